@@ -1,0 +1,239 @@
+#include "fake_service.h"
+
+#include <QtHttpServer/QHttpServerRequest>
+#include <QtHttpServer/QHttpServerResponder>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString normalisedPath(const QString &path)
+{
+    QString p = path;
+    while (p.startsWith(QLatin1Char('/')))
+        p.remove(0, 1);
+    return p;
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> decodeFormBody(const QByteArray &body)
+{
+    QList<QPair<QString, QString>> fields;
+    if (body.isEmpty())
+        return fields;
+    const QList<QByteArray> pairs = body.split('&');
+    for (const QByteArray &pair : pairs) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        QByteArray key = eq < 0 ? pair : pair.left(eq);
+        QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        key.replace('+', ' ');
+        value.replace('+', ' ');
+        fields.append({ QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+            QString::fromUtf8(QByteArray::fromPercentEncoding(value)) });
+    }
+    return fields;
+}
+
+bool FakeService::Request::hasField(const QString &name) const
+{
+    for (const auto &f : fields)
+        if (f.first == name)
+            return true;
+    return false;
+}
+
+QString FakeService::Request::field(const QString &name) const
+{
+    for (const auto &f : fields)
+        if (f.first == name)
+            return f.second;
+    return {};
+}
+
+QByteArray FakeService::Request::header(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
+bool FakeService::Request::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+FakeService::Reply FakeService::Reply::envelope(int ec, const QString &em, const Json &data)
+{
+    Json body = Json::object();
+    body["ec"] = ec;
+    body["em"] = em.toStdString();
+    body["data"] = data;
+    Reply reply;
+    reply.body = QByteArray::fromStdString(body.dump());
+    return reply;
+}
+
+FakeService::Reply FakeService::Reply::ok(const Json &data, const QString &em)
+{
+    return envelope(200, em, data);
+}
+
+FakeService::Reply FakeService::Reply::error(int ec, const QString &em)
+{
+    return envelope(ec, em, Json::object());
+}
+
+FakeService::Reply FakeService::Reply::raw(
+    int status, const QByteArray &body, const QByteArray &contentType)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = contentType;
+    return reply;
+}
+
+FakeService::Reply FakeService::Reply::cutConnection()
+{
+    Reply reply;
+    reply.cut = true;
+    return reply;
+}
+
+FakeService::FakeService()
+{
+    port_ = listen(QHostAddress::LocalHost, 0);
+    if (port_ == 0)
+        qFatal("FakeService: cannot listen on 127.0.0.1");
+}
+
+FakeService::~FakeService() = default;
+
+QUrl FakeService::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_));
+}
+
+QUrl FakeService::url(const QString &path) const
+{
+    return baseUrl().resolved(QUrl(normalisedPath(path)));
+}
+
+void FakeService::on(const QString &path, Handler handler)
+{
+    handlers_.insert(normalisedPath(path), std::move(handler));
+}
+
+void FakeService::onData(const QString &path, const Json &data)
+{
+    on(path, [data](const Request &) { return Reply::ok(data); });
+}
+
+void FakeService::serveFile(
+    const QString &path, const QByteArray &content, const QByteArray &contentType, int status)
+{
+    files_.insert(normalisedPath(path), File { content, contentType, status });
+}
+
+QList<FakeService::Request> FakeService::requestsTo(const QString &path) const
+{
+    const QString p = normalisedPath(path);
+    QList<Request> out;
+    for (const Request &r : requests_)
+        if (r.path == p)
+            out.append(r);
+    return out;
+}
+
+std::optional<FakeService::Request> FakeService::lastRequest(const QString &path) const
+{
+    const QString p = normalisedPath(path);
+    for (auto it = requests_.crbegin(); it != requests_.crend(); ++it)
+        if (p.isEmpty() || it->path == p)
+            return *it;
+    return std::nullopt;
+}
+
+bool FakeService::waitForRequests(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (requests_.size() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return requests_.size() >= count;
+}
+
+bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    Request recorded;
+    recorded.path = normalisedPath(request.url().path());
+    recorded.headers = request.headers();
+    recorded.body = request.body();
+    if (request.method() == QHttpServerRequest::Method::Post) {
+        recorded.method = "POST";
+        recorded.fields = decodeFormBody(recorded.body);
+    } else if (request.method() == QHttpServerRequest::Method::Get) {
+        recorded.method = "GET";
+    } else {
+        recorded.method = "OTHER";
+    }
+    requests_.append(recorded);
+
+    if (recorded.method == "GET") {
+        const auto file = files_.constFind(recorded.path);
+        if (file == files_.constEnd())
+            respond(request, socket, Reply::raw(404, "no such file"));
+        else
+            respond(request, socket, Reply::raw(file->status, file->content, file->contentType));
+        return true;
+    }
+
+    const auto handler = handlers_.constFind(recorded.path);
+    if (handler == handlers_.constEnd()) {
+        respond(request, socket, Reply::raw(404, "no handler for " + recorded.path.toUtf8()));
+        return true;
+    }
+    respond(request, socket, (*handler)(recorded));
+    return true;
+}
+
+void FakeService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    respond(request, socket, Reply::raw(404, "not found"));
+}
+
+void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket, const Reply &reply)
+{
+    if (reply.cut) {
+        socket->abort();
+        return;
+    }
+    // The responder writes to the socket; it is kept alive until the (possibly delayed) answer.
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    QPointer<QTcpSocket> guard(socket);
+    auto send = [responder, guard, reply] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+        responder->writeHeader("Content-Type", reply.contentType);
+        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        responder->writeBody(reply.body);
+    };
+    if (reply.delayMs > 0)
+        QTimer::singleShot(reply.delayMs, this, send);
+    else
+        send();
+}

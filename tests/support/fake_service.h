@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QtHttpServer/QAbstractHttpServer>
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+
+// A stand-in for the service's HTTP API on 127.0.0.1 with an ephemeral port.
+//
+// Tests register a handler per path ("bill/syncall") and read back every request the service
+// received. A reply is normally the service's envelope {"ec","em","data"}, but can also be any
+// HTTP status, a body that is not JSON, a delayed answer (time-out tests) or a connection cut
+// without an answer. GET requests are answered from files registered with `serveFile`.
+class FakeService : public QAbstractHttpServer
+{
+public:
+    using Json = nlohmann::ordered_json;
+
+    struct Request
+    {
+        QByteArray method; // "POST", "GET"
+        QString path; // without the leading "/", e.g. "bill/syncall"
+        QList<QPair<QString, QString>> fields; // decoded form fields, in the order sent
+        QList<QPair<QByteArray, QByteArray>> headers; // as received
+        QByteArray body;
+
+        bool hasField(const QString &name) const;
+        QString field(const QString &name) const; // empty when missing
+        QByteArray header(const QByteArray &name) const; // case-insensitive, empty when missing
+        bool hasHeader(const QByteArray &name) const;
+    };
+
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        int delayMs = 0;
+        bool cut = false; // close the connection without answering
+
+        // The service's envelope.
+        static Reply envelope(int ec, const QString &em = {}, const Json &data = Json::object());
+        static Reply ok(const Json &data = Json::object(), const QString &em = {});
+        static Reply error(int ec, const QString &em);
+        // Any status and body, e.g. an HTTP 500 or a body that is not JSON.
+        static Reply raw(
+            int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
+        static Reply cutConnection();
+
+        Reply &after(int ms)
+        {
+            delayMs = ms;
+            return *this;
+        }
+    };
+
+    using Handler = std::function<Reply(const Request &)>;
+
+    FakeService();
+    ~FakeService() override;
+
+    quint16 port() const { return port_; }
+    // "http://127.0.0.1:<port>/": the base URL that API paths are resolved against.
+    QUrl baseUrl() const;
+    QUrl url(const QString &path) const;
+
+    // Answers POST requests to `path` (no leading "/").
+    void on(const QString &path, Handler handler);
+    // Answers POST requests to `path` with a success envelope carrying `data`.
+    void onData(const QString &path, const Json &data);
+    // Answers GET requests to `path` with `content`.
+    void serveFile(const QString &path, const QByteArray &content,
+        const QByteArray &contentType = "application/json", int status = 200);
+
+    QList<Request> requests() const { return requests_; }
+    QList<Request> requestsTo(const QString &path) const;
+    int requestCount(const QString &path) const { return requestsTo(path).size(); }
+    std::optional<Request> lastRequest(const QString &path = {}) const;
+    void clearRequests() { requests_.clear(); }
+
+    // Spins the event loop until `count` requests have arrived or `timeoutMs` has passed.
+    bool waitForRequests(int count, int timeoutMs = 5000) const;
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct File
+    {
+        QByteArray content;
+        QByteArray contentType;
+        int status = 200;
+    };
+
+    void respond(const QHttpServerRequest &request, QTcpSocket *socket, const Reply &reply);
+
+    quint16 port_ = 0;
+    QHash<QString, Handler> handlers_;
+    QHash<QString, File> files_;
+    QList<Request> requests_;
+};
+
+// Decodes an application/x-www-form-urlencoded body ('+' is a blank, %XX escapes).
+QList<QPair<QString, QString>> decodeFormBody(const QByteArray &body);
