@@ -1,0 +1,27 @@
+#pragma once
+
+#include "utils/url_opener.h"
+
+#include <QList>
+
+// Records the addresses the application asks the platform to open, and opens none of them.
+class RecordingUrlOpener final : public UrlOpener
+{
+public:
+    RecordingUrlOpener() { UrlOpener::install(this); }
+    ~RecordingUrlOpener() override { UrlOpener::install(nullptr); }
+    RecordingUrlOpener(const RecordingUrlOpener &) = delete;
+    RecordingUrlOpener &operator=(const RecordingUrlOpener &) = delete;
+
+    bool canOpen(const QUrl &url) const override { return url.isValid(); }
+    bool open(const QUrl &url) override
+    {
+        opened_.append(url);
+        return true;
+    }
+
+    const QList<QUrl> &opened() const { return opened_; }
+
+private:
+    QList<QUrl> opened_;
+};
