@@ -1,0 +1,195 @@
+#include "utils/date_utils.h"
+
+#include "utils/clock.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+QString padded(qint64 value, int width)
+{
+    const QString digits = QString::number(value < 0 ? -value : value);
+    const QString text
+        = digits.size() >= width ? digits : QString(width - digits.size(), u'0') + digits;
+    return value < 0 ? QStringLiteral("-") + text : text;
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+QString dateText(const QDate &date, const QString &separation)
+{
+    const QString sep = separation.isEmpty() ? QStringLiteral("-") : separation;
+    return fourDigits(date.year()) + sep + twoDigits(date.month()) + sep + twoDigits(date.day());
+}
+
+QString timeText(const QTime &time, bool withSeconds)
+{
+    QString text = twoDigits(time.hour()) + u':' + twoDigits(time.minute());
+    if (withSeconds)
+        text += u':' + twoDigits(time.second());
+    return text;
+}
+
+} // namespace
+
+QString twoDigits(qint64 value)
+{
+    return padded(value, 2);
+}
+
+QString fourDigits(qint64 value)
+{
+    return padded(value, 4);
+}
+
+QString format2Date(const QDateTime &dateTime, const QString &separation)
+{
+    return dateText(dateTime.date(), separation);
+}
+
+QString time2Date(qint64 seconds, const QString &separation)
+{
+    return format2Date(localDateTime(seconds), separation);
+}
+
+QString time2DateTime(qint64 seconds)
+{
+    const QDateTime dt = localDateTime(seconds);
+    return dateText(dt.date(), QStringLiteral("-")) + u' ' + timeText(dt.time(), true);
+}
+
+QString time2DateTimeNoSecond(qint64 seconds)
+{
+    const QDateTime dt = localDateTime(seconds);
+    return dateText(dt.date(), QStringLiteral("-")) + u' ' + timeText(dt.time(), false);
+}
+
+QString time2ShortDate(qint64 seconds)
+{
+    return date2Short(localDateTime(seconds));
+}
+
+QString date2Short(const QDateTime &dateTime)
+{
+    return twoDigits(dateTime.date().month()) + u'-' + twoDigits(dateTime.date().day());
+}
+
+QString format2Time(const QDateTime &dateTime)
+{
+    return timeText(dateTime.time(), false);
+}
+
+QDateTime localDateTime(qint64 seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::LocalTime);
+}
+
+QDateTime makeLocalDateTime(int year, int month, int day, int hour, int minute, int second)
+{
+    // Carry months into years, then days and the time of day into the date.
+    const qint64 monthIndex = static_cast<qint64>(year) * 12 + (month - 1);
+    const int normYear = static_cast<int>(floorDiv(monthIndex, 12));
+    const int normMonth = static_cast<int>(monthIndex - static_cast<qint64>(normYear) * 12) + 1;
+    const qint64 secondsOfDay
+        = static_cast<qint64>(hour) * 3600 + static_cast<qint64>(minute) * 60 + second;
+    const qint64 extraDays = floorDiv(secondsOfDay, 86400);
+    const int timeOfDay = static_cast<int>(secondsOfDay - extraDays * 86400);
+    const QDate date
+        = QDate(normYear, normMonth, 1).addDays(static_cast<qint64>(day) - 1 + extraDays);
+    const QTime time(timeOfDay / 3600, (timeOfDay / 60) % 60, timeOfDay % 60);
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+qint64 secondsOf(const QDateTime &dateTime)
+{
+    return dateTime.toMSecsSinceEpoch() / 1000; // C++ division rounds toward zero
+}
+
+qint64 getStartOfDay(qint64 seconds)
+{
+    const QDate date = localDateTime(seconds).date();
+    return secondsOf(QDateTime(date, QTime(0, 0, 0), Qt::LocalTime));
+}
+
+qint64 getEndOfDay(qint64 seconds)
+{
+    const QDate date = localDateTime(seconds).date();
+    return secondsOf(QDateTime(date, QTime(23, 59, 59), Qt::LocalTime));
+}
+
+int getLastDateOfMonth(int year, int month)
+{
+    return makeLocalDateTime(year, month + 1, 0).date().day();
+}
+
+int isInMonth(int year, int month, qint64 seconds)
+{
+    const qint64 start = secondsOf(makeLocalDateTime(year, month, 1));
+    const qint64 end
+        = getEndOfDay(secondsOf(makeLocalDateTime(year, month, getLastDateOfMonth(year, month))));
+    if (seconds < start)
+        return -1;
+    if (seconds > end)
+        return 1;
+    return 0;
+}
+
+QDateTime getStartOfWeek(int weekday)
+{
+    if (weekday < 1 || weekday > 7)
+        weekday = 1;
+    QDateTime moment = Clock::now();
+    // At most six steps: every weekday comes within a week.
+    for (int i = 0; i < 7 && moment.date().dayOfWeek() != weekday; ++i)
+        moment = moment.addSecs(-86400);
+    return moment;
+}
+
+QDateTime getEndOfWeek(const QDateTime &startOfWeek)
+{
+    return startOfWeek.addSecs(518400);
+}
+
+bool isSameYear(qint64 a, qint64 b)
+{
+    return localDateTime(a).date().year() == localDateTime(b).date().year();
+}
+
+bool isSameMonth(qint64 a, qint64 b)
+{
+    const QDate da = localDateTime(a).date();
+    const QDate db = localDateTime(b).date();
+    return da.year() == db.year() && da.month() == db.month();
+}
+
+bool isSameDay(qint64 a, qint64 b)
+{
+    return localDateTime(a).date() == localDateTime(b).date();
+}
+
+bool isSameDay2(const QDateTime &a, const QDateTime &b)
+{
+    return a.toLocalTime().date() == b.toLocalTime().date();
+}
+
+bool isToday(qint64 seconds)
+{
+    return isSameDay(seconds, Clock::nowSeconds());
+}
+
+bool isYesterday(qint64 seconds)
+{
+    return isSameDay(seconds, Clock::nowSeconds() - 86400);
+}
+
+bool isTheDayBeforeYesterday(qint64 seconds)
+{
+    return isSameDay(seconds, Clock::nowSeconds() - 172800);
+}
