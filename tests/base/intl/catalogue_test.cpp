@@ -1,0 +1,259 @@
+// The generated catalogue: its keys, the texts each language has or lacks, and exact texts.
+
+#include "intl_fixture.h"
+
+#include "intl/message_catalog.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+using Catalogue = IntlTest;
+
+// Every key whose English text is empty (the other language needs a piece there).
+const std::set<std::string> kEmptyEnglish {
+    "account_pay_date_fix_prefix",
+    "account_pay_date_fix_suffix",
+    "baoxiao_has_done",
+    "bill_image_count_suffix",
+    "budget_title_annual",
+    "category_delete_option_with_category_suffix2",
+    "common_gong2",
+    "common_month",
+    "common_year",
+    "currency_convert_to_base",
+    "date_prefix",
+    "installment_status_prepaid_suffix",
+    "no_bill_data_this_year_suffix",
+    "repeat_task_value_format_day",
+    "repeat_task_value_format_month",
+    "repeattask_end_by_date_suffix",
+    "repeattast_next_time_suffix",
+    "tag_search_add_group_suffix",
+    "tag_search_add_tag_suffix",
+};
+
+// The keys without a Chinese text: the Chinese display shows their English text.
+const std::set<std::string> kWithoutChinese { "repeattask_repeat_error",
+    "repeattask_transefer_fee_hint", "search_page_count_prefix" };
+
+// The keys whose Chinese text is empty: the Chinese display shows nothing for them.
+const std::set<std::string> kEmptyChinese { "asset_pay_day_x_prefix", "common_money_space",
+    "repeattast_next_time_prefix" };
+
+TEST_F(Catalogue, HoldsEveryKeyOnceInAscendingOrder)
+{
+    const auto rows = MessageCatalog::rows();
+    ASSERT_EQ(S::keyCount(), 1640);
+    ASSERT_EQ(rows.size(), 1640u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        ASSERT_LT(rows[i - 1].key, rows[i].key) << "at " << rows[i].key;
+    // "_" sorts after the digits and before the letters, so these neighbours keep this order.
+    EXPECT_LT(
+        MessageCatalog::indexOf("a11_calculate_add"), MessageCatalog::indexOf("a11y_add_bill_btn"));
+    EXPECT_EQ(
+        MessageCatalog::indexOf("asset__stat_title") + 1, MessageCatalog::indexOf("asset_add"));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(MessageCatalog::indexOf(rows[i].key), int(i)) << rows[i].key;
+}
+
+TEST_F(Catalogue, KeysKeepTheirExactSpelling)
+{
+    for (const char *key : { "tranfser", "tranfser_credit_simple", "repeattast_next_time_prefix",
+             "repeattaks_end_by_date_include", "transfee_panel_close_tips", "debgloan_has_cleared",
+             "asset__stat_title", "a11_calculate_substract", "title_debt_payed_amount",
+             "repeattask_transefer_fee_hint", "category_mange_guide1", "export_group_advanced" })
+        EXPECT_TRUE(S::contains(key)) << key;
+    for (const char *key :
+        { "transfer", "asset_stat_title", "", "common_confirm ", "COMMON_CONFIRM" })
+        EXPECT_FALSE(S::contains(key)) << key;
+}
+
+TEST_F(Catalogue, EnglishIsEmptyOnlyWhereAnotherLanguageNeedsAPiece)
+{
+    std::set<std::string> empty;
+    for (const MessageRow &row : MessageCatalog::rows()) {
+        if (row.english.empty())
+            empty.insert(std::string(row.key));
+    }
+    EXPECT_EQ(empty, kEmptyEnglish);
+}
+
+TEST_F(Catalogue, ChineseIsMissingOrEmptyExactlyForTheKnownKeys)
+{
+    std::set<std::string> missing;
+    std::set<std::string> empty;
+    for (const MessageRow &row : MessageCatalog::rows()) {
+        if (!row.hasChinese)
+            missing.insert(std::string(row.key));
+        else if (row.chinese.empty())
+            empty.insert(std::string(row.key));
+    }
+    // Chinese texts are still being written: the keys that must lack one lack it.
+    for (const std::string &key : kWithoutChinese)
+        EXPECT_TRUE(missing.contains(key)) << key;
+    EXPECT_EQ(empty, kEmptyChinese);
+}
+
+TEST_F(Catalogue, ChineseDisplayFallsBackToEnglishOnlyForMissingTexts)
+{
+    const S &s = chinese();
+    EXPECT_EQ(s.repeattask_repeat_error(), QStringLiteral("Please select a recurring cycle"));
+    EXPECT_EQ(s.search_page_count_prefix(), QStringLiteral("Loaded"));
+    // An empty Chinese text is shown as empty, never replaced by the English one.
+    EXPECT_EQ(s.common_money_space(), QString());
+    EXPECT_EQ(s.asset_pay_day_x_prefix(), QString());
+    EXPECT_EQ(s.repeattast_next_time_prefix(), QString());
+
+    for (const MessageRow &row : MessageCatalog::rows()) {
+        const QString expected = QString::fromUtf8(row.hasChinese ? row.chinese : row.english);
+        ASSERT_EQ(s.text(row.key), expected) << row.key;
+        ASSERT_EQ(S::english(row.key), QString::fromUtf8(row.english)) << row.key;
+    }
+    const S &e = english();
+    for (const MessageRow &row : MessageCatalog::rows())
+        ASSERT_EQ(e.text(row.key), QString::fromUtf8(row.english)) << row.key;
+}
+
+struct Sample
+{
+    const char *key;
+    QString (S::*accessor)() const;
+    const char *english;
+    const char *chinese;
+};
+
+// Texts across the application, each with the text it must show in either language. The
+// accessor and the lookup by key must agree with them.
+const Sample kSamples[] = {
+    { "common_confirm", &S::common_confirm, "Confirm", "确定" },
+    { "common_cancel", &S::common_cancel, "Cancel", "取消" },
+    { "tranfser", &S::tranfser, "Transfer", "转账" },
+    { "zhaiwu_shoukuan", &S::zhaiwu_shoukuan, "Debt - Receive Payment", "债务-收款" },
+    { "asset_type_debtloan", &S::asset_type_debtloan, "Debt & Loan", "债务" },
+    { "network_error_timeout", &S::network_error_timeout, "Request failed: Connection timed out",
+        "请求失败: 连接超时" },
+    { "week_sunday", &S::week_sunday, "Sun", "周日" },
+    { "date_yesterday", &S::date_yesterday, "-1Day", "昨天" },
+    { "date_yesterday_short", &S::date_yesterday_short, "-1Day", "昨" },
+    { "app_name", &S::app_name, "Nelvox", "纳沃" },
+    { "x_year", &S::x_year, "X Year", "X年" },
+    { "x_year_y_month", &S::x_year_y_month, "X-Year Y-Month", "X年Y月" },
+    { "account_pay_date_xdays", &S::account_pay_date_xdays, "N days after billing date",
+        "出账日后N天" },
+    { "account_credit_limit_shared", &S::account_credit_limit_shared, "Limit(shared)", nullptr },
+    { "clear_book_confirm_msg", &S::clear_book_confirm_msg,
+        "This is a dangerous operation. Please enter the confirmation code below:",
+        "这是一个危险操作，请在下方输入此确认码: " },
+    { "common_colon", &S::common_colon, ": ", ": " },
+    { "common_comma", &S::common_comma, ", ", "，" },
+    { "title_book_col_1", &S::title_book_col_1, " 1 ", nullptr },
+    { "asset_pay_day_x_prefix", &S::asset_pay_day_x_prefix, "Repay within ", "" },
+    { "asset_pay_day_x_suffix", &S::asset_pay_day_x_suffix, " days", "天内还款" },
+    { "asset_detail_has_installment_prefix", &S::asset_detail_has_installment_prefix, "( ",
+        "(含 " },
+    { "asset_detail_has_installment_suffix", &S::asset_detail_has_installment_suffix,
+        " installment)", " 分期)" },
+    { "asset_summary_count_1", &S::asset_summary_count_1, " assets", nullptr },
+    { "common_bi", &S::common_bi, " txns", "笔" },
+    { "common_gong2", &S::common_gong2, "", "共" },
+    { "date_prefix", &S::date_prefix, "", "号" },
+    { "category_delete_option_with_category_suffix2",
+        &S::category_delete_option_with_category_suffix2, "", "】中" },
+    { "register_day_suffix", &S::register_day_suffix, "days", "天" },
+    { "register_day_suffix_1", &S::register_day_suffix_1, "day", "天" },
+    { "category_move_to_level1_msg", &S::category_move_to_level1_msg,
+        "Are you sure you want to change this category to level 1 ？", nullptr },
+    { "tag_manage_tips", &S::tag_manage_tips,
+        "🔔: Tags are designed to mark bills with more dimensions. Please add tags reasonably to "
+        "avoid increasing the complexity.",
+        nullptr },
+    { "book_hide_tips_message", &S::book_hide_tips_message,
+        "Can be restored on the \"Hidden Ledger\" page", nullptr },
+    { "balance_sheet_wiki", &S::balance_sheet_wiki,
+        "An accounting concept that primarily includes the 'Assets' and 'Liabilities' sections, "
+        "presenting the current financial status.",
+        "会计学概念，主要包含 \"资产\" 与 \"负债\" 两部分，完整呈现当前的财务情况" },
+    { "bill_item_not_sync", &S::bill_item_not_sync, "[Not Synchronized]", "[未同步]" },
+    { "security_code_step_1", &S::security_code_step_1, "Step 1: Enter Password",
+        "第1步：请输入密码" },
+    { "installment_pre_pay_rule1", &S::installment_pre_pay_rule1,
+        "1. Upon repayment, the installment plan will be marked as terminated, and no further "
+        "billing for the remaining periods will occur.",
+        "1. 还款后，分期将标记为终止，剩余期数将不再进行出账" },
+    { "tag_option_delete_tag_message", &S::tag_option_delete_tag_message,
+        "Are you sure you want to delete this tag? This tag will be removed from all bills and "
+        "cannot "
+        "be restored.\n\nIf you do not want to use this tag, it is recommended to use the "
+        "\"Archive\" "
+        "action. This label will no longer appear in the selection list.",
+        "删除标签是一个危险操作，将无法再使用此标签，同时，已经添加了此标签的账单，也将去除此标签（"
+        "账单"
+        "不会被删除）。\n\n如果你不想使用此标签，建议使用【归档】操作，以后将不会出现在选择列表"
+        "。" },
+    { "asset_submit_diff_has_unsync_data", &S::asset_submit_diff_has_unsync_data,
+        "Unsynced bills found. Please sync before modifying asset amount:\n\nOn the Nelvox App "
+        "homepage, manually pull down to refresh and resync bills.",
+        nullptr },
+    { "register_by_bind_not_supported_3", &S::register_by_bind_not_supported_3,
+        "\nAccounts registered always can log-in.", nullptr },
+    { "currency_converting", &S::currency_converting, "Converting...", "转换中..." },
+    { "export_group_advanced", &S::export_group_advanced, "Advanced options", "高级选项" },
+    { "asset__stat_title", &S::asset_stat_title, nullptr, nullptr },
+};
+
+TEST_F(Catalogue, SampleTextsAreExactInBothLanguages)
+{
+    for (const Sample &sample : kSamples) {
+        SCOPED_TRACE(sample.key);
+        const S &e = english();
+        const QString en = (e.*sample.accessor)();
+        EXPECT_EQ(en, e.text(sample.key));
+        EXPECT_EQ(en, S::english(sample.key));
+        if (sample.english) {
+            EXPECT_EQ(en, QString::fromUtf8(sample.english));
+        } else {
+            EXPECT_FALSE(en.isEmpty());
+        }
+
+        const S &z = chinese();
+        const QString zh = (z.*sample.accessor)();
+        EXPECT_EQ(zh, z.text(sample.key));
+        EXPECT_EQ(S::english(sample.key), en);
+        if (sample.chinese) {
+            EXPECT_EQ(zh, QString::fromUtf8(sample.chinese));
+        }
+    }
+}
+
+TEST_F(Catalogue, JoinedPiecesAreThePlainConcatenation)
+{
+    const S &e = english();
+    EXPECT_EQ(
+        e.card_owner_too_long_prefix() + QStringLiteral("32") + e.card_owner_too_long_suffix(),
+        QStringLiteral("Holder's name cannot exceed32characters"));
+    EXPECT_EQ(e.asset_pay_day_x_prefix() + QStringLiteral("5") + e.asset_pay_day_x_suffix(),
+        QStringLiteral("Repay within 5 days"));
+
+    const S &z = chinese();
+    EXPECT_EQ(z.asset_pay_day_x_prefix() + QStringLiteral("5") + z.asset_pay_day_x_suffix(),
+        QStringLiteral("5天内还款"));
+    EXPECT_EQ(z.common_gong2() + QStringLiteral("12") + z.common_bi(), QStringLiteral("共12笔"));
+    EXPECT_EQ(z.repeattast_next_time_prefix() + z.common_money_space()
+            + QStringLiteral("2024-05-01") + z.repeattast_next_time_suffix(),
+        QStringLiteral("2024-05-01将再次执行"));
+}
+
+TEST_F(Catalogue, UnknownKeysGiveNoText)
+{
+    const S &s = english();
+    EXPECT_TRUE(s.text("no_such_key").isNull());
+    EXPECT_TRUE(S::english("no_such_key").isNull());
+    EXPECT_TRUE(s.text("").isNull());
+    EXPECT_TRUE(s.text("zhaiwu_shoukuan_").isNull());
+    EXPECT_EQ(s.text("a11_calculate_add"), QStringLiteral("Add"));
+    EXPECT_EQ(s.text("zhaiwu_shoukuan"), QStringLiteral("Debt - Receive Payment"));
+}
+
+} // namespace
