@@ -1,9 +1,9 @@
 #include "bean/bill.h"
 
-#include "bean/generate_id.h"
 #include "bean/json_reader.h"
 #include "utils/clock.h"
 #include "utils/decimal.h"
+#include "utils/functions.h"
 
 #include <QDebug>
 

@@ -2,6 +2,8 @@
 
 #include "bean/json_reader.h"
 #include "utils/clock.h"
+#include "utils/color_hex.h"
+#include "utils/functions.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ QString textForm(const Json &v)
     if (v.is_string())
         return QString::fromStdString(v.get_ref<const std::string &>());
     if (v.is_number_float())
-        return doubleText(v.get<double>());
+        return doubleToString(v.get<double>());
     return jsonDump(v);
 }
 
@@ -42,7 +44,7 @@ QList<Tag> ImportBill::parseTags(const QString &tagstr, const QString &id)
         t.createtime = 0;
         t.updatetime = 0;
         t.tagColor = QColor::fromRgba(kTagColor);
-        t.color = QStringLiteral("3792fa");
+        t.color = colorToHex(*t.tagColor);
         tags.append(t);
     }
     return tags;

@@ -172,15 +172,6 @@ Json jsonTextList(const std::optional<QStringList> &list)
     return out;
 }
 
-QString doubleText(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    return QString::fromStdString(Json(value).dump());
-}
-
 QString jsonDump(const Json &value)
 {
     return QString::fromStdString(value.dump());

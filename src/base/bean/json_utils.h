@@ -70,9 +70,5 @@ template<class T> Json jsonOptional(const std::optional<T> &value)
     return value ? Json(*value) : Json();
 }
 
-// The text form of a double as the records write it: shortest round-trip digits, a whole
-// number keeps ".0" ("12.0"), non-finite values are "NaN", "Infinity" and "-Infinity".
-QString doubleText(double value);
-
 // The compact JSON text of a value, as a QString.
 QString jsonDump(const Json &value);

@@ -205,7 +205,7 @@ TEST(Bill, NewInstanceAndOtherMembersBills)
 {
     FakeClock clock(1700000000123LL);
     const Bill b = Bill::newInstance("u1", 1, "r", 5, 99, std::nullopt);
-    EXPECT_EQ(b.id / 1000000, 1700000000123LL);
+    EXPECT_GE(b.id / 1000000, 1700000000123LL); // never behind an id made earlier in the run
     EXPECT_GE(b.id % 1000000, 100000);
     EXPECT_EQ(b.status, Bill::kStatusChanged);
     EXPECT_EQ(b.createtime, 1700000000);

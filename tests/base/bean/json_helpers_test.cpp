@@ -1,6 +1,7 @@
 #include "bean/ibean.h"
 #include "bean/json_reader.h"
 #include "bean/json_utils.h"
+#include "utils/functions.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(JsonHelpers, ImagesAndTagsReaders)
 TEST(JsonHelpers, StrictReaderRules)
 {
     using Rule = std::function<QString(const JsonReader &)>;
-    const auto num = [](auto v) { return doubleText(double(v)); };
+    const auto num = [](auto v) { return doubleToString(double(v)); };
     const std::vector<std::pair<const char *, Rule>> rules = {
         { "requireInt", [](const JsonReader &r) { return QString::number(r.requireInt("k")); } },
         { "optInt",
@@ -217,15 +218,10 @@ TEST(JsonHelpers, IdsStayExactAndOutOfRangeIntegersFail)
     EXPECT_EQ(out.dump(), R"({"id":1700000000123123456})");
 }
 
-TEST(JsonHelpers, TextsKeepNullApartFromEmptyAndDoublesKeepTheirPoint)
+TEST(JsonHelpers, TextsKeepNullApartFromEmpty)
 {
     EXPECT_TRUE(jsonText(QString()).is_null());
     EXPECT_EQ(jsonText(QStringLiteral("")), Json(""));
     const Json map = j(R"({"e":""})");
     EXPECT_FALSE(JsonReader(map, "Test").text("e").isNull());
-    EXPECT_EQ(doubleText(12), "12.0");
-    EXPECT_EQ(doubleText(0.1), "0.1");
-    EXPECT_EQ(doubleText(-2.5), "-2.5");
-    EXPECT_EQ(doubleText(1e21), "1e+21");
-    EXPECT_EQ(doubleText(std::numeric_limits<double>::infinity()), "Infinity");
 }
