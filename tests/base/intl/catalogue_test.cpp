@@ -78,6 +78,10 @@ TEST_F(Catalogue, EnglishIsEmptyOnlyWhereAnotherLanguageNeedsAPiece)
             empty.insert(std::string(row.key));
     }
     EXPECT_EQ(empty, kEmptyEnglish);
+    for (const std::string &key : kEmptyEnglish) {
+        const MessageRow &row = MessageCatalog::rows()[MessageCatalog::indexOf(key)];
+        EXPECT_TRUE(row.hasChinese && !row.chinese.empty()) << key;
+    }
 }
 
 TEST_F(Catalogue, ChineseIsMissingOrEmptyExactlyForTheKnownKeys)
@@ -90,9 +94,7 @@ TEST_F(Catalogue, ChineseIsMissingOrEmptyExactlyForTheKnownKeys)
         else if (row.chinese.empty())
             empty.insert(std::string(row.key));
     }
-    // Chinese texts are still being written: the keys that must lack one lack it.
-    for (const std::string &key : kWithoutChinese)
-        EXPECT_TRUE(missing.contains(key)) << key;
+    EXPECT_EQ(missing, kWithoutChinese);
     EXPECT_EQ(empty, kEmptyChinese);
 }
 
