@@ -1,5 +1,6 @@
 #include "currency/currency_helper.h"
 
+#include "bean/bill.h"
 #include "utils/money/money_settings.h"
 
 #include <QHash>
@@ -228,4 +229,11 @@ QString CurrencyHelper::getCommonCurrencySign()
 void CurrencyHelper::resetBaseCurrency()
 {
     commonSign() = workOutCommonSign();
+}
+
+QString CurrencyHelper::getBillCurrencySymbol(const Bill &bill)
+{
+    if (bill.extra && bill.extra->curr && !bill.extra->curr->srcSymbol.isEmpty())
+        return bill.extra->curr->srcSymbol;
+    return MoneySettings::current().getBaseCurrency();
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class Bill;
+
 // The signs shown in front of amounts of a currency.
 //
 // Signs appear only while several currencies are on (the user's switch "mcurrency"); with the
@@ -23,6 +25,10 @@ public:
     // Drops the common sign and works it out again at once; the switches call it whenever the
     // base currency or the several-currencies switch is saved.
     static void resetBaseCurrency();
+
+    // The currency code of a bill: the source currency of its currency record when it has one,
+    // else the base currency.
+    static QString getBillCurrencySymbol(const Bill &bill);
 
     // The sign of `code` in the table, "¤" when the table does not know it (ignores the switch).
     static QString signOf(const QString &code);

@@ -34,9 +34,9 @@ int clampPlaces(int places)
     return places < 0 ? 0 : (places > Decimal::kMaxPlaces ? Decimal::kMaxPlaces : places);
 }
 
-// The magnitude of a finite, non-integral-or-small double scaled by 10^places and rounded half
-// away from zero, computed exactly. Returns false when the double is an integer too large for
-// the exact path (its value needs no rounding then).
+// The magnitude of a finite double times 10^places, rounded half away from zero to an integer,
+// computed exactly from the double's binary mantissa and exponent. Returns false for an integer
+// too large for 128 bits (such a value is already a multiple of 10^-places).
 bool scaledUnits(double value, int places, U128 *units)
 {
     const double magnitude = std::fabs(value);

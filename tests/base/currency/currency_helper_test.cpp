@@ -1,5 +1,6 @@
 #include "fake_money_settings.h"
 
+#include "bean/bill.h"
 #include "currency/currency_helper.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,22 @@ TEST(CurrencyHelper, CommonSignIsCachedUntilReset)
     settings.multiCurrency = false;
     CurrencyHelper::resetBaseCurrency();
     EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), "");
+}
+
+TEST(CurrencyHelper, BillCurrencyIsItsSourceCurrencyElseTheBase)
+{
+    FakeMoneySettings settings;
+    settings.baseCurrency = QStringLiteral("CNY");
+    Bill bill;
+    EXPECT_EQ(CurrencyHelper::getBillCurrencySymbol(bill), "CNY");
+    bill.extra = BillExtra();
+    EXPECT_EQ(CurrencyHelper::getBillCurrencySymbol(bill), "CNY");
+    CurrencyExtra currency;
+    currency.srcSymbol = QStringLiteral("JPY");
+    currency.srcValue = 1000;
+    bill.extra->curr = currency;
+    EXPECT_EQ(CurrencyHelper::getBillCurrencySymbol(bill), "JPY");
+    settings.baseCurrency = QStringLiteral("USD");
+    bill.extra->curr.reset();
+    EXPECT_EQ(CurrencyHelper::getBillCurrencySymbol(bill), "USD");
 }

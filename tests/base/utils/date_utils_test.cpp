@@ -1,6 +1,7 @@
 #include "fake_clock.h"
 #include "scoped_time_zone.h"
 
+#include "intl/s.h"
 #include "utils/date_utils.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +159,16 @@ TEST(DateUtils, TodayYesterdayAndTheDayBefore)
     EXPECT_FALSE(isTheDayBeforeYesterday(at(2024, 2, 29, 8)));
     EXPECT_TRUE(isSameDay2(localDateTime(at(2024, 3, 1, 1)), localDateTime(at(2024, 3, 1, 23))));
     EXPECT_FALSE(isSameDay2(localDateTime(at(2024, 3, 1)), localDateTime(at(2024, 3, 1) - 1)));
+}
+
+TEST(DateUtils, WeekdayNamesKeepTheLanguageOfTheFirstCall)
+{
+    const QLocale previous = S::locale();
+    S::load(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QStringList &names = getWeeks();
+    EXPECT_EQ(names, QStringList({ "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" }));
+    S::load(QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(getWeeks(), names);
+    EXPECT_EQ(&getWeeks(), &names);
+    S::load(previous);
 }

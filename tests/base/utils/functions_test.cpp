@@ -1,8 +1,13 @@
 #include "fake_clock.h"
+#include "recording_toasts.h"
+
+#include "intl/s.h"
 
 #include "utils/functions.h"
 #include "utils/pair.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSet>
 
 #include <limits>
@@ -123,4 +128,28 @@ TEST(Functions, PairTextAndEquality)
     EXPECT_EQ((Pair<int, int> { 1, 2 }), (Pair<int, int> { 1, 2 }));
     const Triple<QString, QString, int> row { "title", "text", 7 };
     EXPECT_EQ(row.third, 7);
+}
+
+TEST(Functions, CopyToClipboardTellsTheUser)
+{
+    RecordingToasts toasts;
+    const QLocale previous = S::locale();
+    S::load(QLocale(QLocale::English, QLocale::UnitedStates));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    copyToClipboard(QString());
+    copyToClipboard(QStringLiteral(""), QStringLiteral("never shown"));
+    EXPECT_TRUE(toasts.messages().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    copyToClipboard(QStringLiteral("6222 0000 1111"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "6222 0000 1111");
+    copyToClipboard(QStringLiteral("all of it"), QStringLiteral("Card copied"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "all of it");
+    EXPECT_EQ(toasts.messages(), QStringList({ "Copied", "Card copied" }));
+
+    S::load(QLocale(QLocale::Chinese, QLocale::China));
+    copyToClipboard(QStringLiteral("x"));
+    EXPECT_EQ(toasts.messages().last(), QStringLiteral("已复制"));
+    S::load(previous);
 }
