@@ -1,0 +1,471 @@
+#include "database/row_dao.h"
+
+#include "database/database.h"
+#include "database/db_error.h"
+#include "database/db_log.h"
+#include "database/db_provider.h"
+#include "database/schema.h"
+#include "database/transaction.h"
+#include "utils/clock.h"
+
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr int kMaxIdAttempts = 8;
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool contains(const std::string &text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The value that stands in for NULL in a NOT NULL column of this declared type, following
+// SQLite's affinity rules.
+Json neutralValue(const std::string &declaredType)
+{
+    const std::string type = upper(declaredType);
+    if (contains(type, "INT"))
+        return 0;
+    if (contains(type, "CHAR") || contains(type, "CLOB") || contains(type, "TEXT"))
+        return "";
+    if (contains(type, "REAL") || contains(type, "FLOA") || contains(type, "DOUB"))
+        return 0.0;
+    if (type.empty() || contains(type, "BLOB"))
+        return "";
+    return 0; // NUMERIC affinity ("NUMBER")
+}
+
+// The value of a column's DEFAULT clause when it is a plain literal; nothing otherwise.
+std::optional<Json> literalDefault(const std::string &sql)
+{
+    if (sql.size() >= 2 && sql.front() == '\'' && sql.back() == '\'') {
+        std::string text;
+        for (size_t i = 1; i + 1 < sql.size(); ++i) {
+            text += sql[i];
+            if (sql[i] == '\'' && i + 2 < sql.size() && sql[i + 1] == '\'')
+                ++i;
+        }
+        return Json(text);
+    }
+    if (upper(sql) == "NULL")
+        return std::nullopt;
+    try {
+        size_t used = 0;
+        const long long integer = std::stoll(sql, &used);
+        if (used == sql.size())
+            return Json(static_cast<std::int64_t>(integer));
+        const double real = std::stod(sql, &used);
+        if (used == sql.size())
+            return Json(real);
+    } catch (const std::exception &) { }
+    return std::nullopt;
+}
+
+std::string quote(const std::string &name)
+{
+    return "\"" + name + "\"";
+}
+
+// Splits "type!" into the column "type" and the operator "!=".
+std::pair<std::string, std::string> splitEqualsTerm(const std::string &term)
+{
+    if (!term.empty()) {
+        switch (term.back()) {
+        case '!':
+            return { term.substr(0, term.size() - 1), "!=" };
+        case '>':
+            return { term.substr(0, term.size() - 1), ">=" };
+        case '<':
+            return { term.substr(0, term.size() - 1), "<=" };
+        default:
+            break;
+        }
+    }
+    return { term, "=" };
+}
+
+std::string describe(const Where &where)
+{
+    std::string text;
+    if (where.terms()) {
+        for (const auto &term : *where.terms())
+            text += (text.empty() ? "" : ", ") + term;
+    }
+    return "[" + text + "]";
+}
+
+} // namespace
+
+RowDao::RowDao(std::string_view tableName, Database *db)
+    : table_(Schema::table(tableName))
+    , db_(db)
+{
+    if (!table_)
+        throw DbError("no table " + std::string(tableName) + " in the schema");
+}
+
+const std::string &RowDao::getTableName() const
+{
+    return table_->name;
+}
+
+bool RowDao::hasKey() const
+{
+    return table_->hasKey();
+}
+
+void RowDao::requireKey() const
+{
+    if (!table_->hasKey())
+        throw DbError("table " + table_->name + " has no key: operations by key are refused");
+}
+
+const std::string &RowDao::getPKName() const
+{
+    requireKey();
+    return table_->key;
+}
+
+bool RowDao::integerKey() const
+{
+    requireKey();
+    const auto info = database().column(table_->name, table_->key);
+    return info && contains(upper(info->declaredType), "INT");
+}
+
+Database &RowDao::database() const
+{
+    return db_ ? *db_ : DBProvider::instance().database();
+}
+
+std::string RowDao::column(const std::string &name) const
+{
+    if (!database().column(table_->name, name))
+        throw DbError("table " + table_->name + " has no column \"" + name + "\"");
+    return quote(name);
+}
+
+std::string RowDao::whereClause(const Where &where) const
+{
+    if (where.isNone())
+        return {};
+    std::string sql;
+    for (const std::string &term : *where.terms()) {
+        sql += sql.empty() ? " WHERE " : " AND ";
+        if (where.whereEquals()) {
+            const auto [name, op] = splitEqualsTerm(term);
+            sql += column(name) + op + "?";
+        } else {
+            sql += "(" + term + ")";
+        }
+    }
+    return sql;
+}
+
+std::string RowDao::orderClause(const std::vector<OrderByCol> &cols) const
+{
+    std::string sql;
+    for (const OrderByCol &col : cols) {
+        sql += sql.empty() ? " ORDER BY " : ", ";
+        sql += column(col.name) + (col.asc ? " ASC" : " DESC");
+    }
+    return sql;
+}
+
+Json RowDao::storableRow(const Json &row) const
+{
+    if (!row.is_object())
+        throw DbError("a row for " + table_->name + " must be a JSON object");
+    const Database::Columns columns = database().columns(table_->name);
+    if (columns->empty())
+        throw DbError("no table " + table_->name + " in the database file");
+    Json result = row;
+    for (const auto &[key, value] : row.items()) {
+        const bool known = std::any_of(
+            columns->begin(), columns->end(), [&](const ColumnInfo &c) { return c.name == key; });
+        if (!known)
+            throw DbError("table " + table_->name + " has no column \"" + key + "\"");
+    }
+    for (const ColumnInfo &info : *columns) {
+        if (!info.notNull || info.primaryKeyIndex > 0)
+            continue;
+        const auto it = result.find(info.name);
+        const bool absent = it == result.end();
+        if (!absent && !it->is_null())
+            continue;
+        std::optional<Json> fallback;
+        if (info.defaultSql) {
+            // SQLite fills an absent column with its default by itself.
+            if (absent)
+                continue;
+            fallback = literalDefault(*info.defaultSql);
+        }
+        result[info.name] = fallback ? *fallback : neutralValue(info.declaredType);
+    }
+    return result;
+}
+
+std::string RowDao::insertSql(const Json &row, std::string_view verb) const
+{
+    std::string names;
+    std::string marks;
+    for (const auto &[key, value] : row.items()) {
+        names += (names.empty() ? "" : ", ") + quote(key);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    if (names.empty())
+        return std::string(verb) + " INTO " + quote(table_->name) + " DEFAULT VALUES";
+    return std::string(verb) + " INTO " + quote(table_->name) + " (" + names + ") VALUES (" + marks
+        + ")";
+}
+
+SqlArgs RowDao::rowArgs(const Json &row)
+{
+    SqlArgs args;
+    args.reserve(row.size());
+    for (const auto &[key, value] : row.items())
+        args.emplace_back(value);
+    return args;
+}
+
+bool RowDao::insertOrReplaceRow(const Json &row)
+{
+    const Json stored = storableRow(row);
+    return database().execute(insertSql(stored, "INSERT OR REPLACE"), rowArgs(stored)) > 0;
+}
+
+qint64 RowDao::insertNewRow(Json row, const IdGenerator &newId)
+{
+    if (!integerKey())
+        throw DbError("table " + table_->name + " has no integer key for new local ids");
+    const std::string &key = table_->key;
+    Json &id = row[key];
+    if (!id.is_number_integer() || id.get<qint64>() <= 0)
+        id = newId();
+    for (int attempt = 0; attempt < kMaxIdAttempts; ++attempt) {
+        const Json stored = storableRow(row);
+        try {
+            database().execute(insertSql(stored, "INSERT"), rowArgs(stored));
+            return id.get<qint64>();
+        } catch (const DbError &e) {
+            if (e.code() != SQLITE_CONSTRAINT_PRIMARYKEY && e.code() != SQLITE_CONSTRAINT_UNIQUE)
+                throw;
+            qCInfo(lcDb) << "id" << id.get<qint64>() << "taken in" << table_->name.c_str()
+                         << ", drawing another";
+            id = newId();
+        }
+    }
+    throw DbError("no free id found for a new row of " + table_->name);
+}
+
+void RowDao::saveAllRows(const std::vector<Json> &rows, bool clearAllAtFirst)
+{
+    Database &db = database();
+    Transaction tx(db);
+    if (clearAllAtFirst)
+        db.execute("DELETE FROM " + quote(table_->name));
+    // Rows of one record kind share their keys: one compiled statement serves them all.
+    std::string lastSql;
+    Statement insert;
+    for (const Json &row : rows) {
+        if (row.is_null())
+            continue;
+        const Json stored = storableRow(row);
+        std::string sql = insertSql(stored, "INSERT OR REPLACE");
+        if (sql != lastSql) {
+            insert = db.prepare(sql);
+            lastSql = std::move(sql);
+        } else {
+            insert.reset();
+        }
+        insert.bindAll(rowArgs(stored));
+        insert.execute();
+    }
+    tx.commit();
+}
+
+bool RowDao::deleteById(const SqlValue &key)
+{
+    requireKey();
+    if (key.isNull())
+        return false;
+    return database().execute(
+               "DELETE FROM " + quote(table_->name) + " WHERE " + column(table_->key) + "=?",
+               { key })
+        > 0;
+}
+
+int RowDao::deleteAll(const Where &where)
+{
+    return database().execute(
+        "DELETE FROM " + quote(table_->name) + whereClause(where), where.args());
+}
+
+bool RowDao::deleteByIds(const std::vector<SqlValue> &keys)
+{
+    requireKey();
+    if (keys.empty())
+        return false;
+    Database &db = database();
+    Transaction tx(db);
+    Statement del
+        = db.prepare("DELETE FROM " + quote(table_->name) + " WHERE " + column(table_->key) + "=?");
+    for (const SqlValue &key : keys) {
+        del.reset();
+        del.bind(1, key);
+        del.execute();
+    }
+    tx.commit();
+    return true;
+}
+
+bool RowDao::updateFields(const SqlValue &key, const Json &values)
+{
+    requireKey();
+    const Where where = Where::equals({ table_->key }, { key });
+    return updateFieldsBy(where, values) > 0;
+}
+
+int RowDao::updateFieldsBy(const Where &where, const Json &values)
+{
+    if (!values.is_object() || values.empty())
+        throw DbError("an update of " + table_->name + " needs at least one column");
+    // Only the named columns change, so only they get neutral values for NULL.
+    const Json complete = storableRow(values);
+    std::string sets;
+    SqlArgs args;
+    for (const auto &[key, value] : values.items()) {
+        sets += (sets.empty() ? "" : ", ") + quote(key) + "=?";
+        args.emplace_back(complete[key]);
+    }
+    for (const SqlValue &arg : where.args())
+        args.push_back(arg);
+    return database().execute(
+        "UPDATE " + quote(table_->name) + " SET " + sets + whereClause(where), args);
+}
+
+std::optional<qint64> RowDao::moveToNewId(qint64 oldId, const IdGenerator &newId)
+{
+    if (!integerKey())
+        throw DbError("table " + table_->name + " has no integer key for new local ids");
+    const std::string sql = "UPDATE " + quote(table_->name) + " SET " + column(table_->key)
+        + "=? WHERE " + column(table_->key) + "=?";
+    for (int attempt = 0; attempt < kMaxIdAttempts; ++attempt) {
+        const qint64 id = newId();
+        try {
+            if (database().execute(sql, { id, oldId }) == 0)
+                return std::nullopt;
+            return id;
+        } catch (const DbError &e) {
+            if (e.code() != SQLITE_CONSTRAINT_PRIMARYKEY && e.code() != SQLITE_CONSTRAINT_UNIQUE)
+                throw;
+        }
+    }
+    throw DbError("no free id found to move a row of " + table_->name);
+}
+
+std::optional<Json> RowDao::findItemById(const SqlValue &key)
+{
+    requireKey();
+    if (key.isNull())
+        return std::nullopt;
+    return database().queryFirst(
+        "SELECT * FROM " + quote(table_->name) + " WHERE " + column(table_->key) + "=? LIMIT 1",
+        { key });
+}
+
+std::vector<Json> RowDao::listAllRaw(
+    const Where &where, const std::vector<OrderByCol> &orderBy, std::optional<qint64> limit)
+{
+    return listColumns({}, where, orderBy, limit);
+}
+
+std::vector<Json> RowDao::listColumns(const std::vector<std::string> &columns, const Where &where,
+    const std::vector<OrderByCol> &orderBy, std::optional<qint64> limit)
+{
+    std::string projection;
+    for (const std::string &name : columns)
+        projection += (projection.empty() ? "" : ", ") + column(name);
+    if (projection.empty())
+        projection = "*";
+    const std::string order = orderClause(orderBy);
+    std::string sql
+        = "SELECT " + projection + " FROM " + quote(table_->name) + whereClause(where) + order;
+    SqlArgs args = where.args();
+    if (limit) {
+        sql += " LIMIT ?";
+        args.emplace_back(*limit);
+    }
+    qCDebug(lcDb).noquote() << "====listAll " << table_->name.c_str()
+                            << " where=" << describe(where).c_str() << " args=" << args.size()
+                            << " orderSQL=" << order.c_str();
+    return database().query(sql, args);
+}
+
+qint64 RowDao::count(const Where &where)
+{
+    const Json value = database().queryValue(
+        "SELECT count(*) FROM " + quote(table_->name) + whereClause(where), where.args());
+    return value.is_number_integer() ? value.get<qint64>() : 0;
+}
+
+std::optional<std::string> RowDao::generateWhereAndSQL(
+    const std::optional<std::vector<std::string>> &wheres, bool whereEquals)
+{
+    if (!wheres)
+        return std::nullopt;
+    std::string sql;
+    bool first = true;
+    for (const std::string &term : *wheres) {
+        sql += first ? " " : "AND ";
+        if (whereEquals) {
+            const auto [name, op] = splitEqualsTerm(term);
+            sql += name + op + "? ";
+        } else {
+            sql += "(" + term + ") ";
+        }
+        first = false;
+    }
+    return sql;
+}
+
+std::optional<std::string> RowDao::buildOrderSQL(const std::vector<OrderByCol> &cols)
+{
+    if (cols.empty())
+        return std::nullopt;
+    std::string sql;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        sql += " " + cols[i].toString();
+        if (i + 1 < cols.size())
+            sql += ",";
+    }
+    return sql;
+}
+
+QString RowDao::escapeKeyword(const QString &keyword)
+{
+    if (keyword.isEmpty())
+        return {};
+    QString result = keyword;
+    for (const QChar c : { u'/', u'\'', u'%', u'&', u'_', u'(', u')', u'[', u']' })
+        result.replace(c, QStringLiteral("/") + c);
+    return result;
+}
+
+qint64 RowDao::generateLocalId()
+{
+    const qint64 random = 100000 + QRandomGenerator::global()->bounded(100000);
+    return Clock::nowMs() * 1000000 + random;
+}

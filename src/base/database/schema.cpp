@@ -1,0 +1,348 @@
+#include "database/schema.h"
+
+#include "database/database.h"
+
+#include <algorithm>
+
+bool TableDef::hasColumn(std::string_view column) const
+{
+    return std::any_of(
+        columns.begin(), columns.end(), [&](const ColumnDef &c) { return c.name == column; });
+}
+
+const std::vector<TableDef> &Schema::tables()
+{
+    static const std::vector<TableDef> kTables = {
+        { "user_bill",
+            {
+                { "id", "INTEGER PRIMARY KEY" },
+                { "userid", "TEXT" },
+                { "type", "INTEGER DEFAULT 0" },
+                { "remark", "TEXT" },
+                { "money", "NUMBER NOT NULL" },
+                { "status", "INTEGER" },
+                { "cateid", "INTEGER" },
+                { "time", "INTEGER" },
+                { "createtime", "INTEGER" },
+                { "updatetime", "INTEGER" },
+                { "assetid", "INTEGER" },
+                { "fromid", "INTEGER" },
+                { "targetid", "INTEGER" },
+                { "descinfo", "TEXT" },
+                { "extra", "TEXT" },
+                { "fromact", "TEXT" },
+                { "targetact", "TEXT" },
+                { "packid", "INTEGER DEFAULT -1" },
+                { "bookid", "INTEGER DEFAULT -1" },
+                { "images", "TEXT" },
+                { "platform", "INTEGER DEFAULT 0" },
+                { "username", "TEXT" },
+                { "bookname", "TEXT" },
+                { "tags", "TEXT DEFAULT NULL" },
+            },
+            "id" },
+        { "category",
+            {
+                { "id", "INTEGER PRIMARY KEY" },
+                { "name", "TEXT" },
+                { "type", "INTEGER DEFAULT 0" },
+                { "sort", "INTEGER DEFAULT 0" },
+                { "icon", "TEXT" },
+                { "userid", "TEXT" },
+                { "parentid", "INTEGER DEFAULT -1" },
+                { "level", "INTEGER DEFAULT 1" },
+                { "editable", "INTEGER DEFAULT 1" },
+                { "bookid", "INTEGER DEFAULT -1" },
+            },
+            "id" },
+        { "category_icon",
+            {
+                { "id", "INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT" },
+                { "groupname", "TEXT" },
+                { "name", "TEXT" },
+                { "icon", "TEXT" },
+            },
+            "id" },
+        { "asset_type",
+            {
+                { "name", "TEXT" },
+                { "type", "TEXT" },
+            },
+            "" },
+        { "user_asset",
+            {
+                { "id", "INTEGER NOT NULL PRIMARY KEY" },
+                { "userid", "TEXT NOT NULL" },
+                { "name", "TEXT NOT NULL" },
+                { "icon", "TEXT NOT NULL" },
+                { "color", "TEXT" },
+                { "money", "NUMBER NOT NULL" },
+                { "incount", "INTEGER DEFAULT 1" },
+                { "type", "INTEGER NOT NULL" },
+                { "stype", "INTEGER NOT NULL" },
+                { "credit", "TEXT" },
+                { "createtime", "INTEGER" },
+                { "status", "INTEGER DEFAULT 0" },
+                { "extra", "TEXT DEFAULT NULL" },
+                { "loan", "TEXT DEFAULT NULL" },
+                { "sort", "INTEGER DEFAULT 0" },
+                { "lastpaytime", "INTEGER DEFAULT -1" },
+                { "currency", "TEXT DEFAULT NULL" },
+                { "remark", "TEXT DEFAULT NULL" },
+            },
+            "id" },
+        { "bank",
+            {
+                { "name", "TEXT" },
+                { "icon", "TEXT" },
+                { "c", "TEXT" },
+                { "name2", "TEXT DEFAULT NULL" },
+                { "name3", "TEXT DEFAULT NULL" },
+                { "type2", "TEXT DEFAULT ''" },
+            },
+            "" },
+        { "user_card",
+            {
+                { "id", "INTEGER PRIMARY KEY" },
+                { "userid", "TEXT" },
+                { "type", "INTEGER DEFAULT 0" },
+                { "cardno", "TEXT" },
+                { "bank", "TEXT" },
+                { "owner", "TEXT" },
+                { "remark", "TEXT" },
+                { "createtime", "INTEGER" },
+                { "sort", "INTEGER DEFAULT 0" },
+            },
+            "id" },
+        { "user_book2",
+            {
+                { "bookid", "INTEGER PRIMARY KEY" },
+                { "userid", "TEXT" },
+                { "name", "TEXT" },
+                { "cover", "TEXT" },
+                { "createtime", "INTEGER DEFAULT 0" },
+                { "status", "INTEGER DEFAULT 0" },
+                { "sort", "INTEGER DEFAULT 0" },
+                { "type", "INTEGER DEFAULT 0" },
+                { "visible", "INTEGER DEFAULT 1" },
+                { "membercount", "INTEGER DEFAULT 1" },
+                { "typename", "TEXT" },
+                { "memberid", "TEXT" },
+                { "config", "TEXT" },
+            },
+            "bookid" },
+        { "book_type",
+            {
+                { "type", "INTEGER PRIMARY KEY" },
+                { "name", "TEXT" },
+                { "desc", "TEXT" },
+                { "icon", "TEXT DEFAULT NULL" },
+                { "range", "TEXT DEFAULT NULL" },
+            },
+            "type" },
+        { "key_value",
+            {
+                { "key", "TEXT PRIMARY KEY" },
+                { "value", "TEXT" },
+            },
+            "key" },
+        { "user_budget",
+            {
+                { "budgetid", "INTEGER PRIMARY KEY" },
+                { "userid", "TEXT NOT NULL" },
+                { "bookid", "INTEGER NOT NULL" },
+                { "type", "INTEGER NOT NULL" },
+                { "typeinfo", "TEXT NOT NULL" },
+                { "flag", "INTEGER NOT NULL" },
+                { "cateid", "INTEGER" },
+                { "money", "NUMBER NOT NULL" },
+                { "createtime", "INTEGER DEFAULT 0" },
+                { "sort", "INTEGER DEFAULT 0" },
+            },
+            "budgetid" },
+        { "user_installment",
+            {
+                { "id", "INTEGER PRIMARY KEY" },
+                { "name", "TEXT" },
+                { "userid", "TEXT" },
+                { "assetid", "INTEGER" },
+                { "type", "INTEGER" },
+                { "starttime", "INTEGER" },
+                { "updatetime", "INTEGER" },
+                { "createtime", "INTEGER" },
+                { "totalcount", "INTEGER" },
+                { "count", "INTEGER" },
+                { "totalmoney", "NUMBER NOT NULL" },
+                { "totalfee", "NUMBER NOT NULL" },
+                { "money", "NUMBER NOT NULL" },
+                { "fee", "NUMBER NOT NULL" },
+                { "status", "INTEGER" },
+                { "packid", "INTEGER" },
+                { "incount", "INTEGER" },
+                { "data", "TEXT NOT NULL" },
+            },
+            "id" },
+        { "user_repeattask",
+            {
+                { "id", "INTEGER PRIMARY KEY" },
+                { "userid", "TEXT" },
+                { "updatetime", "INTEGER" },
+                { "createtime", "INTEGER" },
+                { "type", "INTEGER" },
+                { "count", "INTEGER" },
+                { "status", "INTEGER" },
+                { "packid", "INTEGER" },
+                { "data", "TEXT NOT NULL" },
+            },
+            "id" },
+        { "book_member",
+            {
+                { "pkey", "TEXT PRIMARY KEY" },
+                { "id", "TEXT" },
+                { "name", "TEXT" },
+                { "avatar", "TEXT" },
+                { "bookid", "INTEGER" },
+            },
+            "pkey" },
+        { "currency3",
+            {
+                { "symbol", "TEXT NOT NULL PRIMARY KEY" },
+                { "name", "TEXT" },
+                { "sign", "TEXT" },
+                { "iscommon", "INTEGER NOT NULL DEFAULT 0" },
+                { "type", "INTEGER NOT NULL" },
+                { "baseprice", "REAL NOT NULL" },
+                { "pricetime", "INTEGER NOT NULL" },
+                { "logo", "TEXT" },
+            },
+            "symbol" },
+        { "user_log",
+            {
+                { "logid", "int NOT NULL PRIMARY KEY" },
+                { "userid", "TEXT" },
+                { "time", "INTEGER NOT NULL" },
+                { "tag", "TEXT DEFAULT NULL" },
+                { "message", "TEXT" },
+            },
+            "logid" },
+        { "common_question",
+            {
+                { "title", "TEXT NOT NULL" },
+                { "answer", "TEXT" },
+                { "steps", "TEXT" },
+                { "keywords", "TEXT" },
+                { "url", "TEXT" },
+            },
+            "" },
+        { "asset_snapshot",
+            {
+                { "dataid", "TEXT NOT NULL PRIMARY KEY" },
+                { "time", "INTEGER NOT NULL" },
+                { "assetid", "INTEGER NOT NULL" },
+                { "userid", "TEXT NOT NULL" },
+                { "value", "NUMBER NOT NULL" },
+                { "curr", "TEXT DEFAULT NULL" },
+            },
+            "dataid" },
+        { "grace_period_disable",
+            {
+                { "id", "INTEGER NOT NULL PRIMARY KEY" },
+            },
+            "id" },
+        { "bill_tag_groups",
+            {
+                { "id", "TEXT PRIMARY KEY" },
+                { "name", "TEXT" },
+                { "sort", "INTEGER DEFAULT 0" },
+                { "userid", "TEXT" },
+                { "bookid", "INTEGER DEFAULT -1" },
+                { "createtime", "INTEGER DEFAULT 0" },
+            },
+            "id" },
+        { "bill_tags8",
+            {
+                { "id", "TEXT PRIMARY KEY" },
+                { "groupid", "TEXT" },
+                { "name", "TEXT" },
+                { "sort", "INTEGER DEFAULT 0" },
+                { "bookid", "INTEGER DEFAULT -1" },
+                { "userid", "TEXT" },
+                { "color", "TEXT DEFAULT NULL" },
+                { "status", "INTEGER DEFAULT 1" },
+                { "createtime", "INTEGER DEFAULT 0" },
+                { "updatetime", "INTEGER DEFAULT 0" },
+            },
+            "id" },
+    };
+    return kTables;
+}
+
+const TableDef *Schema::table(std::string_view name)
+{
+    const auto &all = tables();
+    auto it
+        = std::find_if(all.begin(), all.end(), [&](const TableDef &t) { return t.name == name; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+std::string Schema::createSql(const TableDef &table)
+{
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + table.name + " (";
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        // "desc", "range", "key" and "value" are column names here; quoting keeps every
+        // name an identifier whatever SQLite reserves.
+        sql += "\"" + table.columns[i].name + "\" " + table.columns[i].declaration;
+    }
+    sql += ")";
+    return sql;
+}
+
+std::string Schema::createSql(std::string_view tableName)
+{
+    const TableDef *def = table(tableName);
+    return def ? createSql(*def) : std::string();
+}
+
+std::string Schema::appendColumnSql(std::string_view table, std::string_view column,
+    std::string_view type, std::string_view defaultSql)
+{
+    return "ALTER TABLE " + std::string(table) + " ADD COLUMN " + std::string(column) + " "
+        + std::string(type) + " DEFAULT " + std::string(defaultSql) + ";";
+}
+
+const std::vector<IndexDef> &Schema::indexes()
+{
+    // The rowid (the bill id) ends every index entry, so an index on (bookid, time, packid)
+    // also gives the bill order "time, packid, id" without a sort.
+    static const std::vector<IndexDef> kIndexes = {
+        { "idx_user_bill_book_time",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_book_time"
+            " ON user_bill(bookid, time, packid)" },
+        { "idx_user_bill_user_book_time",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_user_book_time"
+            " ON user_bill(userid, bookid, time, packid)" },
+        { "idx_user_bill_cate_time",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_cate_time ON user_bill(cateid, time)" },
+        { "idx_user_bill_pack",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_pack ON user_bill(packid)" },
+        // Only the few bills waiting to be pushed are in this index.
+        { "idx_user_bill_unsync",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_unsync ON user_bill(status, time)"
+            " WHERE status IN (0, 2)" },
+    };
+    return kIndexes;
+}
+
+void Schema::createTables(Database &db)
+{
+    for (const TableDef &table : tables())
+        db.exec(createSql(table));
+}
+
+void Schema::createIndexes(Database &db)
+{
+    for (const IndexDef &index : indexes())
+        db.exec(index.sql);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Database;
+
+// One column of the current schema: its name and its declaration as written after the name.
+struct ColumnDef
+{
+    std::string name;
+    std::string declaration; // "INTEGER PRIMARY KEY", "TEXT DEFAULT NULL", ...
+};
+
+// One table of the current schema. `key` is the table's own primary-key column, empty for the
+// tables that have none (rows told apart only by SQLite's hidden row id).
+struct TableDef
+{
+    std::string name;
+    std::vector<ColumnDef> columns;
+    std::string key;
+
+    bool hasKey() const { return !key.empty(); }
+    bool hasColumn(std::string_view column) const;
+};
+
+// One index that the bill queries rely on. Indexes are not part of the versioned layout: they
+// are created with IF NOT EXISTS on every open, so files made by any earlier version get them.
+struct IndexDef
+{
+    std::string name;
+    std::string sql;
+};
+
+// The current layout of the database file "nelvoxapp.db": 21 tables at version 938.
+class Schema
+{
+public:
+    static constexpr int kVersion = 938;
+
+    // The tables in the order in which a new file creates them (user_bill first).
+    static const std::vector<TableDef> &tables();
+    // The table of that name, or nullptr.
+    static const TableDef *table(std::string_view name);
+    // "CREATE TABLE IF NOT EXISTS <name> (<column> <declaration>, ...)".
+    static std::string createSql(const TableDef &table);
+    static std::string createSql(std::string_view tableName);
+    // "ALTER TABLE t ADD COLUMN c <type> DEFAULT <default>;" ("NULL" for an absent default).
+    static std::string appendColumnSql(std::string_view table, std::string_view column,
+        std::string_view type, std::string_view defaultSql = "NULL");
+
+    static const std::vector<IndexDef> &indexes();
+
+    // The condition that selects the bills waiting to be pushed (deleted or changed and not yet
+    // sent). Queries of the push queue use this exact text so that SQLite can use the partial
+    // index kept for it.
+    static constexpr std::string_view kUnsyncedBillCondition = "status IN (0, 2)";
+
+    // Creates every table (on a new file). Runs inside the caller's transaction; a failing
+    // statement throws.
+    static void createTables(Database &db);
+    // Creates the indexes that are missing; needs the tables.
+    static void createIndexes(Database &db);
+};

@@ -1,0 +1,233 @@
+#include "database/schema_upgrade.h"
+
+#include "database/database.h"
+#include "database/db_error.h"
+#include "database/db_log.h"
+#include "database/schema.h"
+#include "database/transaction.h"
+#include "utils/json.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// One upgrade step: runs when the file's old version is below `below`.
+struct Step
+{
+    int below;
+    std::function<void(Database &, const QString &userId)> run;
+};
+
+void create(Database &db, std::string_view table)
+{
+    SchemaUpgrade::executeSchemaStatement(db, Schema::createSql(table));
+}
+
+void add(Database &db, std::string_view table, std::string_view column, std::string_view type,
+    std::string_view defaultSql = "NULL")
+{
+    SchemaUpgrade::executeSchemaStatement(
+        db, Schema::appendColumnSql(table, column, type, defaultSql));
+}
+
+const std::vector<Step> &steps()
+{
+    static const std::vector<Step> kSteps = {
+        { 13,
+            [](Database &db, const QString &) {
+                create(db, "asset_type");
+                create(db, "user_asset");
+                create(db, "bank");
+            } },
+        { 18,
+            [](Database &db, const QString &) {
+                add(db, "user_bill", "fromact", "TEXT");
+                add(db, "user_bill", "targetact", "TEXT");
+            } },
+        { 23, [](Database &db, const QString &) { add(db, "user_asset", "loan", "TEXT"); } },
+        { 24, [](Database &db, const QString &) { create(db, "user_card"); } },
+        { 26,
+            [](Database &db, const QString &) {
+                add(db, "category", "parentid", "INTEGER", "-1");
+                add(db, "category", "level", "INTEGER", "1");
+            } },
+        { 38,
+            [](Database &db, const QString &) {
+                add(db, "category", "editable", "INTEGER", "1");
+                add(db, "user_bill", "packid", "INTEGER", "-1");
+                add(db, "user_asset", "sort", "INTEGER", "0");
+            } },
+        { 39,
+            [](Database &db, const QString &) {
+                add(db, "user_asset", "lastpaytime", "INTEGER", "-1");
+            } },
+        { 44, [](Database &db, const QString &) { create(db, "book_type"); } },
+        { 45, [](Database &db, const QString &) { create(db, "key_value"); } },
+        { 46,
+            [](Database &db, const QString &) {
+                create(db, "user_book2");
+                add(db, "user_bill", "bookid", "INTEGER", "-1");
+                add(db, "category", "bookid", "INTEGER", "-1");
+            } },
+        { 47, [](Database &db, const QString &) { create(db, "user_budget"); } },
+        { 48, [](Database &db, const QString &) { add(db, "user_book2", "memberid", "TEXT"); } },
+        { 49, [](Database &db, const QString &) { add(db, "user_bill", "images", "TEXT"); } },
+        { 50, [](Database &db, const QString &) { create(db, "user_installment"); } },
+        { 51,
+            [](Database &db, const QString &) {
+                add(db, "user_bill", "platform", "INTEGER", "0");
+            } },
+        { 54, [](Database &db, const QString &) { create(db, "user_repeattask"); } },
+        { 55, [](Database &db, const QString &) { add(db, "user_bill", "username", "TEXT"); } },
+        { 304,
+            [](Database &db, const QString &) { add(db, "user_card", "sort", "INTEGER", "0"); } },
+        { 305, [](Database &db, const QString &) { add(db, "user_book2", "config", "TEXT"); } },
+        { 306, [](Database &db, const QString &) { create(db, "book_member"); } },
+        { 307,
+            [](Database &db, const QString &) { add(db, "user_budget", "sort", "INTEGER", "0"); } },
+        { 312,
+            [](Database &db, const QString &) {
+                add(db, "user_asset", "currency", "TEXT");
+                create(db, "currency3");
+            } },
+        { 313,
+            [](Database &db, const QString &) {
+                add(db, "bank", "name2", "TEXT");
+                add(db, "bank", "name3", "TEXT");
+            } },
+        { 315, [](Database &db, const QString &) { add(db, "user_bill", "bookname", "TEXT"); } },
+        { 736, [](Database &db, const QString &) { create(db, "user_log"); } },
+        { 737, [](Database &db, const QString &) { add(db, "book_type", "icon", "TEXT"); } },
+        { 740, [](Database &db, const QString &) { create(db, "common_question"); } },
+        { 801, [](Database &db, const QString &) { create(db, "asset_snapshot"); } },
+        { 803, [](Database &db, const QString &) { add(db, "user_log", "tag", "TEXT"); } },
+        { 900,
+            [](Database &db, const QString &userId) {
+                const int count = SchemaUpgrade::deleteWrongDeletedImportBills(db, userId);
+                qCDebug(lcDb).noquote() << "deleteWrongDeletedImportBills count=" << count;
+            } },
+        { 903, [](Database &db, const QString &) { add(db, "user_asset", "remark", "TEXT"); } },
+        { 910, [](Database &db, const QString &) { create(db, "grace_period_disable"); } },
+        { 913, [](Database &db, const QString &) { add(db, "bank", "type2", "TEXT", "''"); } },
+        { 914, [](Database &db, const QString &) { add(db, "book_type", "range", "TEXT"); } },
+        { 938,
+            [](Database &db, const QString &) {
+                create(db, "bill_tag_groups");
+                create(db, "bill_tags8");
+                SchemaUpgrade::migrateTags(db);
+            } },
+    };
+    return kSteps;
+}
+
+bool isRepeatedStepError(const DbError &e)
+{
+    const std::string_view message = e.what();
+    return message.find("duplicate column name") != std::string_view::npos
+        || message.find("already exists") != std::string_view::npos;
+}
+
+// The old tag row as the tag table's row form, or nothing for a row that holds no tag. Reads as
+// strictly as the tag record does: a wrong kind of id, name or user id fails the whole move.
+std::optional<Json> readOldTag(const Json &row)
+{
+    if (!row.is_object() || !row.contains("id") || !row.contains("name"))
+        return std::nullopt;
+    const Json groupId = row.value("groupid", Json());
+    if (!groupId.is_null() && !groupId.is_string())
+        return std::nullopt;
+    const auto text = [&](const char *key) {
+        const Json value = row.value(key, Json());
+        if (!value.is_string())
+            throw JsonTypeError(std::string("tag ") + key + " is not a text");
+        return value;
+    };
+    const auto textOrNull = [&](const char *key) {
+        const Json value = row.value(key, Json());
+        if (!value.is_null() && !value.is_string())
+            throw JsonTypeError(std::string("tag ") + key + " is not a text");
+        return value;
+    };
+    const auto integer = [&](const char *key, std::optional<qint64> nullValue) -> Json {
+        const Json value = row.value(key, Json());
+        if (value.is_null())
+            return nullValue ? Json(*nullValue) : Json();
+        if (!value.is_number_integer())
+            throw JsonTypeError(std::string("tag ") + key + " is not an integer");
+        return value;
+    };
+    Json tag = Json::object();
+    tag["id"] = text("id");
+    tag["groupid"] = groupId;
+    tag["name"] = text("name");
+    tag["sort"] = integer("sort", 0);
+    tag["bookid"] = integer("bookid", std::nullopt);
+    tag["userid"] = text("userid");
+    tag["color"] = textOrNull("color");
+    tag["createtime"] = integer("createtime", 0);
+    tag["updatetime"] = integer("updatetime", 0);
+    tag["status"] = integer("status", 1);
+    return tag;
+}
+
+} // namespace
+
+void SchemaUpgrade::executeSchemaStatement(Database &db, const std::string &sql)
+{
+    qCDebug(lcDb).noquote() << "=======SQL========== " << QString::fromStdString(sql);
+    try {
+        db.exec(sql);
+    } catch (const DbError &e) {
+        if (!isRepeatedStepError(e))
+            throw;
+        qCDebug(lcDb).noquote() << "skipped:" << e.what();
+    }
+}
+
+void SchemaUpgrade::run(Database &db, int oldVersion, const QString &userId)
+{
+    qCInfo(lcDb).noquote() << "升级数据库 old=" << oldVersion << " new=" << Schema::kVersion;
+    for (const Step &step : steps()) {
+        if (oldVersion < step.below)
+            step.run(db, userId);
+    }
+}
+
+int SchemaUpgrade::deleteWrongDeletedImportBills(Database &db, const QString &userId)
+{
+    return db.execute(
+        "DELETE from user_bill WHERE userid=? AND status>? and packid>0", { userId, 10086 });
+}
+
+bool SchemaUpgrade::migrateTags(Database &db)
+{
+    try {
+        // A savepoint: the upgrade's own transaction is already open.
+        Transaction savepoint(db);
+        const std::vector<Json> rows = db.query("SELECT * FROM bill_tags");
+        std::vector<Json> tags;
+        for (const Json &row : rows) {
+            if (auto tag = readOldTag(row))
+                tags.push_back(std::move(*tag));
+        }
+        if (!tags.empty()) {
+            Statement insert = db.prepare(
+                "INSERT OR REPLACE INTO bill_tags8 (id, groupid, name, sort, bookid, userid, color,"
+                " createtime, updatetime, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            for (const Json &tag : tags) {
+                insert.reset();
+                insert.bindAll({ tag["id"], tag["groupid"], tag["name"], tag["sort"], tag["bookid"],
+                    tag["userid"], tag["color"], tag["createtime"], tag["updatetime"],
+                    tag["status"] });
+                insert.execute();
+            }
+        }
+        savepoint.commit();
+        qCInfo(lcDb).noquote() << "======迁移 user_tag 表成功,count=" << tags.size();
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcDb).noquote() << "tag move failed:" << e.what();
+        return false;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class Database;
+
+// Brings a database file of an earlier version up to the current schema, step by step.
+//
+// Every step runs when the file's old version is below the step's number. Tables are created
+// with their current layout, so a column that a later step adds may already be there: the
+// errors "duplicate column name" and "already exists" are expected and skipped. Any other
+// failure throws, and the caller (which runs the upgrade inside one exclusive transaction)
+// rolls the whole upgrade back, so a file is never marked current while half upgraded.
+class SchemaUpgrade
+{
+public:
+    // Runs the steps for a file at `oldVersion` (1..937) inside the caller's transaction.
+    // `userId` is the signed-in user's id ("" when nobody is signed in), used by the purge of
+    // wrongly deleted imported bills.
+    static void run(Database &db, int oldVersion, const QString &userId);
+
+    // Deletes the user's bills of an import batch whose status is above 10086 (left behind by a
+    // faulty delete of earlier versions). Gives the number of rows removed.
+    static int deleteWrongDeletedImportBills(Database &db, const QString &userId);
+
+    // Moves the tags of the older table bill_tags into bill_tags8 (same ids, a tag already there
+    // is replaced). Runs in a savepoint: on any failure (no old table, a malformed row) nothing
+    // of it is written, the error is logged and false is given; the upgrade goes on either way.
+    static bool migrateTags(Database &db);
+
+    // Runs one schema statement; tolerates the errors that a repeated step gives.
+    static void executeSchemaStatement(Database &db, const std::string &sql);
+};

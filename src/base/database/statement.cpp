@@ -1,0 +1,227 @@
+#include "database/statement.h"
+
+#include "database/database.h"
+#include "database/db_error.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+Statement::Statement(Database *db, sqlite3_stmt *stmt, std::string sql, bool changesSchema)
+    : db_(db)
+    , stmt_(stmt)
+    , sql_(std::move(sql))
+    , changesSchema_(changesSchema)
+{ }
+
+Statement::Statement(Statement &&other) noexcept
+    : db_(std::exchange(other.db_, nullptr))
+    , stmt_(std::exchange(other.stmt_, nullptr))
+    , sql_(std::move(other.sql_))
+    , changesSchema_(other.changesSchema_)
+{ }
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        db_ = std::exchange(other.db_, nullptr);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        sql_ = std::move(other.sql_);
+        changesSchema_ = other.changesSchema_;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    release();
+}
+
+void Statement::release() noexcept
+{
+    if (!stmt_)
+        return;
+    if (db_)
+        db_->recycle(std::move(sql_), stmt_);
+    else
+        sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    db_ = nullptr;
+}
+
+void Statement::fail(int rc, const char *what) const
+{
+    std::string message = std::string(what) + " failed";
+    if (db_) {
+        message += ": ";
+        message += sqlite3_errmsg(db_->handle());
+        rc = sqlite3_extended_errcode(db_->handle());
+    } else {
+        message += ": ";
+        message += sqlite3_errstr(rc);
+    }
+    message += " [" + sql_ + "]";
+    throw DbError(message, rc);
+}
+
+void Statement::bind(int index, const SqlValue &value)
+{
+    std::visit(
+        [&](const auto &v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                bindNull(index);
+            else if constexpr (std::is_same_v<V, qint64>)
+                bindInt64(index, v);
+            else if constexpr (std::is_same_v<V, double>)
+                bindDouble(index, v);
+            else
+                bindText(index, v);
+        },
+        value.storage());
+}
+
+void Statement::bindNull(int index)
+{
+    if (const int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK)
+        fail(rc, "bind");
+}
+
+void Statement::bindInt64(int index, qint64 value)
+{
+    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK)
+        fail(rc, "bind");
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    if (const int rc = sqlite3_bind_double(stmt_, index, value); rc != SQLITE_OK)
+        fail(rc, "bind");
+}
+
+void Statement::bindText(int index, std::string_view utf8)
+{
+    const int rc = sqlite3_bind_text64(
+        stmt_, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        fail(rc, "bind");
+}
+
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(stmt_);
+}
+
+void Statement::bindAll(const SqlArgs &args)
+{
+    const int expected = parameterCount();
+    if (static_cast<int>(args.size()) != expected) {
+        throw DbError("statement expects " + std::to_string(expected) + " arguments, got "
+            + std::to_string(args.size()) + " [" + sql_ + "]");
+    }
+    for (int i = 0; i < expected; ++i)
+        bind(i + 1, args[static_cast<size_t>(i)]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (changesSchema_ && db_)
+        db_->schemaChanged();
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // Read the message first, then leave the statement ready to run again.
+    std::string message = std::string("step failed: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_));
+    const int code = sqlite3_extended_errcode(sqlite3_db_handle(stmt_));
+    sqlite3_reset(stmt_);
+    throw DbError(message + " [" + sql_ + "]", code);
+}
+
+int Statement::execute()
+{
+    while (step()) { }
+    return sqlite3_changes(sqlite3_db_handle(stmt_));
+}
+
+void Statement::reset(bool clearBindings)
+{
+    sqlite3_reset(stmt_);
+    if (clearBindings)
+        sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+std::string Statement::columnName(int column) const
+{
+    const char *name = sqlite3_column_name(stmt_, column);
+    return name ? std::string(name) : std::string();
+}
+
+int Statement::columnType(int column) const
+{
+    return sqlite3_column_type(stmt_, column);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+qint64 Statement::columnInt64(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Statement::columnDouble(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
+}
+
+std::string Statement::columnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return text ? std::string(text, static_cast<size_t>(size)) : std::string();
+}
+
+QString Statement::columnString(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return text ? QString::fromUtf8(text, size) : QString();
+}
+
+Json Statement::columnJson(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, column);
+    case SQLITE_TEXT:
+        return columnText(column);
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const std::uint8_t *>(sqlite3_column_blob(stmt_, column));
+        const int size = sqlite3_column_bytes(stmt_, column);
+        return Json::binary(std::vector<std::uint8_t>(bytes, bytes + size));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+Json Statement::row() const
+{
+    Json result = Json::object();
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i)
+        result[sqlite3_column_name(stmt_, i)] = columnJson(i);
+    return result;
+}

@@ -1,0 +1,211 @@
+#include "database/database.h"
+#include "database/db_error.h"
+#include "database/transaction.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace {
+
+class DatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        db_ = std::make_unique<Database>(dir_.filePath(QStringLiteral("wrapper.db")));
+        db_->applyStandardSettings();
+        db_->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, money NUMBER NOT NULL,"
+                  " rate REAL, data BLOB)");
+    }
+
+    qint64 rowCount() { return db_->queryValue("SELECT count(*) FROM t").get<qint64>(); }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Database> db_;
+};
+
+} // namespace
+
+TEST_F(DatabaseTest, OpensWithDurableSettings)
+{
+    EXPECT_EQ(db_->queryValue("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(db_->queryValue("PRAGMA synchronous"), 2); // FULL
+    EXPECT_EQ(db_->queryValue("PRAGMA foreign_keys"), 1);
+    EXPECT_FALSE(db_->inTransaction());
+}
+
+TEST_F(DatabaseTest, BindsAndReadsEveryKindExactly)
+{
+    const qint64 bigId = 1700000000123199999LL; // a 19-digit local id must survive unchanged
+    const QString name = QStringLiteral("早餐 🍜 'quoted' \"double\"");
+    db_->execute("INSERT INTO t (id, name, money, rate, data) VALUES (?, ?, ?, ?, ?)",
+        { bigId, name, 30.1, nullptr, Json::object({ { "a", 1 } }) });
+    db_->execute("INSERT INTO t (id, name, money) VALUES (?, ?, ?)", { 2, "x", 30.0 });
+
+    const auto row = db_->queryFirst("SELECT * FROM t WHERE id=?", { bigId });
+    ASSERT_TRUE(row);
+    EXPECT_EQ((*row)["id"].get<qint64>(), bigId);
+    EXPECT_TRUE((*row)["id"].is_number_integer());
+    EXPECT_EQ(QString::fromStdString((*row)["name"].get<std::string>()), name);
+    EXPECT_TRUE((*row)["money"].is_number_float());
+    EXPECT_DOUBLE_EQ((*row)["money"].get<double>(), 30.1);
+    EXPECT_TRUE((*row)["rate"].is_null());
+    // An object binds as its JSON text (the table form of a nested record).
+    EXPECT_EQ((*row)["data"], R"({"a":1})");
+    // Column order is the statement's order.
+    std::vector<std::string> keys;
+    for (const auto &[key, value] : row->items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string> { "id", "name", "money", "rate", "data" }));
+
+    // A NUMBER column keeps a whole amount as an integer: readers of amounts accept both.
+    EXPECT_TRUE(db_->queryValue("SELECT money FROM t WHERE id=2").is_number_integer());
+}
+
+TEST_F(DatabaseTest, ArgumentCountMustMatchPlaceholders)
+{
+    EXPECT_THROW(db_->execute("INSERT INTO t (id, money) VALUES (?, ?)", { 1 }), DbError);
+    EXPECT_THROW(db_->query("SELECT * FROM t WHERE id=?", {}), DbError);
+    EXPECT_THROW(SqlValue { Json(std::numeric_limits<std::uint64_t>::max()) }, DbError);
+}
+
+TEST_F(DatabaseTest, ErrorsCarrySqliteCodeAndStatement)
+{
+    db_->execute("INSERT INTO t (id, money) VALUES (1, 1)");
+    try {
+        db_->execute("INSERT INTO t (id, money) VALUES (1, 2)");
+        FAIL() << "a duplicate key must throw";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        EXPECT_EQ(e.primaryCode(), SQLITE_CONSTRAINT);
+        EXPECT_NE(std::string(e.what()).find("INSERT INTO t"), std::string::npos);
+    }
+    EXPECT_THROW(db_->query("SELECT nothing FROM t"), DbError);
+    EXPECT_THROW(db_->prepare("SELECT 1; SELECT 2"), DbError);
+    // A double-quoted name that is no column is an error, not a text.
+    EXPECT_THROW(db_->query("SELECT * FROM t WHERE \"nosuch\"='nosuch'"), DbError);
+    // A failing statement can run again afterwards (it was reset).
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(DatabaseTest, StatementsRunAgainFromTheCacheWithFreshBindings)
+{
+    for (int i = 1; i <= 3; ++i)
+        db_->execute("INSERT INTO t (id, money) VALUES (?, ?)", { i, i * 10 });
+    EXPECT_EQ(db_->query("SELECT id FROM t WHERE money>=?", { 20 }).size(), 2u);
+    EXPECT_EQ(db_->query("SELECT id FROM t WHERE money>=?", { 30 }).size(), 1u);
+
+    // Two live statements of the same text do not share state.
+    Statement a = db_->prepare("SELECT id FROM t ORDER BY id");
+    Statement b = db_->prepare("SELECT id FROM t ORDER BY id");
+    ASSERT_TRUE(a.step());
+    ASSERT_TRUE(b.step());
+    ASSERT_TRUE(a.step());
+    EXPECT_EQ(a.columnInt64(0), 2);
+    EXPECT_EQ(b.columnInt64(0), 1);
+}
+
+TEST_F(DatabaseTest, ColumnLayoutFollowsSchemaChanges)
+{
+    EXPECT_EQ(db_->columns("t")->size(), 5u);
+    EXPECT_TRUE(db_->column("t", "money")->notNull);
+    db_->execute("ALTER TABLE t ADD COLUMN extra TEXT DEFAULT 'x'");
+    const auto extra = db_->column("t", "extra");
+    ASSERT_TRUE(extra);
+    EXPECT_EQ(extra->defaultSql, "'x'");
+    EXPECT_TRUE(db_->columns("missing")->empty());
+
+    // A rolled back ALTER is forgotten as well.
+    {
+        Transaction tx(*db_);
+        db_->exec("ALTER TABLE t ADD COLUMN temp TEXT");
+        EXPECT_TRUE(db_->column("t", "temp"));
+    }
+    EXPECT_FALSE(db_->column("t", "temp"));
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        Transaction tx(*db_);
+        db_->execute("INSERT INTO t (id, money) VALUES (1, 1)");
+        EXPECT_TRUE(db_->inTransaction());
+    }
+    EXPECT_FALSE(db_->inTransaction());
+    EXPECT_EQ(rowCount(), 0);
+
+    try {
+        Transaction tx(*db_);
+        db_->execute("INSERT INTO t (id, money) VALUES (1, 1)");
+        db_->execute("INSERT INTO t (id, money) VALUES (2, NULL)"); // NOT NULL fails
+        tx.commit();
+    } catch (const DbError &) { }
+    EXPECT_EQ(rowCount(), 0);
+
+    {
+        Transaction tx(*db_);
+        db_->execute("INSERT INTO t (id, money) VALUES (1, 1)");
+        tx.commit();
+        EXPECT_THROW(tx.commit(), DbError);
+    }
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(DatabaseTest, NestedGuardsBecomeSavepoints)
+{
+    Transaction outer(*db_);
+    db_->execute("INSERT INTO t (id, money) VALUES (1, 1)");
+    {
+        Transaction inner(*db_);
+        EXPECT_TRUE(inner.isSavepoint());
+        db_->execute("INSERT INTO t (id, money) VALUES (2, 2)");
+        // leaves without commit: only the inner work goes
+    }
+    {
+        Transaction inner(*db_);
+        db_->execute("INSERT INTO t (id, money) VALUES (3, 3)");
+        inner.commit();
+    }
+    EXPECT_TRUE(db_->inTransaction());
+    outer.commit();
+    const auto rows = db_->query("SELECT id FROM t ORDER BY id");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["id"], 1);
+    EXPECT_EQ(rows[1]["id"], 3);
+
+    // An outer rollback takes a committed savepoint with it.
+    {
+        Transaction tx(*db_);
+        Transaction inner(*db_);
+        db_->execute("INSERT INTO t (id, money) VALUES (4, 4)");
+        inner.commit();
+    }
+    EXPECT_EQ(rowCount(), 2);
+}
+
+TEST_F(DatabaseTest, CommittedWorkIsSeenByAnotherConnection)
+{
+    {
+        Transaction tx(*db_);
+        db_->execute("INSERT INTO t (id, money) VALUES (1, 1)");
+        Database other(db_->path(), Database::OpenMode::ReadOnly);
+        EXPECT_EQ(other.queryValue("SELECT count(*) FROM t"), 0);
+        tx.commit();
+        EXPECT_EQ(other.queryValue("SELECT count(*) FROM t"), 1);
+    }
+}
+
+TEST(DatabaseOpen, FailureThrowsWithThePath)
+{
+    try {
+        Database db(QStringLiteral("/nonexistent-folder/x.db"));
+        FAIL() << "opening in a missing folder must throw";
+    } catch (const DbError &e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/x.db"), std::string::npos);
+    }
+}

@@ -1,0 +1,100 @@
+#include "database/database.h"
+#include "database/db_provider.h"
+#include "database/row_dao.h"
+#include "database/schema.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The plan SQLite picks, one line per step ("SEARCH user_bill USING INDEX ...").
+std::string queryPlan(Database &db, const std::string &sql, size_t placeholders)
+{
+    Statement st = db.prepare("EXPLAIN QUERY PLAN " + sql);
+    for (size_t i = 1; i <= placeholders; ++i)
+        st.bind(static_cast<int>(i), 1);
+    std::string plan;
+    while (st.step())
+        plan += st.columnText(3) + "\n";
+    return plan;
+}
+
+bool has(const std::string &plan, const std::string &part)
+{
+    return plan.find(part) != std::string::npos;
+}
+
+const std::vector<OrderByCol> kBillOrder
+    = { { "time", false }, { "packid", false }, { "id", false } };
+
+struct PlanCase
+{
+    const char *name;
+    std::vector<std::string> conditions;
+    bool billOrder;
+    std::string index; // the index the plan must use; "" for any index or the key
+    bool sortsInIndex; // the bill order comes from the index, without a sort step
+};
+
+} // namespace
+
+// Every query over the bills that exists so far finds its rows through an index, never by
+// reading the whole table; the month lists also come out of the index in the bill order.
+TEST(QueryPlan, BillQueriesUseIndexes)
+{
+    QTemporaryDir dir;
+    auto db = DBProvider::openDatabase(dir.filePath(QStringLiteral("plan.db")), QString());
+    RowDao bills("user_bill", db.get());
+    const std::string unsynced(Schema::kUnsyncedBillCondition);
+
+    const PlanCase cases[] = {
+        { "month of a book", { "bookid=?", "time>=?", "time<=?", "status!=?" }, true,
+            "idx_user_bill_book_time", true },
+        { "month of the default book",
+            { "userid=?", "bookid=?", "time>=?", "time<=?", "status!=?" }, true,
+            "idx_user_bill_user_book_time", true },
+        { "month of one member in a shared book",
+            { "bookid=?", "time>=?", "time<=?", "status!=?", "userid=?" }, true, "", false },
+        { "category in the default book",
+            { "userid=?", "cateid=?", "time>=?", "time<=?", "status!=?" }, true,
+            "idx_user_bill_cate_time", false },
+        { "category in a book", { "bookid=?", "cateid=?", "time>=?", "time<=?", "status!=?" }, true,
+            "", false },
+        { "push queue", { "userid=? or userid=''", unsynced, "type!=?" }, true,
+            "idx_user_bill_unsync", false },
+        { "import batch", { "userid=?", "packid=?", "status!=?" }, true, "", false },
+        { "purge of wrongly deleted imports", { "userid=?", "status>?", "packid>0" }, false, "",
+            false },
+        { "one bill", { "id=?" }, false, "", false },
+    };
+    for (const PlanCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sql = "SELECT * FROM user_bill"
+            + bills.whereClause(Where::sql(c.conditions, {}))
+            + (c.billOrder ? bills.orderClause(kBillOrder) : std::string());
+        size_t placeholders = 0;
+        for (const std::string &condition : c.conditions)
+            placeholders
+                += static_cast<size_t>(std::count(condition.begin(), condition.end(), '?'));
+        const std::string plan = queryPlan(*db, sql, placeholders);
+        SCOPED_TRACE(plan);
+        EXPECT_FALSE(has(plan, "SCAN user_bill"));
+        EXPECT_TRUE(has(plan, "SEARCH user_bill"));
+        if (!c.index.empty()) {
+            EXPECT_TRUE(has(plan, "USING INDEX " + c.index + " ")
+                || has(plan, "USING INDEX " + c.index + "\n"));
+        }
+        if (c.sortsInIndex) {
+            EXPECT_FALSE(has(plan, "TEMP B-TREE"));
+        }
+    }
+
+    // Counting the push queue reads only the small partial index.
+    const std::string count = queryPlan(*db,
+        "SELECT count(id) FROM user_bill WHERE (userid=? OR userid='') AND " + unsynced
+            + " AND type!=?",
+        2);
+    EXPECT_TRUE(has(count, "idx_user_bill_unsync")) << count;
+}

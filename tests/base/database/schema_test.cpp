@@ -1,0 +1,346 @@
+#include "database/database.h"
+#include "database/db_error.h"
+#include "database/db_provider.h"
+#include "database/schema.h"
+
+#include "db_test_support.h"
+#include "old_schemas.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using dbtest::columnNames;
+using dbtest::count;
+using dbtest::objectNames;
+using dbtest::writeFile;
+
+namespace {
+
+// The layout of a new file: every table with its number of columns and its key ("" for none).
+struct TableCase
+{
+    const char *table;
+    size_t columns;
+    const char *key;
+};
+
+const TableCase kTables[] = {
+    { "user_bill", 24, "id" },
+    { "category", 10, "id" },
+    { "category_icon", 4, "id" },
+    { "asset_type", 2, "" },
+    { "user_asset", 18, "id" },
+    { "bank", 6, "" },
+    { "user_card", 9, "id" },
+    { "user_book2", 13, "bookid" },
+    { "book_type", 5, "type" },
+    { "key_value", 2, "key" },
+    { "user_budget", 10, "budgetid" },
+    { "user_installment", 18, "id" },
+    { "user_repeattask", 9, "id" },
+    { "book_member", 5, "pkey" },
+    { "currency3", 8, "symbol" },
+    { "user_log", 5, "logid" },
+    { "common_question", 5, "" },
+    { "asset_snapshot", 6, "dataid" },
+    { "grace_period_disable", 1, "id" },
+    { "bill_tag_groups", 6, "id" },
+    { "bill_tags8", 10, "id" },
+};
+
+class SchemaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString path(const char *name = "nelvoxapp.db") const
+    {
+        return dir_.filePath(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(SchemaTest, NewFileHasEveryTableAtTheCurrentVersion)
+{
+    auto db = DBProvider::openDatabase(path(), QString());
+    EXPECT_EQ(db->userVersion(), 938);
+
+    std::set<std::string> expectedTables { "sqlite_sequence" }; // kept by AUTOINCREMENT
+    for (const TableCase &c : kTables) {
+        SCOPED_TRACE(c.table);
+        expectedTables.insert(c.table);
+        const auto columns = db->columns(c.table);
+        EXPECT_EQ(columns->size(), c.columns);
+        std::string key;
+        for (const ColumnInfo &info : *columns) {
+            if (info.primaryKeyIndex > 0)
+                key = info.name;
+        }
+        EXPECT_EQ(key, c.key);
+        ASSERT_NE(Schema::table(c.table), nullptr);
+        EXPECT_EQ(Schema::table(c.table)->key, c.key);
+    }
+    EXPECT_EQ(objectNames(*db, "table"), expectedTables);
+
+    EXPECT_EQ(columnNames(*db, "user_bill"),
+        (std::vector<std::string> { "id", "userid", "type", "remark", "money", "status", "cateid",
+            "time", "createtime", "updatetime", "assetid", "fromid", "targetid", "descinfo",
+            "extra", "fromact", "targetact", "packid", "bookid", "images", "platform", "username",
+            "bookname", "tags" }));
+    EXPECT_EQ(db->column("user_bill", "packid")->defaultSql, "-1");
+    EXPECT_EQ(db->column("bank", "type2")->defaultSql, "''");
+    EXPECT_EQ(db->column("user_log", "logid")->declaredType, "INT");
+    EXPECT_TRUE(db->column("currency3", "pricetime")->notNull);
+    EXPECT_EQ(db->column("currency3", "iscommon")->defaultSql, "0");
+
+    std::set<std::string> expectedIndexes;
+    for (const IndexDef &index : Schema::indexes())
+        expectedIndexes.insert(index.name);
+    std::set<std::string> indexes;
+    for (const std::string &name : objectNames(*db, "index")) {
+        if (name.rfind("sqlite_autoindex", 0) != 0)
+            indexes.insert(name);
+    }
+    EXPECT_EQ(indexes, expectedIndexes);
+    EXPECT_EQ(db->queryValue("PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
+{
+    // Whatever a file of this version holds, opening neither creates nor alters tables.
+    writeFile(path(),
+        "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
+        " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
+        " status INTEGER); PRAGMA user_version=938;");
+    auto db = DBProvider::openDatabase(path(), QString());
+    EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
+    EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
+}
+
+namespace {
+
+struct UpgradeCase
+{
+    const char *name;
+    const char *script;
+};
+
+const UpgradeCase kUpgrades[] = {
+    { "v1", kSchemaV1 },
+    { "v12", kSchemaV12 },
+    { "v20", kSchemaV20 },
+    { "v310", kSchemaV310 },
+};
+
+} // namespace
+
+TEST_F(SchemaTest, EveryOlderFileEndsWithTheCurrentLayout)
+{
+    auto fresh = DBProvider::openDatabase(path("fresh.db"), QString());
+    for (const UpgradeCase &c : kUpgrades) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(c.name);
+        writeFile(file, c.script);
+        auto db = DBProvider::openDatabase(file, QStringLiteral("u1"));
+        EXPECT_EQ(db->userVersion(), 938);
+        for (const TableDef &table : Schema::tables()) {
+            SCOPED_TRACE(table.name);
+            std::vector<std::string> expected = columnNames(*fresh, table.name);
+            // The bill table's "tags" column only exists in files created at this version.
+            if (table.name == "user_bill")
+                expected.pop_back();
+            EXPECT_EQ(columnNames(*db, table.name), expected);
+        }
+        for (const IndexDef &index : Schema::indexes())
+            EXPECT_TRUE(objectNames(*db, "index").contains(index.name)) << index.name;
+    }
+}
+
+TEST_F(SchemaTest, UpgradeFromTheOldestVersionKeepsTheData)
+{
+    writeFile(path(), kSchemaV1);
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    const auto bill
+        = db->queryFirst("SELECT * FROM user_bill WHERE id=?", { 1600000000000123456LL });
+    ASSERT_TRUE(bill);
+    EXPECT_EQ((*bill)["remark"], "lunch");
+    EXPECT_DOUBLE_EQ((*bill)["money"].get<double>(), 25.5);
+    EXPECT_EQ((*bill)["extra"], R"({"fee":0})");
+    // Columns added later carry their defaults.
+    EXPECT_EQ((*bill)["packid"], -1);
+    EXPECT_EQ((*bill)["bookid"], -1);
+    EXPECT_EQ((*bill)["platform"], 0);
+    EXPECT_TRUE((*bill)["fromact"].is_null());
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill"), 2);
+
+    const auto category = db->queryFirst("SELECT * FROM category WHERE id=7");
+    ASSERT_TRUE(category);
+    EXPECT_EQ((*category)["name"], "Food");
+    EXPECT_EQ((*category)["parentid"], -1);
+    EXPECT_EQ((*category)["level"], 1);
+    EXPECT_EQ((*category)["editable"], 1);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM category_icon"), 1);
+}
+
+TEST_F(SchemaTest, UpgradeAddsTheColumnsThatAnAccountTableLacks)
+{
+    writeFile(path(), kSchemaV20);
+    auto db = DBProvider::openDatabase(path(), QString());
+    const auto asset = db->queryFirst("SELECT * FROM user_asset WHERE id=11");
+    ASSERT_TRUE(asset);
+    EXPECT_EQ((*asset)["name"], "Wallet");
+    EXPECT_TRUE(asset->contains("loan"));
+    EXPECT_EQ((*asset)["sort"], 0);
+    EXPECT_EQ((*asset)["lastpaytime"], -1);
+    EXPECT_TRUE((*asset)["currency"].is_null());
+}
+
+TEST_F(SchemaTest, UpgradeFromAMiddleVersionPurgesAndMovesTags)
+{
+    writeFile(path(), kSchemaV310);
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+
+    // Only u1's bills of an import batch with a status above 10086 are purged.
+    std::set<qint64> ids;
+    for (const Json &row : db->query("SELECT id FROM user_bill"))
+        ids.insert(row["id"].get<qint64>());
+    EXPECT_EQ(ids, (std::set<qint64> { 101, 103, 104, 105, 106 }));
+
+    const auto tags = db->query("SELECT * FROM bill_tags8 ORDER BY id");
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0]["id"], "t1");
+    EXPECT_EQ(tags[0]["groupid"], "g1");
+    EXPECT_EQ(tags[0]["color"], "FF0000");
+    EXPECT_EQ(tags[0]["status"], 1); // a null status reads as normal
+    EXPECT_EQ(tags[1]["id"], "t2");
+    EXPECT_TRUE(tags[1]["groupid"].is_null());
+    EXPECT_EQ(tags[1]["sort"], 0);
+    EXPECT_EQ(tags[1]["status"], 2);
+    EXPECT_TRUE(dbtest::objectNames(*db, "table").contains("bill_tags")); // left in place
+
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM book_member WHERE bookid=55"), 2);
+    EXPECT_EQ(db->queryValue("SELECT typeinfo FROM user_budget WHERE budgetid=9"), "2022,4");
+    EXPECT_EQ(db->queryValue("SELECT sort FROM user_budget WHERE budgetid=9"), 0);
+}
+
+TEST_F(SchemaTest, PurgeWithNobodySignedInTouchesOnlyBillsWithoutUser)
+{
+    writeFile(path(), kSchemaV310);
+    auto db = DBProvider::openDatabase(path(), QString());
+    std::set<qint64> ids;
+    for (const Json &row : db->query("SELECT id FROM user_bill"))
+        ids.insert(row["id"].get<qint64>());
+    EXPECT_EQ(ids, (std::set<qint64> { 101, 102, 103, 104, 105 }));
+}
+
+namespace {
+
+// A file of version 937: the current layout without the two tag tables, plus the old tag table.
+void writeV937(const QString &path, bool withOldTags, const char *extra = "")
+{
+    Database db(path);
+    for (const TableDef &table : Schema::tables()) {
+        if (table.name != "bill_tag_groups" && table.name != "bill_tags8")
+            db.exec(Schema::createSql(table));
+    }
+    if (withOldTags) {
+        db.exec(
+            "CREATE TABLE bill_tags (id TEXT PRIMARY KEY, groupid TEXT, name TEXT, sort INTEGER,"
+            " bookid INTEGER, userid TEXT, color TEXT, status INTEGER, createtime INTEGER,"
+            " updatetime INTEGER)");
+        db.exec("INSERT INTO bill_tags (id, name, userid, sort) VALUES ('a', 'Alpha', 'u1', 3),"
+                " ('b', 'Beta', 'u1', 4)");
+    }
+    db.exec(extra);
+    db.setUserVersion(937);
+}
+
+} // namespace
+
+TEST_F(SchemaTest, TagMoveReplacesATagOfTheSameId)
+{
+    // A tag table left by an interrupted earlier attempt already holds "a".
+    writeV937(path(), true,
+        "CREATE TABLE bill_tags8 (id TEXT PRIMARY KEY, groupid TEXT, name TEXT,"
+        " sort INTEGER DEFAULT 0, bookid INTEGER DEFAULT -1, userid TEXT, color TEXT DEFAULT NULL,"
+        " status INTEGER DEFAULT 1, createtime INTEGER DEFAULT 0, updatetime INTEGER DEFAULT 0);"
+        "INSERT INTO bill_tags8 (id, name, userid) VALUES ('a', 'Old', 'u1');");
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    const auto tags = db->query("SELECT id, name, sort FROM bill_tags8 ORDER BY id");
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0]["name"], "Alpha");
+    EXPECT_EQ(tags[0]["sort"], 3);
+    EXPECT_EQ(tags[1]["name"], "Beta");
+}
+
+TEST_F(SchemaTest, TagMoveFailureWritesNoTagButTheUpgradeCompletes)
+{
+    // Without the old table, and with a malformed row (a sort that is no number): both open with
+    // empty tag tables, at the current version.
+    for (const bool withOldTags : { false, true }) {
+        SCOPED_TRACE(withOldTags);
+        const QString file = path(withOldTags ? "malformed.db" : "none.db");
+        writeV937(file, withOldTags,
+            withOldTags ? "INSERT INTO bill_tags (id, name, userid, sort) VALUES ('c', 'Gamma', "
+                          "'u1', 'first')"
+                        : "");
+        auto db = DBProvider::openDatabase(file, QStringLiteral("u1"));
+        EXPECT_EQ(db->userVersion(), 938);
+        EXPECT_EQ(count(*db, "SELECT count(*) FROM bill_tags8"), 0);
+        EXPECT_EQ(count(*db, "SELECT count(*) FROM bill_tag_groups"), 0);
+        EXPECT_FALSE(db->inTransaction());
+    }
+}
+
+TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
+{
+    writeFile(path(),
+        "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=939;");
+    try {
+        DBProvider::openDatabase(path(), QString());
+        FAIL() << "a file of a newer version must not open";
+    } catch (const DbError &e) {
+        EXPECT_NE(std::string(e.what()).find("939"), std::string::npos);
+    }
+    Database check(path(), Database::OpenMode::ReadOnly);
+    EXPECT_EQ(check.userVersion(), 939);
+    EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
+    EXPECT_FALSE(objectNames(check, "table").contains("category"));
+}
+
+TEST_F(SchemaTest, FailedUpgradeRollsBackAndFailsTheOpen)
+{
+    writeFile(path(), kSchemaV300Damaged);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(DBProvider::openDatabase(path(), QStringLiteral("u1")), DbError);
+
+    Database check(path(), Database::OpenMode::ReadOnly);
+    EXPECT_EQ(check.userVersion(), 300);
+    const auto tables = objectNames(check, "table");
+    EXPECT_FALSE(tables.contains("asset_type")); // created by an early step, rolled back
+    EXPECT_FALSE(tables.contains("book_member"));
+    EXPECT_FALSE(tables.contains("bill_tags8"));
+    EXPECT_EQ(columnNames(check, "user_bill").size(), 22u);
+    EXPECT_EQ(count(check, "SELECT count(*) FROM user_bill"), 1);
+}
+
+TEST_F(SchemaTest, CurrentFileOfAnEarlierReleaseGetsTheIndexes)
+{
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables())
+            db.exec(Schema::createSql(table));
+        db.execute("INSERT INTO user_bill (id, money, bookid, time) VALUES (1, 5, 3, 100)");
+        db.setUserVersion(938);
+    }
+    auto db = DBProvider::openDatabase(path(), QString());
+    for (const IndexDef &index : Schema::indexes())
+        EXPECT_TRUE(objectNames(*db, "index").contains(index.name)) << index.name;
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE bookid=3"), 1);
+    EXPECT_EQ(db->userVersion(), 938);
+}
