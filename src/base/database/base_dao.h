@@ -9,7 +9,7 @@
 #include <ranges>
 #include <vector>
 
-// A record that a table stores: its table form is toDbJson() (records over IBean give it).
+// A record that a table stores: its table form is toDbJson() (every record over IBean).
 template<typename T>
 concept DbRecord = requires(const T &record)
 {
@@ -52,7 +52,7 @@ public:
     bool update(const T &record) { return insertOrReplace(record); }
     // Stores a new record without ever replacing a row: see RowDao::insertNewRow. Gives the id
     // under which it was stored (the caller puts it into its copy of the record).
-    qint64 insertNew(const T &record, const IdGenerator &newId = generateLocalId)
+    qint64 insertNew(const T &record, const IdGenerator &newId = generateId)
     {
         return insertNewRow(record.toDbJson(), newId);
     }

@@ -6,9 +6,6 @@
 #include "database/db_provider.h"
 #include "database/schema.h"
 #include "database/transaction.h"
-#include "utils/clock.h"
-
-#include <QRandomGenerator>
 
 #include <sqlite3.h>
 
@@ -462,10 +459,4 @@ QString RowDao::escapeKeyword(const QString &keyword)
     for (const QChar c : { u'/', u'\'', u'%', u'&', u'_', u'(', u')', u'[', u']' })
         result.replace(c, QStringLiteral("/") + c);
     return result;
-}
-
-qint64 RowDao::generateLocalId()
-{
-    const qint64 random = 100000 + QRandomGenerator::global()->bounded(100000);
-    return Clock::nowMs() * 1000000 + random;
 }

@@ -2,6 +2,7 @@
 
 #include "database/order_by_col.h"
 #include "database/sql_value.h"
+#include "utils/functions.h"
 #include "utils/json.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ struct TableDef;
 class RowDao
 {
 public:
-    // Makes a new local id; see generateLocalId.
+    // Makes a new local id (generateId unless a caller or a test gives another source).
     using IdGenerator = std::function<qint64()>;
 
     // `db` null: the application's database (DBProvider), obtained by each operation.
@@ -52,7 +53,7 @@ public:
     // Plain INSERT of a new row under a new local id: the key column (an integer key) takes the
     // row's id when it is above 0, else a fresh one; when that id is taken, a fresh id is drawn
     // and the insert tried again, so an existing row is never replaced. Gives the id stored.
-    qint64 insertNewRow(Json row, const IdGenerator &newId = generateLocalId);
+    qint64 insertNewRow(Json row, const IdGenerator &newId = generateId);
     // Saves rows (insert or replace each) in one transaction; with clearAllAtFirst the table
     // is emptied inside the same transaction, so a failure leaves the old rows in place.
     void saveAllRows(const std::vector<Json> &rows, bool clearAllAtFirst = false);
@@ -69,7 +70,7 @@ public:
     int updateFieldsBy(const Where &where, const Json &values);
     // Gives the row with integer key `oldId` a fresh local id (drawing again when the new id is
     // taken, never replacing a row). Gives the new id, or nothing when there is no such row.
-    std::optional<qint64> moveToNewId(qint64 oldId, const IdGenerator &newId = generateLocalId);
+    std::optional<qint64> moveToNewId(qint64 oldId, const IdGenerator &newId = generateId);
 
     // -- Reads ---------------------------------------------------------------------------------
 
@@ -110,9 +111,6 @@ public:
     static std::string escapeValue() { return " ESCAPE '/'"; }
     // The keyword made literal inside a LIKE pattern, with "/" as the escape character.
     static QString escapeKeyword(const QString &keyword);
-    // A new local id: the current time in milliseconds followed by six digits, 100000 plus a
-    // random number below 100000.
-    static qint64 generateLocalId();
 
 private:
     std::string insertSql(const Json &row, std::string_view verb) const;

@@ -1,3 +1,4 @@
+#include "bean/ibean.h"
 #include "database/base_dao.h"
 #include "database/database.h"
 #include "database/db_error.h"
@@ -16,14 +17,22 @@ using dbtest::count;
 namespace {
 
 // A small record of the card table, enough to drive the typed operations.
-struct Card
+struct Card : IBean
 {
+    Card() = default;
+    Card(qint64 id, QString userid, QString cardno, std::optional<qint64> sort)
+        : id(id)
+        , userid(std::move(userid))
+        , cardno(std::move(cardno))
+        , sort(sort)
+    { }
+
     qint64 id = -1;
     QString userid;
     QString cardno;
     std::optional<qint64> sort;
 
-    Json toDbJson() const
+    Json toJson() const override
     {
         Json json = Json::object();
         json["id"] = id;
@@ -370,9 +379,9 @@ TEST_F(BaseDaoTest, InsertNewNeverReplacesAnExistingRow)
     // A record that brings its own id keeps it when it is free.
     EXPECT_EQ(dao.insertNew(card(900, "own")), 900);
 
-    // A new local id: the clock's milliseconds, then six digits from 100000 to 199999.
+    // Without an id of its own a record gets a new local id (milliseconds, then six digits).
     const qint64 id = dao.insertNew(card(0, "fresh"));
-    EXPECT_EQ(id / 1000000, 1700000000000LL);
+    EXPECT_GE(id / 1000000, 1700000000000LL);
     EXPECT_GE(id % 1000000, 100000);
     EXPECT_LT(id % 1000000, 200000);
 
