@@ -1,0 +1,42 @@
+#include "bean/book_member.h"
+
+#include "bean/json_reader.h"
+
+BookMember::BookMember(qint64 bookId, QString id, QString name, QString avatar)
+    : bookId(bookId)
+    , id(std::move(id))
+    , name(std::move(name))
+    , avatar(std::move(avatar))
+{ }
+
+std::optional<BookMember> BookMember::fromJson(const Json &map)
+{
+    if (map.is_null())
+        return std::nullopt;
+    JsonReader r(map, "BookMember");
+    return BookMember(
+        r.requireInt("bookid"), r.requireText("id"), r.text("name"), r.text("avatar"));
+}
+
+Json BookMember::toJson() const
+{
+    Json json = Json::object();
+    json["pkey"] = primaryKey().toStdString();
+    json["bookid"] = bookId;
+    json["id"] = jsonText(id);
+    json["name"] = jsonText(name);
+    json["avatar"] = jsonText(avatar);
+    return json;
+}
+
+bool BookMember::canQuitBook(
+    const QString &ownerId, const QString &memberId, const QString &signedInUserId)
+{
+    return signedInUserId == memberId && memberId != ownerId;
+}
+
+bool BookMember::canRemoveMember(
+    const QString &ownerId, const QString &memberId, const QString &signedInUserId)
+{
+    return signedInUserId == ownerId && ownerId != memberId;
+}
