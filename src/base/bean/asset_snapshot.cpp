@@ -26,8 +26,12 @@ std::optional<AssetSnapshot> AssetSnapshot::fromJson(const Json &map)
     JsonReader r(map, "AssetSnapshot");
     if (!r.has("time") || !r.has("assetid"))
         return std::nullopt;
-    AssetSnapshot snap(r.requireInt("assetid"), r.requireText("dataid"), false,
-        r.requireInt("time"), r.requireText("userid"), r.requireNumber("value"));
+    AssetSnapshot snap;
+    snap.dataid = r.requireText("dataid");
+    snap.userid = r.requireText("userid");
+    snap.assetId = r.requireInt("assetid");
+    snap.time = r.requireInt("time");
+    snap.value = r.requireNumber("value");
     if (const Json *asset = r.find("asset"); asset && !asset->is_null()) {
         if (!asset->is_object())
             r.fail("asset", "an object or null", *asset);

@@ -14,8 +14,12 @@ std::optional<BookMember> BookMember::fromJson(const Json &map)
     if (map.is_null())
         return std::nullopt;
     JsonReader r(map, "BookMember");
-    return BookMember(
-        r.requireInt("bookid"), r.requireText("id"), r.text("name"), r.text("avatar"));
+    BookMember member;
+    member.bookId = r.requireInt("bookid");
+    member.id = r.requireText("id");
+    member.name = r.text("name");
+    member.avatar = r.text("avatar");
+    return member;
 }
 
 Json BookMember::toJson() const
