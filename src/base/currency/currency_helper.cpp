@@ -1,7 +1,9 @@
 #include "currency/currency_helper.h"
 
+#include "bean/asset.h"
 #include "bean/bill.h"
 #include "utils/money/money_settings.h"
+#include "utils/money/money_text.h"
 
 #include <QHash>
 
@@ -229,6 +231,18 @@ QString CurrencyHelper::getCommonCurrencySign()
 void CurrencyHelper::resetBaseCurrency()
 {
     commonSign() = workOutCommonSign();
+}
+
+QString CurrencyHelper::getAssetSign(const Asset *asset)
+{
+    if (!asset)
+        return QString();
+    return getCurrencySign(asset->currency);
+}
+
+QString CurrencyHelper::getAssetMoneyFormat(const Asset &asset)
+{
+    return formatMoney(asset.money, -1, getAssetSign(&asset));
 }
 
 QString CurrencyHelper::getBillCurrencySymbol(const Bill &bill)

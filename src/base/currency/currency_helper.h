@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class Asset;
 class Bill;
 
 // The signs shown in front of amounts of a currency.
@@ -26,6 +27,11 @@ public:
     // base currency or the several-currencies switch is saved.
     static void resetBaseCurrency();
 
+    // The sign of an account's currency, or of the base currency when it names none; "" for no
+    // account (and while one currency).
+    static QString getAssetSign(const Asset *asset);
+    // The account's balance as money text with the account's sign.
+    static QString getAssetMoneyFormat(const Asset &asset);
     // The currency code of a bill: the source currency of its currency record when it has one,
     // else the base currency.
     static QString getBillCurrencySymbol(const Bill &bill);

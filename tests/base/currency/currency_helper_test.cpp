@@ -1,5 +1,6 @@
 #include "fake_money_settings.h"
 
+#include "bean/asset.h"
 #include "bean/bill.h"
 #include "currency/currency_helper.h"
 
@@ -83,4 +84,26 @@ TEST(CurrencyHelper, BillCurrencyIsItsSourceCurrencyElseTheBase)
     settings.baseCurrency = QStringLiteral("USD");
     bill.extra->curr.reset();
     EXPECT_EQ(CurrencyHelper::getBillCurrencySymbol(bill), "USD");
+}
+
+TEST(CurrencyHelper, AccountSignAndBalanceText)
+{
+    FakeMoneySettings settings;
+    ScopedMoneySeparators separators(QStringLiteral("."), QStringLiteral(","));
+    settings.multiCurrency = true;
+    settings.thousands = true;
+    settings.baseCurrency = QStringLiteral("CNY");
+    EXPECT_EQ(CurrencyHelper::getAssetSign(nullptr), "");
+
+    Asset account;
+    account.money = -1234.5;
+    EXPECT_EQ(CurrencyHelper::getAssetSign(&account), "¥"); // names no currency: the base
+    EXPECT_EQ(CurrencyHelper::getAssetMoneyFormat(account), "-¥1,234.50");
+    account.currency = QStringLiteral("EUR");
+    EXPECT_EQ(CurrencyHelper::getAssetSign(&account), "€");
+    EXPECT_EQ(CurrencyHelper::getAssetMoneyFormat(account), "-€1,234.50");
+
+    settings.multiCurrency = false;
+    EXPECT_EQ(CurrencyHelper::getAssetSign(&account), "");
+    EXPECT_EQ(CurrencyHelper::getAssetMoneyFormat(account), "-1,234.50");
 }
