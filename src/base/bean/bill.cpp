@@ -1,5 +1,6 @@
 #include "bean/bill.h"
 
+#include "bean/asset.h"
 #include "bean/json_reader.h"
 #include "intl/s.h"
 #include "utils/clock.h"
@@ -316,6 +317,59 @@ BillExtra &Bill::ensureExtra()
     if (!extra)
         extra.emplace();
     return *extra;
+}
+
+void Bill::setAsset(const Asset *asset)
+{
+    assetid = asset ? asset->assetId : -1;
+    descinfo = asset ? asset->name : QString();
+}
+
+void Bill::setTransfer(const Asset &from, const Asset &to)
+{
+    fromid = from.assetId;
+    targetid = to.assetId;
+    descinfo = from.name + QStringLiteral("->") + to.name;
+}
+
+void Bill::setDebtAboutAsset(const Asset *asset)
+{
+    const qint64 value = asset ? asset->assetId : -1;
+    switch (type) {
+    case kTypeDebtReceive:
+    case kTypeDebtBorrow:
+        targetid = value;
+        break;
+    case kTypeDebtLend:
+    case kTypeDebtRepay:
+        fromid = value;
+        break;
+    case kTypeInterestSpend:
+    case kTypeInterestIncome:
+        assetid = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void Bill::setDebtCurrentAsset(const Asset *asset)
+{
+    const qint64 value = asset ? asset->assetId : -1;
+    switch (type) {
+    case kTypeDebtReceive:
+    case kTypeDebtBorrow:
+    case kTypeDebtLend:
+    case kTypeDebtRepay:
+        assetid = value;
+        break;
+    case kTypeInterestSpend:
+    case kTypeInterestIncome:
+        fromid = value;
+        break;
+    default:
+        break;
+    }
 }
 
 void Bill::setFeeOrCoupon(double value)

@@ -4,12 +4,15 @@
 #include "bean/category.h"
 #include "bean/ibean.h"
 #include "bean/tag.h"
+#include "utils/money/money_settings.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+class Asset;
 
 // One money movement of the user. Account ids by type (the money account is the one whose
 // balance the money enters or leaves, the debt account that of a debt or loan):
@@ -30,8 +33,8 @@
 //   21 reimbursement record (source in extra "bxsid")  receiving account
 //   22 pack of reimbursement records: built only by bill lists, never stored or pushed
 //
-// Money operations take `baseCurrency`, the user's base currency code; where a currency
-// argument is a null QString it means the base currency.
+// Money operations take `baseCurrency`, the user's base currency code (by default the one the
+// user's switches give); where a currency argument is a null QString it means the base currency.
 class Bill : public IBean
 {
 public:
@@ -140,16 +143,22 @@ public:
     static bool isOtherUserBill(const Bill *bill, const QString &signedInUserId);
 
     // Money.
-    static std::optional<double> getValueFromCurrency(
-        const QString &symbol, const CurrencyExtra *record, const QString &baseCurrency);
-    double getMoneyInBase(const QString &currency, const QString &baseCurrency) const;
+    static std::optional<double> getValueFromCurrency(const QString &symbol,
+        const CurrencyExtra *record,
+        const QString &baseCurrency = MoneySettings::current().getBaseCurrency());
+    double getMoneyInBase(const QString &currency = QString(),
+        const QString &baseCurrency = MoneySettings::current().getBaseCurrency()) const;
     static double getSubBillsMoneyStat(const std::optional<QList<Bill>> &bills,
-        const QString &symbol, const QString &baseCurrency);
-    double getTotalRefundMoneyStat(const QString &currency, const QString &baseCurrency) const;
-    double getBaoXiaoedMoneyStat(const QString &symbol, const QString &baseCurrency) const;
+        const QString &symbol,
+        const QString &baseCurrency = MoneySettings::current().getBaseCurrency());
+    double getTotalRefundMoneyStat(const QString &currency = QString(),
+        const QString &baseCurrency = MoneySettings::current().getBaseCurrency()) const;
+    double getBaoXiaoedMoneyStat(const QString &symbol,
+        const QString &baseCurrency = MoneySettings::current().getBaseCurrency()) const;
     // What the bill finally costs or brings in its own currency: less its refunds and
     // reimbursements of the new style.
-    double getRealMoney(const QString &baseCurrency) const;
+    double getRealMoney(
+        const QString &baseCurrency = MoneySettings::current().getBaseCurrency()) const;
     double getTotalRefundMoney() const;
     double getBaoXiaoedMoneyCompat() const;
     // The total the bill editor starts from: the source amount, or the money with the fee or
@@ -157,6 +166,10 @@ public:
     double getBillTotalMoney() const;
 
     // Setters of the editors; those that write into the extra data create it when missing.
+    void setAsset(const Asset *asset);
+    void setTransfer(const Asset &from, const Asset &to);
+    void setDebtAboutAsset(const Asset *asset);
+    void setDebtCurrentAsset(const Asset *asset);
     void setFeeOrCoupon(double value);
     void setFlag(qint64 flag);
     void setCurrencyExtra(const std::optional<CurrencyExtra> &record);
@@ -181,7 +194,8 @@ public:
 
     // Pack bills: a type-22 bill over consecutive reimbursement records of one pack and account.
     static Bill newPackBill(const Bill &firstMember);
-    void addPackBill(const Bill &member, const QString &baseCurrency);
+    void addPackBill(const Bill &member,
+        const QString &baseCurrency = MoneySettings::current().getBaseCurrency());
 
 private:
     BillExtra &ensureExtra();

@@ -1,3 +1,4 @@
+#include "bean/asset.h"
 #include "bean/bill.h"
 
 #include "fake_clock.h"
@@ -125,6 +126,7 @@ TEST(Bill, MoneyInAnotherCurrency)
     b.setCurrencyExtra(r);
     EXPECT_EQ(b.getMoneyInBase(QString(), kCny), 72.5);
     EXPECT_EQ(b.getMoneyInBase("JPY", kCny), 10.0); // no match: the bill's money
+    EXPECT_EQ(b.getMoneyInBase(), 72.5); // the base currency of the user's switches
     EXPECT_EQ(b.getBillTotalMoney(), 10.0); // the source value
 }
 
@@ -360,4 +362,43 @@ TEST(Bill, TitlesByType)
     EXPECT_EQ(Bill::getBillTitle(5, &food), QStringLiteral("报销-Food"));
     S::load(savedLoaded);
     QLocale::setDefault(savedDefault);
+}
+
+TEST(Bill, AccountSettersFollowTheType)
+{
+    Asset a;
+    a.assetId = 11;
+    a.name = QStringLiteral("Cash");
+    Asset b;
+    b.assetId = 12;
+    b.name = QStringLiteral("Card");
+    Bill bill;
+    bill.setAsset(&a);
+    EXPECT_EQ(bill.assetid, 11);
+    EXPECT_EQ(bill.descinfo, "Cash");
+    bill.setAsset(nullptr);
+    EXPECT_EQ(bill.assetid, -1);
+    EXPECT_TRUE(bill.descinfo.isNull());
+    bill.setTransfer(a, b);
+    EXPECT_EQ(bill.fromid, 11);
+    EXPECT_EQ(bill.targetid, 12);
+    EXPECT_EQ(bill.descinfo, "Cash->Card");
+
+    // Each setter writes the field its reader reads, for every debt type; others stay as they are.
+    for (const int type : { 0, 4, 6, 7, 9, 10, 11, 20 }) {
+        Bill d;
+        d.type = type;
+        d.setDebtAboutAsset(&a);
+        d.setDebtCurrentAsset(&b);
+        const bool debt = d.getDebtAboutAssetId() != -1;
+        EXPECT_EQ(debt, type >= 4 && type <= 11) << type;
+        if (debt) {
+            EXPECT_EQ(d.getDebtAboutAssetId(), 11) << type;
+            EXPECT_EQ(d.getDebtCurrentAssetId(), 12) << type;
+        } else {
+            EXPECT_EQ(d.assetid, -1);
+            EXPECT_EQ(d.fromid, -1);
+            EXPECT_EQ(d.targetid, -1);
+        }
+    }
 }
