@@ -158,6 +158,10 @@ std::string RowDao::whereClause(const Where &where) const
 {
     if (where.isNone())
         return {};
+    // An empty list is a slip (a list built from nothing), never "every row": a delete or an
+    // update with it would reach the whole table.
+    if (where.terms()->empty())
+        throw DbError("an empty condition list for " + table_->name + "; use Where() for none");
     std::string sql;
     for (const std::string &term : *where.terms()) {
         sql += sql.empty() ? " WHERE " : " AND ";
@@ -444,7 +448,8 @@ std::optional<std::string> RowDao::buildOrderSQL(const std::vector<OrderByCol> &
         return std::nullopt;
     std::string sql;
     for (size_t i = 0; i < cols.size(); ++i) {
-        sql += " " + cols[i].toString();
+        sql += ' ';
+        sql += cols[i].toString();
         if (i + 1 < cols.size())
             sql += ",";
     }

@@ -89,8 +89,9 @@ public:
 
     // The column name quoted for SQL; throws DbError when the table has no such column.
     std::string column(const std::string &name) const;
-    // " WHERE ..." (or "" without conditions), names checked; free conditions are wrapped in
-    // parentheses so that an OR inside one cannot escape it.
+    // " WHERE ..." (or "" for Where()), names checked; free conditions are wrapped in
+    // parentheses so that an OR inside one cannot escape it. An empty list of conditions throws
+    // (it is a slip, and would otherwise reach every row).
     std::string whereClause(const Where &where) const;
     // " ORDER BY ..." (or ""), names checked.
     std::string orderClause(const std::vector<OrderByCol> &cols) const;

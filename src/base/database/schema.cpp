@@ -327,10 +327,11 @@ const std::vector<IndexDef> &Schema::indexes()
             "CREATE INDEX IF NOT EXISTS idx_user_bill_cate_time ON user_bill(cateid, time)" },
         { "idx_user_bill_pack",
             "CREATE INDEX IF NOT EXISTS idx_user_bill_pack ON user_bill(packid)" },
-        // Only the few bills waiting to be pushed are in this index.
+        // Only the few bills waiting to be pushed are in this index; it holds every column
+        // that counting them looks at, so the count never reads the table.
         { "idx_user_bill_unsync",
-            "CREATE INDEX IF NOT EXISTS idx_user_bill_unsync ON user_bill(status, time)"
-            " WHERE status IN (0, 2)" },
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_unsync"
+            " ON user_bill(status, userid, type, time) WHERE status IN (0, 2)" },
     };
     return kIndexes;
 }

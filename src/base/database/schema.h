@@ -27,6 +27,7 @@ struct TableDef
 
 // One index that the bill queries rely on. Indexes are not part of the versioned layout: they
 // are created with IF NOT EXISTS on every open, so files made by any earlier version get them.
+// An index whose columns change needs a new name (files keep an index of the old name).
 struct IndexDef
 {
     std::string name;

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 Statement::Statement(Database *db, sqlite3_stmt *stmt, std::string sql, bool changesSchema)
@@ -29,6 +30,8 @@ Statement &Statement::operator=(Statement &&other) noexcept
         stmt_ = std::exchange(other.stmt_, nullptr);
         sql_ = std::move(other.sql_);
         changesSchema_ = other.changesSchema_;
+        names_ = std::move(other.names_);
+        namesUnique_ = other.namesUnique_;
     }
     return *this;
 }
@@ -219,9 +222,27 @@ Json Statement::columnJson(int column) const
 
 Json Statement::row() const
 {
-    Json result = Json::object();
     const int count = columnCount();
-    for (int i = 0; i < count; ++i)
-        result[sqlite3_column_name(stmt_, i)] = columnJson(i);
+    if (names_.size() != static_cast<size_t>(count)) {
+        names_.clear();
+        for (int i = 0; i < count; ++i) {
+            std::string name = columnName(i);
+            if (std::find(names_.begin(), names_.end(), name) != names_.end())
+                namesUnique_ = false;
+            names_.push_back(std::move(name));
+        }
+    }
+    Json result = Json::object();
+    if (namesUnique_) {
+        // Distinct names: append in order without looking each key up first.
+        auto &members = result.get_ref<Json::object_t &>();
+        members.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            members.emplace_back(names_[static_cast<size_t>(i)], columnJson(i));
+    } else {
+        // A repeated name (a join): the last column of that name wins, as with a map.
+        for (int i = 0; i < count; ++i)
+            result[names_[static_cast<size_t>(i)]] = columnJson(i);
+    }
     return result;
 }

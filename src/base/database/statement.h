@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3_stmt;
 class Database;
@@ -76,4 +77,7 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
     std::string sql_;
     bool changesSchema_ = false; // DDL or ROLLBACK: the database forgets cached table layouts
+    // The result's column names, read once per statement for row(); empty until then.
+    mutable std::vector<std::string> names_;
+    mutable bool namesUnique_ = true;
 };

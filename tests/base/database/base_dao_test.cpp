@@ -296,6 +296,10 @@ TEST_F(BaseDaoTest, DeleteByIdsUpdatesAndCounts)
         1);
     EXPECT_EQ(dao.deleteAll(Where::equals({ "sort!" }, { 3 })), 1);
     EXPECT_EQ(dao.count(), 1);
+    // An empty condition list is refused rather than taken as "every row".
+    EXPECT_THROW(dao.deleteAll(Where::equals({}, {})), DbError);
+    EXPECT_THROW(dao.updateFieldsBy(Where::sql({}, {}), { { "remark", "x" } }), DbError);
+    EXPECT_EQ(dao.count(), 1);
 }
 
 TEST_F(BaseDaoTest, ListsWithConditionsOrderLimitAndColumns)

@@ -209,3 +209,13 @@ TEST(DatabaseOpen, FailureThrowsWithThePath)
         EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/x.db"), std::string::npos);
     }
 }
+
+TEST_F(DatabaseTest, RowsOfAJoinWithRepeatedNamesKeepOneKeyEach)
+{
+    db_->execute("INSERT INTO t (id, name, money) VALUES (1, 'a', 1)");
+    const auto row = db_->queryFirst("SELECT a.id, a.name, b.id FROM t a JOIN t b ON a.id = b.id");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->size(), 2u);
+    EXPECT_EQ((*row)["id"], 1);
+    EXPECT_EQ((*row)["name"], "a");
+}

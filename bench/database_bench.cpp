@@ -1,0 +1,127 @@
+#include "bill_fixture.h"
+
+#include "database/database.h"
+#include "database/db_provider.h"
+#include "database/schema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// The bare SQLite cost of the bill queries over 1,000,000 bills (10 years, 3 books): the floor
+// that the DAO benchmarks compare with.
+
+namespace {
+
+const BillFixture &fixture()
+{
+    static const BillFixture f = buildBillFixture();
+    return f;
+}
+
+Database &database()
+{
+    static std::unique_ptr<Database> db
+        = DBProvider::openDatabase(fixture().path, fixture().userId);
+    return *db;
+}
+
+constexpr const char *kMonthOfBook
+    = "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=?"
+      " ORDER BY time DESC, packid DESC, id DESC";
+
+// The months of the fixture in turn, so each run reads another month of the book.
+std::pair<qint64, qint64> nextMonth(int &index)
+{
+    const BillFixture &f = fixture();
+    const int months = f.years * 12;
+    const int m = index++ % months;
+    return BillFixture::monthRange(f.firstYear + m / 12, m % 12 + 1);
+}
+
+// One month of one (shared) book: step through the rows and read every column, as a row
+// reader does, without building anything.
+void BM_MonthOfOneBook_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    const qint64 book = fixture().bookIds[1];
+    int month = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto [start, end] = nextMonth(month);
+        Statement st = db.prepare(kMonthOfBook);
+        st.bindAll({ book, start, end, 0 });
+        while (st.step()) {
+            for (int c = 0; c < st.columnCount(); ++c) {
+                switch (st.columnType(c)) {
+                case 1: // SQLITE_INTEGER
+                    benchmark::DoNotOptimize(st.columnInt64(c));
+                    break;
+                case 2: // SQLITE_FLOAT
+                    benchmark::DoNotOptimize(st.columnDouble(c));
+                    break;
+                case 3: // SQLITE_TEXT
+                    benchmark::DoNotOptimize(st.columnText(c));
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++rows;
+        }
+    }
+    state.counters["rows/month"]
+        = static_cast<double>(rows) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_MonthOfOneBook_Bare)->Unit(benchmark::kMillisecond);
+
+// The same month read into JSON rows (what the data-access base hands to record readers).
+void BM_MonthOfOneBook_JsonRows(benchmark::State &state)
+{
+    Database &db = database();
+    const qint64 book = fixture().bookIds[1];
+    int month = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto [start, end] = nextMonth(month);
+        const std::vector<Json> result = db.query(kMonthOfBook, { book, start, end, 0 });
+        rows += static_cast<qint64>(result.size());
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_MonthOfOneBook_JsonRows)->Unit(benchmark::kMillisecond);
+
+// The same query with the indexes switched off: what every month list cost before them.
+void BM_MonthOfOneBook_WithoutIndex(benchmark::State &state)
+{
+    Database &db = database();
+    const qint64 book = fixture().bookIds[1];
+    int month = 0;
+    for (auto _ : state) {
+        const auto [start, end] = nextMonth(month);
+        Statement st = db.prepare(
+            "SELECT * FROM user_bill NOT INDEXED WHERE bookid=? AND time>=? AND time<=?"
+            " AND status!=? ORDER BY time DESC, packid DESC, id DESC");
+        st.bindAll({ book, start, end, 0 });
+        qint64 rows = 0;
+        while (st.step())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_MonthOfOneBook_WithoutIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The number of bills waiting to be pushed (asked after every change).
+void BM_UnsyncedCount(benchmark::State &state)
+{
+    Database &db = database();
+    const std::string sql = "SELECT count(id) FROM user_bill WHERE (userid=? OR userid='') AND "
+        + std::string(Schema::kUnsyncedBillCondition) + " AND type!=?";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.queryValue(sql, { fixture().userId, 22 }));
+}
+BENCHMARK(BM_UnsyncedCount)->Unit(benchmark::kMicrosecond);
+
+} // namespace

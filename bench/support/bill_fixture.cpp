@@ -1,0 +1,248 @@
+#include "bill_fixture.h"
+
+#include "database/database.h"
+#include "database/db_provider.h"
+#include "database/schema.h"
+#include "database/transaction.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTime>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+// Raise when the generated content changes, so cached files of the old content are not reused.
+constexpr int kFixtureFormat = 2;
+
+constexpr const char *kUserId = "10001";
+constexpr const char *kMemberId = "10002";
+
+const char *const kRemarks[] = { "", "", "", "breakfast", "lunch", "dinner", "taxi", "coffee",
+    "groceries", "rent", "phone bill", "cinema", "books", "gift", "medicine", "早餐", "午饭",
+    "地铁", "超市", "水电费" };
+
+QString cachePath(const BillFixtureSpec &spec, const QString &cacheDir)
+{
+    QString dir = cacheDir;
+    if (dir.isEmpty()) {
+        dir = (QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                            : QDir::currentPath())
+            + QStringLiteral("/fixtures");
+    }
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(QStringLiteral("bills-%1-%2y-%3b-s%4-f%5.db")
+                                  .arg(spec.bills)
+                                  .arg(spec.years)
+                                  .arg(spec.books)
+                                  .arg(spec.seed)
+                                  .arg(kFixtureFormat));
+}
+
+qint64 localSeconds(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(0, 0)).toSecsSinceEpoch();
+}
+
+// Everything the generation decides besides the bills; the same for a given spec.
+BillFixture describe(const BillFixtureSpec &spec, const QString &path)
+{
+    BillFixture f;
+    f.path = path;
+    f.userId = QString::fromLatin1(kUserId);
+    f.memberId = QString::fromLatin1(kMemberId);
+    f.bills = spec.bills;
+    f.firstYear = spec.firstYear;
+    f.years = spec.years;
+    for (int b = 0; b < spec.books; ++b) {
+        const qint64 bookId = b == 0 ? -1 : 1000 + b;
+        f.bookIds.push_back(bookId);
+        std::vector<qint64> categories;
+        // 16 first-level categories with 3 sub-categories each, and 6 income categories.
+        for (int c = 0; c < 16 * 4 + 6; ++c)
+            categories.push_back(100000 * (b + 1) + c);
+        f.categoryIds.push_back(std::move(categories));
+    }
+    for (int t = 0; t < 24; ++t)
+        f.tagIds.push_back(QStringLiteral("tag%1").arg(t));
+    for (int a = 0; a < 8; ++a)
+        f.assetIds.push_back(5000 + a);
+    return f;
+}
+
+void writeReferenceData(Database &db, const BillFixture &f)
+{
+    Statement category = db.prepare(
+        "INSERT INTO category (id, name, type, sort, icon, userid, parentid, level, editable,"
+        " bookid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (size_t b = 0; b < f.bookIds.size(); ++b) {
+        const auto &ids = f.categoryIds[b];
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const bool income = i >= 64;
+            const bool sub = !income && i % 4 != 0;
+            const qint64 parent = sub ? ids[i - i % 4] : -1;
+            category.reset();
+            category.bindAll({ ids[i], QStringLiteral("Category %1").arg(i), income ? 1 : 0,
+                static_cast<qint64>(i), QStringLiteral("icon%1").arg(i % 30), f.userId, parent,
+                sub ? 2 : 1, i < 4 ? 0 : 1, f.bookIds[b] });
+            category.execute();
+        }
+        if (f.bookIds[b] > 0) {
+            db.execute("INSERT INTO user_book2 (bookid, userid, name, createtime, sort, type,"
+                       " visible, membercount, memberid) VALUES (?, ?, ?, ?, ?, 0, 1, 2, ?)",
+                { f.bookIds[b], f.userId, QStringLiteral("Book %1").arg(b), 1420041600,
+                    static_cast<qint64>(b), f.memberId });
+            for (const QString &member : { f.userId, f.memberId }) {
+                db.execute("INSERT INTO book_member (pkey, id, name, bookid) VALUES (?, ?, ?, ?)",
+                    { QString::number(f.bookIds[b]) + QLatin1Char('_') + member, member, member,
+                        f.bookIds[b] });
+            }
+        }
+    }
+    db.execute("INSERT INTO bill_tag_groups (id, name, sort, userid, bookid, createtime)"
+               " VALUES ('g1', 'Trips', 0, ?, -1, 0), ('g2', 'People', 1, ?, -1, 0)",
+        { f.userId, f.userId });
+    for (size_t t = 0; t < f.tagIds.size(); ++t) {
+        db.execute("INSERT INTO bill_tags8 (id, groupid, name, sort, bookid, userid, status)"
+                   " VALUES (?, ?, ?, ?, -1, ?, 1)",
+            { f.tagIds[t], t % 3 == 2 ? SqlValue() : SqlValue(t % 3 == 0 ? "g1" : "g2"),
+                QStringLiteral("Tag %1").arg(t), static_cast<qint64>(t), f.userId });
+    }
+    for (size_t a = 0; a < f.assetIds.size(); ++a) {
+        db.execute("INSERT INTO user_asset (id, userid, name, icon, money, type, stype, sort)"
+                   " VALUES (?, ?, ?, 'cash', 0, ?, 0, ?)",
+            { f.assetIds[a], f.userId, QStringLiteral("Account %1").arg(a), a < 2 ? 2 : 1,
+                static_cast<qint64>(a) });
+    }
+}
+
+void writeBills(Database &db, const BillFixtureSpec &spec, const BillFixture &f)
+{
+    std::mt19937_64 random(spec.seed);
+    const auto below = [&random](qint64 n) {
+        return static_cast<qint64>(random() % static_cast<std::uint64_t>(n));
+    };
+    const qint64 start = localSeconds(spec.firstYear, 1, 1);
+    const qint64 end = localSeconds(spec.firstYear + spec.years, 1, 1);
+
+    // Times in order, as a book grows; ids follow the time like locally made ids do.
+    std::vector<qint64> times(static_cast<size_t>(spec.bills));
+    for (qint64 &t : times)
+        t = start + below(end - start);
+    std::sort(times.begin(), times.end());
+
+    Statement insert = db.prepare(
+        "INSERT INTO user_bill (id, userid, type, remark, money, status, cateid, time, createtime,"
+        " updatetime, assetid, fromid, targetid, descinfo, extra, fromact, targetact, packid,"
+        " bookid, images, platform, username, bookname) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+        " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    qint64 previousMs = 0;
+    qint64 sequence = 0;
+    for (qint64 i = 0; i < spec.bills; ++i) {
+        const qint64 time = times[static_cast<size_t>(i)];
+        const qint64 ms = time * 1000;
+        sequence = ms == previousMs ? sequence + 1 : 0;
+        previousMs = ms;
+        const qint64 id = ms * 1000000 + 100000 + sequence;
+
+        const size_t book = static_cast<size_t>(below(static_cast<qint64>(f.bookIds.size())));
+        const qint64 bookId = f.bookIds[book];
+        const bool byMember = bookId > 0 && below(10) == 0;
+        const qint64 kindRoll = below(100);
+        const int type = kindRoll < 80 ? 0
+            : kindRoll < 90            ? 1
+            : kindRoll < 95            ? 2
+            : kindRoll < 97            ? 3
+                                       : 5;
+        const auto &categories = f.categoryIds[book];
+        qint64 cateId = 0;
+        if (type == 0 || type == 5)
+            cateId = categories[static_cast<size_t>(below(64))];
+        else if (type == 1)
+            cateId = categories[static_cast<size_t>(64 + below(6))];
+        const qint64 cents = 100 + below(type == 1 ? 2000000 : 50000);
+        const double money = static_cast<double>(cents) / 100.0;
+        const qint64 asset
+            = f.assetIds[static_cast<size_t>(below(static_cast<qint64>(f.assetIds.size())))];
+        const qint64 target
+            = f.assetIds[static_cast<size_t>(below(static_cast<qint64>(f.assetIds.size())))];
+        const bool transfer = type == 2 || type == 3;
+        const qint64 statusRoll = below(1000);
+        const int status = statusRoll == 0 ? 2 : statusRoll == 1 ? 0 : 1;
+        const qint64 packId = below(50) == 0 ? 900 + below(20) : -1;
+
+        std::string extra = R"({"baoxiaoed":0,"baoxiaotime":0,"baoxiaov":-1,"transfee":)";
+        extra += transfer && below(4) == 0 ? "2.0" : "0";
+        if (below(5) == 0) {
+            extra
+                += R"(,"tags":[")" + f.tagIds[static_cast<size_t>(below(24))].toStdString() + "\"";
+            if (below(3) == 0)
+                extra += ",\"" + f.tagIds[static_cast<size_t>(below(24))].toStdString() + "\"";
+            extra += "]";
+        }
+        if (below(50) == 0)
+            extra += R"(,"flag":2)";
+        extra += "}";
+
+        insert.reset();
+        insert.bindAll({ id, byMember ? f.memberId : f.userId, type,
+            kRemarks[below(std::size(kRemarks))], money, status, cateId, time, time, time,
+            transfer ? -1 : asset, transfer ? asset : -1, transfer ? target : -1,
+            transfer ? QStringLiteral("Account A→Account B") : QStringLiteral("Account"), extra,
+            transfer ? "Account A" : SqlValue(), transfer ? "Account B" : SqlValue(), packId,
+            bookId, below(20) == 0 ? SqlValue(R"(["img/a.jpg"])") : SqlValue("[]"),
+            packId > 0 ? 3 : 0, byMember ? "Friend" : "Me", QStringLiteral("Book %1").arg(book) });
+        insert.execute();
+    }
+}
+
+void build(const BillFixtureSpec &spec, const BillFixture &f, const QString &path)
+{
+    const QString temporary = path + QStringLiteral(".building");
+    for (const char *suffix : { "", "-wal", "-shm", "-journal" })
+        QFile::remove(temporary + QLatin1String(suffix));
+    {
+        // No journal and no syncs while generating: a half-built file is simply built again.
+        Database db(temporary);
+        db.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-200000;");
+        for (const TableDef &table : Schema::tables())
+            db.exec(Schema::createSql(table));
+        Transaction tx(db);
+        writeReferenceData(db, f);
+        writeBills(db, spec, f);
+        db.setUserVersion(Schema::kVersion);
+        tx.commit();
+    }
+    // Opening as the application does builds the indexes (faster over existing rows) and sets
+    // the version and the journal mode.
+    DBProvider::openDatabase(temporary, f.userId).reset();
+    if (!QFile::rename(temporary, path))
+        throw std::runtime_error("cannot move the generated fixture into place");
+}
+
+} // namespace
+
+std::pair<qint64, qint64> BillFixture::monthRange(int year, int month)
+{
+    const qint64 first = localSeconds(year, month, 1);
+    const qint64 next
+        = month == 12 ? localSeconds(year + 1, 1, 1) : localSeconds(year, month + 1, 1);
+    return { first, next - 1 };
+}
+
+BillFixture buildBillFixture(const BillFixtureSpec &spec, const QString &cacheDir)
+{
+    const QString path = cachePath(spec, cacheDir);
+    BillFixture fixture = describe(spec, path);
+    if (!QFile::exists(path)) {
+        std::fprintf(stderr, "building the bill fixture %s ...\n", qPrintable(path));
+        build(spec, fixture, path);
+    }
+    return fixture;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <utility>
+#include <vector>
+
+// A generated database of many bills, for the benchmarks of the database and the DAOs.
+//
+// The file has the current schema and indexes. Bills are spread evenly over the years in time
+// order (as a book grows), over a few books with their categories (two levels), tags, accounts and
+// members; most are expenses, some incomes, transfers, repayments and reimbursable expenses; a
+// few wait to be pushed or belong to an import batch. Generation is deterministic for a given
+// spec, so the file is built once and then reused from the cache folder.
+struct BillFixtureSpec
+{
+    qint64 bills = 1'000'000;
+    int years = 10;
+    int books = 3;
+    int firstYear = 2015;
+    quint32 seed = 20240601;
+};
+
+struct BillFixture
+{
+    QString path; // the database file (open it with DBProvider::openDatabase or Database)
+    QString userId; // the signed-in user; the shared books hold bills of other members too
+    QString memberId; // the other member of the shared books
+    std::vector<qint64> bookIds; // the first is the user's default book (-1)
+    std::vector<std::vector<qint64>> categoryIds; // per book: every category, both levels
+    std::vector<QString> tagIds;
+    std::vector<qint64> assetIds;
+    qint64 bills = 0;
+    int firstYear = 0;
+    int years = 0;
+
+    // The first and the last second (inclusive) of a month in local time.
+    static std::pair<qint64, qint64> monthRange(int year, int month);
+};
+
+// The fixture of that spec: reused from `cacheDir` when it was built before, else built there
+// (in one transaction through one prepared statement, then indexed). An empty `cacheDir` is the
+// "fixtures" folder beside the benchmark executable, inside the build folder.
+BillFixture buildBillFixture(const BillFixtureSpec &spec = {}, const QString &cacheDir = {});
