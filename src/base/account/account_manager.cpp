@@ -1,0 +1,159 @@
+#include "account/account_manager.h"
+
+#include "config/user_api_configs.h"
+#include "eventbus/event_bus.h"
+#include "eventbus/event_names.h"
+#include "kv/kv.h"
+#include "lock/local_auth_kit.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace {
+
+const QString kUserKey = QStringLiteral("u_account_datav2");
+const QString kOldUserKey = QStringLiteral("u_account_data");
+const QString kTokenPrefix = QStringLiteral("u_actok2_");
+const QString kOldTokenPrefix = QStringLiteral("u_actok_");
+
+// Reads a protected value; when it is absent or empty, moves the older plain value (if any) to
+// the protected key, in one file write. Gives the text, or none.
+std::optional<QString> readProtected(const QString &key, const QString &oldKey)
+{
+    std::optional<QString> text = KV::getString(key, /*decrypt=*/true);
+    if (text && !text->isEmpty())
+        return text;
+    const std::optional<QString> plain = KV::getString(oldKey);
+    if (!plain || plain->isEmpty())
+        return std::nullopt;
+    KV::Batch batch;
+    if (KV::setString(key, plain, /*encrypt=*/true))
+        KV::remove(oldKey);
+    return plain;
+}
+
+} // namespace
+
+AccountManager &AccountManager::accountManager()
+{
+    static AccountManager instance;
+    return instance;
+}
+
+std::optional<User> AccountManager::init()
+{
+    user_.reset();
+    token_.reset();
+    try {
+        user_ = readUser();
+        token_ = readToken();
+    } catch (const std::exception &e) {
+        qWarning() << "=====stored account unreadable, starting signed out:" << e.what();
+    }
+    return user_;
+}
+
+std::optional<User> AccountManager::readUser()
+{
+    const std::optional<QString> text = readProtected(kUserKey, kOldUserKey);
+    if (!text)
+        return std::nullopt;
+    const Json json = Json::parse(text->toStdString());
+    return User::fromJson(json);
+}
+
+std::optional<QString> AccountManager::readToken()
+{
+    if (!user_)
+        return std::nullopt;
+    return readProtected(kTokenPrefix + user_->id, kOldTokenPrefix + user_->id);
+}
+
+bool AccountManager::onPreLogin(std::optional<User> user, std::optional<QString> token)
+{
+    user_ = std::move(user);
+    token_ = token && !token->isEmpty() ? std::move(token) : std::nullopt;
+    return isLogin();
+}
+
+bool AccountManager::afterLogin()
+{
+    if (!isLogin()) {
+        qWarning() << "=====afterLogin without a user and a token";
+        return false;
+    }
+    {
+        KV::Batch batch;
+        saveUserInfo(user_);
+        saveToken(token_);
+    }
+    if (reloadCurrentBook_)
+        reloadCurrentBook_();
+    notifyLogin();
+    return true;
+}
+
+bool AccountManager::onLogout()
+{
+    // The leaving user's lock goes with him; the signed-out application keeps its own.
+    if (isLogin())
+        LocalAuthKit::saveSecurityType(LocalAuthKit::kSecurityProtectNone);
+    UserApiConfigs::resetCaches();
+    token_.reset();
+    saveToken(std::nullopt);
+
+    if (interruptSync_)
+        interruptSync_();
+    user_.reset();
+    if (reloadCurrentBook_)
+        reloadCurrentBook_();
+    saveUserInfo(std::nullopt);
+    notifyLogin();
+    return true;
+}
+
+bool AccountManager::updateInfo(std::optional<User> user, bool notify)
+{
+    if (!user)
+        return false;
+    user_ = std::move(user);
+    saveUserInfo(user_);
+    if (notify)
+        notifyRefresh();
+    return true;
+}
+
+void AccountManager::notifyLogin() const
+{
+    EventBus::eventBus().sendEvent(kEventAccountChange, isLogin());
+}
+
+void AccountManager::notifyRefresh() const
+{
+    EventBus::eventBus().sendEvent(kEventAccountRefresh, isLogin());
+}
+
+bool AccountManager::saveUserInfo(const std::optional<User> &user)
+{
+    if (!user)
+        return KV::remove(kUserKey);
+    return KV::setString(kUserKey, QString::fromStdString(user->toJson().dump()), /*encrypt=*/true);
+}
+
+bool AccountManager::saveToken(const std::optional<QString> &token)
+{
+    if (!user_)
+        return false;
+    return KV::setString(kTokenPrefix + user_->id, token, /*encrypt=*/true);
+}
+
+void AccountManager::setCurrentBookReloader(std::function<void()> reload)
+{
+    reloadCurrentBook_ = std::move(reload);
+}
+
+void AccountManager::setSyncInterrupter(std::function<void()> interrupt)
+{
+    interruptSync_ = std::move(interrupt);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "utils/json.h"
+
+#include <QString>
+
+#include <optional>
+
+// One login of the user's account on some device, from the server's list of login records.
+struct LoginRecord
+{
+    std::optional<qint64> id; // used to end that login
+    std::optional<qint64> time; // seconds since the epoch
+    std::optional<QString> deviceid;
+    bool iscurrent = false; // the server marks the login making the request (JSON 1 only)
+    std::optional<QString> name; // device name
+
+    // None for null; strict about the kinds of its members (JsonTypeError).
+    static std::optional<LoginRecord> fromJson(const Json &json);
+
+    // Marked current by the server, or made from this device (the device id as already read in
+    // this run).
+    bool isCurrentLogin() const;
+};

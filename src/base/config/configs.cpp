@@ -1,0 +1,59 @@
+#include "config/configs.h"
+
+#include "kv/kv.h"
+#include "utils/clock.h"
+
+#include <QUuid>
+
+namespace {
+
+const QString kDeviceIdKey = QStringLiteral("local_device_id");
+
+struct State
+{
+    QDateTime startTime;
+    std::optional<QString> deviceId;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void Configs::init()
+{
+    if (!state().startTime.isValid())
+        state().startTime = Clock::now();
+}
+
+QDateTime Configs::startTime()
+{
+    return state().startTime;
+}
+
+QString Configs::getDeviceID()
+{
+    State &s = state();
+    if (s.deviceId)
+        return *s.deviceId;
+    QString id = KV::getSysString(kDeviceIdKey, QString());
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        KV::saveSysString(kDeviceIdKey, id);
+    }
+    s.deviceId = id;
+    return id;
+}
+
+std::optional<QString> Configs::cachedDeviceId()
+{
+    return state().deviceId;
+}
+
+void Configs::resetCaches()
+{
+    state().deviceId.reset();
+}

@@ -1,0 +1,65 @@
+#include "config/image_host_config.h"
+
+#include "config/server_host_config.h"
+#include "kv/kv.h"
+
+#include <QDebug>
+
+#include <optional>
+
+namespace {
+
+const QString kLocationKey = QStringLiteral("client_location_mark");
+const QString kOverseasMark = QStringLiteral("xp");
+
+struct State
+{
+    std::optional<QString> location;
+    ImageHostConfig::LocationLogger logger;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+QString ImageHostConfig::getLocationConfig()
+{
+    std::optional<QString> &cache = state().location;
+    if (!cache) {
+        try {
+            cache = KV::getSysString(kLocationKey, QString());
+        } catch (const KvTypeError &e) {
+            qWarning() << "=====region mark is not a text:" << e.what();
+            cache = QString();
+        }
+    }
+    return *cache;
+}
+
+void ImageHostConfig::updateLocation(bool overseas)
+{
+    const QString before = getLocationConfig();
+    const QString after = overseas ? kOverseasMark : QString();
+    if (overseas)
+        KV::saveSysString(kLocationKey, after);
+    else
+        KV::remove(kLocationKey);
+    state().location = after;
+    ServerHostConfig::dropHttpClient();
+    if (state().logger)
+        state().logger(before, overseas ? after : QStringLiteral("Empty"));
+}
+
+void ImageHostConfig::setLocationLogger(LocationLogger logger)
+{
+    state().logger = std::move(logger);
+}
+
+void ImageHostConfig::resetCaches()
+{
+    state().location.reset();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The device's region: the Chinese mainland (region mark "") or overseas ("xp" in the system
+// setting "client_location_mark"). It selects the API host set.
+class ImageHostConfig
+{
+public:
+    // Receives each region switch (the marks before and after, the new one "Empty" for the
+    // mainland) for the user log.
+    using LocationLogger = std::function<void(const QString &oldMark, const QString &newMark)>;
+
+    // The region mark, "" when not set; cached.
+    static QString getLocationConfig();
+    static bool isOverseas() { return !getLocationConfig().isEmpty(); }
+    // Stores "xp" (overseas) or removes the mark, asks for a new HTTP client and logs the
+    // switch.
+    static void updateLocation(bool overseas);
+
+    static void setLocationLogger(LocationLogger logger);
+    static void resetCaches();
+};

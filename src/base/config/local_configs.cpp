@@ -1,0 +1,52 @@
+#include "config/local_configs.h"
+
+#include "kv/kv.h"
+
+#include <optional>
+
+namespace {
+
+struct LocalCaches
+{
+    std::optional<int> iconStyle;
+    std::optional<bool> vibrate;
+};
+
+LocalCaches &localCaches()
+{
+    static LocalCaches c;
+    return c;
+}
+
+} // namespace
+
+int LocalConfigs::getBillCategoryIconStyle()
+{
+    std::optional<int> &cache = localCaches().iconStyle;
+    if (!cache) {
+        try {
+            cache = int(KV::getUserInt(QStringLiteral("BillCategoryIconStyle"), 0));
+        } catch (const KvTypeError &) {
+            cache = 0;
+        }
+    }
+    return *cache;
+}
+
+bool LocalConfigs::isVibrateOn()
+{
+    std::optional<bool> &cache = localCaches().vibrate;
+    if (!cache) {
+        try {
+            cache = KV::getUserBool(QStringLiteral("isVibrateOpen"));
+        } catch (const KvTypeError &) {
+            cache = false;
+        }
+    }
+    return *cache;
+}
+
+void LocalConfigs::resetCaches()
+{
+    localCaches() = LocalCaches {};
+}

@@ -1,0 +1,158 @@
+#include "config/server_host_config.h"
+
+#include "config/image_host_config.h"
+#include "config/location_host_config.h"
+#include "kv/kv.h"
+
+#include <QDebug>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kApiHostKey = QStringLiteral("api_host");
+const QString kResHostKey = QStringLiteral("configkit_res_host");
+const QString kProxyKey = QStringLiteral("server_proxy");
+
+struct Hosts
+{
+    std::unique_ptr<LocationHostConfig> mainland;
+    std::unique_ptr<LocationHostConfig> overseas;
+    std::optional<QString> resHost;
+    std::optional<QString> proxy;
+    std::function<void()> clientReset;
+};
+
+Hosts &hosts()
+{
+    static Hosts h;
+    return h;
+}
+
+QString readText(const QString &key)
+{
+    try {
+        return KV::getSysString(key, QString());
+    } catch (const KvTypeError &e) {
+        qWarning() << "=====host setting is not a text:" << key << e.what();
+        return QString();
+    }
+}
+
+} // namespace
+
+QString ServerHostConfig::getCurrentHost()
+{
+    return currentConfig().getCurrentHost();
+}
+
+LocationHostConfig &ServerHostConfig::currentConfig()
+{
+    return ImageHostConfig::isOverseas() ? overseasConfig() : mainlandConfig();
+}
+
+LocationHostConfig &ServerHostConfig::mainlandConfig()
+{
+    Hosts &h = hosts();
+    if (!h.mainland) {
+        QString defaultHost = LocationHostConfig::normalized(readText(kApiHostKey));
+        if (defaultHost.isEmpty())
+            defaultHost = QLatin1String(kMainApiHost);
+        h.mainland = std::make_unique<LocationHostConfig>(
+            QString(), defaultHost, QStringList { QLatin1String(kBackupApiHost), defaultHost });
+    }
+    return *h.mainland;
+}
+
+LocationHostConfig &ServerHostConfig::overseasConfig()
+{
+    Hosts &h = hosts();
+    if (!h.overseas) {
+        h.overseas = std::make_unique<LocationHostConfig>(QStringLiteral("overseas"),
+            QLatin1String(kOverseasApiHost), QStringList { QLatin1String(kOverseasApiHost) });
+    }
+    return *h.overseas;
+}
+
+QString ServerHostConfig::getSelectHost()
+{
+    return currentConfig().getSelectHost();
+}
+
+void ServerHostConfig::updateSelectHost(const QString &url)
+{
+    currentConfig().saveSelectHost(url);
+    dropHttpClient();
+}
+
+void ServerHostConfig::updateConfigHost(const QString &url)
+{
+    mainlandConfig().saveConfigHost(url);
+}
+
+void ServerHostConfig::updateOverSeasConfigHost(const QString &url)
+{
+    overseasConfig().saveConfigHost(url);
+}
+
+void ServerHostConfig::updateResHost(const QString &url)
+{
+    const QString host = LocationHostConfig::normalized(url);
+    if (host.isEmpty()) {
+        KV::remove(kResHostKey);
+        hosts().resHost.reset();
+        return;
+    }
+    hosts().resHost = host;
+    KV::saveSysString(kResHostKey, host);
+}
+
+QString ServerHostConfig::getResUrl(const QString &path)
+{
+    std::optional<QString> &cache = hosts().resHost;
+    if (!cache) {
+        const QString stored = LocationHostConfig::normalized(readText(kResHostKey));
+        cache = stored.isEmpty() ? QString::fromLatin1(kResHost) : stored;
+    }
+    return *cache + path;
+}
+
+QString ServerHostConfig::getServerProxy()
+{
+    std::optional<QString> &cache = hosts().proxy;
+    if (!cache)
+        cache = readText(kProxyKey);
+    return *cache;
+}
+
+void ServerHostConfig::setServerProxy(const QString &proxy)
+{
+    const QString value = proxy.trimmed();
+    hosts().proxy = value;
+    if (value.isEmpty())
+        KV::remove(kProxyKey);
+    else
+        KV::saveSysString(kProxyKey, value);
+    dropHttpClient();
+}
+
+void ServerHostConfig::setHttpClientResetHook(std::function<void()> hook)
+{
+    hosts().clientReset = std::move(hook);
+}
+
+void ServerHostConfig::dropHttpClient()
+{
+    if (hosts().clientReset)
+        hosts().clientReset();
+}
+
+void ServerHostConfig::resetCaches()
+{
+    Hosts &h = hosts();
+    h.mainland.reset();
+    h.overseas.reset();
+    h.resHost.reset();
+    h.proxy.reset();
+}

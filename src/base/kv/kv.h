@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+// A key was read as a kind other than the one it holds (an integer read as text, ...).
+class KvTypeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one settings store of the process: every setting, switch, cached server list, last-used
+// choice and refresh stamp.
+//
+// Values are texts, 64-bit integers or doubles under text keys, all held in memory once the
+// store is open; reads are lookups. Every write changes memory at once and rewrites the file
+// atomically (QSaveFile), readable by the user only, so a crash never leaves a half-written
+// store; a write returns whether the file was written. `Batch` gathers several writes into
+// one file write.
+//
+// Scopes: system keys are used as given. Per-user keys (`userKey`) are prefixed with the id of
+// the signed-in user and "_" while a user AND his login token are present, and used bare
+// otherwise. Booleans are stored as the integers 1 and 0 (only 1 reads true). A null text
+// removes its key. Texts written with `encrypt` pass through Encrypt (the installation's key,
+// kept in "settings.key" beside the settings file); a damaged protected value throws
+// EncryptError to the reader.
+//
+// Every operation before `init`/`openAt` throws std::logic_error; reading a key as another kind
+// than it holds throws KvTypeError.
+class KV
+{
+public:
+    static constexpr auto kFileName = "settings.json";
+    static constexpr auto kKeyFileName = "settings.key";
+
+    // Opens the store in the application-data folder; later calls do nothing.
+    static void init();
+    // Opens (or re-opens) the store in `folder`, dropping what was in memory. Tests and
+    // portable set-ups use it.
+    static void openAt(const QString &folder);
+    // Forgets the store (it must be opened again before use).
+    static void close();
+    static bool isOpen();
+    static QString filePath();
+
+    // Gathers the writes made while it lives into one file write. Nests.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        // Ends the batch now; whether the file was written (true when nothing changed).
+        bool commit();
+
+    private:
+        bool done_ = false;
+    };
+
+    // Exact keys.
+    static std::optional<QString> getString(const QString &key, bool decrypt = false);
+    // A null text removes the key.
+    static bool setString(
+        const QString &key, const std::optional<QString> &value, bool encrypt = false);
+    static std::optional<qint64> getInt(const QString &key);
+    static bool setInt(const QString &key, qint64 value);
+    // With `def` true an absent key reads true; otherwise whether the stored integer is 1.
+    static bool getBool(const QString &key, bool def = false);
+    static bool setBool(const QString &key, bool value);
+    static std::optional<double> getDouble(const QString &key);
+    // A value that is not finite is refused (false).
+    static bool setDouble(const QString &key, double value);
+    static bool remove(const QString &key);
+    static bool containsKey(const QString &key);
+    static QStringList keys();
+
+    // System scope (the key as given).
+    static bool saveSysString(
+        const QString &key, const std::optional<QString> &value, bool encrypt = false);
+    static std::optional<QString> getSysString(const QString &key) { return getString(key); }
+    static QString getSysString(const QString &key, const QString &def, bool decrypt = false);
+    static bool saveSysInt(const QString &key, qint64 value) { return setInt(key, value); }
+    static std::optional<qint64> getSysInt(const QString &key) { return getInt(key); }
+    static qint64 getSysInt(const QString &key, qint64 def) { return getInt(key).value_or(def); }
+    static bool saveSysBool(const QString &key, bool value) { return setBool(key, value); }
+    static bool getSysBool(const QString &key, bool defV = false) { return getBool(key, defV); }
+    static bool saveSysDouble(const QString &key, double value) { return setDouble(key, value); }
+    static std::optional<double> getSysDouble(const QString &key) { return getDouble(key); }
+
+    // Per-user scope. The key's form is fixed at the moment of the call.
+    static QString userKey(const QString &key);
+    static bool saveUserString(const QString &key, const std::optional<QString> &value);
+    static std::optional<QString> getUserString(const QString &key);
+    static QString getUserString(const QString &key, const QString &def);
+    static bool saveUserInt(const QString &key, qint64 value);
+    static std::optional<qint64> getUserInt(const QString &key);
+    static qint64 getUserInt(const QString &key, qint64 def);
+    static bool saveUserBool(const QString &key, bool value);
+    static bool getUserBool(const QString &key, bool def = false);
+    static bool removeUser(const QString &key);
+};

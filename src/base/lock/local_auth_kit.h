@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A moment of the app lock (the last unlock, or leaving the window), taken on both clocks.
+// The lock is due again when either clock says more than the interval has passed: the
+// monotonic clock cannot be moved back by the user, and the wall clock keeps running while the
+// machine sleeps (when the monotonic one stands still).
+struct AuthStamp
+{
+    qint64 wallMs = -1;
+    qint64 monotonicMs = -1;
+
+    static AuthStamp now();
+    static AuthStamp never() { return {}; }
+    bool isNever() const { return monotonicMs < 0; }
+};
+
+// The app lock of the signed-in user (or of the signed-out application): its mode, its code,
+// and when it is due.
+//
+// Modes: -1 none, 1 biometric only, 2 four-digit code only, 3 code with biometrics offered
+// first. Per-user settings: "securityProtect" (the mode), "securityPinCode" (the code as a
+// salted PBKDF2-SHA256 digest; a bare four-digit value left by earlier versions is accepted
+// once and then replaced by its digest) and the legacy flag "isBioAuthOpen".
+class LocalAuthKit
+{
+public:
+    static constexpr int kSecurityProtectNone = -1;
+    static constexpr qint64 kSecurityAuthInterval = 60000; // ms
+
+    // Loads the mode of the now signed-in user. A stored mode outside -1, 1, 2, 3 (which
+    // nothing writes) counts as -1, since the lock page could not be passed.
+    static void init();
+    static bool isNotSet() { return securityType() == kSecurityProtectNone; }
+    // True when `lastAuth` is never, or more than 60,000 ms ago on either clock.
+    static bool needAuth(const AuthStamp &lastAuth);
+    // The current mode; -1 until `init`.
+    static int securityType();
+
+    // The stored code text (digest), "" when none.
+    static QString getSecurityCode();
+    // Whether `digits` match the stored code; false when none is stored.
+    static bool matchSecurityCode(const QString &digits);
+
+    // Switches the mode: 2 and 3 store the mode and, when given, the digest of `code` (without
+    // one the stored code stays); 1 only where a biometric check exists (never on this
+    // platform: nothing changes); -1 stores -1 and removes the code and the legacy flag. Any
+    // other value changes nothing.
+    static void saveSecurityType(int type, const std::optional<QString> &code = std::nullopt);
+
+    // No biometric check on this desktop platform.
+    static bool isSecurityBioSupported() { return false; }
+
+    // Back to "not loaded" (-1), for a newly opened settings store.
+    static void resetCaches();
+
+    // The digest text of a code, and its check (exposed for tests and the stored form).
+    static QString digestCode(const QString &code);
+    static bool verifyDigest(const QString &code, const QString &digest);
+};

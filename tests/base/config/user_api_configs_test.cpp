@@ -1,0 +1,217 @@
+#include "account/account_manager.h"
+#include "config/api_configs.h"
+#include "config/configs.h"
+#include "config/local_configs.h"
+#include "config/user_api_configs.h"
+#include "kv/kv.h"
+#include "qt_printers.h"
+#include "temp_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void signIn(const QString &id, std::optional<qint64> time = std::nullopt)
+{
+    User user;
+    user.id = id;
+    user.time = time;
+    AccountManager::accountManager().onPreLogin(user, QStringLiteral("t"));
+}
+
+} // namespace
+
+TEST(UserApiConfigs, BareSwitchOfEarlierVersionsMovesToThePerUserKey)
+{
+    TempSettings settings;
+    signIn(QStringLiteral("u1"));
+    KV::saveSysInt(QStringLiteral("tagon"), 1);
+    EXPECT_TRUE(UserApiConfigs::isTagEnabled());
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("tagon")));
+    EXPECT_EQ(KV::getInt(QStringLiteral("u1_confu_tagon")), 1);
+    EXPECT_TRUE(UserApiConfigs::isTagEnabled()) << "the value is not lost on the second read";
+    settings.reopen();
+    signIn(QStringLiteral("u1"));
+    EXPECT_TRUE(UserApiConfigs::isTagEnabled()) << "nor in the next run";
+
+    // A per-user value already there is newer than the device-wide one: it wins.
+    KV::saveSysInt(QStringLiteral("billtimeon"), 1);
+    KV::saveUserInt(QStringLiteral("confu_billtimeon"), 0);
+    EXPECT_FALSE(UserApiConfigs::isBillTimeOpen());
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("billtimeon")));
+
+    // A bare key of another kind is not ours: left alone, and the switch reads its default.
+    KV::saveSysString(QStringLiteral("graceperiod"), QStringLiteral("x"));
+    EXPECT_TRUE(UserApiConfigs::isGracePeriodEnabled());
+    EXPECT_TRUE(KV::containsKey(QStringLiteral("graceperiod")));
+}
+
+TEST(UserApiConfigs, ServerSwitchesAreStoredByKindWithBooleansAsIntegers)
+{
+    TempSettings settings;
+    signIn(QStringLiteral("u1"));
+    KV::saveSysInt(QStringLiteral("baoxiaoon"), 0);
+    KV::saveUserInt(QStringLiteral("confu_gone"), 1);
+    UserApiConfigs::saveConfigs(Json::parse(R"({
+        "tagon": 1, "baoxiaoon": true, "billimageon": false, "weekstart": "sun",
+        "layout": {"a": 1}, "ratio": 1.5, "list": [1], "gone": null})"));
+    EXPECT_EQ(KV::getInt(QStringLiteral("u1_confu_tagon")), 1);
+    EXPECT_EQ(KV::getInt(QStringLiteral("u1_confu_baoxiaoon")), 1);
+    EXPECT_EQ(KV::getInt(QStringLiteral("u1_confu_billimageon")), 0);
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("baoxiaoon"))) << "a boolean drops the bare key";
+    EXPECT_EQ(KV::getString(QStringLiteral("u1_confu_weekstart")), QStringLiteral("sun"));
+    EXPECT_EQ(KV::getString(QStringLiteral("u1_confu_layout")), QStringLiteral(R"({"a":1})"));
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("u1_confu_ratio")));
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("u1_confu_list")));
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("u1_confu_gone")));
+    EXPECT_TRUE(UserApiConfigs::isTagEnabled());
+    EXPECT_TRUE(UserApiConfigs::isBaoXiaoOpen());
+    EXPECT_FALSE(UserApiConfigs::isBillImageOpen());
+    EXPECT_FALSE(UserApiConfigs::save(QStringLiteral("ratio"), Json(1.5)));
+
+    // A switch of the wrong kind from the server reads as its default instead of failing.
+    UserApiConfigs::saveConfigs(Json::parse(R"({"billflag": "1"})"));
+    EXPECT_TRUE(UserApiConfigs::isBillFlagOpen());
+    UserApiConfigs::saveConfigs(Json());
+    UserApiConfigs::saveConfigs(Json::object());
+}
+
+TEST(UserApiConfigs, WeekStart)
+{
+    TempSettings settings;
+    const struct
+    {
+        Json week;
+        Json weekstart;
+        int expected;
+    } cases[] = {
+        { Json(), Json(), 1 },
+        { Json(), "sun", 7 },
+        { Json(), "sat", 6 },
+        { Json(), "mon", 1 },
+        { Json(), "tue", 1 },
+        { Json(), 3, 1 },
+        { 6, "sun", 6 },
+        { 7, Json(), 7 },
+        { 2, "sun", 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.week.dump() + " " + c.weekstart.dump());
+        KV::removeUser(QStringLiteral("confu_week"));
+        KV::removeUser(QStringLiteral("confu_weekstart"));
+        if (!c.weekstart.is_null())
+            KV::setString(QStringLiteral("confu_weekstart"),
+                c.weekstart.is_string() ? QString::fromStdString(c.weekstart.get<std::string>())
+                                        : QStringLiteral("3"));
+        if (c.weekstart.is_number())
+            KV::setInt(QStringLiteral("confu_weekstart"), 3);
+        if (!c.week.is_null())
+            KV::setInt(QStringLiteral("confu_week"), c.week.get<qint64>());
+        EXPECT_EQ(UserApiConfigs::getWeekStart(), c.expected);
+    }
+    // Saving "weekstart" retires the older numeric form.
+    KV::setInt(QStringLiteral("confu_week"), 6);
+    UserApiConfigs::save(QStringLiteral("weekstart"), "sun");
+    EXPECT_EQ(UserApiConfigs::getWeekStart(), 7);
+}
+
+TEST(UserApiConfigs, CachedSwitchesFollowSavesAndSignOut)
+{
+    TempSettings settings;
+    signIn(QStringLiteral("u1"));
+    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag()) << "on by default";
+    UserApiConfigs::saveConfigs(Json::parse(R"({"moneycolor": 0, "thousands": 1})"));
+    // Under the cache, the store changes: the cache answers without reading it.
+    KV::saveUserInt(QStringLiteral("confu_moneycolor"), 1);
+    EXPECT_FALSE(UserApiConfigs::getMoneyColorFlag());
+    EXPECT_TRUE(UserApiConfigs::isThousandsEnabled());
+
+    UserApiConfigs::updateBaseCurrency(QStringLiteral("USD"));
+    EXPECT_EQ(UserApiConfigs::getBaseCurrency(), QStringLiteral("USD"));
+    EXPECT_EQ(KV::getUserString(QStringLiteral("confu_basecur")), QStringLiteral("USD"));
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+    EXPECT_TRUE(UserApiConfigs::isMultiCurrencyOpen());
+
+    AccountManager::accountManager().onLogout();
+    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag()) << "signed out: read afresh";
+    EXPECT_FALSE(UserApiConfigs::isThousandsEnabled());
+    EXPECT_FALSE(UserApiConfigs::isMultiCurrencyOpen());
+    EXPECT_EQ(UserApiConfigs::getBaseCurrency(), QStringLiteral("CNY"));
+    signIn(QStringLiteral("u1"));
+    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag()) << "the cache was filled signed out";
+    UserApiConfigs::resetCaches();
+    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag()) << "the store had been changed to 1";
+    EXPECT_EQ(UserApiConfigs::getBaseCurrency(), QStringLiteral("USD"));
+}
+
+TEST(UserApiConfigs, CouponDefaultDependsOnTheRegistrationTime)
+{
+    TempSettings settings;
+    EXPECT_TRUE(UserApiConfigs::isCouponOpen()) << "nobody signed in";
+    signIn(QStringLiteral("old"), 1655135999);
+    EXPECT_TRUE(UserApiConfigs::isCouponOpen());
+    signIn(QStringLiteral("new"), 1655136000);
+    EXPECT_FALSE(UserApiConfigs::isCouponOpen());
+    UserApiConfigs::updateUserSwitch(QStringLiteral("couponon"), 1);
+    EXPECT_TRUE(UserApiConfigs::isCouponOpen()) << "a stored switch wins";
+    signIn(QStringLiteral("unknown"), std::nullopt);
+    EXPECT_TRUE(UserApiConfigs::isCouponOpen());
+}
+
+TEST(ApiConfigs, DeviceValuesAndTheirDefaults)
+{
+    TempSettings settings;
+    EXPECT_TRUE(ApiConfigs::getBool()) << "crash reports on until the server says no";
+    ApiConfigs::updateCrashKit(false);
+    EXPECT_FALSE(ApiConfigs::getBool());
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("apiconfa_crashkit_enable")), 0);
+
+    EXPECT_TRUE(ApiConfigs::getCoverImageHost().endsWith(QLatin1Char('/')));
+    EXPECT_FALSE(ApiConfigs::getAppBeiAn().has_value());
+    for (const QString &url : { ApiConfigs::getShareBookGuideUrl(),
+             ApiConfigs::getRepeatTaskGuideUrl(), ApiConfigs::getInstallmentGuideUrl(),
+             ApiConfigs::getCoverImageHost(), ApiConfigs::getXHSEntry() }) {
+        EXPECT_TRUE(url.startsWith(QStringLiteral("https://"))) << url.toStdString();
+        EXPECT_TRUE(url.contains(QStringLiteral(".example/"))) << url.toStdString();
+    }
+
+    ApiConfigs::saveConfigs(Json::parse(R"({"version": 12, "app_beian": "ICP 1",
+        "sharebook_url": "https://guide.example/share", "extra": {"k": [1]}, "ratio": 0.5})"));
+    EXPECT_EQ(ApiConfigs::getAppBeiAn(), QStringLiteral("ICP 1"));
+    EXPECT_EQ(ApiConfigs::getShareBookGuideUrl(), QStringLiteral("https://guide.example/share"));
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("apiconfa_version")), 12);
+    EXPECT_EQ(KV::getSysString(QStringLiteral("apiconfa_extra")), QStringLiteral(R"({"k":[1]})"));
+    EXPECT_FALSE(ApiConfigs::save(QStringLiteral("ratio"), Json(0.5)));
+    EXPECT_TRUE(ApiConfigs::save(QStringLiteral("app_beian"), Json()));
+    EXPECT_FALSE(ApiConfigs::getAppBeiAn().has_value());
+}
+
+TEST(Configs, DeviceIdIsMadeOnceAndKeptAcrossRuns)
+{
+    TempSettings settings;
+    EXPECT_FALSE(Configs::cachedDeviceId().has_value());
+    const QString id = Configs::getDeviceID();
+    EXPECT_EQ(id.size(), 36);
+    EXPECT_EQ(Configs::getDeviceID(), id);
+    EXPECT_EQ(Configs::cachedDeviceId(), id);
+    settings.reopen();
+    EXPECT_EQ(Configs::getDeviceID(), id);
+
+    Configs::init();
+    const QDateTime start = Configs::startTime();
+    EXPECT_TRUE(start.isValid());
+    Configs::init();
+    EXPECT_EQ(Configs::startTime(), start);
+}
+
+TEST(LocalConfigs, ReadOnceForTheRun)
+{
+    TempSettings settings;
+    KV::saveUserInt(QStringLiteral("BillCategoryIconStyle"), 2);
+    EXPECT_EQ(LocalConfigs::getBillCategoryIconStyle(), 2);
+    EXPECT_FALSE(LocalConfigs::isVibrateOn());
+    KV::saveUserInt(QStringLiteral("BillCategoryIconStyle"), 1);
+    KV::saveUserBool(QStringLiteral("isVibrateOpen"), true);
+    EXPECT_EQ(LocalConfigs::getBillCategoryIconStyle(), 2);
+    EXPECT_FALSE(LocalConfigs::isVibrateOn());
+}

@@ -1,0 +1,137 @@
+#include "account/account_manager.h"
+#include "fake_clock.h"
+#include "kv/kv.h"
+#include "lock/local_auth_kit.h"
+#include "qt_printers.h"
+#include "temp_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void signIn(const QString &id)
+{
+    User user;
+    user.id = id;
+    AccountManager::accountManager().onPreLogin(user, QStringLiteral("token-") + id);
+}
+
+} // namespace
+
+TEST(LocalAuthKit, ModeComesFromThePerUserSettings)
+{
+    TempSettings settings;
+    LocalAuthKit::init();
+    EXPECT_EQ(LocalAuthKit::securityType(), -1);
+    EXPECT_TRUE(LocalAuthKit::isNotSet());
+
+    // The legacy biometric flag alone means mode 1, and nothing is written back.
+    KV::saveUserBool(QStringLiteral("isBioAuthOpen"), true);
+    LocalAuthKit::init();
+    EXPECT_EQ(LocalAuthKit::securityType(), 1);
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("securityProtect")));
+
+    // A mode nothing writes cannot be passed on the lock page: it counts as none.
+    KV::saveUserInt(QStringLiteral("securityProtect"), 7);
+    LocalAuthKit::init();
+    EXPECT_TRUE(LocalAuthKit::isNotSet());
+
+    // The lock belongs to one user.
+    KV::remove(QStringLiteral("isBioAuthOpen"));
+    KV::remove(QStringLiteral("securityProtect"));
+    signIn(QStringLiteral("u1"));
+    LocalAuthKit::saveSecurityType(2, QStringLiteral("1234"));
+    signIn(QStringLiteral("u2"));
+    LocalAuthKit::init();
+    EXPECT_TRUE(LocalAuthKit::isNotSet());
+    signIn(QStringLiteral("u1"));
+    LocalAuthKit::init();
+    EXPECT_EQ(LocalAuthKit::securityType(), 2);
+}
+
+TEST(LocalAuthKit, LockIsDueAfterAMinuteOnEitherClock)
+{
+    FakeClock clock;
+    EXPECT_TRUE(LocalAuthKit::needAuth(AuthStamp::never()));
+
+    const AuthStamp unlocked = AuthStamp::now();
+    clock.advance(60000);
+    EXPECT_FALSE(LocalAuthKit::needAuth(unlocked)) << "exactly a minute is not yet due";
+    clock.advance(1);
+    EXPECT_TRUE(LocalAuthKit::needAuth(unlocked));
+
+    // Setting the system clock back does not keep the lock away.
+    const AuthStamp left = AuthStamp::now();
+    clock.setWall(clock.wallMs() - 24 * 3600 * 1000);
+    clock.advance(60001);
+    EXPECT_TRUE(LocalAuthKit::needAuth(left));
+
+    // Nor does a sleeping machine, whose monotonic clock stands still.
+    const AuthStamp beforeSleep = AuthStamp::now();
+    clock.setWall(clock.wallMs() + 2 * 3600 * 1000);
+    EXPECT_TRUE(LocalAuthKit::needAuth(beforeSleep));
+
+    // A short absence stays unlocked even when the wall clock went back meanwhile.
+    const AuthStamp shortly = AuthStamp::now();
+    clock.advance(30000);
+    clock.setWall(clock.wallMs() - 3600 * 1000);
+    EXPECT_FALSE(LocalAuthKit::needAuth(shortly));
+}
+
+TEST(LocalAuthKit, CodeIsStoredAsASaltedDigest)
+{
+    TempSettings settings;
+    signIn(QStringLiteral("u1"));
+    LocalAuthKit::saveSecurityType(2, QStringLiteral("1234"));
+    EXPECT_EQ(LocalAuthKit::securityType(), 2);
+    EXPECT_EQ(KV::getUserInt(QStringLiteral("securityProtect")), 2);
+    const QString stored = LocalAuthKit::getSecurityCode();
+    EXPECT_FALSE(stored.contains(QStringLiteral("1234")));
+    EXPECT_TRUE(LocalAuthKit::matchSecurityCode(QStringLiteral("1234")));
+    EXPECT_FALSE(LocalAuthKit::matchSecurityCode(QStringLiteral("4321")));
+    EXPECT_FALSE(LocalAuthKit::matchSecurityCode(QString()));
+    EXPECT_NE(LocalAuthKit::digestCode(QStringLiteral("1234")), stored) << "salted";
+
+    // Mode 3 without a code keeps the code; mode 1 (no biometrics here) and unknown modes
+    // change nothing.
+    LocalAuthKit::saveSecurityType(3);
+    EXPECT_EQ(LocalAuthKit::getSecurityCode(), stored);
+    EXPECT_EQ(LocalAuthKit::securityType(), 3);
+    LocalAuthKit::saveSecurityType(1);
+    LocalAuthKit::saveSecurityType(5);
+    EXPECT_EQ(LocalAuthKit::securityType(), 3);
+    EXPECT_EQ(KV::getUserInt(QStringLiteral("securityProtect")), 3);
+
+    // None removes the code and the legacy flag, whatever mode they belonged to.
+    KV::saveUserBool(QStringLiteral("isBioAuthOpen"), true);
+    LocalAuthKit::saveSecurityType(-1);
+    EXPECT_TRUE(LocalAuthKit::isNotSet());
+    EXPECT_EQ(KV::getUserInt(QStringLiteral("securityProtect")), -1);
+    EXPECT_FALSE(KV::getUserString(QStringLiteral("securityPinCode")).has_value());
+    EXPECT_FALSE(KV::getUserInt(QStringLiteral("isBioAuthOpen")).has_value());
+    EXPECT_FALSE(LocalAuthKit::matchSecurityCode(QStringLiteral("1234")));
+}
+
+TEST(LocalAuthKit, CodeKeptInTheClearByEarlierVersionsIsReplacedOnFirstMatch)
+{
+    TempSettings settings;
+    KV::saveUserString(QStringLiteral("securityPinCode"), QStringLiteral("0420"));
+    EXPECT_FALSE(LocalAuthKit::matchSecurityCode(QStringLiteral("0421")));
+    EXPECT_EQ(LocalAuthKit::getSecurityCode(), QStringLiteral("0420")) << "no match, no change";
+    EXPECT_TRUE(LocalAuthKit::matchSecurityCode(QStringLiteral("0420")));
+    EXPECT_NE(LocalAuthKit::getSecurityCode(), QStringLiteral("0420"));
+    EXPECT_TRUE(LocalAuthKit::matchSecurityCode(QStringLiteral("0420")));
+    EXPECT_FALSE(LocalAuthKit::matchSecurityCode(QStringLiteral("0421")));
+}
+
+TEST(LocalAuthKit, DamagedDigestNeverMatches)
+{
+    const QString good = LocalAuthKit::digestCode(QStringLiteral("1234"));
+    EXPECT_TRUE(LocalAuthKit::verifyDigest(QStringLiteral("1234"), good));
+    QString otherScheme = good;
+    otherScheme.replace(0, 6, QStringLiteral("md5xxx"));
+    for (const QString &bad : { QString(), QStringLiteral("pbkdf2_sha256$1$$"), otherScheme,
+             good.left(good.size() - 8), QStringLiteral("pbkdf2_sha256$-5$AAAA$AAAA") }) {
+        EXPECT_FALSE(LocalAuthKit::verifyDigest(QStringLiteral("1234"), bad)) << bad.toStdString();
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh settings store (and key file) in a temporary folder for one test, with every cache
+// kept over the store forgotten and nobody signed in. `reopen` closes the store and opens it
+// again from its files, as the next run of the application does.
+class TempSettings
+{
+public:
+    TempSettings();
+    ~TempSettings();
+    TempSettings(const TempSettings &) = delete;
+    TempSettings &operator=(const TempSettings &) = delete;
+
+    QString folder() const { return dir_.path(); }
+    QString settingsFile() const;
+    QString keyFile() const;
+    // Closes the store and opens it again from its files; caches are forgotten and the stored
+    // user is read back.
+    void reopen();
+
+private:
+    void resetCaches();
+
+    QTemporaryDir dir_;
+};
