@@ -13,6 +13,7 @@ TempSettings::TempSettings()
 {
     KV::openAt(dir_.path());
     resetCaches();
+    UserApiConfigs::installMoneySettings();
     AccountManager &account = AccountManager::accountManager();
     account.setCurrentBookReloader({});
     account.setSyncInterrupter({});
@@ -27,6 +28,7 @@ TempSettings::~TempSettings()
     account.onPreLogin(std::nullopt, std::nullopt);
     ServerHostConfig::setHttpClientResetHook({});
     ImageHostConfig::setLocationLogger({});
+    UserApiConfigs::uninstallMoneySettings();
     resetCaches();
     KV::close();
 }

@@ -3,8 +3,10 @@
 #include "config/user_api_configs.h"
 #include "eventbus/event_bus.h"
 #include "eventbus/event_names.h"
+#include "intl/s.h"
 #include "kv/kv.h"
 #include "lock/local_auth_kit.h"
+#include "utils/toast.h"
 
 #include <QDebug>
 
@@ -72,8 +74,12 @@ std::optional<QString> AccountManager::readToken()
 
 bool AccountManager::onPreLogin(std::optional<User> user, std::optional<QString> token)
 {
+    const QString before = KV::isOpen() ? KV::userKey(QString()) : QString();
     user_ = std::move(user);
     token_ = token && !token->isEmpty() ? std::move(token) : std::nullopt;
+    // Another scope of per-user settings: the switches cached from the old one are stale.
+    if (KV::isOpen() && KV::userKey(QString()) != before)
+        UserApiConfigs::resetCaches();
     return isLogin();
 }
 
@@ -99,13 +105,14 @@ bool AccountManager::onLogout()
     // The leaving user's lock goes with him; the signed-out application keeps its own.
     if (isLogin())
         LocalAuthKit::saveSecurityType(LocalAuthKit::kSecurityProtectNone);
-    UserApiConfigs::resetCaches();
     token_.reset();
     saveToken(std::nullopt);
 
     if (interruptSync_)
         interruptSync_();
     user_.reset();
+    // Dropped once the user is gone, so that nothing refills them from his settings.
+    UserApiConfigs::resetCaches();
     if (reloadCurrentBook_)
         reloadCurrentBook_();
     saveUserInfo(std::nullopt);
@@ -122,6 +129,14 @@ bool AccountManager::updateInfo(std::optional<User> user, bool notify)
     if (notify)
         notifyRefresh();
     return true;
+}
+
+bool AccountManager::checkLogin(const QString &toastMsg) const
+{
+    if (isLogin())
+        return true;
+    toast(toastMsg.isEmpty() ? S::current().login_check_not() : toastMsg);
+    return false;
 }
 
 void AccountManager::notifyLogin() const

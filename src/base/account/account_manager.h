@@ -31,15 +31,16 @@ public:
     std::optional<User> init();
 
     // Takes the user and token of a sign-in answer into memory only, so the requests that load
-    // the user's first data already carry them. True when both are present.
+    // the user's first data already carry them. True when both are present. The switches cached
+    // from another user's settings are dropped.
     bool onPreLogin(std::optional<User> user, std::optional<QString> token);
     // Stores the user and token, reloads the current book, then sends "account.change".
     // False (nothing stored, nothing sent) when not signed in.
     bool afterLogin();
-    // Signs out: clears the app lock of the leaving user, the cached switches, the token (memory
-    // and store), interrupts the synchroniser, forgets the user, reloads the current book,
-    // removes the stored user and sends "account.change" with false. All of it has happened
-    // when it returns.
+    // Signs out: clears the app lock of the leaving user, forgets the token (memory and store),
+    // interrupts the synchroniser, forgets the user and the switches cached from his settings,
+    // reloads the current book, removes the stored user and sends "account.change" with false.
+    // All of it has happened when it returns.
     bool onLogout();
     // Replaces and stores the user, then (with `notify`) sends "account.refresh". False for none.
     bool updateInfo(std::optional<User> user, bool notify = true);
@@ -49,6 +50,10 @@ public:
     QString getLoginUserId() const { return user_ ? user_->id : QString(); }
     const std::optional<User> &user() const { return user_; }
     const std::optional<QString> &token() const { return token_; }
+
+    // True when signed in; otherwise shows `toastMsg` (by default "Please log in first") and
+    // gives false.
+    bool checkLogin(const QString &toastMsg = QString()) const;
 
     // Sends "account.change" with the signed-in state.
     void notifyLogin() const;

@@ -7,13 +7,14 @@
 #include <optional>
 
 // One login of the user's account on some device, from the server's list of login records.
+// Read only: there is no writer.
 struct LoginRecord
 {
     std::optional<qint64> id; // used to end that login
     std::optional<qint64> time; // seconds since the epoch
-    std::optional<QString> deviceid;
+    QString deviceid;
     bool iscurrent = false; // the server marks the login making the request (JSON 1 only)
-    std::optional<QString> name; // device name
+    QString name; // device name
 
     // None for null; strict about the kinds of its members (JsonTypeError).
     static std::optional<LoginRecord> fromJson(const Json &json);

@@ -1,32 +1,35 @@
 #include "bean/user.h"
 
-#include "bean/strict_json.h"
+#include "bean/json_reader.h"
+#include "intl/s.h"
 #include "utils/clock.h"
 
 #include <algorithm>
-
-using namespace strict_json;
+#include <limits>
 
 std::optional<User> User::fromJson(const Json &json)
 {
     if (json.is_null())
         return std::nullopt;
-    if (!json.is_object())
-        throw JsonTypeError("user: not a JSON object");
-    const std::optional<QString> id = optText(json, "id");
-    if (!id)
+    const JsonReader r(json, "User");
+    if (r.isNull("id"))
         return std::nullopt;
     User user;
-    user.id = *id;
-    user.name = optText(json, "name");
-    user.avatar = optText(json, "avatar");
-    user.phone = optText(json, "phone");
-    user.email = optText(json, "email");
-    user.headerimg = optText(json, "headerimg");
-    user.time = optInt64(json, "time");
-    user.platform = optInt(json, "platform");
-    user.weixinid = optText(json, "weixinid");
-    user.appleid = optText(json, "appleid");
+    user.id = r.requireText("id");
+    user.name = r.text("name");
+    user.avatar = r.text("avatar");
+    user.phone = r.text("phone");
+    user.email = r.text("email");
+    user.headerimg = r.text("headerimg");
+    user.time = r.optInt("time");
+    if (const std::optional<qint64> platform = r.optInt("platform")) {
+        if (*platform < std::numeric_limits<int>::min()
+            || *platform > std::numeric_limits<int>::max())
+            r.fail("platform", "a 32-bit integer", *r.find("platform"));
+        user.platform = int(*platform);
+    }
+    user.weixinid = r.text("weixinid");
+    user.appleid = r.text("appleid");
     return user;
 }
 
@@ -34,15 +37,15 @@ Json User::toJson() const
 {
     Json json = Json::object();
     json["id"] = id.toStdString();
-    json["name"] = textOrNull(name);
-    json["avatar"] = textOrNull(avatar);
-    json["phone"] = textOrNull(phone);
-    json["email"] = textOrNull(email);
-    json["headerimg"] = textOrNull(headerimg);
-    json["time"] = time ? Json(*time) : Json();
-    json["platform"] = platform ? Json(*platform) : Json();
-    json["weixinid"] = textOrNull(weixinid);
-    json["appleid"] = textOrNull(appleid);
+    json["name"] = jsonText(name);
+    json["avatar"] = jsonText(avatar);
+    json["phone"] = jsonText(phone);
+    json["email"] = jsonText(email);
+    json["headerimg"] = jsonText(headerimg);
+    json["time"] = jsonOptional(time);
+    json["platform"] = jsonOptional(platform);
+    json["weixinid"] = jsonText(weixinid);
+    json["appleid"] = jsonText(appleid);
     return json;
 }
 
@@ -53,4 +56,30 @@ int User::dayCount()
     constexpr qint64 kDaySeconds = 24 * 3600;
     const qint64 days = (Clock::nowSeconds() - *time) / kDaySeconds;
     return int(std::max<qint64>(1, days));
+}
+
+QString User::getAccount() const
+{
+    const QString none = QStringLiteral("--");
+    switch (platform.value_or(0)) {
+    case 2:
+        return phone.isNull() ? none : phone;
+    case 3:
+        return S::current().platform_weibo();
+    case 5:
+        return QStringLiteral("QQ");
+    case 6:
+        return email.isEmpty() ? none : email;
+    case 7:
+        return S::current().platform_wechat();
+    case 10:
+        return QStringLiteral("AppleID");
+    default:
+        return none;
+    }
+}
+
+bool User::operator==(const User &other) const
+{
+    return toJson() == other.toJson();
 }

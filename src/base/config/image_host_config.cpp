@@ -1,7 +1,9 @@
 #include "config/image_host_config.h"
 
 #include "config/server_host_config.h"
+#include "intl/s.h"
 #include "kv/kv.h"
+#include "utils/device_utils.h"
 
 #include <QDebug>
 
@@ -52,6 +54,17 @@ void ImageHostConfig::updateLocation(bool overseas)
     ServerHostConfig::dropHttpClient();
     if (state().logger)
         state().logger(before, overseas ? after : QStringLiteral("Empty"));
+}
+
+bool ImageHostConfig::maybeOverseas(const QLocale &systemLocale)
+{
+    return !DeviceUtils::isChineseMain(systemLocale);
+}
+
+QString ImageHostConfig::getLocationName()
+{
+    return isOverseas() ? S::current().location_option_overseas()
+                        : S::current().location_option_china();
 }
 
 void ImageHostConfig::setLocationLogger(LocationLogger logger)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,12 @@ public:
     // Stores "xp" (overseas) or removes the mark, asks for a new HTTP client and logs the
     // switch.
     static void updateLocation(bool overseas);
+
+    // The first-run guess: overseas when the system locale's country is not the Chinese
+    // mainland.
+    static bool maybeOverseas(const QLocale &systemLocale = QLocale::system());
+    // The region's name in the display language.
+    static QString getLocationName();
 
     static void setLocationLogger(LocationLogger logger);
     static void resetCaches();

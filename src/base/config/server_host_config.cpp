@@ -2,6 +2,7 @@
 
 #include "config/image_host_config.h"
 #include "config/location_host_config.h"
+#include "intl/s.h"
 #include "kv/kv.h"
 
 #include <QDebug>
@@ -78,6 +79,21 @@ LocationHostConfig &ServerHostConfig::overseasConfig()
 QString ServerHostConfig::getSelectHost()
 {
     return currentConfig().getSelectHost();
+}
+
+QList<Host> ServerHostConfig::getSelectHostList()
+{
+    const S &s = S::current();
+    QList<Host> hosts;
+    for (const QString &host : currentConfig().hostList()) {
+        // The first name label: between the scheme and the first ".".
+        QString label = host.section(QStringLiteral("://"), 1);
+        label = label.section(QLatin1Char('.'), 0, 0);
+        hosts.append(
+            { s.network_route() + QStringLiteral("(client-") + label + QLatin1Char(')'), host });
+    }
+    hosts.append({ s.network_route_default(), QString() });
+    return hosts;
 }
 
 void ServerHostConfig::updateSelectHost(const QString &url)

@@ -1,7 +1,9 @@
 #include "config/user_api_configs.h"
 
 #include "account/account_manager.h"
+#include "currency/currency_helper.h"
 #include "kv/kv.h"
+#include "utils/money/money_settings.h"
 
 #include <QDebug>
 
@@ -42,6 +44,16 @@ qint64 cacheValue(const Json &value)
         return qint64(value.get<quint64>());
     return -1;
 }
+
+class SwitchMoneySettings final : public MoneySettings
+{
+public:
+    bool isThousandsEnabled() const override { return UserApiConfigs::isThousandsEnabled(); }
+    bool isMultiCurrencyOpen() const override { return UserApiConfigs::isMultiCurrencyOpen(); }
+    QString getBaseCurrency() const override { return UserApiConfigs::getBaseCurrency(); }
+};
+
+const SwitchMoneySettings kSwitchMoneySettings;
 
 bool cachedSwitch(qint64 &cache, const QString &name, bool def)
 {
@@ -175,6 +187,14 @@ void UserApiConfigs::updateExpandSubList(bool value)
 
 bool UserApiConfigs::save(const QString &name, const Json &value)
 {
+    const bool stored = store(name, value);
+    if (name == kBaseCurrency || name == kMultiCurrency)
+        CurrencyHelper::resetBaseCurrency();
+    return stored;
+}
+
+bool UserApiConfigs::store(const QString &name, const Json &value)
+{
     Caches &c = caches();
     if (name == kMoneyColor) {
         c.moneyColor = cacheValue(value);
@@ -216,4 +236,17 @@ bool UserApiConfigs::save(const QString &name, const Json &value)
 void UserApiConfigs::resetCaches()
 {
     caches() = Caches {};
+    // The common currency sign was worked out from the dropped values.
+    CurrencyHelper::resetBaseCurrency();
+}
+
+void UserApiConfigs::installMoneySettings()
+{
+    MoneySettings::install(&kSwitchMoneySettings);
+}
+
+void UserApiConfigs::uninstallMoneySettings()
+{
+    if (&MoneySettings::current() == &kSwitchMoneySettings)
+        MoneySettings::install(nullptr);
 }

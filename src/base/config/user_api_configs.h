@@ -13,7 +13,7 @@
 //
 // "mcurrency", "moneycolor", "thousands" and "basecur" are read on every row of a list, so their
 // values are cached from the first read until a save of the same switch or a sign-out
-// (`resetCaches`).
+// (`resetCaches`). Saving "basecur" or "mcurrency" renews the common currency sign.
 class UserApiConfigs
 {
 public:
@@ -60,6 +60,15 @@ public:
     // or a boolean (as 1 or 0) as such; any other kind is not stored (false).
     static bool save(const QString &name, const Json &value);
 
-    // Forgets the cached switches (sign-out, a newly opened settings store).
+    // Forgets the cached switches and renews the common currency sign from what the store holds
+    // now (sign-in, sign-out, a newly opened settings store).
     static void resetCaches();
+
+    // Makes money texts and currency signs (MoneySettings) read these switches; start-up calls
+    // it once the settings store is open. `uninstallMoneySettings` restores the defaults.
+    static void installMoneySettings();
+    static void uninstallMoneySettings();
+
+private:
+    static bool store(const QString &name, const Json &value);
 };

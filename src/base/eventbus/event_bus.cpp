@@ -1,5 +1,7 @@
 #include "eventbus/event_bus.h"
 
+#include "utils/handled_errors.h"
+
 #include <QDebug>
 #include <QLoggingCategory>
 
@@ -108,15 +110,13 @@ bool EventBus::sendEvent(const QString &name, const QVariant &payload)
     return true;
 }
 
-void EventBus::report(const QString &name, const QString &error) const
+void EventBus::report(const QString &name, const QString &error)
 {
     const QString text = QStringLiteral("event listener of \"%1\" failed: %2").arg(name, error);
     qWarning().noquote() << "=====" << text;
-    if (!reporter_)
-        return;
     try {
-        reporter_(name, text);
+        HandledErrors::report(text);
     } catch (...) {
-        qWarning() << "=====the handled-error reporter failed";
+        // A failing report must not end the delivery either.
     }
 }

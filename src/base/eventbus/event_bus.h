@@ -17,7 +17,7 @@
 // the delivery starts: a listener added during a delivery hears the next one, and a listener
 // removed during a delivery (its page closed) is not called any more. A listener that throws
 // does not stop the others, nor reach the sender (whose change is already stored): the error
-// goes to the handled-error reporter.
+// is reported as a handled error (HandledErrors, which crash reporting uploads).
 //
 // A listener is identified by the handle that `makeListener` gives, so that exactly the entry a
 // page registered is removed when it ends. Pages normally register through BaseState.
@@ -26,8 +26,6 @@ class EventBus
 public:
     using Callback = std::function<void(const QVariant &payload)>;
     using Listener = std::shared_ptr<const Callback>;
-    // Receives a listener's failure: the event name and the error text.
-    using ErrorReporter = std::function<void(const QString &event, const QString &error)>;
 
     static EventBus &eventBus();
     static Listener makeListener(Callback callback);
@@ -52,10 +50,6 @@ public:
     bool hasList(const QString &name) const { return lists_.contains(name); }
     int listenerCount(const QString &name) const;
 
-    // Installs the receiver of listener failures (the crash reporter's handled-error upload);
-    // without one they are logged.
-    void setErrorReporter(ErrorReporter reporter) { reporter_ = std::move(reporter); }
-
 private:
     struct Entry
     {
@@ -66,8 +60,7 @@ private:
     };
     using EntryPtr = std::shared_ptr<Entry>;
 
-    void report(const QString &name, const QString &error) const;
+    static void report(const QString &name, const QString &error);
 
     QHash<QString, std::vector<EntryPtr>> lists_;
-    ErrorReporter reporter_;
 };

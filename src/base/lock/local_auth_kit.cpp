@@ -1,5 +1,6 @@
 #include "lock/local_auth_kit.h"
 
+#include "intl/s.h"
 #include "kv/kv.h"
 #include "utils/clock.h"
 
@@ -131,6 +132,13 @@ void LocalAuthKit::saveSecurityType(int type, const std::optional<QString> &code
     default:
         break;
     }
+}
+
+int LocalAuthKit::showBioAuth(const std::optional<ToastGravity> &toastPosition)
+{
+    toast(S::current().bio_disabled(), 2000,
+        toastPosition.value_or(ToastGravity { Qt::AlignTop | Qt::AlignHCenter, QPoint(0, 75) }));
+    return 0;
 }
 
 void LocalAuthKit::resetCaches()

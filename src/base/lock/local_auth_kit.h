@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/toast.h"
+
 #include <QString>
 
 #include <optional>
@@ -53,6 +55,10 @@ public:
 
     // No biometric check on this desktop platform.
     static bool isSecurityBioSupported() { return false; }
+    // Runs the biometric check: 1 verified, -1 failed, anything else not verified. Here it
+    // shows "not supported on this device" at `toastPosition` (top centre, 75 down by default)
+    // and gives 0.
+    static int showBioAuth(const std::optional<ToastGravity> &toastPosition = std::nullopt);
 
     // Back to "not loaded" (-1), for a newly opened settings store.
     static void resetCaches();

@@ -3,9 +3,11 @@
 #include "encrypt/encrypt.h"
 #include "eventbus/event_bus.h"
 #include "eventbus/event_names.h"
+#include "intl/s.h"
 #include "kv/kv.h"
 #include "lock/local_auth_kit.h"
 #include "qt_printers.h"
+#include "recording_toasts.h"
 #include "temp_settings.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,8 @@ class AccountTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const QString &name : { QString(kEventAccountChange), QString(kEventAccountRefresh) }) {
+        for (const QString &name :
+            { QString(kEventAccountChange), QString(kEventAccountRefresh) }) {
             auto listener = EventBus::makeListener([this, name](const QVariant &payload) {
                 events_ << name + QLatin1Char('=') + (payload.toBool() ? "true" : "false");
                 storedUserAtEvent_ = KV::getSysString(QStringLiteral("u_account_datav2"));
@@ -110,6 +113,19 @@ TEST_F(AccountTest, DamagedStoredValuesStartSignedOut)
         EXPECT_EQ(account().user().has_value(), c.userKnown);
         EXPECT_TRUE(KV::containsKey(QStringLiteral("u_account_datav2"))) << "nothing is deleted";
     }
+}
+
+TEST_F(AccountTest, CheckLoginToastsWhenSignedOut)
+{
+    S::load(QLocale(QLocale::English));
+    RecordingToasts toasts;
+    account().onPreLogin(makeUser(QStringLiteral("u1")), std::nullopt);
+    EXPECT_FALSE(account().checkLogin());
+    EXPECT_FALSE(account().checkLogin(QStringLiteral("Sign in to see statistics")));
+    account().onPreLogin(makeUser(QStringLiteral("u1")), QStringLiteral("tok"));
+    EXPECT_TRUE(account().checkLogin());
+    EXPECT_EQ(
+        toasts.messages(), (QStringList { "Please log in first", "Sign in to see statistics" }));
 }
 
 TEST_F(AccountTest, PreLoginThenAfterLoginStoresAndAnnounces)

@@ -2,6 +2,7 @@
 #include "bean/user.h"
 #include "config/configs.h"
 #include "fake_clock.h"
+#include "intl/s.h"
 #include "kv/kv.h"
 #include "qt_printers.h"
 #include "temp_settings.h"
@@ -48,6 +49,39 @@ TEST(User, DayCountIsWholeDaysAndAtLeastOne)
     user.time.reset();
     EXPECT_EQ(user.dayCount(), 1);
     EXPECT_EQ(user.time, clock.wallMs() / 1000);
+}
+
+TEST(User, AccountTextFollowsTheLoginPlatform)
+{
+    S::load(QLocale(QLocale::English));
+    User user;
+    user.id = QStringLiteral("u");
+    user.phone = QStringLiteral("13800000000");
+    const struct
+    {
+        std::optional<int> platform;
+        QString email;
+        QString expected;
+    } cases[] = {
+        { 2, {}, QStringLiteral("13800000000") },
+        { 3, {}, QStringLiteral("Weibo") },
+        { 5, {}, QStringLiteral("QQ") },
+        { 6, QStringLiteral("a@b.example"), QStringLiteral("a@b.example") },
+        { 6, QStringLiteral(""), QStringLiteral("--") },
+        { 6, {}, QStringLiteral("--") },
+        { 7, {}, QStringLiteral("WeChat") },
+        { 10, {}, QStringLiteral("AppleID") },
+        { 4, {}, QStringLiteral("--") },
+        { std::nullopt, {}, QStringLiteral("--") },
+    };
+    for (const auto &c : cases) {
+        user.platform = c.platform;
+        user.email = c.email;
+        EXPECT_EQ(user.getAccount(), c.expected) << c.platform.value_or(-1);
+    }
+    S::load(QLocale(QLocale::Chinese));
+    user.platform = 7;
+    EXPECT_EQ(user.getAccount(), QStringLiteral("微信"));
 }
 
 TEST(LoginRecord, CurrentByTheServersFlagOrByThisDevice)

@@ -1,6 +1,7 @@
 #include "config/image_host_config.h"
 #include "config/location_host_config.h"
 #include "config/server_host_config.h"
+#include "intl/s.h"
 #include "kv/kv.h"
 #include "qt_printers.h"
 #include "temp_settings.h"
@@ -134,6 +135,27 @@ TEST(ServerHostConfig, RegionSwitchChangesTheHostSet)
     settings.reopen();
     EXPECT_FALSE(ImageHostConfig::isOverseas());
     EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("https://route.example/"));
+}
+
+TEST(ServerHostConfig, RouteChoicesOfEachRegion)
+{
+    TempSettings settings;
+    S::load(QLocale(QLocale::English));
+    EXPECT_EQ(ServerHostConfig::getSelectHostList(),
+        (QList<Host> { { "Route(client-backup)", ServerHostConfig::kBackupApiHost },
+            { "Route(client-api)", ServerHostConfig::kMainApiHost }, { "Default", "" } }));
+    EXPECT_EQ(ImageHostConfig::getLocationName(), QStringLiteral("Chinese mainland"));
+
+    ImageHostConfig::updateLocation(true);
+    S::load(QLocale(QLocale::Chinese));
+    EXPECT_EQ(ServerHostConfig::getSelectHostList(),
+        (QList<Host> {
+            { "线路(client-global)", ServerHostConfig::kOverseasApiHost }, { "默认", "" } }));
+    EXPECT_EQ(ImageHostConfig::getLocationName(), QStringLiteral("非中国大陆"));
+
+    EXPECT_FALSE(ImageHostConfig::maybeOverseas(QLocale(QLocale::Chinese, QLocale::China)));
+    EXPECT_TRUE(ImageHostConfig::maybeOverseas(QLocale(QLocale::Chinese, QLocale::Taiwan)));
+    EXPECT_TRUE(ImageHostConfig::maybeOverseas(QLocale(QLocale::English, QLocale::UnitedStates)));
 }
 
 TEST(ServerHostConfig, ProxyIsKeptAndRenewsTheClient)

@@ -3,6 +3,7 @@
 #include "config/configs.h"
 #include "config/local_configs.h"
 #include "config/user_api_configs.h"
+#include "currency/currency_helper.h"
 #include "kv/kv.h"
 #include "qt_printers.h"
 #include "temp_settings.h"
@@ -115,7 +116,7 @@ TEST(UserApiConfigs, WeekStart)
     EXPECT_EQ(UserApiConfigs::getWeekStart(), 7);
 }
 
-TEST(UserApiConfigs, CachedSwitchesFollowSavesAndSignOut)
+TEST(UserApiConfigs, CachedSwitchesFollowSavesAndTheSignedInUser)
 {
     TempSettings settings;
     signIn(QStringLiteral("u1"));
@@ -132,16 +133,37 @@ TEST(UserApiConfigs, CachedSwitchesFollowSavesAndSignOut)
     UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
     EXPECT_TRUE(UserApiConfigs::isMultiCurrencyOpen());
 
+    // Signed out: the signed-out application's own values (here the defaults).
     AccountManager::accountManager().onLogout();
-    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag()) << "signed out: read afresh";
+    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag());
     EXPECT_FALSE(UserApiConfigs::isThousandsEnabled());
     EXPECT_FALSE(UserApiConfigs::isMultiCurrencyOpen());
     EXPECT_EQ(UserApiConfigs::getBaseCurrency(), QStringLiteral("CNY"));
+
+    // Another user signing in never sees the values cached from u1, nor u1 those of another.
+    KV::saveUserInt(QStringLiteral("confu_thousands"), 1); // the signed-out scope
+    EXPECT_FALSE(UserApiConfigs::isThousandsEnabled()) << "cached";
+    signIn(QStringLiteral("u2"));
+    EXPECT_FALSE(UserApiConfigs::isThousandsEnabled());
+    EXPECT_EQ(UserApiConfigs::getBaseCurrency(), QStringLiteral("CNY"));
     signIn(QStringLiteral("u1"));
-    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag()) << "the cache was filled signed out";
-    UserApiConfigs::resetCaches();
-    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag()) << "the store had been changed to 1";
+    EXPECT_TRUE(UserApiConfigs::isThousandsEnabled());
+    EXPECT_TRUE(UserApiConfigs::getMoneyColorFlag()) << "u1's stored value, changed to 1 above";
     EXPECT_EQ(UserApiConfigs::getBaseCurrency(), QStringLiteral("USD"));
+}
+
+TEST(UserApiConfigs, MoneyTextsAndCurrencySignsFollowTheSwitches)
+{
+    TempSettings settings;
+    signIn(QStringLiteral("u1"));
+    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), QString()) << "one currency: no sign";
+    UserApiConfigs::saveConfigs(Json::parse(R"({"mcurrency": 1, "basecur": "USD"})"));
+    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), QStringLiteral("$"));
+    UserApiConfigs::updateBaseCurrency(QStringLiteral("JPY"));
+    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), QStringLiteral("J¥"));
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 0);
+    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), QString());
+    EXPECT_EQ(CurrencyHelper::getCurrencySign(QStringLiteral("USD")), QString());
 }
 
 TEST(UserApiConfigs, CouponDefaultDependsOnTheRegistrationTime)

@@ -1,6 +1,7 @@
 #include "eventbus/base_state.h"
 #include "eventbus/event_bus.h"
 #include "qt_printers.h"
+#include "utils/handled_errors.h"
 
 #include <QObject>
 #include <QStringList>
@@ -20,7 +21,7 @@ protected:
     {
         for (const QString &name : names_)
             bus().removeListener(name);
-        bus().setErrorReporter({});
+        HandledErrors::setSink({});
     }
 
     QString name(const char *suffix)
@@ -128,9 +129,7 @@ TEST_F(EventBusTest, ThrowingListenerIsReportedAndTheOthersStillRun)
 {
     const QString ev = name("ev");
     QStringList reported;
-    bus().setErrorReporter([&](const QString &event, const QString &error) {
-        reported << event + QLatin1Char('|') + error;
-    });
+    HandledErrors::setSink([&](const QString &text) { reported << text; });
     bus().addListener(ev, recorder(QStringLiteral("before")));
     bus().addListener(ev, EventBus::makeListener([](const QVariant &) {
         throw std::runtime_error("reload failed");
@@ -143,7 +142,7 @@ TEST_F(EventBusTest, ThrowingListenerIsReportedAndTheOthersStillRun)
     EXPECT_TRUE(result);
     EXPECT_EQ(calls_, (QStringList { "before", "after" }));
     ASSERT_EQ(reported.size(), 2);
-    EXPECT_TRUE(reported[0].startsWith(ev + QLatin1Char('|')));
+    EXPECT_TRUE(reported[0].contains(ev));
     EXPECT_TRUE(reported[0].contains(QStringLiteral("reload failed")));
 }
 

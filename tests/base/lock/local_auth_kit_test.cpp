@@ -1,8 +1,10 @@
 #include "account/account_manager.h"
 #include "fake_clock.h"
+#include "intl/s.h"
 #include "kv/kv.h"
 #include "lock/local_auth_kit.h"
 #include "qt_printers.h"
+#include "recording_toasts.h"
 #include "temp_settings.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,22 @@ TEST(LocalAuthKit, CodeKeptInTheClearByEarlierVersionsIsReplacedOnFirstMatch)
     EXPECT_NE(LocalAuthKit::getSecurityCode(), QStringLiteral("0420"));
     EXPECT_TRUE(LocalAuthKit::matchSecurityCode(QStringLiteral("0420")));
     EXPECT_FALSE(LocalAuthKit::matchSecurityCode(QStringLiteral("0421")));
+}
+
+TEST(LocalAuthKit, NoBiometricCheckOnThisPlatform)
+{
+    S::load(QLocale(QLocale::English));
+    RecordingToasts toasts;
+    EXPECT_FALSE(LocalAuthKit::isSecurityBioSupported());
+    EXPECT_EQ(LocalAuthKit::showBioAuth(), 0);
+    ASSERT_EQ(toasts.requests().size(), 1);
+    EXPECT_EQ(toasts.requests()[0].message,
+        QStringLiteral("Fingerprint/Face recognition not supported on this device"));
+    ASSERT_TRUE(toasts.requests()[0].gravity.has_value());
+    EXPECT_EQ(toasts.requests()[0].gravity->alignment, Qt::AlignTop | Qt::AlignHCenter);
+    EXPECT_EQ(toasts.requests()[0].gravity->offset, QPoint(0, 75));
+    LocalAuthKit::showBioAuth(ToastGravity { Qt::AlignCenter, QPoint() });
+    EXPECT_EQ(toasts.requests()[1].gravity->alignment, Qt::AlignCenter);
 }
 
 TEST(LocalAuthKit, DamagedDigestNeverMatches)
