@@ -53,7 +53,7 @@ void ImageHostConfig::updateLocation(bool overseas)
     state().location = after;
     ServerHostConfig::dropHttpClient();
     if (state().logger)
-        state().logger(before, overseas ? after : QStringLiteral("Empty"));
+        state().logger(before, after);
 }
 
 bool ImageHostConfig::maybeOverseas(const QLocale &systemLocale)

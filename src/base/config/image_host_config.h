@@ -10,8 +10,8 @@
 class ImageHostConfig
 {
 public:
-    // Receives each region switch (the marks before and after, the new one "Empty" for the
-    // mainland) for the user log.
+    // Receives each region switch (the marks before and after, "" for the mainland) for the
+    // user log (UserLog::newSwitchLocation).
     using LocationLogger = std::function<void(const QString &oldMark, const QString &newMark)>;
 
     // The region mark, "" when not set; cached.

@@ -130,7 +130,7 @@ TEST(ServerHostConfig, RegionSwitchChangesTheHostSet)
     ImageHostConfig::updateLocation(false);
     EXPECT_FALSE(KV::containsKey(QStringLiteral("client_location_mark")));
     EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("https://route.example/"));
-    EXPECT_EQ(log, (QStringList { QStringLiteral(">xp"), QStringLiteral("xp>Empty") }));
+    EXPECT_EQ(log, (QStringList { QStringLiteral(">xp"), QStringLiteral("xp>") }));
 
     settings.reopen();
     EXPECT_FALSE(ImageHostConfig::isOverseas());
