@@ -39,6 +39,8 @@ public:
     // page gets the text of a signed-out user, which ends in ";;". A web view must ask again
     // for every page it navigates to.
     static QString getWebViewUserAgent(const QUrl &target, const QString &signedInUserId);
+    // The same for the user signed in now (a user and a login token).
+    static QString getWebViewUserAgent(const QUrl &target);
 
     // True for an https address whose host is one of the service's own web domains or a
     // subdomain of one.
@@ -46,4 +48,6 @@ public:
 
     // Whether the settings show the debug information entry to the signed-in user.
     static bool showDebugInfo(const QString &signedInUserId);
+    // The same for the user signed in now.
+    static bool showDebugInfo();
 };

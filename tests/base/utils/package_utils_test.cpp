@@ -1,6 +1,8 @@
 #include "fake_clock.h"
 #include "recording_url_opener.h"
+#include "temp_settings.h"
 
+#include "account/account_manager.h"
 #include "utils/app_config.h"
 #include "utils/functions.h"
 #include "utils/handled_errors.h"
@@ -161,4 +163,24 @@ TEST(OpenUrl, FailuresAreReportedAndAnswerFalse)
     }
     EXPECT_EQ(reports.size(), 1); // "cannot open" is an answer, not an error
     HandledErrors::setSink({});
+}
+
+TEST(PackageUtils, SignedInMeansAUserAndAToken)
+{
+    TempSettings settings;
+    FakeClock clock(1700000000000LL);
+    const QString debugUser = AppConfig::current().debugUserIds.first();
+    User user;
+    user.id = debugUser;
+
+    AccountManager::accountManager().onPreLogin(user, std::nullopt); // no token: signed out
+    EXPECT_EQ(PackageUtils::getWebViewUserAgent(ownPage()), signedOutAgent());
+    EXPECT_FALSE(PackageUtils::showDebugInfo());
+
+    AccountManager::accountManager().onPreLogin(user, QStringLiteral("token"));
+    EXPECT_TRUE(PackageUtils::getWebViewUserAgent(ownPage()).contains(
+        QStringLiteral("uid=") + AppConfig::current().webUidPrefix + debugUser));
+    EXPECT_EQ(PackageUtils::getWebViewUserAgent(QUrl(QStringLiteral("https://other.example/"))),
+        signedOutAgent());
+    EXPECT_TRUE(PackageUtils::showDebugInfo());
 }
