@@ -1,6 +1,7 @@
 #include "bean/book_member.h"
 
 #include "bean/json_reader.h"
+#include "bean/user.h"
 
 BookMember::BookMember(qint64 bookId, QString id, QString name, QString avatar)
     : bookId(bookId)
@@ -31,6 +32,11 @@ Json BookMember::toJson() const
     json["name"] = jsonText(name);
     json["avatar"] = jsonText(avatar);
     return json;
+}
+
+BookMember BookMember::fromUser(const User &user)
+{
+    return BookMember(-1, user.id, user.name, user.avatar);
 }
 
 bool BookMember::canQuitBook(

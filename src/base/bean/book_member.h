@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class User;
+
 // A member of a shared book.
 class BookMember : public IBean
 {
@@ -24,6 +26,9 @@ public:
     // None for a missing map; "bookid" must be an integer, "id" a text. "pkey" is computed.
     static std::optional<BookMember> fromJson(const Json &map);
     Json toJson() const override;
+
+    // A member without book (-1) for a user's own profile: his id, name and avatar.
+    static BookMember fromUser(const User &user);
 
     // The signed-in user may leave the book: it is his row and he does not own the book.
     static bool canQuitBook(

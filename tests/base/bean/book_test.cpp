@@ -2,6 +2,7 @@
 #include "bean/book_config.h"
 #include "bean/book_member.h"
 #include "bean/filter/date_filter.h"
+#include "bean/user.h"
 #include "intl/s.h"
 
 #include "scoped_time_zone.h"
@@ -160,6 +161,15 @@ TEST(BookRecord, ReaderMembersAndOwnership)
     EXPECT_TRUE(shared.canUser(QStringLiteral("owner")));
     EXPECT_FALSE(shared.canUser(QStringLiteral("x")));
     EXPECT_FALSE(book.canUser(QStringLiteral("")));
+
+    User user;
+    user.id = QStringLiteral("u9");
+    user.avatar = QStringLiteral("a.png");
+    const BookMember self = BookMember::fromUser(user);
+    EXPECT_EQ(self.bookId, -1);
+    EXPECT_EQ(self.primaryKey(), QStringLiteral("-1u9"));
+    EXPECT_TRUE(self.name.isNull());
+    EXPECT_EQ(self.avatar, QStringLiteral("a.png"));
 
     const QString owner = QStringLiteral("o");
     const QString member = QStringLiteral("m");
