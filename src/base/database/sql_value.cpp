@@ -38,6 +38,11 @@ SqlValue::SqlValue(const Json &json)
     }
 }
 
+void SqlValue::throwOutOfRange()
+{
+    throw DbError("integer value out of the 64-bit signed range");
+}
+
 Json SqlValue::toJson() const
 {
     return std::visit(

@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -28,7 +29,12 @@ public:
     template<std::integral I>
     SqlValue(I value)
         : value_(static_cast<qint64>(value))
-    { }
+    {
+        if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(qint64)) {
+            if (value > static_cast<I>(std::numeric_limits<qint64>::max()))
+                throwOutOfRange();
+        }
+    }
     template<std::floating_point F>
     SqlValue(F value)
         : value_(static_cast<double>(value))
@@ -58,6 +64,8 @@ public:
     friend bool operator==(const SqlValue &, const SqlValue &) = default;
 
 private:
+    [[noreturn]] static void throwOutOfRange();
+
     Storage value_;
 };
 

@@ -72,6 +72,7 @@ TEST_F(DatabaseTest, ArgumentCountMustMatchPlaceholders)
     EXPECT_THROW(db_->execute("INSERT INTO t (id, money) VALUES (?, ?)", { 1 }), DbError);
     EXPECT_THROW(db_->query("SELECT * FROM t WHERE id=?", {}), DbError);
     EXPECT_THROW(SqlValue { Json(std::numeric_limits<std::uint64_t>::max()) }, DbError);
+    EXPECT_THROW(SqlValue { std::numeric_limits<std::uint64_t>::max() }, DbError);
 }
 
 TEST_F(DatabaseTest, ErrorsCarrySqliteCodeAndStatement)
