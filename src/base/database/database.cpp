@@ -37,6 +37,9 @@ Database::Database(const QString &path, OpenMode mode)
         flags = SQLITE_OPEN_READWRITE;
     else if (mode == OpenMode::ReadOnly)
         flags = SQLITE_OPEN_READONLY;
+    // A connection belongs to one thread (the event loop), so SQLite need not lock it on every
+    // call.
+    flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray name
         = path == QStringLiteral(":memory:") ? path.toUtf8() : QFile::encodeName(path);
     const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);

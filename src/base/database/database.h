@@ -28,6 +28,7 @@ struct ColumnInfo
 };
 
 // One open SQLite connection, owned by RAII. Not copyable, not movable (statements point at it).
+// A connection is used by one thread only (opened without SQLite's per-call locking).
 //
 // Everything runs synchronously on the calling thread, so statements run strictly in the order
 // in which they are issued. Errors throw DbError. Prepared statements are kept in a small cache
