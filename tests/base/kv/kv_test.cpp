@@ -150,6 +150,14 @@ TEST(KV, FileIsPrivateAndWrittenWhole)
     QFile::setPermissions(settings.settingsFile(), ownerOnly | QFileDevice::ReadOther);
     KV::saveSysString(QStringLiteral("b"), QStringLiteral("2"));
     EXPECT_EQ(modeOf(settings.settingsFile()), ownerOnly);
+    // The file is replaced, never rewritten in place: a reader that opened it before a write
+    // still reads the whole earlier content.
+    QFile before(settings.settingsFile());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    KV::saveSysString(QStringLiteral("c"), QString(4096, QLatin1Char('x')));
+    EXPECT_EQ(Json::parse(before.readAll().toStdString())["values"],
+        Json::parse(R"({"a":"1","b":"2"})"));
+    KV::saveSysString(QStringLiteral("c"), std::nullopt);
     // Only the two files: no temporary file is left beside them.
     EXPECT_EQ(QDir(settings.folder()).entryList(QDir::Files),
         (QStringList { QStringLiteral("settings.json"), QStringLiteral("settings.key") }));
