@@ -1,0 +1,20 @@
+#pragma once
+
+#include "bean/key_value.h"
+#include "database/base_dao.h"
+
+// The key-value cache of server lists (`key_value`): one row per key, so storing a value under
+// a key replaces what was stored there. Callers read with findById(key) and store with
+// insertOrReplace.
+class KVDao : public BaseDao<KeyValue>
+{
+public:
+    explicit KVDao(Database *db = nullptr)
+        : BaseDao("key_value", db)
+    { }
+
+    std::optional<KeyValue> parseFromDB(const Json &row) const override
+    {
+        return KeyValue::fromJson(row);
+    }
+};
