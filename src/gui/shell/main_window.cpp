@@ -1,15 +1,85 @@
 #include "shell/main_window.h"
 
-#include <QLabel>
+#include "kv/kv.h"
+#include "shell/root_view.h"
+#include "shell/window_geometry.h"
+#include "theme/app_theme.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString kWidthKey = QStringLiteral("window_last_w");
+const QString kHeightKey = QStringLiteral("window_last_h");
+
+} // namespace
+
+void HomeWindowListener::onWindowResized(const QSize &size)
+{
+    KV::saveSysDouble(kWidthKey, size.width());
+    KV::saveSysDouble(kHeightKey, size.height());
+}
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
+    : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Nelvox"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/nelvox.svg")));
-    setMinimumSize(400, 500);
-    resize(1200, 700);
-    auto *placeholder = new QLabel(QStringLiteral("Nelvox"), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+    setMinimumSize(WindowGeometry::kMinimumWidth, WindowGeometry::kMinimumHeight);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, &MainWindow::refreshWindowBrightness);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setRootView(RootView *root)
+{
+    root_ = root;
+    layout()->addWidget(root);
+}
+
+void MainWindow::prepare()
+{
+    const std::optional<double> storedW = KV::getSysDouble(kWidthKey);
+    const std::optional<double> storedH = KV::getSysDouble(kHeightKey);
+    const QSizeF limit = WindowGeometry::monitorLimit(ScreenSource::current().displays());
+    const QSizeF start = WindowGeometry::startSize(storedW, storedH, limit);
+    qDebug() << "window start size" << start << "monitor limit" << limit << "stored"
+             << storedW.value_or(-1) << storedH.value_or(-1);
+    refreshWindowBrightness();
+
+    const QSize size(static_cast<int>(std::lround(start.width())),
+        static_cast<int>(std::lround(start.height())));
+    resize(size.expandedTo(minimumSize()));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    listener_.emplace();
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void MainWindow::refreshWindowBrightness()
+{
+    // The title bar and frame belong to the desktop, and Qt 6.4 offers no way to ask for their
+    // dark variant; the window's own area follows the theme through the application palette.
+    darkFrame_ = AppTheme::isDark();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (listener_)
+        listener_->onWindowResized(event->size());
 }

@@ -1,0 +1,372 @@
+#include "kit/app_bar.h"
+
+#include "kit/icon_button.h"
+#include "kit/view_helpers.h"
+#include "shell/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+
+#include "intl/s.h"
+
+namespace {
+
+constexpr int kMiddleSpacing = 16; // space before the title when nothing leads it
+constexpr int kEdgePadding = 4;
+
+// A text action of a bar: the bar's bold text on a soft hover background.
+class BarTextButton : public QAbstractButton
+{
+public:
+    BarTextButton(const QString &text, QColor color, QWidget *parent)
+        : QAbstractButton(parent)
+        , color_(std::move(color))
+    {
+        setText(text);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+    QSize sizeHint() const override
+    {
+        QFont f = AppTheme::current().appBarTitle.font();
+        f.setPixelSize(15);
+        return { QFontMetrics(f).horizontalAdvance(text()) + 24, 36 };
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ThemeData &theme = AppTheme::current();
+        if (isEnabled() && (underMouse() || isDown())) {
+            QColor hover = theme.textMain;
+            hover.setAlphaF(isDown() ? 0.12 : 0.06);
+            p.setPen(Qt::NoPen);
+            p.setBrush(hover);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), 8, 8);
+        }
+        QFont f = theme.appBarTitle.font();
+        f.setPixelSize(15);
+        p.setFont(f);
+        QColor c = color_.isValid() ? color_ : theme.appBarTitle.color;
+        if (!isEnabled())
+            c = theme.disabledColor;
+        p.setPen(c);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor color_;
+};
+
+QAbstractScrollArea *firstScrollArea(QWidget *root, const QWidget *except)
+{
+    if (!root)
+        return nullptr;
+    const auto areas = root->findChildren<QAbstractScrollArea *>();
+    for (QAbstractScrollArea *area : areas) {
+        if (area != except && area->isVisible())
+            return area;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+NXAppBar::NXAppBar(const QString &title, const AppBarOptions &options, QWidget *parent)
+    : QWidget(parent)
+    , options_(options)
+    , leadingBox_(new QWidget(this))
+    , leadingLayout_(new QHBoxLayout(leadingBox_))
+    , titleBox_(new QWidget(this))
+    , actionsBox_(new QWidget(this))
+    , actionsLayout_(new QHBoxLayout(actionsBox_))
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(Dimens::kAppBarHeight);
+    leadingLayout_->setContentsMargins(0, 0, 0, 0);
+    leadingLayout_->setSpacing(0);
+    actionsLayout_->setContentsMargins(0, 0, 0, 0);
+    actionsLayout_->setSpacing(0);
+
+    auto *titleLayout = new QHBoxLayout(titleBox_);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    if (options_.titleWidget) {
+        titleLayout->addWidget(options_.titleWidget);
+    } else {
+        titleLabel_ = new QLabel(title, titleBox_);
+        titleLabel_->setTextFormat(Qt::PlainText);
+        titleLayout->addWidget(titleLabel_);
+    }
+    for (QWidget *action : std::as_const(options_.actions))
+        actionsLayout_->addWidget(action);
+    if (options_.tapScrollToTop || options_.onTap)
+        setCursor(Qt::ArrowCursor);
+    updateLeading();
+    applyColors();
+}
+
+void NXAppBar::setTitle(const QString &title)
+{
+    if (titleLabel_) {
+        titleLabel_->setText(title);
+        placeChildren();
+    }
+}
+
+QString NXAppBar::title() const
+{
+    return titleLabel_ ? titleLabel_->text() : QString();
+}
+
+void NXAppBar::setActions(const QList<QWidget *> &actions)
+{
+    for (QWidget *old : std::as_const(options_.actions)) {
+        if (!actions.contains(old))
+            old->deleteLater();
+    }
+    options_.actions = actions;
+    for (QWidget *action : actions)
+        actionsLayout_->addWidget(action);
+    placeChildren();
+}
+
+bool NXAppBar::isTappable() const
+{
+    return options_.tapScrollToTop || static_cast<bool>(options_.onTap);
+}
+
+QWidget *NXAppBar::leadingButton() const
+{
+    return implied_;
+}
+
+QColor NXAppBar::foreground() const
+{
+    return AppTheme::current().appBarTitle.color;
+}
+
+void NXAppBar::updateLeading()
+{
+    // The close icon wins over `leading`; without either, a back arrow when there is a page to
+    // go back to.
+    if (!options_.closeIcon.isEmpty()) {
+        if (!implied_) {
+            implied_ = new IconButton(options_.closeIcon, leadingBox_);
+            connect(implied_, &QAbstractButton::clicked, this, [this] { closeRoute(this); });
+            leadingLayout_->addWidget(implied_);
+        }
+        if (options_.leading)
+            options_.leading->hide();
+    } else if (options_.leading) {
+        if (options_.leading->parentWidget() != leadingBox_)
+            leadingLayout_->addWidget(options_.leading);
+    } else if (options_.automaticallyImplyLeading) {
+        Navigator *nav = Navigator::of(this);
+        const bool canGoBack = nav && nav->routeContentOf(this) && !nav->isInFirstRoute(this);
+        if (canGoBack && !implied_) {
+            implied_ = new IconButton(Icons::kBack, leadingBox_);
+            connect(implied_, &QAbstractButton::clicked, this, [this] { closeRoute(this); });
+            leadingLayout_->addWidget(implied_);
+        } else if (!canGoBack && implied_) {
+            implied_->deleteLater();
+            implied_ = nullptr;
+        }
+    }
+    if (implied_) {
+        implied_->setToolTip(
+            options_.closeIcon.isEmpty() ? QString() : S::current().common_close());
+        implied_->setAccessibleName(S::current().common_close());
+    }
+    leadingBox_->adjustSize();
+    placeChildren();
+}
+
+void NXAppBar::applyColors()
+{
+    const ThemeData &theme = AppTheme::current();
+    if (titleLabel_) {
+        styleText(titleLabel_, theme.appBarTitle);
+    }
+    if (implied_)
+        implied_->setIconColor(foreground());
+    update();
+}
+
+void NXAppBar::placeChildren()
+{
+    const int h = height();
+    leadingBox_->adjustSize();
+    actionsBox_->adjustSize();
+    titleBox_->adjustSize();
+    const bool hasLeading = leadingBox_->sizeHint().width() > 0
+        && !leadingBox_->children().isEmpty() && leadingLayout_->count() > 0;
+    const QSize lead = hasLeading ? leadingBox_->sizeHint() : QSize(0, 0);
+    const QSize acts = actionsBox_->sizeHint();
+    const int leadX = kEdgePadding;
+    leadingBox_->setGeometry(leadX, (h - lead.height()) / 2, lead.width(), lead.height());
+    leadingBox_->setVisible(hasLeading);
+    const int actsW = options_.actions.isEmpty() ? 0 : acts.width();
+    actionsBox_->setGeometry(
+        width() - kEdgePadding - actsW, (h - acts.height()) / 2, actsW, acts.height());
+    actionsBox_->setVisible(actsW > 0);
+
+    const int left = hasLeading ? leadX + lead.width() : kMiddleSpacing;
+    const int right = width() - (actsW > 0 ? kEdgePadding + actsW + 4 : kMiddleSpacing);
+    const QSize t = titleBox_->sizeHint();
+    int tw = std::min(t.width(), std::max(0, right - left));
+    int tx = left;
+    if (options_.centerTitle) {
+        tx = (width() - tw) / 2;
+        tx = std::clamp(tx, left, std::max(left, right - tw));
+    }
+    titleBox_->setGeometry(tx, (h - t.height()) / 2, tw, t.height());
+}
+
+QWidget *NXAppBar::buildSimpleBarAction(
+    std::function<void()> onPressed, const BarActionOptions &options, QWidget *parent)
+{
+    QAbstractButton *button = nullptr;
+    if (!options.icon.isEmpty() || !options.iconAsset.isEmpty()) {
+        auto *iconButton = new IconButton(options.icon, parent);
+        if (options.icon.isEmpty())
+            iconButton->setAsset(options.iconAsset);
+        if (options.iconColor.isValid())
+            iconButton->setIconColor(options.iconColor);
+        else
+            iconButton->setIconColor(AppTheme::current().appBarTitle.color);
+        iconButton->setToolTip(options.tooltips);
+        iconButton->setAccessibleName(QString());
+        button = iconButton;
+    } else {
+        button = new BarTextButton(options.title, options.iconColor, parent);
+    }
+    QObject::connect(button, &QAbstractButton::clicked, button, [onPressed] {
+        if (onPressed)
+            onPressed();
+    });
+    button->setEnabled(static_cast<bool>(onPressed));
+    return button;
+}
+
+QSize NXAppBar::sizeHint() const
+{
+    return { 360, Dimens::kAppBarHeight };
+}
+
+void NXAppBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const ThemeData &theme = AppTheme::current();
+    p.fillRect(rect(),
+        options_.backgroundColor.isValid() ? options_.backgroundColor : theme.colorScheme.surface);
+    if (options_.withDivider && !theme.isDark()) {
+        // A hairline: one device pixel, 0.5 logical pixels on a doubled screen.
+        QPen pen(theme.dividerColor, 0);
+        p.setPen(pen);
+        p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    }
+}
+
+void NXAppBar::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = isTappable() && event->button() == Qt::LeftButton;
+    event->setAccepted(pressed_);
+}
+
+void NXAppBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!pressed_ || !rect().contains(event->position().toPoint())) {
+        pressed_ = false;
+        return;
+    }
+    pressed_ = false;
+    if (options_.tapScrollToTop) {
+        QAbstractScrollArea *area = options_.scrollTarget;
+        if (!area)
+            area = firstScrollArea(
+                Navigator::of(this) ? Navigator::of(this)->routeContentOf(this) : parentWidget(),
+                nullptr);
+        commonScrollToTop(area);
+    }
+    if (options_.onTap)
+        options_.onTap();
+}
+
+void NXAppBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateLeading();
+    applyColors();
+}
+
+void NXAppBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void NXAppBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        updateLeading();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyColors();
+    QWidget::changeEvent(event);
+}
+
+ClickableAppBar::ClickableAppBar(std::function<void()> onTap, QWidget *bar, QWidget *parent)
+    : QWidget(parent)
+    , onTap_(std::move(onTap))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    setFixedHeight(Dimens::kAppBarHeight);
+}
+
+QSize ClickableAppBar::sizeHint() const
+{
+    return { 360, Dimens::kAppBarHeight };
+}
+
+void ClickableAppBar::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void ClickableAppBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (onTap_ && rect().contains(event->position().toPoint()))
+        onTap_();
+}
+
+QWidget *buildAppBarBottomLine()
+{
+    return buildDivider(0.5);
+}
+
+void commonScrollToTop(QAbstractScrollArea *area)
+{
+    if (!area || !area->verticalScrollBar())
+        return;
+    QScrollBar *bar = area->verticalScrollBar();
+    auto *anim = new QPropertyAnimation(bar, "value", bar);
+    anim->setDuration(1000);
+    anim->setStartValue(bar->value());
+    anim->setEndValue(0);
+    anim->setEasingCurve(QEasingCurve::OutCirc);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractScrollArea;
+class QLabel;
+class QHBoxLayout;
+class IconButton;
+
+// The options of an app bar. Fields in alphabetical order, so designated initialisers read
+// `AppTheme::buildAppBar(title, {.actions = {refresh}, .centerTitle = true})`.
+struct AppBarOptions
+{
+    // Views at the end of the bar, in order (the bar takes them over).
+    QList<QWidget *> actions {};
+    // Without `leading` or `closeIcon`: a back arrow when there is a page to go back to.
+    bool automaticallyImplyLeading = true;
+    // Invalid: the theme's surface colour.
+    QColor backgroundColor {};
+    bool centerTitle = false;
+    // An icon (Icons ligature) that replaces `leading` and closes the page or sheet.
+    QString closeIcon {};
+    // A view at the start of the bar.
+    QWidget *leading = nullptr;
+    // Called on a tap anywhere on the bar (after the scroll to the top, when asked).
+    std::function<void()> onTap {};
+    // The page's primary scroll view for `tapScrollToTop`; none: the first scroll view of the
+    // page that holds the bar.
+    QAbstractScrollArea *scrollTarget = nullptr;
+    // A tap on the bar scrolls the page to the top.
+    bool tapScrollToTop = false;
+    // A view that replaces the title text.
+    QWidget *titleWidget = nullptr;
+    // A 0.5 line under the bar in the light theme.
+    bool withDivider = true;
+};
+
+// The options of one action of a bar (`NXAppBar::buildSimpleBarAction`), alphabetical.
+struct BarActionOptions
+{
+    // An icon of the icon font (Icons ligature); wins over `iconAsset`.
+    QString icon {};
+    // A packaged picture (resource path), drawn at 24 x 24 and tinted.
+    QString iconAsset {};
+    // Invalid: the bar's text colour.
+    QColor iconColor {};
+    // The text of a text action (used when neither icon is given).
+    QString title {};
+    QString tooltips {};
+};
+
+// The app bar of a page: 56 high, full width; leading view, title, actions; the surface colour
+// unless told otherwise; a hairline under it in the light theme. Pages build it through
+// `AppTheme::buildAppBar` and set its title again in their `retranslate`.
+class NXAppBar : public QWidget
+{
+    Q_OBJECT
+public:
+    NXAppBar(const QString &title, const AppBarOptions &options, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    void setActions(const QList<QWidget *> &actions);
+    const AppBarOptions &options() const { return options_; }
+
+    // Whether a tap on the bar does something (scroll to top or `onTap`).
+    bool isTappable() const;
+    // The implied back button or the close button, when shown.
+    QWidget *leadingButton() const;
+
+    // One action of a bar: an icon button, or a text button when no icon is given.
+    static QWidget *buildSimpleBarAction(std::function<void()> onPressed,
+        const BarActionOptions &options, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateLeading();
+    void applyColors();
+    void placeChildren();
+    QColor foreground() const;
+
+    AppBarOptions options_;
+    QWidget *leadingBox_;
+    QHBoxLayout *leadingLayout_;
+    QWidget *titleBox_;
+    QLabel *titleLabel_ = nullptr;
+    QWidget *actionsBox_;
+    QHBoxLayout *actionsLayout_;
+    QPointer<IconButton> implied_;
+    bool pressed_ = false;
+};
+
+// A whole-bar tap target around any bar view (the home layouts scroll their list to the top).
+class ClickableAppBar : public QWidget
+{
+    Q_OBJECT
+public:
+    ClickableAppBar(std::function<void()> onTap, QWidget *bar, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> onTap_;
+};
+
+// The bar's bottom line as a view of its own: 0.5 high in the divider colour.
+QWidget *buildAppBarBottomLine();
+
+// Scrolls `area` to offset 0, animated over 1 s (ease-out circular); nothing without a view.
+void commonScrollToTop(QAbstractScrollArea *area);

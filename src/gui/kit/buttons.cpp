@@ -1,0 +1,236 @@
+#include "kit/buttons.h"
+
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kShadowBlur = 10;
+
+QColor overlay(const QColor &base, const QColor &tint, double amount)
+{
+    return QColor::fromRgbF(base.redF() * (1 - amount) + tint.redF() * amount,
+        base.greenF() * (1 - amount) + tint.greenF() * amount,
+        base.blueF() * (1 - amount) + tint.blueF() * amount, base.alphaF());
+}
+
+// Hover and press states darken a filled colour a little.
+QColor stateColor(const QAbstractButton *b, QColor base)
+{
+    if (!b->isEnabled())
+        return base;
+    if (b->isDown())
+        return overlay(base, Qt::black, 0.12);
+    if (b->underMouse())
+        return overlay(base, Qt::black, 0.06);
+    return base;
+}
+
+} // namespace
+
+NXButtonCommon::NXButtonCommon(const QString &text, std::function<void()> onPressed,
+    const QString &icon, const QColor &textColor, const QColor &backgroundColor, QWidget *parent)
+    : QAbstractButton(parent)
+    , icon_(icon)
+    , textColor_(textColor)
+    , backgroundColor_(backgroundColor)
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onPressed_)
+            onPressed_();
+    });
+    setOnPressed(std::move(onPressed));
+}
+
+void NXButtonCommon::setOnPressed(std::function<void()> onPressed)
+{
+    onPressed_ = std::move(onPressed);
+    setEnabled(static_cast<bool>(onPressed_));
+    update();
+}
+
+void NXButtonCommon::setIconGlyph(const QString &icon)
+{
+    icon_ = icon;
+    updateGeometry();
+    update();
+}
+
+QSize NXButtonCommon::sizeHint() const
+{
+    const QFontMetrics fm(AppTheme::current().bodyLarge.font());
+    int w = fm.horizontalAdvance(text()) + 48;
+    if (!icon_.isEmpty())
+        w += 20 + 8;
+    return { std::max(w, 88), 44 };
+}
+
+QSize NXButtonCommon::minimumSizeHint() const
+{
+    return { 64, 44 };
+}
+
+void NXButtonCommon::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeData &theme = AppTheme::current();
+    QColor bg = backgroundColor_.isValid() ? backgroundColor_ : theme.colorScheme.secondary;
+    QColor fg = textColor_.isValid() ? textColor_ : theme.colorScheme.onSecondary;
+    if (!isEnabled()) {
+        bg = theme.textMain;
+        bg.setAlphaF(0.12);
+        fg = theme.disabledColor;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(stateColor(this, bg));
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    if (hasFocus()) {
+        QColor ring = theme.colorScheme.secondary;
+        ring.setAlphaF(0.4);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
+    QFont f = theme.bodyLarge.font();
+    f.setWeight(QFont::Medium);
+    const QFontMetrics fm(f);
+    const int textW = fm.horizontalAdvance(text());
+    const int iconW = icon_.isEmpty() ? 0 : 20 + 8;
+    int x = (width() - textW - iconW) / 2;
+    if (!icon_.isEmpty()) {
+        Icons::paint(&p, QRectF(x, (height() - 20) / 2.0, 20, 20), icon_, fg);
+        x += iconW;
+    }
+    p.setFont(f);
+    p.setPen(fg);
+    p.drawText(QRect(x, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+AbsNXButton::AbsNXButton(
+    const QString &text, std::function<void()> onPressed, bool small, QWidget *parent)
+    : QAbstractButton(parent)
+    , small_(small)
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onPressed_)
+            onPressed_();
+    });
+    setOnPressed(std::move(onPressed));
+}
+
+void AbsNXButton::setOnPressed(std::function<void()> onPressed)
+{
+    onPressed_ = std::move(onPressed);
+    setEnabled(static_cast<bool>(onPressed_));
+    update();
+}
+
+QSize AbsNXColoredButton::sizeHint() const
+{
+    const ThemeData &theme = AppTheme::current();
+    const QFontMetrics fm(isSmall() ? theme.bodySmall.font() : theme.bodyMedium.font());
+    if (isSmall())
+        return { std::max(56, fm.horizontalAdvance(text()) + 24), 32 };
+    return { std::max(88, fm.horizontalAdvance(text()) + 32), 36 };
+}
+
+QSize AbsNXColoredButton::minimumSizeHint() const
+{
+    return isSmall() ? QSize(56, 32) : QSize(64, 36);
+}
+
+QColor AbsNXColoredButton::color() const
+{
+    return AppTheme::current().colorScheme.error;
+}
+
+void AbsNXColoredButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeData &theme = AppTheme::current();
+    QColor tint = isEnabled() ? color() : theme.disabledColor;
+    QColor bg = tint;
+    bg.setAlphaF(isDown() ? 0.25 : (underMouse() && isEnabled() ? 0.2 : 0.15));
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRoundedRect(QRectF(rect()), isSmall() ? 6 : 8, isSmall() ? 6 : 8);
+    p.setFont(isSmall() ? theme.bodySmall.font() : theme.bodyMedium.font());
+    p.setPen(tint);
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+NXSecondaryButton::NXSecondaryButton(
+    const QString &text, std::function<void()> onPressed, bool small, QWidget *parent)
+    : AbsNXColoredButton(text, std::move(onPressed), small, parent)
+{ }
+
+NXSecondaryButton *NXSecondaryButton::small(const QString &text, std::function<void()> onPressed)
+{
+    return new NXSecondaryButton(text, std::move(onPressed), true);
+}
+
+QColor NXSecondaryButton::color() const
+{
+    return AppTheme::current().colorScheme.secondary;
+}
+
+NXAlertButton::NXAlertButton(
+    const QString &text, std::function<void()> onPressed, bool small, QWidget *parent)
+    : AbsNXColoredButton(text, std::move(onPressed), small, parent)
+{ }
+
+NXAlertButton *NXAlertButton::small(const QString &text, std::function<void()> onPressed)
+{
+    return new NXAlertButton(text, std::move(onPressed), true);
+}
+
+BottomPanelWrapper::BottomPanelWrapper(QWidget *panel, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, kShadowBlur, 0, 0);
+    layout->addWidget(panel);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+void BottomPanelWrapper::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeData &theme = AppTheme::current();
+    const QRectF panel = QRectF(rect()).adjusted(0, kShadowBlur, 0, 0);
+    // The shadow: the hint colour at 50 %, fading out over 10 above the panel.
+    QColor shadow = theme.hintColor;
+    for (int i = 1; i <= kShadowBlur; ++i) {
+        shadow.setAlphaF(0.5 * 0.12 * (kShadowBlur - i + 1) / kShadowBlur);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shadow);
+        p.drawRoundedRect(panel.adjusted(0, -i * 0.6, 0, 0), 8 + i * 0.4, 8 + i * 0.4);
+    }
+    QPainterPath path;
+    const double r = 8;
+    path.moveTo(panel.left(), panel.bottom());
+    path.lineTo(panel.left(), panel.top() + r);
+    path.quadTo(panel.left(), panel.top(), panel.left() + r, panel.top());
+    path.lineTo(panel.right() - r, panel.top());
+    path.quadTo(panel.right(), panel.top(), panel.right(), panel.top() + r);
+    path.lineTo(panel.right(), panel.bottom());
+    path.closeSubpath();
+    p.fillPath(path, theme.cardColor);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+
+// The buttons of the view kit. A button without a press handler is shown disabled and ignores
+// presses.
+
+// The filled main button at the foot of a page (add a bill, record a repayment): corner radius 8,
+// the brand blue with white text unless told otherwise, an optional icon before the text.
+class NXButtonCommon : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    NXButtonCommon(const QString &text, std::function<void()> onPressed = {},
+        const QString &icon = {}, const QColor &textColor = {}, const QColor &backgroundColor = {},
+        QWidget *parent = nullptr);
+
+    void setOnPressed(std::function<void()> onPressed);
+    void setIconGlyph(const QString &icon);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<void()> onPressed_;
+    QString icon_;
+    QColor textColor_;
+    QColor backgroundColor_;
+};
+
+// A tinted button: text in the tint on the tint at 15 % opacity. `small` variants are at least
+// 56 x 32 with the small body text.
+class AbsNXButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    AbsNXButton(const QString &text, std::function<void()> onPressed, bool small,
+        QWidget *parent = nullptr);
+
+    bool isSmall() const { return small_; }
+    void setOnPressed(std::function<void()> onPressed);
+
+private:
+    std::function<void()> onPressed_;
+    bool small_;
+};
+
+class AbsNXColoredButton : public AbsNXButton
+{
+    Q_OBJECT
+public:
+    using AbsNXButton::AbsNXButton;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // The tint: the theme's error colour unless a subclass says otherwise.
+    virtual QColor color() const;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Secondary actions, in the brand blue.
+class NXSecondaryButton : public AbsNXColoredButton
+{
+    Q_OBJECT
+public:
+    NXSecondaryButton(const QString &text, std::function<void()> onPressed = {}, bool small = false,
+        QWidget *parent = nullptr);
+    static NXSecondaryButton *small(const QString &text, std::function<void()> onPressed);
+
+protected:
+    QColor color() const override;
+};
+
+// Destructive actions, in the theme's error colour.
+class NXAlertButton : public AbsNXColoredButton
+{
+    Q_OBJECT
+public:
+    NXAlertButton(const QString &text, std::function<void()> onPressed = {}, bool small = false,
+        QWidget *parent = nullptr);
+    static NXAlertButton *small(const QString &text, std::function<void()> onPressed);
+};
+
+// A panel docked at the bottom of a page (the reimbursement page's actions): on the card colour,
+// top corners rounded 8, a soft shadow above it.
+class BottomPanelWrapper : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BottomPanelWrapper(QWidget *panel, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,184 @@
+#include "kit/responsive_view.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+double gDevicePixelRatio = -1.0;
+
+} // namespace
+
+QSizeF windowSizeOf(const QWidget *widget)
+{
+    if (!widget)
+        return {};
+    return QSizeF(widget->window()->size());
+}
+
+double devicePixelRatioOf(const QWidget *widget)
+{
+    if (gDevicePixelRatio > 0)
+        return gDevicePixelRatio;
+    gDevicePixelRatio = widget ? widget->window()->devicePixelRatioF() : 1.0;
+    return gDevicePixelRatio;
+}
+
+ResponsiveView::ResponsiveView(QWidget *mobile, QWidget *tablet, QWidget *desktop, QWidget *parent)
+    : QWidget(parent)
+    , mobile_(mobile)
+    , tablet_(tablet)
+    , desktop_(desktop)
+    , stack_(new QStackedLayout(this))
+{
+    stack_->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : { mobile, tablet, desktop }) {
+        if (w && stack_->indexOf(w) < 0)
+            stack_->addWidget(w);
+    }
+    choose();
+}
+
+QWidget *ResponsiveView::current() const
+{
+    return stack_->currentWidget();
+}
+
+void ResponsiveView::choose()
+{
+    const QSizeF window = windowSizeOf(this);
+    QWidget *pick = mobile_;
+    if (Responsive::isDesktop(window))
+        pick = desktop_;
+    else if (Responsive::isTablet(window))
+        pick = tablet_;
+    if (pick && stack_->currentWidget() != pick) {
+        stack_->setCurrentWidget(pick);
+        Q_EMIT breakpointChanged(pick);
+    }
+}
+
+void ResponsiveView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window() != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = window();
+        watchedWindow_->installEventFilter(this);
+    }
+    choose();
+}
+
+void ResponsiveView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    choose();
+}
+
+bool ResponsiveView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == watchedWindow_ && event->type() == QEvent::Resize)
+        choose();
+    return QWidget::eventFilter(watched, event);
+}
+
+ResponsiveSimple::ResponsiveSimple(QWidget *mobile, QWidget *wide, QWidget *parent)
+    : ResponsiveView(mobile, wide, wide, parent)
+{ }
+
+ResponsiveListFooter::ResponsiveListFooter(bool tall, QWidget *parent)
+    : QWidget(parent)
+    , tall_(tall)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(static_cast<int>(responsiveListFooterHeight(windowSizeOf(this), tall_)));
+}
+
+QSize ResponsiveListFooter::sizeHint() const
+{
+    return { 0, static_cast<int>(responsiveListFooterHeight(windowSizeOf(this), tall_)) };
+}
+
+bool ResponsiveListFooter::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize
+        || event->type() == QEvent::ParentChange) {
+        const int h = static_cast<int>(responsiveListFooterHeight(windowSizeOf(this), tall_));
+        if (h != height() || minimumHeight() != h)
+            setFixedHeight(h);
+    }
+    return QWidget::event(event);
+}
+
+WidthResponsiveFrame::WidthResponsiveFrame(QWidget *content, QWidget *parent)
+    : QWidget(parent)
+    , content_(content)
+{
+    content->setParent(this);
+}
+
+void WidthResponsiveFrame::place()
+{
+    const double fraction = widthResponsiveFraction(windowSizeOf(this));
+    const int w = static_cast<int>(width() * fraction);
+    content_->setGeometry((width() - w) / 2, 0, w, height());
+}
+
+void WidthResponsiveFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool WidthResponsiveFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        place();
+    return QWidget::event(event);
+}
+
+SafeAreaEmpty::SafeAreaEmpty(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(24);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void applyScrollBehaviorAdaptive(QAbstractScrollArea *area, Qt::Orientation orientation)
+{
+    if (orientation == Qt::Horizontal) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+}
+
+ScrollHideViewWrapper::ScrollHideViewWrapper(QObject *parent)
+    : QObject(parent)
+{ }
+
+void ScrollHideViewWrapper::init(
+    QAbstractScrollArea *area, std::function<void(bool visible)> onVisibleChanged)
+{
+    dispose();
+    area_ = area;
+    state_.setOnVisibleChanged(std::move(onVisibleChanged));
+    if (area && area->verticalScrollBar()) {
+        connection_ = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { state_.onScrolled(value); });
+    }
+}
+
+void ScrollHideViewWrapper::dispose()
+{
+    if (connection_)
+        disconnect(connection_);
+    connection_ = {};
+    area_ = nullptr;
+}

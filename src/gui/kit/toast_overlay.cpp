@@ -1,0 +1,111 @@
+#include "kit/toast_overlay.h"
+
+#include "theme/app_theme.h"
+
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kFadeMs = 250;
+constexpr int kPadding = 12;
+
+} // namespace
+
+ToastOverlay::ToastOverlay(QWidget *parent)
+    : QWidget(parent)
+    , hideTimer_(new QTimer(this))
+    , fade_(new QVariantAnimation(this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hideTimer_->setSingleShot(true);
+    fade_->setDuration(kFadeMs);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        opacity_ = v.toDouble();
+        update();
+    });
+    connect(fade_, &QVariantAnimation::finished, this, [this] {
+        if (opacity_ <= 0.0) {
+            showing_ = false;
+            current_ = ToastRequest {};
+            update();
+        }
+    });
+    connect(hideTimer_, &QTimer::timeout, this, [this] {
+        fade_->stop();
+        fade_->setStartValue(opacity_);
+        fade_->setEndValue(0.0);
+        fade_->start();
+    });
+    ToastPresenter::install(this);
+}
+
+ToastOverlay::~ToastOverlay()
+{
+    if (ToastPresenter::current() == this)
+        ToastPresenter::install(nullptr);
+}
+
+void ToastOverlay::present(const ToastRequest &request)
+{
+    current_ = request;
+    showing_ = true;
+    raise();
+    fade_->stop();
+    fade_->setStartValue(opacity_);
+    fade_->setEndValue(1.0);
+    fade_->start();
+    hideTimer_->start(std::max(0, request.durationMs));
+    update();
+}
+
+QFont ToastOverlay::font() const
+{
+    return AppTheme::current().bodyMedium.font();
+}
+
+QRect ToastOverlay::bubbleRect() const
+{
+    if (!showing_)
+        return {};
+    const QFontMetrics fm(font());
+    const int maxText = std::max(80, static_cast<int>(width() * 0.8) - 2 * kPadding);
+    const QRect text = fm.boundingRect(
+        QRect(0, 0, maxText, 10000), Qt::AlignCenter | Qt::TextWordWrap, current_.message);
+    const QSize bubble(text.width() + 2 * kPadding, text.height() + 2 * kPadding);
+    const ToastGravity gravity = current_.gravity.value_or(ToastGravity {});
+    const QRect area = rect().adjusted(24, 24, -24, -24);
+    int x = area.center().x() - bubble.width() / 2 + 1;
+    int y = area.center().y() - bubble.height() / 2 + 1;
+    if (gravity.alignment & Qt::AlignLeft)
+        x = area.left();
+    else if (gravity.alignment & Qt::AlignRight)
+        x = area.right() - bubble.width() + 1;
+    if (gravity.alignment & Qt::AlignTop)
+        y = area.top();
+    else if (gravity.alignment & Qt::AlignBottom)
+        y = area.bottom() - bubble.height() + 1;
+    return QRect(QPoint(x, y) + gravity.offset, bubble);
+}
+
+void ToastOverlay::paintEvent(QPaintEvent *)
+{
+    if (!showing_ || opacity_ <= 0.0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity_);
+    const QRect bubble = bubbleRect();
+    const bool error = current_.error;
+    p.setPen(Qt::NoPen);
+    p.setBrush(error ? QColor::fromRgba(0xFFF44336u) : QColor::fromRgba(0xDD000000u));
+    const int radius = error ? 16 : 12;
+    p.drawRoundedRect(bubble, radius, radius);
+    p.setFont(font());
+    p.setPen(Qt::white);
+    p.drawText(bubble.adjusted(kPadding, kPadding, -kPadding, -kPadding),
+        Qt::AlignCenter | Qt::TextWordWrap, current_.message);
+}

@@ -1,0 +1,66 @@
+#include "shell/app_shell.h"
+
+#include "account/account_manager.h"
+#include "config/app_language.h"
+#include "config/configs.h"
+#include "database/db_provider.h"
+#include "kv/kv.h"
+#include "shell/main_window.h"
+#include "shell/page_catalog.h"
+#include "shell/root_view.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "utils/money/nx_money_formatter.h"
+
+#include <QApplication>
+#include <QFont>
+
+AppShell::AppShell() = default;
+
+AppShell::~AppShell() = default;
+
+void AppShell::initFonts()
+{
+    Icons::load();
+    QFont font(FontConfigs::fontFamily());
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+}
+
+std::vector<AppStartup::Step> AppShell::startupSteps()
+{
+    using S = AppStartup;
+    return {
+        S::step(QStringLiteral("settings store"), [] { KV::init(); }),
+        S::step(QStringLiteral("signed-in user"), [] { AccountManager::accountManager().init(); }),
+        S::step(QStringLiteral("launch time"), [] { Configs::init(); }),
+        S::step(QStringLiteral("money separators"), [] { NXMoneyFormatter::initFromNative(); }),
+        S::step(QStringLiteral("tablet test"), [] { AppStartup::setTabletDevice(false); }),
+        // The database opens on its first use; an upgrade that needs the user's id asks for it.
+        S::step(QStringLiteral("database factory"),
+            [] {
+                DBProvider::instance().setUserIdSource(
+                    [] { return AccountManager::accountManager().getLoginUserId(); });
+            }),
+        S::step(QStringLiteral("proxy hook"), {}),
+        S::step(QStringLiteral("current book"), {}),
+        S::step(QStringLiteral("window"),
+            [this] {
+                initFonts();
+                window_ = std::make_unique<MainWindow>();
+                window_->prepare();
+            }),
+        S::step(QStringLiteral("root view"),
+            [this] {
+                PageCatalog::registerAll();
+                AppLanguage::init();
+                window_->setRootView(new RootView(window_.get()));
+            }),
+        S::step(QStringLiteral("trap for uncaught errors"), {}),
+    };
+}
+
+QCoro::Task<> AppShell::start()
+{
+    co_await AppStartup::run(startupSteps());
+}

@@ -1,0 +1,52 @@
+#include "shell/page_catalog.h"
+
+#include "shell/navigator.h"
+#include "shell/placeholder_pages.h"
+
+#include <QHash>
+#include <QWidget>
+
+namespace {
+
+QHash<QString, PageCatalog::Factory> &factories()
+{
+    static QHash<QString, PageCatalog::Factory> map;
+    return map;
+}
+
+} // namespace
+
+void PageCatalog::registerPage(const QString &name, Factory factory)
+{
+    factories().insert(name, factory);
+    PageRegistry::instance().add(name, [factory](const PageArgs &args) {
+        if (QWidget *page = factory(args))
+            gotoPage(Navigator::root(), page);
+    });
+}
+
+void PageCatalog::registerOpener(const QString &name, PageRegistry::Opener opener, Factory factory)
+{
+    if (factory)
+        factories().insert(name, std::move(factory));
+    else
+        factories().remove(name);
+    PageRegistry::instance().add(name, std::move(opener));
+}
+
+QWidget *PageCatalog::create(const QString &name, const PageArgs &args)
+{
+    const auto it = factories().constFind(name);
+    return it == factories().constEnd() ? nullptr : (*it)(args);
+}
+
+bool PageCatalog::hasFactory(const QString &name)
+{
+    return factories().contains(name);
+}
+
+void PageCatalog::registerAll()
+{
+    // The shell's placeholders first: the real pages of later subsystems replace them below.
+    registerPlaceholderPages();
+}

@@ -1,0 +1,152 @@
+#include "shell/placeholder_pages.h"
+
+#include "intl/s.h"
+#include "kit/app_bar.h"
+#include "kit/view_helpers.h"
+#include "shell/page_catalog.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSvgWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A large glyph on a soft circle of the brand colour.
+class GlyphBadge : public QWidget
+{
+public:
+    GlyphBadge(QString glyph, QWidget *parent)
+        : QWidget(parent)
+        , glyph_(std::move(glyph))
+    {
+        setFixedSize(88, 88);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor soft = AppTheme::current().colorScheme.secondary;
+        soft.setAlphaF(0.12);
+        p.setPen(Qt::NoPen);
+        p.setBrush(soft);
+        p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+        Icons::paint(&p, QRectF(rect()).adjusted(22, 22, -22, -22), glyph_,
+            AppTheme::current().colorScheme.secondary);
+    }
+
+private:
+    QString glyph_;
+};
+
+} // namespace
+
+PlaceholderPage::PlaceholderPage(std::function<QString()> title, std::function<QString()> message,
+    QString glyph, QWidget *parent)
+    : BasePage(parent)
+    , title_(std::move(title))
+    , message_(std::move(message))
+    , bar_(AppTheme::buildAppBar(QString()))
+    , icon_(new GlyphBadge(std::move(glyph), this))
+    , text_(new QLabel(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addStretch(2);
+    layout->addWidget(icon_, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    text_->setAlignment(Qt::AlignCenter);
+    text_->setWordWrap(true);
+    layout->addWidget(text_, 0, Qt::AlignHCenter);
+    layout->addStretch(3);
+}
+
+void PlaceholderPage::retranslate()
+{
+    bar_->setTitle(title_());
+    text_->setText(message_());
+}
+
+void PlaceholderPage::applyTheme()
+{
+    styleText(text_, AppTheme::current().titleSmall);
+}
+
+HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
+    : BasePage(parent)
+    , bar_(AppTheme::buildAppBar(QString()))
+    , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
+    , welcome_(new QLabel(card_))
+    , slogan_(new QLabel(card_))
+    , version_(new QLabel(card_))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
+    body->addStretch(2);
+    body->addWidget(card_, 0, Qt::AlignHCenter);
+    body->addStretch(3);
+    layout->addLayout(body, 1);
+
+    card_->setMinimumWidth(320);
+    card_->setMaximumWidth(440);
+    auto *cardLayout = new QVBoxLayout(card_);
+    cardLayout->setContentsMargins(32, 36, 32, 32);
+    cardLayout->setSpacing(0);
+    auto *logo = new QSvgWidget(QStringLiteral(":/icons/nelvox.svg"), card_);
+    logo->setFixedSize(72, 72);
+    cardLayout->addWidget(logo, 0, Qt::AlignHCenter);
+    cardLayout->addSpacing(20);
+    for (QLabel *label : { welcome_, slogan_, version_ }) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+    }
+    cardLayout->addWidget(welcome_);
+    cardLayout->addSpacing(8);
+    cardLayout->addWidget(slogan_);
+    cardLayout->addSpacing(20);
+    cardLayout->addWidget(buildDivider());
+    cardLayout->addSpacing(12);
+    cardLayout->addWidget(version_);
+}
+
+void HomePlaceholderPage::retranslate()
+{
+    bar_->setTitle(S::current().app_name());
+    welcome_->setText(S::current().common_welcome_for_small());
+    slogan_->setText(S::current().app_slogan());
+    version_->setText(
+        S::current().app_name() + QStringLiteral(" ") + QStringLiteral(NELVOX_VERSION_NAME));
+}
+
+void HomePlaceholderPage::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
+    TextStyle title = theme.titleLarge;
+    title.pixelSize = 20;
+    title.weight = QFont::Bold;
+    styleText(welcome_, title);
+    styleText(slogan_, theme.titleSmall);
+    styleText(version_, theme.bodySmall);
+}
+
+void registerPlaceholderPages()
+{
+    PageCatalog::registerPage(QStringLiteral("HomePage"),
+        [](const PageArgs &) -> QWidget * { return new HomePlaceholderPage; });
+    PageCatalog::registerPage(QStringLiteral("SubmitBillPage"), [](const PageArgs &) -> QWidget * {
+        return new PlaceholderPage([] { return S::current().bill(); },
+            [] { return S::current().not_support(); }, Icons::kReceipt);
+    });
+}

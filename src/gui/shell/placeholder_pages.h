@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shell/base_page.h"
+
+#include <functional>
+
+class NXAppBar;
+class QLabel;
+
+// Stands in for a page whose subsystem is not built yet: its app bar and a plain notice, no
+// pretend content. Registered under the real page's name until that page exists.
+class PlaceholderPage : public BasePage
+{
+    Q_OBJECT
+public:
+    // `title` and `message` give the texts in the display language (read again on a change).
+    PlaceholderPage(std::function<QString()> title, std::function<QString()> message, QString glyph,
+        QWidget *parent = nullptr);
+
+protected:
+    void retranslate() override;
+    void applyTheme() override;
+
+private:
+    std::function<QString()> title_;
+    std::function<QString()> message_;
+    NXAppBar *bar_;
+    QWidget *icon_;
+    QLabel *text_;
+};
+
+// The home window until the home subsystem replaces it: the app bar and a welcome card with the
+// application's name, slogan and version.
+class HomePlaceholderPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit HomePlaceholderPage(QWidget *parent = nullptr);
+
+    NXAppBar *appBar() const { return bar_; }
+
+protected:
+    void retranslate() override;
+    void applyTheme() override;
+
+private:
+    NXAppBar *bar_;
+    QWidget *card_;
+    QLabel *welcome_;
+    QLabel *slogan_;
+    QLabel *version_;
+};
+
+// Registers "HomePage" and "SubmitBillPage" placeholders.
+void registerPlaceholderPages();

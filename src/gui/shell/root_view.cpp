@@ -1,0 +1,30 @@
+#include "shell/root_view.h"
+
+#include "kit/toast_overlay.h"
+#include "kv/kv.h"
+#include "shell/fps_overlay.h"
+#include "shell/main_app.h"
+#include "theme/app_theme.h"
+
+#include <QResizeEvent>
+
+RootView::RootView(QWidget *parent)
+    : QWidget(parent)
+    , app_(new MainApp(this))
+    , toasts_(new ToastOverlay(this))
+{
+    if (KV::getSysInt(QStringLiteral("enable_fps")).value_or(0) == 1)
+        fps_ = new FpsOverlay(this);
+    toasts_->raise();
+    if (fps_)
+        fps_->raise();
+}
+
+void RootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    app_->setGeometry(rect());
+    toasts_->setGeometry(rect());
+    if (fps_)
+        fps_->setGeometry(rect());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class MainApp;
+class ToastOverlay;
+class FpsOverlay;
+
+// The root of the window, from the outside in: the frame-rate overlay (shown when the setting
+// "enable_fps" is 1), the toast overlay, and the application view. The overlays lie over the
+// application view and let every click through.
+class RootView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RootView(QWidget *parent = nullptr);
+
+    MainApp *mainApp() const { return app_; }
+    ToastOverlay *toastOverlay() const { return toasts_; }
+    FpsOverlay *fpsOverlay() const { return fps_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    MainApp *app_;
+    ToastOverlay *toasts_;
+    FpsOverlay *fps_ = nullptr;
+};

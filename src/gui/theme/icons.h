@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+// Icons of the application, drawn from the Material Icons font by ligature name, so they are
+// crisp at every size and scale and take any colour. Each picture the views ask for maps to
+// the glyph that fits through the names below; use them rather than literal ligatures.
+class Icons
+{
+public:
+    // Ligatures of the glyphs the shell and the view kit use.
+    static inline const QString kBack = QStringLiteral("arrow_back");
+    static inline const QString kClose = QStringLiteral("close");
+    static inline const QString kRefresh = QStringLiteral("refresh");
+    static inline const QString kAdd = QStringLiteral("add");
+    static inline const QString kMore = QStringLiteral("more_vert");
+    static inline const QString kSettings = QStringLiteral("settings");
+    static inline const QString kSearch = QStringLiteral("search");
+    static inline const QString kHome = QStringLiteral("home");
+    static inline const QString kBook = QStringLiteral("menu_book");
+    static inline const QString kWallet = QStringLiteral("account_balance_wallet");
+    static inline const QString kChart = QStringLiteral("insert_chart");
+    static inline const QString kCalendar = QStringLiteral("calendar_today");
+    static inline const QString kReceipt = QStringLiteral("receipt_long");
+    static inline const QString kInfo = QStringLiteral("info_outline");
+    static inline const QString kCheck = QStringLiteral("check");
+    static inline const QString kChevronRight = QStringLiteral("chevron_right");
+    static inline const QString kEdit = QStringLiteral("edit");
+    static inline const QString kDelete = QStringLiteral("delete_outline");
+
+    // Loads the icon font (once); false when it is not installed, in which case icons draw
+    // nothing rather than their names.
+    static bool load();
+    static bool available();
+
+    // The icon font at `pixelSize` logical pixels.
+    static QFont font(int pixelSize);
+    // Draws the glyph `name` centred in `rect`, as large as the rectangle's shorter side.
+    static void paint(
+        QPainter *painter, const QRectF &rect, const QString &name, const QColor &color);
+    // A scalable icon of the glyph; disabled icons use `disabledColor` when it is valid, else
+    // `color` at 38 % opacity.
+    static QIcon icon(const QString &name, const QColor &color, const QColor &disabledColor = {});
+};

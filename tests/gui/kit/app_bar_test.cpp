@@ -1,0 +1,116 @@
+#include "kit/app_bar.h"
+
+#include "intl/display_language.h"
+#include "kit/icon_button.h"
+#include "shell/base_page.h"
+#include "shell/navigator.h"
+#include "theme/app_theme.h"
+
+#include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page with a bar and a long list.
+class BarPage : public BasePage
+{
+public:
+    explicit BarPage(AppBarOptions options)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        bar = AppTheme::buildAppBar(QStringLiteral("Title"), options);
+        layout->addWidget(bar);
+        list = new QScrollArea(this);
+        auto *content = new QWidget;
+        content->setMinimumHeight(5000);
+        list->setWidget(content);
+        layout->addWidget(list);
+    }
+    NXAppBar *bar;
+    QScrollArea *list;
+};
+
+class AppBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Navigator::setAnimationsEnabled(false);
+        languageProvider().set(QLocale(QLocale::English));
+        AppTheme::instance().apply(AppTheme::build(false));
+        nav.resize(700, 600);
+        nav.show();
+        nav.push(first = new BarPage({}));
+    }
+    Navigator nav;
+    BarPage *first = nullptr;
+};
+
+} // namespace
+
+TEST_F(AppBarTest, TheBackArrowShowsWhenThereIsAPageToGoBackTo)
+{
+    EXPECT_EQ(first->bar->leadingButton(), nullptr);
+    auto *second = new BarPage({});
+    nav.push(second);
+    ASSERT_NE(second->bar->leadingButton(), nullptr);
+    QTest::mouseClick(second->bar->leadingButton(), Qt::LeftButton);
+    EXPECT_EQ(nav.depth(), 1);
+
+    // A close icon wins over `leading`, and closes the route.
+    auto *custom = new QWidget;
+    auto *third = new BarPage({ .closeIcon = QStringLiteral("close"), .leading = custom });
+    nav.push(third);
+    ASSERT_NE(third->bar->leadingButton(), nullptr);
+    EXPECT_TRUE(custom->isHidden());
+    EXPECT_EQ(third->bar->leadingButton()->toolTip(), QStringLiteral("Close"));
+    QTest::mouseClick(third->bar->leadingButton(), Qt::LeftButton);
+    EXPECT_EQ(nav.depth(), 1);
+
+    auto *fourth = new BarPage({ .automaticallyImplyLeading = false });
+    nav.push(fourth);
+    EXPECT_EQ(fourth->bar->leadingButton(), nullptr);
+}
+
+TEST_F(AppBarTest, TapsScrollToTheTopAndCallOnTapOnlyWhenAsked)
+{
+    int taps = 0;
+    auto *page = new BarPage({ .onTap = [&] { ++taps; }, .tapScrollToTop = true });
+    nav.push(page);
+    page->list->verticalScrollBar()->setValue(3000);
+    EXPECT_TRUE(page->bar->isTappable());
+    QTest::mouseClick(page->bar, Qt::LeftButton, {}, QPoint(300, 28));
+    EXPECT_EQ(taps, 1);
+    QTest::qWait(1200); // the scroll is animated over a second
+    EXPECT_EQ(page->list->verticalScrollBar()->value(), 0);
+
+    // Neither option: not tappable.
+    EXPECT_FALSE(first->bar->isTappable());
+}
+
+TEST_F(AppBarTest, SimpleActionsPreferTheIconAndAreDisabledWithoutAHandler)
+{
+    int presses = 0;
+    QWidget *both = NXAppBar::buildSimpleBarAction([&] { ++presses; },
+        { .icon = QStringLiteral("search"),
+            .iconAsset = QStringLiteral(":/icons/nelvox.svg"),
+            .tooltips = QStringLiteral("Find") });
+    auto *iconButton = qobject_cast<IconButton *>(both);
+    ASSERT_NE(iconButton, nullptr);
+    EXPECT_EQ(iconButton->glyph(), QStringLiteral("search"));
+    EXPECT_EQ(iconButton->toolTip(), QStringLiteral("Find"));
+    QTest::mouseClick(iconButton, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+
+    QWidget *text = NXAppBar::buildSimpleBarAction({}, { .title = QStringLiteral("Save") });
+    EXPECT_EQ(qobject_cast<IconButton *>(text), nullptr);
+    EXPECT_FALSE(text->isEnabled());
+    delete both;
+    delete text;
+}

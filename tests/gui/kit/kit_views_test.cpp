@@ -1,0 +1,103 @@
+#include "kit/buttons.h"
+#include "kit/responsive_view.h"
+#include "kit/toast_overlay.h"
+#include "kit/view_helpers.h"
+#include "temp_settings.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(KitButtons, AButtonWithoutAHandlerIsDisabledAndIgnoresPresses)
+{
+    int presses = 0;
+    NXButtonCommon common(QStringLiteral("Add"), {});
+    NXSecondaryButton secondary(QStringLiteral("More"));
+    auto *alert = NXAlertButton::small(QStringLiteral("Delete"), [&] { ++presses; });
+    EXPECT_FALSE(common.isEnabled());
+    EXPECT_FALSE(secondary.isEnabled());
+    EXPECT_TRUE(alert->isEnabled());
+    EXPECT_TRUE(alert->isSmall());
+    EXPECT_GE(alert->sizeHint().width(), 56);
+    EXPECT_GE(alert->sizeHint().height(), 32);
+    QTest::mouseClick(&common, Qt::LeftButton);
+    QTest::mouseClick(alert, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    common.setOnPressed([&] { ++presses; });
+    QTest::mouseClick(&common, Qt::LeftButton);
+    EXPECT_EQ(presses, 2);
+    delete alert;
+}
+
+TEST(ResponsiveView, ShowsTheChildOfTheWindowsBreakpoint)
+{
+    QWidget window;
+    auto *mobile = new QLabel(QStringLiteral("m"));
+    auto *tablet = new QLabel(QStringLiteral("t"));
+    auto *desktop = new QLabel(QStringLiteral("d"));
+    auto *view = new ResponsiveView(mobile, tablet, desktop, &window);
+    window.resize(1200, 450); // a phone by height, yet the desktop child
+    window.show();
+    EXPECT_EQ(view->current(), desktop);
+    window.resize(800, 600);
+    EXPECT_EQ(view->current(), tablet);
+    window.resize(480, 800);
+    EXPECT_EQ(view->current(), mobile);
+
+    auto *footer = new ResponsiveListFooter(true, &window);
+    footer->show();
+    EXPECT_EQ(footer->height(), 96);
+    window.resize(900, 800);
+    QTest::qWait(0);
+    footer->hide();
+    footer->show();
+    EXPECT_EQ(footer->height(), 150);
+}
+
+TEST(ViewHelpers, CornersDividersAndColoursFollowTheirRules)
+{
+    EXPECT_EQ(
+        buildRoundCorner({ .onlyBottom = true, .onlyTop = true }), (CornerRadii { 8, 8, 0, 0 }));
+    EXPECT_EQ(buildRoundCorner({ .onlyLeft = true, .size = 4 }), (CornerRadii { 4, 0, 0, 4 }));
+    EXPECT_EQ(buildRoundCorner(), (CornerRadii { 8, 8, 8, 8 }));
+    EXPECT_EQ(buildOptionBg(12), (CornerRadii { 12, 12, 12, 12 }));
+
+    auto *child = new QLabel(QStringLiteral("row"));
+    EXPECT_EQ(divideWidget(child, true, false), child);
+    QWidget *divided = divideWidget(child);
+    EXPECT_NE(divided, child);
+    EXPECT_EQ(child->parentWidget(), divided);
+    delete divided;
+
+    AppTheme::instance().apply(AppTheme::build(false));
+    EXPECT_EQ(inputBorderColor(true, true), AppTheme::current().colorScheme.error);
+    EXPECT_EQ(inputBorderColor(false, false), AppTheme::current().dividerColor);
+    AppTheme::instance().apply(AppTheme::build(true));
+    EXPECT_EQ(inputBorderColor(false, false), AppTheme::current().hintColor);
+    TempSettings settings; // the money-colour switch is a setting
+    EXPECT_EQ(getBillColor(20, true), QColor(0x75, 0x75, 0x75));
+    EXPECT_EQ(getBillColor(2), AppTheme::current().bodyLarge.color);
+    AppTheme::instance().apply(AppTheme::build(false));
+}
+
+TEST(ToastOverlay, ShowsOneToastAtATimeWhereItIsAsked)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *overlay = new ToastOverlay(&window);
+    overlay->setGeometry(window.rect());
+    window.show();
+    toast(QStringLiteral("first"));
+    EXPECT_TRUE(overlay->isShowingToast());
+    toast(QStringLiteral("second"), 3000,
+        ToastGravity { Qt::AlignBottom | Qt::AlignHCenter, QPoint(0, -40) });
+    EXPECT_EQ(overlay->currentToast().message, QStringLiteral("second"));
+    const QRect bubble = overlay->bubbleRect();
+    EXPECT_GT(bubble.top(), 600 / 2);
+    EXPECT_LE(bubble.bottom(), 600 - 24 - 40);
+    EXPECT_NEAR(bubble.center().x(), 400, 2);
+    toastError(QStringLiteral("failed"));
+    EXPECT_TRUE(overlay->currentToast().error);
+}

@@ -1,0 +1,160 @@
+#include "shell/app_shell.h"
+#include "shell/main_app.h"
+#include "shell/main_window.h"
+#include "shell/navigator.h"
+#include "shell/page_catalog.h"
+#include "shell/placeholder_pages.h"
+#include "shell/root_view.h"
+#include "shell/window_geometry.h"
+
+#include "intl/display_language.h"
+#include "intl/s.h"
+#include "kit/app_bar.h"
+#include "kit/toast_overlay.h"
+#include "kv/kv.h"
+#include "temp_settings.h"
+#include "theme/app_theme.h"
+#include "theme/platform_color_scheme.h"
+#include "theme/theme_helper.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class FixedScreens final : public ScreenSource
+{
+public:
+    explicit FixedScreens(QList<DisplayInfo> displays)
+        : displays_(std::move(displays))
+    {
+        ScreenSource::install(this);
+    }
+    ~FixedScreens() override { ScreenSource::install(nullptr); }
+    QList<DisplayInfo> displays() const override { return displays_; }
+
+private:
+    QList<DisplayInfo> displays_;
+};
+
+class MainAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Navigator::setAnimationsEnabled(false);
+        PlatformColorScheme::instance().setOverride(false);
+        themeProvider().set(QString());
+        languageProvider().set(QLocale(QLocale::English));
+        PageCatalog::registerAll();
+    }
+    void TearDown() override { PlatformColorScheme::instance().setOverride(std::nullopt); }
+
+    TempSettings settings;
+};
+
+} // namespace
+
+TEST_F(MainAppTest, StartUpShowsTheHomePageInAWindowOfTheStoredSizeLimitedByTheDisplays)
+{
+    KV::saveSysString(QStringLiteral("app_language"), QStringLiteral("en"));
+    KV::saveSysDouble(QStringLiteral("window_last_w"), 1600);
+    KV::saveSysDouble(QStringLiteral("window_last_h"), 1000);
+    FixedScreens screens({ DisplayInfo { QSizeF(1366, 768), QSizeF(1366, 728), 1.0 },
+        DisplayInfo { QSizeF(0, 0), QSizeF(0, 0), 1.0 } }); // an empty display is ignored
+
+    AppShell shell;
+    QCoro::waitFor(shell.start());
+    MainWindow *window = shell.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(1366, 728));
+    EXPECT_EQ(window->minimumSize(), QSize(400, 500));
+
+    MainApp *app = window->rootView()->mainApp();
+    auto *home = qobject_cast<HomePlaceholderPage *>(app->homeHolder()->homePage());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    EXPECT_EQ(app->navigator()->depth(), 1);
+    EXPECT_EQ(Navigator::root(), app->navigator());
+
+    // The window's brightness follows a change of the theme at once.
+    EXPECT_FALSE(window->isDarkFrame());
+    themeProvider().set(ThemeHelper::kDark);
+    EXPECT_TRUE(window->isDarkFrame());
+    themeProvider().set(QString());
+    EXPECT_FALSE(window->isDarkFrame());
+
+    // Every resize is stored, and the next start opens at it.
+    window->resize(900, 650);
+    EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_w")), 900.0);
+    EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_h")), 650.0);
+    window->close();
+    AppShell again;
+    QCoro::waitFor(again.start());
+    EXPECT_EQ(again.window()->size(), QSize(900, 650));
+}
+
+TEST_F(MainAppTest, ThemeFollowsTheChoiceAndThePlatformBothWaysWithoutRecreatingTheHome)
+{
+    RootView root;
+    root.resize(1200, 800);
+    MainApp *app = root.mainApp();
+    QPointer<QWidget> home = app->homeHolder()->homePage();
+    ASSERT_FALSE(home.isNull());
+    EXPECT_FALSE(AppTheme::isDark());
+
+    PlatformColorScheme::instance().setOverride(true);
+    EXPECT_TRUE(AppTheme::isDark());
+    PlatformColorScheme::instance().setOverride(false); // and back: it follows both ways
+    EXPECT_FALSE(AppTheme::isDark());
+
+    themeProvider().set(ThemeHelper::kDark);
+    EXPECT_TRUE(AppTheme::isDark());
+    PlatformColorScheme::instance().setOverride(false);
+    EXPECT_TRUE(AppTheme::isDark());
+
+    themeProvider().set(ThemeHelper::kLight);
+    PlatformColorScheme::instance().setOverride(true);
+    EXPECT_FALSE(AppTheme::isDark());
+
+    themeProvider().set(QStringLiteral("blue")); // unknown: follows the platform
+    EXPECT_TRUE(AppTheme::isDark());
+    EXPECT_EQ(app->homeHolder()->homePage(), home.data());
+}
+
+TEST_F(MainAppTest, LanguageSwitchReTextsThePagesInPlace)
+{
+    RootView root;
+    root.resize(1200, 800);
+    root.show();
+    auto *home = qobject_cast<HomePlaceholderPage *>(root.mainApp()->homeHolder()->homePage());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    languageProvider().set(QLocale(QLocale::Chinese));
+    EXPECT_EQ(home->appBar()->title(), S::current().app_name());
+    EXPECT_NE(home->appBar()->title(), QStringLiteral("Nelvox"));
+    languageProvider().set(QLocale(QLocale::English));
+    EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    EXPECT_EQ(root.mainApp()->homeHolder()->homePage(), home);
+}
+
+TEST_F(MainAppTest, TheFrameRateOverlayIsShownOnlyWhenTheSettingIsOne)
+{
+    for (const auto &[value, shown] :
+        { std::pair<qint64, bool> { 0, false }, { 2, false }, { 1, true } }) {
+        KV::saveSysInt(QStringLiteral("enable_fps"), value);
+        RootView root;
+        EXPECT_EQ(root.fpsOverlay() != nullptr, shown) << value;
+    }
+    KV::remove(QStringLiteral("enable_fps"));
+    RootView root;
+    EXPECT_EQ(root.fpsOverlay(), nullptr);
+    // The toast overlay of the root is the application's toast presenter.
+    EXPECT_EQ(ToastPresenter::current(), root.toastOverlay());
+}

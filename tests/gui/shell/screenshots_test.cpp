@@ -1,0 +1,171 @@
+// Renders the shell's main views offscreen in both themes and both languages. The images are
+// checked here; with NELVOX_SCREENSHOTS_DIR set they are also written there (docs/screenshots).
+
+#include "shell/main_app.h"
+#include "shell/navigator.h"
+#include "shell/page_catalog.h"
+#include "shell/root_view.h"
+
+#include "intl/display_language.h"
+#include "intl/s.h"
+#include "kit/buttons.h"
+#include "kit/icon_button.h"
+#include "kit/view_helpers.h"
+#include "temp_settings.h"
+#include "theme/app_theme.h"
+#include "theme/icons.h"
+#include "theme/platform_color_scheme.h"
+#include "theme/theme_helper.h"
+#include "widget_screenshot.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One row of a choice sheet: a glyph, a text and a check mark when chosen.
+QWidget *optionRow(const QString &glyph, const QString &text, bool chosen)
+{
+    auto *row = new QWidget;
+    row->setFixedHeight(52);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 8, 0);
+    auto *icon = new IconButton(glyph);
+    icon->setIconColor(AppTheme::current().textSubtitle);
+    icon->setButtonSize(32);
+    icon->setIconSize(22);
+    layout->addWidget(icon);
+    layout->addSpacing(8);
+    auto *label = new QLabel(text);
+    styleText(label, AppTheme::current().bodyLarge);
+    layout->addWidget(label, 1);
+    if (chosen) {
+        auto *check = new IconButton(Icons::kCheck);
+        check->setIconColor(AppTheme::current().colorScheme.secondary);
+        check->setButtonSize(32);
+        layout->addWidget(check);
+    }
+    return divideWidget(row);
+}
+
+// A choice sheet as the theme option shows one.
+QWidget *themeSheet()
+{
+    auto *sheet = new QWidget;
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->setSpacing(0);
+    layout->addWidget(buildSheetTitle(S::current().title_theme()));
+    layout->addWidget(
+        optionRow(QStringLiteral("brightness_auto"), S::current().theme_id_auto(), false));
+    layout->addWidget(
+        optionRow(QStringLiteral("dark_mode"), S::current().theme_id_dark(), AppTheme::isDark()));
+    layout->addWidget(optionRow(
+        QStringLiteral("light_mode"), S::current().theme_id_white(), !AppTheme::isDark()));
+    return sheet;
+}
+
+// A confirmation as the standard dialog shows one.
+QWidget *confirmDialog()
+{
+    auto *dialog = new QWidget;
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(0);
+    auto *title = new QLabel(S::current().common_tips());
+    TextStyle titleStyle = AppTheme::current().titleLarge;
+    titleStyle.weight = QFont::Bold;
+    styleText(title, titleStyle);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    layout->addSpacing(12);
+    auto *message = new QLabel(S::current().goto_not_supported());
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    styleText(message, AppTheme::current().bodyMedium);
+    layout->addWidget(message);
+    layout->addSpacing(24);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    QColor cancelBackground = AppTheme::current().hintColor;
+    cancelBackground.setAlphaF(0.1);
+    auto *cancel = new NXButtonCommon(
+        S::current().common_cancel(), [] {}, {}, AppTheme::current().hintColor, cancelBackground);
+    auto *confirm = new NXButtonCommon(S::current().common_confirm(), [] {});
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(confirm, 1);
+    layout->addLayout(buttons);
+    return dialog;
+}
+
+double meanLightness(const QImage &image)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            sum += QColor(image.pixel(x, y)).lightnessF();
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+TEST(Screenshots, HomeSheetAndDialogInBothThemesAndLanguages)
+{
+    TempSettings settings;
+    Navigator::setAnimationsEnabled(false);
+    PageCatalog::registerAll();
+    QTemporaryDir temp;
+    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
+    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+
+    for (const bool dark : { false, true }) {
+        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
+            PlatformColorScheme::instance().setOverride(false);
+            themeProvider().set(dark ? ThemeHelper::kDark : ThemeHelper::kLight);
+            languageProvider().set(DisplayLanguage::fromCode(lang));
+            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                + QLatin1Char('_') + lang;
+
+            RootView root;
+            root.resize(1200, 760);
+            root.show();
+            Navigator *nav = root.mainApp()->navigator();
+
+            const QImage home = renderWidget(&root);
+            EXPECT_EQ(home.size(), QSize(2400, 1520));
+            if (dark)
+                EXPECT_LT(meanLightness(home), 0.3) << suffix.toStdString();
+            else
+                EXPECT_GT(meanLightness(home), 0.7) << suffix.toStdString();
+            EXPECT_TRUE(saveWidgetScreenshot(
+                &root, dir + QStringLiteral("/home_") + suffix + QStringLiteral(".png")));
+
+            // A bottom sheet on the phone layout.
+            root.resize(460, 760);
+            showSheet(root.mainApp(), themeSheet());
+            EXPECT_EQ(nav->kindAt(1), Navigator::Kind::BottomSheet);
+            EXPECT_TRUE(saveWidgetScreenshot(
+                &root, dir + QStringLiteral("/sheet_") + suffix + QStringLiteral(".png")));
+            nav->popToFirst();
+
+            // A dialog on the desktop layout.
+            root.resize(1200, 760);
+            showSheet(root.mainApp(), confirmDialog());
+            EXPECT_EQ(nav->kindAt(1), Navigator::Kind::Dialog);
+            EXPECT_TRUE(saveWidgetScreenshot(
+                &root, dir + QStringLiteral("/dialog_") + suffix + QStringLiteral(".png")));
+            nav->popToFirst();
+        }
+    }
+    PlatformColorScheme::instance().setOverride(std::nullopt);
+    themeProvider().set(QString());
+}

@@ -1,0 +1,27 @@
+#include "widget_screenshot.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QWidget>
+
+QImage renderWidget(QWidget *widget, double scale)
+{
+    const QSize size = widget->size();
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    widget->render(
+        &painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.end();
+    return image;
+}
+
+bool saveWidgetScreenshot(QWidget *widget, const QString &path, double scale)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return renderWidget(widget, scale).save(path, "PNG");
+}
