@@ -3,6 +3,7 @@
 #include "account/account_manager.h"
 #include "config/app_language.h"
 #include "config/configs.h"
+#include "config/user_api_configs.h"
 #include "database/db_provider.h"
 #include "kv/kv.h"
 #include "shell/main_window.h"
@@ -31,7 +32,12 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
 {
     using S = AppStartup;
     return {
-        S::step(QStringLiteral("settings store"), [] { KV::init(); }),
+        S::step(QStringLiteral("settings store"),
+            [] {
+                KV::init();
+                // Money texts and currency signs read the user's switches from here on.
+                UserApiConfigs::installMoneySettings();
+            }),
         S::step(QStringLiteral("signed-in user"), [] { AccountManager::accountManager().init(); }),
         S::step(QStringLiteral("launch time"), [] { Configs::init(); }),
         S::step(QStringLiteral("money separators"), [] { NXMoneyFormatter::initFromNative(); }),
