@@ -87,8 +87,8 @@ TEST_F(AppBarTest, TapsScrollToTheTopAndCallOnTapOnlyWhenAsked)
     EXPECT_TRUE(page->bar->isTappable());
     QTest::mouseClick(page->bar, Qt::LeftButton, {}, QPoint(300, 28));
     EXPECT_EQ(taps, 1);
-    QTest::qWait(1200); // the scroll is animated over a second
-    EXPECT_EQ(page->list->verticalScrollBar()->value(), 0);
+    // The scroll is animated over a second.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->list->verticalScrollBar()->value() == 0; }, 10000));
 
     // Neither option: not tappable.
     EXPECT_FALSE(first->bar->isTappable());

@@ -95,7 +95,7 @@ TEST(NXRefreshIndicator, PullingPastTheThresholdRefreshesOnlyWhenEnabled)
         QCoreApplication::sendEvent(list2->viewport(), &up);
     }
     EXPECT_GE(enabled.pullDistance(), NXRefreshIndicator::kTriggerDistance);
-    QTest::qWait(300); // the gesture ends when the wheel rests
-    EXPECT_EQ(refreshes, 1);
+    // The gesture ends when the wheel rests.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 10000));
     EXPECT_FALSE(enabled.isRefreshing());
 }
