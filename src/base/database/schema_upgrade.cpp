@@ -1,8 +1,10 @@
 #include "database/schema_upgrade.h"
 
+#include "bean/tag.h"
 #include "database/database.h"
 #include "database/db_error.h"
 #include "database/db_log.h"
+#include "database/row_dao.h"
 #include "database/schema.h"
 #include "database/transaction.h"
 #include "utils/json.h"
@@ -128,49 +130,6 @@ bool isRepeatedStepError(const DbError &e)
         || message.find("already exists") != std::string_view::npos;
 }
 
-// The old tag row as the tag table's row form, or nothing for a row that holds no tag. Reads as
-// strictly as the tag record does: a wrong kind of id, name or user id fails the whole move.
-std::optional<Json> readOldTag(const Json &row)
-{
-    if (!row.is_object() || !row.contains("id") || !row.contains("name"))
-        return std::nullopt;
-    const Json groupId = row.value("groupid", Json());
-    if (!groupId.is_null() && !groupId.is_string())
-        return std::nullopt;
-    const auto text = [&](const char *key) {
-        const Json value = row.value(key, Json());
-        if (!value.is_string())
-            throw JsonTypeError(std::string("tag ") + key + " is not a text");
-        return value;
-    };
-    const auto textOrNull = [&](const char *key) {
-        const Json value = row.value(key, Json());
-        if (!value.is_null() && !value.is_string())
-            throw JsonTypeError(std::string("tag ") + key + " is not a text");
-        return value;
-    };
-    const auto integer = [&](const char *key, std::optional<qint64> nullValue) -> Json {
-        const Json value = row.value(key, Json());
-        if (value.is_null())
-            return nullValue ? Json(*nullValue) : Json();
-        if (!value.is_number_integer())
-            throw JsonTypeError(std::string("tag ") + key + " is not an integer");
-        return value;
-    };
-    Json tag = Json::object();
-    tag["id"] = text("id");
-    tag["groupid"] = groupId;
-    tag["name"] = text("name");
-    tag["sort"] = integer("sort", 0);
-    tag["bookid"] = integer("bookid", std::nullopt);
-    tag["userid"] = text("userid");
-    tag["color"] = textOrNull("color");
-    tag["createtime"] = integer("createtime", 0);
-    tag["updatetime"] = integer("updatetime", 0);
-    tag["status"] = integer("status", 1);
-    return tag;
-}
-
 } // namespace
 
 void SchemaUpgrade::executeSchemaStatement(Database &db, const std::string &sql)
@@ -206,23 +165,16 @@ bool SchemaUpgrade::migrateTags(Database &db)
         // A savepoint: the upgrade's own transaction is already open.
         Transaction savepoint(db);
         const std::vector<Json> rows = db.query("SELECT * FROM bill_tags");
-        std::vector<Json> tags;
+        // The tag record's own reader: rows that hold no tag are skipped, a value of the wrong
+        // kind fails the move.
+        std::vector<Tag> tags;
         for (const Json &row : rows) {
-            if (auto tag = readOldTag(row))
+            if (auto tag = Tag::fromJson(row))
                 tags.push_back(std::move(*tag));
         }
-        if (!tags.empty()) {
-            Statement insert = db.prepare(
-                "INSERT OR REPLACE INTO bill_tags8 (id, groupid, name, sort, bookid, userid, color,"
-                " createtime, updatetime, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            for (const Json &tag : tags) {
-                insert.reset();
-                insert.bindAll({ tag["id"], tag["groupid"], tag["name"], tag["sort"], tag["bookid"],
-                    tag["userid"], tag["color"], tag["createtime"], tag["updatetime"],
-                    tag["status"] });
-                insert.execute();
-            }
-        }
+        RowDao tagTable("bill_tags8", &db);
+        for (const Tag &tag : tags)
+            tagTable.insertOrReplaceRow(tag.toJson());
         savepoint.commit();
         qCInfo(lcDb).noquote() << "======迁移 user_tag 表成功,count=" << tags.size();
         return true;
