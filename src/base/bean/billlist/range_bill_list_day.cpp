@@ -1,0 +1,14 @@
+#include "bean/billlist/range_bill_list_day.h"
+
+#include "bean/billlist/bill_group_day.h"
+
+std::unique_ptr<AbsBillGroup> RangeBillListDay::buildNewGroup(const Bill &bill)
+{
+    return std::make_unique<BillGroupDay>(bill.time, showYear);
+}
+
+bool RangeBillListDay::sameGroup(
+    const Bill &, const LocalDay &day, const Bill &, const LocalDay &previousDay)
+{
+    return day == previousDay;
+}
