@@ -16,8 +16,9 @@
 
 namespace {
 
-const QDir kSourceRoot
-    = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../.."));
+// The build gives the source folder: __FILE__ may be relative to the build folder (a compiler
+// cache with a base folder rewrites paths), and tests run from another folder.
+const QDir kSourceRoot(QStringLiteral(NELVOX_SOURCE_DIR));
 
 struct GeneratorRun
 {
