@@ -27,6 +27,13 @@ struct BillListRow
     qint32 index; // into groups(), bills() or packs()
 };
 
+// What a row shows: a group header or a bill (a list bill or a pack bill); exactly one is set.
+struct BillListItem
+{
+    const AbsBillGroup *group = nullptr;
+    const Bill *bill = nullptr;
+};
+
 // The bills of a time range as the lists show them: sorted (newest first by default), cut into
 // groups (a day, a month, a statement cycle, or one group), each opened by a header row, with
 // the totals of every group and of the whole range, category statistics per bill type,
@@ -87,6 +94,7 @@ public:
     const AbsBillGroup *groupAt(qsizetype row) const;
     // The bill or pack bill of a bill row, or null.
     const Bill *billAt(qsizetype row) const;
+    BillListItem itemAt(qsizetype row) const { return { groupAt(row), billAt(row) }; }
     const std::vector<std::unique_ptr<AbsBillGroup>> &groups() const { return groups_; }
     const std::vector<Bill> &packs() const { return packs_; }
     const StatSet &totalStat() const { return totalStat_; }
