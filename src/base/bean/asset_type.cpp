@@ -4,25 +4,14 @@
 #include "bean/json_reader.h"
 #include "intl/s.h"
 
-namespace {
-
-std::optional<int> optInt32(const JsonReader &r, const char *key)
-{
-    if (std::optional<qint64> value = r.optInt(key))
-        return int(*value);
-    return std::nullopt;
-}
-
-} // namespace
-
 AssetType AssetType::fromJson(const Json &map)
 {
     JsonReader r(map, "AssetType");
     AssetType assetType;
     assetType.icon = r.text("icon");
     assetType.name = r.text("name");
-    assetType.type = optInt32(r, "type");
-    assetType.stype = optInt32(r, "stype");
+    assetType.type = r.optInt32("type");
+    assetType.stype = r.optInt32("stype");
     assetType.c = r.text("c");
     return assetType;
 }

@@ -3,17 +3,6 @@
 #include "bean/json_reader.h"
 #include "utils/decimal.h"
 
-namespace {
-
-std::optional<int> optInt32(const JsonReader &r, const char *key)
-{
-    if (std::optional<qint64> value = r.optInt(key))
-        return int(*value);
-    return std::nullopt;
-}
-
-} // namespace
-
 Installment Installment::fromJson(const Json &map)
 {
     JsonReader r(map, "Installment");
@@ -22,12 +11,12 @@ Installment Installment::fromJson(const Json &map)
     plan.name = r.text("name");
     plan.userid = r.text("userid");
     plan.assetid = r.optInt("assetid");
-    plan.type = optInt32(r, "type");
+    plan.type = r.optInt32("type");
     plan.startInSec = r.optInt("starttime");
     plan.createInSec = r.optInt("createtime");
     plan.updateInSec = r.optInt("updatetime");
-    plan.totalCount = optInt32(r, "totalcount");
-    plan.count = optInt32(r, "count");
+    plan.totalCount = r.optInt32("totalcount");
+    plan.count = r.optInt32("count");
     plan.totalMoney = r.lenientDouble("totalmoney");
     plan.totalFee = r.lenientDouble("totalfee");
     plan.money = r.lenientDouble("money");
@@ -35,7 +24,7 @@ Installment Installment::fromJson(const Json &map)
     plan.status = int(r.requireInt("status"));
     plan.packId = r.optInt("packid");
     plan.data = InstallmentData::fromJson(r.nested("data"));
-    plan.inCount = optInt32(r, "incount");
+    plan.inCount = r.optInt32("incount");
     return plan;
 }
 

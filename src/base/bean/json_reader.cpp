@@ -67,6 +67,16 @@ std::optional<qint64> JsonReader::optInt(const char *key) const
     return v->get<qint64>();
 }
 
+std::optional<int> JsonReader::optInt32(const char *key) const
+{
+    const std::optional<qint64> value = optInt(key);
+    if (!value)
+        return std::nullopt;
+    if (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        fail(key, "a 32-bit integer or null", *find(key));
+    return int(*value);
+}
+
 qint64 JsonReader::intOr(const char *key, qint64 fallback) const
 {
     return optInt(key).value_or(fallback);

@@ -31,6 +31,8 @@ public:
     // Integers.
     qint64 requireInt(const char *key) const; // present, an integer
     std::optional<qint64> optInt(const char *key) const; // missing/null -> none
+    // missing/null -> none; an integer that fits 32 bits (kinds, counts, flags).
+    std::optional<int> optInt32(const char *key) const;
     qint64 intOr(const char *key, qint64 fallback) const; // missing/null -> fallback
     // missing/null -> fallback; a text is parsed as a decimal integer (else an error);
     // otherwise an integer. Used where the server sends an id as text now and then.

@@ -3,17 +3,6 @@
 #include "bean/filter/date_filter.h"
 #include "bean/json_reader.h"
 
-namespace {
-
-std::optional<int> optInt32(const JsonReader &r, const char *key)
-{
-    if (std::optional<qint64> value = r.optInt(key))
-        return int(*value);
-    return std::nullopt;
-}
-
-} // namespace
-
 UserBudget::UserBudget(
     qint64 bookId, int flag, double limit, int type, QString typeinfo, QString userid)
     : userid(std::move(userid))
@@ -35,9 +24,9 @@ std::optional<UserBudget> UserBudget::fromJson(const Json &map)
     budget.budgetId = r.optInt("budgetid");
     budget.userid = r.text("userid");
     budget.bookId = r.optInt("bookid");
-    budget.type = optInt32(r, "type");
+    budget.type = r.optInt32("type");
     budget.typeinfo = r.text("typeinfo");
-    budget.flag = optInt32(r, "flag");
+    budget.flag = r.optInt32("flag");
     budget.cateid = r.optInt("cateid");
     budget.limit = r.lenientDouble("money");
     budget.createtimeInSec = r.optInt("createtime");

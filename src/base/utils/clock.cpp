@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <ctime>
 
 namespace {
 
@@ -29,7 +30,13 @@ qint64 SystemClock::wallMs() const
 
 qint64 SystemClock::monotonicMs() const
 {
-    // A timer started now reads CLOCK_MONOTONIC: its reference is the current monotonic time.
+#ifdef CLOCK_BOOTTIME
+    // Boot time never goes back and, unlike CLOCK_MONOTONIC, keeps counting while the machine
+    // sleeps, so an interval spanning a suspend (the app lock's time away) is measured in full.
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0)
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#endif
     QElapsedTimer timer;
     timer.start();
     return timer.msecsSinceReference();

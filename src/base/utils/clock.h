@@ -6,8 +6,8 @@
 // The one source of "now" for the whole application.
 //
 // Wall time (milliseconds since the epoch) stamps records, expiry times and stored throttles;
-// monotonic time measures intervals (app-lock timing, refresh throttles) and never goes back
-// when the user moves the system clock. Tests install a fake clock to move time without sleeping.
+// monotonic time measures intervals (app-lock timing, refresh throttles): it never goes back
+// when the user moves the system clock and keeps counting while the machine sleeps. Tests install a fake clock to move time without sleeping.
 class Clock
 {
 public:
