@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 // Statistics and grouped lists run over every bill of a period: a heavy book holds 100,000+
 // bills and the year and all-time views touch all of them. These measure one pass over
 // benchBillCount() generated bills of one year (1,000,000 unless NELVOX_BENCH_BILLS says
@@ -76,6 +79,41 @@ static void BM_SortByTimeShuffled(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * options.count);
 }
 BENCHMARK(BM_SortByTimeShuffled)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The bare floor of any ordering: sorting the (time, pack id, id) keys of the shuffled bills,
+// without moving a bill.
+static void BM_SortKeysShuffled(benchmark::State &state)
+{
+    const QList<Bill> bills = yearOfBills(false);
+    struct Key
+    {
+        qint64 time;
+        qint64 packId;
+        qint64 id;
+        qsizetype index;
+    };
+    std::vector<Key> shuffled;
+    shuffled.reserve(size_t(bills.size()));
+    for (qsizetype i = 0; i < bills.size(); ++i)
+        shuffled.push_back({ bills[i].time, bills[i].packId, bills[i].id, i });
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Key> keys = shuffled;
+        state.ResumeTiming();
+        std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+            if (a.time != b.time)
+                return a.time > b.time;
+            if (a.packId != b.packId)
+                return a.packId > b.packId;
+            if (a.id != b.id)
+                return a.id > b.id;
+            return a.index < b.index;
+        });
+        benchmark::DoNotOptimize(keys.data());
+    }
+    state.SetItemsProcessed(state.iterations() * bills.size());
+}
+BENCHMARK(BM_SortKeysShuffled)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One local-time conversion per bill: what grouping would cost without the day cache.
 static void BM_LocalDatePerBill(benchmark::State &state)
