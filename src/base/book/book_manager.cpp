@@ -1,0 +1,124 @@
+#include "book/book_manager.h"
+
+#include "account/account_manager.h"
+#include "config/server_host_config.h"
+#include "database/book_dao.h"
+#include "database/db_error.h"
+#include "eventbus/event_bus.h"
+#include "eventbus/event_names.h"
+#include "intl/s.h"
+#include "kv/kv.h"
+#include "utils/toast.h"
+
+#include <QDebug>
+#include <QVariantList>
+
+BookManager &BookManager::bookManager()
+{
+    static BookManager instance;
+    return instance;
+}
+
+void BookManager::install()
+{
+    AccountManager::accountManager().setCurrentBookReloader([] { bookManager().init(); });
+}
+
+Book BookManager::newDefaultBook(const QString &userId) const
+{
+    return Book::newDefaultBook(userId, ServerHostConfig::getResUrl(QString()), false);
+}
+
+Book BookManager::getDefaultBook()
+{
+    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const qint64 storedId = KV::getUserInt(QLatin1String(kKeyCurrentBookId), -1);
+    try {
+        const std::optional<Book> book = BookDao(db_).findByUserAndId(storedId, userId);
+        // A hidden book cannot be chosen: hiding the current book leaves it.
+        if (book && book->canUser(userId) && book->isVisible())
+            return *book;
+    } catch (const DbError &e) {
+        qWarning() << "=====BookManager: cannot read the stored book" << storedId << e.what();
+    }
+    return newDefaultBook(userId);
+}
+
+void BookManager::init()
+{
+    const AccountManager &account = AccountManager::accountManager();
+    currentBook_ = account.isLogin() ? getDefaultBook() : newDefaultBook(account.getLoginUserId());
+    qDebug() << "=====BookManager: current book" << currentBook_->bookId;
+}
+
+void BookManager::ensureInit()
+{
+    if (!currentBook_)
+        init();
+}
+
+const Book &BookManager::currentBook()
+{
+    ensureInit();
+    return *currentBook_;
+}
+
+qint64 BookManager::getCurrentBookId()
+{
+    return currentBook().bookId;
+}
+
+bool BookManager::switchBook(const Book &book, bool showToast)
+{
+    if (!AccountManager::accountManager().isLogin())
+        return false;
+    if (book.bookId == getCurrentBookId())
+        return false;
+    currentBook_ = book;
+    KV::saveUserInt(QLatin1String(kKeyCurrentBookId), book.bookId);
+    EventBus::eventBus().sendEvent(kEventBookSwitch);
+    if (showToast)
+        toast(S::current().book_switch_done());
+    return true;
+}
+
+void BookManager::switch2Default()
+{
+    switchBook(getDefaultBook(), false);
+}
+
+bool BookManager::updateCurrentBook(const Book &book)
+{
+    if (!AccountManager::accountManager().isLogin() || book.bookId != getCurrentBookId())
+        return false;
+    currentBook_ = book;
+    return true;
+}
+
+bool BookManager::deleteBook(qint64 bookId)
+{
+    if (!AccountManager::accountManager().isLogin())
+        return false;
+    if (bookId == getCurrentBookId())
+        switch2Default();
+    if (syncBookRemover_)
+        syncBookRemover_(bookId);
+    EventBus::eventBus().sendEvent(
+        kEventBookDelete, QVariantList { QVariant::fromValue<qint64>(bookId) });
+    EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
+    return true;
+}
+
+bool BookManager::hideBook(qint64 bookId)
+{
+    if (!AccountManager::accountManager().isLogin())
+        return false;
+    if (bookId == getCurrentBookId())
+        switch2Default();
+    return true;
+}
+
+void BookManager::setSyncBookRemover(std::function<void(qint64)> remover)
+{
+    syncBookRemover_ = std::move(remover);
+}

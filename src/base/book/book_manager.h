@@ -1,0 +1,69 @@
+#pragma once
+
+#include "bean/book.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// The current book: the book new bills go into and whose bills the main views show. One
+// instance lives for the whole run (`bookManager()`).
+//
+// The signed-in user's last choice is kept per user in the setting "key_current_bookid" and
+// restored by `init` (at start, after sign-in and after sign-out; `install` makes the user
+// manager call it). A stored book that no longer exists, that the user may no longer use, or
+// that is hidden gives the local default book (id -1), which is never read from the database.
+// There is always a current book once `init` has run; the readers run it on first use.
+//
+// A switch is announced with "book.switch"; a deleted book with "book.delete" (payload: a list
+// holding the id) and "book_refresh_local". Database errors while choosing the book are logged
+// and give the default book, so that sign-in and sign-out always complete.
+class BookManager
+{
+public:
+    static constexpr auto kKeyCurrentBookId = "key_current_bookid";
+
+    static BookManager &bookManager();
+    // Makes the user manager reload the current book after every sign-in and sign-out.
+    static void install();
+
+    // Chooses the current book: the default book while signed out, else the user's stored
+    // choice (see above). Sends no event.
+    void init();
+    // Makes `book` current, stores the choice, sends "book.switch" and (with `showToast`) shows
+    // "Book switched". False, changing nothing, while signed out or when `book` is current.
+    bool switchBook(const Book &book, bool showToast = true);
+    // Switches (without toast) to the stored choice when still usable, else the default book.
+    void switch2Default();
+    // Replaces the current book with a fresher copy of it (new name, cover, members). False,
+    // changing nothing, while signed out or for another book.
+    bool updateCurrentBook(const Book &book);
+
+    const Book &currentBook();
+    qint64 getCurrentBookId();
+
+    // After a book was deleted on the server and from the database: leaves it when current,
+    // drops its pull state in the synchroniser, then sends "book.delete" and
+    // "book_refresh_local". False, changing nothing, while signed out.
+    bool deleteBook(qint64 bookId);
+    // After a book was stored as hidden: leaves it when current. False while signed out.
+    bool hideBook(qint64 bookId);
+
+    // The synchroniser's "forget this book's pull state", installed when it exists.
+    void setSyncBookRemover(std::function<void(qint64 bookId)> remover);
+    // The database the manager reads (null: the application's). For tests.
+    void setDatabase(Database *db) { db_ = db; }
+
+private:
+    BookManager() = default;
+    Book getDefaultBook();
+    Book newDefaultBook(const QString &userId) const;
+    void ensureInit();
+
+    std::optional<Book> currentBook_;
+    std::function<void(qint64)> syncBookRemover_;
+    Database *db_ = nullptr;
+};

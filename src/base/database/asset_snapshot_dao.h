@@ -1,0 +1,26 @@
+#pragma once
+
+#include "bean/asset_snapshot.h"
+#include "database/base_dao.h"
+
+#include <QList>
+
+// Month-end balances of the accounts, table `asset_snapshot` (key "dataid").
+class AssetSnapshotDao : public BaseDao<AssetSnapshot>
+{
+public:
+    explicit AssetSnapshotDao(Database *db = nullptr)
+        : BaseDao("asset_snapshot", db)
+    { }
+
+    // None for a row without "time" or "assetid": such a row is skipped by the lists.
+    std::optional<AssetSnapshot> parseFromDB(const Json &row) const override
+    {
+        return AssetSnapshot::fromJson(row);
+    }
+
+    // The user's snapshots of `asset` up to `endTimeInSec` (inclusive), each carrying the
+    // account as its `asset`.
+    QList<AssetSnapshot> loadByAsset(
+        const QString &userId, const Asset &asset, qint64 endTimeInSec);
+};

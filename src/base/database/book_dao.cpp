@@ -1,0 +1,23 @@
+#include "database/book_dao.h"
+
+std::optional<Book> BookDao::findByUserAndId(std::optional<qint64> bookId, const QString &userId)
+{
+    if (!bookId)
+        return std::nullopt;
+    const std::vector<Book> books = listAll(
+        Where::sql({ "bookid=?", "userid=? OR memberid=?" }, { *bookId, userId, userId }), {}, 1);
+    if (books.empty())
+        return std::nullopt;
+    return books.front();
+}
+
+qint64 BookDao::totalCount(const QString &userId, int visible)
+{
+    std::vector<std::string> conditions { "userid=? OR memberid=?" };
+    SqlArgs args { userId, userId };
+    if (visible != -1) {
+        conditions.push_back("visible=?");
+        args.emplace_back(visible);
+    }
+    return count(Where::sql(std::move(conditions), std::move(args)));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "bean/book.h"
+#include "database/base_dao.h"
+
+#include <optional>
+
+// The books of the signed-in user, his own and those shared with him, table `user_book2`
+// (key "bookid"). A shared book's row carries the member's id in "memberid".
+class BookDao : public BaseDao<Book>
+{
+public:
+    explicit BookDao(Database *db = nullptr)
+        : BaseDao("user_book2", db)
+    { }
+
+    std::optional<Book> parseFromDB(const Json &row) const override { return Book::fromJson(row); }
+
+    // The book with this id that the user owns or is a member of; none for no id.
+    std::optional<Book> findByUserAndId(std::optional<qint64> bookId, const QString &userId);
+    // The number of books the user owns or is a member of; with `visible` other than -1 only
+    // those whose "visible" equals it.
+    qint64 totalCount(const QString &userId, int visible);
+};

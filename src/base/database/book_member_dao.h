@@ -1,0 +1,27 @@
+#pragma once
+
+#include "bean/book_member.h"
+#include "database/base_dao.h"
+
+#include <QList>
+
+// The members of shared books, table `book_member`. The key "pkey" is the book id followed by
+// the member's user id, so a member appears once per book.
+class BookMemberDao : public BaseDao<BookMember>
+{
+public:
+    explicit BookMemberDao(Database *db = nullptr)
+        : BaseDao("book_member", db)
+    { }
+
+    std::optional<BookMember> parseFromDB(const Json &row) const override
+    {
+        return BookMember::fromJson(row);
+    }
+
+    // Replaces the member list of book `bookId` with `members`, in one transaction: a failure
+    // keeps the old list.
+    void saveAll(const QList<BookMember> &members, qint64 bookId);
+    // The members of the book, in the table's order.
+    QList<BookMember> listByBook(qint64 bookId);
+};

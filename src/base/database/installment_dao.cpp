@@ -1,0 +1,26 @@
+#include "database/installment_dao.h"
+
+#include "utils/date_utils.h"
+
+namespace {
+
+QList<Installment> toList(std::vector<Installment> plans)
+{
+    return QList<Installment>(
+        std::make_move_iterator(plans.begin()), std::make_move_iterator(plans.end()));
+}
+
+} // namespace
+
+QList<Installment> InstallmentDao::listByAsset(const QString &userId, qint64 assetId)
+{
+    return toList(listAll(Where::equals({ "userid", "assetid" }, { userId, assetId })));
+}
+
+QList<Installment> InstallmentDao::listByYear(const QString &userId, int year)
+{
+    const qint64 start = secondsOf(makeLocalDateTime(year, 1, 1));
+    const qint64 end = secondsOf(makeLocalDateTime(year + 1, 1, 1));
+    return toList(
+        listAll(Where::sql({ "userid=?", "starttime>=?", "starttime<?" }, { userId, start, end })));
+}

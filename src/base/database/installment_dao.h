@@ -1,0 +1,25 @@
+#pragma once
+
+#include "bean/installment.h"
+#include "database/base_dao.h"
+
+#include <QList>
+
+// The installment plans of credit cards, table `user_installment`.
+class InstallmentDao : public BaseDao<Installment>
+{
+public:
+    explicit InstallmentDao(Database *db = nullptr)
+        : BaseDao("user_installment", db)
+    { }
+
+    std::optional<Installment> parseFromDB(const Json &row) const override
+    {
+        return Installment::fromJson(row);
+    }
+
+    // The user's plans of one card, in the table's order.
+    QList<Installment> listByAsset(const QString &userId, qint64 assetId);
+    // The user's plans that start in the local calendar year `year`.
+    QList<Installment> listByYear(const QString &userId, int year);
+};
