@@ -1,5 +1,17 @@
 #include "database/bill_dao.h"
 
+#include "bean/book_config.h"
+#include "bean/filter/assets_filter.h"
+#include "bean/filter/book_filter.h"
+#include "bean/filter/currency_filter.h"
+#include "bean/filter/date_filter.h"
+#include "bean/filter/image_filter.h"
+#include "bean/filter/keyword_filter.h"
+#include "bean/filter/money_filter.h"
+#include "bean/filter/source_filter.h"
+#include "bean/filter/tags_filter.h"
+#include "bean/filter/types_filter.h"
+#include "config/user_api_configs.h"
 #include "database/category_dao.h"
 #include "database/database.h"
 #include "database/db_log.h"
@@ -7,8 +19,12 @@
 #include "database/tag_dao.h"
 #include "database/transaction.h"
 #include "utils/clock.h"
+#include "utils/money/money_settings.h"
+#include "utils/money/nx_money_formatter.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +32,189 @@ bool isSubBillType(int type)
 {
     return type == Bill::kTypeRefund || type == Bill::kTypeBaoxiaoRecord;
 }
+
+// Reads bills straight from the columns of a statement over user_bill, without building a JSON
+// row first: that costs more than the query itself on a month of bills. Every value is read
+// as Bill::fromJson reads it from a row; a row with a value of a kind that this reader does
+// not expect (a text id, an extra text that is not an object ...) is handed to Bill::fromJson
+// whole, so both ways give the same bill or the same error.
+class BillRowReader
+{
+public:
+    explicit BillRowReader(const Statement &st)
+    {
+        std::fill(std::begin(index_), std::end(index_), -1);
+        for (int i = 0; i < st.columnCount(); ++i) {
+            const std::string name = st.columnName(i);
+            for (int c = 0; c < kColumnCount; ++c) {
+                if (name == kColumns[c])
+                    index_[c] = i;
+            }
+        }
+        complete_ = std::none_of(std::begin(index_), std::end(index_), [](int i) { return i < 0; });
+    }
+
+    std::optional<Bill> read(const Statement &st) const
+    {
+        if (complete_) {
+            if (std::optional<Bill> bill = readColumns(st))
+                return bill;
+        }
+        return Bill::fromJson(st.row());
+    }
+
+private:
+    enum Column {
+        Id,
+        Userid,
+        Type,
+        Remark,
+        Money,
+        Status,
+        Cateid,
+        Time,
+        Createtime,
+        Updatetime,
+        Assetid,
+        Fromid,
+        Targetid,
+        Descinfo,
+        Extra,
+        Fromact,
+        Targetact,
+        Packid,
+        Bookid,
+        Images,
+        Platform,
+        Username,
+        Bookname,
+        kColumnCount
+    };
+    static constexpr const char *kColumns[kColumnCount]
+        = { "id", "userid", "type", "remark", "money", "status", "cateid", "time", "createtime",
+              "updatetime", "assetid", "fromid", "targetid", "descinfo", "extra", "fromact",
+              "targetact", "packid", "bookid", "images", "platform", "username", "bookname" };
+
+    int type(const Statement &st, Column c) const { return st.columnType(index_[c]); }
+
+    // An integer column; `nullValue` for NULL (none: NULL is not expected). False: another kind.
+    bool integer(const Statement &st, Column c, qint64 &out,
+        std::optional<qint64> nullValue = std::nullopt) const
+    {
+        switch (type(st, c)) {
+        case kInteger:
+            out = st.columnInt64(index_[c]);
+            return true;
+        case kNull:
+            if (!nullValue)
+                return false;
+            out = *nullValue;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // A text column that may be NULL (a null QString).
+    bool text(const Statement &st, Column c, QString &out) const
+    {
+        switch (type(st, c)) {
+        case kText:
+            out = st.columnString(index_[c]);
+            return true;
+        case kNull:
+            out = QString();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::optional<Bill> readColumns(const Statement &st) const
+    {
+        Bill b;
+        qint64 value = 0;
+        if (!integer(st, Id, b.id) || !integer(st, Status, value))
+            return std::nullopt;
+        b.status = int(value);
+        if (!integer(st, Type, value))
+            return std::nullopt;
+        b.type = int(value);
+        if (!integer(st, Time, b.time) || type(st, Userid) != kText)
+            return std::nullopt;
+        b.userid = st.columnString(index_[Userid]);
+        switch (type(st, Money)) {
+        case kInteger:
+            b.money = double(st.columnInt64(index_[Money]));
+            break;
+        case kFloat:
+            b.money = st.columnDouble(index_[Money]);
+            break;
+        default:
+            return std::nullopt;
+        }
+        if (!text(st, Remark, b.remark) || !text(st, Descinfo, b.descinfo)
+            || !text(st, Fromact, b.fromact) || !text(st, Targetact, b.targetact)
+            || !text(st, Username, b.userName) || !text(st, Bookname, b.bookName))
+            return std::nullopt;
+        if (type(st, Cateid) == kInteger)
+            b.cateid = st.columnInt64(index_[Cateid]);
+        else if (type(st, Cateid) != kNull)
+            return std::nullopt;
+        if (!integer(st, Createtime, b.createtime, 0) || !integer(st, Updatetime, b.updatetime, 0)
+            || !integer(st, Assetid, b.assetid, -1) || !integer(st, Fromid, b.fromid, -1)
+            || !integer(st, Targetid, b.targetid, -1) || !integer(st, Packid, b.packId, -1)
+            || !integer(st, Bookid, b.bookId, -1) || !integer(st, Platform, b.platform, 0))
+            return std::nullopt;
+        return readExtra(st, b) && readImages(st, b) ? std::optional<Bill>(std::move(b))
+                                                     : std::nullopt;
+    }
+
+    bool readExtra(const Statement &st, Bill &b) const
+    {
+        if (type(st, Extra) == kNull)
+            return true;
+        if (type(st, Extra) != kText)
+            return false;
+        const std::string text = st.columnText(index_[Extra]);
+        if (text == "null" || text == "[]")
+            return true;
+        const Json map = Json::parse(text, nullptr, false);
+        if (!map.is_object())
+            return false;
+        b.extra = BillExtra::fromJson(map);
+        return true;
+    }
+
+    bool readImages(const Statement &st, Bill &b) const
+    {
+        // A NULL column or the text of an empty list or of null is an empty list.
+        b.images = QStringList();
+        if (type(st, Images) == kNull)
+            return true;
+        if (type(st, Images) != kText)
+            return false;
+        const std::string text = st.columnText(index_[Images]);
+        if (text == "[]" || text == "null")
+            return true;
+        const Json list = Json::parse(text, nullptr, false);
+        if (!list.is_array())
+            return false;
+        for (const Json &entry : list) {
+            if (entry.is_null())
+                continue;
+            if (!entry.is_string())
+                return false;
+            b.images->append(QString::fromStdString(entry.get<std::string>()));
+        }
+        return true;
+    }
+
+    static constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
+
+    int index_[kColumnCount];
+    bool complete_ = false;
+};
 
 // The caches of one load: every category, tag and sub-bill is read at most once.
 class BillLoader
@@ -151,6 +350,49 @@ SqlArgs idArgs(const QList<qint64> &ids)
     return SqlArgs(ids.cbegin(), ids.cend());
 }
 
+bool tagSwitch(std::optional<bool> given)
+{
+    return given ? *given : UserApiConfigs::isTagEnabled();
+}
+
+// "?, ?, ?" for a list of n values.
+std::string marks(qsizetype n)
+{
+    std::string text;
+    for (qsizetype i = 0; i < n; ++i)
+        text += i == 0 ? "?" : ", ?";
+    return text;
+}
+
+// "col IN (?, ...)" with the values appended to `args`.
+template<class T> std::string inList(const char *column, const T &values, SqlArgs &args)
+{
+    for (const auto &value : values)
+        args.emplace_back(value);
+    return std::string(column) + " IN (" + marks(values.size()) + ")";
+}
+
+// The currency of a bill: the source currency of its currency record, else the base currency.
+QString billCurrency(const Bill &bill, const QString &baseCurrency)
+{
+    const CurrencyExtra *record = bill.getCurrencyExtra();
+    if (record && !record->srcSymbol.isEmpty())
+        return record->srcSymbol;
+    return baseCurrency;
+}
+
+// Whether SQLite's LIKE (which folds only ASCII letters) finds everything that a
+// case-insensitive comparison of the keyword finds: true unless the keyword holds a letter
+// outside ASCII that has another case.
+bool likeFoldsLikeQt(const QString &keyword)
+{
+    for (const QChar c : keyword) {
+        if (c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<OrderByCol> BillDao::billOrderCols(bool asc)
@@ -166,17 +408,23 @@ std::string BillDao::buildOrderCols()
 QList<Bill> BillDao::listFromDB(
     const std::vector<Json> &rows, bool loadCategory, const BillLoadOptions &options)
 {
-    QList<Bill> result;
-    if (rows.empty())
-        return result;
-    // All rows are read first, so a refund or reimbursement record that the list holds serves
-    // its source bill wherever it stands in the list.
     std::vector<Bill> bills;
     bills.reserve(rows.size());
     for (const Json &row : rows) {
         if (std::optional<Bill> bill = parseFromDB(row))
             bills.push_back(std::move(*bill));
     }
+    return loadBills(std::move(bills), loadCategory, options);
+}
+
+QList<Bill> BillDao::loadBills(
+    std::vector<Bill> bills, bool loadCategory, const BillLoadOptions &options)
+{
+    QList<Bill> result;
+    if (bills.empty())
+        return result;
+    // All rows are read first, so a refund or reimbursement record that the list holds serves
+    // its source bill wherever it stands in the list.
     BillLoader loader(*this, &bills);
     result.reserve(qsizetype(bills.size()));
     for (Bill &listed : bills) {
@@ -189,6 +437,28 @@ QList<Bill> BillDao::listFromDB(
         result.append(std::move(bill));
     }
     return result;
+}
+
+std::vector<Bill> BillDao::queryBills(
+    const Where &where, const std::vector<OrderByCol> &order, std::optional<qint64> limit)
+{
+    std::string sql = "SELECT * FROM user_bill" + whereClause(where) + orderClause(order);
+    SqlArgs args = where.args();
+    if (limit) {
+        sql += " LIMIT ?";
+        args.emplace_back(*limit);
+    }
+    Statement st = database().prepare(sql);
+    st.bindAll(args);
+    std::vector<Bill> bills;
+    std::optional<BillRowReader> reader;
+    while (st.step()) {
+        if (!reader)
+            reader.emplace(st);
+        if (std::optional<Bill> bill = reader->read(st))
+            bills.push_back(std::move(*bill));
+    }
+    return bills;
 }
 
 std::optional<Bill> BillDao::findById(qint64 id, bool withCategory, bool withTags)
@@ -207,7 +477,380 @@ std::optional<Bill> BillDao::findById(qint64 id, bool withCategory, bool withTag
 QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> &order,
     std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options)
 {
-    return listFromDB(listAllRaw(where, order, limit), loadCategory, options);
+    return loadBills(queryBills(where, order, limit), loadCategory, options);
+}
+
+// The keyword test of the search: a bill matches by category, by amount, by tag or by remark.
+class BillDao::KeywordTest
+{
+public:
+    QString keyword; // trimmed
+    QString escaped; // for LIKE patterns
+    QSet<qint64> categoryIds;
+    double number = -1; // the keyword read as an amount, -1 when it is none
+    QSet<QString> tagIds;
+
+    bool matches(const Bill &bill) const
+    {
+        if (bill.cateid && categoryIds.contains(*bill.cateid))
+            return true;
+        if (number > 0) {
+            if (bill.money == number)
+                return true;
+            const CurrencyExtra *record = bill.getCurrencyExtra();
+            if (record && record->srcValue == number)
+                return true;
+        }
+        if (!tagIds.isEmpty() && hasAnyTag(bill, tagIds))
+            return true;
+        return bill.remark.contains(keyword, Qt::CaseInsensitive);
+    }
+
+    // A condition that every matching row meets (and few others do), so the search reads only
+    // candidate rows; `matches` then decides.
+    std::string candidates(SqlArgs &args) const
+    {
+        std::vector<std::string> alternatives;
+        if (!categoryIds.isEmpty())
+            alternatives.push_back(inList("cateid", categoryIds, args));
+        if (number > 0) {
+            alternatives.emplace_back("money=?");
+            args.emplace_back(number);
+            alternatives.emplace_back("instr(extra, ?)>0");
+            args.emplace_back("\"curr\"");
+        }
+        for (const QString &id : tagIds) {
+            alternatives.emplace_back("instr(extra, ?)>0");
+            args.emplace_back(QStringLiteral("\"") + id + QStringLiteral("\""));
+        }
+        if (likeFoldsLikeQt(keyword)) {
+            alternatives.push_back("remark LIKE ?" + RowDao::escapeValue());
+            args.emplace_back(QStringLiteral("%") + escaped + QStringLiteral("%"));
+        } else {
+            alternatives.emplace_back("remark IS NOT NULL AND remark!=''");
+        }
+        std::string sql;
+        for (const std::string &a : alternatives)
+            sql += (sql.empty() ? "(" : " OR (") + a + ")";
+        return sql;
+    }
+};
+
+QList<Bill> BillDao::listByTime(const QString &userId, const BookFilter &books,
+    const DateFilter &date, const BookConfig *config, const BillListOptions &options)
+{
+    QList<Bill> result;
+    const QList<qint64> bookIds = books.ids();
+    if (bookIds.isEmpty())
+        return result;
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    BillLoadOptions load;
+    load.loadParentCategory = options.loadParentCategory;
+    if (options.currencyFilter) {
+        const QString wanted = options.currencyFilter->currency;
+        const QString base = options.baseCurrency.isNull()
+            ? MoneySettings::current().getBaseCurrency()
+            : options.baseCurrency;
+        load.filter = [wanted, base, dbFilter = options.dbFilter](const Bill &bill) {
+            return (!dbFilter || dbFilter(bill)) && billCurrency(bill, base) == wanted;
+        };
+    } else {
+        load.filter = options.dbFilter;
+    }
+    const std::vector<OrderByCol> order
+        = options.order.empty() ? billOrderCols(!options.sortByTimeDesc) : options.order;
+    for (qint64 bookId : bookIds) {
+        Where where;
+        if (bookId == -1) {
+            where = Where::sql({ "userid=?", "bookid=?", "time>=?", "time<=?", "status!=?" },
+                { userId, bookId, start, end, Bill::kStatusDeleted });
+        } else if (options.memberId.isNull()) {
+            where = Where::sql({ "bookid=?", "time>=?", "time<=?", "status!=?" },
+                { bookId, start, end, Bill::kStatusDeleted });
+        } else {
+            where = Where::sql({ "bookid=?", "time>=?", "time<=?", "status!=?", "userid=?" },
+                { bookId, start, end, Bill::kStatusDeleted, options.memberId });
+        }
+        QList<Bill> bills = loadList(where, order, std::nullopt, true, load);
+        if (bookIds.size() == 1)
+            return bills;
+        result.append(std::move(bills));
+    }
+    Bill::sortByTime(result, options.sortByTimeDesc);
+    return result;
+}
+
+QList<Bill> BillDao::listByDay(const QString &userId, const DateFilter &date,
+    const BookFilter &books, const CurrencyFilter *currencyFilter)
+{
+    BillListOptions options;
+    options.currencyFilter = currencyFilter;
+    return listByTime(userId, books, date, nullptr, options);
+}
+
+QList<Bill> BillDao::listByMember(const QString &userId, const QString &memberId,
+    const DateFilter &date, const BookFilter &books, const BillFilter &dbFilter,
+    const CurrencyFilter *currencyFilter)
+{
+    BillListOptions options;
+    options.memberId = memberId.isNull() ? QStringLiteral("") : memberId;
+    options.dbFilter = dbFilter;
+    options.currencyFilter = currencyFilter;
+    return listByTime(userId, books, date, nullptr, options);
+}
+
+QList<Bill> BillDao::listOfCategory(const QString &userId, qint64 bookId, qint64 categoryId,
+    qint64 start, qint64 end, const BillFilter &test)
+{
+    const Where where = bookId == -1
+        ? Where::sql({ "userid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
+            { userId, categoryId, start, end, Bill::kStatusDeleted })
+        : Where::sql({ "bookid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
+            { bookId, categoryId, start, end, Bill::kStatusDeleted });
+    BillLoadOptions load;
+    load.filter = test;
+    return loadList(where, billOrderCols(), std::nullopt, true, load);
+}
+
+QList<Bill> BillDao::listByCategory(const QString &userId, qint64 bookId, qint64 categoryId,
+    const DateFilter &date, const BookConfig *config, bool includeSubCategories,
+    const BillListOptions &options)
+{
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    BillFilter test = options.dbFilter;
+    if (options.currencyFilter) {
+        const QString wanted = options.currencyFilter->currency;
+        const QString base = options.baseCurrency.isNull()
+            ? MoneySettings::current().getBaseCurrency()
+            : options.baseCurrency;
+        test = [wanted, base, dbFilter = options.dbFilter](const Bill &bill) {
+            return (!dbFilter || dbFilter(bill)) && billCurrency(bill, base) == wanted;
+        };
+    }
+    QList<Bill> result = listOfCategory(userId, bookId, categoryId, start, end, test);
+    if (!includeSubCategories)
+        return result;
+    const QList<qint64> subIds = CategoryDao(&database()).getSubListIds(categoryId);
+    for (qint64 subId : subIds)
+        result.append(listOfCategory(userId, bookId, subId, start, end, test));
+    if (!subIds.isEmpty())
+        Bill::sortByTime(result, true);
+    return result;
+}
+
+QSet<qint64> BillDao::searchCategoryIds(
+    const QString &userId, qint64 bookId, const QString &escapedKeyword, bool includeSubCategories)
+{
+    CategoryDao categories(&database());
+    const QString pattern = QStringLiteral("%") + escapedKeyword + QStringLiteral("%");
+    const std::string like = "name LIKE ?" + escapeValue();
+    const Where where = bookId == -1
+        ? Where::sql({ like, "userid=?", "bookid=?" }, { pattern, userId, bookId })
+        : Where::sql({ like, "bookid=?" }, { pattern, bookId });
+    QSet<qint64> ids;
+    for (const Json &row : categories.listColumns({ "id", "parentid", "level", "type" }, where)) {
+        const std::optional<Category> category = categories.parseFromDB(row);
+        if (!category || !category->id)
+            continue;
+        if (includeSubCategories && category->level == 1 && category->parentId == -1) {
+            for (qint64 sub : categories.getSubListIds(*category->id))
+                ids.insert(sub);
+        }
+        ids.insert(*category->id);
+    }
+    return ids;
+}
+
+QSet<QString> BillDao::searchTags(const QString &userId, const QString &escapedKeyword)
+{
+    QSet<QString> ids;
+    if (escapedKeyword.isEmpty())
+        return ids;
+    TagDao tags(&database());
+    const Where where = Where::sql({ "userid=?", "name LIKE ?" + escapeValue() },
+        { userId, QStringLiteral("%") + escapedKeyword + QStringLiteral("%") });
+    for (const Json &row : tags.listColumns({ "id" }, where)) {
+        if (row["id"].is_string())
+            ids.insert(QString::fromStdString(row["id"].get<std::string>()));
+    }
+    return ids;
+}
+
+std::optional<BillDao::KeywordTest> BillDao::buildSearchDBFilter(const QString &userId,
+    qint64 bookId, const QString &keyword, bool includeSubCategories, bool tagEnabled)
+{
+    KeywordTest test;
+    test.keyword = keyword.trimmed();
+    test.escaped = escapeKeyword(test.keyword);
+    if (test.escaped.isEmpty())
+        return std::nullopt;
+    test.categoryIds = searchCategoryIds(userId, bookId, test.escaped, includeSubCategories);
+    test.number = NXMoneyFormatter::string2Double(test.keyword, -1);
+    if (tagEnabled)
+        test.tagIds = searchTags(userId, test.escaped);
+    return test;
+}
+
+QList<Bill> BillDao::search(const QString &userId, const BookFilter &books, const BillSearch &query)
+{
+    QList<Bill> result;
+    for (qint64 bookId : books.ids())
+        result.append(searchInner(userId, bookId, query));
+    return result;
+}
+
+QList<Bill> BillDao::searchInner(const QString &userId, qint64 bookId, const BillSearch &query)
+{
+    std::vector<std::string> conditions;
+    SqlArgs args;
+    const auto add
+        = [&conditions](std::string condition) { conditions.push_back(std::move(condition)); };
+    if (bookId == -1) {
+        add("userid=?");
+        args.emplace_back(userId);
+    }
+    add("bookid=?");
+    args.emplace_back(bookId);
+    if (query.date && !query.date->isAll()) {
+        add("time>=?");
+        args.emplace_back(query.date->getStartDayInSec());
+        add("time<=?");
+        args.emplace_back(query.date->getEndDayInSec());
+    }
+    if (query.types && !query.types->isAll()) {
+        if (query.types->types().isEmpty())
+            return {};
+        add(inList("type", query.types->types(), args));
+    }
+    if (query.source && query.source->source != -1) {
+        const int source = query.source->source;
+        if (source == 120) {
+            add("platform=? OR platform=?");
+            args.emplace_back(Bill::kPlatformRepeatV2);
+            args.emplace_back(Bill::kPlatformRepeat);
+        } else if (source == 1) {
+            add("platform>0 AND platform!=120 AND platform!=1 AND platform!=121");
+        } else {
+            add("platform=?");
+            args.emplace_back(source);
+        }
+    }
+    if (query.money) {
+        const double min = query.money->min;
+        const double max = query.money->max;
+        if (min >= 0 && max < 0) {
+            add("money>=?");
+            args.emplace_back(min);
+        } else if (min < 0 && max > 0) {
+            add("money<=?");
+            args.emplace_back(max);
+        } else if (min >= 0 && max >= 0 && min <= max) {
+            add("money>=?");
+            args.emplace_back(min);
+            add("money<=?");
+            args.emplace_back(max);
+        }
+    }
+    if (query.image) {
+        if (query.image->value == 1)
+            add("images IS NOT NULL AND images!='[]'");
+        else if (query.image->value == 0)
+            add("images IS NULL OR images='[]'");
+    }
+    add("status!=?");
+    args.emplace_back(Bill::kStatusDeleted);
+    if (query.withoutAssets)
+        add("assetid<=0 AND fromid<=0 AND targetid<=0");
+
+    const std::optional<KeywordTest> keyword = buildSearchDBFilter(
+        userId, bookId, query.keyword, query.includeSubCategories, tagSwitch(query.tagEnabled));
+    const QSet<QString> tagIds = [&query] {
+        QSet<QString> ids;
+        if (query.tags) {
+            for (const QString &id : query.tags->getTagIds())
+                ids.insert(id);
+        }
+        return ids;
+    }();
+    const QSet<qint64> assetIds = [&query] {
+        QSet<qint64> ids;
+        if (query.assets) {
+            for (qint64 id : query.assets->ids())
+                ids.insert(id);
+        }
+        return ids;
+    }();
+    qCDebug(lcDb) << "=======搜索筛选 " << assetIds << "  " << tagIds;
+
+    // Narrowing that the final test repeats exactly, so that only candidate rows are read.
+    if (!assetIds.isEmpty()) {
+        std::string any = inList("assetid", assetIds, args);
+        any += " OR " + inList("fromid", assetIds, args);
+        any += " OR " + inList("targetid", assetIds, args);
+        add(any);
+    }
+    if (!tagIds.isEmpty()) {
+        std::string any;
+        for (const QString &id : tagIds) {
+            any += (any.empty() ? "" : " OR ") + std::string("instr(extra, ?)>0");
+            args.emplace_back(QStringLiteral("\"") + id + QStringLiteral("\""));
+        }
+        add(any);
+    }
+    const bool hasKeyword = !query.keyword.trimmed().isEmpty();
+    if (keyword)
+        add(keyword->candidates(args));
+
+    BillLoadOptions load;
+    load.filter = [&](const Bill &bill) {
+        if (!assetIds.isEmpty() && !assetIds.contains(bill.assetid)
+            && !assetIds.contains(bill.fromid) && !assetIds.contains(bill.targetid))
+            return false;
+        if (!tagIds.isEmpty() && !hasAnyTag(bill, tagIds))
+            return false;
+        if (!hasKeyword)
+            return true;
+        return keyword && keyword->matches(bill);
+    };
+    return loadList(
+        Where::sql(conditions, args), billOrderCols(!query.newestFirst), std::nullopt, true, load);
+}
+
+QList<Bill> BillDao::loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,
+    const KeywordFilter *keyword, std::optional<bool> tagEnabled)
+{
+    std::vector<std::string> conditions = { "userid=? OR userid=?", "bookid=?" };
+    SqlArgs args = { userId, QStringLiteral(""), bookId };
+    if (state == BXFilterType::Not) {
+        conditions.emplace_back("type=?");
+        args.emplace_back(Bill::kTypeBaoxiao);
+    } else {
+        // The records and refunds are read too, so the loader finds them among the rows.
+        conditions.emplace_back("type=? OR type=? OR type=?");
+        args.emplace_back(Bill::kTypeBaoxiao);
+        args.emplace_back(Bill::kTypeBaoxiaoRecord);
+        args.emplace_back(Bill::kTypeRefund);
+    }
+    conditions.emplace_back("status=?");
+    args.emplace_back(Bill::kStatusSynced);
+
+    const QString text = keyword ? keyword->keyword : QString();
+    const std::optional<KeywordTest> test
+        = buildSearchDBFilter(userId, bookId, text, false, tagSwitch(tagEnabled));
+    BillLoadOptions load;
+    load.loadSubBaoxiaoBills = state != BXFilterType::Not;
+    load.filter = [&](const Bill &bill) {
+        if (!bill.isBaoXiao())
+            return false;
+        if (state == BXFilterType::OnlyHas && !bill.hasBaoxiaoedCompat())
+            return false;
+        if (state == BXFilterType::Not && bill.hasBaoxiaoedCompat())
+            return false;
+        if (text.isEmpty())
+            return true;
+        return test && test->matches(bill);
+    };
+    return loadList(Where::sql(conditions, args), billOrderCols(), std::nullopt, true, load);
 }
 
 QList<Bill> BillDao::listByTag(
@@ -264,7 +907,7 @@ qint64 BillDao::findLastBillOfTransfer(const QString &userId, qint64 bookId)
     const Where where
         = Where::sql({ "userid=? OR userid=''", "bookid=?", "type=? OR type=?", "status!=?" },
             { userId, bookId, Bill::kTypeTransfer, Bill::kTypeCreditRepay, Bill::kStatusDeleted });
-    const std::vector<Bill> found = listAll(where, billOrderCols(), 1);
+    const std::vector<Bill> found = queryBills(where, billOrderCols(), 1);
     return found.empty() ? -1 : found.front().fromid;
 }
 
@@ -274,7 +917,7 @@ qint64 BillDao::findLastBillByCategory(const QString &userId, const Category &ca
                                        "time<=?", "type!=?", "type!=?" },
         { userId, category.bookId, category.id, Bill::kStatusDeleted, Clock::nowSeconds(),
             Bill::kTypeBaoxiaoRecord, Bill::kTypeRefund });
-    const std::vector<Bill> found = listAll(where, billOrderCols(), 1);
+    const std::vector<Bill> found = queryBills(where, billOrderCols(), 1);
     return found.empty() ? -1 : found.front().assetid;
 }
 

@@ -19,6 +19,63 @@ struct BillLoadOptions
     bool loadSubBaoxiaoBills = true;
 };
 
+class AssetsFilter;
+class BookConfig;
+class BookFilter;
+class CurrencyFilter;
+class DateFilter;
+class ImageFilter;
+class KeywordFilter;
+class MoneyFilter;
+class SourceFilter;
+class TagsFilter;
+class TypesFilter;
+
+// What a list of a period may add (see BillDao::listByTime).
+struct BillListOptions
+{
+    // Only the bills in this currency: the source currency of a bill's currency record, or the
+    // base currency for a bill without one.
+    const CurrencyFilter *currencyFilter = nullptr;
+    // The user's base currency; a null text: the one of the user's switches.
+    QString baseCurrency = QString();
+    // Keeps a bill when it gives true (it sees the bill with its sub-bills).
+    std::function<bool(const Bill &)> dbFilter = nullptr;
+    bool loadParentCategory = false;
+    // In a shared book, only this member's bills; a null text: every member's.
+    QString memberId = QString();
+    // The order of each book's query; empty: the bill order.
+    std::vector<OrderByCol> order = {};
+    bool sortByTimeDesc = true;
+};
+
+// What the local search looks for besides the books (see BillDao::search). Filters are not
+// owned; a null filter does not narrow.
+struct BillSearch
+{
+    QString keyword = QString(); // trimmed here; matched literally
+    const DateFilter *date = nullptr;
+    const MoneyFilter *money = nullptr;
+    const TypesFilter *types = nullptr;
+    const SourceFilter *source = nullptr;
+    const ImageFilter *image = nullptr;
+    const AssetsFilter *assets = nullptr;
+    const TagsFilter *tags = nullptr;
+    bool withoutAssets = false; // only bills that touch no account
+    bool includeSubCategories = true; // a matching category brings its sub-categories' bills
+    bool newestFirst = true;
+    // Tag names are searched only while tags are switched on for the user; none: the user's
+    // switch, read when the search runs.
+    std::optional<bool> tagEnabled = std::nullopt;
+};
+
+// The reimbursement state that the reimbursement list shows.
+enum class BXFilterType {
+    All, // every reimbursable expense
+    OnlyHas, // those already reimbursed
+    Not, // those not yet reimbursed
+};
+
 // The bills of the `user_bill` table: the loader that fills categories, tags and the refund and
 // reimbursement bills of a list, the lists and lookups of the pages, the local search, the
 // reimbursement list and the storage side of the synchronisation.
@@ -53,6 +110,11 @@ public:
     QList<Bill> listFromDB(
         const std::vector<Json> &rows, bool loadCategory, const BillLoadOptions &options = {});
 
+    // The bills of a query over the table, read straight from the statement (the same bills as
+    // listAll gives, without category, tags or sub-bills).
+    std::vector<Bill> queryBills(const Where &where, const std::vector<OrderByCol> &order = {},
+        std::optional<qint64> limit = std::nullopt);
+
     // The bill with this id, with its category and its tags when asked; no sub-bills.
     std::optional<Bill> findById(qint64 id, bool withCategory = false, bool withTags = false);
 
@@ -70,6 +132,41 @@ public:
     // The user's bills of one import or plan batch, of one account when given.
     QList<Bill> listByPackId(const QString &userId, qint64 packId,
         std::optional<qint64> assetId = std::nullopt, bool sortByTimeDesc = true);
+
+    // The bills of the chosen books in the period of the date filter (turned into seconds with
+    // the book configuration): of the default book (-1) only the user's, of a shared book every
+    // member's unless a member is given. One book: its query's order; several: merged and
+    // sorted by time. No books: nothing, without a query.
+    QList<Bill> listByTime(const QString &userId, const BookFilter &books, const DateFilter &date,
+        const BookConfig *config, const BillListOptions &options = {});
+    // listByTime without book configuration.
+    QList<Bill> listByDay(const QString &userId, const DateFilter &date, const BookFilter &books,
+        const CurrencyFilter *currencyFilter = nullptr);
+    // listByTime of one member, without book configuration.
+    QList<Bill> listByMember(const QString &userId, const QString &memberId, const DateFilter &date,
+        const BookFilter &books, const BillFilter &dbFilter = nullptr,
+        const CurrencyFilter *currencyFilter = nullptr);
+    // The bills of one category in the period: for book -1 the user's bills of every book,
+    // else the book's. With `includeSubCategories`, those of its sub-categories too, the whole
+    // list then sorted by time.
+    QList<Bill> listByCategory(const QString &userId, qint64 bookId, qint64 categoryId,
+        const DateFilter &date, const BookConfig *config, bool includeSubCategories,
+        const BillListOptions &options = {});
+
+    // -- Search ----------------------------------------------------------------------------------
+
+    // The local search: for each chosen book in its order, that book's matching bills (not
+    // merged: each book's part in its own order). A bill matches the keyword by its category
+    // name (with `includeSubCategories`, a matching first-level category brings its
+    // sub-categories), by its amount or its entered amount when the keyword is a number above
+    // 0, by a tag name (while tags are on), or by its remark (case-insensitive); "%" and "_" in
+    // the keyword are plain characters. Deleted bills are never found.
+    QList<Bill> search(const QString &userId, const BookFilter &books, const BillSearch &query);
+    // The reimbursable expenses (type 5) of a book in the chosen state, synchronised ones only,
+    // narrowed by a keyword as in the search (without sub-categories; `tagEnabled` as in
+    // BillSearch).
+    QList<Bill> loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,
+        const KeywordFilter *keyword = nullptr, std::optional<bool> tagEnabled = std::nullopt);
 
     // -- Single values ---------------------------------------------------------------------------
 
@@ -134,6 +231,17 @@ public:
     int deleteSyncedData();
 
 private:
+    class KeywordTest;
+    std::optional<KeywordTest> buildSearchDBFilter(const QString &userId, qint64 bookId,
+        const QString &keyword, bool includeSubCategories, bool tagEnabled);
+    QSet<qint64> searchCategoryIds(const QString &userId, qint64 bookId,
+        const QString &escapedKeyword, bool includeSubCategories);
+    QSet<QString> searchTags(const QString &userId, const QString &escapedKeyword);
+    QList<Bill> searchInner(const QString &userId, qint64 bookId, const BillSearch &query);
+    QList<Bill> listOfCategory(const QString &userId, qint64 bookId, qint64 categoryId,
+        qint64 start, qint64 end, const BillFilter &test);
+    QList<Bill> loadBills(
+        std::vector<Bill> bills, bool loadCategory, const BillLoadOptions &options);
     QList<Bill> loadList(const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options = {});
     void rewriteLinks(qint64 oldId, qint64 newId);

@@ -1,0 +1,164 @@
+#include "bill_fixture.h"
+
+#include "database/bill_dao.h"
+#include "database/database.h"
+#include "database/db_provider.h"
+#include "database/schema.h"
+#include "database/transaction.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// The bill DAO's hot operations over 1,000,000 bills (10 years, 3 books), each beside the bare
+// SQLite work that gives the same rows (the floor): stepping the statement and reading every
+// column, without building anything.
+
+namespace {
+
+const BillFixture &fixture()
+{
+    static const BillFixture f = buildBillFixture();
+    return f;
+}
+
+Database &database()
+{
+    static std::unique_ptr<Database> db
+        = DBProvider::openDatabase(fixture().path, fixture().userId);
+    return *db;
+}
+
+// Steps a statement to its end reading every column; gives the number of rows.
+qint64 readAll(Statement &st)
+{
+    qint64 rows = 0;
+    while (st.step()) {
+        for (int c = 0; c < st.columnCount(); ++c) {
+            switch (st.columnType(c)) {
+            case 1: // SQLITE_INTEGER
+                benchmark::DoNotOptimize(st.columnInt64(c));
+                break;
+            case 2: // SQLITE_FLOAT
+                benchmark::DoNotOptimize(st.columnDouble(c));
+                break;
+            case 3: // SQLITE_TEXT
+                benchmark::DoNotOptimize(st.columnText(c));
+                break;
+            default:
+                break;
+            }
+        }
+        ++rows;
+    }
+    return rows;
+}
+
+// -- The push queue --------------------------------------------------------------------------
+
+const std::string kUnsyncedWhere = " WHERE (userid=? OR userid='') AND "
+    + std::string(Schema::kUnsyncedBillCondition) + " AND type!=?";
+
+void BM_UnsyncedCount_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    const std::string sql = "SELECT count(id) FROM user_bill" + kUnsyncedWhere;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.queryValue(sql, { fixture().userId, 22 }));
+}
+BENCHMARK(BM_UnsyncedCount_Bare)->Unit(benchmark::kMicrosecond);
+
+void BM_UnsyncedCount_Dao(benchmark::State &state)
+{
+    BillDao dao(&database());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dao.getUnSyncCount(fixture().userId));
+}
+BENCHMARK(BM_UnsyncedCount_Dao)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstPushBatch_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    const std::string sql = "SELECT * FROM user_bill" + kUnsyncedWhere
+        + " ORDER BY time DESC, packid DESC, id DESC LIMIT 200";
+    qint64 rows = 0;
+    for (auto _ : state) {
+        Statement st = db.prepare(sql);
+        st.bindAll({ fixture().userId, 22 });
+        rows = readAll(st);
+    }
+    state.counters["bills"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_FirstPushBatch_Bare)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPushBatch_Dao(benchmark::State &state)
+{
+    BillDao dao(&database());
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = dao.listUnSync(fixture().userId, 200).size();
+    state.counters["bills"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_FirstPushBatch_Dao)->Unit(benchmark::kMillisecond);
+
+// -- Storing a pulled page -------------------------------------------------------------------
+
+// 500 synchronised bills of a shared book as the server would send them again: storing them
+// rewrites the same rows, so the fixture stays as it is.
+const QList<Bill> &pulledPage()
+{
+    static const QList<Bill> page = [] {
+        BillDao dao(&database());
+        const std::vector<Json> rows
+            = dao.listAllRaw(Where::sql({ "bookid=?", "status=?", "time>=?" },
+                                 { fixture().bookIds[1], 1,
+                                     BillFixture::monthRange(fixture().firstYear + 5, 1).first }),
+                { { "time", true } }, 500);
+        const std::vector<Bill> bills = dao.parseDB(rows);
+        return QList<Bill>(bills.begin(), bills.end());
+    }();
+    return page;
+}
+
+void BM_SavePulledPage500_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    std::vector<Json> rows;
+    for (const Bill &bill : pulledPage())
+        rows.push_back(bill.toDbJson());
+    std::string names;
+    std::string marks;
+    for (const auto &[key, value] : rows.front().items()) {
+        names += (names.empty() ? "" : ", ") + key;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    const std::string sql
+        = "INSERT OR REPLACE INTO user_bill (" + names + ") VALUES (" + marks + ")";
+    for (auto _ : state) {
+        Transaction tx(db);
+        Statement insert = db.prepare(sql);
+        for (const Json &row : rows) {
+            insert.reset();
+            SqlArgs args;
+            for (const auto &[key, value] : row.items())
+                args.emplace_back(value);
+            insert.bindAll(args);
+            insert.execute();
+        }
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<qint64>(rows.size()));
+}
+BENCHMARK(BM_SavePulledPage500_Bare)->Unit(benchmark::kMillisecond);
+
+void BM_SavePulledPage500_Dao(benchmark::State &state)
+{
+    BillDao dao(&database());
+    const QList<Bill> &page = pulledPage();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dao.savePullResult(page, QList<qint64>(), std::nullopt));
+    state.SetItemsProcessed(state.iterations() * page.size());
+}
+BENCHMARK(BM_SavePulledPage500_Dao)->Unit(benchmark::kMillisecond);
+
+} // namespace
