@@ -23,6 +23,9 @@ struct SheetOptions
     QColor backgroundColor {};
     // Dragging the sheet's handle down closes it (bottom sheets only).
     bool enableDrag = true;
+    // Dialogs only: the content covers the whole window, over the barrier, without a frame of
+    // its own (the busy dialog lays its box out itself and takes every tap).
+    bool fillWindow = false;
     // The bottom sheet may take more than half of the window: its height stays between 40 % and
     // 80 % of the window's height.
     bool isFullHeight = false;

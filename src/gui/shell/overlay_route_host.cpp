@@ -62,6 +62,8 @@ public:
 
     QColor background() const
     {
+        if (options_.fillWindow)
+            return Qt::transparent;
         if (options_.backgroundColor.isValid())
             return options_.backgroundColor;
         const ThemeData &theme = AppTheme::current();
@@ -185,6 +187,8 @@ QSize OverlayRouteHost::frameSize() const
             h = std::min(h, static_cast<int>(window.height() * 9.0 / 16.0));
         return { w, std::max(h, top + 1) };
     }
+    if (options_.fillWindow)
+        return size();
     // Dialog: inset from the window's edges, content held to 40 % x 75 % of the window (never
     // narrower than a readable width while the window allows it).
     const bool smallPhone = Responsive::isSmallPhone(window);
@@ -224,7 +228,7 @@ void OverlayRouteHost::paintEvent(QPaintEvent *)
     QColor scrim = AppTheme::current().scrimColor;
     scrim.setAlphaF(scrim.alphaF() * progress_);
     p.fillRect(rect(), scrim);
-    if (kind_ != Navigator::Kind::Dialog)
+    if (kind_ != Navigator::Kind::Dialog || options_.fillWindow)
         return;
     // A soft shadow around the dialog.
     p.setRenderHint(QPainter::Antialiasing);

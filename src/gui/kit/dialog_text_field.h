@@ -1,0 +1,52 @@
+#pragma once
+
+#include "utils/text_input_formatter.h"
+
+#include <QPlainTextEdit>
+
+class QLabel;
+
+// What the keyboard of a text field offers. On the desktop it sets the input-method hints (a
+// virtual keyboard follows them); typed text is left to the formatters.
+enum class KeyboardType { Text, Multiline, Number, Decimal };
+
+// The field of the text dialogs: one to six lines high (it grows with its text), centred text,
+// a hint while empty, and the keyboard's "done" action on Enter (Shift+Enter starts a new line
+// when the keyboard is multi-line). Every edit runs through the input formatters, then through a
+// length limit of `maxLength` characters when it is above 0, whose counter ("3/20") shows
+// under the field.
+class DialogTextField : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    DialogTextField(const QString &text, const QString &hint, TextInputFormatters formatters,
+        int maxLength, KeyboardType keyboard, QWidget *parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    // Replaces the text (the formatters do not judge text set by the program).
+    void setText(const QString &text);
+    // The length counter, null without a length limit; place it under the field.
+    QLabel *counter() const { return counter_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The keyboard's "done" action.
+    void submitted();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void onEdited();
+    void fitHeight();
+    int heightForLines(int lines) const;
+
+    TextInputFormatters formatters_;
+    int maxLength_;
+    KeyboardType keyboard_;
+    TextEditValue last_;
+    bool applying_ = false;
+    QLabel *counter_ = nullptr;
+};

@@ -1,0 +1,173 @@
+#include "kit/nx_dialog_react.h"
+
+#include "intl/s.h"
+#include "kit/themed_label.h"
+#include "shell/navigator.h"
+#include "theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kButtonPadH = 16;
+constexpr int kButtonPadV = 6;
+
+QFont buttonFont()
+{
+    QFont f = AppTheme::current().bodyMedium.font();
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+// Closes the route that holds `inside`, then runs `callback`; `inside` may be gone afterwards.
+void closeThen(QWidget *inside, const QVariant &result, const std::function<void()> &callback)
+{
+    const std::function<void()> run = callback; // the button goes with the route
+    closeRoute(inside, result);
+    if (run)
+        run();
+}
+
+} // namespace
+
+DialogButton::DialogButton(const QString &text, const QColor &background, const QColor &textColor,
+    std::function<void()> onPressed, QWidget *parent)
+    : QAbstractButton(parent)
+    , background_(background)
+    , textColor_(textColor)
+    , onPressed_(std::move(onPressed))
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onPressed_)
+            onPressed_();
+    });
+}
+
+QColor DialogButton::background() const
+{
+    return background_.isValid() ? background_ : AppTheme::current().colorScheme.secondary;
+}
+
+QColor DialogButton::textColor() const
+{
+    return textColor_.isValid() ? textColor_ : AppTheme::current().colorScheme.onSecondary;
+}
+
+QSize DialogButton::sizeHint() const
+{
+    const QFontMetrics fm(buttonFont());
+    return { fm.horizontalAdvance(text()) + 2 * kButtonPadH, fm.height() + 2 * kButtonPadV + 8 };
+}
+
+QSize DialogButton::minimumSizeHint() const
+{
+    return { 2 * kButtonPadH, sizeHint().height() };
+}
+
+void DialogButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = background();
+    if (isDown())
+        fill = fill.darker(115);
+    else if (underMouse())
+        fill = fill.darker(106);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+    if (hasFocus()) {
+        p.setPen(QPen(withOpacity(AppTheme::current().colorScheme.secondary, 0.4), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
+    p.setFont(buttonFont());
+    p.setPen(textColor());
+    p.drawText(rect().adjusted(kButtonPadH, 0, -kButtonPadH, 0), Qt::AlignCenter, text());
+}
+
+DialogButton *NXDialogReact::buildCancelButton(const QString &text, std::function<void()> onTap)
+{
+    const QColor hint = AppTheme::current().hintColor;
+    auto *button = new DialogButton(
+        text.isNull() ? S::current().common_cancel() : text, withOpacity(hint, 0.1), hint, {});
+    QObject::connect(button, &QAbstractButton::clicked, button,
+        [button, onTap = std::move(onTap)] { closeThen(button, false, onTap); });
+    return button;
+}
+
+NXDialogReact::NXDialogReact(DialogReactOptions o, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(o.contentPadding);
+    layout->setSpacing(0);
+    if (o.child) {
+        layout->addWidget(o.child);
+        return;
+    }
+    title_ = new ThemedLabel(o.title.isNull() ? S::current().common_tips() : o.title, [] {
+        TextStyle style = AppTheme::current().titleLarge;
+        style.weight = QFont::Bold;
+        return style;
+    });
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    layout->addWidget(title_);
+    layout->addSpacing(12);
+    if (o.messageWidget) {
+        layout->addWidget(o.messageWidget);
+    } else if (!o.message.isNull()) {
+        message_ = new ThemedLabel(o.message, [] { return AppTheme::current().bodyMedium; });
+        message_->setWordWrap(true);
+        message_->setAlignment(Qt::AlignCenter);
+        message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(message_);
+    }
+    if (!o.withCancel && !o.withConfirm)
+        return;
+    layout->addSpacing(24);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    if (o.withCancel) {
+        cancel_ = buildCancelButton(o.cancelText, std::move(o.onCancel));
+        row->addWidget(cancel_, 1);
+    }
+    if (o.withConfirm) {
+        confirm_ = new DialogButton(
+            o.confirmText.isNull() ? S::current().common_confirm() : o.confirmText, o.confirmColor,
+            Qt::white, {});
+        connect(confirm_, &QAbstractButton::clicked, confirm_,
+            [this, onConfirm = std::move(o.onConfirm)] { closeThen(this, true, onConfirm); });
+        row->addWidget(confirm_, 1);
+    }
+    layout->addLayout(row);
+}
+
+QCoro::Task<bool> showDialogReact(
+    QWidget *context, QString title, QString message, ShowDialogArgs args)
+{
+    auto *dialog = new NXDialogReact({
+        .confirmColor = args.themeColor,
+        .confirmText = args.confirmText,
+        .message = message,
+        .messageWidget = args.messageWidget,
+        .onCancel = args.cancelCallback,
+        .onConfirm = args.confirmCallback,
+        .title = title,
+        .withCancel = args.withCancel,
+        .withConfirm = true,
+    });
+    const QVariant result = co_await showSheet(
+        context, dialog, { .barrierDismissible = args.barrierDismissible, .showAsDialog = true });
+    co_return result.isValid() && result.toBool();
+}

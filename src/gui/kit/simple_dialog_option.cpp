@@ -1,0 +1,93 @@
+#include "kit/simple_dialog_option.h"
+
+#include "intl/s.h"
+#include "kit/themed_label.h"
+#include "kit/view_helpers.h"
+#include "shell/navigator.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+NXSimpleDialogTitle::NXSimpleDialogTitle(
+    const QString &title, const QString &subtitle, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+    auto *titleLabel = new ThemedLabel(title, [] {
+        TextStyle style = AppTheme::current().titleMedium;
+        style.weight = QFont::Bold;
+        return style;
+    });
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true);
+    layout->addWidget(titleLabel);
+    if (!subtitle.isEmpty()) {
+        auto *sub = new ThemedLabel(subtitle, [] { return AppTheme::current().bodySmall; });
+        sub->setAlignment(Qt::AlignCenter);
+        sub->setWordWrap(true);
+        layout->addWidget(sub);
+    }
+    outer->addWidget(divideWidget(box));
+}
+
+NXSimpleDialogOption::NXSimpleDialogOption(const QString &text, std::function<void()> onPressed,
+    bool withDivider, std::optional<TextStyle> style, QWidget *parent)
+    : QAbstractButton(parent)
+    , onPressed_(std::move(onPressed))
+    , withDivider_(withDivider)
+    , style_(std::move(style))
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onPressed_)
+            onPressed_();
+    });
+}
+
+TextStyle NXSimpleDialogOption::textStyle() const
+{
+    if (style_)
+        return *style_;
+    TextStyle style = AppTheme::current().bodyLarge;
+    style.color = captionColor_ ? AppTheme::current().bodySmall.color
+                                : AppTheme::current().colorScheme.secondary;
+    return style;
+}
+
+QSize NXSimpleDialogOption::sizeHint() const
+{
+    const QFontMetrics fm(textStyle().font());
+    return { fm.horizontalAdvance(text()) + 8, fm.height() + 24 };
+}
+
+void NXSimpleDialogOption::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const ThemeData &theme = AppTheme::current();
+    if (isDown() || underMouse())
+        p.fillRect(rect(), withOpacity(theme.hintColor, isDown() ? 0.14 : 0.07));
+    const TextStyle style = textStyle();
+    p.setFont(style.font());
+    p.setPen(style.color);
+    p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignCenter, text());
+    if (withDivider_) {
+        p.setPen(QPen(theme.dividerColor, 0));
+        p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    }
+}
+
+NXSimpleDialogOptionCancel::NXSimpleDialogOptionCancel(QWidget *parent)
+    : NXSimpleDialogOption(S::current().common_cancel(), {}, false, std::nullopt, parent)
+{
+    captionColor_ = true;
+    connect(this, &QAbstractButton::clicked, this, [this] { closeRoute(this); });
+}

@@ -1,0 +1,259 @@
+#include "kit/loading_dialog.h"
+#include "kit/nx_dialog_react.h"
+#include "kit/simple_dialog_option.h"
+#include "kit/text_field_alert_dialog.h"
+
+#include "kit_fixture.h"
+#include "recording_toasts.h"
+#include "utils/precision_limit_formatter.h"
+#include "utils/when_done.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class DialogsTest : public KitWindowTest
+{ };
+
+} // namespace
+
+TEST_F(DialogsTest, TheStandardDialogClosesBeforeItsCallbackAndReportsWhichButton)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(NXDialogReact *)> act;
+        bool confirmed;
+        int confirms;
+        int cancels;
+    };
+    const Case cases[] = {
+        { "confirm", [](NXDialogReact *d) { d->confirmButton()->click(); }, true, 1, 0 },
+        { "cancel", [](NXDialogReact *d) { d->cancelButton()->click(); }, false, 0, 1 },
+        { "escape",
+            [](NXDialogReact *d) {
+                QTest::keyClick(d->parentWidget()->parentWidget(), Qt::Key_Escape);
+            },
+            false, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        int confirms = 0;
+        int cancels = 0;
+        int depthInCallback = -1;
+        std::optional<bool> result;
+        whenDone(showDialogReact(home, QString(), QStringLiteral("Delete this?"),
+                     { .cancelCallback =
+                             [&] {
+                                 ++cancels;
+                                 depthInCallback = nav->depth();
+                             },
+                         .confirmCallback =
+                             [&] {
+                                 ++confirms;
+                                 depthInCallback = nav->depth();
+                             } }),
+            nav, [&](bool confirmed) { result = confirmed; });
+        auto *dialog = top<NXDialogReact>();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        // Defaults in the display language.
+        EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Tips"));
+        EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Confirm"));
+        EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("Cancel"));
+        c.act(dialog);
+        ASSERT_TRUE(result.has_value()) << c.name;
+        EXPECT_EQ(*result, c.confirmed) << c.name;
+        EXPECT_EQ(confirms, c.confirms) << c.name;
+        EXPECT_EQ(cancels, c.cancels) << c.name;
+        EXPECT_EQ(nav->depth(), 1) << c.name;
+        if (c.confirms + c.cancels > 0) {
+            EXPECT_EQ(depthInCallback, 1) << c.name; // closed before the callback ran
+        }
+        flushDeletes();
+    }
+}
+
+TEST_F(DialogsTest, DefaultButtonTextsFollowTheDisplayLanguage)
+{
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
+    showDialogReact(home, QStringLiteral("t"), QStringLiteral("m"));
+    auto *dialog = top<NXDialogReact>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("确定"));
+    EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("取消"));
+    nav->pop();
+    languageProvider().set(QLocale(QLocale::English));
+    showDialogReact(home, QStringLiteral("t"), QStringLiteral("m"));
+    EXPECT_EQ(top<NXDialogReact>()->confirmButton()->text(), QStringLiteral("Confirm"));
+}
+
+TEST_F(DialogsTest, ADialogWithoutButtonsShowsTitleAndMessageOnlyWithinTheWindowShare)
+{
+    auto *dialog = new NXDialogReact({ .message = QString(400, QLatin1Char('x')) });
+    EXPECT_EQ(dialog->confirmButton(), nullptr);
+    EXPECT_EQ(dialog->cancelButton(), nullptr);
+    nav->resize(1000, 600);
+    showSheet(home, dialog, { .showAsDialog = true });
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog->width(), 400);
+    EXPECT_LE(dialog->height(), 450);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Tips"));
+}
+
+TEST_F(DialogsTest, TheConfirmationCodeGuardsTheOperationUntilTheExactCodeIsTyped)
+{
+    RecordingToasts toasts;
+    int confirmed = 0;
+    showConfirmCodeDialog(
+        home, [&] { ++confirmed; }, QStringLiteral("Clear book. "));
+    auto *dialog = top<ConfirmCodeDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const QString code = dialog->code();
+    EXPECT_EQ(code.size(), 4);
+    EXPECT_GE(code.toInt(), 1000);
+    EXPECT_TRUE(dialog->messageLabel()->text().startsWith(QStringLiteral("Clear book. This is")));
+    EXPECT_TRUE(dialog->messageLabel()->text().endsWith(code));
+
+    // A wrong code: toast, field emptied, the dialog stays for another try at the same code.
+    dialog->field()->setText(
+        code == QStringLiteral("1234") ? QStringLiteral("4321") : QStringLiteral("1234"));
+    dialog->confirmButton()->click();
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(toasts.messages(), QStringList { QStringLiteral("Incorrect confirmation code!") });
+    EXPECT_TRUE(dialog->field()->text().isEmpty());
+    EXPECT_EQ(nav->top(), dialog);
+    // A tap outside does nothing.
+    QTest::mouseClick(nav->top()->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(nav->top(), dialog);
+
+    // The same code, typed with a blank: still wrong (exact comparison).
+    dialog->field()->setText(code + QLatin1Char(' '));
+    dialog->confirmButton()->click();
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(nav->top(), dialog);
+
+    // Typed through the keyboard and "done".
+    dialog->field()->setFocus();
+    QTest::keyClicks(dialog->field(), code);
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(nav->depth(), 1);
+
+    // Cancel runs nothing.
+    showConfirmCodeDialog(home, [&] { ++confirmed; });
+    auto *second = top<ConfirmCodeDialog>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->messageLabel()->text().startsWith(QStringLiteral("This is")));
+    second->cancelButton()->click();
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(DialogsTest, TheTextDialogFiltersInputAndCanStayOpenOnDone)
+{
+    QStringList confirmed;
+    showTextFieldAlertDialog(home,
+        { .inputFormatters = { std::make_shared<PrecisionLimitFormatter>(2) },
+            .keepDialogIfConfirm = true,
+            .keyboardType = KeyboardType::Decimal,
+            .maxLength = 6,
+            .onConfirm = [&](const QString &text) { confirmed << text; },
+            .title = QStringLiteral("Budget") });
+    auto *dialog = top<TextFieldAlertDialog>();
+    ASSERT_NE(dialog, nullptr);
+    DialogTextField *field = dialog->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("12.345")); // the third decimal is refused
+    EXPECT_EQ(field->text(), QStringLiteral("12.34"));
+    field->setText(QString());
+    QTest::keyClicks(field, QStringLiteral("."));
+    EXPECT_EQ(field->text(), QStringLiteral("0."));
+    field->setText(QString());
+    QTest::keyClicks(field, QStringLiteral("1234567")); // at most 6 characters
+    EXPECT_EQ(field->text(), QStringLiteral("123456"));
+    ASSERT_NE(field->counter(), nullptr);
+    EXPECT_EQ(field->counter()->text(), QStringLiteral("6/6"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(confirmed, QStringList { QStringLiteral("123456") });
+    EXPECT_EQ(nav->top(), dialog); // kept open
+    dialog->cancelButton()->click();
+    EXPECT_EQ(nav->depth(), 1);
+
+    // Without keepDialogIfConfirm the dialog closes, then the callback gets the text.
+    int depth = -1;
+    showTextFieldAlertDialog(
+        home, { .initialText = QStringLiteral("Food"), .onConfirm = [&](const QString &text) {
+                   confirmed << text;
+                   depth = nav->depth();
+               } });
+    top<TextFieldAlertDialog>()->confirmButton()->click();
+    EXPECT_EQ(confirmed.last(), QStringLiteral("Food"));
+    EXPECT_EQ(depth, 1);
+}
+
+TEST_F(DialogsTest, TheBusyDialogClosesThroughItsOwnHandleNotTheTopRoute)
+{
+    int cancels = 0;
+    LoadingDialogHandle busy = showLoadingDialog(
+        home, [&] { ++cancels; }, false);
+    EXPECT_TRUE(busy.isShowing());
+    LoadingDialog *dialog = busy.dialog();
+    // Taps and Escape do nothing while cancelOnTouchOutSide is off.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->boxRect().center());
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::keyClick(nav->top()->parentWidget()->parentWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(busy.isShowing());
+    EXPECT_EQ(dialog->boxRect().size(), QSize(100, 100));
+
+    // Something is pushed meanwhile; the opener's close still closes exactly the busy dialog.
+    auto *sheet = new QLabel(QStringLiteral("pushed"));
+    showSheet(home, sheet);
+    EXPECT_EQ(nav->depth(), 3);
+    busy.close();
+    EXPECT_FALSE(busy.isShowing());
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->top(), sheet);
+    EXPECT_EQ(cancels, 0); // the opener closed it
+    busy.close(); // a second close does nothing
+    EXPECT_EQ(nav->depth(), 2);
+    nav->pop();
+
+    // Dismissible: a tap closes it and runs the cancel callback; so does Escape.
+    LoadingDialogHandle tapped = showLoadingDialog(home, [&] { ++cancels; });
+    QTest::mouseClick(tapped.dialog(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(tapped.isShowing());
+    EXPECT_EQ(cancels, 1);
+    LoadingDialogHandle escaped = showLoadingDialog(home, [&] { ++cancels; });
+    QTest::keyClick(nav->top()->parentWidget()->parentWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(escaped.isShowing());
+    EXPECT_EQ(cancels, 2);
+    escaped.close();
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(DialogsTest, AChoiceDialogRunsTheChosenOptionAndItsCancelCloses)
+{
+    QStringList chosen;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new NXSimpleDialogTitle(QStringLiteral("Book"), QStringLiteral("Daily")));
+    auto *edit = new NXSimpleDialogOption(QStringLiteral("Edit"), [&] { chosen << "edit"; });
+    layout->addWidget(edit);
+    auto *cancel = new NXSimpleDialogOptionCancel;
+    layout->addWidget(cancel);
+    showSheet(home, content, { .showAsDialog = true });
+    EXPECT_EQ(edit->textStyle().color, AppTheme::current().colorScheme.secondary);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(cancel->textStyle().color, AppTheme::current().bodySmall.color);
+    edit->click();
+    EXPECT_EQ(chosen, QStringList { "edit" });
+    EXPECT_EQ(nav->depth(), 2); // the page decides whether a choice closes
+    cancel->click();
+    EXPECT_EQ(nav->depth(), 1);
+}
