@@ -33,6 +33,9 @@ public:
     static inline const QString kChevronRight = QStringLiteral("chevron_right");
     static inline const QString kEdit = QStringLiteral("edit");
     static inline const QString kDelete = QStringLiteral("delete_outline");
+    static inline const QString kCheckCircle = QStringLiteral("check_circle");
+    static inline const QString kChevronDown = QStringLiteral("expand_more");
+    static inline const QString kClearFilled = QStringLiteral("cancel");
 
     // Loads the icon font (once); false when it is not installed, in which case icons draw
     // nothing rather than their names.

@@ -1,0 +1,149 @@
+#include "kit/abs_list_sheet.h"
+
+#include "intl/s.h"
+#include "kit/activity_indicator.h"
+#include "kit/empty_list_hint_widget.h"
+#include "utils/handled_errors.h"
+#include "utils/toast.h"
+
+#include <QGridLayout>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSheetWidth = 420;
+constexpr int kFillHeight = 560;
+
+} // namespace
+
+AbsListSheetBase::AbsListSheetBase(ListSheetOptions options, bool hasInitialList, QWidget *parent)
+    : BasePage(parent)
+    , options_(std::move(options))
+    , hasInitialList_(hasInitialList)
+    , model_(new ListSheetModel(this))
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+}
+
+QWidget *AbsListSheetBase::buildTitle(const QString &title, const QString &subTitle)
+{
+    return new SheetTitleWidget(title, subTitle, buildActions());
+}
+
+QWidget *AbsListSheetBase::buildListWidget()
+{
+    listView_ = new QListView;
+    listView_->setModel(model_);
+    listView_->setItemDelegate(new ListSheetDelegate(listView_));
+    listView_->setFrameShape(QFrame::NoFrame);
+    listView_->setMouseTracking(true);
+    listView_->setSelectionMode(QAbstractItemView::NoSelection);
+    listView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView_->setLayoutMode(QListView::Batched);
+    listView_->setBatchSize(200);
+    listView_->viewport()->setAutoFillBackground(false);
+    listView_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    if (options_.shrinkWrap)
+        listView_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    connect(listView_, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && !model_->isSpacer(index.row()))
+            onRowTapped(index.row());
+    });
+    return listView_;
+}
+
+QWidget *AbsListSheetBase::buildLoading()
+{
+    auto *box = new QWidget;
+    box->setFixedSize(32, 32);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ActivityIndicator(10), 0, Qt::AlignCenter);
+    return box;
+}
+
+QWidget *AbsListSheetBase::buildEmptyPlaceHolder()
+{
+    return new EmptyListHintWidget(QString(), options_.emptyHint);
+}
+
+void AbsListSheetBase::onStart()
+{
+    if (!built_) {
+        built_ = true;
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (!options_.title.isEmpty()) {
+            title_ = buildTitle(options_.title, options_.subTitle);
+            column->addWidget(title_);
+        }
+        auto *stack = new QGridLayout;
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->addWidget(buildListWidget(), 0, 0);
+        empty_ = buildEmptyPlaceHolder();
+        stack->addWidget(empty_, 0, 0, Qt::AlignCenter);
+        loadingView_ = buildLoading();
+        stack->addWidget(loadingView_, 0, 0, Qt::AlignCenter);
+        column->addLayout(stack, 1);
+        refreshRows();
+    }
+    if (needLoad()) {
+        // After the first frame: it shows the empty hint and the loading indicator.
+        QTimer::singleShot(0, this, [this] { startLoad(); });
+    }
+}
+
+void AbsListSheetBase::setLoading(bool loading)
+{
+    if (loading_ == loading)
+        return;
+    loading_ = loading;
+    updateOverlays();
+    Q_EMIT loadingChanged(loading);
+}
+
+void AbsListSheetBase::failLoad(quint64 generation, const QString &what, const QString &error)
+{
+    if (!isCurrent(generation))
+        return;
+    setLoading(false);
+    toast(S::current().common_load_error());
+    HandledErrors::report(QStringLiteral("%1 %2 failed: %3")
+                              .arg(QString::fromUtf8(metaObject()->className()), what, error));
+}
+
+void AbsListSheetBase::refreshRows()
+{
+    model_->setRows(itemCount(), [this](int index) { return rowFor(index); });
+    updateOverlays();
+    if (options_.shrinkWrap)
+        updateGeometry();
+    Q_EMIT itemsChanged();
+}
+
+void AbsListSheetBase::updateOverlays()
+{
+    if (empty_)
+        empty_->setVisible(itemCount() == 0);
+    if (loadingView_) {
+        loadingView_->setVisible(!hasInitialList_ && loading_);
+        loadingView_->raise();
+    }
+}
+
+QSize AbsListSheetBase::sizeHint() const
+{
+    int h = title_ ? title_->sizeHint().height() : 0;
+    if (!options_.shrinkWrap)
+        return { kSheetWidth, std::max(h + 200, kFillHeight) };
+    int rows = ListSheetModel::kSpacerHeight;
+    for (int i = 0; i < model_->itemCount(); ++i)
+        rows += model_->rowAt(i).rowHeight();
+    if (model_->itemCount() == 0 && empty_)
+        rows = std::max(rows, empty_->sizeHint().height());
+    return { kSheetWidth, h + rows + 2 };
+}

@@ -1,0 +1,268 @@
+#pragma once
+
+#include "kit/list_sheet_model.h"
+#include "kit/sheet_title_widget.h"
+#include "shell/base_page.h"
+#include "utils/when_done.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QListView>
+
+#include <exception>
+#include <optional>
+
+class EmptyListHintWidget;
+class QGridLayout;
+
+// What every list sheet shows besides its items. Fields in alphabetical order.
+struct ListSheetOptions
+{
+    // Shown when the list is empty; null: "No data" in the display language.
+    QString emptyHint {};
+    // The list takes only the height of its rows instead of filling the sheet.
+    bool shrinkWrap = false;
+    QString subTitle {};
+    // Null or empty: no title row.
+    QString title {};
+};
+
+// The frame of every picker and short list shown in a sheet: the title row (with the actions of
+// `buildActions`), the list, the empty-list hint under it and the loading indicator over it.
+// The item-typed part is `AbsListSheet<T>`; this base holds what does not depend on the type.
+//
+// Loads are numbered: every `loadData` and `loadDataFromLocal` starts a new generation, and a
+// step of an older one that finishes later is dropped, so a slow, older answer never replaces a
+// newer list. A step that fails (an exception) ends its load: the loading indicator goes, the
+// list stays as it was, the user sees "Load Error!" and the error is reported as handled. A
+// sheet that has been closed shows nothing that arrives afterwards.
+class AbsListSheetBase : public BasePage
+{
+    Q_OBJECT
+public:
+    AbsListSheetBase(ListSheetOptions options, bool hasInitialList, QWidget *parent = nullptr);
+
+    const ListSheetOptions &options() const { return options_; }
+    bool isLoading() const { return loading_; }
+    // Whether the sheet loads (it has no initial list).
+    bool needLoad() const { return !hasInitialList_; }
+    quint64 loadGeneration() const { return generation_; }
+
+    ListSheetModel *model() const { return model_; }
+    // The list view (null when a subclass replaced `buildListWidget` by a view of its own).
+    QListView *listView() const { return listView_; }
+    QWidget *titleView() const { return title_; }
+    QWidget *emptyPlaceHolder() const { return empty_; }
+    QWidget *loadingView() const { return loadingView_; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The loading indicator was shown or hidden.
+    void loadingChanged(bool loading);
+    // The items shown were replaced.
+    void itemsChanged();
+
+protected:
+    // The title row; by default a `SheetTitleWidget` with the actions of `buildActions`.
+    virtual QWidget *buildTitle(const QString &title, const QString &subTitle);
+    virtual QList<ActionItem> buildActions() { return {}; }
+    // The list; by default a list view of `model()` painted by `ListSheetDelegate`.
+    virtual QWidget *buildListWidget();
+    // The loading indicator: a 32 x 32 box with an activity indicator.
+    virtual QWidget *buildLoading();
+    // The empty-list hint with the sheet's `emptyHint`.
+    virtual QWidget *buildEmptyPlaceHolder();
+    // A tap on item row `index`.
+    virtual void onRowTapped(int index) = 0;
+    // Number of items shown.
+    virtual int itemCount() const = 0;
+    // Builds the view on start and schedules the first load after the first frame.
+    void onStart() override;
+    // Starts the loading protocol of the typed part.
+    virtual void startLoad() = 0;
+
+    // Starts a new load generation: results of every older one are dropped from now on.
+    quint64 newGeneration() { return ++generation_; }
+    bool isCurrent(quint64 generation) const { return generation == generation_ && isStarted(); }
+    void setLoading(bool loading);
+    // Fails load `generation`: indicator off, toast, report.
+    void failLoad(quint64 generation, const QString &what, const QString &error);
+    // Shows the current items again (rows, empty hint).
+    void refreshRows();
+    virtual ListSheetRow rowFor(int index) const = 0;
+
+private:
+    void updateOverlays();
+
+    ListSheetOptions options_;
+    bool hasInitialList_;
+    bool loading_ = true;
+    bool built_ = false;
+    quint64 generation_ = 0;
+    ListSheetModel *model_;
+    QListView *listView_ = nullptr;
+    QWidget *title_ = nullptr;
+    QWidget *empty_ = nullptr;
+    QWidget *loadingView_ = nullptr;
+};
+
+namespace list_sheet_detail {
+
+// The outcome of one load step: its value, or the error that ended it.
+template<typename R> struct Step
+{
+    std::optional<R> value;
+    QString error;
+};
+
+// Awaits `task` and turns an exception into an error text, so the view always resumes.
+template<typename R> QCoro::Task<Step<R>> settle(QCoro::Task<R> task)
+{
+    try {
+        R value = co_await task;
+        co_return Step<R> { std::move(value), {} };
+    } catch (const std::exception &e) {
+        co_return Step<R> { std::nullopt, QString::fromUtf8(e.what()) };
+    } catch (...) {
+        co_return Step<R> { std::nullopt, QStringLiteral("unknown error") };
+    }
+}
+
+// Calls `make` (which gives a task) and settles it; an exception while making it is an error
+// too.
+template<typename R, typename Make> QCoro::Task<Step<R>> settleMade(Make make)
+{
+    std::optional<QCoro::Task<R>> task;
+    try {
+        task.emplace(make());
+    } catch (const std::exception &e) {
+        return [](QString error) -> QCoro::Task<Step<R>> {
+            co_return Step<R> { std::nullopt, std::move(error) };
+        }(QString::fromUtf8(e.what()));
+    }
+    return settle<R>(std::move(*task));
+}
+
+} // namespace list_sheet_detail
+
+// A list sheet of items of type T. Subclasses give the three loading steps and the row of an
+// item; the base runs the loading protocol:
+//  1. `loadFromDB` and show its result;
+//  2. `needRefresh` with that local result (none when it gave none): the loading indicator
+//     stays only when it answers true;
+//  3. then `loadFromAPI`; its result is shown (none keeps the local items) and the indicator
+//     goes.
+// The local list is on screen while the server is asked. A sheet given an initial list shows it
+// at once and never loads.
+template<typename T> class AbsListSheet : public AbsListSheetBase
+{
+public:
+    using List = std::optional<QList<T>>;
+
+    explicit AbsListSheet(ListSheetOptions options, std::optional<QList<T>> initialList = std::nullopt,
+        QWidget *parent = nullptr)
+        : AbsListSheetBase(std::move(options), initialList.has_value(), parent)
+    {
+        if (initialList) {
+            items_ = *initialList;
+            setLoading(false);
+        }
+    }
+
+    const QList<T> &items() const { return items_; }
+
+    // Runs the loading protocol (again); subclasses call it to reload.
+    void loadData()
+    {
+        if (!isStarted())
+            return;
+        const quint64 generation = newGeneration();
+        setLoading(true);
+        using namespace list_sheet_detail;
+        whenDone(settleMade<List>([this] { return loadFromDB(); }), this,
+            [this, generation](Step<List> local) {
+                if (!isCurrent(generation))
+                    return;
+                if (!local.error.isNull())
+                    return failLoad(generation, QStringLiteral("loadFromDB"), local.error);
+                onGetData(*local.value);
+                whenDone(settleMade<bool>([this, l = *local.value] { return needRefresh(l); }),
+                    this, [this, generation](Step<bool> need) {
+                        if (!isCurrent(generation))
+                            return;
+                        if (!need.error.isNull())
+                            return failLoad(generation, QStringLiteral("needRefresh"), need.error);
+                        setLoading(*need.value);
+                        if (!*need.value)
+                            return;
+                        whenDone(settleMade<List>([this] { return loadFromAPI(); }), this,
+                            [this, generation](Step<List> remote) {
+                                if (!isCurrent(generation))
+                                    return;
+                                if (!remote.error.isNull())
+                                    return failLoad(
+                                        generation, QStringLiteral("loadFromAPI"), remote.error);
+                                setLoading(false);
+                                onGetData(*remote.value);
+                            });
+                    });
+            });
+    }
+
+    // Reloads the local list alone and hands it to `then` (when still current).
+    void loadDataFromLocal(std::function<void(const List &)> then = {})
+    {
+        if (!isStarted())
+            return;
+        const quint64 generation = newGeneration();
+        using namespace list_sheet_detail;
+        whenDone(settleMade<List>([this] { return loadFromDB(); }), this,
+            [this, generation, then = std::move(then)](Step<List> local) {
+                if (!isCurrent(generation))
+                    return;
+                if (!local.error.isNull())
+                    return failLoad(generation, QStringLiteral("loadFromDB"), local.error);
+                setLoading(false);
+                onGetData(*local.value);
+                if (then)
+                    then(*local.value);
+            });
+    }
+
+protected:
+    virtual QCoro::Task<List> loadFromDB() = 0;
+    virtual QCoro::Task<bool> needRefresh(List local) = 0;
+    virtual QCoro::Task<List> loadFromAPI() = 0;
+    // The row of one item.
+    virtual ListSheetRow buildItem(const T &item, int index) const = 0;
+    // A tap on an item: subclasses call their selection callback (the sheet never closes
+    // itself).
+    virtual void onItemTapped(const T &item, int index)
+    {
+        Q_UNUSED(item);
+        Q_UNUSED(index);
+    }
+
+    // Shows `list`: replaces the items (none keeps them) while the sheet is shown. Subclasses
+    // override it to filter or sort, then call it.
+    virtual void onGetData(const List &list)
+    {
+        if (!isStarted() || !list)
+            return;
+        items_ = *list;
+        refreshRows();
+    }
+
+    void startLoad() override { loadData(); }
+    int itemCount() const override { return static_cast<int>(items_.size()); }
+    ListSheetRow rowFor(int index) const override { return buildItem(items_.at(index), index); }
+    void onRowTapped(int index) override
+    {
+        if (index >= 0 && index < items_.size())
+            onItemTapped(items_.at(index), index);
+    }
+
+private:
+    QList<T> items_;
+};

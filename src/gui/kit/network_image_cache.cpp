@@ -1,0 +1,138 @@
+#include "kit/network_image_cache.h"
+
+#include "image/network_image_fetcher.h"
+#include "utils/when_done.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+bool isAsset(const QString &address)
+{
+    return address.startsWith(QLatin1String("assets/"));
+}
+
+bool isVector(const QString &address)
+{
+    return QUrl(address).path().endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+}
+
+QString keyOf(const QString &address, QSize size)
+{
+    return isVector(address)
+        ? address + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x')
+            + QString::number(size.height())
+        : address;
+}
+
+int costOf(const QImage &image)
+{
+    return std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+}
+
+} // namespace
+
+NetworkImageCache &NetworkImageCache::instance()
+{
+    static NetworkImageCache *cache = new NetworkImageCache;
+    return *cache;
+}
+
+void NetworkImageCache::clear()
+{
+    bytes_.clear();
+    images_.clear();
+    failed_.clear();
+}
+
+QImage NetworkImageCache::image(const QString &address, QSize size)
+{
+    if (address.isEmpty() || failed_.contains(address))
+        return {};
+    const QString key = keyOf(address, size);
+    if (QImage *cached = images_.object(key))
+        return *cached;
+    if (isAsset(address) || bytes_.contains(address)) {
+        QImage rendered = render(address, size);
+        if (rendered.isNull())
+            return {};
+        images_.insert(key, new QImage(rendered), costOf(rendered));
+        return rendered;
+    }
+    load(address);
+    return {};
+}
+
+void NetworkImageCache::request(const QString &address, QSize size, const QObject *context,
+    std::function<void(const QImage &)> done)
+{
+    const QImage now = image(address, size);
+    if (!now.isNull() || address.isEmpty() || failed_.contains(address)) {
+        done(now);
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &NetworkImageCache::imageReady, context,
+        [this, address, size, connection, done = std::move(done)](const QString &ready) {
+            if (ready != address)
+                return;
+            disconnect(*connection);
+            done(image(address, size));
+        });
+}
+
+void NetworkImageCache::load(const QString &address)
+{
+    if (loading_.contains(address))
+        return;
+    loading_.insert(address, true);
+    whenDone(NetworkImageFetcher::fetch(address), this, [this, address](FetchedImage fetched) {
+        loading_.remove(address);
+        if (!fetched.ok()) {
+            qWarning().noquote() << "picture not loaded:" << fetched.error;
+            failed_.insert(address, true);
+        } else {
+            const qsizetype cost = std::max<qsizetype>(1, fetched.bytes.size() / 1024);
+            bytes_.insert(address, new QByteArray(std::move(fetched.bytes)), cost);
+        }
+        Q_EMIT imageReady(address);
+    });
+}
+
+QImage NetworkImageCache::render(const QString &address, QSize size)
+{
+    QByteArray data;
+    if (isAsset(address)) {
+        QFile file(QStringLiteral(":/") + address);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        data = file.readAll();
+    } else if (QByteArray *cached = bytes_.object(address)) {
+        data = *cached;
+    } else {
+        return {};
+    }
+    if (!isVector(address)) {
+        std::optional<QImage> image = NetworkImageFetcher::decodeRaster(data);
+        if (!image) {
+            failed_.insert(address, true);
+            return {};
+        }
+        return *image;
+    }
+    QSvgRenderer svg(data);
+    const int maxDim = NetworkImageFetcher::policy().maxDimension;
+    if (!svg.isValid() || size.isEmpty() || size.width() > maxDim || size.height() > maxDim) {
+        if (!svg.isValid())
+            failed_.insert(address, true);
+        return {};
+    }
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    svg.setAspectRatioMode(Qt::KeepAspectRatio);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return out;
+}

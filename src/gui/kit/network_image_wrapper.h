@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A box of `width` x `height` filled by the picture at `url`, scaled to cover it (what
+// overflows is cropped). The address is a packaged picture ("assets/..."), a vector picture on
+// the internet (".svg") or any other picture on the internet, through `NetworkImageCache`.
+// Until the picture is there (or when it cannot be loaded) the box stays empty.
+class NetworkImageWrapper : public QWidget
+{
+    Q_OBJECT
+public:
+    NetworkImageWrapper(const QString &url, int width, int height, QWidget *parent = nullptr);
+
+    const QString &url() const { return url_; }
+    // The picture shown, null while none.
+    const QImage &image() const { return image_; }
+    QSize sizeHint() const override;
+
+    // Draws `image` over `target`, scaled to cover it and cropped (the list rows draw this way).
+    static void paintCover(QPainter *painter, const QRectF &target, const QImage &image);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString url_;
+    QSize size_;
+    QImage image_;
+};

@@ -1,0 +1,116 @@
+#include "kit/sheet_option_colored_item_widget.h"
+
+#include "kit/network_image_wrapper.h"
+#include "kit/themed_label.h"
+#include "theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The tinted, tappable card.
+class ColoredCard : public QAbstractButton
+{
+public:
+    explicit ColoredCard(QColor color)
+        : color_(std::move(color))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const double alpha = isDown() ? 0.2 : (underMouse() ? 0.14 : 0.1);
+        p.setBrush(withOpacity(color_, alpha));
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+
+private:
+    QColor color_;
+};
+
+// An icon-font glyph in a fixed box.
+class GlyphView : public QWidget
+{
+public:
+    GlyphView(QString glyph, QColor color, int size)
+        : glyph_(std::move(glyph))
+        , color_(std::move(color))
+    {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        Icons::paint(&p, QRectF(rect()), glyph_, color_);
+    }
+
+private:
+    QString glyph_;
+    QColor color_;
+};
+
+} // namespace
+
+SheetOptionColoredItemWidget::SheetOptionColoredItemWidget(ColoredOptionArgs args, QWidget *parent)
+    : QWidget(parent)
+    , args_(std::move(args))
+{
+    const QColor color = args_.color.isValid() ? args_.color
+                                               : AppTheme::current().colorScheme.secondary;
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, args_.isLast ? 16 : 0);
+    auto *card = new ColoredCard(color);
+    card_ = card;
+    outer->addWidget(card);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(12);
+    if (!args_.iconUrl.isEmpty())
+        row->addWidget(new NetworkImageWrapper(args_.iconUrl, 32, 32));
+    else if (!args_.icon.isEmpty())
+        row->addWidget(new GlyphView(args_.icon, color, 32));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    title_ = new ThemedLabel(args_.title, [color] {
+        TextStyle style = AppTheme::current().bodyLarge;
+        style.weight = QFont::Bold;
+        style.color = color;
+        return style;
+    });
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title_->setWordWrap(true);
+    texts->addWidget(title_);
+    if (!args_.hint.isEmpty()) {
+        const std::optional<TextStyle> hintStyle = args_.hintStyle;
+        hint_ = new ThemedLabel(args_.hint, [color, hintStyle] {
+            TextStyle style = hintStyle.value_or(AppTheme::current().bodySmall);
+            style.color = color;
+            return style;
+        });
+        hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hint_->setWordWrap(true);
+        texts->addWidget(hint_);
+    }
+    row->addLayout(texts, 1);
+    if (args_.marked)
+        row->addWidget(new GlyphView(Icons::kCheckCircle, color, 22));
+    if (args_.arrow)
+        row->addWidget(new GlyphView(Icons::kChevronRight, color, 20));
+    connect(card, &QAbstractButton::clicked, this, [this] {
+        if (args_.onTap)
+            args_.onTap();
+    });
+}
