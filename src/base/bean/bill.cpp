@@ -6,6 +6,7 @@
 #include "utils/clock.h"
 #include "utils/decimal.h"
 #include "utils/functions.h"
+#include "utils/permute.h"
 
 #include <QDebug>
 
@@ -470,10 +471,18 @@ namespace {
 // by time.
 template<class Before> void mergeSort(QList<Bill> &bills, Before before)
 {
+    // The merge runs over indices and the bills are placed once at the end: a bill is over a
+    // kilobyte, and moving every bill at each of the log2(n) passes made sorting a large year
+    // take seconds.
     const qsizetype n = bills.size();
     if (n < 2)
         return;
-    QList<Bill> buffer(n);
+    const Bill *data = std::as_const(bills).constData();
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::vector<qsizetype> buffer(static_cast<size_t>(n));
+    bool moved = false;
     for (qsizetype width = 1; width < n; width *= 2) {
         for (qsizetype lo = 0; lo < n; lo += 2 * width) {
             const qsizetype mid = std::min(lo + width, n);
@@ -481,16 +490,23 @@ template<class Before> void mergeSort(QList<Bill> &bills, Before before)
             qsizetype i = lo;
             qsizetype j = mid;
             qsizetype k = lo;
-            while (i < mid && j < hi)
-                buffer[k++]
-                    = before(bills[j], bills[i]) ? std::move(bills[j++]) : std::move(bills[i++]);
+            while (i < mid && j < hi) {
+                if (before(data[order[size_t(j)]], data[order[size_t(i)]])) {
+                    moved = true;
+                    buffer[size_t(k++)] = order[size_t(j++)];
+                } else {
+                    buffer[size_t(k++)] = order[size_t(i++)];
+                }
+            }
             while (i < mid)
-                buffer[k++] = std::move(bills[i++]);
+                buffer[size_t(k++)] = order[size_t(i++)];
             while (j < hi)
-                buffer[k++] = std::move(bills[j++]);
+                buffer[size_t(k++)] = order[size_t(j++)];
         }
-        bills.swap(buffer);
+        order.swap(buffer);
     }
+    if (moved)
+        permuteInPlace(bills, order);
 }
 
 bool timeDesc(const Bill &a, const Bill &b)

@@ -3,6 +3,7 @@
 #include "bean/billlist/bill_stat_item.h"
 #include "utils/date_utils.h"
 #include "utils/money/money_settings.h"
+#include "utils/permute.h"
 
 #include <QDate>
 
@@ -11,7 +12,7 @@
 namespace {
 
 // Sorts like Bill::sortByTime (time, then pack id, then id; stable) but compares small keys and
-// moves every bill once, instead of moving bills at every merge step.
+// moves every bill at most once, in place, instead of moving bills at every merge step.
 void sortBills(QList<Bill> &bills, bool desc)
 {
     struct Key
@@ -42,11 +43,11 @@ void sortBills(QList<Bill> &bills, bool desc)
     if (std::is_sorted(keys.cbegin(), keys.cend(), before))
         return;
     std::sort(keys.begin(), keys.end(), before);
-    QList<Bill> sorted;
-    sorted.reserve(n);
+    std::vector<qsizetype> order;
+    order.reserve(size_t(n));
     for (const Key &k : keys)
-        sorted.append(std::move(bills[k.index]));
-    bills.swap(sorted);
+        order.push_back(k.index);
+    permuteInPlace(bills, order);
 }
 
 } // namespace
