@@ -1,10 +1,17 @@
 // Books, book kinds, members, installment plans and the user log.
 #include "dao_other_fixture.h"
+#include "database/asset_dao.h"
+#include "database/asset_snapshot_dao.h"
+#include "database/asset_type_dao.h"
+#include "database/bank_dao.h"
 #include "database/book_dao.h"
 #include "database/book_member_dao.h"
 #include "database/book_type_dao.h"
+#include "database/card_dao.h"
 #include "database/db_error.h"
+#include "database/grace_period_disable_dao.h"
 #include "database/installment_dao.h"
+#include "database/repeat_task_dao.h"
 #include "database/user_log_dao.h"
 #include "qt_printers.h"
 #include "scoped_time_zone.h"
@@ -124,4 +131,56 @@ TEST_F(DaoOtherTest, UserLogLinesByTheirOwnKey)
     dao.insertOrReplace(again);
     EXPECT_EQ(dao.count(), 1);
     EXPECT_EQ(dao.listAll().front().message, QStringLiteral("replaced"));
+
+    // A new line whose id is taken moves to a fresh id instead of replacing the stored line.
+    UserLog clash = line;
+    clash.message = QStringLiteral("second");
+    const qint64 id = dao.insertLog(clash);
+    EXPECT_NE(id, line.logid);
+    EXPECT_EQ(dao.count(), 2);
+    EXPECT_EQ(dao.findById(line.logid)->message, QStringLiteral("replaced"));
+    EXPECT_EQ(dao.findById(id)->message, QStringLiteral("second"));
+    UserLog fresh = UserLog::newLog(QStringLiteral("tag"), QStringLiteral("third"), "u1");
+    fresh.logid = id + 1000000;
+    EXPECT_EQ(dao.insertLog(fresh), fresh.logid) << "a free id is kept";
+}
+
+TEST_F(DaoOtherTest, KeyOperationsUseEachTablesOwnKey)
+{
+    struct Case
+    {
+        std::unique_ptr<RowDao> dao;
+        const char *key; // nullptr: the table has none
+    };
+    Case cases[] = {
+        { std::make_unique<BookDao>(dbp()), "bookid" },
+        { std::make_unique<BookTypeDao>(dbp()), "type" },
+        { std::make_unique<BookMemberDao>(dbp()), "pkey" },
+        { std::make_unique<InstallmentDao>(dbp()), "id" },
+        { std::make_unique<RepeatTaskDao>(dbp()), "id" },
+        { std::make_unique<UserLogDao>(dbp()), "logid" },
+        { std::make_unique<AssetDao>(dbp()), "id" },
+        { std::make_unique<AssetSnapshotDao>(dbp()), "dataid" },
+        { std::make_unique<CardDao>(dbp()), "id" },
+        { std::make_unique<GracePeriodDisableDao>(dbp()), "id" },
+        { std::make_unique<AssetTypeDao>(dbp()), nullptr },
+        { std::make_unique<BankDao>(dbp()), nullptr },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dao->getTableName());
+        if (c.key) {
+            EXPECT_EQ(c.dao->getPKName(), c.key);
+        } else {
+            EXPECT_THROW(c.dao->getPKName(), DbError);
+            EXPECT_THROW(c.dao->findItemById(1), DbError);
+            EXPECT_THROW(c.dao->deleteById(1), DbError);
+        }
+    }
+
+    // A member's rows in other books are not touched by a delete of one book's member row.
+    BookMemberDao members(dbp());
+    members.saveAll(QList<BookMember> { BookMember(1, "a") }, 1);
+    members.saveAll(QList<BookMember> { BookMember(2, "a") }, 2);
+    EXPECT_TRUE(members.deleteById(QStringLiteral("1a")));
+    EXPECT_EQ(memberIds(members.listByBook(2)), (QStringList { "a" }));
 }
