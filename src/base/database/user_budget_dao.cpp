@@ -1,0 +1,200 @@
+#include "database/user_budget_dao.h"
+
+#include "bean/bill.h"
+#include "bean/billlist/bill_stat_item.h"
+#include "bean/book.h"
+#include "bean/budget/budget_set_v2.h"
+#include "bean/filter/book_filter.h"
+#include "bean/filter/date_filter.h"
+#include "book/book_manager.h"
+#include "database/bill_dao.h"
+#include "database/category_dao.h"
+#include "database/db_log.h"
+#include "database/transaction.h"
+#include "utils/decimal.h"
+#include "utils/money/money_settings.h"
+
+#include <QHash>
+
+#include <map>
+
+namespace {
+
+bool isSubCategory(const Category &category)
+{
+    return category.level == 2 && category.parentId && *category.parentId >= 1;
+}
+
+} // namespace
+
+void UserBudgetDao::periodConditions(
+    const DateFilter &filter, std::vector<std::string> &conditions, SqlArgs &args)
+{
+    conditions.push_back("type=?");
+    args.emplace_back(UserBudget::buildTypeByFilter(filter));
+    const QString typeInfo = UserBudget::buildTypeInfo(filter);
+    if (typeInfo.isEmpty()) {
+        conditions.push_back("typeinfo IS NULL OR typeinfo=''");
+    } else {
+        conditions.push_back("typeinfo=?");
+        args.emplace_back(typeInfo);
+    }
+}
+
+QList<UserBudget> UserBudgetDao::listByDateFilter(
+    const QString &userId, const Book &book, const DateFilter &filter)
+{
+    const BookFilter books(book);
+    const QList<Bill> bills
+        = BillDao(&database())
+              .listByTime(userId, books, filter, book.config ? &*book.config : nullptr);
+
+    std::vector<std::string> conditions;
+    SqlArgs args;
+    if (book.bookId == -1) {
+        conditions = { "userid=?", "bookid=?" };
+        args = { userId, qint64(-1) };
+    } else {
+        conditions = { "bookid=?" };
+        args = { book.bookId };
+    }
+    periodConditions(filter, conditions, args);
+    const std::vector<UserBudget> stored
+        = listAll(Where::sql(std::move(conditions), std::move(args)),
+            { { "flag", true }, { "createtime", true } });
+
+    // What the bills used: per category (a sub-category's bill counts for its main category
+    // too), in all, and the amount of bills kept out of budgets.
+    const QString baseCurrency = MoneySettings::current().getBaseCurrency();
+    QHash<qint64, BudgetUsed> used;
+    double totalUsed = 0;
+    double notInBudget = 0;
+    const auto addTo = [&used](qint64 cateId, double amount) {
+        BudgetUsed &entry = used[cateId];
+        if (amount > 0)
+            entry.money = Decimal::add(entry.money, amount);
+        entry.count += 1;
+    };
+    for (const Bill &bill : bills) {
+        const BillStatItem item = BillStatItem::fromBill2(bill, true, QString(), baseCurrency);
+        double amount = 0;
+        switch (bill.type) {
+        case Bill::kTypeSpend:
+        case Bill::kTypeBaoxiao:
+        case Bill::kTypeInterestSpend:
+            amount = item.statSet.totalSpend();
+            if (bill.category && isSubCategory(*bill.category)) {
+                addTo(*bill.category->parentId, amount);
+                if (bill.category->id)
+                    addTo(*bill.category->id, amount);
+            } else {
+                addTo(bill.cateid.value_or(-1), amount);
+            }
+            break;
+        case Bill::kTypeTransfer:
+        case Bill::kTypeCreditRepay:
+            amount = item.statSet.transferFee > 0 ? item.statSet.transferFee : 0;
+            break;
+        default:
+            break;
+        }
+        if (amount > 0)
+            totalUsed = Decimal::add(totalUsed, amount);
+        if (bill.isNotBudget() && item.statSet.totalFlagBudget() != 0)
+            notInBudget = Decimal::add(notInBudget, item.statSet.totalFlagBudget());
+    }
+
+    QList<UserBudget> all(stored.begin(), stored.end());
+    QList<UserBudget> kept;
+    std::optional<qsizetype> whole;
+    CategoryDao categoryDao(&database());
+    for (UserBudget &budget : all) {
+        if (budget.flag == UserBudget::kFlagFull) {
+            whole = kept.size();
+            kept.append(budget);
+        } else if (budget.flag == UserBudget::kFlagCategory) {
+            const BudgetUsed entry = budget.cateid ? used.value(*budget.cateid) : BudgetUsed();
+            budget.setUseData(entry.money, entry.count);
+            if (!budget.category && budget.cateid)
+                budget.category = categoryDao.findById(*budget.cateid);
+            if (budget.category)
+                kept.append(budget);
+        }
+    }
+    if (whole) {
+        // A later whole-book budget replaces an earlier one; the earlier stays in the list.
+        UserBudget &full = kept[*whole];
+        full.used = totalUsed;
+        full.setTotalCateLimitAndUsed(BudgetSetV2::getLimitAndUsedOfCategory(all));
+        full.notBudgetTotal = notInBudget;
+    }
+    return kept;
+}
+
+bool UserBudgetDao::saveBudgetList(
+    qint64 bookId, const DateFilter &filter, const QList<UserBudget> &budgets)
+{
+    // One budget per key (-1 the whole book, else the category), the latest created winning.
+    std::map<qint64, UserBudget> held;
+    QList<qint64> order;
+    QHash<qint64, Category> categories;
+    QList<qint64> categoryOrder;
+    for (const UserBudget &budget : budgets) {
+        qint64 key = 0;
+        if (budget.flag == UserBudget::kFlagFull) {
+            key = -1;
+        } else if (budget.flag == UserBudget::kFlagCategory) {
+            key = budget.cateid.value_or(-1);
+            if (budget.category && budget.category->id) {
+                if (!categories.contains(*budget.category->id))
+                    categoryOrder.append(*budget.category->id);
+                categories.insert(*budget.category->id, *budget.category);
+            }
+        } else {
+            continue;
+        }
+        const auto it = held.find(key);
+        if (it == held.end()) {
+            held.emplace(key, budget);
+            order.append(key);
+        } else if (it->second.createtimeInSec.value_or(0) < budget.createtimeInSec.value_or(0)) {
+            it->second = budget;
+        }
+    }
+    QList<UserBudget> toSave;
+    for (qint64 key : std::as_const(order))
+        toSave.append(held.at(key));
+    QList<Category> toSaveCategories;
+    for (qint64 id : std::as_const(categoryOrder))
+        toSaveCategories.append(categories.value(id));
+
+    std::vector<std::string> conditions { "bookid=?" };
+    SqlArgs args { bookId };
+    periodConditions(filter, conditions, args);
+
+    Transaction tx(database());
+    const int deleted = deleteAll(Where::sql(std::move(conditions), std::move(args)));
+    saveAll(toSave);
+    if (!toSaveCategories.isEmpty())
+        CategoryDao(&database()).saveAll(toSaveCategories);
+    tx.commit();
+    qCInfo(lcDb) << "saveBudgetList: replaced" << deleted << "budgets with" << toSave.size()
+                 << "budgets and" << toSaveCategories.size() << "categories";
+    return true;
+}
+
+void UserBudgetDao::loadCateBudgetStat(
+    const QString &userId, const DateFilter &filter, UserBudget &budget, const Book *book)
+{
+    if (!book)
+        book = &BookManager::bookManager().currentBook();
+    const QList<Bill> bills = BillDao(&database())
+                                  .listByCategory(userId, book->bookId, budget.cateid.value_or(-1),
+                                      filter, book->config ? &*book->config : nullptr, true);
+    const QString baseCurrency = MoneySettings::current().getBaseCurrency();
+    double sum = 0;
+    for (const Bill &bill : bills)
+        sum = Decimal::add(
+            sum, BillStatItem::fromBill2(bill, true, QString(), baseCurrency).statSet.totalSpend());
+    budget.setUseData(sum, int(bills.size()));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "bean/user_budget.h"
+#include "database/base_dao.h"
+
+#include <QList>
+
+class Book;
+class DateFilter;
+
+// The budgets of the books, table `user_budget` (key "budgetid"): one whole-book budget and
+// category budgets per book and period (a month, type 1 with typeinfo "2024,3", or a year,
+// type 2 with typeinfo "2024"). Lists work out what the bills of the period have used.
+class UserBudgetDao : public BaseDao<UserBudget>
+{
+public:
+    // What the bills of a period have used of one category: the amount and the bill count.
+    struct BudgetUsed
+    {
+        double money = 0;
+        int count = 0;
+    };
+
+    explicit UserBudgetDao(Database *db = nullptr)
+        : BaseDao("user_budget", db)
+    { }
+
+    std::optional<UserBudget> parseFromDB(const Json &row) const override
+    {
+        return UserBudget::fromJson(row);
+    }
+
+    // The budgets of `book` for the filter's period, the whole-book budget first, each with
+    // what the bills of the period used: a category budget the spending of its category (a
+    // main category's budget includes its sub-categories), the whole-book budget all spending
+    // and transfer fees, the summed limits and usage of the category budgets, and the amount of
+    // bills kept out of budgets. A category budget whose category is not stored is left out.
+    // Of the default book (-1) only the user's budgets count.
+    QList<UserBudget> listByDateFilter(
+        const QString &userId, const Book &book, const DateFilter &filter);
+    // Replaces the stored budgets of the book and period with `budgets` in one transaction (a
+    // failure keeps the old ones): one whole-book budget and one budget per category, the
+    // latest created winning; the categories the budgets carry are stored too. Gives true.
+    bool saveBudgetList(qint64 bookId, const DateFilter &filter, const QList<UserBudget> &budgets);
+    // Fills the category budget's used amount and count from the bills of its category and
+    // sub-categories in the filter's period, in `book` (null: the current book, BookManager).
+    void loadCateBudgetStat(const QString &userId, const DateFilter &filter, UserBudget &budget,
+        const Book *book = nullptr);
+
+private:
+    // type = ... AND typeinfo = ... of the filter's period (a missing typeinfo: NULL or "",
+    // the value a NOT NULL column holds for none).
+    static void periodConditions(
+        const DateFilter &filter, std::vector<std::string> &conditions, SqlArgs &args);
+};
