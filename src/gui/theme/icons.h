@@ -31,6 +31,7 @@ public:
     static inline const QString kInfo = QStringLiteral("info_outline");
     static inline const QString kCheck = QStringLiteral("check");
     static inline const QString kChevronRight = QStringLiteral("chevron_right");
+    static inline const QString kChevronLeft = QStringLiteral("chevron_left");
     static inline const QString kEdit = QStringLiteral("edit");
     static inline const QString kDelete = QStringLiteral("delete_outline");
     static inline const QString kCheckCircle = QStringLiteral("check_circle");

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "bean/book_config.h"
+
+#include <QString>
+
+#include <optional>
+
+// How the current book's home view is divided into periods (its configuration's `range`), as the
+// display-mode section of the year-month chooser shows and steps it.
+class BookDisplayMode
+{
+public:
+    // Monthly: no configuration, a custom month start day, or no or an empty range.
+    static bool isMonthly(const std::optional<BookConfig> &config);
+    // The mode's name: "All Time", "Annual", "Quarterly", else "Monthly".
+    static QString name(const std::optional<BookConfig> &config);
+    // The month start day as two digits ("01" without a configuration).
+    static QString startDayText(const std::optional<BookConfig> &config);
+    // The mode after one tap: monthly (with or without a custom start day) and quarterly give
+    // annual, annual gives all time, anything else monthly from the 1st (a custom start day is
+    // not carried over).
+    static BookConfig step(const std::optional<BookConfig> &config);
+    // Whether two configurations have the same range (a missing configuration or range and an
+    // empty range are all "monthly from the 1st").
+    static bool sameRange(const std::optional<BookConfig> &a, const std::optional<BookConfig> &b);
+};

@@ -1,0 +1,11 @@
+#include "statistics/category_date_provider.h"
+
+#include "utils/clock.h"
+
+StateHolder<DateFilter> &categoryDateProvider()
+{
+    // Never destroyed: views may still disconnect from it while the application shuts down.
+    static StateHolder<DateFilter> *const holder
+        = new StateHolder<DateFilter>(DateFilter::newYearFilter(Clock::now().date().year()));
+    return *holder;
+}
