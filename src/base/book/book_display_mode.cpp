@@ -1,7 +1,13 @@
 #include "book/book_display_mode.h"
 
+#include "book/book_manager.h"
+#include "database/book_dao.h"
+#include "database/db_error.h"
 #include "intl/s.h"
 #include "utils/date_utils.h"
+#include "utils/toast.h"
+
+#include <QDebug>
 
 namespace {
 
@@ -52,4 +58,40 @@ bool BookDisplayMode::sameRange(
     const std::optional<BookConfig> &a, const std::optional<BookConfig> &b)
 {
     return rangeOf(a) == rangeOf(b);
+}
+
+namespace {
+
+// Writes `book` to its row; false (logged) when the database refuses.
+bool writeRow(const Book &book, Database *db)
+{
+    try {
+        BookDao(db).update(book);
+        return true;
+    } catch (const DbError &e) {
+        qWarning() << "=====BookDisplayMode: cannot store book" << book.bookId << e.what();
+        return false;
+    }
+}
+
+} // namespace
+
+QCoro::Task<BookDisplayMode::SaveOutcome> BookDisplayMode::saveForCurrentBook(
+    BookConfig picked, Database *db)
+{
+    BookManager &books = BookManager::bookManager();
+    const Book previous = books.currentBook();
+    if (sameRange(previous.config, picked))
+        co_return SaveOutcome::Unchanged;
+
+    Book changed = previous;
+    changed.config = picked;
+    books.updateCurrentBookConfig(changed.bookId, changed.config);
+    if (!writeRow(changed, db)) {
+        books.updateCurrentBookConfig(previous.bookId, previous.config);
+        toast(S::current().common_error_failed());
+        co_return SaveOutcome::Failed;
+    }
+
+    co_return SaveOutcome::StoredLocally;
 }

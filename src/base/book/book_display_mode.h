@@ -2,9 +2,12 @@
 
 #include "bean/book_config.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
+
+class Database;
 
 // How the current book's home view is divided into periods (its configuration's `range`), as the
 // display-mode section of the year-month chooser shows and steps it.
@@ -24,4 +27,17 @@ public:
     // Whether two configurations have the same range (a missing configuration or range and an
     // empty range are all "monthly from the 1st").
     static bool sameRange(const std::optional<BookConfig> &a, const std::optional<BookConfig> &b);
+
+    enum class SaveOutcome {
+        Unchanged, // the current book already has that range
+        StoredLocally, // signed out: kept in the current book and its row only
+        Saved, // stored and accepted by the server
+        Failed, // not stored: the previous configuration is back (the failure was shown)
+    };
+    // Makes `picked` the current book's configuration: in memory, in its row (`db`, null: the
+    // application's database) and, while signed in, on the server ("book"/"config"), awaited.
+    // When the server refuses or cannot be reached (its toast is shown by the request layer), or
+    // the row cannot be written, the previous configuration is restored in memory and in the
+    // row. Never throws.
+    static QCoro::Task<SaveOutcome> saveForCurrentBook(BookConfig picked, Database *db = nullptr);
 };

@@ -95,6 +95,14 @@ bool BookManager::updateCurrentBook(const Book &book)
     return true;
 }
 
+bool BookManager::updateCurrentBookConfig(qint64 bookId, const std::optional<BookConfig> &config)
+{
+    if (bookId != getCurrentBookId())
+        return false;
+    currentBook_->config = config;
+    return true;
+}
+
 bool BookManager::deleteBook(qint64 bookId)
 {
     if (!AccountManager::accountManager().isLogin())

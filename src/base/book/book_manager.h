@@ -41,6 +41,9 @@ public:
     // Replaces the current book with a fresher copy of it (new name, cover, members). False,
     // changing nothing, while signed out or for another book.
     bool updateCurrentBook(const Book &book);
+    // Replaces the display configuration of the current book, signed in or not (the display
+    // mode chosen in the month chooser). False, changing nothing, for another book.
+    bool updateCurrentBookConfig(qint64 bookId, const std::optional<BookConfig> &config);
 
     const Book &currentBook();
     qint64 getCurrentBookId();

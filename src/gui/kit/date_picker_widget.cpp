@@ -6,6 +6,7 @@
 #include "kit/number_wheel.h"
 #include "kit/responsive_view.h"
 #include "theme/app_theme.h"
+#include "theme/icons.h"
 #include "utils/responsive.h"
 
 #include <QCalendarWidget>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,7 +93,8 @@ DatePickerWidget::DatePickerWidget(Options options,
     if (options_.quickRow) {
         quickRow_ = new QWidget;
         auto *row = new QHBoxLayout(quickRow_);
-        row->setContentsMargins(16, 8, 16, 24);
+        row->setContentsMargins(8, 8, 8, 24);
+        row->setSpacing(4);
         row->addStretch();
         for (int back = 0; back < 3; ++back) {
             if (!state_.showsQuickDay(back))
@@ -118,6 +122,12 @@ DatePickerWidget::DatePickerWidget(Options options,
 NXChoiceChip *DatePickerWidget::quickChip(int daysBack) const
 {
     return daysBack >= 0 && daysBack < 3 ? quick_[daysBack] : nullptr;
+}
+
+QSize DatePickerWidget::sizeHint() const
+{
+    // Wide enough for the header and the row of chips with room to spare.
+    return QWidget::sizeHint().expandedTo(QSize(400, 0));
 }
 
 QString DatePickerWidget::titleText() const
@@ -200,6 +210,7 @@ void DatePickerWidget::retranslate()
     titleStyle.pixelSize = 18;
     styleText(title_, titleStyle);
     title_->setText(titleText());
+    styleCalendar();
     const bool smallPhone = Responsive::isSmallPhone(windowSizeOf(this));
     const QString texts[3] = {
         smallPhone ? s.date_today_short() : s.date_today(),
@@ -212,6 +223,40 @@ void DatePickerWidget::retranslate()
     }
     if (modeChip_)
         modeChip_->setText(state_.modeChipText());
+}
+
+void DatePickerWidget::styleCalendar()
+{
+    // The calendar in the theme's colours, the chosen day in the accent colour; weekends look
+    // like other days.
+    const ThemeData &theme = AppTheme::current();
+    const QString accent = theme.colorScheme.secondary.name();
+    const QString surface = theme.colorScheme.surface.name();
+    const QString text = theme.textMain.name();
+    const QString hint = theme.hintColor.name();
+    const QString sheet = QStringLiteral(
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+        "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: bold;"
+        " qproperty-iconSize: 20px 20px; padding: 4px; }"
+        "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: 0;"
+        " selection-background-color: %3; selection-color: white; }"
+        "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
+        "QCalendarWidget QSpinBox { background: %1; color: %2; }")
+                              .arg(surface, text, accent, hint);
+    if (calendar_->styleSheet() != sheet)
+        calendar_->setStyleSheet(sheet);
+    QTextCharFormat days;
+    days.setForeground(theme.textMain);
+    calendar_->setWeekdayTextFormat(Qt::Saturday, days);
+    calendar_->setWeekdayTextFormat(Qt::Sunday, days);
+    QTextCharFormat header;
+    header.setForeground(theme.hintColor);
+    header.setBackground(theme.colorScheme.surface);
+    calendar_->setHeaderTextFormat(header);
+    if (auto *prev = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        prev->setIcon(Icons::icon(Icons::kChevronLeft, theme.textMain));
+    if (auto *next = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setIcon(Icons::icon(Icons::kChevronRight, theme.textMain));
 }
 
 void DatePickerWidget::changeEvent(QEvent *event)

@@ -41,6 +41,8 @@ public:
     NXChoiceChip *modeChip() const { return modeChip_; }
     QString titleText() const;
 
+    QSize sizeHint() const override;
+
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -51,6 +53,7 @@ private:
     void afterChoice(bool confirm);
     void rebuild();
     void retranslate();
+    void styleCalendar();
 
     Options options_;
     DatePickerState state_;

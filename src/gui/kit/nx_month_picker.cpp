@@ -16,6 +16,28 @@
 
 namespace {
 
+// The 1-wide line between the year list and the month grid.
+class VerticalDivider : public QWidget
+{
+public:
+    VerticalDivider() { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), AppTheme::current().dividerColor);
+    }
+};
+
+// Scroll areas of the pickers show the sheet's own background.
+void makeTransparent(QScrollArea *area)
+{
+    area->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollArea > QWidget > QWidget { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
+}
+
 QColor onSurface87()
 {
     QColor color = AppTheme::current().colorScheme.onSurface;
@@ -135,7 +157,11 @@ NXMonthPicker::NXMonthPicker(int minYear, int maxYear, int chosenYear, int chose
     yearList_->setFrameShape(QFrame::NoFrame);
     yearList_->setWidgetResizable(true);
     yearList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list scrolls by wheel and drag; a bar would cover the cells of the narrow column.
+    yearList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeTransparent(yearList_);
     auto *years = new QWidget;
+    years->setAutoFillBackground(false);
     auto *yearLayout = new QVBoxLayout(years);
     yearLayout->setContentsMargins(layout_.margin, 0, layout_.margin, 0);
     yearLayout->setSpacing(0);
@@ -152,7 +178,7 @@ NXMonthPicker::NXMonthPicker(int minYear, int maxYear, int chosenYear, int chose
     yearList_->setWidget(years);
     row->addWidget(yearList_, layout_.yearShare);
 
-    row->addWidget(new DividerLine(1));
+    row->addWidget(new VerticalDivider);
 
     // The month grid.
     auto *grid = new QWidget;
@@ -176,12 +202,7 @@ NXMonthPicker::NXMonthPicker(int minYear, int maxYear, int chosenYear, int chose
         monthCells_.append(cell);
     }
     gridLayout->setRowStretch(12 / layout_.columns, 1);
-    auto *gridScroll = new QScrollArea;
-    gridScroll->setFrameShape(QFrame::NoFrame);
-    gridScroll->setWidgetResizable(true);
-    gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridScroll->setWidget(grid);
-    row->addWidget(gridScroll, layout_.gridShare);
+    row->addWidget(grid, layout_.gridShare);
     refresh();
 }
 

@@ -40,7 +40,8 @@ public:
         std::function<void()> onTap, QWidget *parent = nullptr);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
-    QSize sizeHint() const override { return { 80, 36 }; }
+    QSize sizeHint() const override { return { 56, 36 }; }
+    QSize minimumSizeHint() const override { return { 40, 28 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -26,7 +26,12 @@ NXYearPicker::NXYearPicker(const QDate &firstDate, const QDate &lastDate, const 
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
+    content->setAutoFillBackground(false);
     auto *grid = new QGridLayout(content);
     grid->setContentsMargins(YearGridModel::kSpacing, 0, YearGridModel::kSpacing, 0);
     grid->setHorizontalSpacing(YearGridModel::kSpacing);
