@@ -12,6 +12,7 @@
 #include "kit/range_year_switch_widget.h"
 #include "kit/year_month_picker.h"
 
+#include "book/book_manager.h"
 #include "intl/display_language.h"
 #include "shell/navigator.h"
 #include "statistics/category_date_provider.h"
@@ -273,6 +274,35 @@ TEST_F(PickersTest, DisplayModeRowStepsTheChooser)
     EXPECT_EQ(range->modeText(), QStringLiteral("Monthly"));
     EXPECT_NE(picker->monthPicker(), nullptr);
     EXPECT_TRUE(picker->state().configChanged());
+}
+
+TEST_F(PickersTest, AChangedDisplayModeIsSavedWithTheChoice)
+{
+    // Signed out: the default book keeps the mode for the run.
+    BookManager::bookManager().init();
+    ASSERT_FALSE(BookManager::bookManager().currentBook().config);
+    std::optional<DateFilter> chosen;
+    auto *picker = show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [&](const DateFilter &f) { chosen = f; }, -1, true));
+    QTest::mouseClick(picker->rangeLayout()->modeRow(), Qt::LeftButton);
+    QTest::mouseClick(picker->rangeLayout()->modeRow(), Qt::LeftButton);
+    // Stepping alone changes nothing outside the sheet.
+    EXPECT_FALSE(BookManager::bookManager().currentBook().config);
+    QTest::mouseClick(picker->allConfirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->isAll());
+    EXPECT_EQ(nav.depth(), 1);
+    const std::optional<BookConfig> &saved = BookManager::bookManager().currentBook().config;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->range, QStringLiteral("all"));
+
+    // A chooser closed without a choice drops its display mode.
+    auto *dropped = show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+    QTest::mouseClick(dropped->rangeLayout()->modeRow(), Qt::LeftButton);
+    nav.pop();
+    EXPECT_EQ(BookManager::bookManager().currentBook().config->range, QStringLiteral("all"));
+    BookManager::bookManager().init();
 }
 
 TEST_F(PickersTest, DrawerReportsItsChoicesAndCustomRanges)
