@@ -8,6 +8,8 @@
 #include "config/user_api_configs.h"
 #include "kv/kv.h"
 #include "lock/local_auth_kit.h"
+#include "network/api/api_client.h"
+#include "network/proxy/proxy_http_overrides.h"
 
 TempSettings::TempSettings()
 {
@@ -59,4 +61,7 @@ void TempSettings::resetCaches()
     ServerHostConfig::resetCaches();
     ImageHostConfig::resetCaches();
     LocalAuthKit::resetCaches();
+    // The API client was built on another store's host and proxy.
+    ApiClient::drop();
+    ProxyHttpOverrides::setTestProxy(QString());
 }

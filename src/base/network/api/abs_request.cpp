@@ -1,0 +1,380 @@
+#include "network/api/abs_request.h"
+
+#include "account/account_manager.h"
+#include "config/configs.h"
+#include "intl/s.h"
+#include "network/api/api_client.h"
+#include "network/api/api_request_helper.h"
+#include "network/api/request_security.h"
+#include "network/http_client.h"
+#include "network/parser/abs_parser.h"
+#include "utils/app_config.h"
+#include "utils/device_utils.h"
+#include "utils/package_utils.h"
+#include "utils/toast.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+#include <QDebug>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <chrono>
+#include <climits>
+
+namespace {
+
+// Why a call ended before a valid answer was read; each kind has its toast.
+enum class FailureKind {
+    Timeout, // no data moved within the time-out
+    Connection, // no connection, refused, reset, certificate, proxy
+    WrongRequest, // an HTTP status outside 200 to 400
+    Format, // the body is not the service's envelope
+    Data, // the envelope's data is not of the parser's form
+};
+
+struct Failure
+{
+    FailureKind kind;
+    // Technical detail for the log, and for the toasts that name it (time-out kind, format).
+    QString detail;
+};
+
+QByteArray encoded(const QString &text)
+{
+    return QUrl::toPercentEncoding(text);
+}
+
+QByteArray formBody(const AbsRequest::Params &params)
+{
+    QByteArray body;
+    for (const auto &[key, value] : params) {
+        if (!body.isEmpty())
+            body += '&';
+        body += encoded(key) + '=' + encoded(value);
+    }
+    return body;
+}
+
+// The headers of every request, in order, then the request's own over them.
+AbsRequest::Headers buildHeaders(const AbsRequest &request)
+{
+    const PackageInfo package = PackageUtils::getPackageInfoCompat();
+    const AppConfig &config = AppConfig::current();
+    const QString requestId = RequestSecurity::buildRequestId(
+        config.buildNumber, package.packageName, request.area(), request.action());
+    const QString token
+        = RequestSecurity::buildRequestToken(requestId, request.area(), request.action());
+    const QLocale locale = QLocale::system();
+
+    AbsRequest::Headers headers;
+    const auto add = [&headers](const char *name, const QByteArray &value) {
+        headers.append(qMakePair(QByteArray(name), value));
+    };
+    add("Accept", "application/json");
+    add("VS", package.buildNumber.toUtf8());
+    add("VSN", encoded(package.version));
+    add("os", config.platformCode.toUtf8());
+    add("devid", Configs::getDeviceID().toUtf8());
+    add("osvs", encoded(QSysInfo::prettyProductName()));
+    add("Pkg", package.packageName.toUtf8());
+    add("Devbrand", encoded(QStringLiteral("Windows")));
+    add("Devname", encoded(QStringLiteral("Windows")));
+    add("Mk", PackageUtils::getMarket().toUtf8());
+    add("Ctrl", request.area().toUtf8());
+    add("Act", request.action().toUtf8());
+    add("Reqidv2", requestId.toUtf8());
+    add("Tok", token.toUtf8());
+    add("Clang", QLocale::languageToCode(locale.language()).toUtf8());
+    // Left out when the locale names no country.
+    if (locale.territory() != QLocale::AnyTerritory)
+        add("CRegion", QLocale::territoryToCode(locale.territory()).toUtf8());
+    // Signed in means a user and a token: the same rule as the "fr" parameter.
+    const AccountManager &account = AccountManager::accountManager();
+    if (account.isLogin())
+        add("utoken", account.token()->toUtf8());
+    add("timezoneoffset", QByteArray::number(DeviceUtils::getTimeZoneOffsetInSec()));
+
+    for (const auto &[name, value] : request.extraHeaders()) {
+        bool replaced = false;
+        for (auto &header : headers) {
+            if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+                header.second = value;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            headers.append(qMakePair(name, value));
+    }
+    return headers;
+}
+
+bool toastsAllowed(const AbsRequest &request)
+{
+    return !request.isBackground();
+}
+
+// The toast of a failure before a valid answer was read.
+void onRequestError(const AbsRequest &request, const Failure &failure)
+{
+    qWarning().noquote() << "=====request" << request.requestPath() << "failed:" << failure.detail;
+    if (!toastsAllowed(request))
+        return;
+    const S &s = S::current();
+    switch (failure.kind) {
+    case FailureKind::Timeout:
+        // During network peak periods slow answers are expected; the user is not told.
+        if (!isNetworkPeakPeriod())
+            toast(s.network_error_timeout() + QStringLiteral("(type=") + failure.detail
+                + QLatin1Char(')'));
+        return;
+    case FailureKind::Format:
+        toast(s.network_error_common() + QStringLiteral(": ") + failure.detail);
+        return;
+    case FailureKind::Data:
+        toast(s.network_error_common());
+        return;
+    case FailureKind::Connection:
+    case FailureKind::WrongRequest:
+        toast(s.network_error_connection());
+        return;
+    }
+}
+
+// The value the parser is handed: the object under its key when the data object holds that key,
+// else the data object; none for no data, null and the empty list some servers write for an
+// empty object. Any other form is not what the parser reads.
+std::optional<Json> valueForParser(const std::optional<Json> &data, const ParserBase &parser)
+{
+    if (!data)
+        return std::nullopt;
+    const Json *value = &*data;
+    if (!parser.key.isEmpty() && data->is_object()) {
+        const auto it = data->find(parser.key.toStdString());
+        if (it != data->end())
+            value = &*it;
+    }
+    if (value->is_null() || (value->is_array() && value->empty()))
+        return std::nullopt;
+    if (!value->is_object())
+        throw JsonTypeError(
+            "the answer's data is not an object but " + std::string(value->type_name()));
+    return *value;
+}
+
+// Reads a successful answer (code 200).
+APIResult readSuccess(const AbsRequest &request, const QString &em, const std::optional<Json> &data)
+{
+    APIResult result;
+    result.ec = 200;
+    result.em = em;
+    if (data && data->is_object())
+        result.json = *data;
+    if (const std::shared_ptr<const ParserBase> &parser = request.requestParser()) {
+        if (parser->readsData())
+            result.data = parser->parseAny(valueForParser(data, *parser));
+    }
+    if (!em.isEmpty() && !request.isSilent() && toastsAllowed(request))
+        toast(em);
+    return result;
+}
+
+// Reads an answer with a code other than 200.
+APIResult readRefusal(const AbsRequest &request, int ec, const QString &em)
+{
+    APIResult result;
+    result.ec = ec;
+    result.em = em;
+    result.data = Json::object();
+    qInfo().noquote() << "=====request" << request.requestPath() << "refused with code" << ec;
+
+    if (const AbsRequest::ErrorCallback &callback = request.errorCallback()) {
+        if (callback(ec, em).value_or(false))
+            return result;
+    }
+    if (ec == 8888) {
+        const std::optional<InnerError> inner = decodeInnerError(em);
+        if (inner && inner->code == 40005) {
+            qInfo() << "=====the server ended the session: signing out";
+            AccountManager::accountManager().onLogout();
+        }
+        // The server's reason is told even for silent and background requests: the user may
+        // just have been signed out.
+        if (inner && !inner->msg.isEmpty())
+            toast(inner->msg);
+        else if (!request.isSilent() && toastsAllowed(request))
+            toast(S::current().network_error_retry());
+        return result;
+    }
+    if (em.isEmpty())
+        result.em = S::current().network_error_retry();
+    if (!request.isSilent() && toastsAllowed(request))
+        toast(result.em);
+    return result;
+}
+
+// Reads the envelope {"ec", "em", "data"} of a body that arrived with an accepted status.
+// Throws Failure for a body that is not such an envelope.
+APIResult readEnvelope(const AbsRequest &request, const QByteArray &body)
+{
+    const Json root = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (root.is_discarded())
+        throw Failure { FailureKind::Format, QStringLiteral("the answer is not JSON") };
+    if (!root.is_object())
+        throw Failure { FailureKind::Format, QStringLiteral("the answer is not an object") };
+    const auto ecIt = root.find("ec");
+    if (ecIt == root.end() || !ecIt->is_number_integer())
+        throw Failure { FailureKind::Format, QStringLiteral("the answer has no integer \"ec\"") };
+    const qint64 ec64 = ecIt->get<qint64>();
+    if (ec64 < INT_MIN || ec64 > INT_MAX)
+        throw Failure { FailureKind::Format, QStringLiteral("\"ec\" is out of range") };
+    const int ec = int(ec64);
+
+    QString em;
+    if (const auto emIt = root.find("em"); emIt != root.end() && emIt->is_string())
+        em = QString::fromStdString(emIt->get<std::string>());
+
+    if (ec != 200)
+        return readRefusal(request, ec, em);
+
+    std::optional<Json> data;
+    if (const auto dataIt = root.find("data"); dataIt != root.end())
+        data = *dataIt;
+    try {
+        return readSuccess(request, em, data);
+    } catch (const std::exception &e) {
+        // Outside input of the wrong form: the call failed, the page is not disturbed.
+        throw Failure { FailureKind::Data, QString::fromUtf8(e.what()) };
+    }
+}
+
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    // 1..199: connection, time-out, cancel, TLS, session, redirect and proxy failures.
+    return error != QNetworkReply::NoError && int(error) < 200;
+}
+
+} // namespace
+
+// Runs one posted request; owns its copy of the request for the whole call.
+class RequestSender
+{
+public:
+    static QCoro::Task<APIResult> send(AbsRequest request, std::optional<int> timeOutInSec);
+};
+
+QCoro::Task<APIResult> RequestSender::send(AbsRequest request, std::optional<int> timeOutInSec)
+{
+    if (request.path_.isEmpty()) {
+        // A programming error: reported loudly, but the page still gets a failed result.
+        qCritical() << "=====a request was posted without a path";
+        if (toastsAllowed(request))
+            toast(S::current().network_error_common());
+        co_return APIResult::failure();
+    }
+
+    AccountManager &account = AccountManager::accountManager();
+    if (account.isLogin())
+        request.addParam(QStringLiteral("fr"), account.getLoginUserId());
+
+    const std::shared_ptr<HttpClient> client = ApiClient::shared();
+    const int timeoutMs
+        = timeOutInSec && *timeOutInSec > 0 ? *timeOutInSec * 1000 : client->timeoutMs();
+
+    QNetworkRequest httpRequest(client->resolve(request.path_));
+    for (const auto &[name, value] : buildHeaders(request))
+        httpRequest.setRawHeader(name, value);
+    httpRequest.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    httpRequest.setTransferTimeout(timeoutMs);
+
+    QNetworkReply *reply = client->manager()->post(httpRequest, formBody(request.params_));
+    // What the time-out kind is told from: whether the request went out (not signalled for an
+    // empty body), whether the answer's headers arrived, and whether a new connection was
+    // opened at all (a reused one is past connecting).
+    struct Progress
+    {
+        bool sent = false;
+        bool connecting = false;
+    } progress;
+    QObject::connect(
+        reply, &QNetworkReply::requestSent, reply, [&progress] { progress.sent = true; });
+    QObject::connect(
+        reply, &QNetworkReply::metaDataChanged, reply, [&progress] { progress.sent = true; });
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply,
+        [&progress] { progress.connecting = true; });
+    co_await reply;
+    // Continue outside the reply's own "finished" signal, so that whatever the caller does next
+    // (even dropping the client) cannot pull the reply away from under Qt.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+
+    try {
+        if (error == QNetworkReply::OperationCanceledError
+            || error == QNetworkReply::TimeoutError) {
+            // Nothing here aborts replies: a cancel is the transfer time-out.
+            throw Failure { FailureKind::Timeout,
+                progress.sent || !progress.connecting ? QStringLiteral("receiveTimeout")
+                                                      : QStringLiteral("connectionTimeout") };
+        }
+        if (isTransportError(error) || !status.isValid())
+            throw Failure { FailureKind::Connection, errorText };
+        const int code = status.toInt();
+        if (code < 200 || code > 400) {
+            if (toastsAllowed(request))
+                toast(S::current().network_error_wrong_code() + QString::number(code));
+            throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code) };
+        }
+        co_return readEnvelope(request, body);
+    } catch (const Failure &failure) {
+        onRequestError(request, failure);
+    }
+    co_return APIResult::failure();
+}
+
+QCoro::Task<APIResult> AbsRequest::post(std::optional<int> timeOutInSec) const
+{
+    return RequestSender::send(*this, timeOutInSec);
+}
+
+std::optional<QString> AbsRequest::paramValue(const QString &key) const
+{
+    for (const auto &[k, v] : params_)
+        if (k == key)
+            return v;
+    return std::nullopt;
+}
+
+void AbsRequest::setPath(const QString &area, const QString &action)
+{
+    area_ = area;
+    action_ = action;
+    path_ = area + QLatin1Char('/') + action;
+}
+
+void AbsRequest::addParam(const QString &key, const ParamValue &value)
+{
+    if (key.isEmpty() || !value.text())
+        return;
+    for (const auto &param : std::as_const(params_))
+        if (param.first == key)
+            return;
+    params_.append({ key, *value.text() });
+}
+
+void AbsRequest::addHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (const auto &header : std::as_const(headers_))
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return;
+    headers_.append({ name, value });
+}

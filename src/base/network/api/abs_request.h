@@ -1,0 +1,71 @@
+#pragma once
+
+#include "network/api/api_result.h"
+#include "network/api/param_value.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ParserBase;
+
+// One call of the service's API: the area and action of its path, the form parameters, the
+// parser of the answer's data, and how failures are told to the user. Built with the setters of
+// `CommonRequest`, posted once with `post`.
+//
+// Posting adds the common parameter "fr" (the signed-in user's id), the device and application
+// headers and the signed request identity, sends the form as a POST to the path under the
+// current API host, reads the envelope {"ec", "em", "data"}, shows the standard toasts, signs the
+// user out when the server demands it, and completes with an `APIResult`. It never throws.
+class AbsRequest
+{
+public:
+    // Called for answers with a code other than 200 with the code and the message (a null
+    // QString for none). True means "handled": the standard toasts are skipped.
+    using ErrorCallback = std::function<std::optional<bool>(int code, const QString &em)>;
+    using Params = QList<QPair<QString, QString>>;
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    // Sends the request. `timeOutInSec` above 0 replaces the shared client's 25-second time-out
+    // for this call only. The request is copied into the call, so a temporary can be posted.
+    QCoro::Task<APIResult> post(std::optional<int> timeOutInSec = std::nullopt) const;
+
+    // "<area>/<action>", empty until `path` was set.
+    const QString &requestPath() const { return path_; }
+    const QString &area() const { return area_; }
+    const QString &action() const { return action_; }
+    // The form parameters in the order first added.
+    const Params &params() const { return params_; }
+    // The value of parameter `key`, none when it was not added.
+    std::optional<QString> paramValue(const QString &key) const;
+    const Headers &extraHeaders() const { return headers_; }
+    const std::shared_ptr<const ParserBase> &requestParser() const { return parser_; }
+    const ErrorCallback &errorCallback() const { return onError_; }
+    bool isSilent() const { return silent_; }
+    bool isBackground() const { return background_; }
+
+protected:
+    void setPath(const QString &area, const QString &action);
+    // Skips an empty key or a value without text; a key already present keeps its first value.
+    void addParam(const QString &key, const ParamValue &value);
+    // The first value of a header wins.
+    void addHeader(const QByteArray &name, const QByteArray &value);
+
+    QString path_;
+    QString area_;
+    QString action_;
+    Params params_;
+    Headers headers_;
+    std::shared_ptr<const ParserBase> parser_;
+    ErrorCallback onError_;
+    bool silent_ = false;
+    bool background_ = false;
+
+    friend class RequestSender;
+};

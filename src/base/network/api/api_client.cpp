@@ -1,0 +1,45 @@
+#include "network/api/api_client.h"
+
+#include "config/server_host_config.h"
+#include "network/http_client.h"
+
+#include <QDebug>
+
+namespace {
+
+struct State
+{
+    std::shared_ptr<HttpClient> client;
+    int builds = 0;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+std::shared_ptr<HttpClient> ApiClient::shared()
+{
+    State &s = state();
+    if (!s.client) {
+        ServerHostConfig::setHttpClientResetHook(&ApiClient::drop);
+        const QUrl base(ServerHostConfig::getCurrentHost());
+        s.client = HttpClient::create(base, kTimeoutMs);
+        ++s.builds;
+        qDebug().noquote() << "=====API client on" << base.toString();
+    }
+    return s.client;
+}
+
+void ApiClient::drop()
+{
+    state().client.reset();
+}
+
+int ApiClient::buildCount()
+{
+    return state().builds;
+}

@@ -1,0 +1,19 @@
+#include "network/api/common_api.h"
+
+#include "config/image_host_config.h"
+#include "network/api/common_request.h"
+#include "network/parser/string_value_parser.h"
+
+QCoro::Task<APIResult> CommonAPI::getUploadToken(QString userId, int uploadKind)
+{
+    // The mainland's mark is the empty text, which is sent as such.
+    QString location = ImageHostConfig::getLocationConfig();
+    if (location.isNull())
+        location = QStringLiteral("");
+    return CommonRequest(QStringLiteral("common"), QStringLiteral("uploadtoken"))
+        .userId(userId)
+        .param(QStringLiteral("dt"), uploadKind)
+        .param(QStringLiteral("location"), location)
+        .parser<StringValueParser>()
+        .post();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "network/api/api_result.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// The server area "common".
+class CommonAPI
+{
+public:
+    // What an upload token is for ("dt").
+    enum class UploadKind { BillImage = 1, Avatar = 2, ImportFile = 3 };
+
+    // "common" / "uploadtoken": a token for the cloud object store. Sends "uid", "dt" and
+    // "location" (the device's region mark, "" on the Chinese mainland). The result's data is
+    // the token (QString), read by StringValueParser.
+    static QCoro::Task<APIResult> getUploadToken(QString userId, int uploadKind);
+};

@@ -1,0 +1,30 @@
+#include "network/http_client.h"
+
+#include "network/proxy/proxy_http_overrides.h"
+
+#include <QNetworkAccessManager>
+
+std::shared_ptr<HttpClient> HttpClient::create(const QUrl &baseUrl, int timeoutMs)
+{
+    return std::shared_ptr<HttpClient>(new HttpClient(baseUrl, timeoutMs));
+}
+
+HttpClient::HttpClient(const QUrl &baseUrl, int timeoutMs)
+    : manager_(new QNetworkAccessManager())
+    , baseUrl_(baseUrl)
+    , timeoutMs_(timeoutMs)
+{
+    manager_->setProxy(ProxyHttpOverrides::proxyForNewClient());
+    manager_->setTransferTimeout(timeoutMs);
+}
+
+HttpClient::~HttpClient()
+{
+    // The last user may be a request that resumed from the manager's own "finished" signal.
+    manager_->deleteLater();
+}
+
+QUrl HttpClient::resolve(const QString &path) const
+{
+    return baseUrl_.resolved(QUrl(path));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/asset.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as an Asset.
+class AssetListParser : public AbsListParser<Asset>
+{
+public:
+    std::optional<Asset> parseItem(const Json &element) const override
+    {
+        return Asset::fromJson(element);
+    }
+};

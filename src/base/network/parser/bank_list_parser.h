@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/bank.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as a Bank.
+class BankListParser : public AbsListParser<Bank>
+{
+public:
+    std::optional<Bank> parseItem(const Json &element) const override
+    {
+        return Bank::fromJson(element);
+    }
+};

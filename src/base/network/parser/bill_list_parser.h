@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/bill.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as a Bill.
+class BillListParser : public AbsListParser<Bill>
+{
+public:
+    std::optional<Bill> parseItem(const Json &element) const override
+    {
+        return Bill::fromJson(element);
+    }
+};

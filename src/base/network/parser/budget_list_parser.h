@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/user_budget.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as a UserBudget.
+class BudgetListParser : public AbsListParser<UserBudget>
+{
+public:
+    std::optional<UserBudget> parseItem(const Json &element) const override
+    {
+        return UserBudget::fromJson(element);
+    }
+};

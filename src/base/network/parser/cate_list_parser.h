@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/category.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as a Category.
+class CateListParser : public AbsListParser<Category>
+{
+public:
+    std::optional<Category> parseItem(const Json &element) const override
+    {
+        return Category::fromJson(element);
+    }
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "bean/category.h"
+#include "network/parser/abs_parser.h"
+
+// The whole data object read as a Category; none without data.
+class CategoryParser : public AbsParser<Category>
+{
+public:
+    std::optional<Category> parseFromJson(const std::optional<Json> &data) const override
+    {
+        if (!data)
+            return std::nullopt;
+        return Category::fromJson(*data);
+    }
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "category/delete_category_check_result.h"
+#include "network/parser/abs_parser.h"
+
+// The whole data object read as a DeleteCategoryCheckResult ("count", "other", 0 when absent).
+class DeleteCategoryCheckResultParser : public AbsParser<DeleteCategoryCheckResult>
+{
+public:
+    std::optional<DeleteCategoryCheckResult> parseFromJson(
+        const std::optional<Json> &data) const override
+    {
+        return DeleteCategoryCheckResult::fromJson(data);
+    }
+};

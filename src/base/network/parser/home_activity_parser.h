@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/home_activity.h"
+#include "network/parser/abs_parser.h"
+
+// The whole data object read as a HomeActivity (an empty one without data).
+class HomeActivityParser : public AbsParser<HomeActivity>
+{
+public:
+    std::optional<HomeActivity> parseFromJson(const std::optional<Json> &data) const override
+    {
+        return HomeActivity::fromJson(data);
+    }
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/import_pack.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as an ImportPlatform: "name", "icon" and "id".
+class ImportPlatformListParser : public AbsListParser<ImportPlatform>
+{
+public:
+    std::optional<ImportPlatform> parseItem(const Json &element) const override
+    {
+        return ImportPlatform::fromJson(element);
+    }
+};

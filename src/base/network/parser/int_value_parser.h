@@ -1,0 +1,16 @@
+#pragma once
+
+#include "bean/json_utils.h"
+#include "network/parser/abs_parser.h"
+
+// The integer under "v" of the answer's data; 0 when "v" is missing or null.
+class IntValueParser : public AbsParser<qint64>
+{
+public:
+    std::optional<qint64> parseFromJson(const std::optional<Json> &data) const override
+    {
+        if (!data || !data->contains("v") || data->at("v").is_null())
+            return 0;
+        return jsonToInt(data->at("v"), "\"v\"");
+    }
+};

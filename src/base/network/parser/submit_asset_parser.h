@@ -1,0 +1,12 @@
+#pragma once
+
+#include "asset/submit_asset_wrapper.h"
+#include "network/parser/abs_parser.h"
+
+// The answer of saving an account: "asset" read as an Asset and, when present, "bill" read as
+// the Bill recorded with it.
+class SubmitAssetParser : public AbsParser<SubmitAssetWrapper>
+{
+public:
+    std::optional<SubmitAssetWrapper> parseFromJson(const std::optional<Json> &data) const override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "fake_service.h"
+#include "recording_toasts.h"
+#include "temp_settings.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <utility>
+
+// A bench for server calls: a fresh settings store, the fake service as the API host (the
+// selected route), every toast recorded, English texts and nobody signed in.
+//
+//   FakeApi api;
+//   api.service.onData("book/list", {{"list", Json::array()}});
+//   const APIResult result = api.await(BookAPI::list("u1"));
+//   EXPECT_EQ(api.service.lastRequest("book/list")->field("uid"), "u1");
+class FakeApi
+{
+public:
+    FakeApi();
+    ~FakeApi();
+    FakeApi(const FakeApi &) = delete;
+    FakeApi &operator=(const FakeApi &) = delete;
+
+    TempSettings settings;
+    FakeService service;
+    RecordingToasts toasts;
+
+    // Signs `userId` in with `token` (in memory, as a sign-in answer does before it is stored).
+    void signIn(const QString &userId = QStringLiteral("u100"),
+        const QString &token = QStringLiteral("token-100"));
+    void signOut();
+
+    // Runs the event loop until the task is done and gives its result.
+    template<class T> static T await(QCoro::Task<T> task)
+    {
+        return QCoro::waitFor(std::move(task));
+    }
+};
