@@ -37,14 +37,21 @@ CommonRequest billList()
     return CommonRequest(QStringLiteral("bill"), QStringLiteral("list"));
 }
 
+// The texts in the language of FakeApi, which loads English: tables of expected texts are built
+// before their fake.
+const S &texts()
+{
+    return S::load(QLocale(QLocale::English));
+}
+
 QString retryText()
 {
-    return S::current().network_error_retry();
+    return texts().network_error_retry();
 }
 
 QString connectionText()
 {
-    return S::current().network_error_connection();
+    return texts().network_error_connection();
 }
 
 // A port on 127.0.0.1 where nothing listens.
@@ -202,7 +209,7 @@ TEST(RequestLayer, Code8888WithAMessageThatIsNoObjectFallsBackToTheRetryText)
 
 TEST(RequestLayer, FailuresBeforeAValidAnswerGiveMinusOneAndTheirToast)
 {
-    const S &s = S::current();
+    const S &s = texts();
     const struct
     {
         const char *what;
