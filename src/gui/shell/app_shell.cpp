@@ -1,6 +1,7 @@
 #include "shell/app_shell.h"
 
 #include "account/account_manager.h"
+#include "book/book_manager.h"
 #include "config/app_language.h"
 #include "config/configs.h"
 #include "config/user_api_configs.h"
@@ -48,8 +49,14 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
                 DBProvider::instance().setUserIdSource(
                     [] { return AccountManager::accountManager().getLoginUserId(); });
             }),
+        // Every HTTP client asks ProxyHttpOverrides for its proxy when it is built, so the
+        // proxy of the settings needs no installing here.
         S::step(QStringLiteral("proxy hook"), {}),
-        S::step(QStringLiteral("current book"), {}),
+        S::step(QStringLiteral("current book"),
+            [] {
+                BookManager::install();
+                BookManager::bookManager().init();
+            }),
         S::step(QStringLiteral("window"),
             [this] {
                 initFonts();
