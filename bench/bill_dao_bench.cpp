@@ -1,5 +1,8 @@
 #include "bill_fixture.h"
 
+#include "bean/book.h"
+#include "bean/filter/book_filter.h"
+#include "bean/filter/date_filter.h"
 #include "database/bill_dao.h"
 #include "database/database.h"
 #include "database/db_provider.h"
@@ -53,6 +56,90 @@ qint64 readAll(Statement &st)
     }
     return rows;
 }
+
+// The months of the fixture in turn, so each run reads another month of the book.
+std::pair<int, int> nextMonth(int &index)
+{
+    const BillFixture &f = fixture();
+    const int m = index++ % (f.years * 12);
+    return { f.firstYear + m / 12, m % 12 + 1 };
+}
+
+// -- One month of one book -------------------------------------------------------------------
+
+// The floor: the month's rows of the shared book, every column read.
+void BM_MonthOfOneBook_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    const qint64 book = fixture().bookIds[1];
+    int month = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto [year, m] = nextMonth(month);
+        const auto [start, end] = BillFixture::monthRange(year, m);
+        Statement st = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
+                                  "time<=? AND status!=? ORDER BY time DESC, packid DESC, id DESC");
+        st.bindAll({ book, start, end, 0 });
+        rows += readAll(st);
+    }
+    state.counters["bills/month"]
+        = static_cast<double>(rows) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MonthOfOneBook_Bare)->Unit(benchmark::kMillisecond);
+
+// The month list of the pages: the same bills with categories, tags, refund and reimbursement
+// bills.
+void BM_MonthOfOneBook_Dao(benchmark::State &state)
+{
+    BillDao dao(&database());
+    BookFilter books;
+    books.addBook(Book(fixture().bookIds[1], fixture().userId));
+    int month = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto [year, m] = nextMonth(month);
+        rows
+            += dao.listByTime(fixture().userId, books, DateFilter::create(year, m), nullptr).size();
+    }
+    state.counters["bills/month"]
+        = static_cast<double>(rows) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MonthOfOneBook_Dao)->Unit(benchmark::kMillisecond);
+
+// -- Local search ----------------------------------------------------------------------------
+
+// A remark keyword that names no category and no tag, over all ten years of the shared book.
+constexpr const char *kKeyword = "taxi";
+
+void BM_SearchKeywordAllTime_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        Statement st = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND status!=0 AND "
+                                  "remark LIKE ? ESCAPE '/' ORDER BY time DESC, packid DESC, id "
+                                  "DESC");
+        st.bindAll({ fixture().bookIds[1], QStringLiteral("%taxi%") });
+        rows = readAll(st);
+    }
+    state.counters["bills"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SearchKeywordAllTime_Bare)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeywordAllTime_Dao(benchmark::State &state)
+{
+    BillDao dao(&database());
+    BookFilter books;
+    books.addBook(Book(fixture().bookIds[1], fixture().userId));
+    BillSearch query;
+    query.keyword = QString::fromUtf8(kKeyword);
+    query.tagEnabled = true;
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = dao.search(fixture().userId, books, query).size();
+    state.counters["bills"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SearchKeywordAllTime_Dao)->Unit(benchmark::kMillisecond);
 
 // -- The push queue --------------------------------------------------------------------------
 

@@ -25,6 +25,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 
@@ -54,13 +55,16 @@ public:
         complete_ = std::none_of(std::begin(index_), std::end(index_), [](int i) { return i < 0; });
     }
 
-    std::optional<Bill> read(const Statement &st) const
+    // Reads the current row into `b` (a default bill); false when the row gives no bill.
+    bool read(const Statement &st, Bill &b) const
     {
-        if (complete_) {
-            if (std::optional<Bill> bill = readColumns(st))
-                return bill;
-        }
-        return Bill::fromJson(st.row());
+        if (complete_ && readColumns(st, b))
+            return true;
+        std::optional<Bill> bill = Bill::fromJson(st.row());
+        if (!bill)
+            return false;
+        b = std::move(*bill);
+        return true;
     }
 
 private:
@@ -130,18 +134,18 @@ private:
         }
     }
 
-    std::optional<Bill> readColumns(const Statement &st) const
+    // Fills a default bill; false (the bill then half filled) for a row of unexpected kinds.
+    bool readColumns(const Statement &st, Bill &b) const
     {
-        Bill b;
         qint64 value = 0;
         if (!integer(st, Id, b.id) || !integer(st, Status, value))
-            return std::nullopt;
+            return false;
         b.status = int(value);
         if (!integer(st, Type, value))
-            return std::nullopt;
+            return false;
         b.type = int(value);
         if (!integer(st, Time, b.time) || type(st, Userid) != kText)
-            return std::nullopt;
+            return false;
         b.userid = st.columnString(index_[Userid]);
         switch (type(st, Money)) {
         case kInteger:
@@ -151,23 +155,22 @@ private:
             b.money = st.columnDouble(index_[Money]);
             break;
         default:
-            return std::nullopt;
+            return false;
         }
         if (!text(st, Remark, b.remark) || !text(st, Descinfo, b.descinfo)
             || !text(st, Fromact, b.fromact) || !text(st, Targetact, b.targetact)
             || !text(st, Username, b.userName) || !text(st, Bookname, b.bookName))
-            return std::nullopt;
+            return false;
         if (type(st, Cateid) == kInteger)
             b.cateid = st.columnInt64(index_[Cateid]);
         else if (type(st, Cateid) != kNull)
-            return std::nullopt;
+            return false;
         if (!integer(st, Createtime, b.createtime, 0) || !integer(st, Updatetime, b.updatetime, 0)
             || !integer(st, Assetid, b.assetid, -1) || !integer(st, Fromid, b.fromid, -1)
             || !integer(st, Targetid, b.targetid, -1) || !integer(st, Packid, b.packId, -1)
             || !integer(st, Bookid, b.bookId, -1) || !integer(st, Platform, b.platform, 0))
-            return std::nullopt;
-        return readExtra(st, b) && readImages(st, b) ? std::optional<Bill>(std::move(b))
-                                                     : std::nullopt;
+            return false;
+        return readExtra(st, b) && readImages(st, b);
     }
 
     bool readExtra(const Statement &st, Bill &b) const
@@ -220,7 +223,7 @@ private:
 class BillLoader
 {
 public:
-    BillLoader(BillDao &bills, const std::vector<Bill> *listed = nullptr)
+    BillLoader(BillDao &bills, const std::deque<Bill> *listed = nullptr)
         : bills_(bills)
         , categories_(&bills.database())
         , tags_(&bills.database())
@@ -327,7 +330,7 @@ private:
     BillDao &bills_;
     CategoryDao categories_;
     TagDao tags_;
-    const std::vector<Bill> *listed_;
+    const std::deque<Bill> *listed_;
     QHash<qint64, size_t> listedSubBills_;
     QHash<qint64, std::optional<Category>> categoryCache_;
     QHash<QString, std::optional<Tag>> tagCache_;
@@ -408,17 +411,18 @@ std::string BillDao::buildOrderCols()
 QList<Bill> BillDao::listFromDB(
     const std::vector<Json> &rows, bool loadCategory, const BillLoadOptions &options)
 {
-    std::vector<Bill> bills;
-    bills.reserve(rows.size());
+    std::deque<Bill> bills;
     for (const Json &row : rows) {
         if (std::optional<Bill> bill = parseFromDB(row))
             bills.push_back(std::move(*bill));
     }
-    return loadBills(std::move(bills), loadCategory, options);
+    return loadBills(bills, loadCategory, options);
 }
 
+// A bill is a large value (over a kilobyte): lists read their rows into a deque, which never
+// moves what it holds, and each bill is then moved once, into the result.
 QList<Bill> BillDao::loadBills(
-    std::vector<Bill> bills, bool loadCategory, const BillLoadOptions &options)
+    std::deque<Bill> &bills, bool loadCategory, const BillLoadOptions &options)
 {
     QList<Bill> result;
     if (bills.empty())
@@ -429,18 +433,32 @@ QList<Bill> BillDao::loadBills(
     result.reserve(qsizetype(bills.size()));
     for (Bill &listed : bills) {
         // Sub-bills stay in `bills` for the loader; the others can be moved out.
-        Bill bill = isSubBillType(listed.type) ? listed : std::move(listed);
+        if (isSubBillType(listed.type))
+            result.append(listed);
+        else
+            result.append(std::move(listed));
+        Bill &bill = result.last();
         loader.fillSubBills(bill, options.loadSubBaoxiaoBills);
-        if (options.filter && !options.filter(bill))
+        if (options.filter && !options.filter(bill)) {
+            result.removeLast();
             continue;
+        }
         loader.decorate(bill, loadCategory, options.loadParentCategory);
-        result.append(std::move(bill));
     }
     return result;
 }
 
 std::vector<Bill> BillDao::queryBills(
     const Where &where, const std::vector<OrderByCol> &order, std::optional<qint64> limit)
+{
+    std::deque<Bill> read;
+    readBills(read, where, order, limit);
+    return std::vector<Bill>(
+        std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+}
+
+void BillDao::readBills(std::deque<Bill> &out, const Where &where,
+    const std::vector<OrderByCol> &order, std::optional<qint64> limit)
 {
     std::string sql = "SELECT * FROM user_bill" + whereClause(where) + orderClause(order);
     SqlArgs args = where.args();
@@ -450,15 +468,14 @@ std::vector<Bill> BillDao::queryBills(
     }
     Statement st = database().prepare(sql);
     st.bindAll(args);
-    std::vector<Bill> bills;
     std::optional<BillRowReader> reader;
     while (st.step()) {
         if (!reader)
             reader.emplace(st);
-        if (std::optional<Bill> bill = reader->read(st))
-            bills.push_back(std::move(*bill));
+        // Filled where it stays.
+        if (!reader->read(st, out.emplace_back()))
+            out.pop_back();
     }
-    return bills;
 }
 
 std::optional<Bill> BillDao::findById(qint64 id, bool withCategory, bool withTags)
@@ -477,7 +494,9 @@ std::optional<Bill> BillDao::findById(qint64 id, bool withCategory, bool withTag
 QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> &order,
     std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options)
 {
-    return loadBills(queryBills(where, order, limit), loadCategory, options);
+    std::deque<Bill> bills;
+    readBills(bills, where, order, limit);
+    return loadBills(bills, loadCategory, options);
 }
 
 // The keyword test of the search: a bill matches by category, by amount, by tag or by remark.
@@ -1013,21 +1032,24 @@ qint64 BillDao::getUnSyncCount(const QString &userId)
 
 void BillDao::saveAll(const QList<Bill> &bills)
 {
-    std::vector<Json> rows;
-    rows.reserve(size_t(bills.size()));
+    Transaction tx(database());
+    storeBills(bills);
+    tx.commit();
+}
+
+// Row by row inside the caller's transaction: a savepoint of its own would make SQLite copy
+// every page it touches to the statement journal first (a third of the time of a pulled page).
+void BillDao::storeBills(const QList<Bill> &bills)
+{
     QSet<qint64> seen;
-    std::vector<Json> categories;
+    CategoryDao categories(&database());
     for (const Bill &bill : bills) {
-        rows.push_back(bill.toDbJson());
+        insertOrReplaceRow(bill.toDbJson());
         if (bill.category && bill.category->id && !seen.contains(*bill.category->id)) {
             seen.insert(*bill.category->id);
-            categories.push_back(bill.category->toDbJson());
+            categories.insertOrReplaceRow(bill.category->toDbJson());
         }
     }
-    Transaction tx(database());
-    saveAllRows(rows);
-    CategoryDao(&database()).saveAllRows(categories);
-    tx.commit();
 }
 
 int BillDao::savePullResult(const std::optional<QList<Bill>> &changes,
@@ -1051,7 +1073,7 @@ int BillDao::savePullResult(const std::optional<QList<Bill>> &changes,
             }
             stored.append(bill);
         }
-        saveAll(stored);
+        storeBills(stored);
         done += int(stored.size());
     }
     if (deletes && !deletes->isEmpty()) {
@@ -1064,8 +1086,11 @@ int BillDao::savePullResult(const std::optional<QList<Bill>> &changes,
             done += del.execute();
         }
     }
-    if (categories && !categories->isEmpty())
-        CategoryDao(&database()).saveAll(*categories);
+    if (categories && !categories->isEmpty()) {
+        CategoryDao dao(&database());
+        for (const Category &category : *categories)
+            dao.insertOrReplaceRow(category.toDbJson());
+    }
     tx.commit();
     return done;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 
+#include <deque>
 #include <functional>
 #include <utility>
 
@@ -241,8 +242,11 @@ private:
     QList<Bill> listOfCategory(const QString &userId, qint64 bookId, qint64 categoryId,
         qint64 start, qint64 end, const BillFilter &test);
     QList<Bill> loadBills(
-        std::vector<Bill> bills, bool loadCategory, const BillLoadOptions &options);
+        std::deque<Bill> &bills, bool loadCategory, const BillLoadOptions &options);
+    void readBills(std::deque<Bill> &out, const Where &where, const std::vector<OrderByCol> &order,
+        std::optional<qint64> limit);
     QList<Bill> loadList(const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options = {});
     void rewriteLinks(qint64 oldId, qint64 newId);
+    void storeBills(const QList<Bill> &bills);
 };

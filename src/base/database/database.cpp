@@ -13,9 +13,19 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// Whether the word stands on its own in the text (a column such as "createtime" is not
+// CREATE; otherwise every write of a bill would drop the column cache).
 bool containsWord(const std::string &upper, std::string_view word)
 {
-    return upper.find(word) != std::string::npos;
+    const auto partOfName
+        = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = upper.find(word); at != std::string::npos; at = upper.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || !partOfName(upper[at - 1]))
+            && (end == upper.size() || !partOfName(upper[end])))
+            return true;
+    }
+    return false;
 }
 
 bool mayChangeSchema(const std::string &sql)

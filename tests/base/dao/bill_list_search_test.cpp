@@ -9,9 +9,9 @@
 #include "bean/filter/source_filter.h"
 #include "bean/filter/tags_filter.h"
 #include "bean/filter/types_filter.h"
+#include "config/user_api_configs.h"
 #include "database/bill_dao.h"
 #include "database/category_dao.h"
-#include "config/user_api_configs.h"
 #include "database/tag_dao.h"
 
 #include "bill_factory.h"
@@ -89,7 +89,6 @@ Tag tag(const char *id, const char *name)
     t.userid = kUser;
     return t;
 }
-
 
 class BillListTest : public DaoTest
 {
