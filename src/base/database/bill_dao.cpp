@@ -1099,12 +1099,24 @@ QList<std::pair<qint64, qint64>> BillDao::saveSyncResultV1(
     const PushVerdicts &verdicts, const IdGenerator &newId)
 {
     QList<std::pair<qint64, qint64>> moved;
+    QHash<qint64, Json> sent;
+    if (verdicts.pushed) {
+        for (const Bill &bill : *verdicts.pushed)
+            sent.insert(bill.id, bill.toDbJson());
+    }
     Transaction tx(database());
     Statement synced = database().prepare("UPDATE user_bill SET status=? WHERE id=?");
     for (const auto *ids : { &verdicts.newIds, &verdicts.updateIds }) {
         if (!*ids)
             continue;
         for (qint64 id : **ids) {
+            if (const auto it = sent.constFind(id); it != sent.cend()) {
+                const std::optional<Bill> now = BaseDao::findById(id);
+                if (now && now->toDbJson() != *it) {
+                    qCInfo(lcDb) << "bill" << id << "edited while being pushed: kept waiting";
+                    continue;
+                }
+            }
             synced.reset();
             synced.bindAll({ Bill::kStatusSynced, id });
             synced.execute();

@@ -220,8 +220,13 @@ public:
         std::optional<QList<qint64>> updateIds = std::nullopt; // "update_ids"
         std::optional<QList<qint64>> confIds = std::nullopt; // "conf_ids"
         std::optional<QList<qint64>> delIds = std::nullopt; // "del_ids"
+        // The bills as they were sent (the batch of listUnSync). When given, a new or updated
+        // bill that was edited here while the push was under way (its row no longer the one
+        // sent) stays waiting, so the edit goes out with the next push instead of being lost.
+        std::optional<QList<Bill>> pushed = std::nullopt;
     };
-    // Applies the verdicts in one transaction: new and updated bills become synchronised;
+    // Applies the verdicts in one transaction: new and updated bills become synchronised
+    // (unless edited since they were sent, see `pushed`);
     // each conflicting bill moves to a fresh id (keeping status 2, so the next push sends it as
     // a new bill) and the refund and reimbursement links to it in the bills it is linked with
     // follow it (a synchronised bill of the same user so rewritten is pushed again); deleted

@@ -239,6 +239,35 @@ TEST_F(BillSyncTest, ConflictingBillTakesItsLinksAlong)
     EXPECT_EQ(ids(*moved[0].baoxiaoBills), (QList<qint64> { 30 }));
 }
 
+// The user edits a bill while its push is under way: the server's verdict is about the bill as
+// sent, so the edit stays waiting for the next push.
+TEST_F(BillSyncTest, BillEditedDuringItsPushStaysWaiting)
+{
+    store({ withStatus(bill(1, 100), Bill::kStatusChanged),
+        withStatus(bill(2, 200), Bill::kStatusChanged),
+        withStatus(bill(3, 300), Bill::kStatusChanged) });
+    BillDao dao(dbp());
+    const QList<Bill> sent = dao.listUnSync(kUser, 200);
+    ASSERT_EQ(sent.size(), 3);
+    store({ withStatus(withRemark(bill(1, 100), "edited"), Bill::kStatusChanged) });
+
+    BillDao::PushVerdicts verdicts;
+    verdicts.newIds = QList<qint64> { 1, 3 };
+    verdicts.updateIds = QList<qint64> { 2 };
+    verdicts.pushed = sent;
+    dao.saveSyncResultV1(verdicts);
+    EXPECT_EQ(stored(1)->status, Bill::kStatusChanged);
+    EXPECT_EQ(stored(1)->remark, QStringLiteral("edited"));
+    EXPECT_EQ(stored(2)->status, Bill::kStatusSynced);
+    EXPECT_EQ(stored(3)->status, Bill::kStatusSynced);
+    EXPECT_EQ(dao.getUnSyncCount(kUser), 1);
+
+    // Without the sent bills the verdict is taken as it comes.
+    verdicts.pushed.reset();
+    dao.saveSyncResultV1(verdicts);
+    EXPECT_EQ(stored(1)->status, Bill::kStatusSynced);
+}
+
 TEST_F(BillSyncTest, VerdictsAreAppliedWholeOrNotAtAll)
 {
     store({ withStatus(bill(1, 100), Bill::kStatusChanged),
