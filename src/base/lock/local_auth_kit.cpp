@@ -64,8 +64,6 @@ void LocalAuthKit::init()
         qWarning() << "=====app lock settings unreadable:" << e.what();
         mode = kSecurityProtectNone;
     }
-    if (mode != 1 && mode != 2 && mode != 3)
-        mode = kSecurityProtectNone;
     currentMode() = mode;
 }
 

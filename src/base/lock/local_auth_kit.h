@@ -34,7 +34,9 @@ public:
     static constexpr qint64 kSecurityAuthInterval = 60000; // ms
 
     // Loads the mode of the now signed-in user. A stored mode outside -1, 1, 2, 3 (which
-    // nothing writes) counts as -1, since the lock page could not be passed.
+    // nothing writes) is kept: it still locks, and the lock page shows it the code panel with
+    // its forgotten-code way out, so a damaged setting neither opens the lock nor shuts the
+    // user out for good.
     static void init();
     static bool isNotSet() { return securityType() == kSecurityProtectNone; }
     // True when `lastAuth` is never, or more than 60,000 ms ago on either clock.

@@ -33,10 +33,11 @@ TEST(LocalAuthKit, ModeComesFromThePerUserSettings)
     EXPECT_EQ(LocalAuthKit::securityType(), 1);
     EXPECT_FALSE(KV::containsKey(QStringLiteral("securityProtect")));
 
-    // A mode nothing writes cannot be passed on the lock page: it counts as none.
+    // A mode nothing writes still locks (the lock page offers the code and the way out).
     KV::saveUserInt(QStringLiteral("securityProtect"), 7);
     LocalAuthKit::init();
-    EXPECT_TRUE(LocalAuthKit::isNotSet());
+    EXPECT_FALSE(LocalAuthKit::isNotSet());
+    EXPECT_EQ(LocalAuthKit::securityType(), 7);
 
     // The lock belongs to one user.
     KV::remove(QStringLiteral("isBioAuthOpen"));
