@@ -1,9 +1,30 @@
+#include "methodchannel/local_channel_server.h"
+#include "methodchannel/native_method_channel.h"
 #include "shell/app_shell.h"
+#include "shell/main_window.h"
 
 #include <QApplication>
+#include <QDebug>
 
-// The process: the view toolkit first, then the start-up steps (see AppStartup), then the event
-// loop. Nothing is done at shutdown: every change is stored when it is made.
+namespace {
+
+// Brings the window to the front when a second start or a desktop action reaches this one.
+void activate(MainWindow *window)
+{
+    if (!window)
+        return;
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+// The process: the view toolkit first, then the one-instance check of the call-back channel (a
+// second start hands its call to the running instance and ends), then the start-up steps (see
+// AppStartup), then the event loop. Nothing is done at shutdown: every change is stored when it
+// is made.
 int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("nelvox"));
@@ -14,8 +35,24 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(nelvox);
 
+    const std::optional<MethodCall> call = ChannelCommandLine::callFromArguments(app.arguments());
+    LocalChannelServer channel;
+    if (channel.start() == LocalChannelServer::Role::Secondary) {
+        const auto answer = LocalChannelClient::send(
+            channel.name(), ChannelWire::Request { NativeMethodChannel::kName, call });
+        if (answer)
+            return 0;
+        qWarning("Nelvox is already running but does not answer.");
+        return 1;
+    }
+
     AppShell shell;
+    QObject::connect(&channel, &LocalChannelServer::activationRequested, &app,
+        [&shell] { activate(shell.window()); });
     // Every step of start-up finishes within the event loop; the window then lives until exit.
     auto startup = shell.start();
+    // The call this start was made with waits on the channel until the home holder answers it.
+    if (call)
+        NativeMethodChannel::invoke(*call);
     return app.exec();
 }

@@ -30,10 +30,12 @@ void LockGate::start()
     lifecycle_ = new PageLifecycleListener(
         [this](qint64 awayMs) { onResume(awayMs); }, [this] { onInactive(); }, this);
     connect(source_, &AppStateSource::stateChanged, this, &LockGate::onStateChanged);
-    if (LocalAuthKit::isNotSet())
+    if (LocalAuthKit::isNotSet()) {
+        runPending();
         loadQuickOpen();
-    else
+    } else {
         evaluate(); // the last unlock is "never": locked from the first frame
+    }
 }
 
 void LockGate::onStateChanged(Qt::ApplicationState state)
@@ -92,7 +94,13 @@ void LockGate::onAuthFinished(bool ok)
     }
     lastAuth_ = AuthStamp::now();
     setState(State::Unlocked);
-    // The waiting actions run once the lock page is gone; an action may lock nothing again.
+    runPending();
+    loadQuickOpen();
+}
+
+void LockGate::runPending()
+{
+    // The waiting actions run once the lock page is gone.
     std::deque<std::function<void()>> waiting;
     waiting.swap(pending_);
     for (auto &action : waiting) {
@@ -100,14 +108,13 @@ void LockGate::onAuthFinished(bool ok)
             break;
         action();
     }
-    loadQuickOpen();
 }
 
 void LockGate::runWhenUnlocked(std::function<void()> action)
 {
     if (!action)
         return;
-    if (!isLocked()) {
+    if (started_ && !isLocked()) {
         action();
         return;
     }

@@ -57,7 +57,8 @@ public:
     // forgets the last unlock and keeps the lock. Ignored while unlocked.
     void onAuthFinished(bool ok);
 
-    // Runs `action` now when unlocked, else once the lock page has been passed.
+    // Runs `action` now when unlocked, else once the lock page has been passed (before `start`:
+    // once the first state is known).
     void runWhenUnlocked(std::function<void()> action);
     int pendingActionCount() const { return static_cast<int>(pending_.size()); }
 
@@ -72,6 +73,7 @@ private:
     void evaluate();
     void setState(State state);
     void loadQuickOpen();
+    void runPending();
 
     AppStateSource *source_;
     PageLifecycleListener *lifecycle_ = nullptr;

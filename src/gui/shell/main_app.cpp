@@ -1,12 +1,20 @@
 #include "shell/main_app.h"
 
+#include "account/account_manager.h"
+#include "eventbus/event_names.h"
+#include "goto/page_registry.h"
 #include "intl/display_language.h"
 #include "intl/s.h"
+#include "lock/lock_gate.h"
+#include "methodchannel/native_method_channel.h"
+#include "shell/local_auth_page.h"
 #include "shell/navigator.h"
 #include "shell/page_catalog.h"
 #include "theme/app_theme.h"
 #include "theme/platform_color_scheme.h"
 #include "theme/theme_helper.h"
+#include "utils/app_config.h"
+#include "utils/toast.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -22,22 +30,100 @@ constexpr int kThemeFadeMs = 200;
 
 } // namespace
 
+QString MainAppWidget::shortcutPrefix()
+{
+    return AppConfig::current().applicationId;
+}
+
 MainAppWidget::MainAppWidget(QWidget *parent)
     : BasePage(parent)
-{ }
+    , gate_(new LockGate(nullptr, this))
+{
+    connect(gate_, &LockGate::quickOpenRequested, this, [this] { openBillEditor(0); });
+}
+
+MainAppWidget::~MainAppWidget()
+{
+    NativeMethodChannel::release(this);
+}
+
+BaseState::EventMap MainAppWidget::initEventBus()
+{
+    return { { kEventAccountChange, [this](const QVariant &) { gate_->accountChanged(); } } };
+}
 
 void MainAppWidget::onStart()
 {
-    if (homePage_)
-        return;
-    homePage_ = PageCatalog::create(QStringLiteral("HomePage"));
-    if (!homePage_)
-        return;
-    homePage_->setParent(this);
-    homePage_->setGeometry(rect());
-    homePage_->show();
-    if (auto *page = qobject_cast<BasePage *>(homePage_.data()))
-        page->start();
+    if (!homePage_) {
+        homePage_ = PageCatalog::create(QStringLiteral("HomePage"));
+        if (homePage_) {
+            homePage_->setParent(this);
+            homePage_->setGeometry(rect());
+            homePage_->show();
+            if (auto *page = qobject_cast<BasePage *>(homePage_.data()))
+                page->start();
+        }
+    }
+    // The lock first: a call that waited for start-up must find the window locked when it is.
+    gate_->start();
+    initNativeMethodChannel();
+}
+
+void MainAppWidget::onDispose()
+{
+    NativeMethodChannel::release(this);
+}
+
+void MainAppWidget::rebuild()
+{
+    gate_->rebuild();
+}
+
+void MainAppWidget::initNativeMethodChannel()
+{
+    NativeMethodChannel::init([this](const MethodCall &call) { return onMethodCall(call); }, this);
+}
+
+MethodResult MainAppWidget::onMethodCall(const MethodCall &call)
+{
+    if (call.method == QLatin1String("clickShortcut")) {
+        onClickShortcut(call.arguments.toString());
+        return MethodResult::success();
+    }
+    if (call.method == QLatin1String("wechatAuth")) {
+        // Passed on unchanged (the sign-in page checks it), once the lock is passed: the
+        // sign-in page lies under the lock page until then.
+        const QVariant payload = call.arguments;
+        gate_->runWhenUnlocked(
+            [payload] { EventBus::eventBus().sendEvent(kEventWechatAuthCallback, payload); });
+        return MethodResult::success();
+    }
+    return MethodResult::notImplemented();
+}
+
+void MainAppWidget::onClickShortcut(const QString &identifier)
+{
+    const QString prefix = shortcutPrefix();
+    if (identifier == prefix + kShortcutAddSpend) {
+        gate_->runWhenUnlocked([this] { openBillEditor(0); });
+    } else if (identifier == prefix + kShortcutAddIncome) {
+        gate_->runWhenUnlocked([this] { openBillEditor(1); });
+    } else if (identifier == prefix + kShortcutStatics) {
+        gate_->runWhenUnlocked([] {
+            if (!AccountManager::accountManager().checkLogin())
+                return;
+            if (!PageRegistry::instance().open(QStringLiteral("BillStatPage")))
+                toast(S::current().not_support());
+        });
+    }
+}
+
+void MainAppWidget::openBillEditor(int initType)
+{
+    PageArgs args;
+    if (initType != 0)
+        args.insert(QStringLiteral("initType"), initType);
+    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), args);
 }
 
 void MainAppWidget::resizeEvent(QResizeEvent *event)
@@ -59,7 +145,48 @@ MainApp::MainApp(QWidget *parent)
     connect(&PlatformColorScheme::instance(), &PlatformColorScheme::changed, this,
         &MainApp::applyTheme);
     connect(&languageProvider(), &StateHolderBase::changed, this, &MainApp::applyLanguage);
+    connect(holder_->gate(), &LockGate::lockedChanged, this, &MainApp::showLock);
     navigator_->push(holder_);
+}
+
+LocalAuthPage *MainApp::lockPage() const
+{
+    return lockPage_;
+}
+
+void MainApp::showLock(bool locked)
+{
+    if (!locked) {
+        navigator_->setCovered(false);
+        if (lockNavigator_) {
+            // Later: the unlock may come from inside the lock page (its code, its sheet).
+            lockNavigator_->hide();
+            lockNavigator_->deleteLater();
+        }
+        lockNavigator_ = nullptr;
+        lockPage_ = nullptr;
+        return;
+    }
+    if (lockNavigator_)
+        return;
+    // The lock lies over everything: the navigator shows only the home window beneath it and
+    // takes no input until the code is accepted.
+    navigator_->setCovered(true);
+    auto *nav = new Navigator(this);
+    nav->setObjectName(QStringLiteral("lockNavigator"));
+    nav->setGeometry(rect());
+    QPointer<LockGate> gate = holder_->gate();
+    auto *page = new LocalAuthPage(
+        [gate](bool ok) {
+            if (gate)
+                gate->onAuthFinished(ok);
+        },
+        holder_);
+    nav->push(page);
+    nav->show();
+    nav->raise();
+    lockNavigator_ = nav;
+    lockPage_ = page;
 }
 
 MainApp::~MainApp()
@@ -78,6 +205,7 @@ void MainApp::applyTheme()
         crossFade();
     themeApplied_ = true;
     AppTheme::instance().apply(AppTheme::build(dark));
+    holder_->rebuild();
 }
 
 void MainApp::applyLanguage()
@@ -91,6 +219,7 @@ void MainApp::applyLanguage()
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(window, &change);
     }
+    holder_->rebuild();
 }
 
 void MainApp::crossFade()
@@ -118,4 +247,6 @@ void MainApp::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     navigator_->setGeometry(rect());
+    if (lockNavigator_)
+        lockNavigator_->setGeometry(rect());
 }

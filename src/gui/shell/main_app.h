@@ -1,29 +1,60 @@
 #pragma once
 
+#include "methodchannel/method_call.h"
 #include "shell/base_page.h"
+#include "shell/navigator.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class Navigator;
+class LocalAuthPage;
+class LockGate;
 class QLabel;
 
 // The home holder: the first route of the navigator. It creates the home window once (the page
 // registered as "HomePage") and keeps it for the whole run, so that a change of theme or language
 // never re-creates it.
+//
+// It also keeps the app lock's gate (see LockGate): the application view puts the lock page over
+// everything while the gate is locked. It answers the native call-back channel: window shortcuts
+// open the bill editor or the statistics, the result of a WeChat sign-in goes to the sign-in page
+// as "wechat_auth_callback"; what arrives while locked waits for the unlock. Quick open (the
+// user's "isQuickOpen") opens the bill editor after start without a lock and after every unlock.
 class MainAppWidget : public BasePage
 {
     Q_OBJECT
 public:
+    // The identifiers of the window shortcuts: the application identifier, a dot, and one of
+    // these endings.
+    static inline const QString kShortcutAddSpend = QStringLiteral(".add_spend");
+    static inline const QString kShortcutAddIncome = QStringLiteral(".add_income");
+    static inline const QString kShortcutStatics = QStringLiteral(".statics");
+    static QString shortcutPrefix();
+
     explicit MainAppWidget(QWidget *parent = nullptr);
+    ~MainAppWidget() override;
+
     QWidget *homePage() const { return homePage_; }
+    LockGate *gate() const { return gate_; }
+
+    // The holder is rebuilt (theme, language): the lock comes back when it is due.
+    void rebuild();
+    // The handler of the native call-back channel.
+    MethodResult onMethodCall(const MethodCall &call);
 
 protected:
+    EventMap initEventBus() override;
     void onStart() override;
+    void onDispose() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void initNativeMethodChannel();
+    void openBillEditor(int initType);
+    void onClickShortcut(const QString &identifier);
+
     QPointer<QWidget> homePage_;
+    LockGate *gate_;
 };
 
 // The application view: it follows the theme choice (themeProvider and the platform's light or
@@ -39,6 +70,10 @@ public:
 
     Navigator *navigator() const { return navigator_; }
     MainAppWidget *homeHolder() const { return holder_; }
+    // The lock page while the app lock is up, else null. It lies over everything of the
+    // navigator, in a navigator of its own (for its forgotten-code sheet).
+    LocalAuthPage *lockPage() const;
+    Navigator *lockNavigator() const { return lockNavigator_; }
 
     // Applies the theme of the current theme id and platform mode (when it differs from the one
     // in use).
@@ -50,8 +85,11 @@ protected:
 private:
     void applyLanguage();
     void crossFade();
+    void showLock(bool locked);
 
     Navigator *navigator_;
     MainAppWidget *holder_;
+    QPointer<Navigator> lockNavigator_;
+    QPointer<LocalAuthPage> lockPage_;
     bool themeApplied_ = false;
 };

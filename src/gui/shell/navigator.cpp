@@ -138,7 +138,7 @@ std::shared_ptr<RouteResult> Navigator::addRoute(
     routes_.append(route);
     route.host->show();
     restack();
-    if (kind != Kind::Page) {
+    if (kind != Kind::Page && !covered_) {
         route.host->setFocus(Qt::OtherFocusReason);
         if (QWidget *focus = content->nextInFocusChain(); focus && content->isAncestorOf(focus))
             focus->setFocus(Qt::OtherFocusReason);
@@ -223,7 +223,7 @@ void Navigator::removeRoute(int index, QVariant result, bool animate)
     // The opener resumes after the navigator is in its new state, so it may open the next route.
     route.result->complete(std::move(result));
     if (route.host) {
-        if (animate && gAnimations && isVisible())
+        if (animate && gAnimations && isVisible() && !covered_)
             animateOutAndDelete(route.host, route.kind);
         else {
             route.host->hide();
@@ -249,6 +249,15 @@ void Navigator::onContentDestroyed(QObject *content)
     }
 }
 
+void Navigator::setCovered(bool covered)
+{
+    if (covered == covered_)
+        return;
+    covered_ = covered;
+    setEnabled(!covered);
+    restack();
+}
+
 void Navigator::restack()
 {
     // Everything from the top-most page up is visible, in route order; what lies below that page
@@ -264,7 +273,8 @@ void Navigator::restack()
         QWidget *host = routes_.at(i).host;
         if (!host)
             continue;
-        if (i < firstVisible) {
+        // Covered: only the first route, the home window that the lock page lies over.
+        if (covered_ ? i > 0 : i < firstVisible) {
             host->hide();
         } else {
             host->show();

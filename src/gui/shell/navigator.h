@@ -79,6 +79,11 @@ public:
     // Closes every route above the first page.
     void popToFirst();
 
+    // While covered (the app lock is up), only the first route stays shown and nothing in the
+    // navigator takes input; routes opened meanwhile stay hidden until it is uncovered.
+    void setCovered(bool covered);
+    bool isCovered() const { return covered_; }
+
     bool canPop() const { return routes_.size() > 1; }
     int depth() const { return static_cast<int>(routes_.size()); }
     // The content of the top route, of the route at `index` (0 is the first page).
@@ -117,6 +122,7 @@ private:
 
     QList<Route> routes_;
     bool tearingDown_ = false;
+    bool covered_ = false;
 };
 
 // The ways pages open pages and sheets. `context` is any widget of the opening page.

@@ -37,6 +37,14 @@ public:
     static inline const QString kCheckCircle = QStringLiteral("check_circle");
     static inline const QString kChevronDown = QStringLiteral("expand_more");
     static inline const QString kClearFilled = QStringLiteral("cancel");
+    // The app lock: its picture, the biometric key, the code's delete key, help, the error
+    // picture of the forgotten-code sheet, and the places of the code display.
+    static inline const QString kSecurity = QStringLiteral("lock_outline");
+    static inline const QString kFaceId = QStringLiteral("face");
+    static inline const QString kBackspace = QStringLiteral("backspace");
+    static inline const QString kHelp = QStringLiteral("help_outline");
+    static inline const QString kError = QStringLiteral("error_outline");
+    static inline const QString kCircle = QStringLiteral("radio_button_unchecked");
 
     // Loads the icon font (once); false when it is not installed, in which case icons draw
     // nothing rather than their names.
