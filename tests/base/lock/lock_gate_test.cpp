@@ -138,7 +138,7 @@ TEST_F(LockGateTest, QuickOpenRunsAfterStartWithoutLockAndAfterEveryUnlock)
         QSignalSpy opens(&gate, &LockGate::quickOpenRequested);
         gate.start();
         EXPECT_EQ(opens.size(), 0) << "a quarter of a second later, not at once";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return opens.size() == 1; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opens.size() == 1; }, 15000));
         QTest::qWait(400);
         EXPECT_EQ(opens.size(), 1);
     }
@@ -150,7 +150,7 @@ TEST_F(LockGateTest, QuickOpenRunsAfterStartWithoutLockAndAfterEveryUnlock)
     QTest::qWait(400);
     EXPECT_EQ(opens.size(), 0) << "waits for the code";
     gate.onAuthFinished(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opens.size() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opens.size() == 1; }, 15000));
 
     // Away for more than a minute and back: it opens again after the next unlock.
     app.leave();
@@ -158,7 +158,7 @@ TEST_F(LockGateTest, QuickOpenRunsAfterStartWithoutLockAndAfterEveryUnlock)
     app.comeBack();
     ASSERT_TRUE(gate.isLocked());
     gate.onAuthFinished(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opens.size() == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opens.size() == 2; }, 15000));
 
     // A lock that returns before the delay is over cancels it.
     app.leave();

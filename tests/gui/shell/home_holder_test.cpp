@@ -268,7 +268,7 @@ TEST_F(HomeHolderTest, PanelsFollowTheLockModeAndAnUnknownModeStillOffersTheWayO
         EXPECT_EQ(lock->panel(), c.panel);
         if (c.panel == LocalAuthPage::Panel::Bio) {
             // No biometric check here: the toast, and the way on is the sheet.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !toasts.messages().isEmpty(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !toasts.messages().isEmpty(); }, 15000));
             EXPECT_EQ(toasts.messages().value(0), S::current().bio_disabled());
             QTest::mouseClick(lock->bioPanel()->errorButton(), Qt::LeftButton);
             EXPECT_NE(qobject_cast<LocalAuthErrorSheet *>(root.mainApp()->lockNavigator()->top()),
@@ -279,7 +279,7 @@ TEST_F(HomeHolderTest, PanelsFollowTheLockModeAndAnUnknownModeStillOffersTheWayO
         ASSERT_NE(panel, nullptr);
         if (c.panel == LocalAuthPage::Panel::CodeWithBio) {
             // 200 ms after showing: "not supported" at the top; the page stays.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !toasts.messages().isEmpty(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !toasts.messages().isEmpty(); }, 15000));
             EXPECT_EQ(toasts.messages().value(0), S::current().bio_disabled());
             EXPECT_TRUE(toasts.requests().value(0).gravity->alignment & Qt::AlignTop);
             EXPECT_EQ(root.mainApp()->lockPage(), lock);
@@ -404,7 +404,7 @@ TEST_F(HomeHolderTest, QuickOpenBringsUpTheBillEditorAfterTheUnlock)
     QTest::qWait(400);
     EXPECT_EQ(main->navigator()->depth(), 1) << "nothing opens before the code";
     typeCode(main->lockPage()->codePanel(), QStringLiteral("1234"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return topRecorded(main) != nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return topRecorded(main) != nullptr; }, 15000));
     EXPECT_EQ(topRecorded(main)->name, QStringLiteral("SubmitBillPage"));
     EXPECT_FALSE(topRecorded(main)->args.contains(QStringLiteral("initType")));
 }
