@@ -137,7 +137,7 @@ void AbsListSheetBase::updateOverlays()
 
 QSize AbsListSheetBase::sizeHint() const
 {
-    int h = title_ ? title_->sizeHint().height() : 0;
+    int h = title_ ? std::max(title_->sizeHint().height(), title_->minimumHeight()) : 0;
     if (!options_.shrinkWrap)
         return { kSheetWidth, std::max(h + 200, kFillHeight) };
     int rows = ListSheetModel::kSpacerHeight;
@@ -145,5 +145,6 @@ QSize AbsListSheetBase::sizeHint() const
         rows += model_->rowAt(i).rowHeight();
     if (model_->itemCount() == 0 && empty_)
         rows = std::max(rows, empty_->sizeHint().height());
-    return { kSheetWidth, h + rows + 2 };
+    const int frame = listView_ ? 2 * listView_->frameWidth() : 0;
+    return { kSheetWidth, h + rows + frame + 12 };
 }

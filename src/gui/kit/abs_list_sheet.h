@@ -160,8 +160,8 @@ template<typename T> class AbsListSheet : public AbsListSheetBase
 public:
     using List = std::optional<QList<T>>;
 
-    explicit AbsListSheet(ListSheetOptions options, std::optional<QList<T>> initialList = std::nullopt,
-        QWidget *parent = nullptr)
+    explicit AbsListSheet(ListSheetOptions options,
+        std::optional<QList<T>> initialList = std::nullopt, QWidget *parent = nullptr)
         : AbsListSheetBase(std::move(options), initialList.has_value(), parent)
     {
         if (initialList) {

@@ -11,12 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kMaxLines = 6;
-
-} // namespace
-
 DialogTextField::DialogTextField(const QString &text, const QString &hint,
     TextInputFormatters formatters, int maxLength, KeyboardType keyboard, QWidget *parent)
     : QPlainTextEdit(parent)
@@ -49,8 +43,11 @@ DialogTextField::DialogTextField(const QString &text, const QString &hint,
         break;
     }
     if (maxLength_ > 0) {
-        counter_ = new ThemedLabel(QString(), [] { return AppTheme::current().bodySmall; });
+        // Owned by the field until a layout places it (hidden until then).
+        counter_ = new ThemedLabel(
+            QString(), [] { return AppTheme::current().bodySmall; }, this);
         counter_->setAlignment(Qt::AlignRight);
+        counter_->hide();
     }
     setText(text);
     connect(this, &QPlainTextEdit::textChanged, this, &DialogTextField::onEdited);
@@ -101,7 +98,7 @@ int DialogTextField::heightForLines(int lines) const
 
 void DialogTextField::fitHeight()
 {
-    const int lines = std::clamp(static_cast<int>(document()->size().height()), 1, kMaxLines);
+    const int lines = std::clamp(static_cast<int>(document()->size().height()), 1, maxLines_);
     setFixedHeight(heightForLines(lines));
 }
 
@@ -125,4 +122,23 @@ void DialogTextField::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void DialogTextField::setMaxLines(int lines)
+{
+    maxLines_ = std::max(1, lines);
+    fitHeight();
+}
+
+void DialogTextField::setAlignment(Qt::Alignment alignment)
+{
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(alignment);
+    document()->setDefaultTextOption(option);
+}
+
+void DialogTextField::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
 }

@@ -25,6 +25,10 @@ public:
     QString text() const { return toPlainText(); }
     // Replaces the text (the formatters do not judge text set by the program).
     void setText(const QString &text);
+    // At most `lines` lines high (values below 1 count as 1; 6 by default).
+    void setMaxLines(int lines);
+    // The alignment of the text (centred by default).
+    void setAlignment(Qt::Alignment alignment);
     // The length counter, null without a length limit; place it under the field.
     QLabel *counter() const { return counter_; }
 
@@ -37,6 +41,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onEdited();
@@ -45,6 +50,7 @@ private:
 
     TextInputFormatters formatters_;
     int maxLength_;
+    int maxLines_ = 6;
     KeyboardType keyboard_;
     TextEditValue last_;
     bool applying_ = false;

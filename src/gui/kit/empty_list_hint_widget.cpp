@@ -1,5 +1,6 @@
 #include "kit/empty_list_hint_widget.h"
 
+#include "intl/display_language.h"
 #include "intl/s.h"
 #include "kit/network_image_cache.h"
 #include "kit/themed_label.h"
@@ -71,13 +72,14 @@ EmptyListHintWidget::EmptyListHintWidget(const QString &title, const QString &hi
     }
     outer->addStretch(1);
     applyTexts();
+    connect(&languageProvider(), &StateHolderBase::changed, this, [this] { applyTexts(); });
 }
 
 void EmptyListHintWidget::applyTexts()
 {
     if (hint_)
-        hint_->setText(hintText_.isNull() && titleText_.isNull() ? S::current().common_no_data()
-                                                                 : hintText_);
+        hint_->setText(
+            hintText_.isNull() && titleText_.isNull() ? S::current().common_no_data() : hintText_);
 }
 
 void EmptyListHintWidget::changeEvent(QEvent *event)

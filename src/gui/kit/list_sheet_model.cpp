@@ -57,7 +57,8 @@ ListSheetDelegate::ListSheetDelegate(QAbstractItemView *view)
         [view] { view->viewport()->update(); });
 }
 
-QSize ListSheetDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize ListSheetDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = qobject_cast<const ListSheetModel *>(index.model());
     if (!model)
@@ -75,7 +76,8 @@ void ListSheetDelegate::paint(
         return;
     ListRowPaintState state;
     state.hovered = option.state & QStyle::State_MouseOver;
-    state.pressed = (option.state & QStyle::State_Sunken) || (option.state & QStyle::State_Selected);
+    state.pressed
+        = (option.state & QStyle::State_Sunken) || (option.state & QStyle::State_Selected);
     state.devicePixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     paintRow(painter, option.rect, model->rowAt(index.row()), state);
 }
@@ -95,7 +97,8 @@ void ListSheetDelegate::paintRow(
     }
     if (row.dividerTop) {
         p->setPen(QPen(theme.dividerColor, 0));
-        p->drawLine(QPointF(rect.left(), rect.top() + 0.5), QPointF(rect.right(), rect.top() + 0.5));
+        p->drawLine(
+            QPointF(rect.left(), rect.top() + 0.5), QPointF(rect.right(), rect.top() + 0.5));
     }
     QRect area = rect.adjusted(16, 0, -16, 0);
     // Leading.
@@ -132,8 +135,7 @@ void ListSheetDelegate::paintRow(
         p->setFont(f);
         p->setPen(theme.hintColor);
         p->drawText(QRect(area.right() - w, area.top(), w, area.height()),
-            Qt::AlignVCenter | Qt::AlignRight,
-            fm.elidedText(row.trailingText, Qt::ElideRight, w));
+            Qt::AlignVCenter | Qt::AlignRight, fm.elidedText(row.trailingText, Qt::ElideRight, w));
         area.setRight(area.right() - w - 12);
     }
     // Title and subtitle.

@@ -21,10 +21,9 @@ bool isVector(const QString &address)
 
 QString keyOf(const QString &address, QSize size)
 {
-    return isVector(address)
-        ? address + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x')
-            + QString::number(size.height())
-        : address;
+    return isVector(address) ? address + QLatin1Char('@') + QString::number(size.width())
+            + QLatin1Char('x') + QString::number(size.height())
+                             : address;
 }
 
 int costOf(const QImage &image)

@@ -43,7 +43,7 @@ private:
     void load(const QString &address);
     QImage render(const QString &address, QSize size);
 
-    QCache<QString, QByteArray> bytes_ { 16 * 1024 };  // in KB
+    QCache<QString, QByteArray> bytes_ { 16 * 1024 }; // in KB
     QCache<QString, QImage> images_ { 32 * 1024 }; // in KB
     QHash<QString, bool> loading_;
     QHash<QString, bool> failed_;

@@ -36,8 +36,8 @@ void NetworkImageWrapper::paintCover(QPainter *painter, const QRectF &target, co
     const double scale
         = std::max(target.width() / source.width(), target.height() / source.height());
     const QSizeF shown(target.width() / scale, target.height() / scale);
-    const QRectF crop(QPointF((source.width() - shown.width()) / 2,
-                          (source.height() - shown.height()) / 2),
+    const QRectF crop(
+        QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2),
         shown);
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -68,8 +68,8 @@ SheetOptionColoredItemWidget::SheetOptionColoredItemWidget(ColoredOptionArgs arg
     : QWidget(parent)
     , args_(std::move(args))
 {
-    const QColor color = args_.color.isValid() ? args_.color
-                                               : AppTheme::current().colorScheme.secondary;
+    const QColor color
+        = args_.color.isValid() ? args_.color : AppTheme::current().colorScheme.secondary;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, args_.isLast ? 16 : 0);
     auto *card = new ColoredCard(color);

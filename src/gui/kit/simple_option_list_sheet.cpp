@@ -3,7 +3,7 @@
 SimpleOptionListSheet::SimpleOptionListSheet(
     QStringList options, SimpleOptionListArgs args, QWidget *parent)
     : AbsListSheet<QString>(
-          { .shrinkWrap = true, .subTitle = args.subTitle, .title = args.title }, options, parent)
+        { .shrinkWrap = true, .subTitle = args.subTitle, .title = args.title }, options, parent)
     , options_(std::move(options))
     , args_(std::move(args))
 { }

@@ -28,8 +28,8 @@ class SimpleOptionListSheet : public AbsListSheet<QString>
 {
     Q_OBJECT
 public:
-    SimpleOptionListSheet(QStringList options, SimpleOptionListArgs args = {},
-        QWidget *parent = nullptr);
+    SimpleOptionListSheet(
+        QStringList options, SimpleOptionListArgs args = {}, QWidget *parent = nullptr);
 
 protected:
     QCoro::Task<List> loadFromDB() override;

@@ -42,8 +42,10 @@ TextFieldAlertDialog::TextFieldAlertDialog(TextFieldDialogArgs args, QWidget *pa
         layout->addSpacing(8);
     }
     layout->addWidget(field_);
-    if (field_->counter())
+    if (field_->counter()) {
         layout->addWidget(field_->counter());
+        field_->counter()->show();
+    }
     layout->addSpacing(24);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);

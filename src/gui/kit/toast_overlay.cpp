@@ -30,11 +30,14 @@ ToastOverlay::ToastOverlay(QWidget *parent)
     connect(fade_, &QVariantAnimation::finished, this, [this] {
         if (opacity_ <= 0.0) {
             showing_ = false;
+            fadingOut_ = false;
             current_ = ToastRequest {};
             update();
+            showNext();
         }
     });
     connect(hideTimer_, &QTimer::timeout, this, [this] {
+        fadingOut_ = true;
         fade_->stop();
         fade_->setStartValue(opacity_);
         fade_->setEndValue(0.0);
@@ -51,8 +54,35 @@ ToastOverlay::~ToastOverlay()
 
 void ToastOverlay::present(const ToastRequest &request)
 {
+    const auto same = [&request](const ToastRequest &other) {
+        return other.message == request.message && other.error == request.error;
+    };
+    if (showing_ && !fadingOut_ && same(current_)) {
+        hideTimer_->start(std::max(0, request.durationMs)); // the same message again: renew it
+        return;
+    }
+    if (!showing_) {
+        show(request);
+        return;
+    }
+    if (!waiting_.isEmpty() && same(waiting_.last()))
+        return;
+    waiting_.append(request);
+    while (waiting_.size() > kMaxWaiting)
+        waiting_.removeFirst();
+}
+
+void ToastOverlay::showNext()
+{
+    if (!waiting_.isEmpty())
+        show(waiting_.takeFirst());
+}
+
+void ToastOverlay::show(const ToastRequest &request)
+{
     current_ = request;
     showing_ = true;
+    fadingOut_ = false;
     raise();
     fade_->stop();
     fade_->setStartValue(opacity_);

@@ -2,13 +2,16 @@
 
 #include "utils/toast.h"
 
+#include <QList>
 #include <QWidget>
 
 class QTimer;
 class QVariantAnimation;
 
 // The toast layer of the window: it lies over everything, lets every click through and shows one
-// toast at a time (a new one replaces the one shown). Toasts fade in and out over 250 ms; a plain
+// toast at a time; toasts that come while one is shown wait their turn (at most
+// `kMaxWaiting`, the oldest waiting one giving way), and a toast repeating the one shown or the
+// last waiting one only renews that one. Toasts fade in and out over 250 ms; a plain
 // toast is black at 87 % opacity with corner radius 12 and 12 of space around the text, an error
 // toast red with corner radius 16. The newest overlay is the application's toast presenter until it
 // goes.
@@ -23,6 +26,9 @@ public:
 
     // The toast shown now (an empty message when none).
     const ToastRequest &currentToast() const { return current_; }
+    // The toasts waiting their turn, oldest first.
+    const QList<ToastRequest> &waitingToasts() const { return waiting_; }
+    static constexpr int kMaxWaiting = 3;
     bool isShowingToast() const { return showing_; }
     // Where the bubble of the current toast lies, in this widget's coordinates.
     QRect bubbleRect() const;
@@ -32,8 +38,12 @@ protected:
 
 private:
     QFont font() const;
+    void show(const ToastRequest &request);
+    void showNext();
 
     ToastRequest current_;
+    QList<ToastRequest> waiting_;
+    bool fadingOut_ = false;
     bool showing_ = false;
     double opacity_ = 0.0;
     QTimer *hideTimer_;

@@ -81,23 +81,3 @@ TEST(ViewHelpers, CornersDividersAndColoursFollowTheirRules)
     EXPECT_EQ(getBillColor(2), AppTheme::current().bodyLarge.color);
     AppTheme::instance().apply(AppTheme::build(false));
 }
-
-TEST(ToastOverlay, ShowsOneToastAtATimeWhereItIsAsked)
-{
-    QWidget window;
-    window.resize(800, 600);
-    auto *overlay = new ToastOverlay(&window);
-    overlay->setGeometry(window.rect());
-    window.show();
-    toast(QStringLiteral("first"));
-    EXPECT_TRUE(overlay->isShowingToast());
-    toast(QStringLiteral("second"), 3000,
-        ToastGravity { Qt::AlignBottom | Qt::AlignHCenter, QPoint(0, -40) });
-    EXPECT_EQ(overlay->currentToast().message, QStringLiteral("second"));
-    const QRect bubble = overlay->bubbleRect();
-    EXPECT_GT(bubble.top(), 600 / 2);
-    EXPECT_LE(bubble.bottom(), 600 - 24 - 40);
-    EXPECT_NEAR(bubble.center().x(), 400, 2);
-    toastError(QStringLiteral("failed"));
-    EXPECT_TRUE(overlay->currentToast().error);
-}

@@ -85,10 +85,7 @@ protected:
         ++calls_->api;
         return answerLater(remote.size() > 1 ? remote.takeFirst() : remote.first());
     }
-    ListSheetRow buildItem(const QString &item, int) const override
-    {
-        return { .title = item };
-    }
+    ListSheetRow buildItem(const QString &item, int) const override { return { .title = item }; }
     void onItemTapped(const QString &, int index) override { tapped << index; }
     void onGetData(const List &list) override
     {
@@ -168,8 +165,8 @@ TEST_F(ListSheetTest, WithoutRefreshOrWithAFailedServerCallTheLocalListStays)
     };
     const Case cases[] = {
         { "no refresh", QList<QString> { "x" }, false, {}, { "x" }, 0, {} },
-        { "server gave none", QList<QString> { "x" }, true, Answer { std::nullopt, 10 }, { "x" },
-            1, {} },
+        { "server gave none", QList<QString> { "x" }, true, Answer { std::nullopt, 10 }, { "x" }, 1,
+            {} },
         { "local none, server none", std::nullopt, true, Answer { std::nullopt }, {}, 1, {} },
         { "server threw", QList<QString> { "x" }, true, Answer { {}, 10, true }, { "x" }, 1,
             { "Load Error!" } },
@@ -204,8 +201,8 @@ TEST_F(ListSheetTest, AnOlderSlowerLoadNeverReplacesANewerList)
 {
     auto *sheet = new ScriptedSheet(&calls);
     sheet->local = Answer { QList<QString> { "local" } };
-    sheet->remote = { Answer { QList<QString> { "old" }, 250 },
-        Answer { QList<QString> { "new" }, 20 } };
+    sheet->remote
+        = { Answer { QList<QString> { "old" }, 250 }, Answer { QList<QString> { "new" }, 20 } };
     open(sheet);
     ASSERT_TRUE(spinUntil([&] { return calls.api == 1; }));
     sheet->loadData(); // a reload while the first still waits for the server
@@ -277,7 +274,8 @@ TEST_F(ListSheetTest, TheTitleRowShowsTitleSubtitleAndActions)
         { .subTitle = QStringLiteral("Pick one"), .title = QStringLiteral("Banks") },
         QList<QString> { "a" });
     sheet->actions = { ActionItem { .customView = custom, .text = QStringLiteral("ignored") },
-        ActionItem { .icon = QStringLiteral("add"), .onPressed = [&] { ++pressed; },
+        ActionItem { .icon = QStringLiteral("add"),
+            .onPressed = [&] { ++pressed; },
             .text = QStringLiteral("Add") },
         ActionItem { .icon = QStringLiteral("edit") } };
     open(sheet);
@@ -301,8 +299,9 @@ TEST_F(ListSheetTest, ASimpleOptionSheetMarksTheSelectionAndReportsTapsWithoutCl
 {
     QList<QPair<int, QString>> selected;
     auto *sheet = new SimpleOptionListSheet({ "Daily", "Weekly", "Monthly" },
-        { .hints = { "every day" },
-            .onSelected = [&](int i, const QString &t) { selected.append({ i, t }); } });
+        { .hints = { "every day" }, .onSelected = [&](int i, const QString &t) {
+             selected.append({ i, t });
+         } });
     showSheet(home, sheet);
     spinFor(20);
     ASSERT_EQ(sheet->model()->itemCount(), 3);

@@ -1,0 +1,120 @@
+#include "kit/nx_list_tile.h"
+
+#include "kit/arrow_indicator_right_widget.h"
+#include "kit/nx_switch_widget.h"
+#include "kit/themed_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+std::optional<CardBackground> surface(const std::optional<CornerRadii> &shape, const QColor &color)
+{
+    if (!shape && !color.isValid())
+        return std::nullopt;
+    CardBackground bg;
+    bg.fill = color.isValid() ? color : AppTheme::current().cardColor;
+    bg.radii = shape.value_or(CornerRadii {});
+    return bg;
+}
+
+} // namespace
+
+NXListTile::NXListTile(NXListTileArgs args, QWidget *parent)
+    : RowSurface(surface(args.shape, args.color), false, parent)
+{
+    const bool isSwitch = qobject_cast<NXSwitchWidget *>(args.trailing) != nullptr;
+    padding_ = isSwitch || !args.subTitle.isEmpty() ? 8 : 16;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(kListRowInset, padding_, kListRowInset, padding_);
+    row->setSpacing(0);
+    if (args.icon) {
+        row->addWidget(args.icon);
+        row->addSpacing(12);
+    }
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    if (args.titleWidget) {
+        texts->addWidget(args.titleWidget);
+    } else {
+        title_ = new ThemedLabel(args.title, [] { return AppTheme::current().bodyLarge; });
+        texts->addWidget(title_);
+    }
+    if (!args.subTitle.isEmpty()) {
+        subTitle_ = new ThemedLabel(args.subTitle, [] { return AppTheme::current().bodySmall; });
+        subTitle_->setWordWrap(true);
+        texts->addWidget(subTitle_);
+    }
+    row->addLayout(texts, 1);
+    if (args.trailing) {
+        row->addSpacing(8);
+        row->addWidget(args.trailing);
+    }
+    setOnTap(std::move(args.onTap));
+}
+
+ListTileWithLongTrailing::ListTileWithLongTrailing(LongTrailingArgs args, QWidget *parent)
+    : RowSurface(surface(args.shape, QColor()), args.showDivider, parent)
+    , title_(new ThemedLabel(args.title, [] { return AppTheme::current().bodyLarge; }))
+{
+    const int v = args.subTitle.isEmpty() ? 16 : 12;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(kListRowInset, v, kListRowInset, v);
+    row->setSpacing(0);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(title_);
+    if (!args.subTitle.isEmpty())
+        texts->addWidget(new ThemedLabel(args.subTitle, [] { return buildHintTextStyle(); }));
+    row->addLayout(texts);
+    row->addSpacing(12);
+    if (!args.trailingWidgets.isEmpty()) {
+        row->addStretch(1);
+        for (QWidget *w : args.trailingWidgets)
+            row->addWidget(w);
+    } else if (!args.trailingText.isNull()) {
+        const std::optional<TextStyle> style = args.trailingStyle;
+        fullTrailing_ = args.trailingText;
+        trailing_ = new ThemedLabel(
+            args.trailingText, [style] { return style.value_or(buildHintTextStyle()); });
+        trailing_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        trailing_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(trailing_, 1);
+        arrow_ = new ArrowIndicatorRightWidget(
+            0, style ? style->color : buildHintTextStyle().color, true);
+        row->addWidget(arrow_);
+    } else {
+        row->addStretch(1);
+    }
+    setOnTap(std::move(args.onTap));
+}
+
+void ListTileWithLongTrailing::resizeEvent(QResizeEvent *event)
+{
+    RowSurface::resizeEvent(event);
+    elide();
+}
+
+void ListTileWithLongTrailing::elide()
+{
+    if (!trailing_)
+        return;
+    trailing_->setText(
+        trailing_->fontMetrics().elidedText(fullTrailing_, Qt::ElideRight, trailing_->width()));
+}
+
+NXListTile *buildListTitle(const QString &title, const QString &value, std::function<void()> onTap,
+    QWidget *trailingWidget)
+{
+    QWidget *trailing = trailingWidget;
+    if (!trailing) {
+        trailing = new ThemedLabel(value.isNull() ? QString() : value, [] {
+            TextStyle style = AppTheme::current().bodyMedium;
+            style.pixelSize = 14;
+            return style;
+        });
+    }
+    return new NXListTile({ .onTap = std::move(onTap), .title = title, .trailing = trailing });
+}

@@ -1,0 +1,64 @@
+#include "kit/nx_switch_widget.h"
+
+#include "kit/themed_label.h"
+#include "theme/app_theme.h"
+
+#include <QPainter>
+
+NXSwitchWidget::NXSwitchWidget(bool value, std::function<void(bool)> onChanged, QWidget *parent)
+    : QAbstractButton(parent)
+    , value_(value)
+    , onChanged_(std::move(onChanged))
+{
+    setCheckable(false);
+    setCursor(Qt::PointingHandCursor);
+    setEnabled(static_cast<bool>(onChanged_));
+    setFixedSize(sizeHint());
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        value_ = !value_;
+        update();
+        if (onChanged_)
+            onChanged_(value_);
+    });
+}
+
+void NXSwitchWidget::setValue(bool value)
+{
+    if (value_ != value) {
+        value_ = value;
+        update();
+    }
+}
+
+QSize NXSwitchWidget::sizeHint() const
+{
+    return { 41, 25 }; // 51 x 31 at 0.8
+}
+
+void NXSwitchWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeData &theme = AppTheme::current();
+    QColor track = value_ ? theme.colorScheme.secondary : withOpacity(theme.hintColor, 0.35);
+    if (!isEnabled())
+        track = withOpacity(track, 0.5);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(track);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const double d = r.height() - 4;
+    const double x = value_ ? r.right() - 2 - d : r.left() + 2;
+    p.setBrush(QColor(0, 0, 0, 30));
+    p.drawEllipse(QRectF(x, r.top() + 2.6, d, d));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(x, r.top() + 2, d, d));
+}
+
+ExcludeSemanticsSwitch::ExcludeSemanticsSwitch(
+    bool value, std::function<void(bool)> onChanged, QWidget *parent)
+    : NXSwitchWidget(value, std::move(onChanged), parent)
+{
+    setAccessibleName(QString());
+    setFocusPolicy(Qt::NoFocus);
+}

@@ -1,0 +1,127 @@
+#include "kit/option_item.h"
+
+#include "kit/themed_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+RowSurface::RowSurface(std::optional<CardBackground> decoration, bool bottomLine, QWidget *parent)
+    : QWidget(parent)
+    , decoration_(std::move(decoration))
+    , bottomLine_(bottomLine)
+{
+    setAttribute(Qt::WA_Hover);
+}
+
+void RowSurface::setOnTap(std::function<void()> onTap)
+{
+    onTap_ = std::move(onTap);
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void RowSurface::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeData &theme = AppTheme::current();
+    if (decoration_)
+        decoration_->paint(&p, QRectF(rect()));
+    else
+        p.fillRect(rect(), theme.cardColor);
+    if (onTap_ && (pressed_ || hovered_))
+        p.fillRect(rect(), withOpacity(theme.hintColor, pressed_ ? 0.12 : 0.05));
+    if (!decoration_ && bottomLine_) {
+        p.setPen(QPen(theme.dividerColor, 0));
+        p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    }
+}
+
+void RowSurface::mousePressEvent(QMouseEvent *event)
+{
+    if (onTap_ && event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void RowSurface::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (pressed_) {
+        pressed_ = false;
+        update();
+        if (rect().contains(event->position().toPoint()) && onTap_)
+            onTap_();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void RowSurface::enterEvent(QEnterEvent *event)
+{
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void RowSurface::leaveEvent(QEvent *event)
+{
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+OptionItem::OptionItem(const QString &title, QWidget *trailing, const QString &subTitle,
+    std::function<void()> onTap, std::optional<CardBackground> decoration, QWidget *parent)
+    : RowSurface(std::move(decoration), true, parent)
+    , title_(new ThemedLabel(title, [] { return AppTheme::current().bodyMedium; }))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(8);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    title_->setWordWrap(true);
+    texts->addWidget(title_);
+    if (!subTitle.isEmpty()) {
+        subTitle_ = new ThemedLabel(subTitle, [] { return AppTheme::current().bodySmall; });
+        subTitle_->setWordWrap(true);
+        texts->addWidget(subTitle_);
+    }
+    row->addLayout(texts, 1);
+    if (trailing)
+        row->addWidget(trailing);
+    setOnTap(std::move(onTap));
+}
+
+OptionGroup::OptionGroup(const QString &title, std::function<QWidget *()> titleBuilder,
+    std::function<QWidget *()> trailingBuilder, double topMargin, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, static_cast<int>(topMargin), 0, 0);
+    auto *card = new CardFrame(buildCardBg({ .onlyTop = true }));
+    outer->addWidget(card);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(kListRowInset, 8, kListRowInset, 8);
+    if (titleBuilder) {
+        row->addWidget(titleBuilder(), 1);
+    } else {
+        title_ = new ThemedLabel(title, [] {
+            TextStyle style = AppTheme::current().bodyMedium;
+            style.weight = QFont::Bold;
+            return style;
+        });
+        row->addWidget(title_, 1);
+    }
+    if (trailingBuilder)
+        row->addWidget(trailingBuilder());
+    setAccessibleName(QString());
+    setAccessibleDescription(QString());
+}

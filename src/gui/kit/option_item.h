@@ -1,0 +1,81 @@
+#pragma once
+
+#include "kit/view_helpers.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+// The side padding of list rows (half of the list-row style's left and right padding): the
+// left and right padding of `OptionGroup`, `NXListTile` and `ListTileWithLongTrailing`.
+constexpr int kListRowInset = 16;
+
+// Paints a row background: `decoration` when given, else the card colour (with a 0.5 bottom
+// line in the divider colour when `bottomLine`).
+class RowSurface : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RowSurface(std::optional<CardBackground> decoration = std::nullopt,
+        bool bottomLine = false, QWidget *parent = nullptr);
+
+    // Makes the whole row tappable: `onTap` runs on a click anywhere on it.
+    void setOnTap(std::function<void()> onTap);
+    bool isTappable() const { return static_cast<bool>(onTap_); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    std::optional<CardBackground> decoration_;
+    bool bottomLine_;
+    std::function<void()> onTap_;
+    bool pressed_ = false;
+    bool hovered_ = false;
+};
+
+// An option row of an editor: 16 of padding at the sides and 12 above and below, the title (the
+// medium body style) with the subtitle under it (small body style; an empty one is not shown),
+// 8 of space and the trailing view. Background: `decoration`, else the card colour with a 0.5
+// bottom line. A tap calls `onTap` (none: the row is inert).
+class OptionItem : public RowSurface
+{
+    Q_OBJECT
+public:
+    OptionItem(const QString &title, QWidget *trailing, const QString &subTitle = QString(),
+        std::function<void()> onTap = {}, std::optional<CardBackground> decoration = std::nullopt,
+        QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return title_; }
+    QLabel *subTitleLabel() const { return subTitle_; }
+
+private:
+    QLabel *title_;
+    QLabel *subTitle_ = nullptr;
+};
+
+// The header row of a group of options: the title in bold (or the view of `titleBuilder`)
+// filling the width, then the view of `trailingBuilder`; the list-row inset at the sides, 8
+// above and below, `topMargin` above it, on the card colour with only the top corners rounded.
+// Hidden from accessibility tools.
+class OptionGroup : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OptionGroup(const QString &title = QString(),
+        std::function<QWidget *()> titleBuilder = {},
+        std::function<QWidget *()> trailingBuilder = {}, double topMargin = 12,
+        QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return title_; }
+
+private:
+    QLabel *title_ = nullptr;
+};

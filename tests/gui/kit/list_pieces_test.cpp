@@ -1,0 +1,258 @@
+#include "kit/animation_utils.h"
+#include "kit/arrow_indicator_right_widget.h"
+#include "kit/empty_list_hint_widget.h"
+#include "kit/header_item_widget.h"
+#include "kit/lazy_load_empty_page.h"
+#include "kit/line_through.h"
+#include "kit/network_image_cache.h"
+#include "kit/network_image_wrapper.h"
+#include "kit/search_widget_in_list.h"
+
+#include "fake_money_settings.h"
+#include "fake_service.h"
+#include "image/network_image_fetcher.h"
+#include "kit/app_bar.h"
+#include "kit_fixture.h"
+#include "utils/when_done.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVariantAnimation>
+
+namespace {
+
+class ListPiecesTest : public KitWindowTest
+{ };
+
+QByteArray png(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Lets the fetcher reach the fake service over http for one test.
+class ScopedHttpPolicy
+{
+public:
+    explicit ScopedHttpPolicy(qint64 maxBytes = 4 * 1024 * 1024, int maxDimension = 4096)
+        : previous_(NetworkImageFetcher::policy())
+    {
+        ImageFetchPolicy policy;
+        policy.schemes = { QStringLiteral("https"), QStringLiteral("http") };
+        policy.maxBytes = maxBytes;
+        policy.maxDimension = maxDimension;
+        NetworkImageFetcher::setPolicy(policy);
+        NetworkImageCache::instance().clear();
+    }
+    ~ScopedHttpPolicy()
+    {
+        NetworkImageFetcher::setPolicy(previous_);
+        NetworkImageCache::instance().clear();
+    }
+
+private:
+    ImageFetchPolicy previous_;
+};
+
+} // namespace
+
+TEST_F(ListPiecesTest, TheSearchFieldSearchesOnlyTextThatRestedForItsWait)
+{
+    QStringList searched;
+    SearchWidgetInList search(
+        QStringLiteral("Search bills"), [&](const QString &text) { searched << text; });
+    search.resize(360, 60);
+    search.show();
+    QLineEdit *field = search.field();
+    EXPECT_FALSE(field->hasFocus()); // never takes the focus by itself
+    EXPECT_FALSE(search.clearButton()->isVisible());
+
+    // Three characters in quick succession: one search, with all three.
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("tea"));
+    EXPECT_TRUE(search.clearButton()->isVisible()); // at once
+    EXPECT_TRUE(searched.isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return !searched.isEmpty(); }));
+    spinFor(250);
+    EXPECT_EQ(searched, QStringList { QStringLiteral("tea") });
+
+    // Deleting a character searches the shorter text after its own wait; text is not trimmed.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral(" "));
+    ASSERT_TRUE(spinUntil([&] { return searched.size() == 2; }));
+    spinFor(250);
+    EXPECT_EQ(searched, (QStringList { QStringLiteral("tea"), QStringLiteral("te ") }));
+
+    // Clearing searches the empty text at once; the pending wait of older text finds nothing.
+    QTest::keyClicks(field, QStringLiteral("x"));
+    search.clearButton()->click();
+    EXPECT_EQ(searched.last(), QString());
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(search.clearButton()->isVisible());
+    spinFor(300);
+    EXPECT_EQ(searched.size(), 3);
+
+    // The initial text, trimmed, decides whether the clear icon shows.
+    SearchWidgetInList word(QString(), {}, QStringLiteral("  rent  "));
+    EXPECT_EQ(word.lastText(), QStringLiteral("rent"));
+    EXPECT_FALSE(word.clearButton()->isHidden());
+    SearchWidgetInList blanks(QString(), {}, QStringLiteral("   "));
+    EXPECT_TRUE(blanks.clearButton()->isHidden());
+}
+
+TEST_F(ListPiecesTest, TheEmptyHintShowsNoDataOrItsTitleAndHint)
+{
+    EmptyListHintWidget bare;
+    ASSERT_NE(bare.hintLabel(), nullptr);
+    EXPECT_EQ(bare.titleLabel(), nullptr);
+    EXPECT_EQ(bare.hintLabel()->text(), QStringLiteral("No data"));
+    EXPECT_FALSE(bare.picture().isNull());
+    EXPECT_EQ(bare.picture().height(), 256); // 128 at 2x
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(bare.hintLabel()->text(), QStringLiteral("暂无数据"));
+    languageProvider().set(QLocale(QLocale::English));
+
+    EmptyListHintWidget titleOnly(QStringLiteral("No tags"));
+    EXPECT_EQ(titleOnly.hintLabel(), nullptr);
+    EmptyListHintWidget both(QStringLiteral("No bills for this month yet"),
+        QStringLiteral("Click on the top to switch months"),
+        QStringLiteral("assets/icons/ic_main_empty.svg"), 200);
+    EXPECT_EQ(both.hintLabel()->font().pixelSize(), AppTheme::current().bodySmall.pixelSize);
+    EXPECT_EQ(both.picture().height(), 400);
+    EmptyListHintWidget hintOnly(QString(), QStringLiteral("No data found"));
+    EXPECT_EQ(hintOnly.hintLabel()->font().pixelSize(), AppTheme::current().bodyMedium.pixelSize);
+}
+
+TEST_F(ListPiecesTest, HeaderFiguresWriteAmountsWithTheMoneyRules)
+{
+    FakeMoneySettings money;
+    money.thousands = true;
+    ScopedMoneySeparators separators(QStringLiteral("."), QStringLiteral(","));
+    EXPECT_EQ(HeaderMoneyItemWidget(-1234.5, QStringLiteral("Debt")).moneyLabel()->text(),
+        QStringLiteral("-1,234.50"));
+    EXPECT_EQ(HeaderMoneyItemWidget(0, QStringLiteral("Net")).moneyLabel()->text(),
+        QStringLiteral("0.00"));
+    HeaderItemWidget tipped(QStringLiteral("Limit"), QStringLiteral("500.00"), std::nullopt, false,
+        QStringLiteral("The card's limit"));
+    EXPECT_NE(tipped.tipIcon(), nullptr);
+    EXPECT_EQ(HeaderItemWidget(QStringLiteral("Limit"), QStringLiteral("1")).tipIcon(), nullptr);
+}
+
+TEST_F(ListPiecesTest, LineThroughStrikesOneOrTwoLines)
+{
+    TextStyle style = AppTheme::current().bodyMedium;
+    LineThrough fits(QStringLiteral("Lunch"), style, Qt::black, 1.5);
+    fits.resize(300, 20);
+    auto lines = fits.strikeLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines.at(0).y1(), 10);
+    EXPECT_NEAR(lines.at(0).length(), QFontMetricsF(style.font()).horizontalAdvance("Lunch"), 0.01);
+
+    const QString text = QStringLiteral("Reimbursed travel expenses for the spring conference");
+    LineThrough wraps(text, style, Qt::black, 1.5);
+    wraps.resize(120, 40);
+    lines = wraps.strikeLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_DOUBLE_EQ(lines.at(0).y1(), 10);
+    EXPECT_DOUBLE_EQ(lines.at(1).y1(), 30);
+    EXPECT_LE(lines.at(0).length(), 120);
+    const QFontMetricsF fm(style.font());
+    EXPECT_NEAR(lines.at(0).length() + lines.at(1).length(), fm.horizontalAdvance(text), 2.0);
+}
+
+TEST_F(ListPiecesTest, SmallPiecesFollowTheirDefaults)
+{
+    ArrowIndicatorRightWidget arrow;
+    EXPECT_EQ(arrow.sizeHint(), QSize(17, 17));
+    EXPECT_EQ(arrow.color(), AppTheme::current().hintColor);
+    EXPECT_TRUE(arrow.pointsRight());
+    ArrowIndicatorRightWidget *built = buildArrowIndicator(Qt::red);
+    EXPECT_EQ(built->sizeHint(), QSize(20, 20));
+    EXPECT_EQ(built->color(), QColor(Qt::red));
+    delete built;
+    EXPECT_FALSE(ArrowIndicatorRightWidget(0, {}, false).pointsRight());
+
+    LazyLoadEmptyPage titled(QStringLiteral("Books"), true);
+    ASSERT_NE(titled.appBar(), nullptr);
+    EXPECT_EQ(titled.appBar()->title(), QStringLiteral("Books"));
+    EXPECT_EQ(LazyLoadEmptyPage().appBar(), nullptr);
+
+    QVariantAnimation controller;
+    controller.setStartValue(0.0);
+    controller.setEndValue(1.0);
+    controller.setDuration(100);
+    PanelOffsetAnimation *up = AnimationUtils::buildBottomUpPanelAnim(&controller);
+    PanelOffsetAnimation *down = AnimationUtils::buildDropDownPanelAnim(&controller);
+    EXPECT_EQ(up->valueAt(0), QPointF(0, 1));
+    EXPECT_EQ(down->valueAt(0), QPointF(0, -1));
+    EXPECT_EQ(up->valueAt(1), QPointF(0, 0));
+    EXPECT_NEAR(up->valueAt(0.5).y(), 0.5, 1e-9); // ease in and out is symmetric
+    EXPECT_GT(up->valueAt(0.1).y(), 0.9); // starts slowly
+    QWidget host;
+    host.resize(200, 200);
+    auto *panel = new QWidget(&host);
+    panel->resize(200, 80);
+    up->drive(panel, QPoint(0, 120));
+    EXPECT_EQ(panel->pos(), QPoint(0, 200)); // one panel height below its place
+    controller.setCurrentTime(100);
+    EXPECT_EQ(panel->pos(), QPoint(0, 120));
+}
+
+TEST_F(ListPiecesTest, PicturesComeFromAssetsOrHttpsWithinTheLimits)
+{
+    // A packaged picture.
+    NetworkImageWrapper asset(QStringLiteral("assets/icons/ic_empty_list.svg"), 40, 32);
+    EXPECT_FALSE(asset.image().isNull());
+
+    FakeService service;
+    service.serveFile(QStringLiteral("icon.png"), png(8, 8), "image/png");
+    service.serveFile(QStringLiteral("huge.png"), png(5000, 20), "image/png");
+    service.serveFile(QStringLiteral("logo.svg"),
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' "
+        "height='10' fill='#00f'/></svg>",
+        "image/svg+xml");
+    const QString icon = service.url(QStringLiteral("icon.png")).toString();
+
+    // Plain http is refused by the default policy: nothing is requested.
+    NetworkImageCache::instance().clear();
+    NetworkImageWrapper refused(icon, 32, 32);
+    ASSERT_TRUE(spinUntil([&] { return NetworkImageCache::instance().failed(icon); }));
+    EXPECT_TRUE(refused.image().isNull());
+    EXPECT_EQ(service.requestCount(QStringLiteral("icon.png")), 0);
+    EXPECT_FALSE(NetworkImageFetcher::isAllowed(QUrl(QStringLiteral("file:///etc/passwd"))));
+    EXPECT_TRUE(NetworkImageFetcher::isAllowed(QUrl(QStringLiteral("https://res.example/a.png"))));
+
+    {
+        ScopedHttpPolicy http;
+        NetworkImageWrapper raster(icon, 32, 32);
+        ASSERT_TRUE(spinUntil([&] { return !raster.image().isNull(); }));
+        EXPECT_EQ(raster.image().size(), QSize(8, 8));
+        const QString svg = service.url(QStringLiteral("logo.svg")).toString();
+        NetworkImageWrapper vector(svg, 24, 24);
+        ASSERT_TRUE(spinUntil([&] { return !vector.image().isNull(); }));
+        EXPECT_EQ(QColor(vector.image().pixel(5, 5)), QColor(Qt::blue));
+        // Too many pixels a side: never decoded.
+        const QString huge = service.url(QStringLiteral("huge.png")).toString();
+        NetworkImageWrapper tooWide(huge, 32, 32);
+        spinUntil([&] { return NetworkImageCache::instance().failed(huge); });
+        EXPECT_TRUE(NetworkImageCache::instance().failed(huge));
+        EXPECT_TRUE(tooWide.image().isNull());
+    }
+    {
+        ScopedHttpPolicy small(64); // at most 64 bytes
+        std::optional<FetchedImage> fetched;
+        whenDone(NetworkImageFetcher::fetch(service.url(QStringLiteral("huge.png")).toString()),
+            nav, [&](FetchedImage f) { fetched = std::move(f); });
+        ASSERT_TRUE(spinUntil([&] { return fetched.has_value(); }));
+        EXPECT_FALSE(fetched->ok());
+        EXPECT_TRUE(fetched->bytes.isEmpty());
+    }
+}

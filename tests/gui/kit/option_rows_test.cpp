@@ -1,0 +1,248 @@
+#include "kit/nx_check_box.h"
+#include "kit/nx_label_widget.h"
+#include "kit/nx_list_tile.h"
+#include "kit/nx_switch_widget.h"
+#include "kit/option_edit_item.h"
+#include "kit/option_item.h"
+#include "kit/process_button.h"
+#include "kit/switch_button.h"
+
+#include "fake_money_settings.h"
+#include "kit_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class OptionRowsTest : public KitWindowTest
+{ };
+
+// Types `keys` into the option row's field as a user would.
+QString typeInto(OptionEditItem &item, const QString &keys)
+{
+    item.fieldWidget()->setFocus();
+    QTest::keyClicks(item.fieldWidget(), keys);
+    return item.text();
+}
+
+} // namespace
+
+TEST_F(OptionRowsTest, AMoneyFieldKeepsTwoDecimalsThenTheLengthLimit)
+{
+    ScopedMoneySeparators separators(QStringLiteral("."), QStringLiteral(","));
+    struct Case
+    {
+        const char *name;
+        OptionEditArgs args;
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        { "three decimals", { .isMoney = true, .maxLength = 12 }, "12.345", "12.34" },
+        { "lone separator", { .isMoney = true, .maxLength = 12 }, ".5", "0.5" },
+        { "two separators", { .isMoney = true, .maxLength = 12 }, "1.2.3", "1.23" },
+        { "leading 00", { .isMoney = true, .maxLength = 12 }, "007", "07" },
+        { "minus alone", { .isMoney = true, .maxLength = 12 }, "-", "-" },
+        { "13th character", { .isMoney = true, .maxLength = 12 }, "1234567890123", "123456789012" },
+        // The decimal limit judges first: the third decimal is refused even with room left.
+        { "decimals before length", { .isMoney = true, .maxLength = 5 }, "1.234", "1.23" },
+        { "no limit 0", { .maxLength = 0 }, QString(40, 'x'), QString(40, 'x') },
+        { "no limit -1", { .maxLength = -1 }, QString(40, 'y'), QString(40, 'y') },
+        { "text 5", { .maxLength = 5 }, "abcdefg", "abcde" },
+    };
+    for (const Case &c : cases) {
+        OptionEditItem item(QStringLiteral("Amount"), c.args);
+        item.show();
+        EXPECT_EQ(typeInto(item, c.typed), c.kept) << c.name;
+        ASSERT_NE(item.lineEdit(), nullptr) << c.name; // maxLines -1 is one line
+    }
+}
+
+TEST_F(OptionRowsTest, TheEditRowClearsFocusesAndSubmits)
+{
+    int cleared = 0;
+    QStringList submitted;
+    OptionEditItem item(QStringLiteral("Remark"),
+        { .onClear = [&] { ++cleared; },
+            .onSubmitted = [&](const QString &t) { submitted << t; },
+            .showClear = true,
+            .subTitle = QStringLiteral("optional"),
+            .text = QStringLiteral("lunch") });
+    item.resize(360, 56);
+    item.show();
+    item.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&item));
+    ASSERT_NE(item.clearButton(), nullptr);
+    EXPECT_TRUE(item.clearButton()->isVisible());
+    item.clearButton()->click();
+    EXPECT_TRUE(item.text().isEmpty());
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(item.clearButton()->isVisible());
+    // A tap on the title moves the focus into the field.
+    QTest::mouseClick(&item, Qt::LeftButton, {}, QPoint(8, 20));
+    EXPECT_TRUE(item.fieldWidget()->hasFocus());
+    QTest::keyClicks(item.fieldWidget(), QStringLiteral("tea"));
+    QTest::keyClick(item.fieldWidget(), Qt::Key_Return);
+    EXPECT_EQ(submitted, QStringList { QStringLiteral("tea") });
+
+    // Without onClear only the text is cleared; a disabled row keeps its field read-only.
+    OptionEditItem plain(
+        QStringLiteral("Name"), { .showClear = true, .text = QStringLiteral("a") });
+    plain.show();
+    plain.clearButton()->click();
+    EXPECT_TRUE(plain.text().isEmpty());
+    OptionEditItem disabled(
+        QStringLiteral("Name"), { .enabled = false, .text = QStringLiteral("a") });
+    EXPECT_FALSE(disabled.fieldWidget()->isEnabled());
+
+    // More than one line: a growing text area.
+    OptionEditItem remark(QStringLiteral("Remark"), { .maxLength = 500, .maxLines = 3 });
+    EXPECT_EQ(remark.lineEdit(), nullptr);
+    ASSERT_NE(remark.textArea(), nullptr);
+}
+
+TEST_F(OptionRowsTest, RowsFollowTheirPaddingAndTrailingRules)
+{
+    OptionItem plain(QStringLiteral("Account"), new QLabel(QStringLiteral("Cash")), QString());
+    OptionItem emptySub(
+        QStringLiteral("Account"), new QLabel(QStringLiteral("Cash")), QStringLiteral(""));
+    EXPECT_EQ(plain.subTitleLabel(), nullptr);
+    EXPECT_EQ(emptySub.subTitleLabel(), nullptr);
+    EXPECT_FALSE(plain.isTappable());
+
+    int taps = 0;
+    NXListTile withSwitch(
+        { .title = QStringLiteral("Sync"), .trailing = new NXSwitchWidget(true, [](bool) {}) });
+    NXListTile withLabel({ .onTap = [&] { ++taps; },
+        .title = QStringLiteral("Language"),
+        .trailing = new QLabel(QStringLiteral("English")) });
+    NXListTile withSub({ .subTitle = QStringLiteral("Shown on the home page"),
+        .title = QStringLiteral("Budget"),
+        .trailing = new QLabel(QStringLiteral("On")) });
+    EXPECT_EQ(withSwitch.verticalPadding(), 8);
+    EXPECT_EQ(withLabel.verticalPadding(), 16);
+    EXPECT_EQ(withSub.verticalPadding(), 8);
+    withLabel.resize(300, 50);
+    withLabel.show();
+    QTest::mouseClick(&withLabel, Qt::LeftButton, {}, QPoint(150, 25));
+    EXPECT_EQ(taps, 1);
+
+    auto *only = new QLabel(QStringLiteral("value"));
+    ListTileWithLongTrailing oneView({ .title = QStringLiteral("Bank"),
+        .trailingText = QStringLiteral("ignored"),
+        .trailingWidgets = { only } });
+    EXPECT_EQ(only->parentWidget(), &oneView);
+    EXPECT_EQ(oneView.trailingLabel(), nullptr);
+    ListTileWithLongTrailing text({ .title = QStringLiteral("Remark"),
+        .trailingText = QStringLiteral("A rather long remark that will not fit into the row") });
+    ASSERT_NE(text.trailingLabel(), nullptr);
+    EXPECT_NE(text.arrow(), nullptr);
+    text.resize(260, 50);
+    text.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text.trailingLabel()->text().endsWith(QChar(0x2026)));
+
+    NXListTile *titled = buildListTitle(QStringLiteral("Version"));
+    auto labels = titled->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_TRUE(labels.last()->text().isEmpty());
+    EXPECT_EQ(labels.last()->font().pixelSize(), 14);
+    delete titled;
+}
+
+TEST_F(OptionRowsTest, TheCheckBoxAsksCanChangeAndFollowsTheCallersValue)
+{
+    QList<bool> changes;
+    std::optional<bool> allow = false;
+    NXCheckBox box(
+        false, [&](bool v) { changes << v; }, [&] { return allow; });
+    box.show();
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_FALSE(box.isOn());
+    allow = std::nullopt; // nothing counts as true
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_EQ(changes, QList<bool> { true });
+    EXPECT_TRUE(box.isOn()); // shown at once, before the caller rebuilds
+    // The caller passes the same value it passed before: the shown value stays.
+    box.setIsOn(false);
+    EXPECT_TRUE(box.isOn());
+    box.setIsOn(true); // a new value from the caller is shown
+    EXPECT_TRUE(box.isOn());
+    box.setIsOn(false);
+    EXPECT_FALSE(box.isOn());
+
+    NXCheckBox picture(true);
+    picture.show();
+    QTest::mouseClick(&picture, Qt::LeftButton);
+    EXPECT_TRUE(picture.isOn());
+    EXPECT_EQ(NXCheckBox(true, {}, {}, QMargins(6, 6, 6, 6)).sizeHint(), QSize(30, 30));
+}
+
+TEST_F(OptionRowsTest, SwitchesAndButtonsReportTapsAsTheirRulesSay)
+{
+    QList<int> tapped;
+    SwitchButton pill({ "Expense", "Income" }, 5, [&](int i) { tapped << i; });
+    pill.resize(pill.sizeHint());
+    pill.show();
+    QTest::mouseClick(&pill, Qt::LeftButton, {}, pill.itemRect(1).center());
+    QTest::mouseClick(&pill, Qt::LeftButton, {}, pill.itemRect(0).center());
+    EXPECT_EQ(tapped, (QList<int> { 1, 0 }));
+    EXPECT_EQ(pill.selectedIndex(), 5); // keeps no selection of its own
+    pill.setSelectedIndex(1);
+    QTest::mouseClick(&pill, Qt::LeftButton, {}, pill.itemRect(1).center());
+    EXPECT_EQ(tapped.last(), 1); // tapping the selected item reports it too
+    EXPECT_EQ(SwitchButton({}, 0, {}).sizeHint(), QSize(0, 0));
+    auto *typed = SwitchButton::of(
+        QList<int> { 2023, 2024 }, [](int y) { return QString::number(y); }, 0, {});
+    EXPECT_GT(typed->itemRect(1).left(), typed->itemRect(0).left());
+    delete typed;
+
+    int presses = 0;
+    ProcessButton busy(QStringLiteral("Sign in"), [&] { ++presses; }, { .loading = true });
+    busy.click();
+    EXPECT_EQ(presses, 0);
+    busy.setLoading(false);
+    busy.click();
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(busy.isEnabled());
+    ProcessButton none(QStringLiteral("Sign in"), {});
+    none.click(); // nothing happens
+    EXPECT_TRUE(none.isEnabled());
+    EXPECT_GE(none.sizeHint().height(), 36);
+
+    QList<bool> switched;
+    NXSwitchWidget sw(false, [&](bool v) { switched << v; });
+    sw.click();
+    EXPECT_EQ(switched, QList<bool> { true });
+    EXPECT_TRUE(sw.value());
+    NXSwitchWidget inert(false, {});
+    EXPECT_FALSE(inert.isEnabled());
+    ExcludeSemanticsSwitch hidden(true, {});
+    EXPECT_TRUE(hidden.accessibleName().isEmpty());
+}
+
+TEST_F(OptionRowsTest, LabelsShowTheirTextsInTheirStyles)
+{
+    NXLabelWidget flag(QStringLiteral("Refund"), 2);
+    EXPECT_EQ(flag.font().pixelSize(), 10);
+    EXPECT_EQ(flag.palette().color(QPalette::WindowText), AppTheme::current().hintColor);
+    NXLabelWidget normal(QStringLiteral("Refund"), 0, true);
+    EXPECT_NE(normal.font().pixelSize(), 10);
+    StatusBadgeWidget badge(QStringLiteral("Done"), Qt::darkGreen);
+    EXPECT_EQ(badge.text(), QStringLiteral(" Done "));
+    EXPECT_EQ(badge.font().pixelSize(), 12);
+    CupertinoSegItem compact(QStringLiteral("Month"), true);
+    EXPECT_EQ(compact.contentsMargins().left(), 8);
+    EXPECT_EQ(compact.font().pixelSize(), 12);
+    CupertinoSegItem wide(QStringLiteral("Month"));
+    EXPECT_EQ(wide.contentsMargins().left(), 12);
+    ColoredLabel colored(QStringLiteral("VIP"), Qt::red, QMargins(2, 2, 2, 2));
+    EXPECT_EQ(colored.text(), QStringLiteral("VIP"));
+    // A theme switch restyles the labels.
+    AppTheme::instance().apply(AppTheme::build(true));
+    EXPECT_EQ(flag.palette().color(QPalette::WindowText), AppTheme::current().hintColor);
+    AppTheme::instance().apply(AppTheme::build(false));
+}

@@ -1,0 +1,76 @@
+#include "kit/refresh_button.h"
+#include "kit/toast_overlay.h"
+
+#include "kit_fixture.h"
+#include "recording_toasts.h"
+#include "utils/handled_errors.h"
+
+#include <QCoro/QCoroTimer>
+#include <QListWidget>
+
+#include <chrono>
+#include <stdexcept>
+
+TEST(ToastOverlay, ToastsWaitTheirTurnAndAreShownInOrder)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *overlay = new ToastOverlay(&window);
+    overlay->setGeometry(window.rect());
+    window.show();
+    toast(QStringLiteral("first"), 80);
+    EXPECT_TRUE(overlay->isShowingToast());
+    toast(QStringLiteral("second"), 80,
+        ToastGravity { Qt::AlignBottom | Qt::AlignHCenter, QPoint(0, -40) });
+    toastError(QStringLiteral("failed"));
+    toast(QStringLiteral("first"), 80); // repeats the one shown: renews it
+    toastError(QStringLiteral("failed")); // repeats the last waiting one
+    EXPECT_EQ(overlay->currentToast().message, QStringLiteral("first"));
+    ASSERT_EQ(overlay->waitingToasts().size(), 2);
+
+    ASSERT_TRUE(spinUntil([&] { return overlay->currentToast().message == "second"; }));
+    const QRect bubble = overlay->bubbleRect();
+    EXPECT_GT(bubble.top(), 600 / 2);
+    EXPECT_LE(bubble.bottom(), 600 - 24 - 40);
+    EXPECT_NEAR(bubble.center().x(), 400, 2);
+    ASSERT_TRUE(spinUntil([&] { return overlay->currentToast().error; }));
+    EXPECT_EQ(overlay->currentToast().message, QStringLiteral("failed"));
+    ASSERT_TRUE(spinUntil([&] { return !overlay->isShowingToast(); }));
+    EXPECT_TRUE(overlay->waitingToasts().isEmpty());
+
+    // At most three wait; the oldest waiting one gives way.
+    toast(QStringLiteral("a"), 50);
+    for (const char *m : { "b", "c", "d", "e" })
+        toast(QString::fromLatin1(m), 50);
+    ASSERT_EQ(overlay->waitingToasts().size(), ToastOverlay::kMaxWaiting);
+    EXPECT_EQ(overlay->waitingToasts().first().message, QStringLiteral("c"));
+}
+
+namespace {
+
+QCoro::Task<> failingRefresh()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    throw std::runtime_error("network down");
+}
+
+} // namespace
+
+TEST(NXRefreshIndicator, AFailedRefreshStopsSpinningAndTellsTheUser)
+{
+    languageProvider().set(QLocale(QLocale::English));
+    RecordingToasts toasts;
+    QStringList reported;
+    HandledErrors::setSink([&](const QString &text) { reported << text; });
+    auto *list = new QListWidget;
+    NXRefreshIndicator indicator(list, [] { return failingRefresh(); });
+    indicator.resize(300, 400);
+    indicator.show();
+    indicator.showAndRefresh();
+    EXPECT_TRUE(indicator.isRefreshing());
+    ASSERT_TRUE(spinUntil([&] { return !indicator.isRefreshing(); }));
+    EXPECT_EQ(toasts.messages(), QStringList { QStringLiteral("Load Error!") });
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().contains(QStringLiteral("network down")));
+    HandledErrors::setSink({});
+}
