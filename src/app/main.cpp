@@ -2,6 +2,7 @@
 #include "methodchannel/native_method_channel.h"
 #include "shell/app_shell.h"
 #include "shell/main_window.h"
+#include "shell/nelvox_application.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -32,7 +33,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(NELVOX_VERSION_NAME));
     QApplication::setDesktopFileName(QStringLiteral("nelvox"));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication app(argc, argv);
+    NelvoxApplication app(argc, argv);
     Q_INIT_RESOURCE(nelvox);
 
     const std::optional<MethodCall> call = ChannelCommandLine::callFromArguments(app.arguments());

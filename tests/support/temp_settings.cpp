@@ -6,6 +6,7 @@
 #include "config/local_configs.h"
 #include "config/server_host_config.h"
 #include "config/user_api_configs.h"
+#include "crash/appcenter/app_center_error_uploader.h"
 #include "kv/kv.h"
 #include "lock/local_auth_kit.h"
 #include "network/api/api_client.h"
@@ -61,6 +62,7 @@ void TempSettings::resetCaches()
     ServerHostConfig::resetCaches();
     ImageHostConfig::resetCaches();
     LocalAuthKit::resetCaches();
+    AppCenterErrorUploader::resetCaches();
     // The API client was built on another store's host and proxy.
     ApiClient::drop();
     ProxyHttpOverrides::setTestProxy(QString());

@@ -43,6 +43,12 @@ struct AppConfig
     // receive the web identity of the signed-in user.
     QStringList ownWebDomains;
 
+    // The outside crash-collection service: the base URL of its log ingestion (https) and the
+    // app secret it issued for this application (a UUID text). Empty in builds that send no
+    // error logs there; see AppCenterConfigs for the environment that can set them.
+    QString crashServiceUrl;
+    QString crashServiceSecret;
+
     // Users for whom the settings show the debug information entry.
     QStringList debugUserIds;
 

@@ -5,6 +5,7 @@
 #include "config/app_language.h"
 #include "config/configs.h"
 #include "config/user_api_configs.h"
+#include "crash/catcher.h"
 #include "database/db_provider.h"
 #include "kv/kv.h"
 #include "shell/main_window.h"
@@ -19,7 +20,10 @@
 
 AppShell::AppShell() = default;
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell()
+{
+    Catcher::closeCatcher();
+}
 
 void AppShell::initFonts()
 {
@@ -69,7 +73,8 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
                 AppLanguage::init();
                 window_->setRootView(new RootView(window_.get()));
             }),
-        S::step(QStringLiteral("trap for uncaught errors"), {}),
+        // Reports of this run, and the report of a crash of the previous one, reach the service.
+        S::step(QStringLiteral("trap for uncaught errors"), [] { Catcher::initCatcher(); }),
     };
 }
 

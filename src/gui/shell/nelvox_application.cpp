@@ -1,0 +1,13 @@
+#include "shell/nelvox_application.h"
+
+#include "crash/catcher.h"
+
+NelvoxApplication::NelvoxApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{ }
+
+bool NelvoxApplication::notify(QObject *receiver, QEvent *event)
+{
+    const char *where = receiver ? receiver->metaObject()->className() : "event delivery";
+    return Catcher::guard([&] { return QApplication::notify(receiver, event); }, where);
+}
