@@ -1,7 +1,27 @@
 #include "network/api/client_api.h"
 
 #include "account/account_manager.h"
+#include "network/api/api_params.h"
 #include "network/api/common_request.h"
+#include "network/parser/home_activity_parser.h"
+
+QCoro::Task<APIResult> ClientAPI::init(const QString &userId, qint64 configVersion, bool newInstall)
+{
+    return CommonRequest(QStringLiteral("client"), QStringLiteral("init"))
+        .userId(apiparams::uid(userId))
+        .value(configVersion)
+        .param(QStringLiteral("newinstall"), newInstall ? std::optional<int>(1) : std::nullopt)
+        .post();
+}
+
+QCoro::Task<APIResult> ClientAPI::homeActivity(const QString &userId)
+{
+    return CommonRequest(QStringLiteral("active"), QStringLiteral("home"))
+        .userId(apiparams::uid(userId))
+        .parser<HomeActivityParser>()
+        .onError([](int, const QString &) -> std::optional<bool> { return true; })
+        .post();
+}
 
 QCoro::Task<APIResult> ClientAPI::uploadLog(QString kind, QString log, Json params)
 {

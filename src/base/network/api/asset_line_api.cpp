@@ -1,0 +1,61 @@
+#include "network/api/asset_line_api.h"
+
+#include "bean/asset_snapshot.h"
+#include "bean/json_utils.h"
+#include "network/api/api_params.h"
+#include "network/api/common_request.h"
+#include "network/parser/empty_parser.h"
+#include "network/parser/int_value_parser.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each element of "list" read as an AssetSnapshot; elements that read as none are skipped.
+class AssetLineListParser : public AbsListParser<AssetSnapshot>
+{
+public:
+    std::optional<AssetSnapshot> parseItem(const Json &element) const override
+    {
+        return AssetSnapshot::fromJson(element);
+    }
+};
+
+CommonRequest assetLineRequest(const QString &action, const QString &userId)
+{
+    CommonRequest request(u"assetline"_s, action);
+    request.userId(apiparams::uid(userId));
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<APIResult> AssetLineAPI::list(const QString &userId)
+{
+    return assetLineRequest(u"list"_s, userId).parser<AssetLineListParser>().post();
+}
+
+QCoro::Task<APIResult> AssetLineAPI::init(const QString &userId)
+{
+    return assetLineRequest(u"init"_s, userId).parser<IntValueParser>().post();
+}
+
+QCoro::Task<APIResult> AssetLineAPI::submit(
+    const QString &userId, const QList<AssetSnapshot> &snapshots)
+{
+    Json list = Json::array();
+    for (const AssetSnapshot &snapshot : snapshots)
+        list.push_back(snapshot.toJson());
+    return assetLineRequest(u"submit"_s, userId)
+        .value(jsonDump(list))
+        .parser<AssetLineListParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> AssetLineAPI::reset(const QString &userId, const QStringList &dataIds)
+{
+    return assetLineRequest(u"reset"_s, userId)
+        .value(apiparams::textList(dataIds))
+        .parser<EmptyParser>()
+        .post();
+}

@@ -1,0 +1,46 @@
+#include "network/api/baoxiao_api.h"
+
+#include "bean/json_utils.h"
+#include "network/api/api_params.h"
+#include "network/api/common_request.h"
+#include "network/parser/baoxiao_result_parser.h"
+#include "network/parser/int_list_parser.h"
+#include "network/parser/int_value_parser.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CommonRequest baoxiaoRequest(const QString &action, const QString &userId)
+{
+    CommonRequest request(u"baoxiao"_s, action);
+    request.userId(apiparams::uid(userId));
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<APIResult> BaoxiaoAPI::baoxiao(
+    const QString &userId, qint64 assetId, qint64 timeInSec, const Json &reimbursement)
+{
+    return baoxiaoRequest(u"baoxiao"_s, userId)
+        .value(jsonDump(reimbursement))
+        .dataId(apiparams::positive(assetId))
+        .param(u"bxtime"_s, timeInSec)
+        .parser<BaoxiaoResultParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> BaoxiaoAPI::cancelBaoXiao(
+    const QString &userId, const QList<qint64> &billIds)
+{
+    return baoxiaoRequest(u"cancelbaoxiao"_s, userId)
+        .value(apiparams::idList(billIds))
+        .parser<IntListParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> BaoxiaoAPI::upgradeV2(const QString &userId)
+{
+    return baoxiaoRequest(u"upgradev2"_s, userId).parser<IntValueParser>().post();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "network/api/api_result.h"
+#include "utils/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+// The server area "baoxiao": reimbursements of bills, carried out by the server.
+class BaoxiaoAPI
+{
+public:
+    // "baoxiao" / "baoxiao": "uid", "v" the JSON text of the reimbursement the page built, "did"
+    // the account that receives the money, only when above 0 (-1: none chosen), "bxtime" the
+    // reimbursement time in seconds. Data: BaoxiaoResult (BaoxiaoResultParser).
+    static QCoro::Task<APIResult> baoxiao(
+        const QString &userId, qint64 assetId, qint64 timeInSec, const Json &reimbursement);
+
+    // "baoxiao" / "cancelbaoxiao": "uid", "v" the JSON array of the ids of the reimbursed bills
+    // to cancel. Data: QList<qint64> (IntListParser).
+    static QCoro::Task<APIResult> cancelBaoXiao(
+        const QString &userId, const QList<qint64> &billIds);
+
+    // "baoxiao" / "upgradev2": "uid". Data: qint64, the value under "v".
+    static QCoro::Task<APIResult> upgradeV2(const QString &userId);
+};

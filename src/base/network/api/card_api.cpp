@@ -1,0 +1,65 @@
+#include "network/api/card_api.h"
+
+#include "bean/card.h"
+#include "bean/json_utils.h"
+#include "network/api/api_params.h"
+#include "network/api/common_request.h"
+#include "network/parser/empty_parser.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each element of "list" read as a Card.
+class CardListParser : public AbsListParser<Card>
+{
+public:
+    std::optional<Card> parseItem(const Json &element) const override
+    {
+        return Card::fromJson(element);
+    }
+};
+
+// The whole data object read as a Card; none when it gives none.
+class CardParser : public AbsParser<Card>
+{
+public:
+    std::optional<Card> parseFromJson(const std::optional<Json> &data) const override
+    {
+        if (!data)
+            return std::nullopt;
+        return Card::fromJson(*data);
+    }
+};
+
+CommonRequest cardRequest(const QString &action, const QString &userId)
+{
+    CommonRequest request(u"usercard"_s, action);
+    request.userId(apiparams::uid(userId));
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<APIResult> CardAPI::list(const QString &userId)
+{
+    return cardRequest(u"mycards"_s, userId).parser<CardListParser>().post();
+}
+
+QCoro::Task<APIResult> CardAPI::submit(const QString &userId, const Json &card)
+{
+    return cardRequest(u"submit"_s, userId).value(jsonDump(card)).parser<CardParser>().post();
+}
+
+QCoro::Task<APIResult> CardAPI::deleteCard(const QString &userId, qint64 cardId)
+{
+    return cardRequest(u"delete"_s, userId).dataId(cardId).parser<CardParser>().post();
+}
+
+QCoro::Task<APIResult> CardAPI::reorder(const QString &userId, const QList<qint64> &cardIds)
+{
+    return cardRequest(u"reorder"_s, userId)
+        .value(apiparams::idList(cardIds))
+        .parser<EmptyParser>()
+        .post();
+}

@@ -1,0 +1,116 @@
+#include "network/api/category_api.h"
+
+#include "bean/category.h"
+#include "bean/json_utils.h"
+#include "network/api/api_params.h"
+#include "network/api/common_request.h"
+#include "network/parser/cate_icon_list_parser.h"
+#include "network/parser/cate_list_parser.h"
+#include "network/parser/category_parser.h"
+#include "network/parser/delete_category_check_result_parser.h"
+#include "network/parser/empty_parser.h"
+#include "network/parser/int_value_parser.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CommonRequest categoryRequest(const QString &action, const QString &userId)
+{
+    CommonRequest request(u"category"_s, action);
+    request.userId(apiparams::uid(userId));
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<APIResult> CategoryAPI::list(const QString &userId, qint64 bookId, int type)
+{
+    return categoryRequest(u"listv2"_s, userId)
+        .bookId(bookId)
+        .type(type == -1 ? std::nullopt : std::optional<int>(type))
+        .parser<CateListParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> CategoryAPI::submit(const QString &userId, std::optional<qint64> bookId,
+    qint64 parentId, qint64 categoryId, const QString &name, const QString &icon, int type)
+{
+    return categoryRequest(u"submitv2"_s, userId)
+        .value(name)
+        .type(type)
+        .param(u"icon"_s, icon)
+        .bookId(bookId)
+        .dataId(apiparams::positive(categoryId))
+        .param(u"parentid"_s, apiparams::positive(parentId))
+        .parser<CategoryParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> CategoryAPI::submitMultiple(const QString &userId,
+    std::optional<qint64> bookId, qint64 parentId, const QList<CategoryIcon> &icons, int type)
+{
+    Json list = Json::array();
+    for (const CategoryIcon &icon : icons) {
+        if (!icon.isGroup())
+            list.push_back(icon.toJson());
+    }
+    return categoryRequest(u"submitmultiple"_s, userId)
+        .value(jsonDump(list))
+        .type(type)
+        .bookId(bookId)
+        .param(u"parentid"_s, apiparams::positive(parentId))
+        .parser<CateListParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> CategoryAPI::deleteCategory(
+    const QString &userId, qint64 categoryId, qint64 replacementId)
+{
+    return categoryRequest(u"deletev2"_s, userId)
+        .dataId(categoryId)
+        .param(u"newcateid"_s, apiparams::positive(replacementId))
+        .parser<IntValueParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> CategoryAPI::deleteCheck(const QString &userId, qint64 categoryId)
+{
+    return categoryRequest(u"deletecheckv2"_s, userId)
+        .dataId(categoryId)
+        .parser<DeleteCategoryCheckResultParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> CategoryAPI::moveSubCategory(
+    const QString &userId, qint64 categoryId, qint64 newParentId)
+{
+    return categoryRequest(u"movesubcate"_s, userId)
+        .dataId(categoryId)
+        .param(u"parentid"_s, newParentId)
+        .parser<CategoryParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> CategoryAPI::changeLevel(
+    const QString &userId, qint64 categoryId, qint64 parentId)
+{
+    return categoryRequest(u"changelevel"_s, userId)
+        .dataId(categoryId)
+        .param(u"parentid"_s, apiparams::positive(parentId))
+        .parser<CategoryParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> CategoryAPI::reorder(const QString &userId, const QList<qint64> &categoryIds)
+{
+    return categoryRequest(u"reorder2"_s, userId)
+        .value(apiparams::idList(categoryIds))
+        .parser<EmptyParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> CategoryAPI::iconList()
+{
+    return CommonRequest(u"category"_s, u"iconlist"_s).parser<CateIconListParser>().post();
+}

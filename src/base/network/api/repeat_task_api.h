@@ -1,0 +1,41 @@
+#pragma once
+
+#include "bean/bill.h"
+#include "bean/repeat_task.h"
+#include "network/api/api_result.h"
+#include "utils/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The server's answer to a change of a repeat task: the task as it now stands and the bills the
+// server made for it; each none when the answer does not carry it.
+class RepeatTaskSubmitBean
+{
+public:
+    std::optional<RepeatTask> task;
+    std::optional<QList<Bill>> bills;
+};
+
+// The server area "repeat_task": bills the server makes on the days of a rule.
+class RepeatTaskAPI
+{
+public:
+    // "repeat_task" / "list": "uid", "page" 0, "flts" the JSON text of {"sort": `sortValue`},
+    // the value of the list's sort filter ("0,0"). Data: QList<RepeatTask>.
+    static QCoro::Task<APIResult> list(const QString &userId, const QString &sortValue);
+
+    // "repeat_task" / "submit": "uid", "v" the JSON text of the task's JSON form.
+    // Data: RepeatTaskSubmitBean.
+    static QCoro::Task<APIResult> submit(const QString &userId, const Json &task);
+
+    // "repeat_task" / "toggle": "uid", "did" the task id; pauses or resumes the task.
+    // Data: RepeatTaskSubmitBean.
+    static QCoro::Task<APIResult> toggle(const QString &userId, qint64 taskId);
+
+    // "repeat_task" / "delete": "uid", "did" the task id. No data.
+    static QCoro::Task<APIResult> deleteTask(const QString &userId, qint64 taskId);
+};

@@ -1,0 +1,21 @@
+#include "network/api/sync_api.h"
+
+#include "bean/json_utils.h"
+#include "network/api/api_params.h"
+#include "network/api/common_request.h"
+#include "network/parser/sync_result_pull.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<APIResult> SyncApi::pull(const QString &userId, qint64 bookId, const Json &lastTimes,
+    qint64 pageOffset, const QString &pageSign)
+{
+    return CommonRequest(u"syncv2"_s, u"pull"_s)
+        .userId(apiparams::uid(userId))
+        .bookId(bookId)
+        .param(u"lasttimes"_s, jsonDump(lastTimes.is_null() ? Json::object() : lastTimes))
+        .param(u"pageoffset"_s, pageOffset)
+        .param(u"pagesign"_s, pageSign)
+        .parser<SyncResultPullParser>()
+        .post();
+}

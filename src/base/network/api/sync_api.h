@@ -1,0 +1,18 @@
+#pragma once
+
+#include "network/api/api_result.h"
+#include "utils/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// The server area "syncv2": the paged bill pull.
+class SyncApi
+{
+public:
+    // "syncv2" / "pull": one page. Sends "uid", "bookid", "lasttimes" (the JSON text of the
+    // stored pull times, "{}" for null), "pageoffset" and, only when not null, "pagesign".
+    // Data: SyncResultPull (SyncResultPullParser).
+    static QCoro::Task<APIResult> pull(const QString &userId, qint64 bookId, const Json &lastTimes,
+        qint64 pageOffset, const QString &pageSign);
+};

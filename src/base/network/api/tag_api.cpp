@@ -1,0 +1,87 @@
+#include "network/api/tag_api.h"
+
+#include "bean/json_utils.h"
+#include "network/api/api_params.h"
+#include "network/api/common_request.h"
+#include "network/parser/empty_parser.h"
+#include "network/parser/tag_group_list_parser.h"
+#include "network/parser/tag_group_parser.h"
+#include "network/parser/tag_parser.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CommonRequest tagRequest(const QString &action, const QString &userId)
+{
+    CommonRequest request(u"tag"_s, action);
+    request.userId(apiparams::uid(userId));
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<APIResult> TagAPI::listAll(const QString &userId, qint64 lastRefreshTime, bool silent)
+{
+    return tagRequest(u"list"_s, userId)
+        .param(u"status"_s, -1)
+        .param(u"lasttime"_s, lastRefreshTime)
+        .parser<TagGroupListParser>()
+        .silent(silent)
+        .post();
+}
+
+QCoro::Task<APIResult> TagAPI::submitTag(const QString &userId, const QString &groupId,
+    const QString &tagId, const QString &name, const QString &color)
+{
+    Json value = Json::object();
+    value["groupid"] = jsonText(groupId);
+    value["name"] = jsonText(name);
+    value["color"] = jsonText(color);
+    return tagRequest(u"submittag"_s, userId)
+        .dataId(tagId)
+        .value(jsonDump(value))
+        .parser<TagParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> TagAPI::archiveTag(const QString &userId, const QString &tagId)
+{
+    return tagRequest(u"archivetag"_s, userId).dataId(tagId).parser<TagParser>().post();
+}
+
+QCoro::Task<APIResult> TagAPI::deleteTag(const QString &userId, const QString &tagId)
+{
+    return tagRequest(u"deletetag"_s, userId).dataId(tagId).parser<EmptyParser>().post();
+}
+
+QCoro::Task<APIResult> TagAPI::submitGroup(
+    const QString &userId, const QString &groupId, const QString &name)
+{
+    return tagRequest(u"submitgroup"_s, userId)
+        .dataId(groupId)
+        .value(name)
+        .parser<TagGroupParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> TagAPI::deleteGroup(const QString &userId, const QString &groupId)
+{
+    return tagRequest(u"deletegroup"_s, userId).dataId(groupId).parser<EmptyParser>().post();
+}
+
+QCoro::Task<APIResult> TagAPI::reOrderGroups(const QString &userId, const QStringList &groupIds)
+{
+    return tagRequest(u"reordergroup"_s, userId)
+        .value(apiparams::textList(groupIds))
+        .parser<EmptyParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> TagAPI::reOrderTags(const QString &userId, const QStringList &tagIds)
+{
+    return tagRequest(u"reordertag"_s, userId)
+        .value(apiparams::textList(tagIds))
+        .parser<EmptyParser>()
+        .post();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "network/api/api_result.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+// The server area "tag": tag groups and tags. The tag pages make every change on the server at
+// once and store its answer; the tag pull reads the whole set with `listAll`.
+class TagAPI
+{
+public:
+    // "tag" / "list": "uid", "status" -1, "lasttime" (milliseconds: what changed after it; 0
+    // for everything). Silent when asked. Data: QList<TagGroup> with their tags.
+    static QCoro::Task<APIResult> listAll(
+        const QString &userId, qint64 lastRefreshTime = 0, bool silent = false);
+
+    // "tag" / "submittag": "uid", "did" the tag id (left out for a new tag, a null id), "v" the
+    // JSON text of {"groupid", "name", "color"} in this order, a null value written as null.
+    // Data: Tag (an answer without a tag fails the call).
+    static QCoro::Task<APIResult> submitTag(const QString &userId, const QString &groupId,
+        const QString &tagId, const QString &name, const QString &color);
+
+    // "tag" / "archivetag": "uid", "did". Data: Tag.
+    static QCoro::Task<APIResult> archiveTag(const QString &userId, const QString &tagId);
+
+    // "tag" / "deletetag": "uid", "did". No data.
+    static QCoro::Task<APIResult> deleteTag(const QString &userId, const QString &tagId);
+
+    // "tag" / "submitgroup": "uid", "did" the group id (left out for a new group), "v" the
+    // group's name as plain text. Data: TagGroup (an answer without a group fails the call).
+    static QCoro::Task<APIResult> submitGroup(
+        const QString &userId, const QString &groupId, const QString &name);
+
+    // "tag" / "deletegroup": "uid", "did". No data.
+    static QCoro::Task<APIResult> deleteGroup(const QString &userId, const QString &groupId);
+
+    // "tag" / "reordergroup": "uid", "v" the JSON array of the group ids in their new order.
+    // No data.
+    static QCoro::Task<APIResult> reOrderGroups(const QString &userId, const QStringList &groupIds);
+
+    // "tag" / "reordertag": "uid", "v" the JSON array of the tag ids in their new order.
+    // No data.
+    static QCoro::Task<APIResult> reOrderTags(const QString &userId, const QStringList &tagIds);
+};

@@ -1,0 +1,26 @@
+#include "network/api/user_api.h"
+
+#include "bean/json_utils.h"
+#include "network/api/api_params.h"
+#include "network/api/common_request.h"
+#include "network/parser/empty_parser.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<APIResult> UserAPI::updateConfig(const QString &userId, const Json &configs)
+{
+    return CommonRequest(u"user"_s, u"updateconfig"_s)
+        .userId(apiparams::uid(userId))
+        .value(jsonDump(configs))
+        .parser<EmptyParser>()
+        .post();
+}
+
+QCoro::Task<APIResult> UserAPI::updateInfo(const QString &userId, const Json &info)
+{
+    return CommonRequest(u"user"_s, u"update"_s)
+        .userId(apiparams::uid(userId))
+        .value(jsonDump(info))
+        .parser<EmptyParser>()
+        .post();
+}

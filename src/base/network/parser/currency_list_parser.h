@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/currency.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as a Currency.
+class CurrencyListParser : public AbsListParser<Currency>
+{
+public:
+    std::optional<Currency> parseItem(const Json &element) const override
+    {
+        return Currency::fromJson(element);
+    }
+};

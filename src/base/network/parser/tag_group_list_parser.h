@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/tag_group.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as a TagGroup with its tags.
+class TagGroupListParser : public AbsListParser<TagGroup>
+{
+public:
+    std::optional<TagGroup> parseItem(const Json &element) const override
+    {
+        return TagGroup::fromJson(element);
+    }
+};

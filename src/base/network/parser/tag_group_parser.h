@@ -1,0 +1,17 @@
+#pragma once
+
+#include "bean/tag_group.h"
+#include "network/parser/abs_parser.h"
+
+// The whole data object read as a TagGroup; data that gives no group throws JsonTypeError.
+class TagGroupParser : public AbsParser<TagGroup>
+{
+public:
+    std::optional<TagGroup> parseFromJson(const std::optional<Json> &data) const override
+    {
+        std::optional<TagGroup> group = data ? TagGroup::fromJson(*data) : std::nullopt;
+        if (!group)
+            throw JsonTypeError("TagGroupParser: the answer holds no tag group");
+        return group;
+    }
+};
