@@ -10,6 +10,9 @@
 #include "bean/asset_snapshot.h"
 #include "bean/asset_type_wrapper.h"
 #include "bean/bank.h"
+#include "bean/book.h"
+#include "bean/book_config.h"
+#include "bean/book_member.h"
 #include "bean/card.h"
 #include "bean/category.h"
 #include "bean/currency.h"
@@ -22,11 +25,13 @@
 #include "bean/user.h"
 #include "bean/user_budget.h"
 #include "category/delete_category_check_result.h"
+#include "database/book_type_dao.h"
 #include "network/api/account_api.h"
 #include "network/api/asset_api.h"
 #include "network/api/asset_line_api.h"
 #include "network/api/baoxiao_api.h"
 #include "network/api/bill_api.h"
+#include "network/api/book_api.h"
 #include "network/api/budget_api.h"
 #include "network/api/card_api.h"
 #include "network/api/category_api.h"
@@ -387,6 +392,79 @@ std::vector<Row> rows()
     r.push_back({ "AccountAPI.removeLoginRecord",
         [] { return AccountAPI::removeLoginRecord("u1", 3, "d1"); }, "account/removelogin",
         { { "uid", u }, { "did", "3" }, { "v", "d1" } }, Json::object(), noValue() });
+
+    // ---- book, data, settings ----
+    const Json bookAnswer = parse((std::string(R"({"v":)") + kBook + "}").c_str());
+    const Check book = value<Book>([](const Book &b) {
+        EXPECT_EQ(b.bookId, 7);
+        ASSERT_TRUE(b.config.has_value());
+        EXPECT_EQ(b.config->range, QStringLiteral("m5"));
+    });
+    r.push_back({ "BookAPI.list", [] { return BookAPI::list("u1", 1); }, "book/list",
+        { { "uid", u }, { "t", "1" } }, listOf({ parse(kBook) }),
+        listOf<Book>(1, [](const Book &b) { EXPECT_EQ(b.name, QStringLiteral("Home")); }) });
+    r.push_back({ "BookAPI.submit",
+        [] {
+            return BookAPI::submit(
+                "u1", parse(R"({"name":"Home","cover":"-","bookid":7,"range":null})"));
+        },
+        "book/submit",
+        { { "uid", u }, { "v", R"({"name":"Home","cover":"-","bookid":7,"range":null})" } },
+        bookAnswer, book });
+    r.push_back({ "BookAPI.copy", [] { return BookAPI::copy("u1", 7); }, "book/copy",
+        { { "uid", u }, { "v", "7" } }, bookAnswer, book });
+    r.push_back(
+        { "BookAPI.copy, an answer without v gives no book", [] { return BookAPI::copy("u1", 7); },
+            "book/copy", { { "uid", u }, { "v", "7" } }, parse(kBook), noValue() });
+    r.push_back({ "BookAPI.changeVisible", [] { return BookAPI::changeVisible("u1", 7); },
+        "book/visible", { { "uid", u }, { "bookid", "7" } }, Json::object(), noValue() });
+    r.push_back({ "BookAPI.getInviteCode", [] { return BookAPI::getInviteCode("u1", 7); },
+        "book/invitecode", { { "uid", u }, { "bookid", "7" } }, parse(R"({"v":"K3Q9"})"),
+        value<QString>([](const QString &code) { EXPECT_EQ(code, QStringLiteral("K3Q9")); }) });
+    r.push_back(
+        { "BookAPI.getBookInfoByCode", [] { return BookAPI::getBookInfoByCode("u1", "K3Q9"); },
+            "book/infobycode", { { "uid", u }, { "v", "K3Q9" } }, bookAnswer, book });
+    r.push_back({ "BookAPI.joinBookByCode", [] { return BookAPI::joinBookByCode("u1", "K3Q9"); },
+        "book/addbycode", { { "uid", u }, { "v", "K3Q9" } }, bookAnswer, book });
+    r.push_back({ "BookAPI.members", [] { return BookAPI::members("u1", 7); }, "book/members",
+        { { "uid", u }, { "bookid", "7" } }, listOf({ parse(kMember) }),
+        listOf<BookMember>(
+            1, [](const BookMember &m) { EXPECT_EQ(m.primaryKey(), QStringLiteral("7u2")); }) });
+    r.push_back(
+        { "BookAPI.removeMember", [] { return BookAPI::removeMember("u1", 7, "u2"); }, "book/quit",
+            { { "uid", u }, { "bookid", "7" }, { "v", "u2" } }, Json::object(), noValue() });
+    r.push_back({ "BookAPI.deleteBook", [] { return BookAPI::deleteBook("u1", 7); }, "book/delete",
+        { { "uid", u }, { "bookid", "7" } }, Json::object(), noValue() });
+    r.push_back({ "BookAPI.saveConfig",
+        [] {
+            BookConfig config;
+            config.setRangeValue(QStringLiteral("m5"));
+            return BookAPI::saveConfig("u1", 7, config);
+        },
+        "book/config", { { "uid", u }, { "did", "7" }, { "v", R"({"range":"m5"})" } },
+        Json::object(), noValue() });
+    r.push_back({ "BookAPI.saveConfig without configuration",
+        [] { return BookAPI::saveConfig("u1", 7, std::nullopt); }, "book/config",
+        { { "uid", u }, { "did", "7" }, { "v", R"({"range":null})" } }, Json::object(),
+        noValue() });
+    r.push_back({ "BookAPI.typeList", [] { return BookAPI::typeList(); }, "book/typeList", {},
+        listOf(
+            { parse(R"({"type":2,"name":"Travel","desc":"Trips","icon":"t.png","range":"m1"})") }),
+        listOf<BookType>(1, [](const BookType &t) {
+            EXPECT_EQ(t.type, 2);
+            EXPECT_EQ(t.range, QStringLiteral("m1"));
+        }) });
+    r.push_back({ "BookAPI.coverList", [] { return BookAPI::coverList(); }, "settings/headimages",
+        {}, listOf({ "https://img.example/1.png", "https://img.example/2.png" }),
+        listOf<QString>(2,
+            [](const QString &c) { EXPECT_EQ(c, QStringLiteral("https://img.example/1.png")); }) });
+    r.push_back({ "BookAPI.clearBook",
+        [] { return BookAPI::clearBook("u1", 7, 1704038400, 1706716799); }, "data/clearbook",
+        { { "uid", u }, { "bookid", "7" }, { "start", "1704038400" }, { "end", "1706716799" } },
+        Json::object(), noValue() });
+    r.push_back({ "BookAPI.migrateBook is silent", [] { return BookAPI::migrateBook("u1", 7, 8); },
+        "data/mergebook", { { "uid", u }, { "bookid", "7" }, { "did", "8" } }, Json::object(),
+        noValue(), OnRefusal::Silent });
 
     // ---- asset ----
     const Check assets

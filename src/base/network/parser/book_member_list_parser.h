@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bean/book_member.h"
+#include "network/parser/abs_parser.h"
+
+// Each element of "list" read as a BookMember.
+class BookMemberListParser : public AbsListParser<BookMember>
+{
+public:
+    std::optional<BookMember> parseItem(const Json &element) const override
+    {
+        return BookMember::fromJson(element);
+    }
+};
