@@ -17,6 +17,7 @@
 #include "bean/category.h"
 #include "bean/currency.h"
 #include "bean/filter/date_filter.h"
+#include "bean/filter/sort_filter.h"
 #include "bean/home_activity.h"
 #include "bean/import_pack.h"
 #include "bean/json_utils.h"
@@ -693,12 +694,12 @@ std::vector<Row> rows()
         ASSERT_TRUE(b.bills.has_value());
         EXPECT_EQ(b.bills->size(), 1);
     });
-    r.push_back({ "InstallmentAPI.list", [] { return InstallmentAPI::list("u1", "0,0"); },
+    r.push_back({ "InstallmentAPI.list", [] { return InstallmentAPI::list("u1", SortFilter()); },
         "installment/list", { { "uid", u }, { "flts", R"({"sort":"0,0"})" } },
         listOf({ parse(kInstallment) }),
         listOf<Installment>(1, [](const Installment &i) { EXPECT_EQ(i.totalCount, 12); }) });
     r.push_back({ "InstallmentAPI.list, an entry that is no object fails the call",
-        [] { return InstallmentAPI::list("u1", "2,1"); }, "installment/list",
+        [] { return InstallmentAPI::list("u1", SortFilter(2, true)); }, "installment/list",
         { { "uid", u }, { "flts", R"({"sort":"2,1"})" } }, listOf({ 41 }), noValue(),
         OnRefusal::Toast, -1 });
     r.push_back({ "InstallmentAPI.submit",
@@ -727,7 +728,7 @@ std::vector<Row> rows()
         EXPECT_EQ(b.bills->size(), 1);
     });
     r.push_back({ "RepeatTaskAPI.list always asks for page 0",
-        [] { return RepeatTaskAPI::list("u1", "1,1"); }, "repeat_task/list",
+        [] { return RepeatTaskAPI::list("u1", SortFilter(1, true)); }, "repeat_task/list",
         { { "uid", u }, { "page", "0" }, { "flts", R"({"sort":"1,1"})" } },
         listOf({ parse(kRepeatTask) }), listOf<RepeatTask>(1) });
     r.push_back({ "RepeatTaskAPI.submit",

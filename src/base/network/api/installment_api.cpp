@@ -1,5 +1,6 @@
 #include "network/api/installment_api.h"
 
+#include "bean/filter/sort_filter.h"
 #include "bean/json_utils.h"
 #include "network/api/api_params.h"
 #include "network/api/common_request.h"
@@ -51,12 +52,10 @@ CommonRequest installmentRequest(const QString &action, const QString &userId)
 
 } // namespace
 
-QCoro::Task<APIResult> InstallmentAPI::list(const QString &userId, const QString &sortValue)
+QCoro::Task<APIResult> InstallmentAPI::list(const QString &userId, const SortFilter &sort)
 {
-    Json filters = Json::object();
-    filters["sort"] = jsonText(sortValue);
     return installmentRequest(u"list"_s, userId)
-        .param(u"flts"_s, jsonDump(filters))
+        .param(u"flts"_s, TextFilter::buildFilterParams({ &sort }))
         .parser<InstallmentListParser>()
         .post();
 }

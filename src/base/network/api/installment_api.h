@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class SortFilter;
+
 // The server's answer to a change of an installment plan: the plan as it now stands and the
 // bills the server made or changed for it; each none when the answer does not carry it.
 class InstallmentSubmitBean
@@ -24,9 +26,9 @@ public:
 class InstallmentAPI
 {
 public:
-    // "installment" / "list": "uid", "flts" the JSON text of {"sort": `sortValue`}, the value
-    // of the list's sort filter ("0,0": column 0, descending). Data: QList<Installment>.
-    static QCoro::Task<APIResult> list(const QString &userId, const QString &sortValue);
+    // "installment" / "list": "uid", "flts" the JSON text of {"sort": the value of
+    // `sort`} ("0,0": column 0, descending). Data: QList<Installment>.
+    static QCoro::Task<APIResult> list(const QString &userId, const SortFilter &sort);
 
     // "installment" / "submit": "uid", "v" the JSON text of the plan's JSON form.
     // Data: InstallmentSubmitBean.

@@ -1,5 +1,6 @@
 #include "network/api/repeat_task_api.h"
 
+#include "bean/filter/sort_filter.h"
 #include "bean/json_utils.h"
 #include "network/api/api_params.h"
 #include "network/api/common_request.h"
@@ -51,13 +52,11 @@ CommonRequest taskRequest(const QString &action, const QString &userId)
 
 } // namespace
 
-QCoro::Task<APIResult> RepeatTaskAPI::list(const QString &userId, const QString &sortValue)
+QCoro::Task<APIResult> RepeatTaskAPI::list(const QString &userId, const SortFilter &sort)
 {
-    Json filters = Json::object();
-    filters["sort"] = jsonText(sortValue);
     return taskRequest(u"list"_s, userId)
         .pageIndex(0)
-        .param(u"flts"_s, jsonDump(filters))
+        .param(u"flts"_s, TextFilter::buildFilterParams({ &sort }))
         .parser<RepeatTaskListParser>()
         .post();
 }

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class SortFilter;
+
 // The server's answer to a change of a repeat task: the task as it now stands and the bills the
 // server made for it; each none when the answer does not carry it.
 class RepeatTaskSubmitBean
@@ -24,9 +26,9 @@ public:
 class RepeatTaskAPI
 {
 public:
-    // "repeat_task" / "list": "uid", "page" 0, "flts" the JSON text of {"sort": `sortValue`},
-    // the value of the list's sort filter ("0,0"). Data: QList<RepeatTask>.
-    static QCoro::Task<APIResult> list(const QString &userId, const QString &sortValue);
+    // "repeat_task" / "list": "uid", "page" 0, "flts" the JSON
+    // text of {"sort": the value of `sort`} ("0,0": column 0, descending). Data: QList<RepeatTask>.
+    static QCoro::Task<APIResult> list(const QString &userId, const SortFilter &sort);
 
     // "repeat_task" / "submit": "uid", "v" the JSON text of the task's JSON form.
     // Data: RepeatTaskSubmitBean.
