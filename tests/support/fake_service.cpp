@@ -114,6 +114,13 @@ FakeService::Reply FakeService::Reply::cutConnection()
     return reply;
 }
 
+FakeService::Reply FakeService::Reply::cutInTheAnswer()
+{
+    Reply reply = envelope(200, QString(), Json::object());
+    reply.cutMidAnswer = true;
+    return reply;
+}
+
 FakeService::FakeService()
 {
     port_ = listen(QHostAddress::LocalHost, 0);
@@ -230,6 +237,12 @@ void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket,
         responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
         responder->writeHeader("Content-Type", reply.contentType);
         responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        if (reply.cutMidAnswer) {
+            // Half of the body, then the connection goes (what is written is still sent).
+            responder->writeBody(reply.body.left(reply.body.size() / 2));
+            guard->disconnectFromHost();
+            return;
+        }
         responder->writeBody(reply.body);
     };
     if (reply.delayMs > 0)

@@ -46,6 +46,10 @@ public:
         QByteArray contentType = "application/json";
         int delayMs = 0;
         bool cut = false; // close the connection without answering
+        // Send the status, the headers and only part of the body, then close the connection.
+        // Unlike `cut`, the client never sends the request again by itself (an HTTP client
+        // resends a request whose kept-alive connection closed before any answer).
+        bool cutMidAnswer = false;
 
         // The service's envelope.
         static Reply envelope(int ec, const QString &em = {}, const Json &data = Json::object());
@@ -55,6 +59,7 @@ public:
         static Reply raw(
             int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
         static Reply cutConnection();
+        static Reply cutInTheAnswer();
 
         Reply &after(int ms)
         {

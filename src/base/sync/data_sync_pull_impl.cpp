@@ -1,0 +1,191 @@
+#include "sync/data_sync_pull_impl.h"
+
+#include "account/account_manager.h"
+#include "database/bill_dao.h"
+#include "intl/s.h"
+#include "kv/kv.h"
+#include "network/api/sync_api.h"
+#include "network/parser/sync_result_pull.h"
+#include "sync/pull_result.h"
+#include "sync/sync_state.h"
+#include "utils/toast.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDebug>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <exception>
+
+DataSyncPullImpl::DataSyncPullImpl(Database *db)
+    : DataSyncPullImpl(db, Options())
+{ }
+
+DataSyncPullImpl::DataSyncPullImpl(Database *db, Options options)
+    : db_(db)
+    , options_(options)
+{ }
+
+QCoro::Task<PullResult> DataSyncPullImpl::start()
+{
+    const AccountManager &account = AccountManager::accountManager();
+    if (isActive() || !account.isLogin())
+        co_return PullResult::notRun();
+    onStart();
+    // Both are fixed for the run: a sign-out during the run must not send its times elsewhere.
+    const QString userId = account.getLoginUserId();
+    const QString timesKey = KV::userKey(QString::fromLatin1(kTimesKey));
+    const PullResult result = co_await run(userId, timesKey);
+    onEnd();
+    co_return result;
+}
+
+QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
+{
+    const quint64 timesEpoch = timesEpoch_;
+    try {
+        const Json sent = loadTimes(timesKey);
+        // A first, complete download goes gently on the server.
+        const auto overall = sent.find(kOverallKey);
+        const bool pacing
+            = overall == sent.end() || !overall->is_number() || overall->get<double>() <= 0;
+
+        Json newTimes = Json::object();
+        qint64 bookId = -1;
+        qint64 pageOffset = 0;
+        QString pageSign;
+        int requests = 0;
+        int total = 0;
+        bool limitReached = false;
+        BillDao bills(db_);
+
+        while (isRunning()) {
+            ++requests;
+            const APIResult result
+                = co_await SyncApi::pull(userId, bookId, sent, pageOffset, pageSign);
+            const SyncResultPull *page = result.dataAs<SyncResultPull>();
+            // A refused or failed request ends the run; the request layer told the user.
+            if (!result.isSuccess() || !page)
+                break;
+            // Stored before anything of the page is taken: a failure throws and the run ends
+            // without storing times, so that this page comes again.
+            bills.savePullResult(page->changes, page->deletes, page->categories);
+            if (requests >= options_.maxRequests) {
+                limitReached = true;
+                break;
+            }
+            const SyncParams &params = page->params;
+            total += int(params.count);
+            bookId = params.bookid;
+            pageOffset = params.pageoffset;
+            pageSign = params.pagesign;
+            if (isRunning())
+                syncStateProvider().set(SyncState { true, total });
+            if (params.lasttimes && params.lasttimes->is_object()) {
+                for (const auto &[key, value] : params.lasttimes->items())
+                    newTimes[key] = value;
+            }
+            if (!isRunning() || !params.hasmore)
+                break;
+            if (pacing) {
+                const int spread = options_.pauseSpreadMs > 0
+                    ? int(QRandomGenerator::global()->bounded(options_.pauseSpreadMs))
+                    : 0;
+                co_await QCoro::sleepFor(std::chrono::milliseconds(options_.pauseMinMs + spread));
+            }
+        }
+        if (limitReached)
+            toast(S::current().sync_error_request_limit());
+        saveLastPullTimes(timesKey, sent, newTimes, timesEpoch);
+        co_return PullResult { total, limitReached };
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "=======同步错误" << e.what();
+        toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
+    }
+    co_return PullResult::fail();
+}
+
+Json DataSyncPullImpl::loadTimes(const QString &timesKey)
+{
+    const std::optional<QString> stored = KV::getString(timesKey);
+    if (!stored || stored->isEmpty())
+        return Json::object();
+    Json times = Json::parse(stored->toStdString());
+    if (!times.is_object())
+        throw JsonTypeError("the stored pull times are not a JSON object");
+    return times;
+}
+
+void DataSyncPullImpl::saveLastPullTimes(
+    const QString &timesKey, Json sent, const Json &newTimes, quint64 timesEpoch)
+{
+    if (newTimes.empty())
+        return;
+    if (timesEpoch != timesEpoch_) {
+        qDebug() << "pull times reset during the run; its times are not stored";
+        return;
+    }
+    Json merged = sent.empty() ? newTimes : std::move(sent);
+    if (merged != newTimes) {
+        for (const auto &[key, value] : newTimes.items())
+            merged[key] = value;
+    }
+    std::optional<qint64> overall;
+    if (const auto it = merged.find(kOverallKey); it != merged.end()) {
+        if (!it->is_number_integer())
+            throw JsonTypeError("the overall pull time is not an integer");
+        overall = it->get<qint64>();
+    }
+    KV::setString(timesKey, QString::fromStdString(merged.dump()));
+    if (overall) {
+        cachedOverall_ = *overall;
+        cachedKey_ = timesKey;
+    }
+}
+
+qint64 DataSyncPullImpl::getLastSyncTimeInSec()
+{
+    const QString timesKey = KV::userKey(QString::fromLatin1(kTimesKey));
+    if (cachedOverall_ >= 0 && cachedKey_ == timesKey)
+        return cachedOverall_;
+    qint64 overall = 0;
+    try {
+        const Json times = loadTimes(timesKey);
+        if (const auto it = times.find(kOverallKey); it != times.end()) {
+            if (!it->is_number_integer())
+                throw JsonTypeError("the overall pull time is not an integer");
+            overall = it->get<qint64>();
+        }
+    } catch (const std::exception &e) {
+        // The next successful pull writes the times anew; until then the pull counts as due.
+        qWarning().noquote() << "unreadable pull times:" << e.what();
+        overall = 0;
+    }
+    cachedOverall_ = overall;
+    cachedKey_ = timesKey;
+    return overall;
+}
+
+void DataSyncPullImpl::reset()
+{
+    cachedOverall_ = -1;
+    ++timesEpoch_;
+    KV::removeUser(QString::fromLatin1(kTimesKey));
+}
+
+void DataSyncPullImpl::deleteBook(qint64 bookId)
+{
+    cachedOverall_ = -1;
+    ++timesEpoch_;
+    const QString timesKey = KV::userKey(QString::fromLatin1(kTimesKey));
+    if (!KV::getString(timesKey))
+        return;
+    try {
+        Json times = loadTimes(timesKey);
+        times.erase(std::to_string(bookId));
+        KV::setString(timesKey, QString::fromStdString(times.dump()));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "unreadable pull times, book" << bookId
+                             << "not removed:" << e.what();
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sync/base_sync_pull.h"
+#include "utils/json.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class Database;
+
+// The bill puller: brings everything that changed on the server since the last pull, book by
+// book and page by page, as the server leads (each answer names the next book, page offset and
+// page sign, and whether more follows).
+//
+// The last pull times live in the per-user setting "syncbook_times_v3": a JSON object from book
+// id texts (and "-1", the overall time in seconds) to the values the server gave, sent back
+// unchanged with every request of a run. A run merges the times its pages bring and stores them
+// at its end.
+//
+// Each page is stored before the next one is asked for, in one transaction (a page never
+// overwrites a bill changed here and not yet pushed). When a page cannot be stored the run ends
+// as failed and stores no new times, so the next run asks for that page again. The times are
+// written under the key of the user who started the run, even when he signed out meanwhile, and
+// not at all when the times were reset or a book forgotten while the run went on (the run's
+// times would bring back what was forgotten).
+class DataSyncPullImpl : public BaseSyncPull
+{
+public:
+    static constexpr auto kTimesKey = "syncbook_times_v3";
+    static constexpr auto kOverallKey = "-1";
+
+    struct Options
+    {
+        // Requests per run; the run that reaches it ends as failed ("request exception 101").
+        int maxRequests = 200;
+        // The pause between pages of a first download: min plus a random spread below
+        // `pauseSpreadMs`.
+        int pauseMinMs = 100;
+        int pauseSpreadMs = 150;
+    };
+
+    // `db` null: the application's database.
+    explicit DataSyncPullImpl(Database *db = nullptr);
+    DataSyncPullImpl(Database *db, Options options);
+
+    QCoro::Task<PullResult> start() override;
+
+    // The overall last pull time in seconds, 0 when none is stored; read once and cached for
+    // the signed-in user.
+    qint64 getLastSyncTimeInSec();
+    // Forgets every pull time of the signed-in user.
+    void reset();
+    // Forgets the pull time of one book.
+    void deleteBook(qint64 bookId);
+
+private:
+    QCoro::Task<PullResult> run(QString userId, QString timesKey);
+    void saveLastPullTimes(
+        const QString &timesKey, Json sent, const Json &newTimes, quint64 timesEpoch);
+    static Json loadTimes(const QString &timesKey);
+
+    Database *db_;
+    Options options_;
+    // The cached overall time and the settings key it belongs to; -1: read it at next use.
+    qint64 cachedOverall_ = -1;
+    QString cachedKey_;
+    // Raised by every reset and forgotten book.
+    quint64 timesEpoch_ = 0;
+};

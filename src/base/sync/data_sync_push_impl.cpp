@@ -1,0 +1,82 @@
+#include "sync/data_sync_push_impl.h"
+
+#include "account/account_manager.h"
+#include "database/bill_dao.h"
+#include "network/api/bill_api.h"
+#include "network/parser/sync_result_parser.h"
+#include "sync/push_verdicts.h"
+#include "utils/handled_errors.h"
+
+#include <QDebug>
+
+#include <exception>
+
+DataSyncPushImpl::DataSyncPushImpl(Database *db)
+    : db_(db)
+{ }
+
+QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
+{
+    Q_UNUSED(fromUser);
+    const AccountManager &account = AccountManager::accountManager();
+    if (isActive() || !account.isLogin())
+        co_return 0;
+    onStart();
+    const QString userId = account.getLoginUserId();
+    int total = 0;
+    int passes = 0;
+    try {
+        bool more = true;
+        while (more && isRunning() && passes < kMaxPasses) {
+            const SyncSet set = loadUnSyncData(userId);
+            // An empty pass ends the push (sending it succeeds without a request).
+            more = !set.isEmpty();
+            ++passes;
+            if (!co_await doSync(set, userId))
+                break;
+            total += set.size();
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "push failed:" << e.what();
+        HandledErrors::report(QStringLiteral("PushUnSyncBill:") + QString::fromUtf8(e.what()));
+    }
+    onEnd();
+    co_return total;
+}
+
+SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId)
+{
+    const QList<Bill> bills = BillDao(db_).listUnSync(userId, kPassSize);
+    qDebug().noquote() << "未同步数量" << bills.size();
+    SyncSet set;
+    for (const Bill &bill : bills) {
+        if (bill.status == Bill::kStatusChanged)
+            set.changed.append(bill);
+        else if (bill.status == Bill::kStatusDeleted)
+            set.deleted.append(bill);
+    }
+    return set;
+}
+
+QCoro::Task<bool> DataSyncPushImpl::doSync(SyncSet set, QString userId)
+{
+    if (set.isEmpty())
+        co_return true;
+    const APIResult result = co_await BillAPI::syncAll(userId, set.changed, set.deleted);
+    // A refused or failed request (the request layer told the user), or an answer of the
+    // wrong form: the bills keep their status.
+    if (!result.isSuccess())
+        co_return false;
+    const SyncDataAll *answer = result.dataAs<SyncDataAll>();
+    if (!answer || !answer->bill)
+        co_return true;
+    try {
+        const AppliedVerdicts applied = applyPushVerdicts(db_, set, *answer->bill);
+        if (applied.keptBack > 0)
+            qDebug() << "bills changed during the push, sent again:" << applied.keptBack;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "push verdicts not stored:" << e.what();
+        co_return false;
+    }
+    co_return !answer->bill->hasFailed.value_or(false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sync/i_push.h"
+#include "sync/sync_set.h"
+
+#include <QString>
+
+class Database;
+
+// The bill pusher: sends the signed-in user's local changes (bills with status 2, deletions
+// with status 0) in passes of at most 200 bills, at most 10 passes per push, and applies the
+// server's verdicts after each pass (see applyPushVerdicts). A pass that fails (a refused or
+// failed request, "has_failed", a malformed answer, a database error while applying) ends the
+// push; its bills keep their status and go with the next push. Bills sent are identified by
+// their own ids, so a pass sent again after a lost answer updates the server's bills instead of
+// duplicating them.
+class DataSyncPushImpl : public IPush
+{
+public:
+    static constexpr int kPassSize = 200;
+    static constexpr int kMaxPasses = 10;
+
+    // `db` null: the application's database.
+    explicit DataSyncPushImpl(Database *db = nullptr);
+
+    QCoro::Task<int> start(bool fromUser) override;
+
+    // The next pass of the user's unsynchronised bills.
+    SyncSet loadUnSyncData(const QString &userId);
+
+private:
+    // Sends one pass and applies the answer; true lets the push go on.
+    QCoro::Task<bool> doSync(SyncSet set, QString userId);
+
+    Database *db_;
+};

@@ -1,0 +1,192 @@
+#include "sync/data_syncer_v2.h"
+
+#include "account/account_manager.h"
+#include "eventbus/event_bus.h"
+#include "eventbus/event_names.h"
+#include "home/home_budget_refresh_provider.h"
+#include "home/weekly_entry_stat_notifier.h"
+#include "sync/pull_result.h"
+#include "sync/sync_state.h"
+#include "utils/clock.h"
+#include "utils/device_utils.h"
+
+#include <QCoro/QCoroSignal>
+#include <QVariantList>
+
+DataSyncerV2::DataSyncerV2(Database *db, DataSyncPullImpl::Options pullOptions, QObject *parent)
+    : QObject(parent)
+    , pusher_(db)
+    , billPuller_(db, pullOptions)
+    , tagPuller_(db)
+    , isPeak_(&isNetworkPeakPeriod)
+{
+    const auto idle = [this] { Q_EMIT workerIdle(); };
+    pusher_.setOnIdle(idle);
+    billPuller_.setOnIdle(idle);
+    tagPuller_.setOnIdle(idle);
+}
+
+DataSyncerV2::~DataSyncerV2()
+{
+    // Runs still waiting on the network must not call back into a destroyed syncer.
+    pusher_.setOnIdle(nullptr);
+    billPuller_.setOnIdle(nullptr);
+    tagPuller_.setOnIdle(nullptr);
+}
+
+bool DataSyncerV2::checkStatus() const
+{
+    return AccountManager::accountManager().isLogin() && !syncing_;
+}
+
+QCoro::Task<bool> DataSyncerV2::startSync()
+{
+    if (!checkStatus())
+        co_return false;
+    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const qint64 threshold = isPeak() ? kThrottlePeakSec : kThrottleSec;
+    if (Clock::nowSeconds() - lastStartByUser_.value(userId, 0) < threshold)
+        co_return false;
+    lastStartByUser_.insert(userId, Clock::nowSeconds());
+
+    const quint64 run = beginRun();
+    if (!co_await settle(run))
+        co_return true;
+    co_await tagPuller_.start();
+    if (isStale(run))
+        co_return true;
+    const PullResult pulled = co_await billPuller_.start();
+    if (isStale(run))
+        co_return true;
+    const int pushed = co_await pusher_.start(false);
+    if (isStale(run))
+        co_return true;
+    finish(run, pulled.count + pushed);
+    // The throttle counts from the end of the run.
+    lastStartByUser_.insert(userId, Clock::nowSeconds());
+    co_await runPendingPush();
+    co_return true;
+}
+
+QCoro::Task<bool> DataSyncerV2::startPush()
+{
+    if (!AccountManager::accountManager().isLogin())
+        co_return false;
+    if (syncing_) {
+        pushPending_ = true;
+        co_return false;
+    }
+    co_await pushRun();
+    co_await runPendingPush();
+    co_return true;
+}
+
+QCoro::Task<void> DataSyncerV2::pushRun()
+{
+    const quint64 run = beginRun();
+    if (!co_await settle(run))
+        co_return;
+    const int pushed = co_await pusher_.start(true);
+    if (isStale(run))
+        co_return;
+    finish(run, pushed);
+}
+
+QCoro::Task<void> DataSyncerV2::runPendingPush()
+{
+    while (pushPending_ && checkStatus()) {
+        pushPending_ = false;
+        co_await pushRun();
+    }
+}
+
+quint64 DataSyncerV2::beginRun()
+{
+    syncing_ = true;
+    refreshSyncStatus(true);
+    return ++generation_;
+}
+
+QCoro::Task<bool> DataSyncerV2::settle(quint64 run)
+{
+    while (anyWorkerActive() && !isStale(run))
+        co_await qCoro(this, &DataSyncerV2::workerIdle);
+    co_return !isStale(run);
+}
+
+bool DataSyncerV2::anyWorkerActive() const
+{
+    return tagPuller_.isActive() || billPuller_.isActive() || pusher_.isActive();
+}
+
+void DataSyncerV2::finish(quint64 run, int total)
+{
+    if (isStale(run))
+        return;
+    syncing_ = false;
+    refreshSyncStatus(false);
+    EventBus::eventBus().sendEvent(kEventBillOnSyncSuccess, QVariantList { QVariant(total) });
+    if (total > 0) {
+        homeBudgetRefreshProvider().bump();
+        weeklyEntryParamProvider().refresh();
+    }
+}
+
+void DataSyncerV2::interrupt()
+{
+    ++generation_;
+    pushPending_ = false;
+    tagPuller_.stop();
+    billPuller_.stop();
+    if (syncing_) {
+        pusher_.stop();
+        syncing_ = false;
+        refreshSyncStatus(false);
+    }
+    // A run waiting for the workers of an earlier one hears that it is stale now.
+    Q_EMIT workerIdle();
+}
+
+void DataSyncerV2::reset()
+{
+    interrupt();
+    lastStartByUser_.remove(AccountManager::accountManager().getLoginUserId());
+    billPuller_.reset();
+}
+
+void DataSyncerV2::deleteBook(qint64 bookId)
+{
+    billPuller_.deleteBook(bookId);
+}
+
+bool DataSyncerV2::needAutoRefreshByTime()
+{
+    const qint64 elapsed = Clock::nowSeconds() - getLastSyncTimeInSec();
+    return elapsed > (isPeak() ? kAutoRefreshPeakSec : kAutoRefreshSec);
+}
+
+qint64 DataSyncerV2::getLastSyncTimeInSec()
+{
+    return billPuller_.getLastSyncTimeInSec();
+}
+
+void DataSyncerV2::setPeakPeriodTest(std::function<bool()> isPeak)
+{
+    isPeak_ = isPeak ? std::move(isPeak) : std::function<bool()>(&isNetworkPeakPeriod);
+}
+
+bool DataSyncerV2::isPeak() const
+{
+    return isPeak_();
+}
+
+DataSyncerV2 &dataSyncerV2()
+{
+    // Lives for the whole run; runs in flight at the end of the process simply stop.
+    static DataSyncerV2 *const syncer = [] {
+        auto *created = new DataSyncerV2();
+        AccountManager::accountManager().setSyncInterrupter([] { dataSyncerV2().interrupt(); });
+        return created;
+    }();
+    return *syncer;
+}

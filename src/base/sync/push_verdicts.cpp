@@ -1,0 +1,79 @@
+#include "sync/push_verdicts.h"
+
+#include "database/bill_dao.h"
+#include "database/transaction.h"
+#include "network/parser/sync_result_parser.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QSet>
+
+AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncDataSet &verdicts)
+{
+    BillDao dao(db);
+    QHash<qint64, const Bill *> changed;
+    for (const Bill &bill : sent.changed)
+        changed.insert(bill.id, &bill);
+    QSet<qint64> deleted;
+    for (const Bill &bill : sent.deleted)
+        deleted.insert(bill.id);
+
+    AppliedVerdicts applied;
+    // Whether the row of a sent changed bill is still exactly what was sent.
+    const auto unchanged = [&dao, &changed](qint64 id) {
+        const std::optional<Bill> now = dao.findById(id);
+        return now && now->status == Bill::kStatusChanged
+            && now->toDbJson() == changed.value(id)->toDbJson();
+    };
+
+    BillDao::PushVerdicts kept;
+    kept.newIds = QList<qint64>();
+    kept.updateIds = QList<qint64>();
+    kept.confIds = QList<qint64>();
+    kept.delIds = QList<qint64>();
+    QList<qint64> goneHere;
+
+    Transaction tx(dao.database());
+    const auto takeSynced = [&](const std::optional<QList<qint64>> &ids, QList<qint64> &into) {
+        if (!ids)
+            return;
+        for (qint64 id : *ids) {
+            if (!changed.contains(id)) {
+                qDebug() << "push verdict for a bill the pass did not carry:" << id;
+                continue;
+            }
+            if (unchanged(id)) {
+                into.append(id);
+                ++applied.synced;
+            } else {
+                ++applied.keptBack;
+            }
+        }
+    };
+    takeSynced(verdicts.newIds, *kept.newIds);
+    takeSynced(verdicts.updateIds, *kept.updateIds);
+    if (verdicts.confIds) {
+        for (qint64 id : *verdicts.confIds) {
+            if (!changed.contains(id))
+                continue;
+            const std::optional<Bill> now = dao.findById(id);
+            if (!now)
+                continue;
+            if (now->status == Bill::kStatusDeleted)
+                goneHere.append(id);
+            else
+                kept.confIds->append(id);
+        }
+    }
+    if (verdicts.delIds) {
+        for (qint64 id : *verdicts.delIds) {
+            if (changed.contains(id) || deleted.contains(id))
+                kept.delIds->append(id);
+        }
+    }
+    kept.delIds->append(goneHere);
+    applied.removed = int(kept.delIds->size());
+    applied.moved = dao.saveSyncResultV1(kept);
+    tx.commit();
+    return applied;
+}

@@ -1,0 +1,70 @@
+#include "sync/tags_sync_pull_impl.h"
+
+#include "account/account_manager.h"
+#include "bean/tag_group.h"
+#include "database/tag_dao.h"
+#include "intl/s.h"
+#include "kv/kv.h"
+#include "network/api/tag_api.h"
+#include "sync/pull_result.h"
+#include "utils/toast.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <exception>
+
+TagsSyncPullImpl::TagsSyncPullImpl(Database *db)
+    : db_(db)
+{ }
+
+QCoro::Task<PullResult> TagsSyncPullImpl::start()
+{
+    const AccountManager &account = AccountManager::accountManager();
+    if (isActive() || !account.isLogin())
+        co_return PullResult::notRun();
+    onStart();
+    const QString userId = account.getLoginUserId();
+    const QString timeKey = KV::userKey(QString::fromLatin1(kRefreshTimeKey));
+    const PullResult result = co_await doSync(userId, timeKey);
+    onEnd();
+    co_return result;
+}
+
+QCoro::Task<PullResult> TagsSyncPullImpl::doSync(QString userId, QString timeKey)
+{
+    try {
+        const qint64 last = KV::getInt(timeKey).value_or(0);
+        const APIResult result = co_await TagAPI::listAll(userId, last, true);
+        // Silent: a refused request shows nothing.
+        if (!result.isSuccess())
+            co_return PullResult::fail();
+        const QList<TagGroup> groups = result.value<QList<TagGroup>>().value_or(QList<TagGroup>());
+        if (!groups.isEmpty()) {
+            TagDao(db_).saveAllTags(userId, groups);
+            // Only once the set is stored; an answer without times keeps the old one, so the
+            // next refresh asks for the set again rather than miss a change.
+            const qint64 changed = latestChangeMs(groups);
+            if (changed > last)
+                KV::setInt(timeKey, changed);
+        }
+        co_return PullResult::success(int(groups.size()));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "tag pull failed:" << e.what();
+        toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
+    }
+    co_return PullResult::fail();
+}
+
+qint64 TagsSyncPullImpl::latestChangeMs(const QList<TagGroup> &groups)
+{
+    qint64 latest = 0;
+    for (const TagGroup &group : groups) {
+        latest = std::max(latest, group.createtime);
+        if (group.tags) {
+            for (const Tag &tag : *group.tags)
+                latest = std::max({ latest, tag.createtime, tag.updatetime });
+        }
+    }
+    return latest * 1000;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sync/base_sync_pull.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class Database;
+class TagGroup;
+
+// The tag puller: at the start of every full synchronisation, asks the server for the user's
+// tag groups with their tags changed after the last refresh. A non-empty answer is the complete
+// set and replaces what is stored; an empty one changes nothing.
+//
+// The refresh time ("tags_refresh_time7", per user, milliseconds) is stored only after the set
+// was saved, and is taken from the answer itself (its latest creation or update time), never
+// from this device's clock: a save that fails asks for the same set again, and a device whose
+// clock runs ahead of the server's still hears of later changes.
+class TagsSyncPullImpl : public BaseSyncPull
+{
+public:
+    static constexpr auto kRefreshTimeKey = "tags_refresh_time7";
+
+    // `db` null: the application's database.
+    explicit TagsSyncPullImpl(Database *db = nullptr);
+
+    QCoro::Task<PullResult> start() override;
+
+    // The latest change time the groups and their tags carry, in milliseconds; 0 for none.
+    static qint64 latestChangeMs(const QList<TagGroup> &groups);
+
+private:
+    QCoro::Task<PullResult> doSync(QString userId, QString timeKey);
+
+    Database *db_;
+};

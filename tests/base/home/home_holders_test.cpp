@@ -1,0 +1,38 @@
+#include "home/home_budget_refresh_provider.h"
+#include "home/weekly_entry_stat_notifier.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WeeklyEntryStatNotifier, RefreshRaisesTheCounterAndRefreshTypeKeepsIt)
+{
+    WeeklyEntryStatNotifier notifier(WeeklyEntryStatParams { 12, 3 });
+    int changes = 0;
+    QObject::connect(&notifier, &StateHolderBase::changed, [&changes] { ++changes; });
+
+    notifier.refresh();
+    EXPECT_EQ(notifier.get(), (WeeklyEntryStatParams { 12, 4 }));
+    notifier.refreshType(12);
+    EXPECT_EQ(changes, 1) << "the same type changes nothing";
+    notifier.refreshType(WeeklyEntryStatParams::kTypeHidden);
+    EXPECT_EQ(notifier.get(), (WeeklyEntryStatParams { -1, 4 }));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(HomeBudgetRefreshProvider, EveryBumpIsHeard)
+{
+    StateHolder<qint64> &holder = homeBudgetRefreshProvider();
+    const qint64 before = holder.get();
+    int changes = 0;
+    const auto watch
+        = QObject::connect(&holder, &StateHolderBase::changed, [&changes] { ++changes; });
+    holder.bump();
+    holder.bump();
+    QObject::disconnect(watch);
+    EXPECT_EQ(holder.get(), before + 2);
+    EXPECT_EQ(changes, 2);
+    EXPECT_GT(before, 1600000000000LL) << "starts at the current time in milliseconds";
+}
+
+} // namespace

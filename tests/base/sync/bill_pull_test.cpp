@@ -1,0 +1,299 @@
+#include "sync/data_sync_pull_impl.h"
+#include "sync/pull_result.h"
+#include "sync/sync_state.h"
+
+#include "sync_fixture.h"
+
+using namespace synctest;
+
+namespace {
+
+using Fault = FakeSyncService::Fault;
+using FaultKind = FakeSyncService::FaultKind;
+
+class BillPullTest : public SyncTest
+{
+protected:
+    PullResult pull(Device &device)
+    {
+        device.use();
+        return QCoro::waitFor(device.syncer().billPuller().start());
+    }
+
+    Json storedTimes(Device &device)
+    {
+        const std::optional<QString> text = device.setting(DataSyncPullImpl::kTimesKey);
+        return text ? Json::parse(text->toStdString()) : Json();
+    }
+
+    // The server holds `count` bills of the book, ids from 1000 on.
+    void seed(int count, qint64 book = kBook)
+    {
+        for (int i = 0; i < count; ++i)
+            server.putBill(serverBill(1000 + book * 100000 + i, i + 1, book));
+    }
+
+    QUrl host() const { return api.service.baseUrl(); }
+};
+
+TEST_F(BillPullTest, FollowsTheServersPagingAndStoresTheMergedTimes)
+{
+    seed(5, 7);
+    seed(3, 9);
+    server.setPageSize(2);
+    Device device(host());
+
+    const PullResult result = pull(device);
+
+    EXPECT_EQ(result, PullResult::success(8));
+    EXPECT_EQ(device.rows().size(), 8u);
+    const auto requests = api.service.requestsTo(FakeSyncService::kPull);
+    ASSERT_EQ(requests.size(), 5); // 2 + 2 + 1 of book 7, 2 + 1 of book 9 ... as pages of 2
+    // The first request starts from nothing; the others send what the previous answer said.
+    EXPECT_EQ(requests[0].field("bookid"), "-1");
+    EXPECT_EQ(requests[0].field("pageoffset"), "0");
+    EXPECT_EQ(requests[0].field("lasttimes"), "{}");
+    EXPECT_FALSE(requests[0].hasField("pagesign"));
+    for (qsizetype i = 1; i < requests.size(); ++i) {
+        EXPECT_TRUE(requests[i].hasField("pagesign")) << i;
+        EXPECT_EQ(requests[i].field("lasttimes"), "{}") << "the same times all run long";
+    }
+    EXPECT_EQ(requests[3].field("bookid"), "9");
+
+    const Json times = storedTimes(device);
+    EXPECT_EQ(times["7"], server.version() - 3);
+    EXPECT_EQ(times["9"], server.version());
+    EXPECT_EQ(times["-1"], clock.wallMs() / 1000);
+    EXPECT_EQ(device.syncer().getLastSyncTimeInSec(), clock.wallMs() / 1000);
+
+    // The next run sends the stored times and brings only what changed since.
+    server.putBill(serverBill(55, 3.5, 9));
+    api.service.clearRequests();
+    EXPECT_EQ(pull(device), PullResult::success(1));
+    EXPECT_EQ(api.service.lastRequest(FakeSyncService::kPull)->field("lasttimes").toStdString(),
+        times.dump());
+    EXPECT_EQ(device.row(55)->money, 3.5);
+}
+
+TEST_F(BillPullTest, AnswerTimesMergeIntoTheStoredOnes)
+{
+    Device device(host());
+    KV::saveUserString(
+        QString::fromLatin1(DataSyncPullImpl::kTimesKey), QStringLiteral(R"({"-1":100,"12":100})"));
+    api.service.on(FakeSyncService::kPull, [](const FakeService::Request &) {
+        return FakeService::Reply::ok(
+            Json { { "deletes", Json::array() }, { "bookid", 12 }, { "pageoffset", 0 },
+                { "hasmore", 0 }, { "count", 0 }, { "lasttimes", { { "12", 250 } } } });
+    });
+
+    EXPECT_EQ(pull(device), PullResult::success(0));
+
+    EXPECT_EQ(storedTimes(device), Json::parse(R"({"-1":100,"12":250})"));
+}
+
+TEST_F(BillPullTest, AnswersWithoutTimesStoreNothing)
+{
+    Device device(host());
+    api.service.on(FakeSyncService::kPull, [](const FakeService::Request &) {
+        return FakeService::Reply::ok(Json { { "deletes", Json::array() }, { "bookid", 12 },
+            { "pageoffset", 0 }, { "hasmore", 2 }, { "count", 4 } });
+    });
+
+    // "hasmore" other than 1 ends the run.
+    EXPECT_EQ(pull(device), PullResult::success(4));
+    EXPECT_EQ(api.service.requestCount(FakeSyncService::kPull), 1);
+    EXPECT_FALSE(device.setting(DataSyncPullImpl::kTimesKey));
+    EXPECT_EQ(device.syncer().getLastSyncTimeInSec(), 0);
+}
+
+// A page that cannot be stored must not be skipped: no times of that run are kept, and the next
+// run brings the page again.
+TEST_F(BillPullTest, APageThatCannotBeStoredComesAgain)
+{
+    seed(6);
+    server.setPageSize(2);
+    Device device(host());
+    int pages = 0;
+    server.onArrival(FakeSyncService::kPull, [&](const FakeService::Request &) {
+        if (++pages == 2)
+            device.breakWrites("user_bill", "INSERT");
+    });
+
+    const PullResult broken = pull(device);
+
+    EXPECT_EQ(broken, PullResult::fail());
+    ASSERT_FALSE(api.toasts.messages().isEmpty());
+    EXPECT_TRUE(api.toasts.messages().last().startsWith("Sync error: "));
+    EXPECT_FALSE(device.setting(DataSyncPullImpl::kTimesKey));
+    EXPECT_EQ(device.rows().size(), 2u) << "the first page stays, the second was not stored";
+
+    device.repairWrites("user_bill", "INSERT");
+    server.onArrival(FakeSyncService::kPull, nullptr);
+    EXPECT_EQ(pull(device), PullResult::success(6));
+    EXPECT_EQ(device.rows().size(), 6u);
+}
+
+TEST_F(BillPullTest, AMalformedPageFailsTheRunAndKeepsTheTimes)
+{
+    seed(4);
+    server.setPageSize(2);
+    Device device(host());
+    KV::saveUserString(QString::fromLatin1(DataSyncPullImpl::kTimesKey), QStringLiteral("{}"));
+    server.failNext(FakeSyncService::kPull, FaultKind::Late); // the first page is fine
+    server.failNext(FakeSyncService::kPull, FaultKind::Malformed);
+
+    const PullResult result = pull(device);
+
+    // The request layer refuses data of the wrong form; the run ends as after a failed
+    // request, with the times of the pages taken.
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.count, 2);
+    EXPECT_EQ(storedTimes(device).size(), 1u);
+    EXPECT_EQ(pull(device), PullResult::success(2));
+    EXPECT_EQ(device.rows().size(), 4u);
+}
+
+// Each way a request can fail ends the run; the pages taken before it stay with their times,
+// and the next run goes on from there.
+TEST_F(BillPullTest, AFailedRequestEndsTheRunAndTheNextOneGoesOn)
+{
+    const Fault faults[] = { { FaultKind::ServerError, 500 }, { FaultKind::HttpError },
+        { FaultKind::Cut }, { FaultKind::CutAfterApply } };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(int(fault.kind));
+        FakeService service;
+        FakeSyncService sync(service);
+        ServerHostConfig::updateSelectHost(service.baseUrl().toString());
+        for (int i = 0; i < 6; ++i)
+            sync.putBill(serverBill(100 + i, i + 1));
+        sync.setPageSize(2);
+        Device device(service.baseUrl());
+        sync.failNext(FakeSyncService::kPull, FaultKind::Late);
+        sync.failNext(FakeSyncService::kPull, fault);
+
+        const PullResult first = pull(device);
+
+        EXPECT_FALSE(first.failed);
+        EXPECT_EQ(first.count, 2);
+        EXPECT_EQ(device.rows().size(), 2u);
+        const PullResult second = pull(device);
+        EXPECT_EQ(second, PullResult::success(4));
+        EXPECT_EQ(device.rows().size(), 6u);
+        EXPECT_EQ(service.requestsTo(FakeSyncService::kPull)[2].field("lasttimes").toStdString(),
+            Json({ { "7", sync.version() - 4 } }).dump());
+    }
+}
+
+TEST_F(BillPullTest, TheRequestCapEndsTheRunAndAFirstDownloadCompletesOverSeveralRuns)
+{
+    seed(25);
+    server.setPageSize(2);
+    DataSyncPullImpl::Options options = Device::quickPulls();
+    options.maxRequests = 4;
+    Device device(host(), options);
+
+    const PullResult first = pull(device);
+
+    EXPECT_EQ(first.failed, true);
+    EXPECT_EQ(first.count, 6) << "the count of the first three pages";
+    EXPECT_EQ(api.service.requestCount(FakeSyncService::kPull), 4);
+    EXPECT_EQ(api.toasts.messages().last(), "Sync error, request exception 101");
+    EXPECT_EQ(device.rows().size(), 8u) << "the fourth page is stored, its times are not";
+    EXPECT_FALSE(storedTimes(device).contains("-1"));
+
+    // Each run goes on from the last page whose times it took.
+    int runs = 1;
+    while (!storedTimes(device).contains("-1") && runs < 10) {
+        pull(device);
+        ++runs;
+    }
+    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(device.rows().size(), 25u);
+}
+
+TEST_F(BillPullTest, APageNeverOverwritesOrRemovesUnpushedLocalChanges)
+{
+    seed(3);
+    Device device(host());
+    EXPECT_EQ(pull(device), PullResult::success(3));
+    device.edit(1000 + kBook * 100000, 99, QStringLiteral("mine"));
+    device.remove(1000 + kBook * 100000 + 1);
+    // Meanwhile elsewhere: both are changed, and the second one deleted.
+    server.putBill(serverBill(1000 + kBook * 100000, 42));
+    server.deleteBill(1000 + kBook * 100000 + 1);
+    server.putBill(serverBill(1000 + kBook * 100000 + 2, 43));
+
+    pull(device);
+
+    EXPECT_EQ(device.row(1000 + kBook * 100000),
+        (Row { Bill::kStatusChanged, 99, QStringLiteral("mine"), kBook }));
+    EXPECT_EQ(device.row(1000 + kBook * 100000 + 1)->status, Bill::kStatusDeleted);
+    EXPECT_EQ(device.row(1000 + kBook * 100000 + 2)->money, 43);
+}
+
+TEST_F(BillPullTest, ProgressIsPublishedPageByPage)
+{
+    seed(5);
+    server.setPageSize(2);
+    Device device(host());
+    QList<SyncState> seen;
+    const QMetaObject::Connection watch = QObject::connect(&syncStateProvider(),
+        &StateHolderBase::changed, [&seen] { seen.append(syncStateProvider().get()); });
+
+    pull(device);
+
+    QObject::disconnect(watch);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.last(), (SyncState { true, 5 }));
+    refreshSyncStatus(false);
+}
+
+TEST_F(BillPullTest, TimesOfARunEndedBySignOutStayWithTheUserWhoStartedIt)
+{
+    seed(4);
+    server.setPageSize(2);
+    Device device(host());
+    server.onArrival(
+        FakeSyncService::kPull, [this](const FakeService::Request &) { api.signOut(); });
+    pull(device);
+    api.signIn(kUser, QStringLiteral("token-1"));
+
+    EXPECT_TRUE(storedTimes(device).is_object());
+    EXPECT_FALSE(KV::getString(QString::fromLatin1(DataSyncPullImpl::kTimesKey)))
+        << "nothing under the signed-out key";
+}
+
+TEST_F(BillPullTest, ResetAndDeleteBookForgetTimes)
+{
+    Device device(host());
+    KV::saveUserString(QString::fromLatin1(DataSyncPullImpl::kTimesKey),
+        QStringLiteral(R"({"-1":1700000000,"7":5,"9":6})"));
+    DataSyncPullImpl &puller = device.syncer().billPuller();
+    EXPECT_EQ(puller.getLastSyncTimeInSec(), 1700000000);
+
+    puller.deleteBook(9);
+    EXPECT_EQ(storedTimes(device), Json::parse(R"({"-1":1700000000,"7":5})"));
+    puller.deleteBook(12);
+    EXPECT_EQ(storedTimes(device), Json::parse(R"({"-1":1700000000,"7":5})"));
+
+    puller.reset();
+    EXPECT_FALSE(device.setting(DataSyncPullImpl::kTimesKey));
+    EXPECT_EQ(puller.getLastSyncTimeInSec(), 0);
+}
+
+TEST_F(BillPullTest, NothingRunsWhileSignedOutOrAlreadyRunning)
+{
+    seed(2);
+    Device device(host());
+    api.signOut();
+    EXPECT_EQ(pull(device), PullResult::notRun());
+    EXPECT_EQ(api.service.requestCount(FakeSyncService::kPull), 0);
+
+    api.signIn(kUser, QStringLiteral("token-1"));
+    server.failNext(FakeSyncService::kPull, Fault { FaultKind::Late, 0, 200 });
+    auto first = device.syncer().billPuller().start();
+    EXPECT_EQ(QCoro::waitFor(device.syncer().billPuller().start()), PullResult::notRun());
+    EXPECT_EQ(QCoro::waitFor(std::move(first)), PullResult::success(2));
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "sync/data_sync_push_impl.h"
+
+#include "sync_fixture.h"
+
+using namespace synctest;
+
+namespace {
+
+using Fault = FakeSyncService::Fault;
+using FaultKind = FakeSyncService::FaultKind;
+
+class BillPushTest : public SyncTest
+{
+protected:
+    int push(Device &device)
+    {
+        device.use();
+        return QCoro::waitFor(device.syncer().pusher().start(true));
+    }
+
+    void addBills(Device &device, int count, qint64 firstId = 5000)
+    {
+        QList<Bill> bills;
+        for (int i = 0; i < count; ++i)
+            bills.append(newBill(firstId + i, i + 1, kBook, 1700000000 + i));
+        device.dao().saveAll(bills);
+    }
+
+    QUrl host() const { return api.service.baseUrl(); }
+
+    // The "v" of a push request, decoded.
+    static Json pushed(const FakeService::Request &request)
+    {
+        return Json::parse(request.field("v").toStdString());
+    }
+};
+
+TEST_F(BillPushTest, PushesInPassesOf200AndMarksTheBillsSynchronised)
+{
+    Device device(host());
+    addBills(device, 450);
+
+    EXPECT_EQ(push(device), 450);
+
+    const auto requests = api.service.requestsTo(FakeSyncService::kPush);
+    ASSERT_EQ(requests.size(), 3) << "no request for the empty fourth pass";
+    const QList<int> sizes = { 200, 200, 50 };
+    for (int i = 0; i < 3; ++i) {
+        const Json bills = pushed(requests[i])["bills"];
+        EXPECT_TRUE(bills["changelist"].is_string()) << "the changed bills travel as JSON text";
+        EXPECT_EQ(Json::parse(bills["changelist"].get<std::string>()).size(), size_t(sizes[i]));
+        EXPECT_FALSE(bills.contains("dellist"));
+    }
+    EXPECT_EQ(device.unsynced(), 0);
+    EXPECT_EQ(server.liveBills().size(), 450u);
+}
+
+TEST_F(BillPushTest, OnePushSendsAtMostTenPasses)
+{
+    Device device(host());
+    addBills(device, 2500);
+
+    EXPECT_EQ(push(device), 2000);
+    EXPECT_EQ(device.unsynced(), 500);
+    EXPECT_EQ(push(device), 500);
+    EXPECT_EQ(device.unsynced(), 0);
+}
+
+TEST_F(BillPushTest, DeletionsTravelAsIdsAndRemoveTheRows)
+{
+    Device device(host());
+    addBills(device, 2);
+    push(device);
+    device.remove(5000);
+    device.remove(5001);
+    api.service.clearRequests();
+
+    EXPECT_EQ(push(device), 2);
+
+    const Json bills = pushed(*api.service.lastRequest(FakeSyncService::kPush))["bills"];
+    EXPECT_FALSE(bills.contains("changelist"));
+    EXPECT_EQ(bills["dellist"], Json::parse("[5001,5000]"));
+    EXPECT_TRUE(device.rows().empty());
+    EXPECT_TRUE(server.liveBills().empty());
+}
+
+TEST_F(BillPushTest, EveryAnswerShapeIsRead)
+{
+    for (int shape : { 0, 1, 2 }) {
+        SCOPED_TRACE(shape);
+        server.setPushAnswerShape(shape);
+        Device device(host());
+        addBills(device, 3, 6000 + shape * 10);
+        EXPECT_EQ(push(device), 3);
+        EXPECT_EQ(device.unsynced(), 0);
+    }
+}
+
+// However a pass fails, the bills keep their status and the next push sends them again,
+// without a second copy on the service.
+TEST_F(BillPushTest, AFailedPassKeepsTheBillsForTheNextPush)
+{
+    const Fault faults[] = { { FaultKind::ServerError, 500 }, { FaultKind::HttpError },
+        { FaultKind::Cut }, { FaultKind::CutAfterApply }, { FaultKind::Malformed } };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(int(fault.kind));
+        FakeService service;
+        FakeSyncService sync(service);
+        Device device(service.baseUrl());
+        addBills(device, 3);
+        device.remove(5002);
+        sync.failNext(FakeSyncService::kPush, fault);
+
+        EXPECT_EQ(push(device), 0);
+        EXPECT_EQ(device.unsynced(), 3);
+        EXPECT_EQ(device.row(5002)->status, Bill::kStatusDeleted);
+
+        EXPECT_EQ(push(device), 3);
+        EXPECT_EQ(device.unsynced(), 0);
+        EXPECT_EQ(device.rows().size(), 2u);
+        EXPECT_EQ(sync.liveBills().size(), 2u);
+    }
+}
+
+TEST_F(BillPushTest, HasFailedAppliesTheVerdictsGivenAndStops)
+{
+    Device device(host());
+    addBills(device, 5);
+    server.failPushAfter(2);
+
+    EXPECT_EQ(push(device), 0) << "the failed pass is not counted";
+    EXPECT_EQ(api.service.requestCount(FakeSyncService::kPush), 1);
+    EXPECT_EQ(device.unsynced(), 3);
+    EXPECT_EQ(push(device), 3);
+}
+
+TEST_F(BillPushTest, AConflictingBillMovesToANewIdAndItsRefundLinksFollow)
+{
+    Device device(host());
+    // A bill and its refund: the bill lists the refund in "rfds", the refund names the bill in
+    // "refundsid". Only the bill is new; the refund is already on the service.
+    Bill source = newBill(7001, 50);
+    source.extra = BillExtra();
+    source.extra->rfds = BillAmountList { { 7002, 20.0 } };
+    Bill refund = newBill(7002, 20);
+    refund.type = Bill::kTypeRefund;
+    refund.status = Bill::kStatusSynced;
+    refund.extra = BillExtra();
+    refund.extra->refundsid = 7001;
+    device.add(source);
+    device.add(refund);
+    server.putBill(refund.toJson());
+    server.reserveId(7001);
+
+    // The first pass sends the bill; the second the moved bill and the rewritten refund.
+    EXPECT_EQ(push(device), 3);
+
+    EXPECT_FALSE(device.row(7001));
+    const QList<Bill> all = device.dao().listUnSync(kUser, 10);
+    EXPECT_TRUE(all.isEmpty());
+    const std::optional<Bill> storedRefund = device.dao().findById(7002);
+    ASSERT_TRUE(storedRefund && storedRefund->extra);
+    const qint64 newId = storedRefund->extra->refundsid;
+    EXPECT_NE(newId, 7001);
+    const std::optional<Bill> moved = device.dao().findById(newId);
+    ASSERT_TRUE(moved && moved->extra && moved->extra->rfds);
+    EXPECT_EQ(moved->extra->rfds->value(0).first, 7002);
+    EXPECT_EQ(moved->status, Bill::kStatusSynced);
+    // The service holds the moved bill under its new id and the refund pointing at it.
+    ASSERT_TRUE(server.bill(newId));
+    EXPECT_EQ(server.bill(7002).value()["extra"]["refundsid"], newId);
+}
+
+TEST_F(BillPushTest, ABillEditedWhileThePassTravelsIsSentAgain)
+{
+    Device device(host());
+    addBills(device, 2);
+    bool typed = false;
+    server.onArrival(FakeSyncService::kPush, [&](const FakeService::Request &) {
+        if (!typed)
+            device.edit(5000, 77, QStringLiteral("typed during the push"));
+        typed = true;
+    });
+
+    EXPECT_EQ(push(device), 3) << "two bills, then the edited one again";
+
+    EXPECT_EQ(device.row(5000)->status, Bill::kStatusSynced);
+    EXPECT_EQ(server.bill(5000).value()["money"], 77);
+    EXPECT_EQ(server.bill(5000).value()["remark"], "typed during the push");
+}
+
+TEST_F(BillPushTest, ABillDeletedWhileThePassTravelsIsNotBroughtBack)
+{
+    Device device(host());
+    addBills(device, 2);
+    bool once = false;
+    server.onArrival(FakeSyncService::kPush, [&](const FakeService::Request &) {
+        if (!once)
+            device.remove(5001);
+        once = true;
+    });
+
+    push(device);
+
+    EXPECT_FALSE(device.row(5001)) << "its deletion went with the next pass";
+    EXPECT_TRUE(server.isDeleted(5001));
+    EXPECT_EQ(server.liveBills().size(), 1u);
+}
+
+// A crash after the service applied a pass and before the verdicts were stored: the next push
+// sends the same bills again and the service updates them instead of keeping two copies.
+TEST_F(BillPushTest, ACrashBetweenTheAnswerAndItsStorageDuplicatesNothing)
+{
+    Device device(host());
+    addBills(device, 4);
+    push(device);
+    device.edit(5000, 10);
+    device.remove(5001);
+    addBills(device, 2, 8000);
+    device.breakWrites("user_bill", "UPDATE");
+
+    EXPECT_EQ(push(device), 0);
+    EXPECT_EQ(device.unsynced(), 4) << "the storing transaction left nothing half done";
+    EXPECT_EQ(server.liveBills().size(), 5u);
+
+    device.repairWrites("user_bill", "UPDATE");
+    EXPECT_EQ(push(device), 4);
+    EXPECT_EQ(device.unsynced(), 0);
+    EXPECT_EQ(server.liveBills().size(), 5u);
+    EXPECT_EQ(serverRows(server), device.rows());
+    EXPECT_EQ(server.writesOf(8000), 2) << "sent twice, stored once";
+}
+
+TEST_F(BillPushTest, NothingToSendSendsNothing)
+{
+    Device device(host());
+    EXPECT_EQ(push(device), 0);
+    EXPECT_EQ(api.service.requestCount(FakeSyncService::kPush), 0);
+    api.signOut();
+    addBills(device, 1);
+    EXPECT_EQ(push(device), 0);
+    EXPECT_EQ(api.service.requestCount(FakeSyncService::kPush), 0);
+}
+
+} // namespace

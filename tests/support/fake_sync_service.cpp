@@ -1,0 +1,437 @@
+#include "fake_sync_service.h"
+
+#include "utils/clock.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using Json = FakeSyncService::Json;
+using Reply = FakeService::Reply;
+
+qint64 readId(const Json &value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 id = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
+        return ok ? id : -1;
+    }
+    return -1;
+}
+
+QString readText(const Json &value)
+{
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+Reply badRequest(const char *what)
+{
+    return Reply::error(400, QString::fromLatin1(what));
+}
+
+Json idArray(const QList<qint64> &ids)
+{
+    Json out = Json::array();
+    for (qint64 id : ids)
+        out.push_back(id);
+    return out;
+}
+
+} // namespace
+
+FakeSyncService::FakeSyncService(FakeService &service)
+    : service_(service)
+{
+    for (const char *path : { kPull, kPush, kTags }) {
+        const QString p = QString::fromLatin1(path);
+        service_.on(
+            p, [this, p](const FakeService::Request &request) { return handle(p, request); });
+    }
+}
+
+void FakeSyncService::putBill(const Json &bill)
+{
+    store(readId(bill.value("id", Json())), bill, false);
+}
+
+void FakeSyncService::putBills(const QList<Json> &bills)
+{
+    for (const Json &bill : bills)
+        putBill(bill);
+}
+
+void FakeSyncService::deleteBill(qint64 id)
+{
+    const auto it = bills_.constFind(id);
+    if (it != bills_.constEnd() && !it->deleted)
+        store(id, it->bill, true);
+}
+
+void FakeSyncService::shareBook(qint64 bookId, const QString &userId)
+{
+    shared_[bookId].insert(userId);
+}
+
+std::map<qint64, Json> FakeSyncService::liveBills(std::optional<qint64> bookId) const
+{
+    std::map<qint64, Json> out;
+    for (auto it = bills_.constBegin(); it != bills_.constEnd(); ++it) {
+        if (!it->deleted && (!bookId || it->bookId == *bookId))
+            out.emplace(it.key(), it->bill);
+    }
+    return out;
+}
+
+std::optional<Json> FakeSyncService::bill(qint64 id) const
+{
+    const auto it = bills_.constFind(id);
+    if (it == bills_.constEnd() || it->deleted)
+        return std::nullopt;
+    return it->bill;
+}
+
+bool FakeSyncService::isDeleted(qint64 id) const
+{
+    const auto it = bills_.constFind(id);
+    return it != bills_.constEnd() && it->deleted;
+}
+
+void FakeSyncService::setTagGroups(const Json &groups, qint64 changedMs)
+{
+    tagGroups_ = groups;
+    tagsChangedMs_ = changedMs;
+}
+
+void FakeSyncService::failNext(const QString &path, Fault fault)
+{
+    faults_[path].append(fault);
+}
+
+void FakeSyncService::failAlways(const QString &path, Fault fault)
+{
+    always_.insert(path, fault);
+}
+
+void FakeSyncService::clearFaults()
+{
+    faults_.clear();
+    always_.clear();
+}
+
+void FakeSyncService::onArrival(
+    const QString &path, std::function<void(const FakeService::Request &)> hook)
+{
+    if (hook)
+        arrival_.insert(path, std::move(hook));
+    else
+        arrival_.remove(path);
+}
+
+std::optional<FakeSyncService::Fault> FakeSyncService::takeFault(const QString &path)
+{
+    QList<Fault> &queued = faults_[path];
+    if (!queued.isEmpty())
+        return queued.takeFirst();
+    const auto it = always_.constFind(path);
+    if (it != always_.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+FakeService::Reply FakeSyncService::handle(const QString &path, const FakeService::Request &request)
+{
+    QElapsedTimer busy;
+    busy.start();
+    const auto reply = handleTimed(path, request);
+    busyNs_ += busy.nsecsElapsed();
+    return reply;
+}
+
+FakeService::Reply FakeSyncService::handleTimed(
+    const QString &path, const FakeService::Request &request)
+{
+    ++calls_[path];
+    if (const auto hook = arrival_.constFind(path); hook != arrival_.constEnd())
+        (*hook)(request);
+
+    const auto answer = [this, &path, &request] {
+        if (path == QLatin1String(kPull))
+            return pull(request);
+        if (path == QLatin1String(kPush))
+            return push(request);
+        return tags(request);
+    };
+
+    const std::optional<Fault> fault = takeFault(path);
+    if (!fault)
+        return answer();
+    switch (fault->kind) {
+    case FaultKind::ServerError:
+        return Reply::error(fault->ec, QStringLiteral("service unavailable"));
+    case FaultKind::HttpError:
+        return Reply::raw(502, "Bad Gateway");
+    case FaultKind::Cut:
+        return Reply::cutInTheAnswer();
+    case FaultKind::CutAfterApply:
+        answer();
+        return Reply::cutInTheAnswer();
+    case FaultKind::Late: {
+        Reply reply = answer();
+        reply.delayMs = fault->delayMs;
+        return reply;
+    }
+    case FaultKind::Malformed:
+        if (path == QLatin1String(kPull))
+            return Reply::ok(Json { { "bookid", "x" }, { "hasmore", 0 } });
+        if (path == QLatin1String(kPush))
+            return Reply::ok(Json { { "bill", { { "new_ids", "all of them" } } } });
+        return Reply::ok(Json { { "list", "none" } });
+    }
+    return answer();
+}
+
+void FakeSyncService::store(qint64 id, Json bill, bool deleted)
+{
+    Entry &entry = bills_[id];
+    if (entry.version > 0)
+        changes_[entry.bookId].erase(entry.version);
+    bill["status"] = 1;
+    entry.bookId = readId(bill.value("bookid", Json()));
+    entry.userId = readText(bill.value("userid", Json()));
+    entry.bill = std::move(bill);
+    entry.deleted = deleted;
+    entry.version = ++version_;
+    changes_[entry.bookId].emplace(entry.version, id);
+}
+
+QList<qint64> FakeSyncService::visibleBooks(const QString &userId) const
+{
+    QSet<qint64> books;
+    for (const Entry &entry : bills_) {
+        if (entry.userId == userId)
+            books.insert(entry.bookId);
+    }
+    for (auto it = shared_.constBegin(); it != shared_.constEnd(); ++it) {
+        if (it->contains(userId))
+            books.insert(it.key());
+    }
+    QList<qint64> out(books.begin(), books.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString FakeSyncService::pageSign(qint64 bookId, qint64 cursor)
+{
+    return QStringLiteral("s%1.%2").arg(bookId).arg(cursor);
+}
+
+FakeService::Reply FakeSyncService::pull(const FakeService::Request &request)
+{
+    const QString userId = request.field(QStringLiteral("uid"));
+    const Json sent
+        = Json::parse(request.field(QStringLiteral("lasttimes")).toStdString(), nullptr, false);
+    if (!sent.is_object())
+        return badRequest("lasttimes is not an object");
+    bool okBook = false;
+    bool okOffset = false;
+    const qint64 askedBook = request.field(QStringLiteral("bookid")).toLongLong(&okBook);
+    const qint64 askedOffset = request.field(QStringLiteral("pageoffset")).toLongLong(&okOffset);
+    if (!okBook || !okOffset)
+        return badRequest("bookid and pageoffset must be integers");
+
+    const auto sentCursor = [&sent](qint64 book) -> qint64 {
+        const auto it = sent.find(std::to_string(book));
+        return it != sent.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+    };
+
+    const QList<qint64> books = visibleBooks(userId);
+    qint64 book = -1;
+    qint64 cursor = 0;
+    bool haveBook = false;
+    if (askedBook == -1 && !request.hasField(QStringLiteral("pagesign"))) {
+        // The first request of a run.
+        if (askedOffset != 0)
+            return badRequest("a first request starts at offset 0");
+        if (!books.isEmpty()) {
+            book = books.first();
+            cursor = sentCursor(book);
+            haveBook = true;
+        }
+    } else {
+        if (request.field(QStringLiteral("pagesign")) != pageSign(askedBook, askedOffset))
+            return badRequest("page sign does not match");
+        if (!books.contains(askedBook))
+            return badRequest("unknown book");
+        book = askedBook;
+        cursor = askedOffset;
+        haveBook = true;
+    }
+
+    Json changes = Json::array();
+    Json deletes = Json::array();
+    Json categories = Json::array();
+    QSet<qint64> categoryIds;
+    Json times = Json::object();
+    int count = 0;
+    qint64 last = cursor;
+    bool moreInBook = false;
+    if (haveBook) {
+        const std::map<qint64, qint64> &log = changes_[book];
+        auto it = log.upper_bound(cursor);
+        for (; it != log.end() && count < pageSize_; ++it, ++count) {
+            const Entry &entry = bills_[it->second];
+            last = it->first;
+            if (entry.deleted) {
+                deletes.push_back(it->second);
+                continue;
+            }
+            changes.push_back(entry.bill);
+            const Json category = entry.bill.value("category", Json());
+            if (category.is_object() && category.contains("id")) {
+                const qint64 categoryId = readId(category["id"]);
+                if (!categoryIds.contains(categoryId)) {
+                    categoryIds.insert(categoryId);
+                    categories.push_back(category);
+                }
+            }
+        }
+        moreInBook = it != log.end();
+        if (count > 0 && (timesPerPage_ || !moreInBook))
+            times[std::to_string(book)] = last;
+    }
+
+    qint64 nextBook = book;
+    qint64 nextCursor = last;
+    bool hasMore = moreInBook;
+    if (!moreInBook) {
+        const qsizetype index = books.indexOf(book);
+        if (index >= 0 && index + 1 < books.size()) {
+            nextBook = books.at(index + 1);
+            nextCursor = sentCursor(nextBook);
+            hasMore = true;
+        }
+    }
+    if (!hasMore)
+        times["-1"] = Clock::nowSeconds();
+
+    Json data = Json::object();
+    data["changes"] = std::move(changes);
+    data["deletes"] = std::move(deletes);
+    data["categories"] = std::move(categories);
+    data["bookid"] = nextBook;
+    data["pageoffset"] = nextCursor;
+    data["hasmore"] = hasMore ? 1 : 0;
+    data["pagesign"] = hasMore ? Json(pageSign(nextBook, nextCursor).toStdString()) : Json();
+    data["count"] = count;
+    data["lasttimes"] = times.empty() ? Json() : times;
+    return Reply::ok(data);
+}
+
+FakeService::Reply FakeSyncService::push(const FakeService::Request &request)
+{
+    const QString userId = request.field(QStringLiteral("uid"));
+    const Json value
+        = Json::parse(request.field(QStringLiteral("v")).toStdString(), nullptr, false);
+    if (!value.is_object() || !value.contains("bills") || !value["bills"].is_object())
+        return badRequest("v must hold the object \"bills\"");
+    const Json &set = value["bills"];
+    Json changed = Json::array();
+    if (const auto it = set.find("changelist"); it != set.end()) {
+        if (!it->is_string())
+            return badRequest("changelist must be a JSON text");
+        changed = Json::parse(it->get<std::string>(), nullptr, false);
+        if (!changed.is_array())
+            return badRequest("changelist must be a JSON array");
+    }
+    Json deleted = Json::array();
+    if (const auto it = set.find("dellist"); it != set.end()) {
+        if (!it->is_array())
+            return badRequest("dellist must be an array");
+        deleted = *it;
+    }
+
+    QList<qint64> newIds;
+    QList<qint64> updateIds;
+    QList<qint64> confIds;
+    QList<qint64> delIds;
+    int applied = 0;
+    bool hasFailed = false;
+    const auto canApply = [this, &applied, &hasFailed] {
+        if (failPushAfter_ && applied >= *failPushAfter_) {
+            hasFailed = true;
+            return false;
+        }
+        ++applied;
+        return true;
+    };
+
+    for (Json bill : changed) {
+        if (!bill.is_object() || !bill.contains("id") || !bill["id"].is_number_integer())
+            return badRequest("a changed bill without an integer id");
+        if (!canApply())
+            break;
+        const qint64 id = bill["id"].get<qint64>();
+        const auto existing = bills_.constFind(id);
+        const bool known = existing != bills_.constEnd();
+        if (readText(bill.value("userid", Json())).isEmpty())
+            bill["userid"] = userId.toStdString();
+        const bool othersBill = known && existing->userId != userId
+            && !shared_.value(existing->bookId).contains(userId);
+        if (reserved_.contains(id) || othersBill) {
+            confIds.append(id);
+            continue;
+        }
+        if (known && existing->deleted) {
+            delIds.append(id);
+            continue;
+        }
+        store(id, std::move(bill), false);
+        ++writes_[id];
+        (known ? updateIds : newIds).append(id);
+    }
+    if (!hasFailed) {
+        for (const Json &idValue : deleted) {
+            if (!idValue.is_number_integer())
+                return badRequest("dellist holds an id that is not an integer");
+            if (!canApply())
+                break;
+            const qint64 id = idValue.get<qint64>();
+            const auto existing = bills_.constFind(id);
+            if (existing != bills_.constEnd() && !existing->deleted && existing->userId == userId)
+                store(id, existing->bill, true);
+            delIds.append(id);
+        }
+    }
+    if (hasFailed)
+        failPushAfter_.reset();
+
+    Json verdicts = Json::object();
+    verdicts["update_ids"] = idArray(updateIds);
+    verdicts["new_ids"] = idArray(newIds);
+    verdicts["del_ids"] = idArray(delIds);
+    verdicts["conf_ids"] = idArray(confIds);
+    verdicts["has_failed"] = hasFailed;
+    switch (pushShape_) {
+    case 1:
+        return Reply::ok(Json { { "bill", verdicts } });
+    case 2:
+        return Reply::ok(verdicts);
+    default:
+        return Reply::ok(Json { { "sync_result", { { "bill", verdicts } } } });
+    }
+}
+
+FakeService::Reply FakeSyncService::tags(const FakeService::Request &request) const
+{
+    bool ok = false;
+    const qint64 lastTime = request.field(QStringLiteral("lasttime")).toLongLong(&ok);
+    if (!ok)
+        return badRequest("lasttime must be an integer");
+    const bool changed = tagsChangedMs_ > lastTime;
+    return Reply::ok(Json { { "list", changed ? tagGroups_ : Json::array() } });
+}

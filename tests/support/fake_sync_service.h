@@ -1,0 +1,153 @@
+#pragma once
+
+#include "fake_service.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+// A stateful stand-in for the service's synchronisation on top of FakeService: it keeps the bills
+// of every book with a change version each, and answers
+//
+// - "syncv2/pull": the changes of one book after a cursor, in pages whose size the service
+//   chooses, book after book. The answer's "pageoffset" is the cursor (the change version the
+//   next page starts after), "pagesign" a token that must come back with the next request, and
+//   "lasttimes" the cursor reached in the book by each page (so an interrupted first download
+//   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page;
+// - "bill/syncall": applies the changed and deleted bills of one push and answers with the
+//   verdicts: "new_ids" for a bill it did not know, "update_ids" for one it replaced,
+//   "conf_ids" for an id that belongs to another bill (reserved with `reserveId`), and
+//   "del_ids" for every deletion and for an edit of a bill already deleted here (a deletion
+//   wins: a deleted bill is never brought back by a late edit from another device);
+// - "tag/list": the whole set of tag groups when it changed after "lasttime" (milliseconds),
+//   an empty list otherwise.
+//
+// Any call can be made to fail (a server code, an HTTP error, a cut connection before or after
+// the service applied it, a malformed answer) or to answer late. Two clients with two databases
+// sync through one service and see each other's changes.
+class FakeSyncService
+{
+public:
+    using Json = FakeService::Json;
+
+    static constexpr auto kPull = "syncv2/pull";
+    static constexpr auto kPush = "bill/syncall";
+    static constexpr auto kTags = "tag/list";
+
+    enum class FaultKind {
+        ServerError, // envelope with code `ec`, nothing applied
+        HttpError, // HTTP 502 with a body that is not the envelope, nothing applied
+        Cut, // nothing applied; the connection closes half way through the answer
+        CutAfterApply, // applied, then the connection closes half way through the answer
+        Late, // applied, answered after `delayMs`
+        Malformed, // code 200 with data of the wrong form, nothing applied
+    };
+    struct Fault
+    {
+        FaultKind kind = FaultKind::ServerError;
+        int ec = 500;
+        int delayMs = 0;
+    };
+
+    // Registers the three paths on `service`, which must outlive this object.
+    explicit FakeSyncService(FakeService &service);
+
+    // -- What the service holds ------------------------------------------------------------------
+
+    // Bills made elsewhere (another device, the server itself); each gets a new version. The
+    // server form is kept as given, with status 1.
+    void putBill(const Json &bill);
+    void putBills(const QList<Json> &bills);
+    // A deletion made elsewhere.
+    void deleteBill(qint64 id);
+    // An id that belongs to another bill: pushing a new bill with it gives a conflict.
+    void reserveId(qint64 id) { reserved_.insert(id); }
+    // Books of other members that `userId` sees besides those holding his own bills.
+    void shareBook(qint64 bookId, const QString &userId);
+
+    // The bills of the book that are not deleted, by id (server form).
+    std::map<qint64, Json> liveBills(std::optional<qint64> bookId = std::nullopt) const;
+    std::optional<Json> bill(qint64 id) const;
+    bool isDeleted(qint64 id) const;
+    // How many times a bill was created or replaced by pushes.
+    int writesOf(qint64 id) const { return writes_.value(id); }
+
+    // -- Paging and tags -------------------------------------------------------------------------
+
+    void setPageSize(int size) { pageSize_ = size; }
+    // Sends "lasttimes" only on the last page of each book (as a service that does not let a
+    // book's download resume half way).
+    void setTimesPerPage(bool on) { timesPerPage_ = on; }
+    // Replaces the tag groups (with their tags) and stamps the change at `changedMs`.
+    void setTagGroups(const Json &groups, qint64 changedMs);
+    // How the push's answer is wrapped: {"sync_result": {"bill": set}} (0), {"bill": set} (1),
+    // the set itself (2).
+    void setPushAnswerShape(int shape) { pushShape_ = shape; }
+    // Answers the next push with "has_failed" after applying only its first `applied` bills.
+    void failPushAfter(int applied) { failPushAfter_ = applied; }
+
+    // -- Faults ----------------------------------------------------------------------------------
+
+    // The next call of `path` (counting from now) meets `fault`; several queue up in order.
+    void failNext(const QString &path, Fault fault);
+    void failNext(const QString &path, FaultKind kind) { failNext(path, Fault { kind }); }
+    // Every call of `path` meets `fault` until `clearFaults`.
+    void failAlways(const QString &path, Fault fault);
+    void clearFaults();
+    // Runs `hook` when a call of `path` arrives, before the service looks at it (a test changes
+    // a client's database "while the request travels").
+    void onArrival(const QString &path, std::function<void(const FakeService::Request &)> hook);
+
+    int calls(const QString &path) const { return calls_.value(path); }
+    // Time spent answering calls so far (what benchmarks subtract to see the client's share).
+    qint64 busyNs() const { return busyNs_; }
+    // Change versions handed out so far.
+    qint64 version() const { return version_; }
+
+private:
+    struct Entry
+    {
+        Json bill;
+        qint64 bookId = -1;
+        QString userId;
+        qint64 version = 0;
+        bool deleted = false;
+    };
+
+    FakeService::Reply handle(const QString &path, const FakeService::Request &request);
+    FakeService::Reply handleTimed(const QString &path, const FakeService::Request &request);
+    FakeService::Reply pull(const FakeService::Request &request);
+    FakeService::Reply push(const FakeService::Request &request);
+    FakeService::Reply tags(const FakeService::Request &request) const;
+    std::optional<Fault> takeFault(const QString &path);
+
+    void store(qint64 id, Json bill, bool deleted);
+    QList<qint64> visibleBooks(const QString &userId) const;
+    static QString pageSign(qint64 bookId, qint64 cursor);
+
+    FakeService &service_;
+    QHash<qint64, Entry> bills_;
+    // Per book: version -> bill id, for paging in change order.
+    std::map<qint64, std::map<qint64, qint64>> changes_;
+    QHash<qint64, QSet<QString>> shared_;
+    QSet<qint64> reserved_;
+    QHash<qint64, int> writes_;
+    qint64 version_ = 0;
+    int pageSize_ = 50;
+    bool timesPerPage_ = true;
+    int pushShape_ = 0;
+    std::optional<int> failPushAfter_;
+    Json tagGroups_ = Json::array();
+    qint64 tagsChangedMs_ = 0;
+
+    QHash<QString, QList<Fault>> faults_;
+    QHash<QString, Fault> always_;
+    QHash<QString, std::function<void(const FakeService::Request &)>> arrival_;
+    QHash<QString, int> calls_;
+    qint64 busyNs_ = 0;
+};
