@@ -1,6 +1,7 @@
 #include "sync/data_syncer_v2.h"
 
 #include "account/account_manager.h"
+#include "book/book_manager.h"
 #include "eventbus/event_bus.h"
 #include "eventbus/event_names.h"
 #include "home/home_budget_refresh_provider.h"
@@ -186,6 +187,8 @@ DataSyncerV2 &dataSyncerV2()
     static DataSyncerV2 *const syncer = [] {
         auto *created = new DataSyncerV2();
         AccountManager::accountManager().setSyncInterrupter([] { dataSyncerV2().interrupt(); });
+        BookManager::bookManager().setSyncBookRemover(
+            [](qint64 bookId) { dataSyncerV2().deleteBook(bookId); });
         return created;
     }();
     return *syncer;

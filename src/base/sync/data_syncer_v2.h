@@ -102,5 +102,5 @@ private:
 };
 
 // The synchroniser of the application, created at first use (it then takes over the
-// interruption at sign-out).
+// interruption at sign-out and forgetting a deleted book's pull time).
 DataSyncerV2 &dataSyncerV2();
