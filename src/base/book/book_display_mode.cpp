@@ -1,9 +1,11 @@
 #include "book/book_display_mode.h"
 
+#include "account/account_manager.h"
 #include "book/book_manager.h"
 #include "database/book_dao.h"
 #include "database/db_error.h"
 #include "intl/s.h"
+#include "network/api/book_api.h"
 #include "utils/date_utils.h"
 #include "utils/toast.h"
 
@@ -93,5 +95,17 @@ QCoro::Task<BookDisplayMode::SaveOutcome> BookDisplayMode::saveForCurrentBook(
         co_return SaveOutcome::Failed;
     }
 
-    co_return SaveOutcome::StoredLocally;
+    const AccountManager &account = AccountManager::accountManager();
+    if (!account.isLogin())
+        co_return SaveOutcome::StoredLocally;
+
+    const APIResult result
+        = co_await BookAPI::saveConfig(account.getLoginUserId(), changed.bookId, changed.config);
+    if (result.isSuccess())
+        co_return SaveOutcome::Saved;
+
+    // The server keeps the old mode: so does this machine. The request layer showed why.
+    books.updateCurrentBookConfig(previous.bookId, previous.config);
+    writeRow(previous, db);
+    co_return SaveOutcome::Failed;
 }

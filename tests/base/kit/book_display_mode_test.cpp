@@ -8,6 +8,8 @@
 #include "database/db_provider.h"
 #include "intl/s.h"
 
+#include "fake_api.h"
+#include "kv/kv.h"
 #include "recording_toasts.h"
 #include "temp_settings.h"
 
@@ -123,4 +125,97 @@ TEST_F(BookDisplayModeSaveTest, ARowThatCannotBeWrittenKeepsThePreviousMode)
     EXPECT_EQ(save(QStringLiteral("y")), BookDisplayMode::SaveOutcome::Failed);
     EXPECT_FALSE(current().config);
     EXPECT_EQ(toasts_.messages(), QStringList { S::current().common_error_failed() });
+}
+
+// Signed in with book 7 as the current book, the fake service as the server.
+class BookDisplayModeServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        db_ = DBProvider::openDatabase(dir_.filePath(QStringLiteral("books.db")), QString());
+        Book book(7, QStringLiteral("u100"), QStringLiteral("Travel"));
+        book.config = config(QStringLiteral("m5"));
+        BookDao(db_.get()).insertOrReplace(book);
+        api_.signIn();
+        KV::saveUserInt(QLatin1String(BookManager::kKeyCurrentBookId), 7);
+        BookManager::bookManager().setDatabase(db_.get());
+        BookManager::bookManager().init();
+        ASSERT_EQ(current().bookId, 7);
+    }
+    void TearDown() override
+    {
+        api_.signOut();
+        BookManager::bookManager().setDatabase(nullptr);
+        BookManager::bookManager().init();
+    }
+
+    BookDisplayMode::SaveOutcome save(const BookConfig &picked)
+    {
+        return FakeApi::await(BookDisplayMode::saveForCurrentBook(picked, db_.get()));
+    }
+    QString storedRange()
+    {
+        const std::optional<Book> row = BookDao(db_.get()).findById(7);
+        return row && row->config ? row->config->range : QStringLiteral("<none>");
+    }
+    static const Book &current() { return BookManager::bookManager().currentBook(); }
+
+    FakeApi api_;
+    QTemporaryDir dir_;
+    std::unique_ptr<Database> db_;
+};
+
+TEST_F(BookDisplayModeServerTest, AnAcceptedModeIsSentAndKept)
+{
+    api_.service.onData(QStringLiteral("book/config"), Json::object());
+    EXPECT_EQ(save(*config(QStringLiteral("all"))), BookDisplayMode::SaveOutcome::Saved);
+    const auto request = api_.service.lastRequest(QStringLiteral("book/config"));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->field(QStringLiteral("uid")), QStringLiteral("u100"));
+    EXPECT_EQ(request->field(QStringLiteral("did")), QStringLiteral("7"));
+    EXPECT_EQ(request->field(QStringLiteral("v")), QStringLiteral(R"({"range":"all"})"));
+    EXPECT_EQ(current().config->range, QStringLiteral("all"));
+    EXPECT_EQ(storedRange(), QStringLiteral("all"));
+
+    // Back to monthly from the 1st: the custom start day is gone, so the range is sent as null.
+    EXPECT_EQ(save(BookConfig()), BookDisplayMode::SaveOutcome::Saved);
+    EXPECT_EQ(api_.service.lastRequest(QStringLiteral("book/config"))->field(QStringLiteral("v")),
+        QStringLiteral(R"({"range":null})"));
+    EXPECT_TRUE(api_.toasts.messages().isEmpty());
+}
+
+TEST_F(BookDisplayModeServerTest, AFailedRequestPutsThePreviousModeBack)
+{
+    struct Case
+    {
+        const char *name;
+        FakeService::Reply reply;
+        int toasts;
+    };
+    const Case cases[] = {
+        { "refused", FakeService::Reply::error(500, QStringLiteral("Not allowed")), 1 },
+        { "cut", FakeService::Reply::cutConnection(), 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        api_.toasts.clear();
+        const FakeService::Reply reply = c.reply;
+        api_.service.on(
+            QStringLiteral("book/config"), [reply](const FakeService::Request &) { return reply; });
+        EXPECT_EQ(save(*config(QStringLiteral("y"))), BookDisplayMode::SaveOutcome::Failed);
+        ASSERT_TRUE(current().config);
+        EXPECT_EQ(current().config->range, QStringLiteral("m5"));
+        EXPECT_EQ(current().config->startDay, 5);
+        EXPECT_EQ(storedRange(), QStringLiteral("m5"));
+        EXPECT_EQ(api_.toasts.messages().size(), c.toasts);
+    }
+    EXPECT_EQ(api_.toasts.messages().size(), 1);
+}
+
+TEST_F(BookDisplayModeServerTest, TheSameRangeSendsNothing)
+{
+    EXPECT_EQ(save(*config(QStringLiteral("m5"))), BookDisplayMode::SaveOutcome::Unchanged);
+    EXPECT_EQ(api_.service.requestCount(QStringLiteral("book/config")), 0);
 }
