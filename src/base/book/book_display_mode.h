@@ -34,10 +34,10 @@ public:
         Saved, // stored and accepted by the server
         Failed, // not stored: the previous configuration is back (the failure was shown)
     };
-    // Makes `picked` the current book's configuration: in memory and in its row (`db`, null:
-    // the application's database). A row that cannot be written restores the previous
-    // configuration and shows "Operation failed". Sending it to the server ("book"/"config",
-    // awaited, the previous mode restored on failure) follows once the book area of the API is
-    // in; until then every outcome is local. Never throws.
+    // Makes `picked` the current book's configuration: in memory, in its row (`db`, null: the
+    // application's database) and, while signed in, on the server ("book"/"config"), awaited.
+    // When the server refuses or cannot be reached (its toast is shown by the request layer), or
+    // the row cannot be written, the previous configuration is restored in memory and in the
+    // row. Never throws.
     static QCoro::Task<SaveOutcome> saveForCurrentBook(BookConfig picked, Database *db = nullptr);
 };
