@@ -11,6 +11,7 @@
 #include "shell/main_window.h"
 #include "shell/page_catalog.h"
 #include "shell/root_view.h"
+#include "sync/data_syncer_v2.h"
 #include "theme/app_theme.h"
 #include "theme/icons.h"
 #include "utils/money/nx_money_formatter.h"
@@ -60,6 +61,9 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
             [] {
                 BookManager::install();
                 BookManager::bookManager().init();
+                // The synchroniser installs its sign-out interruption and its "forget a
+                // deleted book" hook when it is created.
+                dataSyncerV2();
             }),
         S::step(QStringLiteral("window"),
             [this] {
