@@ -28,7 +28,7 @@ const char *const kRemarks[] = { "", "", "", "breakfast", "lunch", "dinner", "ta
     "groceries", "rent", "phone bill", "cinema", "books", "gift", "medicine", "早餐", "午饭",
     "地铁", "超市", "水电费" };
 
-QString cachePath(const BillFixtureSpec &spec, const QString &cacheDir)
+QString cachePath(const BillFixtureOptions &options, const QString &cacheDir)
 {
     QString dir = cacheDir;
     if (dir.isEmpty()) {
@@ -38,10 +38,10 @@ QString cachePath(const BillFixtureSpec &spec, const QString &cacheDir)
     }
     QDir().mkpath(dir);
     return QDir(dir).filePath(QStringLiteral("bills-%1-%2y-%3b-s%4-f%5.db")
-                                  .arg(spec.bills)
-                                  .arg(spec.years)
-                                  .arg(spec.books)
-                                  .arg(spec.seed)
+                                  .arg(options.bills)
+                                  .arg(options.years)
+                                  .arg(options.books)
+                                  .arg(options.seed)
                                   .arg(kFixtureFormat));
 }
 
@@ -50,17 +50,17 @@ qint64 localSeconds(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(0, 0)).toSecsSinceEpoch();
 }
 
-// Everything the generation decides besides the bills; the same for a given spec.
-BillFixture describe(const BillFixtureSpec &spec, const QString &path)
+// Everything the generation decides besides the bills; the same for a given options.
+BillFixture describe(const BillFixtureOptions &options, const QString &path)
 {
     BillFixture f;
     f.path = path;
     f.userId = QString::fromLatin1(kUserId);
     f.memberId = QString::fromLatin1(kMemberId);
-    f.bills = spec.bills;
-    f.firstYear = spec.firstYear;
-    f.years = spec.years;
-    for (int b = 0; b < spec.books; ++b) {
+    f.bills = options.bills;
+    f.firstYear = options.firstYear;
+    f.years = options.years;
+    for (int b = 0; b < options.books; ++b) {
         const qint64 bookId = b == 0 ? -1 : 1000 + b;
         f.bookIds.push_back(bookId);
         std::vector<qint64> categories;
@@ -122,17 +122,17 @@ void writeReferenceData(Database &db, const BillFixture &f)
     }
 }
 
-void writeBills(Database &db, const BillFixtureSpec &spec, const BillFixture &f)
+void writeBills(Database &db, const BillFixtureOptions &options, const BillFixture &f)
 {
-    std::mt19937_64 random(spec.seed);
+    std::mt19937_64 random(options.seed);
     const auto below = [&random](qint64 n) {
         return static_cast<qint64>(random() % static_cast<std::uint64_t>(n));
     };
-    const qint64 start = localSeconds(spec.firstYear, 1, 1);
-    const qint64 end = localSeconds(spec.firstYear + spec.years, 1, 1);
+    const qint64 start = localSeconds(options.firstYear, 1, 1);
+    const qint64 end = localSeconds(options.firstYear + options.years, 1, 1);
 
     // Times in order, as a book grows; ids follow the time like locally made ids do.
-    std::vector<qint64> times(static_cast<size_t>(spec.bills));
+    std::vector<qint64> times(static_cast<size_t>(options.bills));
     for (qint64 &t : times)
         t = start + below(end - start);
     std::sort(times.begin(), times.end());
@@ -144,7 +144,7 @@ void writeBills(Database &db, const BillFixtureSpec &spec, const BillFixture &f)
         " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     qint64 previousMs = 0;
     qint64 sequence = 0;
-    for (qint64 i = 0; i < spec.bills; ++i) {
+    for (qint64 i = 0; i < options.bills; ++i) {
         const qint64 time = times[static_cast<size_t>(i)];
         const qint64 ms = time * 1000;
         sequence = ms == previousMs ? sequence + 1 : 0;
@@ -202,7 +202,7 @@ void writeBills(Database &db, const BillFixtureSpec &spec, const BillFixture &f)
     }
 }
 
-void build(const BillFixtureSpec &spec, const BillFixture &f, const QString &path)
+void build(const BillFixtureOptions &options, const BillFixture &f, const QString &path)
 {
     const QString temporary = path + QStringLiteral(".building");
     for (const char *suffix : { "", "-wal", "-shm", "-journal" })
@@ -215,7 +215,7 @@ void build(const BillFixtureSpec &spec, const BillFixture &f, const QString &pat
             db.exec(Schema::createSql(table));
         Transaction tx(db);
         writeReferenceData(db, f);
-        writeBills(db, spec, f);
+        writeBills(db, options, f);
         db.setUserVersion(Schema::kVersion);
         tx.commit();
     }
@@ -236,13 +236,13 @@ std::pair<qint64, qint64> BillFixture::monthRange(int year, int month)
     return { first, next - 1 };
 }
 
-BillFixture buildBillFixture(const BillFixtureSpec &spec, const QString &cacheDir)
+BillFixture buildBillFixture(const BillFixtureOptions &options, const QString &cacheDir)
 {
-    const QString path = cachePath(spec, cacheDir);
-    BillFixture fixture = describe(spec, path);
+    const QString path = cachePath(options, cacheDir);
+    BillFixture fixture = describe(options, path);
     if (!QFile::exists(path)) {
         std::fprintf(stderr, "building the bill fixture %s ...\n", qPrintable(path));
-        build(spec, fixture, path);
+        build(options, fixture, path);
     }
     return fixture;
 }

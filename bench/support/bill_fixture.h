@@ -12,8 +12,8 @@
 // order (as a book grows), over a few books with their categories (two levels), tags, accounts and
 // members; most are expenses, some incomes, transfers, repayments and reimbursable expenses; a
 // few wait to be pushed or belong to an import batch. Generation is deterministic for a given
-// spec, so the file is built once and then reused from the cache folder.
-struct BillFixtureSpec
+// options, so the file is built once and then reused from the cache folder.
+struct BillFixtureOptions
 {
     qint64 bills = 1'000'000;
     int years = 10;
@@ -39,7 +39,7 @@ struct BillFixture
     static std::pair<qint64, qint64> monthRange(int year, int month);
 };
 
-// The fixture of that spec: reused from `cacheDir` when it was built before, else built there
+// The fixture of those options: reused from `cacheDir` when it was built before, else built there
 // (in one transaction through one prepared statement, then indexed). An empty `cacheDir` is the
 // "fixtures" folder beside the benchmark executable, inside the build folder.
-BillFixture buildBillFixture(const BillFixtureSpec &spec = {}, const QString &cacheDir = {});
+BillFixture buildBillFixture(const BillFixtureOptions &options = {}, const QString &cacheDir = {});
