@@ -2,42 +2,12 @@
 
 #include "bean/asset.h"
 #include "bean/installment.h"
-#include "database/database.h"
-#include "database/db_provider.h"
+#include "dao_fixture.h"
 
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
-// A fresh database file with the current schema for each test.
-class DaoOtherTest : public ::testing::Test
+// The database fixture with builders of the account-side records.
+class DaoOtherTest : public DaoTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        db_ = DBProvider::openDatabase(dir_.filePath(QStringLiteral("dao.db")), QString());
-    }
-
-    Database &db() { return *db_; }
-    Database *dbp() { return db_.get(); }
-
-    qint64 countRows(const std::string &sql, const SqlArgs &args = {})
-    {
-        return db_->queryValue(sql, args).get<qint64>();
-    }
-
-    // Makes every INSERT into `table` whose new row meets `condition` (on NEW) fail, so a test
-    // can break a write half way.
-    void failInsertsWhen(const std::string &table, const std::string &condition)
-    {
-        db_->exec("CREATE TEMP TRIGGER fail_" + table + " BEFORE INSERT ON " + table + " WHEN "
-            + condition + " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
-    }
-
     static Asset makeAsset(
         qint64 id, const QString &userId, int type, int stype, const QString &name = QString())
     {
@@ -78,7 +48,4 @@ protected:
         plan.inCount = 1;
         return plan;
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<Database> db_;
 };
