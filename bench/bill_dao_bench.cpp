@@ -32,31 +32,6 @@ Database &database()
     return *db;
 }
 
-// Steps a statement to its end reading every column; gives the number of rows.
-qint64 readAll(Statement &st)
-{
-    qint64 rows = 0;
-    while (st.step()) {
-        for (int c = 0; c < st.columnCount(); ++c) {
-            switch (st.columnType(c)) {
-            case 1: // SQLITE_INTEGER
-                benchmark::DoNotOptimize(st.columnInt64(c));
-                break;
-            case 2: // SQLITE_FLOAT
-                benchmark::DoNotOptimize(st.columnDouble(c));
-                break;
-            case 3: // SQLITE_TEXT
-                benchmark::DoNotOptimize(st.columnText(c));
-                break;
-            default:
-                break;
-            }
-        }
-        ++rows;
-    }
-    return rows;
-}
-
 // The months of the fixture in turn, so each run reads another month of the book.
 std::pair<int, int> nextMonth(int &index)
 {
@@ -80,7 +55,7 @@ void BM_MonthOfOneBook_Bare(benchmark::State &state)
         Statement st = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
                                   "time<=? AND status!=? ORDER BY time DESC, packid DESC, id DESC");
         st.bindAll({ book, start, end, 0 });
-        rows += readAll(st);
+        rows += readAllColumns(st);
     }
     state.counters["bills/month"]
         = static_cast<double>(rows) / static_cast<double>(state.iterations());
@@ -120,7 +95,7 @@ void BM_SearchKeywordAllTime_Bare(benchmark::State &state)
                                   "remark LIKE ? ESCAPE '/' ORDER BY time DESC, packid DESC, id "
                                   "DESC");
         st.bindAll({ fixture().bookIds[1], QStringLiteral("%taxi%") });
-        rows = readAll(st);
+        rows = readAllColumns(st);
     }
     state.counters["bills"] = static_cast<double>(rows);
 }
@@ -172,7 +147,7 @@ void BM_FirstPushBatch_Bare(benchmark::State &state)
     for (auto _ : state) {
         Statement st = db.prepare(sql);
         st.bindAll({ fixture().userId, 22 });
-        rows = readAll(st);
+        rows = readAllColumns(st);
     }
     state.counters["bills"] = static_cast<double>(rows);
 }

@@ -51,24 +51,7 @@ void BM_MonthOfOneBook_Bare(benchmark::State &state)
         const auto [start, end] = nextMonth(month);
         Statement st = db.prepare(kMonthOfBook);
         st.bindAll({ book, start, end, 0 });
-        while (st.step()) {
-            for (int c = 0; c < st.columnCount(); ++c) {
-                switch (st.columnType(c)) {
-                case 1: // SQLITE_INTEGER
-                    benchmark::DoNotOptimize(st.columnInt64(c));
-                    break;
-                case 2: // SQLITE_FLOAT
-                    benchmark::DoNotOptimize(st.columnDouble(c));
-                    break;
-                case 3: // SQLITE_TEXT
-                    benchmark::DoNotOptimize(st.columnText(c));
-                    break;
-                default:
-                    break;
-                }
-            }
-            ++rows;
-        }
+        rows += readAllColumns(st);
     }
     state.counters["rows/month"]
         = static_cast<double>(rows) / static_cast<double>(state.iterations());

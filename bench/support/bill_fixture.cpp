@@ -3,7 +3,10 @@
 #include "database/database.h"
 #include "database/db_provider.h"
 #include "database/schema.h"
+#include "database/statement.h"
 #include "database/transaction.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -245,4 +248,28 @@ BillFixture buildBillFixture(const BillFixtureOptions &options, const QString &c
         build(options, fixture, path);
     }
     return fixture;
+}
+
+qint64 readAllColumns(Statement &st)
+{
+    qint64 rows = 0;
+    while (st.step()) {
+        for (int c = 0; c < st.columnCount(); ++c) {
+            switch (st.columnType(c)) {
+            case 1: // SQLITE_INTEGER
+                benchmark::DoNotOptimize(st.columnInt64(c));
+                break;
+            case 2: // SQLITE_FLOAT
+                benchmark::DoNotOptimize(st.columnDouble(c));
+                break;
+            case 3: // SQLITE_TEXT
+                benchmark::DoNotOptimize(st.columnText(c));
+                break;
+            default:
+                break;
+            }
+        }
+        ++rows;
+    }
+    return rows;
 }

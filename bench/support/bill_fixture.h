@@ -43,3 +43,9 @@ struct BillFixture
 // (in one transaction through one prepared statement, then indexed). An empty `cacheDir` is the
 // "fixtures" folder beside the benchmark executable, inside the build folder.
 BillFixture buildBillFixture(const BillFixtureOptions &options = {}, const QString &cacheDir = {});
+
+class Statement;
+
+// Steps a statement to its end reading every column, as a bare query of the benchmarks; gives
+// the number of rows.
+qint64 readAllColumns(Statement &st);
