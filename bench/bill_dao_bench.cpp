@@ -1,13 +1,13 @@
 #include "bill_fixture.h"
 
-#include "bean/book.h"
-#include "bean/filter/book_filter.h"
-#include "bean/filter/date_filter.h"
-#include "database/bill_dao.h"
-#include "database/database.h"
-#include "database/db_provider.h"
-#include "database/schema.h"
-#include "database/transaction.h"
+#include "base/records/book.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
+#include "base/database/transaction.h"
 
 #include <benchmark/benchmark.h>
 

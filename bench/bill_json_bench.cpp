@@ -1,4 +1,4 @@
-#include "bean/bill.h"
+#include "base/records/bill.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 #include <benchmark/benchmark.h>
 

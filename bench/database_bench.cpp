@@ -1,8 +1,8 @@
 #include "bill_fixture.h"
 
-#include "database/database.h"
-#include "database/db_provider.h"
-#include "database/schema.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "intl/s.h"
+#include "base/intl/s.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "utils/date_utils.h"
-#include "utils/money/money_text.h"
-#include "utils/money/nx_money_formatter.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/money/money_text.h"
+#include "base/utils/money/nx_money_formatter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "bean/billlist/bill_stat_item.h"
-#include "bean/billlist/range_bill_list_day.h"
-#include "bean/billlist/range_bill_list_month.h"
-#include "utils/date_utils.h"
+#include "base/records/bill_list/bill_stat_item.h"
+#include "base/records/bill_list/range_bill_list_day.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/utils/date_utils.h"
 
 #include "bill_generator.h"
 

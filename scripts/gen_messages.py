@@ -161,8 +161,8 @@ def generate_source(rows):
     out = [
         "// Generated from res/intl/messages.json by scripts/gen_messages.py. Do not edit.",
         "",
-        '#include "intl/message_catalog.h"',
-        '#include "intl/s.h"',
+        '#include "base/intl/message_catalog.h"',
+        '#include "base/intl/s.h"',
         "",
         "using namespace std::string_view_literals;",
         "",

@@ -1,10 +1,10 @@
 #include "bill_fixture.h"
 
-#include "database/database.h"
-#include "database/db_provider.h"
-#include "database/schema.h"
-#include "database/statement.h"
-#include "database/transaction.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
+#include "base/database/statement.h"
+#include "base/database/transaction.h"
 
 #include <benchmark/benchmark.h>
 

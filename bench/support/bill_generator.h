@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bean/bill.h"
+#include "base/records/bill.h"
 
 #include <QList>
 

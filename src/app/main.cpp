@@ -1,8 +1,8 @@
-#include "methodchannel/local_channel_server.h"
-#include "methodchannel/native_method_channel.h"
-#include "shell/app_shell.h"
-#include "shell/main_window.h"
-#include "shell/nelvox_application.h"
+#include "base/native_channel/local_channel_server.h"
+#include "base/native_channel/native_method_channel.h"
+#include "gui/shell/app_shell.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/nelvox_application.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/database.h"
-#include "database/db_provider.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
-#include "fake_api.h"
+#include "support/fake_api.h"
 
-#include "account/account_manager.h"
-#include "bean/user.h"
-#include "config/server_host_config.h"
-#include "intl/s.h"
+#include "base/account/account_manager.h"
+#include "base/records/user.h"
+#include "base/config/server_host_config.h"
+#include "base/intl/s.h"
 
 #include <QLocale>
 

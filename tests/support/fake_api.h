@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fake_service.h"
-#include "recording_toasts.h"
-#include "temp_settings.h"
+#include "support/fake_service.h"
+#include "support/recording_toasts.h"
+#include "support/temp_settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "utils/money/money_settings.h"
-#include "utils/money/nx_money_formatter.h"
+#include "base/utils/money/money_settings.h"
+#include "base/utils/money/nx_money_formatter.h"
 
 // The user's money switches as a test sets them; installed while it lives.
 class FakeMoneySettings final : public MoneySettings

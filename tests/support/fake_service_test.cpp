@@ -1,5 +1,5 @@
-#include "fake_clock.h"
-#include "fake_service.h"
+#include "support/fake_clock.h"
+#include "support/fake_service.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
-#include "fake_sync_service.h"
+#include "support/fake_sync_service.h"
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fake_service.h"
+#include "support/fake_service.h"
 
 #include <QHash>
 #include <QList>

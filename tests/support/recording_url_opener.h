@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/url_opener.h"
+#include "base/utils/url_opener.h"
 
 #include <QList>
 

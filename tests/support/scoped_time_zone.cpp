@@ -1,4 +1,4 @@
-#include "scoped_time_zone.h"
+#include "support/scoped_time_zone.h"
 
 #include <QtGlobal>
 

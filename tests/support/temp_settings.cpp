@@ -1,16 +1,16 @@
-#include "temp_settings.h"
+#include "support/temp_settings.h"
 
-#include "account/account_manager.h"
-#include "config/configs.h"
-#include "config/image_host_config.h"
-#include "config/local_configs.h"
-#include "config/server_host_config.h"
-#include "config/user_api_configs.h"
-#include "crash/appcenter/app_center_error_uploader.h"
-#include "kv/kv.h"
-#include "lock/local_auth_kit.h"
-#include "network/api/api_client.h"
-#include "network/proxy/proxy_http_overrides.h"
+#include "base/account/account_manager.h"
+#include "base/config/configs.h"
+#include "base/config/image_host_config.h"
+#include "base/config/local_configs.h"
+#include "base/config/server_host_config.h"
+#include "base/config/user_api_configs.h"
+#include "base/crash/app_center/app_center_error_uploader.h"
+#include "base/settings/kv.h"
+#include "base/lock/local_auth_kit.h"
+#include "base/network/api/api_client.h"
+#include "base/network/proxy/proxy_http_overrides.h"
 
 TempSettings::TempSettings()
 {

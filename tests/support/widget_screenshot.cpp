@@ -1,4 +1,4 @@
-#include "widget_screenshot.h"
+#include "support/widget_screenshot.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "account/account_manager.h"
+#include "base/account/account_manager.h"
 
-#include "config/user_api_configs.h"
-#include "eventbus/event_bus.h"
-#include "eventbus/event_names.h"
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "lock/local_auth_kit.h"
-#include "utils/toast.h"
+#include "base/config/user_api_configs.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/lock/local_auth_kit.h"
+#include "base/utils/toast.h"
 
 #include <QDebug>
 

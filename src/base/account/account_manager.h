@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bean/user.h"
+#include "base/records/user.h"
 
 #include <QString>
 

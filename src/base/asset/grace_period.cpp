@@ -1,8 +1,8 @@
-#include "asset/grace_period.h"
+#include "base/asset/grace_period.h"
 
-#include "bean/credit_info.h"
-#include "utils/clock.h"
-#include "utils/date_utils.h"
+#include "base/records/credit_info.h"
+#include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
 
 #include <algorithm>
 

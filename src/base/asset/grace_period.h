@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bean/asset.h"
+#include "base/records/asset.h"
 
 #include <QDate>
 #include <QList>

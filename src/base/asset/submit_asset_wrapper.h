@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bean/asset.h"
-#include "bean/bill.h"
+#include "base/records/asset.h"
+#include "base/records/bill.h"
 
 #include <optional>
 

@@ -1,13 +1,13 @@
-#include "book/book_display_mode.h"
+#include "base/book/book_display_mode.h"
 
-#include "account/account_manager.h"
-#include "book/book_manager.h"
-#include "database/book_dao.h"
-#include "database/db_error.h"
-#include "intl/s.h"
-#include "network/api/book_api.h"
-#include "utils/date_utils.h"
-#include "utils/toast.h"
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/database/book_dao.h"
+#include "base/database/db_error.h"
+#include "base/intl/s.h"
+#include "base/network/api/book_api.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/toast.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bean/book_config.h"
+#include "base/records/book_config.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

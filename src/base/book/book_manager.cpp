@@ -1,14 +1,14 @@
-#include "book/book_manager.h"
+#include "base/book/book_manager.h"
 
-#include "account/account_manager.h"
-#include "config/server_host_config.h"
-#include "database/book_dao.h"
-#include "database/db_error.h"
-#include "eventbus/event_bus.h"
-#include "eventbus/event_names.h"
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "utils/toast.h"
+#include "base/account/account_manager.h"
+#include "base/config/server_host_config.h"
+#include "base/database/book_dao.h"
+#include "base/database/db_error.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/utils/toast.h"
 
 #include <QDebug>
 #include <QVariantList>

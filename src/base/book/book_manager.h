@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bean/book.h"
+#include "base/records/book.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "category/delete_category_check_result.h"
+#include "base/category/delete_category_check_result.h"
 
-#include "bean/json_reader.h"
+#include "base/records/json_reader.h"
 
 DeleteCategoryCheckResult DeleteCategoryCheckResult::fromJson(const std::optional<Json> &map)
 {

@@ -1,6 +1,6 @@
-#include "config/api_configs.h"
+#include "base/config/api_configs.h"
 
-#include "kv/kv.h"
+#include "base/settings/kv.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/json.h"
+#include "base/utils/json.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "config/app_language.h"
+#include "base/config/app_language.h"
 
-#include "intl/display_language.h"
-#include "kv/kv.h"
+#include "base/intl/display_language.h"
+#include "base/settings/kv.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
-#include "config/configs.h"
+#include "base/config/configs.h"
 
-#include "kv/kv.h"
-#include "utils/clock.h"
+#include "base/settings/kv.h"
+#include "base/utils/clock.h"
 
 #include <QUuid>
 

@@ -1,9 +1,9 @@
-#include "config/image_host_config.h"
+#include "base/config/image_host_config.h"
 
-#include "config/server_host_config.h"
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "utils/device_utils.h"
+#include "base/config/server_host_config.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/utils/device_utils.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
-#include "config/local_configs.h"
+#include "base/config/local_configs.h"
 
-#include "kv/kv.h"
+#include "base/settings/kv.h"
 
 #include <optional>
 

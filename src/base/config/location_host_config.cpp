@@ -1,6 +1,6 @@
-#include "config/location_host_config.h"
+#include "base/config/location_host_config.h"
 
-#include "kv/kv.h"
+#include "base/settings/kv.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
-#include "config/server_host_config.h"
+#include "base/config/server_host_config.h"
 
-#include "config/image_host_config.h"
-#include "config/location_host_config.h"
-#include "intl/s.h"
-#include "kv/kv.h"
+#include "base/config/image_host_config.h"
+#include "base/config/location_host_config.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
-#include "config/user_api_configs.h"
+#include "base/config/user_api_configs.h"
 
-#include "account/account_manager.h"
-#include "currency/currency_helper.h"
-#include "kv/kv.h"
-#include "utils/money/money_settings.h"
+#include "base/account/account_manager.h"
+#include "base/currency/currency_helper.h"
+#include "base/settings/kv.h"
+#include "base/utils/money/money_settings.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "crash/app_error_white_list.h"
+#include "base/crash/app_error_white_list.h"
 
 const QString &AppErrorWhiteList::overflowPrefix()
 {

@@ -1,8 +1,8 @@
-#include "crash/catcher.h"
+#include "base/crash/catcher.h"
 
-#include "crash/crash_kit_handler.h"
-#include "utils/clock.h"
-#include "utils/handled_errors.h"
+#include "base/crash/crash_kit_handler.h"
+#include "base/utils/clock.h"
+#include "base/utils/handled_errors.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crash/crash_report.h"
+#include "base/crash/crash_report.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "crash/crash_kit_handler.h"
+#include "base/crash/crash_kit_handler.h"
 
-#include "config/api_configs.h"
-#include "crash/app_error_white_list.h"
-#include "network/api/client_api.h"
-#include "utils/app_config.h"
+#include "base/config/api_configs.h"
+#include "base/crash/app_error_white_list.h"
+#include "base/network/api/client_api.h"
+#include "base/utils/app_config.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "crash/crash_report.h"
-#include "utils/json.h"
+#include "base/crash/crash_report.h"
+#include "base/utils/json.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

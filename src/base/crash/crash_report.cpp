@@ -1,7 +1,7 @@
-#include "crash/crash_report.h"
+#include "base/crash/crash_report.h"
 
-#include "utils/clock.h"
-#include "utils/package_utils.h"
+#include "base/utils/clock.h"
+#include "base/utils/package_utils.h"
 
 #include <QStringList>
 #include <QSysInfo>

@@ -1,9 +1,9 @@
-#include "currency/currency_helper.h"
+#include "base/currency/currency_helper.h"
 
-#include "bean/asset.h"
-#include "bean/bill.h"
-#include "utils/money/money_settings.h"
-#include "utils/money/money_text.h"
+#include "base/records/asset.h"
+#include "base/records/bill.h"
+#include "base/utils/money/money_settings.h"
+#include "base/utils/money/money_text.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
-#include "database/asset_dao.h"
+#include "base/database/asset_dao.h"
 
-#include "database/db_log.h"
-#include "database/grace_period_disable_dao.h"
-#include "database/installment_dao.h"
-#include "database/transaction.h"
-#include "utils/decimal.h"
+#include "base/database/db_log.h"
+#include "base/database/grace_period_disable_dao.h"
+#include "base/database/installment_dao.h"
+#include "base/database/transaction.h"
+#include "base/utils/decimal.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "asset/grace_period.h"
-#include "bean/asset.h"
-#include "database/base_dao.h"
+#include "base/asset/grace_period.h"
+#include "base/records/asset.h"
+#include "base/database/base_dao.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "database/asset_snapshot_dao.h"
+#include "base/database/asset_snapshot_dao.h"
 
 QList<AssetSnapshot> AssetSnapshotDao::loadByAsset(
     const QString &userId, const Asset &asset, qint64 endTimeInSec)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bean/asset_snapshot.h"
-#include "database/base_dao.h"
+#include "base/records/asset_snapshot.h"
+#include "base/database/base_dao.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "database/bank_dao.h"
+#include "base/database/bank_dao.h"
 
 QList<Bank> BankDao::search(const QString &keyword)
 {

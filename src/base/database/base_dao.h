@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/row_dao.h"
+#include "base/database/row_dao.h"
 
 #include <concepts>
 #include <functional>

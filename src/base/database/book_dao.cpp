@@ -1,4 +1,4 @@
-#include "database/book_dao.h"
+#include "base/database/book_dao.h"
 
 std::optional<Book> BookDao::findByUserAndId(std::optional<qint64> bookId, const QString &userId)
 {

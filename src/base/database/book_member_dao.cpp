@@ -1,6 +1,6 @@
-#include "database/book_member_dao.h"
+#include "base/database/book_member_dao.h"
 
-#include "database/transaction.h"
+#include "base/database/transaction.h"
 
 void BookMemberDao::saveAll(const QList<BookMember> &members, qint64 bookId)
 {

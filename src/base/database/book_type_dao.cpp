@@ -1,6 +1,6 @@
-#include "database/book_type_dao.h"
+#include "base/database/book_type_dao.h"
 
-#include "bean/json_reader.h"
+#include "base/records/json_reader.h"
 
 std::optional<BookType> BookType::fromJson(const Json &map)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bean/ibean.h"
-#include "database/base_dao.h"
+#include "base/records/ibean.h"
+#include "base/database/base_dao.h"
 
 #include <QString>
 

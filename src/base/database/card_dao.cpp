@@ -1,4 +1,4 @@
-#include "database/card_dao.h"
+#include "base/database/card_dao.h"
 
 void CardDao::reOrder(QList<Card> &cards)
 {

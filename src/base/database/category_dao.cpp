@@ -1,8 +1,8 @@
-#include "database/category_dao.h"
+#include "base/database/category_dao.h"
 
-#include "database/database.h"
-#include "database/db_log.h"
-#include "database/transaction.h"
+#include "base/database/database.h"
+#include "base/database/db_log.h"
+#include "base/database/transaction.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "database/category_icon_dao.h"
+#include "base/database/category_icon_dao.h"
 
 QList<CategoryIcon> CategoryIconDao::getAll()
 {

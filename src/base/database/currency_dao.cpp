@@ -1,7 +1,7 @@
-#include "database/currency_dao.h"
+#include "base/database/currency_dao.h"
 
-#include "database/database.h"
-#include "database/transaction.h"
+#include "base/database/database.h"
+#include "base/database/transaction.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/sql_value.h"
-#include "database/statement.h"
-#include "utils/json.h"
+#include "base/database/sql_value.h"
+#include "base/database/statement.h"
+#include "base/utils/json.h"
 
 #include <QString>
 

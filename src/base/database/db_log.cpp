@@ -1,3 +1,3 @@
-#include "database/db_log.h"
+#include "base/database/db_log.h"
 
 Q_LOGGING_CATEGORY(lcDb, "nelvox.db", QtInfoMsg)

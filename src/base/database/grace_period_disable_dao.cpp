@@ -1,6 +1,6 @@
-#include "database/grace_period_disable_dao.h"
+#include "base/database/grace_period_disable_dao.h"
 
-#include "bean/json_reader.h"
+#include "base/records/json_reader.h"
 
 GracePeriodDisable GracePeriodDisable::fromJson(const Json &map)
 {

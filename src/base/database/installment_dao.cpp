@@ -1,6 +1,6 @@
-#include "database/installment_dao.h"
+#include "base/database/installment_dao.h"
 
-#include "utils/date_utils.h"
+#include "base/utils/date_utils.h"
 
 namespace {
 

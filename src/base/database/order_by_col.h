@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "database/sql_value.h"
+#include "base/database/sql_value.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "database/repeat_task_dao.h"
+#include "base/database/repeat_task_dao.h"
 
-#include "database/tag_dao.h"
+#include "base/database/tag_dao.h"
 
 #include <QHash>
 

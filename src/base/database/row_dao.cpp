@@ -1,11 +1,11 @@
-#include "database/row_dao.h"
+#include "base/database/row_dao.h"
 
-#include "database/database.h"
-#include "database/db_error.h"
-#include "database/db_log.h"
-#include "database/db_provider.h"
-#include "database/schema.h"
-#include "database/transaction.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
+#include "base/database/db_log.h"
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
+#include "base/database/transaction.h"
 
 #include <sqlite3.h>
 

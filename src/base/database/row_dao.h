@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/order_by_col.h"
-#include "database/sql_value.h"
-#include "utils/functions.h"
-#include "utils/json.h"
+#include "base/database/order_by_col.h"
+#include "base/database/sql_value.h"
+#include "base/utils/functions.h"
+#include "base/utils/json.h"
 
 #include <QString>
 

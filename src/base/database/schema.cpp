@@ -1,6 +1,6 @@
-#include "database/schema.h"
+#include "base/database/schema.h"
 
-#include "database/database.h"
+#include "base/database/database.h"
 
 #include <algorithm>
 

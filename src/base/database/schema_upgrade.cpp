@@ -1,13 +1,13 @@
-#include "database/schema_upgrade.h"
+#include "base/database/schema_upgrade.h"
 
-#include "bean/tag.h"
-#include "database/database.h"
-#include "database/db_error.h"
-#include "database/db_log.h"
-#include "database/row_dao.h"
-#include "database/schema.h"
-#include "database/transaction.h"
-#include "utils/json.h"
+#include "base/records/tag.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
+#include "base/database/db_log.h"
+#include "base/database/row_dao.h"
+#include "base/database/schema.h"
+#include "base/database/transaction.h"
+#include "base/utils/json.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "database/sql_value.h"
+#include "base/database/sql_value.h"
 
-#include "database/db_error.h"
+#include "base/database/db_error.h"
 
 #include <limits>
 

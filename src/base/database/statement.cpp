@@ -1,7 +1,7 @@
-#include "database/statement.h"
+#include "base/database/statement.h"
 
-#include "database/database.h"
-#include "database/db_error.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
 
 #include <sqlite3.h>
 

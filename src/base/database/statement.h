@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/sql_value.h"
-#include "utils/json.h"
+#include "base/database/sql_value.h"
+#include "base/utils/json.h"
 
 #include <QString>
 

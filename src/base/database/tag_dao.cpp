@@ -1,8 +1,8 @@
-#include "database/tag_dao.h"
+#include "base/database/tag_dao.h"
 
-#include "database/database.h"
-#include "database/tag_group_dao.h"
-#include "database/transaction.h"
+#include "base/database/database.h"
+#include "base/database/tag_group_dao.h"
+#include "base/database/transaction.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "database/tag_group_dao.h"
+#include "base/database/tag_group_dao.h"
 
-#include "database/tag_dao.h"
+#include "base/database/tag_dao.h"
 
 QList<TagGroup> TagGroupDao::listAllOfUser(const QString &userId, const Filter &filter)
 {

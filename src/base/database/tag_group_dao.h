@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bean/tag_group.h"
-#include "database/base_dao.h"
+#include "base/records/tag_group.h"
+#include "base/database/base_dao.h"
 
 #include <QList>
 

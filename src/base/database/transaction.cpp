@@ -1,7 +1,7 @@
-#include "database/transaction.h"
+#include "base/database/transaction.h"
 
-#include "database/database.h"
-#include "database/db_error.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bean/user_budget.h"
-#include "database/base_dao.h"
+#include "base/records/user_budget.h"
+#include "base/database/base_dao.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "database/user_log_dao.h"
+#include "base/database/user_log_dao.h"
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 #include <QRandomGenerator>
 

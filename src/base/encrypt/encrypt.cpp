@@ -1,4 +1,4 @@
-#include "encrypt/encrypt.h"
+#include "base/encrypt/encrypt.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

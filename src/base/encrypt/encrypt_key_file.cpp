@@ -1,7 +1,7 @@
-#include "encrypt/encrypt_key_file.h"
+#include "base/encrypt/encrypt_key_file.h"
 
-#include "encrypt/encrypt.h"
-#include "utils/json.h"
+#include "base/encrypt/encrypt.h"
+#include "base/utils/json.h"
 
 #include <QDebug>
 #include <QFile>

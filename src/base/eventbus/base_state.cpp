@@ -1,4 +1,4 @@
-#include "eventbus/base_state.h"
+#include "base/eventbus/base_state.h"
 
 BaseState::~BaseState()
 {

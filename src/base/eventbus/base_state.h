@@ -1,6 +1,6 @@
 #pragma once
 
-#include "eventbus/event_bus.h"
+#include "base/eventbus/event_bus.h"
 
 #include <utility>
 #include <vector>

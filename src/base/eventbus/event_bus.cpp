@@ -1,6 +1,6 @@
-#include "eventbus/event_bus.h"
+#include "base/eventbus/event_bus.h"
 
-#include "utils/handled_errors.h"
+#include "base/utils/handled_errors.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

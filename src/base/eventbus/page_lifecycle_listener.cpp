@@ -1,6 +1,6 @@
-#include "eventbus/page_lifecycle_listener.h"
+#include "base/eventbus/page_lifecycle_listener.h"
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 #include <QGuiApplication>
 

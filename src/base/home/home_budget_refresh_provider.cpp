@@ -1,6 +1,6 @@
-#include "home/home_budget_refresh_provider.h"
+#include "base/home/home_budget_refresh_provider.h"
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 StateHolder<qint64> &homeBudgetRefreshProvider()
 {

@@ -1,4 +1,4 @@
-#include "home/weekly_entry_stat_notifier.h"
+#include "base/home/weekly_entry_stat_notifier.h"
 
 void WeeklyEntryStatNotifier::refresh()
 {

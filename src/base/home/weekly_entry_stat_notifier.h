@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/state_holder.h"
+#include "base/utils/state_holder.h"
 
 // The parameters of the dashboard's weekly card: the code of the statistic it shows (-1: the
 // card is hidden) and a refresh counter. Replaced whole on every change, so that the card

@@ -1,6 +1,6 @@
-#include "image/image_load_log.h"
+#include "base/image/image_load_log.h"
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 const QString ImageLoadLog::kHostBase = QStringLiteral("https://img.nelvox.example/");
 

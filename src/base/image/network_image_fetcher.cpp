@@ -1,4 +1,4 @@
-#include "image/network_image_fetcher.h"
+#include "base/image/network_image_fetcher.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "intl/display_language.h"
+#include "base/intl/display_language.h"
 
-#include "intl/s.h"
+#include "base/intl/s.h"
 
 namespace {
 

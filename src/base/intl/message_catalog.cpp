@@ -1,4 +1,4 @@
-#include "intl/message_catalog.h"
+#include "base/intl/message_catalog.h"
 
 #include <algorithm>
 #include <memory>

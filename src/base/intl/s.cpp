@@ -1,8 +1,8 @@
 // The hand-written members of S; the accessors are generated (intl/s_messages.cpp).
-#include "intl/s.h"
+#include "base/intl/s.h"
 
-#include "intl/display_language.h"
-#include "intl/message_catalog.h"
+#include "base/intl/display_language.h"
+#include "base/intl/message_catalog.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
-#include "lock/local_auth_kit.h"
+#include "base/lock/local_auth_kit.h"
 
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "utils/clock.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/utils/clock.h"
 
 #include <QDebug>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/toast.h"
+#include "base/utils/toast.h"
 
 #include <QString>
 

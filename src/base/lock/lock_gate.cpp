@@ -1,9 +1,9 @@
-#include "lock/lock_gate.h"
+#include "base/lock/lock_gate.h"
 
-#include "eventbus/page_lifecycle_listener.h"
-#include "kv/kv.h"
-#include "shell/app_state_source.h"
-#include "utils/clock.h"
+#include "base/eventbus/page_lifecycle_listener.h"
+#include "base/settings/kv.h"
+#include "base/startup/app_state_source.h"
+#include "base/utils/clock.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lock/local_auth_kit.h"
+#include "base/lock/local_auth_kit.h"
 
 #include <QObject>
 #include <QTimer>

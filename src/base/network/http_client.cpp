@@ -1,6 +1,6 @@
-#include "network/http_client.h"
+#include "base/network/http_client.h"
 
-#include "network/proxy/proxy_http_overrides.h"
+#include "base/network/proxy/proxy_http_overrides.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,4 +1,4 @@
-#include "network/secure_url.h"
+#include "base/network/secure_url.h"
 
 #include <QHostAddress>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "statistics/category_date_provider.h"
+#include "base/statistics/category_date_provider.h"
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 StateHolder<DateFilter> &categoryDateProvider()
 {

@@ -1,14 +1,14 @@
-#include "sync/data_sync_pull_impl.h"
+#include "base/sync/data_sync_pull_impl.h"
 
-#include "account/account_manager.h"
-#include "database/bill_dao.h"
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "network/api/sync_api.h"
-#include "network/parser/sync_result_pull.h"
-#include "sync/pull_result.h"
-#include "sync/sync_state.h"
-#include "utils/toast.h"
+#include "base/account/account_manager.h"
+#include "base/database/bill_dao.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/network/api/sync_api.h"
+#include "base/network/parser/sync_result_pull.h"
+#include "base/sync/pull_result.h"
+#include "base/sync/sync_state.h"
+#include "base/utils/toast.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>

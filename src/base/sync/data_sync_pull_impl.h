@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/base_sync_pull.h"
-#include "utils/json.h"
+#include "base/sync/base_sync_pull.h"
+#include "base/utils/json.h"
 
 #include <QString>
 #include <QtGlobal>

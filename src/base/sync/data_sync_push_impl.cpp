@@ -1,11 +1,11 @@
-#include "sync/data_sync_push_impl.h"
+#include "base/sync/data_sync_push_impl.h"
 
-#include "account/account_manager.h"
-#include "database/bill_dao.h"
-#include "network/api/bill_api.h"
-#include "network/parser/sync_result_parser.h"
-#include "sync/push_verdicts.h"
-#include "utils/handled_errors.h"
+#include "base/account/account_manager.h"
+#include "base/database/bill_dao.h"
+#include "base/network/api/bill_api.h"
+#include "base/network/parser/sync_result_parser.h"
+#include "base/sync/push_verdicts.h"
+#include "base/utils/handled_errors.h"
 
 #include <QDebug>
 

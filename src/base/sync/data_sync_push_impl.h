@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/i_push.h"
-#include "sync/sync_set.h"
+#include "base/sync/i_push.h"
+#include "base/sync/sync_set.h"
 
 #include <QString>
 

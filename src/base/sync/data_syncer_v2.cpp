@@ -1,15 +1,15 @@
-#include "sync/data_syncer_v2.h"
+#include "base/sync/data_syncer_v2.h"
 
-#include "account/account_manager.h"
-#include "book/book_manager.h"
-#include "eventbus/event_bus.h"
-#include "eventbus/event_names.h"
-#include "home/home_budget_refresh_provider.h"
-#include "home/weekly_entry_stat_notifier.h"
-#include "sync/pull_result.h"
-#include "sync/sync_state.h"
-#include "utils/clock.h"
-#include "utils/device_utils.h"
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/home/home_budget_refresh_provider.h"
+#include "base/home/weekly_entry_stat_notifier.h"
+#include "base/sync/pull_result.h"
+#include "base/sync/sync_state.h"
+#include "base/utils/clock.h"
+#include "base/utils/device_utils.h"
 
 #include <QCoro/QCoroSignal>
 #include <QVariantList>

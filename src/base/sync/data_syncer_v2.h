@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sync/data_sync_pull_impl.h"
-#include "sync/data_sync_push_impl.h"
-#include "sync/tags_sync_pull_impl.h"
+#include "base/sync/data_sync_pull_impl.h"
+#include "base/sync/data_sync_push_impl.h"
+#include "base/sync/tags_sync_pull_impl.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

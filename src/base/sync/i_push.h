@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/sync_worker.h"
+#include "base/sync/sync_worker.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,8 +1,8 @@
-#include "sync/push_verdicts.h"
+#include "base/sync/push_verdicts.h"
 
-#include "database/bill_dao.h"
-#include "database/transaction.h"
-#include "network/parser/sync_result_parser.h"
+#include "base/database/bill_dao.h"
+#include "base/database/transaction.h"
+#include "base/network/parser/sync_result_parser.h"
 
 #include <QDebug>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/sync_set.h"
+#include "base/sync/sync_set.h"
 
 #include <QList>
 #include <QtGlobal>

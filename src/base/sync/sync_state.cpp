@@ -1,4 +1,4 @@
-#include "sync/sync_state.h"
+#include "base/sync/sync_state.h"
 
 StateHolder<SyncState> &syncStateProvider()
 {

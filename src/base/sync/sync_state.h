@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/state_holder.h"
+#include "base/utils/state_holder.h"
 
 // What the synchroniser publishes: whether a run is in progress and how many records the running
 // bill pull has brought so far (0 outside a pull). A new value is set at each change.

@@ -1,13 +1,13 @@
-#include "sync/tags_sync_pull_impl.h"
+#include "base/sync/tags_sync_pull_impl.h"
 
-#include "account/account_manager.h"
-#include "bean/tag_group.h"
-#include "database/tag_dao.h"
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "network/api/tag_api.h"
-#include "sync/pull_result.h"
-#include "utils/toast.h"
+#include "base/account/account_manager.h"
+#include "base/records/tag_group.h"
+#include "base/database/tag_dao.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/network/api/tag_api.h"
+#include "base/sync/pull_result.h"
+#include "base/utils/toast.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/base_sync_pull.h"
+#include "base/sync/base_sync_pull.h"
 
 #include <QList>
 #include <QString>

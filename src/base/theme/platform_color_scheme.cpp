@@ -1,4 +1,4 @@
-#include "theme/platform_color_scheme.h"
+#include "base/theme/platform_color_scheme.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "theme/theme_helper.h"
+#include "base/theme/theme_helper.h"
 
-#include "kv/kv.h"
+#include "base/settings/kv.h"
 
 QString ThemeHelper::getThemeId()
 {

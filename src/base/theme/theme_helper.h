@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/state_holder.h"
+#include "base/utils/state_holder.h"
 
 #include <QString>
 

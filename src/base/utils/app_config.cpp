@@ -1,4 +1,4 @@
-#include "utils/app_config.h"
+#include "base/utils/app_config.h"
 
 #ifndef NELVOX_VERSION_NAME
 #define NELVOX_VERSION_NAME "4.1.9"

@@ -1,7 +1,7 @@
-#include "utils/beauty_value.h"
+#include "base/utils/beauty_value.h"
 
-#include "utils/decimal.h"
-#include "utils/money/money_text.h"
+#include "base/utils/decimal.h"
+#include "base/utils/money/money_text.h"
 
 #include <cmath>
 

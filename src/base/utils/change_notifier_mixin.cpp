@@ -1,4 +1,4 @@
-#include "utils/change_notifier_mixin.h"
+#include "base/utils/change_notifier_mixin.h"
 
 void ChangeNotifierMixin::initNotifiers(Map map)
 {

@@ -1,6 +1,6 @@
-#include "utils/click_throttle.h"
+#include "base/utils/click_throttle.h"
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 bool ClickThrottle::tryAccept()
 {

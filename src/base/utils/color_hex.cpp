@@ -1,4 +1,4 @@
-#include "utils/color_hex.h"
+#include "base/utils/color_hex.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
-#include "utils/date_utils.h"
+#include "base/utils/date_utils.h"
 
-#include "intl/s.h"
-#include "utils/clock.h"
+#include "base/intl/s.h"
+#include "base/utils/clock.h"
 
 #include <QDate>
 #include <QTime>

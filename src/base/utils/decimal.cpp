@@ -1,4 +1,4 @@
-#include "utils/decimal.h"
+#include "base/utils/decimal.h"
 
 #include <charconv>
 #include <cmath>

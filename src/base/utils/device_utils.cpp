@@ -1,7 +1,7 @@
-#include "utils/device_utils.h"
+#include "base/utils/device_utils.h"
 
-#include "utils/clock.h"
-#include "utils/date_utils.h"
+#include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
 
 #include <QHash>
 

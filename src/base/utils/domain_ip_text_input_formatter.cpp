@@ -1,4 +1,4 @@
-#include "utils/domain_ip_text_input_formatter.h"
+#include "base/utils/domain_ip_text_input_formatter.h"
 
 DomainIPTextInputFormatter::DomainIPTextInputFormatter()
     : domain_(

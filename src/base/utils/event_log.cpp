@@ -1,7 +1,7 @@
-#include "utils/event_log.h"
+#include "base/utils/event_log.h"
 
-#include "utils/app_config.h"
-#include "utils/clock.h"
+#include "base/utils/app_config.h"
+#include "base/utils/clock.h"
 
 #include <QGuiApplication>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "utils/form_utils.h"
+#include "base/utils/form_utils.h"
 
 std::optional<QString> validateInput(const QString &text,
     const std::optional<QString> &emptyMessage, const QString &tooLongMessage, int maxLength)

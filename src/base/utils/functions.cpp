@@ -1,8 +1,8 @@
-#include "utils/functions.h"
+#include "base/utils/functions.h"
 
-#include "intl/s.h"
-#include "utils/clock.h"
-#include "utils/toast.h"
+#include "base/intl/s.h"
+#include "base/utils/clock.h"
+#include "base/utils/toast.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>

@@ -1,4 +1,4 @@
-#include "utils/handled_errors.h"
+#include "base/utils/handled_errors.h"
 
 #include <QDebug>
 

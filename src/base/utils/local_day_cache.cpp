@@ -1,6 +1,6 @@
-#include "utils/local_day_cache.h"
+#include "base/utils/local_day_cache.h"
 
-#include "utils/date_utils.h"
+#include "base/utils/date_utils.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
-#include "utils/open_url.h"
+#include "base/utils/open_url.h"
 
-#include "utils/handled_errors.h"
-#include "utils/package_utils.h"
-#include "utils/url_opener.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/package_utils.h"
+#include "base/utils/url_opener.h"
 
 #include <QDebug>
 #include <QUrl>

@@ -1,9 +1,9 @@
-#include "utils/package_utils.h"
+#include "base/utils/package_utils.h"
 
-#include "account/account_manager.h"
-#include "utils/app_config.h"
-#include "utils/clock.h"
-#include "utils/functions.h"
+#include "base/account/account_manager.h"
+#include "base/utils/app_config.h"
+#include "base/utils/clock.h"
+#include "base/utils/functions.h"
 
 #include <QCoreApplication>
 

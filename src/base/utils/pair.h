@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/functions.h"
+#include "base/utils/functions.h"
 
 #include <QString>
 

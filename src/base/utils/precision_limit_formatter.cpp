@@ -1,6 +1,6 @@
-#include "utils/precision_limit_formatter.h"
+#include "base/utils/precision_limit_formatter.h"
 
-#include "utils/money/nx_money_formatter.h"
+#include "base/utils/money/nx_money_formatter.h"
 
 TextEditValue PrecisionLimitFormatter::formatEditUpdate(
     const TextEditValue &oldValue, const TextEditValue &newValue) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/text_input_formatter.h"
+#include "base/utils/text_input_formatter.h"
 
 // Keeps a money field to a number with at most `decimals` digits after the locale's decimal
 // separator. A lone "-" is kept (a negative amount is being typed); a lone separator becomes "0"

@@ -1,4 +1,4 @@
-#include "utils/responsive.h"
+#include "base/utils/responsive.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "utils/text_input_formatter.h"
+#include "base/utils/text_input_formatter.h"
 
 #include <algorithm>
 

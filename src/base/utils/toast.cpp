@@ -1,4 +1,4 @@
-#include "utils/toast.h"
+#include "base/utils/toast.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "utils/url_opener.h"
+#include "base/utils/url_opener.h"
 
 #include <QDesktopServices>
 

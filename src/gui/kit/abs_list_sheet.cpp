@@ -1,10 +1,10 @@
-#include "kit/abs_list_sheet.h"
+#include "gui/kit/abs_list_sheet.h"
 
-#include "intl/s.h"
-#include "kit/activity_indicator.h"
-#include "kit/empty_list_hint_widget.h"
-#include "utils/handled_errors.h"
-#include "utils/toast.h"
+#include "base/intl/s.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/toast.h"
 
 #include <QGridLayout>
 #include <QScrollBar>

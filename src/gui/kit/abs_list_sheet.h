@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/list_sheet_model.h"
-#include "kit/sheet_title_widget.h"
-#include "shell/base_page.h"
-#include "utils/when_done.h"
+#include "gui/kit/list_sheet_model.h"
+#include "gui/kit/sheet_title_widget.h"
+#include "gui/navigation/base_page.h"
+#include "base/utils/when_done.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

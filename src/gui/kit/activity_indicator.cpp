@@ -1,6 +1,6 @@
-#include "kit/activity_indicator.h"
+#include "gui/kit/activity_indicator.h"
 
-#include "theme/app_theme.h"
+#include "gui/theme/app_theme.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "kit/animation_utils.h"
+#include "gui/kit/animation_utils.h"
 
 #include <QEasingCurve>
 #include <QVariantAnimation>

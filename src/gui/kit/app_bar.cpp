@@ -1,10 +1,10 @@
-#include "kit/app_bar.h"
+#include "gui/kit/app_bar.h"
 
-#include "kit/icon_button.h"
-#include "kit/view_helpers.h"
-#include "shell/navigator.h"
-#include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/view_helpers.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -15,7 +15,7 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 
-#include "intl/s.h"
+#include "base/intl/s.h"
 
 namespace {
 

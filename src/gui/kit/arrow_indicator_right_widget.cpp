@@ -1,7 +1,7 @@
-#include "kit/arrow_indicator_right_widget.h"
+#include "gui/kit/arrow_indicator_right_widget.h"
 
-#include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QPainter>
 

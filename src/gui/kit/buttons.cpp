@@ -1,7 +1,7 @@
-#include "kit/buttons.h"
+#include "gui/kit/buttons.h"
 
-#include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

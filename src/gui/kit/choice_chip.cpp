@@ -1,6 +1,6 @@
-#include "kit/choice_chip.h"
+#include "gui/kit/choice_chip.h"
 
-#include "theme/app_theme.h"
+#include "gui/theme/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

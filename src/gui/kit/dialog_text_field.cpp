@@ -1,7 +1,7 @@
-#include "kit/dialog_text_field.h"
+#include "gui/kit/dialog_text_field.h"
 
-#include "kit/themed_label.h"
-#include "theme/app_theme.h"
+#include "gui/kit/themed_label.h"
+#include "gui/theme/app_theme.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "kit/empty_list_hint_widget.h"
+#include "gui/kit/empty_list_hint_widget.h"
 
-#include "intl/display_language.h"
-#include "intl/s.h"
-#include "kit/network_image_cache.h"
-#include "kit/themed_label.h"
-#include "theme/app_theme.h"
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
+#include "gui/kit/network_image_cache.h"
+#include "gui/kit/themed_label.h"
+#include "gui/theme/app_theme.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "kit/header_item_widget.h"
+#include "gui/kit/header_item_widget.h"
 
-#include "kit/themed_label.h"
-#include "kit/view_helpers.h"
-#include "theme/icons.h"
-#include "utils/money/money_text.h"
+#include "gui/kit/themed_label.h"
+#include "gui/kit/view_helpers.h"
+#include "gui/theme/icons.h"
+#include "base/utils/money/money_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

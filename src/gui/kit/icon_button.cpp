@@ -1,7 +1,7 @@
-#include "kit/icon_button.h"
+#include "gui/kit/icon_button.h"
 
-#include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QEnterEvent>
 #include <QImage>

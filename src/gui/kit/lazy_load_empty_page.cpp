@@ -1,7 +1,7 @@
-#include "kit/lazy_load_empty_page.h"
+#include "gui/kit/lazy_load_empty_page.h"
 
-#include "kit/app_bar.h"
-#include "theme/app_theme.h"
+#include "gui/kit/app_bar.h"
+#include "gui/theme/app_theme.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "kit/line_through.h"
+#include "gui/kit/line_through.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
-#include "kit/list_sheet_model.h"
+#include "gui/kit/list_sheet_model.h"
 
-#include "kit/network_image_cache.h"
-#include "kit/network_image_wrapper.h"
-#include "kit/themed_label.h"
-#include "kit/view_helpers.h"
-#include "theme/icons.h"
+#include "gui/kit/network_image_cache.h"
+#include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/themed_label.h"
+#include "gui/kit/view_helpers.h"
+#include "gui/theme/icons.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

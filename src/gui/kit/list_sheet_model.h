@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/app_theme.h"
+#include "gui/theme/app_theme.h"
 
 #include <QAbstractListModel>
 #include <QColor>

@@ -1,8 +1,8 @@
-#include "kit/loading_dialog.h"
+#include "gui/kit/loading_dialog.h"
 
-#include "kit/activity_indicator.h"
-#include "shell/navigator.h"
-#include "theme/app_theme.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/route_result.h"
+#include "gui/navigation/route_result.h"
 
 #include <QPointer>
 #include <QWidget>

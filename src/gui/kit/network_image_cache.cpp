@@ -1,7 +1,7 @@
-#include "kit/network_image_cache.h"
+#include "gui/kit/network_image_cache.h"
 
-#include "image/network_image_fetcher.h"
-#include "utils/when_done.h"
+#include "base/image/network_image_fetcher.h"
+#include "base/utils/when_done.h"
 
 #include <QFile>
 #include <QPainter>

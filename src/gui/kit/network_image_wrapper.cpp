@@ -1,7 +1,7 @@
-#include "kit/network_image_wrapper.h"
+#include "gui/kit/network_image_wrapper.h"
 
-#include "kit/network_image_cache.h"
-#include "kit/responsive_view.h"
+#include "gui/kit/network_image_cache.h"
+#include "gui/kit/responsive_view.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "kit/nx_check_box.h"
+#include "gui/kit/nx_check_box.h"
 
-#include "kit/network_image_cache.h"
-#include "theme/app_theme.h"
+#include "gui/kit/network_image_cache.h"
+#include "gui/theme/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

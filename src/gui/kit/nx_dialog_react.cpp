@@ -1,9 +1,9 @@
-#include "kit/nx_dialog_react.h"
+#include "gui/kit/nx_dialog_react.h"
 
-#include "intl/s.h"
-#include "kit/themed_label.h"
-#include "shell/navigator.h"
-#include "theme/app_theme.h"
+#include "base/intl/s.h"
+#include "gui/kit/themed_label.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "kit/nx_label_widget.h"
+#include "gui/kit/nx_label_widget.h"
 
-#include "kit/themed_label.h"
+#include "gui/kit/themed_label.h"
 
 #include <QPainter>
 

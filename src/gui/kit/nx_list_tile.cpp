@@ -1,8 +1,8 @@
-#include "kit/nx_list_tile.h"
+#include "gui/kit/nx_list_tile.h"
 
-#include "kit/arrow_indicator_right_widget.h"
-#include "kit/nx_switch_widget.h"
-#include "kit/themed_label.h"
+#include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/themed_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

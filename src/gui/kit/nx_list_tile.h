@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/option_item.h"
+#include "gui/kit/option_item.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
-#include "kit/nx_switch_widget.h"
+#include "gui/kit/nx_switch_widget.h"
 
-#include "kit/themed_label.h"
-#include "theme/app_theme.h"
+#include "gui/kit/themed_label.h"
+#include "gui/theme/app_theme.h"
 
 #include <QPainter>
 

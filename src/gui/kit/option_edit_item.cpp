@@ -1,9 +1,9 @@
-#include "kit/option_edit_item.h"
+#include "gui/kit/option_edit_item.h"
 
-#include "kit/icon_button.h"
-#include "kit/themed_label.h"
-#include "theme/icons.h"
-#include "utils/precision_limit_formatter.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/themed_label.h"
+#include "gui/theme/icons.h"
+#include "base/utils/precision_limit_formatter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

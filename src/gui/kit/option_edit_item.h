@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/dialog_text_field.h"
-#include "kit/option_item.h"
+#include "gui/kit/dialog_text_field.h"
+#include "gui/kit/option_item.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "kit/option_item.h"
+#include "gui/kit/option_item.h"
 
-#include "kit/themed_label.h"
+#include "gui/kit/themed_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

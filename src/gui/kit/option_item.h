@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/view_helpers.h"
+#include "gui/kit/view_helpers.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "kit/page_guide.h"
+#include "gui/kit/page_guide.h"
 
-#include "intl/s.h"
-#include "kit/icon_button.h"
-#include "kv/kv.h"
-#include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "base/intl/s.h"
+#include "gui/kit/icon_button.h"
+#include "base/settings/kv.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "kit/process_button.h"
+#include "gui/kit/process_button.h"
 
-#include "kit/activity_indicator.h"
-#include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QPainter>
 

@@ -1,12 +1,12 @@
-#include "kit/refresh_button.h"
+#include "gui/kit/refresh_button.h"
 
-#include "intl/s.h"
-#include "kit/activity_indicator.h"
-#include "theme/app_theme.h"
-#include "theme/icons.h"
-#include "utils/handled_errors.h"
-#include "utils/toast.h"
-#include "utils/when_done.h"
+#include "base/intl/s.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

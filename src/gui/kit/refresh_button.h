@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/icon_button.h"
-#include "utils/click_throttle.h"
+#include "gui/kit/icon_button.h"
+#include "base/utils/click_throttle.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

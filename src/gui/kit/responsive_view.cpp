@@ -1,4 +1,4 @@
-#include "kit/responsive_view.h"
+#include "gui/kit/responsive_view.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

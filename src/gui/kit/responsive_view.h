@@ -1,7 +1,7 @@
 #pragma once
 
-#include "utils/responsive.h"
-#include "utils/scroll_hide_state.h"
+#include "base/utils/responsive.h"
+#include "base/utils/scroll_hide_state.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "kit/search_widget_in_list.h"
+#include "gui/kit/search_widget_in_list.h"
 
-#include "kit/icon_button.h"
-#include "kit/themed_label.h"
-#include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/themed_label.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "kit/sheet_option_colored_item_widget.h"
+#include "gui/kit/sheet_option_colored_item_widget.h"
 
-#include "kit/network_image_wrapper.h"
-#include "kit/themed_label.h"
-#include "theme/icons.h"
+#include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/themed_label.h"
+#include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "kit/sheet_title_widget.h"
+#include "gui/kit/sheet_title_widget.h"
 
-#include "kit/themed_label.h"
-#include "theme/icons.h"
+#include "gui/kit/themed_label.h"
+#include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

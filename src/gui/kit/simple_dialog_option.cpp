@@ -1,9 +1,9 @@
-#include "kit/simple_dialog_option.h"
+#include "gui/kit/simple_dialog_option.h"
 
-#include "intl/s.h"
-#include "kit/themed_label.h"
-#include "kit/view_helpers.h"
-#include "shell/navigator.h"
+#include "base/intl/s.h"
+#include "gui/kit/themed_label.h"
+#include "gui/kit/view_helpers.h"
+#include "gui/navigation/navigator.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "kit/simple_option_list_sheet.h"
+#include "gui/kit/simple_option_list_sheet.h"
 
 SimpleOptionListSheet::SimpleOptionListSheet(
     QStringList options, SimpleOptionListArgs args, QWidget *parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/abs_list_sheet.h"
+#include "gui/kit/abs_list_sheet.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "kit/switch_button.h"
+#include "gui/kit/switch_button.h"
 
-#include "theme/app_theme.h"
+#include "gui/theme/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

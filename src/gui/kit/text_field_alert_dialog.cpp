@@ -1,11 +1,11 @@
-#include "kit/text_field_alert_dialog.h"
+#include "gui/kit/text_field_alert_dialog.h"
 
-#include "intl/s.h"
-#include "kit/nx_dialog_react.h"
-#include "kit/themed_label.h"
-#include "shell/navigator.h"
-#include "theme/app_theme.h"
-#include "utils/toast.h"
+#include "base/intl/s.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/themed_label.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "base/utils/toast.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

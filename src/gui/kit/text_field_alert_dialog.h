@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/dialog_text_field.h"
+#include "gui/kit/dialog_text_field.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>

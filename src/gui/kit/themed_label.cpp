@@ -1,4 +1,4 @@
-#include "kit/themed_label.h"
+#include "gui/kit/themed_label.h"
 
 void bindTextStyle(QWidget *widget, TextStyleFn style)
 {

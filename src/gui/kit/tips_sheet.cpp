@@ -1,13 +1,13 @@
-#include "kit/tips_sheet.h"
+#include "gui/kit/tips_sheet.h"
 
-#include "intl/s.h"
-#include "kit/buttons.h"
-#include "kit/icon_button.h"
-#include "kit/network_image_wrapper.h"
-#include "kit/responsive_view.h"
-#include "kit/themed_label.h"
-#include "shell/navigator.h"
-#include "theme/icons.h"
+#include "base/intl/s.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_label.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/sheet_title_widget.h"
+#include "gui/kit/sheet_title_widget.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "kit/toast_overlay.h"
+#include "gui/kit/toast_overlay.h"
 
-#include "theme/app_theme.h"
+#include "gui/theme/app_theme.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,10 +1,10 @@
-#include "kit/view_helpers.h"
+#include "gui/kit/view_helpers.h"
 
-#include "config/user_api_configs.h"
-#include "kit/responsive_view.h"
-#include "theme/icons.h"
-#include "utils/bill_color.h"
-#include "utils/responsive.h"
+#include "base/config/user_api_configs.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/theme/icons.h"
+#include "base/utils/bill_color.h"
+#include "base/utils/responsive.h"
 
 #include <QContextMenuEvent>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/app_startup.h"
+#include "base/startup/app_startup.h"
 
 #include <QCoro/QCoroTask>
 

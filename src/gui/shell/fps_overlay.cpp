@@ -1,6 +1,6 @@
-#include "shell/fps_overlay.h"
+#include "gui/shell/fps_overlay.h"
 
-#include "theme/app_theme.h"
+#include "gui/theme/app_theme.h"
 
 #include <QEvent>
 #include <QPainter>

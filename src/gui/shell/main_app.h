@@ -1,8 +1,8 @@
 #pragma once
 
-#include "methodchannel/method_call.h"
-#include "shell/base_page.h"
-#include "shell/navigator.h"
+#include "base/native_channel/method_call.h"
+#include "gui/navigation/base_page.h"
+#include "gui/navigation/navigator.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "shell/main_window.h"
+#include "gui/shell/main_window.h"
 
-#include "kv/kv.h"
-#include "shell/root_view.h"
-#include "shell/window_geometry.h"
-#include "theme/app_theme.h"
+#include "base/settings/kv.h"
+#include "gui/shell/root_view.h"
+#include "base/startup/window_geometry.h"
+#include "gui/theme/app_theme.h"
 
 #include <QDebug>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "shell/nelvox_application.h"
+#include "gui/shell/nelvox_application.h"
 
-#include "crash/catcher.h"
+#include "base/crash/catcher.h"
 
 NelvoxApplication::NelvoxApplication(int &argc, char **argv)
     : QApplication(argc, argv)

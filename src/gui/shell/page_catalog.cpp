@@ -1,7 +1,7 @@
-#include "shell/page_catalog.h"
+#include "gui/shell/page_catalog.h"
 
-#include "shell/navigator.h"
-#include "shell/placeholder_pages.h"
+#include "gui/navigation/navigator.h"
+#include "gui/shell/placeholder_pages.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "goto/page_registry.h"
+#include "base/links/page_registry.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "shell/placeholder_pages.h"
+#include "gui/shell/placeholder_pages.h"
 
-#include "intl/s.h"
-#include "kit/app_bar.h"
-#include "kit/view_helpers.h"
-#include "shell/page_catalog.h"
-#include "theme/app_theme.h"
-#include "theme/icons.h"
+#include "base/intl/s.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/view_helpers.h"
+#include "gui/shell/page_catalog.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/base_page.h"
+#include "gui/navigation/base_page.h"
 
 #include <functional>
 

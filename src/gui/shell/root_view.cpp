@@ -1,10 +1,10 @@
-#include "shell/root_view.h"
+#include "gui/shell/root_view.h"
 
-#include "kit/toast_overlay.h"
-#include "kv/kv.h"
-#include "shell/fps_overlay.h"
-#include "shell/main_app.h"
-#include "theme/app_theme.h"
+#include "gui/kit/toast_overlay.h"
+#include "base/settings/kv.h"
+#include "gui/shell/fps_overlay.h"
+#include "gui/shell/main_app.h"
+#include "gui/theme/app_theme.h"
 
 #include <QResizeEvent>
 

@@ -1,7 +1,7 @@
-#include "theme/app_theme.h"
+#include "gui/theme/app_theme.h"
 
-#include "kit/app_bar.h"
-#include "theme/platform_color_scheme.h"
+#include "gui/kit/app_bar.h"
+#include "base/theme/platform_color_scheme.h"
 
 #include <QApplication>
 #include <QFontDatabase>

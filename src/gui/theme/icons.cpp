@@ -1,4 +1,4 @@
-#include "theme/icons.h"
+#include "gui/theme/icons.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
-#include "config/app_language.h"
-#include "intl/display_language.h"
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "qt_printers.h"
-#include "temp_settings.h"
+#include "base/config/app_language.h"
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "support/qt_printers.h"
+#include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
 

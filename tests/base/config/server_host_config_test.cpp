@@ -1,10 +1,10 @@
-#include "config/image_host_config.h"
-#include "config/location_host_config.h"
-#include "config/server_host_config.h"
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "qt_printers.h"
-#include "temp_settings.h"
+#include "base/config/image_host_config.h"
+#include "base/config/location_host_config.h"
+#include "base/config/server_host_config.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "support/qt_printers.h"
+#include "support/temp_settings.h"
 
 #include <QStringList>
 

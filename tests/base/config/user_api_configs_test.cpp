@@ -1,12 +1,12 @@
-#include "account/account_manager.h"
-#include "config/api_configs.h"
-#include "config/configs.h"
-#include "config/local_configs.h"
-#include "config/user_api_configs.h"
-#include "currency/currency_helper.h"
-#include "kv/kv.h"
-#include "qt_printers.h"
-#include "temp_settings.h"
+#include "base/account/account_manager.h"
+#include "base/config/api_configs.h"
+#include "base/config/configs.h"
+#include "base/config/local_configs.h"
+#include "base/config/user_api_configs.h"
+#include "base/currency/currency_helper.h"
+#include "base/settings/kv.h"
+#include "support/qt_printers.h"
+#include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
 

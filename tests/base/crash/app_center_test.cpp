@@ -1,13 +1,13 @@
-#include "crash/appcenter/app_center_configs.h"
-#include "crash/appcenter/app_center_error_uploader.h"
-#include "crash/appcenter/app_center_log.h"
-#include "crash/appcenter/app_center_upload_http.h"
-#include "fake_api.h"
-#include "fake_clock.h"
-#include "kv/kv.h"
-#include "network/secure_url.h"
-#include "qt_printers.h"
-#include "utils/app_config.h"
+#include "base/crash/app_center/app_center_configs.h"
+#include "base/crash/app_center/app_center_error_uploader.h"
+#include "base/crash/app_center/app_center_log.h"
+#include "base/crash/app_center/app_center_upload_http.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "base/settings/kv.h"
+#include "base/network/secure_url.h"
+#include "support/qt_printers.h"
+#include "base/utils/app_config.h"
 
 #include <QTimeZone>
 #include <QUuid>

@@ -1,13 +1,13 @@
-#include "account/account_manager.h"
-#include "config/api_configs.h"
-#include "crash/app_error_white_list.h"
-#include "crash/catcher.h"
-#include "crash/crash_kit_handler.h"
-#include "fake_api.h"
-#include "fake_clock.h"
-#include "qt_printers.h"
-#include "utils/app_config.h"
-#include "utils/handled_errors.h"
+#include "base/account/account_manager.h"
+#include "base/config/api_configs.h"
+#include "base/crash/app_error_white_list.h"
+#include "base/crash/catcher.h"
+#include "base/crash/crash_kit_handler.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/qt_printers.h"
+#include "base/utils/app_config.h"
+#include "base/utils/handled_errors.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "fake_money_settings.h"
+#include "support/fake_money_settings.h"
 
-#include "bean/asset.h"
-#include "bean/bill.h"
-#include "currency/currency_helper.h"
+#include "base/records/asset.h"
+#include "base/records/bill.h"
+#include "base/currency/currency_helper.h"
 
 #include <gtest/gtest.h>
 

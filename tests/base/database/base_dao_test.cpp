@@ -1,12 +1,12 @@
-#include "bean/ibean.h"
-#include "database/base_dao.h"
-#include "database/database.h"
-#include "database/db_error.h"
-#include "database/db_provider.h"
-#include "database/transaction.h"
+#include "base/records/ibean.h"
+#include "base/database/base_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
+#include "base/database/db_provider.h"
+#include "base/database/transaction.h"
 
 #include "db_test_support.h"
-#include "fake_clock.h"
+#include "support/fake_clock.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
-#include "database/database.h"
-#include "database/db_error.h"
-#include "database/transaction.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
+#include "base/database/transaction.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/database.h"
+#include "base/database/database.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "database/database.h"
-#include "database/db_provider.h"
-#include "database/row_dao.h"
-#include "database/schema.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/row_dao.h"
+#include "base/database/schema.h"
 
 #include <QTemporaryDir>
 

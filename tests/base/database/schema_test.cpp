@@ -1,7 +1,7 @@
-#include "database/database.h"
-#include "database/db_error.h"
-#include "database/db_provider.h"
-#include "database/schema.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
 
 #include "db_test_support.h"
 #include "old_schemas.h"

@@ -1,7 +1,7 @@
-#include "encrypt/encrypt.h"
-#include "encrypt/encrypt_key_file.h"
-#include "qt_printers.h"
-#include "utils/json.h"
+#include "base/encrypt/encrypt.h"
+#include "base/encrypt/encrypt_key_file.h"
+#include "support/qt_printers.h"
+#include "base/utils/json.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "eventbus/page_lifecycle_listener.h"
-#include "fake_clock.h"
-#include "qt_printers.h"
+#include "base/eventbus/page_lifecycle_listener.h"
+#include "support/fake_clock.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "home/home_budget_refresh_provider.h"
-#include "home/weekly_entry_stat_notifier.h"
+#include "base/home/home_budget_refresh_provider.h"
+#include "base/home/weekly_entry_stat_notifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "image/image_load_log.h"
+#include "base/image/image_load_log.h"
 
-#include "fake_clock.h"
+#include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
 

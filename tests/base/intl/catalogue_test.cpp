@@ -2,7 +2,7 @@
 
 #include "intl_fixture.h"
 
-#include "intl/message_catalog.h"
+#include "base/intl/message_catalog.h"
 
 #include <set>
 #include <string>

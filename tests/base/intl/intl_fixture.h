@@ -1,7 +1,7 @@
 #pragma once
 
-#include "intl/display_language.h"
-#include "intl/s.h"
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
 
 #include <QLocale>
 

@@ -1,11 +1,11 @@
-#include "account/account_manager.h"
-#include "fake_clock.h"
-#include "intl/s.h"
-#include "kv/kv.h"
-#include "lock/local_auth_kit.h"
-#include "qt_printers.h"
-#include "recording_toasts.h"
-#include "temp_settings.h"
+#include "base/account/account_manager.h"
+#include "support/fake_clock.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/lock/local_auth_kit.h"
+#include "support/qt_printers.h"
+#include "support/recording_toasts.h"
+#include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "fake_app_state.h"
-#include "fake_clock.h"
-#include "kv/kv.h"
-#include "lock/local_auth_kit.h"
-#include "lock/lock_gate.h"
-#include "temp_settings.h"
+#include "support/fake_app_state.h"
+#include "support/fake_clock.h"
+#include "base/settings/kv.h"
+#include "base/lock/local_auth_kit.h"
+#include "base/lock/lock_gate.h"
+#include "support/temp_settings.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "sync/data_sync_pull_impl.h"
-#include "sync/pull_result.h"
-#include "sync/sync_state.h"
+#include "base/sync/data_sync_pull_impl.h"
+#include "base/sync/pull_result.h"
+#include "base/sync/sync_state.h"
 
 #include "sync_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "sync/data_sync_push_impl.h"
+#include "base/sync/data_sync_push_impl.h"
 
 #include "sync_fixture.h"
 

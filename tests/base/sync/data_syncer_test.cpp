@@ -1,8 +1,8 @@
-#include "eventbus/event_bus.h"
-#include "eventbus/event_names.h"
-#include "home/home_budget_refresh_provider.h"
-#include "home/weekly_entry_stat_notifier.h"
-#include "sync/sync_state.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/home/home_budget_refresh_provider.h"
+#include "base/home/weekly_entry_stat_notifier.h"
+#include "base/sync/sync_state.h"
 
 #include "sync_fixture.h"
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "bean/bill.h"
-#include "config/server_host_config.h"
-#include "database/bill_dao.h"
-#include "database/database.h"
-#include "database/db_provider.h"
-#include "kv/kv.h"
-#include "sync/data_syncer_v2.h"
+#include "base/records/bill.h"
+#include "base/config/server_host_config.h"
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/settings/kv.h"
+#include "base/sync/data_syncer_v2.h"
 
-#include "fake_api.h"
-#include "fake_clock.h"
-#include "fake_sync_service.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/fake_sync_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "sync/pull_result.h"
+#include "base/sync/pull_result.h"
 
 #include "sync_fixture.h"
 

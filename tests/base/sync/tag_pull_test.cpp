@@ -1,7 +1,7 @@
-#include "database/tag_dao.h"
-#include "database/tag_group_dao.h"
-#include "sync/pull_result.h"
-#include "sync/tags_sync_pull_impl.h"
+#include "base/database/tag_dao.h"
+#include "base/database/tag_group_dao.h"
+#include "base/sync/pull_result.h"
+#include "base/sync/tags_sync_pull_impl.h"
 
 #include "sync_fixture.h"
 

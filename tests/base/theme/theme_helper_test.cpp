@@ -1,7 +1,7 @@
-#include "theme/theme_helper.h"
+#include "base/theme/theme_helper.h"
 
-#include "kv/kv.h"
-#include "temp_settings.h"
+#include "base/settings/kv.h"
+#include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/beauty_value.h"
+#include "base/utils/beauty_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/bill_color.h"
+#include "base/utils/bill_color.h"
 
 #include <gtest/gtest.h>
 

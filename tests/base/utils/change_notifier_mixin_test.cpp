@@ -1,6 +1,6 @@
-#include "utils/change_notifier_mixin.h"
+#include "base/utils/change_notifier_mixin.h"
 
-#include "utils/state_holder.h"
+#include "base/utils/state_holder.h"
 
 #include <QCoreApplication>
 #include <QEvent>

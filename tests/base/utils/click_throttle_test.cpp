@@ -1,6 +1,6 @@
-#include "utils/click_throttle.h"
+#include "base/utils/click_throttle.h"
 
-#include "fake_clock.h"
+#include "support/fake_clock.h"
 
 #include <QList>
 

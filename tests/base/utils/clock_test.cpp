@@ -1,7 +1,7 @@
-#include "fake_clock.h"
-#include "scoped_time_zone.h"
+#include "support/fake_clock.h"
+#include "support/scoped_time_zone.h"
 
-#include "utils/clock.h"
+#include "base/utils/clock.h"
 
 #include <QDateTime>
 

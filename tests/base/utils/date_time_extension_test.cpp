@@ -1,4 +1,4 @@
-#include "utils/date_time_extension.h"
+#include "base/utils/date_time_extension.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "fake_clock.h"
-#include "scoped_time_zone.h"
+#include "support/fake_clock.h"
+#include "support/scoped_time_zone.h"
 
-#include "intl/s.h"
-#include "utils/date_utils.h"
+#include "base/intl/s.h"
+#include "base/utils/date_utils.h"
 
 #include <gtest/gtest.h>
 

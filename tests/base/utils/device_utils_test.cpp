@@ -1,10 +1,10 @@
-#include "fake_clock.h"
-#include "scoped_time_zone.h"
+#include "support/fake_clock.h"
+#include "support/scoped_time_zone.h"
 
-#include "utils/app_config.h"
-#include "utils/date_utils.h"
-#include "utils/device_utils.h"
-#include "utils/event_log.h"
+#include "base/utils/app_config.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/device_utils.h"
+#include "base/utils/event_log.h"
 
 #include <gtest/gtest.h>
 

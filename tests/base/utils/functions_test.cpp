@@ -1,10 +1,10 @@
-#include "fake_clock.h"
-#include "recording_toasts.h"
+#include "support/fake_clock.h"
+#include "support/recording_toasts.h"
 
-#include "intl/s.h"
+#include "base/intl/s.h"
 
-#include "utils/functions.h"
-#include "utils/pair.h"
+#include "base/utils/functions.h"
+#include "base/utils/pair.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "utils/local_day_cache.h"
-#include "utils/date_utils.h"
-#include "utils/ordered_map.h"
+#include "base/utils/local_day_cache.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/ordered_map.h"
 
-#include "scoped_time_zone.h"
+#include "support/scoped_time_zone.h"
 
 #include <QDate>
 

@@ -1,13 +1,13 @@
-#include "fake_clock.h"
-#include "recording_url_opener.h"
-#include "temp_settings.h"
+#include "support/fake_clock.h"
+#include "support/recording_url_opener.h"
+#include "support/temp_settings.h"
 
-#include "account/account_manager.h"
-#include "utils/app_config.h"
-#include "utils/functions.h"
-#include "utils/handled_errors.h"
-#include "utils/open_url.h"
-#include "utils/package_utils.h"
+#include "base/account/account_manager.h"
+#include "base/utils/app_config.h"
+#include "base/utils/functions.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/open_url.h"
+#include "base/utils/package_utils.h"
 
 #include <QCoreApplication>
 

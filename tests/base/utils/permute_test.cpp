@@ -1,4 +1,4 @@
-#include "utils/permute.h"
+#include "base/utils/permute.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/scroll_hide_state.h"
+#include "base/utils/scroll_hide_state.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "utils/state_holder.h"
+#include "base/utils/state_holder.h"
 
 #include <QString>
 

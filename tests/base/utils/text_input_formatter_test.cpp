@@ -1,9 +1,9 @@
-#include "fake_money_settings.h"
+#include "support/fake_money_settings.h"
 
-#include "utils/domain_ip_text_input_formatter.h"
-#include "utils/form_utils.h"
-#include "utils/money/nx_money_formatter.h"
-#include "utils/precision_limit_formatter.h"
+#include "base/utils/domain_ip_text_input_formatter.h"
+#include "base/utils/form_utils.h"
+#include "base/utils/money/nx_money_formatter.h"
+#include "base/utils/precision_limit_formatter.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "utils/when_done.h"
+#include "base/utils/when_done.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>

@@ -1,10 +1,10 @@
-#include "kit/app_bar.h"
+#include "gui/kit/app_bar.h"
 
-#include "intl/display_language.h"
-#include "kit/icon_button.h"
-#include "shell/base_page.h"
-#include "shell/navigator.h"
-#include "theme/app_theme.h"
+#include "base/intl/display_language.h"
+#include "gui/kit/icon_button.h"
+#include "gui/navigation/base_page.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
 
 #include <QLocale>
 #include <QScrollArea>

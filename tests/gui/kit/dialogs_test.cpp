@@ -1,12 +1,12 @@
-#include "kit/loading_dialog.h"
-#include "kit/nx_dialog_react.h"
-#include "kit/simple_dialog_option.h"
-#include "kit/text_field_alert_dialog.h"
+#include "gui/kit/loading_dialog.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/text_field_alert_dialog.h"
 
-#include "kit_fixture.h"
-#include "recording_toasts.h"
-#include "utils/precision_limit_formatter.h"
-#include "utils/when_done.h"
+#include "support/kit_fixture.h"
+#include "support/recording_toasts.h"
+#include "base/utils/precision_limit_formatter.h"
+#include "base/utils/when_done.h"
 
 #include <QKeyEvent>
 #include <QLabel>

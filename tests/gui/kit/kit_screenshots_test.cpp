@@ -2,23 +2,23 @@
 // sheet and a form of option rows. With NELVOX_SCREENSHOTS_DIR set the images are written there
 // (docs/screenshots, kit_*.png).
 
-#include "kit/nx_check_box.h"
-#include "kit/nx_dialog_react.h"
-#include "kit/nx_label_widget.h"
-#include "kit/nx_list_tile.h"
-#include "kit/nx_switch_widget.h"
-#include "kit/option_edit_item.h"
-#include "kit/option_item.h"
-#include "kit/process_button.h"
-#include "kit/search_widget_in_list.h"
-#include "kit/simple_option_list_sheet.h"
-#include "kit/switch_button.h"
-#include "kit/tips_sheet.h"
+#include "gui/kit/nx_check_box.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/nx_label_widget.h"
+#include "gui/kit/nx_list_tile.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/option_edit_item.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/search_widget_in_list.h"
+#include "gui/kit/simple_option_list_sheet.h"
+#include "gui/kit/switch_button.h"
+#include "gui/kit/tips_sheet.h"
 
-#include "fake_money_settings.h"
-#include "intl/s.h"
-#include "kit_fixture.h"
-#include "widget_screenshot.h"
+#include "support/fake_money_settings.h"
+#include "base/intl/s.h"
+#include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "kit/buttons.h"
-#include "kit/responsive_view.h"
-#include "kit/toast_overlay.h"
-#include "kit/view_helpers.h"
-#include "temp_settings.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/toast_overlay.h"
+#include "gui/kit/view_helpers.h"
+#include "support/temp_settings.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
-#include "kit/abs_list_sheet.h"
-#include "kit/empty_list_hint_widget.h"
-#include "kit/sheet_option_colored_item_widget.h"
-#include "kit/simple_option_list_sheet.h"
+#include "gui/kit/abs_list_sheet.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/sheet_option_colored_item_widget.h"
+#include "gui/kit/simple_option_list_sheet.h"
 
-#include "kit_fixture.h"
-#include "recording_toasts.h"
-#include "utils/handled_errors.h"
+#include "support/kit_fixture.h"
+#include "support/recording_toasts.h"
+#include "base/utils/handled_errors.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>

@@ -1,14 +1,14 @@
-#include "kit/nx_check_box.h"
-#include "kit/nx_label_widget.h"
-#include "kit/nx_list_tile.h"
-#include "kit/nx_switch_widget.h"
-#include "kit/option_edit_item.h"
-#include "kit/option_item.h"
-#include "kit/process_button.h"
-#include "kit/switch_button.h"
+#include "gui/kit/nx_check_box.h"
+#include "gui/kit/nx_label_widget.h"
+#include "gui/kit/nx_list_tile.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/option_edit_item.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/switch_button.h"
 
-#include "fake_money_settings.h"
-#include "kit_fixture.h"
+#include "support/fake_money_settings.h"
+#include "support/kit_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

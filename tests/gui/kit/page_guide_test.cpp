@@ -1,8 +1,8 @@
-#include "kit/page_guide.h"
+#include "gui/kit/page_guide.h"
 
-#include "kit/icon_button.h"
-#include "kv/kv.h"
-#include "temp_settings.h"
+#include "gui/kit/icon_button.h"
+#include "base/settings/kv.h"
+#include "support/temp_settings.h"
 
 #include <QLayout>
 

@@ -1,9 +1,9 @@
-#include "kit/refresh_button.h"
+#include "gui/kit/refresh_button.h"
 
-#include "fake_clock.h"
-#include "intl/display_language.h"
-#include "recording_toasts.h"
-#include "theme/app_theme.h"
+#include "support/fake_clock.h"
+#include "base/intl/display_language.h"
+#include "support/recording_toasts.h"
+#include "gui/theme/app_theme.h"
 
 #include <QCoreApplication>
 #include <QLocale>

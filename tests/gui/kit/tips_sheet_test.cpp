@@ -1,7 +1,7 @@
-#include "kit/tips_sheet.h"
+#include "gui/kit/tips_sheet.h"
 
-#include "kit/buttons.h"
-#include "kit_fixture.h"
+#include "gui/kit/buttons.h"
+#include "support/kit_fixture.h"
 
 #include <QLabel>
 

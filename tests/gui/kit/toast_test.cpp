@@ -1,9 +1,9 @@
-#include "kit/refresh_button.h"
-#include "kit/toast_overlay.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/kit/toast_overlay.h"
 
-#include "kit_fixture.h"
-#include "recording_toasts.h"
-#include "utils/handled_errors.h"
+#include "support/kit_fixture.h"
+#include "support/recording_toasts.h"
+#include "base/utils/handled_errors.h"
 
 #include <QCoro/QCoroTimer>
 #include <QListWidget>

@@ -1,22 +1,22 @@
 // Renders the shell's main views offscreen in both themes and both languages. The images are
 // checked here; with NELVOX_SCREENSHOTS_DIR set they are also written there (docs/screenshots).
 
-#include "shell/main_app.h"
-#include "shell/navigator.h"
-#include "shell/page_catalog.h"
-#include "shell/root_view.h"
+#include "gui/shell/main_app.h"
+#include "gui/navigation/navigator.h"
+#include "gui/shell/page_catalog.h"
+#include "gui/shell/root_view.h"
 
-#include "intl/display_language.h"
-#include "intl/s.h"
-#include "kit/buttons.h"
-#include "kit/icon_button.h"
-#include "kit/view_helpers.h"
-#include "temp_settings.h"
-#include "theme/app_theme.h"
-#include "theme/icons.h"
-#include "theme/platform_color_scheme.h"
-#include "theme/theme_helper.h"
-#include "widget_screenshot.h"
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/view_helpers.h"
+#include "support/temp_settings.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+#include "base/theme/platform_color_scheme.h"
+#include "base/theme/theme_helper.h"
+#include "support/widget_screenshot.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "network/api/api_result.h"
-#include "network/api/param_value.h"
+#include "base/network/api/api_result.h"
+#include "base/network/api/param_value.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

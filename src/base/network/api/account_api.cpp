@@ -1,14 +1,14 @@
-#include "network/api/account_api.h"
+#include "base/network/api/account_api.h"
 
-#include "bean/json_utils.h"
-#include "bean/login_record.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/empty_parser.h"
-#include "network/parser/login_data.h"
-#include "network/parser/string_value_parser.h"
-#include "network/parser/user_parser.h"
-#include "utils/functions.h"
+#include "base/records/json_utils.h"
+#include "base/records/login_record.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/empty_parser.h"
+#include "base/network/parser/login_data.h"
+#include "base/network/parser/string_value_parser.h"
+#include "base/network/parser/user_parser.h"
+#include "base/utils/functions.h"
 
 using namespace Qt::StringLiterals;
 

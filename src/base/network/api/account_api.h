@@ -1,8 +1,8 @@
 #pragma once
 
-#include "network/api/abs_request.h"
-#include "network/api/api_result.h"
-#include "utils/json.h"
+#include "base/network/api/abs_request.h"
+#include "base/network/api/api_result.h"
+#include "base/utils/json.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "network/api/api_client.h"
+#include "base/network/api/api_client.h"
 
-#include "config/server_host_config.h"
-#include "network/http_client.h"
+#include "base/config/server_host_config.h"
+#include "base/network/http_client.h"
 
 #include <QDebug>
 

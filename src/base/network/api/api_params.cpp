@@ -1,6 +1,6 @@
-#include "network/api/api_params.h"
+#include "base/network/api/api_params.h"
 
-#include "bean/json_utils.h"
+#include "base/records/json_utils.h"
 
 namespace apiparams {
 

@@ -1,6 +1,6 @@
-#include "network/api/api_request_helper.h"
+#include "base/network/api/api_request_helper.h"
 
-#include "utils/json.h"
+#include "base/utils/json.h"
 
 #include <QDebug>
 

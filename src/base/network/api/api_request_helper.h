@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/api/abs_request.h"
+#include "base/network/api/abs_request.h"
 
 #include <QList>
 #include <QPair>

@@ -1,15 +1,15 @@
-#include "network/api/asset_api.h"
+#include "base/network/api/asset_api.h"
 
-#include "bean/asset.h"
-#include "bean/json_utils.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/asset_delete_check_parser.h"
-#include "network/parser/asset_list_parser.h"
-#include "network/parser/asset_type_wrapper_list_parser.h"
-#include "network/parser/bank_list_parser.h"
-#include "network/parser/empty_parser.h"
-#include "network/parser/submit_asset_parser.h"
+#include "base/records/asset.h"
+#include "base/records/json_utils.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/asset_delete_check_parser.h"
+#include "base/network/parser/asset_list_parser.h"
+#include "base/network/parser/asset_type_wrapper_list_parser.h"
+#include "base/network/parser/bank_list_parser.h"
+#include "base/network/parser/empty_parser.h"
+#include "base/network/parser/submit_asset_parser.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "network/api/baoxiao_api.h"
+#include "base/network/api/baoxiao_api.h"
 
-#include "bean/json_utils.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/baoxiao_result_parser.h"
-#include "network/parser/int_list_parser.h"
-#include "network/parser/int_value_parser.h"
+#include "base/records/json_utils.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/baoxiao_result_parser.h"
+#include "base/network/parser/int_list_parser.h"
+#include "base/network/parser/int_value_parser.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,15 +1,15 @@
-#include "network/api/book_api.h"
+#include "base/network/api/book_api.h"
 
-#include "bean/book.h"
-#include "bean/book_config.h"
-#include "bean/json_utils.h"
-#include "database/book_type_dao.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/book_member_list_parser.h"
-#include "network/parser/empty_parser.h"
-#include "network/parser/string_list_parser.h"
-#include "network/parser/string_value_parser.h"
+#include "base/records/book.h"
+#include "base/records/book_config.h"
+#include "base/records/json_utils.h"
+#include "base/database/book_type_dao.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/book_member_list_parser.h"
+#include "base/network/parser/empty_parser.h"
+#include "base/network/parser/string_list_parser.h"
+#include "base/network/parser/string_value_parser.h"
 
 using namespace Qt::StringLiterals;
 

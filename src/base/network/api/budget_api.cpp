@@ -1,12 +1,12 @@
-#include "network/api/budget_api.h"
+#include "base/network/api/budget_api.h"
 
-#include "bean/filter/date_filter.h"
-#include "bean/json_utils.h"
-#include "bean/user_budget.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/budget_list_parser.h"
-#include "utils/device_utils.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/json_utils.h"
+#include "base/records/user_budget.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/budget_list_parser.h"
+#include "base/utils/device_utils.h"
 
 using namespace Qt::StringLiterals;
 

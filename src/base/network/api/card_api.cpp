@@ -1,10 +1,10 @@
-#include "network/api/card_api.h"
+#include "base/network/api/card_api.h"
 
-#include "bean/card.h"
-#include "bean/json_utils.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/empty_parser.h"
+#include "base/records/card.h"
+#include "base/records/json_utils.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/empty_parser.h"
 
 using namespace Qt::StringLiterals;
 

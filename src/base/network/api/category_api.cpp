@@ -1,15 +1,15 @@
-#include "network/api/category_api.h"
+#include "base/network/api/category_api.h"
 
-#include "bean/category.h"
-#include "bean/json_utils.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/cate_icon_list_parser.h"
-#include "network/parser/cate_list_parser.h"
-#include "network/parser/category_parser.h"
-#include "network/parser/delete_category_check_result_parser.h"
-#include "network/parser/empty_parser.h"
-#include "network/parser/int_value_parser.h"
+#include "base/records/category.h"
+#include "base/records/json_utils.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/cate_icon_list_parser.h"
+#include "base/network/parser/cate_list_parser.h"
+#include "base/network/parser/category_parser.h"
+#include "base/network/parser/delete_category_check_result_parser.h"
+#include "base/network/parser/empty_parser.h"
+#include "base/network/parser/int_value_parser.h"
 
 using namespace Qt::StringLiterals;
 

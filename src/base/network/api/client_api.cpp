@@ -1,9 +1,9 @@
-#include "network/api/client_api.h"
+#include "base/network/api/client_api.h"
 
-#include "account/account_manager.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/home_activity_parser.h"
+#include "base/account/account_manager.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/home_activity_parser.h"
 
 QCoro::Task<APIResult> ClientAPI::init(const QString &userId, qint64 configVersion, bool newInstall)
 {

@@ -1,8 +1,8 @@
-#include "network/api/common_api.h"
+#include "base/network/api/common_api.h"
 
-#include "config/image_host_config.h"
-#include "network/api/common_request.h"
-#include "network/parser/string_value_parser.h"
+#include "base/config/image_host_config.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/string_value_parser.h"
 
 QCoro::Task<APIResult> CommonAPI::getUploadToken(QString userId, int uploadKind)
 {

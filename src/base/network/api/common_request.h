@@ -1,7 +1,7 @@
 #pragma once
 
-#include "network/api/abs_request.h"
-#include "network/parser/abs_parser.h"
+#include "base/network/api/abs_request.h"
+#include "base/network/parser/abs_parser.h"
 
 #include <utility>
 

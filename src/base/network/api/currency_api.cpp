@@ -1,8 +1,8 @@
-#include "network/api/currency_api.h"
+#include "base/network/api/currency_api.h"
 
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/currency_list_parser.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/currency_list_parser.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,12 +1,12 @@
-#include "network/api/import_api.h"
+#include "base/network/api/import_api.h"
 
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/empty_parser.h"
-#include "network/parser/import_pack_list_parser.h"
-#include "network/parser/import_pack_parser.h"
-#include "network/parser/import_platform_list_parser.h"
-#include "network/parser/import_result_parser.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/empty_parser.h"
+#include "base/network/parser/import_pack_list_parser.h"
+#include "base/network/parser/import_pack_parser.h"
+#include "base/network/parser/import_platform_list_parser.h"
+#include "base/network/parser/import_result_parser.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "network/api/abs_request.h"
-#include "network/api/api_result.h"
+#include "base/network/api/abs_request.h"
+#include "base/network/api/api_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bean/bill.h"
-#include "bean/installment.h"
-#include "network/api/api_result.h"
-#include "utils/json.h"
+#include "base/records/bill.h"
+#include "base/records/installment.h"
+#include "base/network/api/api_result.h"
+#include "base/utils/json.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

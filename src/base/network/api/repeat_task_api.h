@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bean/bill.h"
-#include "bean/repeat_task.h"
-#include "network/api/api_result.h"
-#include "utils/json.h"
+#include "base/records/bill.h"
+#include "base/records/repeat_task.h"
+#include "base/network/api/api_result.h"
+#include "base/utils/json.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

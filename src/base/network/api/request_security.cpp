@@ -1,8 +1,8 @@
-#include "network/api/request_security.h"
+#include "base/network/api/request_security.h"
 
-#include "utils/app_config.h"
-#include "utils/clock.h"
-#include "utils/functions.h"
+#include "base/utils/app_config.h"
+#include "base/utils/clock.h"
+#include "base/utils/functions.h"
 
 QString RequestSecurity::buildRequestId(
     int buildNumber, const QString &packageId, const QString &area, const QString &action)

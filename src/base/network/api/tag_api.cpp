@@ -1,12 +1,12 @@
-#include "network/api/tag_api.h"
+#include "base/network/api/tag_api.h"
 
-#include "bean/json_utils.h"
-#include "network/api/api_params.h"
-#include "network/api/common_request.h"
-#include "network/parser/empty_parser.h"
-#include "network/parser/tag_group_list_parser.h"
-#include "network/parser/tag_group_parser.h"
-#include "network/parser/tag_parser.h"
+#include "base/records/json_utils.h"
+#include "base/network/api/api_params.h"
+#include "base/network/api/common_request.h"
+#include "base/network/parser/empty_parser.h"
+#include "base/network/parser/tag_group_list_parser.h"
+#include "base/network/parser/tag_group_parser.h"
+#include "base/network/parser/tag_parser.h"
 
 using namespace Qt::StringLiterals;
 

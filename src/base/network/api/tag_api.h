@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/api/api_result.h"
+#include "base/network/api/api_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

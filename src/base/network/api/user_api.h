@@ -1,7 +1,7 @@
 #pragma once
 
-#include "network/api/api_result.h"
-#include "utils/json.h"
+#include "base/network/api/api_result.h"
+#include "base/utils/json.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

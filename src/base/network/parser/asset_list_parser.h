@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bean/asset.h"
-#include "network/parser/abs_parser.h"
+#include "base/records/asset.h"
+#include "base/network/parser/abs_parser.h"
 
 // Each element of "list" read as an Asset.
 class AssetListParser : public AbsListParser<Asset>

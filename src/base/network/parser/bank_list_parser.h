@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bean/bank.h"
-#include "network/parser/abs_parser.h"
+#include "base/records/bank.h"
+#include "base/network/parser/abs_parser.h"
 
 // Each element of "list" read as a Bank.
 class BankListParser : public AbsListParser<Bank>

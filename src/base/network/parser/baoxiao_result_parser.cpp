@@ -1,6 +1,6 @@
-#include "network/parser/baoxiao_result_parser.h"
+#include "base/network/parser/baoxiao_result_parser.h"
 
-#include "bean/json_reader.h"
+#include "base/records/json_reader.h"
 
 std::optional<BaoxiaoResult> BaoxiaoResultParser::parseFromJson(
     const std::optional<Json> &data) const

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bean/asset.h"
-#include "bean/bill.h"
-#include "network/parser/abs_parser.h"
+#include "base/records/asset.h"
+#include "base/records/bill.h"
+#include "base/network/parser/abs_parser.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bean/user_budget.h"
-#include "network/parser/abs_parser.h"
+#include "base/records/user_budget.h"
+#include "base/network/parser/abs_parser.h"
 
 // Each element of "list" read as a UserBudget.
 class BudgetListParser : public AbsListParser<UserBudget>

@@ -1,4 +1,4 @@
-#include "network/parser/import_result_parser.h"
+#include "base/network/parser/import_result_parser.h"
 
 std::optional<ImportResult> ImportResultParser::parseFromJson(const std::optional<Json> &data) const
 {

@@ -1,6 +1,6 @@
-#include "network/parser/int_list_parser.h"
+#include "base/network/parser/int_list_parser.h"
 
-#include "bean/json_utils.h"
+#include "base/records/json_utils.h"
 
 #include <cmath>
 

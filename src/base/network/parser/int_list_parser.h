@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/parser/abs_parser.h"
+#include "base/network/parser/abs_parser.h"
 
 // The elements of "list" as integers: integers as they are, other numbers truncated toward
 // zero; any other kind throws.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/parser/abs_parser.h"
+#include "base/network/parser/abs_parser.h"
 
 // The object under "v" of the answer's data; none when "v" is missing or null.
 class JsonValueParser : public AbsParser<Json>

@@ -1,6 +1,6 @@
-#include "network/parser/login_data.h"
+#include "base/network/parser/login_data.h"
 
-#include "bean/json_reader.h"
+#include "base/records/json_reader.h"
 
 std::optional<LoginData> LoginDataParser::parseFromJson(const std::optional<Json> &data) const
 {

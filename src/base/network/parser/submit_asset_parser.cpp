@@ -1,6 +1,6 @@
-#include "network/parser/submit_asset_parser.h"
+#include "base/network/parser/submit_asset_parser.h"
 
-#include "bean/json_reader.h"
+#include "base/records/json_reader.h"
 
 std::optional<SubmitAssetWrapper> SubmitAssetParser::parseFromJson(
     const std::optional<Json> &data) const

@@ -1,6 +1,6 @@
-#include "network/parser/sync_result_parser.h"
+#include "base/network/parser/sync_result_parser.h"
 
-#include "bean/json_reader.h"
+#include "base/records/json_reader.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/parser/abs_parser.h"
+#include "base/network/parser/abs_parser.h"
 
 #include <QList>
 

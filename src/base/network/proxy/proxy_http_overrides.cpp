@@ -1,6 +1,6 @@
-#include "network/proxy/proxy_http_overrides.h"
+#include "base/network/proxy/proxy_http_overrides.h"
 
-#include "config/server_host_config.h"
+#include "base/config/server_host_config.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "utils/money/money_settings.h"
+#include "base/utils/money/money_settings.h"
 
 namespace {
 

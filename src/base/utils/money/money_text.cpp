@@ -1,9 +1,9 @@
-#include "utils/money/money_text.h"
+#include "base/utils/money/money_text.h"
 
-#include "currency/currency_helper.h"
-#include "utils/decimal.h"
-#include "utils/money/money_settings.h"
-#include "utils/money/nx_money_formatter.h"
+#include "base/currency/currency_helper.h"
+#include "base/utils/decimal.h"
+#include "base/utils/money/money_settings.h"
+#include "base/utils/money/nx_money_formatter.h"
 
 #include <cmath>
 

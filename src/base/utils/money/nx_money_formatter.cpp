@@ -1,7 +1,7 @@
-#include "utils/money/nx_money_formatter.h"
+#include "base/utils/money/nx_money_formatter.h"
 
-#include "utils/decimal.h"
-#include "utils/precision_limit_formatter.h"
+#include "base/utils/decimal.h"
+#include "base/utils/precision_limit_formatter.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/text_input_formatter.h"
+#include "base/utils/text_input_formatter.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "fake_money_settings.h"
+#include "support/fake_money_settings.h"
 
-#include "currency/currency_helper.h"
-#include "utils/money/money_text.h"
-#include "utils/money/nx_money_formatter.h"
+#include "base/currency/currency_helper.h"
+#include "base/utils/money/money_text.h"
+#include "base/utils/money/nx_money_formatter.h"
 
 #include <QLocale>
 

@@ -1,0 +1,131 @@
+#include "base/native_channel/native_method_channel.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QPointer>
+
+#include <deque>
+#include <exception>
+#include <utility>
+
+namespace {
+
+struct Waiting
+{
+    MethodCall call;
+    NativeMethodChannel::Reply reply;
+};
+
+struct ChannelState
+{
+    NativeMethodChannel::Handler handler;
+    QPointer<const QObject> context;
+    bool hasContext = false;
+    std::deque<Waiting> waiting;
+};
+
+ChannelState &state()
+{
+    static ChannelState s;
+    return s;
+}
+
+bool handlerAlive()
+{
+    ChannelState &s = state();
+    if (!s.handler)
+        return false;
+    if (s.hasContext && !s.context) {
+        s.handler = nullptr;
+        s.hasContext = false;
+        return false;
+    }
+    return true;
+}
+
+void answer(const NativeMethodChannel::Reply &reply, const MethodResult &result)
+{
+    if (reply)
+        reply(result);
+}
+
+void handle(const MethodCall &call, const NativeMethodChannel::Reply &reply)
+{
+    // The method only: the argument of "wechatAuth" is a sign-in code.
+    qDebug().noquote() << "=====native call:" << call.method;
+    // A copy: the handler may replace itself.
+    const NativeMethodChannel::Handler handler = state().handler;
+    MethodResult result;
+    try {
+        result = handler(call);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "=====native call" << call.method << "failed:" << e.what();
+        result = MethodResult::error(QStringLiteral("error"), QString::fromUtf8(e.what()));
+    }
+    answer(reply, result);
+}
+
+} // namespace
+
+void NativeMethodChannel::init(Handler handler, const QObject *context)
+{
+    try {
+        ChannelState &s = state();
+        s.handler = std::move(handler);
+        s.context = context;
+        s.hasContext = context != nullptr;
+        if (!s.handler)
+            return;
+        std::deque<Waiting> waiting;
+        waiting.swap(s.waiting);
+        for (Waiting &w : waiting) {
+            if (handlerAlive())
+                handle(w.call, w.reply);
+            else
+                s.waiting.push_back(std::move(w));
+        }
+    } catch (const std::exception &e) {
+        qWarning() << "=====native channel handler not set:" << e.what();
+    }
+}
+
+void NativeMethodChannel::release(const QObject *context)
+{
+    ChannelState &s = state();
+    if (s.hasContext && s.context == context) {
+        s.handler = nullptr;
+        s.context = nullptr;
+        s.hasContext = false;
+    }
+}
+
+bool NativeMethodChannel::hasHandler()
+{
+    return handlerAlive();
+}
+
+void NativeMethodChannel::invoke(const MethodCall &call, Reply reply)
+{
+    if (handlerAlive()) {
+        handle(call, reply);
+        return;
+    }
+    ChannelState &s = state();
+    if (static_cast<int>(s.waiting.size()) >= kMaxWaitingCalls) {
+        answer(reply, MethodResult::error(QStringLiteral("busy"), QStringLiteral("Not ready")));
+        return;
+    }
+    s.waiting.push_back({ call, std::move(reply) });
+}
+
+void NativeMethodChannel::reset()
+{
+    ChannelState &s = state();
+    s.handler = nullptr;
+    s.context = nullptr;
+    s.hasContext = false;
+    std::deque<Waiting> waiting;
+    waiting.swap(s.waiting);
+    for (const Waiting &w : waiting)
+        answer(w.reply, MethodResult::error(QStringLiteral("closed"), QStringLiteral("Closed")));
+}

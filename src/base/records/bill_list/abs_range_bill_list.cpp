@@ -1,0 +1,411 @@
+#include "base/records/bill_list/abs_range_bill_list.h"
+
+#include "base/records/bill_list/bill_stat_item.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/money/money_settings.h"
+#include "base/utils/permute.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace {
+
+// Sorts like Bill::sortByTime (time, then pack id, then id; stable) but compares small keys and
+// moves every bill at most once, in place, instead of moving bills at every merge step.
+void sortBills(QList<Bill> &bills, bool desc)
+{
+    struct Key
+    {
+        qint64 time;
+        qint64 packId;
+        qint64 id;
+        qsizetype index;
+    };
+    const qsizetype n = bills.size();
+    if (n < 2)
+        return;
+    std::vector<Key> keys;
+    keys.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const Bill &b = std::as_const(bills)[i];
+        keys.push_back({ b.time, b.packId, b.id, i });
+    }
+    const auto before = [desc](const Key &a, const Key &b) {
+        if (a.time != b.time)
+            return desc ? a.time > b.time : a.time < b.time;
+        if (a.packId != b.packId)
+            return desc ? a.packId > b.packId : a.packId < b.packId;
+        if (a.id != b.id)
+            return desc ? a.id > b.id : a.id < b.id;
+        return a.index < b.index; // equal keys keep their order
+    };
+    if (std::is_sorted(keys.cbegin(), keys.cend(), before))
+        return;
+    std::sort(keys.begin(), keys.end(), before);
+    std::vector<qsizetype> order;
+    order.reserve(size_t(n));
+    for (const Key &k : keys)
+        order.push_back(k.index);
+    permuteInPlace(bills, order);
+}
+
+} // namespace
+
+AbsRangeBillList::AbsRangeBillList(std::optional<Asset> account)
+    : asset(std::move(account))
+    , currency(currencyOf(asset))
+{ }
+
+AbsRangeBillList::~AbsRangeBillList() = default;
+
+QString AbsRangeBillList::currencyOf(const std::optional<Asset> &asset)
+{
+    if (!asset)
+        return QString();
+    if (!asset->currency.isNull())
+        return asset->currency;
+    return MoneySettings::current().getBaseCurrency();
+}
+
+void AbsRangeBillList::refresh(QList<Bill> bills, bool sortByTimeDesc)
+{
+    bills_ = std::move(bills);
+    sortByTimeDesc_ = sortByTimeDesc;
+    setup();
+}
+
+void AbsRangeBillList::append(const QList<Bill> &bills)
+{
+    bills_.append(bills);
+    sortByTimeDesc_ = true;
+    setup();
+}
+
+bool AbsRangeBillList::update(const std::optional<Bill> &bill)
+{
+    if (!bill)
+        return false;
+    const qsizetype at = bills_.indexOf(*bill);
+    if (at < 0)
+        return false;
+    bills_[at] = *bill;
+    setup();
+    return true;
+}
+
+bool AbsRangeBillList::remove(const Bill &bill)
+{
+    if (!bills_.removeOne(bill))
+        return false;
+    setup();
+    return true;
+}
+
+void AbsRangeBillList::reset()
+{
+    totalStat_ = StatSet();
+    rows_.clear();
+    groups_.clear();
+    packs_.clear();
+    cateStats_.clear();
+    dayRowIndex_.clear();
+    tagStats_.clear();
+    onReset();
+}
+
+bool AbsRangeBillList::isGroupCollapsed(const AbsBillGroup &group) const
+{
+    return collapseStates_.value(group.getCollapseKey(), false);
+}
+
+void AbsRangeBillList::toggleGroupCollapse(const AbsBillGroup &group)
+{
+    if (!collapsible)
+        return;
+    // The group is rebuilt by the pass: take its key first.
+    const QString key = group.getCollapseKey();
+    collapseStates_.insert(key, !collapseStates_.value(key, false));
+    setup();
+}
+
+void AbsRangeBillList::setCollapseParam()
+{
+    collapsible = true;
+    defaultCollapsed = true;
+}
+
+std::optional<int> AbsRangeBillList::getGroupIndex(qint64 time) const
+{
+    const QDate date = localDateTime(time).date();
+    const LocalDay day { date.year(), date.month(), date.day() };
+    if (const int *row = dayRowIndex_.find(day.key()))
+        return *row;
+    return std::nullopt;
+}
+
+bool AbsRangeBillList::isSameGroup(const Bill &bill, const Bill *previous)
+{
+    if (!previous)
+        return false;
+    const LocalDay previousDay = dayCache_.of(previous->time);
+    return sameGroup(bill, dayCache_.of(bill.time), *previous, previousDay);
+}
+
+const AbsBillGroup *AbsRangeBillList::groupAt(qsizetype row) const
+{
+    const BillListRow &r = rows_.at(size_t(row));
+    return r.kind == BillListRow::Kind::Group ? groups_[size_t(r.index)].get() : nullptr;
+}
+
+const Bill *AbsRangeBillList::billAt(qsizetype row) const
+{
+    const BillListRow &r = rows_.at(size_t(row));
+    switch (r.kind) {
+    case BillListRow::Kind::Bill:
+        return &bills_[r.index];
+    case BillListRow::Kind::Pack:
+        return &packs_[size_t(r.index)];
+    default:
+        return nullptr;
+    }
+}
+
+void AbsRangeBillList::setup()
+{
+    reset();
+    if (bills_.isEmpty())
+        return;
+
+    const QString baseCurrency = MoneySettings::current().getBaseCurrency();
+    const qint64 accountId = asset ? asset->assetId : -1;
+    const QString listCurrency = currency.isNull() ? baseCurrency : currency;
+
+    sortBills(bills_, sortByTimeDesc_);
+    dayCache_.clear(); // the zone may have changed since the last pass
+
+    rows_.reserve(size_t(bills_.size()) + 64);
+    AbsBillGroup *group = nullptr;
+    bool groupCollapsed = false;
+    Bill *previous = nullptr;
+    LocalDay previousDay;
+    qsizetype pack = -1; // the pack bill under construction
+    bool lastRowWasPack = false;
+    bool stateCreated = false;
+
+    const qsizetype count = bills_.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        Bill &bill = bills_[i];
+        bill.isLastInGroup = false; // a mark of an earlier pass may no longer hold
+        const LocalDay day = dayCache_.of(bill.time);
+
+        if (!previous || !sameGroup(bill, day, *previous, previousDay)) {
+            groups_.push_back(buildNewGroup(bill));
+            group = groups_.back().get();
+            groupCollapsed = false;
+            if (collapsible) {
+                const QString &key = group->getCollapseKey();
+                if (!collapseStates_.contains(key)) {
+                    collapseStates_.insert(key, stateCreated ? defaultCollapsed : false);
+                    stateCreated = true;
+                }
+                groupCollapsed = collapseStates_.value(key, false);
+            }
+            rows_.push_back({ BillListRow::Kind::Group, qint32(groups_.size() - 1) });
+            if (previous)
+                previous->isLastInGroup = true;
+            if (lastRowWasPack)
+                packs_[size_t(pack)].isLastInGroup = true;
+            dayRowIndex_.insert(day.key(), int(rows_.size() - 1));
+        }
+
+        if (!groupCollapsed) {
+            if (bill.type == Bill::kTypeBaoxiaoRecord) {
+                if (pack < 0 || packs_[size_t(pack)].packId != bill.packId
+                    || packs_[size_t(pack)].assetid != bill.assetid) {
+                    packs_.push_back(Bill::newPackBill(bill));
+                    pack = qsizetype(packs_.size() - 1);
+                    rows_.push_back({ BillListRow::Kind::Pack, qint32(pack) });
+                    lastRowWasPack = true;
+                }
+                packs_[size_t(pack)].addPackBill(bill, baseCurrency);
+            } else {
+                rows_.push_back({ BillListRow::Kind::Bill, qint32(i) });
+                lastRowWasPack = false;
+            }
+        }
+
+        const BillStatItem item = BillStatItem::fromBill2(bill, false, listCurrency, baseCurrency);
+        const StatSet &s = item.statSet;
+        addFigures(group->statSet, bill, s, accountId, listCurrency, baseCurrency);
+        addFigures(totalStat_, bill, s, accountId, listCurrency, baseCurrency);
+
+        switch (bill.type) {
+        case Bill::kTypeSpend:
+            addCategoryStat(bill, s.pureSpend);
+            break;
+        case Bill::kTypeIncome:
+            addCategoryStat(bill, s.pureIncome);
+            break;
+        case Bill::kTypeBaoxiao:
+            if (s.baoxiaoSpend > 0)
+                addCategoryStat(bill, s.baoxiaoSpend);
+            break;
+        case Bill::kTypeInterestSpend:
+        case Bill::kTypeInterestIncome: {
+            const double b = bill.getMoneyInBase(QString(), baseCurrency);
+            if (b > 0)
+                addCategoryStat(bill, b);
+            break;
+        }
+        default:
+            break;
+        }
+
+        if (loadTagStat && bill.tagList && !bill.tagList->isEmpty()) {
+            auto &byTag = tagStats_[bill.type];
+            for (const Tag &tag : *bill.tagList)
+                byTag.getOrInsert(tag.id, [&tag] { return TagStat(tag); }).statSet.copy(s);
+        }
+
+        previous = &bill;
+        previousDay = day;
+    }
+    previous->isLastInGroup = true;
+    if (lastRowWasPack)
+        packs_[size_t(pack)].isLastInGroup = true;
+}
+
+void AbsRangeBillList::addFigures(StatSet &set, const Bill &bill, const StatSet &item,
+    qint64 accountId, const QString &listCurrency, const QString &baseCurrency)
+{
+    const bool onAccount = bill.assetid == accountId;
+    switch (bill.type) {
+    case Bill::kTypeSpend:
+    case Bill::kTypeIncome:
+        if (item.pureSpend > 0)
+            set.addPureSpend(item.pureSpend);
+        if (item.pureIncome > 0)
+            set.addPureIncome(item.pureIncome);
+        if (item.refundIncome > 0)
+            set.addRefundIncome(item.refundIncome);
+        if (item.refundSpend > 0)
+            set.addRefundSpend(item.refundSpend);
+        if (onAccount) {
+            const double v = bill.getMoneyInBase(listCurrency, baseCurrency);
+            if (bill.type == Bill::kTypeSpend)
+                set.addSpendOut(v);
+            else
+                set.addIncomeIn(v);
+        }
+        break;
+    case Bill::kTypeBaoxiao:
+        if (item.totalBaoXiao >= 0)
+            set.addTotalBaoXiao(item.totalBaoXiao);
+        if (onAccount)
+            set.addBaoxiaoOut(item.baoxiaoWithRefund);
+        if (item.baoxiaoSpend > 0)
+            set.addBaoxiaoSpend(item.baoxiaoSpend);
+        if (item.baoxiaoIncome > 0)
+            set.addBaoxiaoIncome(item.baoxiaoIncome);
+        if (item.refundIncome > 0)
+            set.addRefundIncome(item.refundIncome);
+        if (item.notBaoXiao > 0)
+            set.addNotBaoXiao(item.notBaoXiao);
+        if (item.hasBaoXiao > 0)
+            set.addHasBaoXiao(item.hasBaoXiao);
+        if (item.baoxiaoWithRefund > 0)
+            set.addBaoxiaoWithRefund(item.baoxiaoWithRefund);
+        if (bill.hasBaoxiaoedOld() && bill.targetid == accountId)
+            set.addBaoxiaoIn(bill.extra->baoxiaov >= 0 ? bill.extra->baoxiaov : bill.money);
+        break;
+    case Bill::kTypeTransfer: {
+        if (item.transferFee > 0) {
+            set.addTransferFee(item.transferFee);
+            if (bill.fromid == accountId)
+                set.addTransferFeeOut(item.transferFee);
+        }
+        const double withCoupon = item.transfer + item.coupon;
+        if (bill.fromid == accountId)
+            set.addTransferOut(item.transfer);
+        else if (bill.targetid == accountId)
+            set.addTransferIn(withCoupon);
+        set.addTransfer(withCoupon);
+        break;
+    }
+    case Bill::kTypeCreditRepay: {
+        if (item.transferFee > 0) {
+            set.addTransferFee(item.transferFee);
+            if (bill.fromid == accountId)
+                set.addTransferFeeOut(item.transferFee);
+        }
+        const double withCoupon = item.creditHuanKuan + item.coupon;
+        if (bill.fromid == accountId)
+            set.addCreditHuanKuanOut(item.creditHuanKuan);
+        else if (bill.targetid == accountId)
+            set.addCreditHuanKuanIn(withCoupon);
+        set.addCreditHuanKuan(withCoupon);
+        break;
+    }
+    case Bill::kTypeDebtReceive:
+        set.addZhaiwuShouKuanIn(bill.getMoneyInBase(QString(), baseCurrency));
+        break;
+    case Bill::kTypeDebtBorrow:
+        set.addZhaiwuDebtIn(bill.getMoneyInBase(QString(), baseCurrency));
+        break;
+    case Bill::kTypeDebtLend:
+        set.addZhaiwuLoanOut(bill.getMoneyInBase(QString(), baseCurrency));
+        break;
+    case Bill::kTypeDebtRepay:
+        set.addZhaiwuHuanKuanOut(bill.getMoneyInBase(QString(), baseCurrency));
+        break;
+    case Bill::kTypeInterestSpend: {
+        const double b = bill.getMoneyInBase(QString(), baseCurrency);
+        if (b > 0) {
+            set.addZhaiwuLixiSpend(b);
+            if (bill.getDebtAboutAssetId() == accountId)
+                set.addZhaiwuLixiOutflow(b);
+        }
+        break;
+    }
+    case Bill::kTypeInterestIncome: {
+        const double b = bill.getMoneyInBase(QString(), baseCurrency);
+        if (b > 0) {
+            set.addZhaiwuLixiIncome(b);
+            if (bill.getDebtAboutAssetId() == accountId)
+                set.addZhaiwuLixiInflow(b);
+        }
+        break;
+    }
+    case Bill::kTypeRefund:
+        set.addRefund(item.refund);
+        if (onAccount)
+            set.addRefundIn(item.refund);
+        break;
+    case Bill::kTypeBaoxiaoRecord:
+        set.addEDBaoxiao(item.edBaoxiao);
+        if (onAccount)
+            set.addBaoxiaoIn(item.edBaoxiao);
+        break;
+    default:
+        break;
+    }
+
+    if (item.coupon > 0)
+        set.addCoupon(item.coupon);
+    set.setFlag(item.totalFlagBoth, item.totalFlagNotBudget, item.totalFlagNotCount);
+    set.addImageCount(item.imageCount);
+}
+
+void AbsRangeBillList::addCategoryStat(const Bill &bill, double value)
+{
+    if (!bill.category || !(value > 0))
+        return;
+    const qint64 cateId = bill.category->id.value_or(bill.cateid.value_or(-1));
+    CategoryStat &stat = cateStats_[bill.type].getOrInsert(
+        cateId, [&bill] { return CategoryStat(bill.category); });
+    if (bill.isAllSpend() || bill.hasBaoxiaoedCompat())
+        stat.statSet.addPureSpend(value);
+    else if (bill.isAllIncome())
+        stat.statSet.addPureIncome(value);
+}

@@ -1,0 +1,77 @@
+#include "base/records/bill_list/bill_group_credit.h"
+
+#include "base/records/bill_list/range_bill_list_credit.h"
+#include "base/intl/s.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/money/money_text.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+QString BillGroupCredit::getTitle() const
+{
+    if (title_.isNull())
+        title_ = twoDigits(RangeBillListCredit::getStartCreditMonth(time, statedate, statein))
+            + S::current().common_month();
+    return title_;
+}
+
+double BillGroupCredit::inflow() const
+{
+    const StatSet &s = statSet;
+    return s.incomeIn + s.baoxiaoIn + s.refundIn + s.transferIn + s.creditHuanKuanIn
+        + s.zhaiwuDebtIn + s.zhaiwuShouKuanIn + s.zhaiwuLixiInflow;
+}
+
+double BillGroupCredit::outflow() const
+{
+    const StatSet &s = statSet;
+    return s.spendOut + s.baoxiaoOut + s.transferOut + s.transferFeeOut + s.creditHuanKuanOut
+        + s.zhaiwuLoanOut + s.zhaiwuHuanKuanOut + s.zhaiwuLixiOutflow;
+}
+
+QString BillGroupCredit::getTotal() const
+{
+    const S &s = S::current();
+    return s.inflow() + QLatin1Char(':') + formatMoney(inflow()) + QLatin1Char(' ') + s.outflow()
+        + QLatin1Char(':') + formatMoney(outflow());
+}
+
+QString BillGroupCredit::getDateRange() const
+{
+    if (statedate <= 1)
+        return QStringLiteral("");
+    const QDate date = localDateTime(time).date();
+    const int y = date.year();
+    const int m = date.month();
+    const int e = RangeBillListCredit::getStartCreditMonth(time, statedate, statein);
+    if (e < 1)
+        return QStringLiteral(""); // no time, no cycle
+    const int f = e - 1 > 0 ? e - 1 : 12;
+    const int g = statein ? statedate + 1 : statedate; // first day of the cycle
+    const int l = statein ? statedate : statedate - 1; // last day of the cycle
+
+    // The month before the statement month lies in the group's year, or in the year before
+    // when the statement month is January of the group's year.
+    const int startYear = e == 1 && m == 1 ? y - 1 : y;
+    int startMonth = f;
+    int startDay = g;
+    if (getLastDateOfMonth(startYear, f) < g) {
+        startMonth = e;
+        startDay = 1;
+    }
+    // The statement month is the group's month or the next one (January of the next year
+    // after December).
+    const int endYear = e < m ? y + 1 : y;
+    const int endDay = std::min(l, getLastDateOfMonth(endYear, e));
+    return twoDigits(startMonth) + QLatin1Char('/') + twoDigits(startDay) + QStringLiteral(" - ")
+        + twoDigits(e) + QLatin1Char('/') + twoDigits(endDay);
+}
+
+QString BillGroupCredit::buildCollapseKey() const
+{
+    const QDate date = localDateTime(time).date();
+    return QStringLiteral("cr") + fourDigits(date.year()) + twoDigits(date.month())
+        + twoDigits(date.day());
+}

@@ -1,0 +1,20 @@
+#include "base/records/bill_list/bill_group_month.h"
+
+#include "base/utils/date_time_extension.h"
+#include "base/utils/date_utils.h"
+
+#include <QDate>
+
+QString BillGroupMonth::getTitle() const
+{
+    if (title_.isNull())
+        title_ = DateTimeExtension::formattedMonth(localDateTime(time).date());
+    return title_;
+}
+
+QString BillGroupMonth::buildCollapseKey() const
+{
+    const QDate date = localDateTime(time).date();
+    return QLatin1Char('m') + fourDigits(date.year()) + twoDigits(date.month())
+        + twoDigits(date.day());
+}

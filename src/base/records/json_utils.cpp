@@ -1,0 +1,178 @@
+#include "base/records/json_utils.h"
+
+#include <QDebug>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+Json decodeText(const Json &text, const char *what)
+{
+    try {
+        return Json::parse(text.get_ref<const std::string &>());
+    } catch (const Json::parse_error &e) {
+        throw JsonTypeError(std::string(what) + ": not a JSON text: " + e.what());
+    }
+}
+
+std::optional<qint64> parseDecimalInteger(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+std::optional<Json> stringToMap(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    Json decoded;
+    const Json *v = &value;
+    if (value.is_string()) {
+        decoded = decodeText(value, "nested record");
+        v = &decoded;
+    }
+    if (v->is_null())
+        return std::nullopt;
+    if (v->is_array() && v->empty())
+        return std::nullopt;
+    if (!v->is_object())
+        throw JsonTypeError(
+            "nested record: expected an object, got " + std::string(v->type_name()));
+    if (v == &decoded)
+        return decoded;
+    return *v;
+}
+
+qint64 parseAsInt(const Json &value, qint64 defaultValue)
+{
+    if (value.is_null())
+        return defaultValue;
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned()
+            && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max())) {
+            qDebug() << "parseAsInt: out of range:" << jsonDump(value);
+            return defaultValue;
+        }
+        return value.get<qint64>();
+    }
+    if (value.is_number_float()) {
+        const double d = std::trunc(value.get<double>());
+        // 2^63 is the first double that no longer fits.
+        if (std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+            return static_cast<qint64>(d);
+        qDebug() << "parseAsInt: out of range:" << jsonDump(value);
+        return defaultValue;
+    }
+    if (value.is_string()) {
+        if (const auto n = parseDecimalInteger(QString::fromStdString(value.get<std::string>())))
+            return *n;
+    }
+    qDebug() << "parseAsInt: not an integer:" << jsonDump(value);
+    return defaultValue;
+}
+
+double parseAsDouble(const Json &value, double defValue)
+{
+    if (value.is_null())
+        return defValue;
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double d = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+        qDebug() << "parseAsDouble: not a number:" << jsonDump(value);
+        return defValue;
+    }
+    throw JsonTypeError("expected a number, got " + std::string(value.type_name()));
+}
+
+std::optional<QStringList> parseJsonImages(const Json &map)
+{
+    if (!map.is_object())
+        throw JsonTypeError("images: the record is not an object");
+    const auto it = map.find("images");
+    if (it == map.end())
+        return std::nullopt;
+    Json decoded;
+    const Json *list = &*it;
+    if (it->is_string()) {
+        decoded = decodeText(*it, "images");
+        if (!decoded.is_array() && !decoded.is_null())
+            throw JsonTypeError("images: expected a list, got " + std::string(decoded.type_name()));
+        list = &decoded;
+    }
+    QStringList images;
+    if (!list->is_array())
+        return images;
+    images.reserve(qsizetype(list->size()));
+    for (const Json &entry : *list) {
+        if (entry.is_null())
+            continue;
+        images.append(jsonToText(entry, "images entry"));
+    }
+    return images;
+}
+
+std::optional<QStringList> parseJsonTags(const Json &map)
+{
+    if (!map.is_object())
+        return std::nullopt;
+    const auto it = map.find("tags");
+    if (it == map.end() || !it->is_array())
+        return std::nullopt;
+    QStringList tags;
+    for (const Json &entry : *it) {
+        if (entry.is_string())
+            tags.append(QString::fromStdString(entry.get<std::string>()));
+    }
+    return tags;
+}
+
+qint64 jsonToInt(const Json &value, const char *what)
+{
+    if (!value.is_number_integer())
+        throw JsonTypeError(
+            std::string(what) + ": expected an integer, got " + std::string(value.type_name()));
+    if (value.is_number_unsigned()
+        && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        throw JsonTypeError(std::string(what) + ": integer out of range");
+    return value.get<qint64>();
+}
+
+QString jsonToText(const Json &value, const char *what)
+{
+    if (!value.is_string())
+        throw JsonTypeError(
+            std::string(what) + ": expected a text, got " + std::string(value.type_name()));
+    return QString::fromStdString(value.get_ref<const std::string &>());
+}
+
+Json jsonText(const QString &text)
+{
+    if (text.isNull())
+        return Json();
+    return text.toStdString();
+}
+
+Json jsonTextList(const std::optional<QStringList> &list)
+{
+    if (!list)
+        return Json();
+    Json out = Json::array();
+    for (const QString &s : *list)
+        out.push_back(jsonText(s));
+    return out;
+}
+
+QString jsonDump(const Json &value)
+{
+    return QString::fromStdString(value.dump());
+}

@@ -1,0 +1,46 @@
+#include "base/records/repeat_task.h"
+
+#include "base/records/json_reader.h"
+
+RepeatTask RepeatTask::fromJson(const Json &map)
+{
+    JsonReader r(map, "RepeatTask");
+    RepeatTask task;
+    task.taskId = r.optInt("id");
+    task.userId = r.text("userid");
+    task.createInSec = r.optInt("createtime");
+    task.updateInSec = r.optInt("updatetime");
+    task.type = int(r.requireInt("type"));
+    if (std::optional<qint64> count = r.optInt("count"))
+        task.count = int(*count);
+    if (std::optional<qint64> status = r.optInt("status"))
+        task.status = int(*status);
+    task.packId = r.optInt("packid");
+    task.data = RepeatTaskData::fromJson(r.nested("data"));
+    return task;
+}
+
+Json RepeatTask::toJson() const
+{
+    return toJsonWithData(false);
+}
+
+Json RepeatTask::toDbJson() const
+{
+    return toJsonWithData(true);
+}
+
+Json RepeatTask::toJsonWithData(bool encodeData) const
+{
+    Json json = Json::object();
+    json["id"] = jsonOptional(taskId);
+    json["userid"] = jsonText(userId);
+    json["createtime"] = jsonOptional(createInSec);
+    json["updatetime"] = jsonOptional(updateInSec);
+    json["type"] = type;
+    json["count"] = jsonOptional(count);
+    json["status"] = jsonOptional(status);
+    json["packid"] = jsonOptional(packId);
+    json["data"] = convertToJson(data, encodeData);
+    return json;
+}

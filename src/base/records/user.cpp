@@ -1,0 +1,85 @@
+#include "base/records/user.h"
+
+#include "base/records/json_reader.h"
+#include "base/intl/s.h"
+#include "base/utils/clock.h"
+
+#include <algorithm>
+#include <limits>
+
+std::optional<User> User::fromJson(const Json &json)
+{
+    if (json.is_null())
+        return std::nullopt;
+    const JsonReader r(json, "User");
+    if (r.isNull("id"))
+        return std::nullopt;
+    User user;
+    user.id = r.requireText("id");
+    user.name = r.text("name");
+    user.avatar = r.text("avatar");
+    user.phone = r.text("phone");
+    user.email = r.text("email");
+    user.headerimg = r.text("headerimg");
+    user.time = r.optInt("time");
+    if (const std::optional<qint64> platform = r.optInt("platform")) {
+        if (*platform < std::numeric_limits<int>::min()
+            || *platform > std::numeric_limits<int>::max())
+            r.fail("platform", "a 32-bit integer", *r.find("platform"));
+        user.platform = int(*platform);
+    }
+    user.weixinid = r.text("weixinid");
+    user.appleid = r.text("appleid");
+    return user;
+}
+
+Json User::toJson() const
+{
+    Json json = Json::object();
+    json["id"] = id.toStdString();
+    json["name"] = jsonText(name);
+    json["avatar"] = jsonText(avatar);
+    json["phone"] = jsonText(phone);
+    json["email"] = jsonText(email);
+    json["headerimg"] = jsonText(headerimg);
+    json["time"] = jsonOptional(time);
+    json["platform"] = jsonOptional(platform);
+    json["weixinid"] = jsonText(weixinid);
+    json["appleid"] = jsonText(appleid);
+    return json;
+}
+
+int User::dayCount()
+{
+    if (!time)
+        time = Clock::nowSeconds();
+    constexpr qint64 kDaySeconds = 24 * 3600;
+    const qint64 days = (Clock::nowSeconds() - *time) / kDaySeconds;
+    return int(std::max<qint64>(1, days));
+}
+
+QString User::getAccount() const
+{
+    const QString none = QStringLiteral("--");
+    switch (platform.value_or(0)) {
+    case 2:
+        return phone.isNull() ? none : phone;
+    case 3:
+        return S::current().platform_weibo();
+    case 5:
+        return QStringLiteral("QQ");
+    case 6:
+        return email.isEmpty() ? none : email;
+    case 7:
+        return S::current().platform_wechat();
+    case 10:
+        return QStringLiteral("AppleID");
+    default:
+        return none;
+    }
+}
+
+bool User::operator==(const User &other) const
+{
+    return toJson() == other.toJson();
+}

@@ -1,0 +1,363 @@
+#include "base/settings/kv.h"
+
+#include "base/account/account_manager.h"
+#include "base/encrypt/encrypt.h"
+#include "base/encrypt/encrypt_key_file.h"
+#include "base/utils/json.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+namespace {
+
+using Value = std::variant<QString, qint64, double>;
+
+constexpr int kFormat = 1;
+constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+struct Store
+{
+    bool open = false;
+    QString folder;
+    QHash<QString, Value> values;
+    int batchDepth = 0;
+    bool dirty = false;
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+Store &openStore()
+{
+    Store &s = store();
+    if (!s.open)
+        throw std::logic_error("settings store used before KV::init");
+    return s;
+}
+
+QString filePathIn(const QString &folder)
+{
+    return folder + QLatin1Char('/') + QLatin1String(KV::kFileName);
+}
+
+void loadFile(Store &s)
+{
+    const QString path = filePathIn(s.folder);
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "=====cannot read the settings file" << path << file.errorString();
+        return;
+    }
+    const Json doc = Json::parse(file.readAll().toStdString(), nullptr, false);
+    file.close();
+    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
+        // Keep the damaged file for inspection instead of overwriting it with the next write.
+        qWarning() << "=====the settings file is damaged, starting empty:" << path;
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        QFile::rename(path, aside);
+        return;
+    }
+    for (const auto &[key, value] : doc["values"].items()) {
+        const QString k = QString::fromStdString(key);
+        if (value.is_string())
+            s.values.insert(k, QString::fromStdString(value.get<std::string>()));
+        else if (value.is_number_integer() && !value.is_number_unsigned())
+            s.values.insert(k, value.get<qint64>());
+        else if (value.is_number_unsigned() && value.get<quint64>() <= quint64(INT64_MAX))
+            s.values.insert(k, qint64(value.get<quint64>()));
+        else if (value.is_number_float())
+            s.values.insert(k, value.get<double>());
+        else
+            qWarning() << "=====settings value of an unknown kind skipped:" << k;
+    }
+}
+
+bool writeFile(Store &s)
+{
+    QStringList keys = s.values.keys();
+    std::sort(keys.begin(), keys.end());
+    Json values = Json::object();
+    for (const QString &key : keys) {
+        const Value &v = s.values.value(key);
+        const std::string k = key.toStdString();
+        if (const auto *text = std::get_if<QString>(&v))
+            values[k] = text->toStdString();
+        else if (const auto *integer = std::get_if<qint64>(&v))
+            values[k] = *integer;
+        else
+            values[k] = std::get<double>(v);
+    }
+    Json doc = Json::object();
+    doc["format"] = kFormat;
+    doc["values"] = std::move(values);
+    const QByteArray bytes = QByteArray::fromStdString(doc.dump(1)) + '\n';
+
+    QSaveFile file(filePathIn(s.folder));
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "=====cannot write the settings file" << file.errorString();
+        return false;
+    }
+    file.setPermissions(kOwnerOnly);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning() << "=====cannot write the settings file" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Writes the file now, or marks it for the end of the running batch.
+bool persist(Store &s)
+{
+    if (s.batchDepth > 0) {
+        s.dirty = true;
+        return true;
+    }
+    s.dirty = false;
+    return writeFile(s);
+}
+
+bool put(const QString &key, Value value)
+{
+    Store &s = openStore();
+    const auto it = s.values.constFind(key);
+    if (it != s.values.cend() && *it == value)
+        return true;
+    s.values.insert(key, std::move(value));
+    return persist(s);
+}
+
+const Value *find(const QString &key)
+{
+    Store &s = openStore();
+    const auto it = s.values.constFind(key);
+    return it == s.values.cend() ? nullptr : &*it;
+}
+
+[[noreturn]] void wrongKind(const QString &key, const char *wanted)
+{
+    throw KvTypeError(
+        QStringLiteral("setting \"%1\" is not %2").arg(key, QLatin1String(wanted)).toStdString());
+}
+
+} // namespace
+
+void KV::init()
+{
+    if (store().open)
+        return;
+    openAt(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+void KV::openAt(const QString &folder)
+{
+    Store &s = store();
+    s = Store {};
+    s.folder = folder;
+    QDir().mkpath(folder);
+    QFile::setPermissions(
+        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EncryptKeyFile::loadOrCreate(folder + QLatin1Char('/') + QLatin1String(kKeyFileName));
+    loadFile(s);
+    s.open = true;
+}
+
+void KV::close()
+{
+    store() = Store {};
+    Encrypt::clearKey();
+}
+
+bool KV::isOpen()
+{
+    return store().open;
+}
+
+QString KV::filePath()
+{
+    return filePathIn(openStore().folder);
+}
+
+KV::Batch::Batch()
+{
+    ++openStore().batchDepth;
+}
+
+KV::Batch::~Batch()
+{
+    commit();
+}
+
+bool KV::Batch::commit()
+{
+    if (done_)
+        return true;
+    done_ = true;
+    Store &s = store();
+    if (!s.open || s.batchDepth == 0)
+        return false;
+    if (--s.batchDepth > 0 || !s.dirty)
+        return true;
+    return persist(s);
+}
+
+std::optional<QString> KV::getString(const QString &key, bool decrypt)
+{
+    const Value *v = find(key);
+    if (!v)
+        return std::nullopt;
+    const auto *text = std::get_if<QString>(v);
+    if (!text)
+        wrongKind(key, "a text");
+    return decrypt ? Encrypt::aesDecrypt(*text) : *text;
+}
+
+bool KV::setString(const QString &key, const std::optional<QString> &value, bool encrypt)
+{
+    if (!value)
+        return remove(key);
+    return put(key, encrypt ? Encrypt::aesEncrypt(*value) : *value);
+}
+
+std::optional<qint64> KV::getInt(const QString &key)
+{
+    const Value *v = find(key);
+    if (!v)
+        return std::nullopt;
+    const auto *integer = std::get_if<qint64>(v);
+    if (!integer)
+        wrongKind(key, "an integer");
+    return *integer;
+}
+
+bool KV::setInt(const QString &key, qint64 value)
+{
+    return put(key, value);
+}
+
+bool KV::getBool(const QString &key, bool def)
+{
+    const std::optional<qint64> stored = getInt(key);
+    if (!stored)
+        return def;
+    return *stored == 1;
+}
+
+bool KV::setBool(const QString &key, bool value)
+{
+    return setInt(key, value ? 1 : 0);
+}
+
+std::optional<double> KV::getDouble(const QString &key)
+{
+    const Value *v = find(key);
+    if (!v)
+        return std::nullopt;
+    const auto *number = std::get_if<double>(v);
+    if (!number)
+        wrongKind(key, "a double");
+    return *number;
+}
+
+bool KV::setDouble(const QString &key, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    return put(key, value);
+}
+
+bool KV::remove(const QString &key)
+{
+    Store &s = openStore();
+    if (!s.values.remove(key))
+        return true;
+    return persist(s);
+}
+
+bool KV::containsKey(const QString &key)
+{
+    return find(key) != nullptr;
+}
+
+QStringList KV::keys()
+{
+    QStringList all = openStore().values.keys();
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+bool KV::saveSysString(const QString &key, const std::optional<QString> &value, bool encrypt)
+{
+    return setString(key, value, encrypt);
+}
+
+QString KV::getSysString(const QString &key, const QString &def, bool decrypt)
+{
+    return getString(key, decrypt).value_or(def);
+}
+
+QString KV::userKey(const QString &key)
+{
+    const AccountManager &account = AccountManager::accountManager();
+    if (!account.isLogin())
+        return key;
+    return account.getLoginUserId() + QLatin1Char('_') + key;
+}
+
+bool KV::saveUserString(const QString &key, const std::optional<QString> &value)
+{
+    return setString(userKey(key), value);
+}
+
+std::optional<QString> KV::getUserString(const QString &key)
+{
+    return getString(userKey(key));
+}
+
+QString KV::getUserString(const QString &key, const QString &def)
+{
+    return getString(userKey(key)).value_or(def);
+}
+
+bool KV::saveUserInt(const QString &key, qint64 value)
+{
+    return setInt(userKey(key), value);
+}
+
+std::optional<qint64> KV::getUserInt(const QString &key)
+{
+    return getInt(userKey(key));
+}
+
+qint64 KV::getUserInt(const QString &key, qint64 def)
+{
+    return getInt(userKey(key)).value_or(def);
+}
+
+bool KV::saveUserBool(const QString &key, bool value)
+{
+    return setBool(userKey(key), value);
+}
+
+bool KV::getUserBool(const QString &key, bool def)
+{
+    return getBool(userKey(key), def);
+}
+
+bool KV::removeUser(const QString &key)
+{
+    return remove(userKey(key));
+}

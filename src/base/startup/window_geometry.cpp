@@ -1,0 +1,66 @@
+#include "base/startup/window_geometry.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const ScreenSource *gInstalled = nullptr;
+
+} // namespace
+
+const ScreenSource &ScreenSource::current()
+{
+    static const SystemScreenSource system;
+    return gInstalled ? *gInstalled : system;
+}
+
+void ScreenSource::install(const ScreenSource *source)
+{
+    gInstalled = source;
+}
+
+QList<DisplayInfo> SystemScreenSource::displays() const
+{
+    QList<DisplayInfo> out;
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        DisplayInfo info;
+        info.size = screen->size();
+        info.visibleSize = QSizeF(screen->availableSize());
+        info.scaleFactor = screen->devicePixelRatio();
+        out.append(info);
+    }
+    return out;
+}
+
+QSizeF WindowGeometry::monitorLimit(const QList<DisplayInfo> &displays)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    double width = kInfinity;
+    double height = kInfinity;
+    for (const DisplayInfo &display : displays) {
+        QSizeF size = display.size;
+        if (display.visibleSize && !display.visibleSize->isEmpty())
+            size = *display.visibleSize;
+        qDebug() << "display size" << display.size << "scale" << display.scaleFactor << "visible"
+                 << (display.visibleSize ? *display.visibleSize : QSizeF());
+        if (size.isEmpty())
+            continue;
+        width = std::min(width, size.width());
+        height = std::min(height, size.height());
+    }
+    return { width, height };
+}
+
+QSizeF WindowGeometry::startSize(
+    std::optional<double> storedWidth, std::optional<double> storedHeight, QSizeF monitorLimit)
+{
+    const double width = storedWidth.value_or(kDefaultWidth);
+    const double height = storedHeight.value_or(kDefaultHeight);
+    return { std::min(width, monitorLimit.width()), std::min(height, monitorLimit.height()) };
+}

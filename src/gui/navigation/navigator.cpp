@@ -1,0 +1,399 @@
+#include "gui/navigation/navigator.h"
+
+#include "gui/navigation/overlay_route_host.h"
+#include "base/utils/responsive.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QVariantAnimation>
+
+namespace {
+
+QPointer<Navigator> gRoot;
+bool gAnimations = true;
+
+constexpr int kPageInMs = 180;
+constexpr int kPageOutMs = 150;
+constexpr int kOverlayInMs = 220;
+constexpr int kOverlayOutMs = 160;
+
+RouteAware *routeAware(QWidget *content)
+{
+    return dynamic_cast<RouteAware *>(content);
+}
+
+QCoro::Task<QVariant> awaitResult(std::shared_ptr<RouteResult> result)
+{
+    co_return co_await RouteResult::await(result);
+}
+
+} // namespace
+
+Navigator::Navigator(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigator"));
+}
+
+Navigator::~Navigator()
+{
+    // The window goes away: every route ends, top first, and its opener hears "no result".
+    tearingDown_ = true;
+    while (!routes_.isEmpty()) {
+        Route route = routes_.takeLast();
+        if (route.content) {
+            disconnect(route.content, &QObject::destroyed, this, &Navigator::onContentDestroyed);
+            if (RouteAware *aware = routeAware(route.content))
+                aware->routeDisposed();
+        }
+        route.result->complete(QVariant());
+    }
+    if (gRoot == this)
+        gRoot = nullptr;
+}
+
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *nav = qobject_cast<Navigator *>(const_cast<QWidget *>(w)))
+            return nav;
+    }
+    return gRoot;
+}
+
+Navigator *Navigator::root()
+{
+    return gRoot;
+}
+
+void Navigator::setRoot(Navigator *navigator)
+{
+    gRoot = navigator;
+}
+
+void Navigator::setAnimationsEnabled(bool enabled)
+{
+    gAnimations = enabled;
+}
+
+bool Navigator::animationsEnabled()
+{
+    return gAnimations;
+}
+
+void Navigator::push(QWidget *page)
+{
+    addRoute(page, Kind::Page, {});
+}
+
+QCoro::Task<QVariant> Navigator::pushForResult(QWidget *page)
+{
+    return awaitResult(addRoute(page, Kind::Page, {}));
+}
+
+void Navigator::replace(QWidget *page, QVariant result)
+{
+    if (routes_.isEmpty()) {
+        push(page);
+        return;
+    }
+    const int topIndex = static_cast<int>(routes_.size()) - 1;
+    Route old = routes_.takeAt(topIndex);
+    addRoute(page, Kind::Page, {});
+    // The old route leaves without an animation: the new page already covers it.
+    routes_.insert(topIndex, old);
+    removeRoute(topIndex, std::move(result), false);
+}
+
+QCoro::Task<QVariant> Navigator::showOverlay(QWidget *content, Kind kind, SheetOptions options)
+{
+    return awaitResult(addRoute(content, kind, options));
+}
+
+std::shared_ptr<RouteResult> Navigator::addRoute(
+    QWidget *content, Kind kind, const SheetOptions &options)
+{
+    Route route;
+    route.content = content;
+    route.kind = kind;
+    route.result = std::make_shared<RouteResult>();
+    if (kind == Kind::Page) {
+        content->setParent(this);
+        content->setGeometry(rect());
+        route.host = content;
+    } else {
+        auto *host = new OverlayRouteHost(content, kind, options, this);
+        host->setGeometry(rect());
+        connect(host, &OverlayRouteHost::dismissRequested, this,
+            [this, content = QPointer<QWidget>(content)] {
+                if (content)
+                    close(content);
+            });
+        route.host = host;
+    }
+    connect(content, &QObject::destroyed, this, &Navigator::onContentDestroyed);
+    routes_.append(route);
+    route.host->show();
+    restack();
+    if (kind != Kind::Page && !covered_) {
+        route.host->setFocus(Qt::OtherFocusReason);
+        if (QWidget *focus = content->nextInFocusChain(); focus && content->isAncestorOf(focus))
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    animateIn(route);
+    if (RouteAware *aware = routeAware(content))
+        aware->routeStarted();
+    Q_EMIT routesChanged();
+    return route.result;
+}
+
+bool Navigator::pop(QVariant result)
+{
+    if (routes_.size() <= 1)
+        return false;
+    removeRoute(static_cast<int>(routes_.size()) - 1, std::move(result), true);
+    return true;
+}
+
+bool Navigator::close(const QWidget *widget, QVariant result)
+{
+    const int index = indexOfContentHolding(widget);
+    if (index <= 0)
+        return false;
+    removeRoute(index, std::move(result), index == routes_.size() - 1);
+    return true;
+}
+
+void Navigator::popToFirst()
+{
+    while (routes_.size() > 1)
+        removeRoute(static_cast<int>(routes_.size()) - 1, QVariant(), routes_.size() == 2);
+}
+
+QWidget *Navigator::top() const
+{
+    return routes_.isEmpty() ? nullptr : routes_.last().content.data();
+}
+
+QWidget *Navigator::contentAt(int index) const
+{
+    return (index >= 0 && index < routes_.size()) ? routes_.at(index).content.data() : nullptr;
+}
+
+Navigator::Kind Navigator::kindAt(int index) const
+{
+    return (index >= 0 && index < routes_.size()) ? routes_.at(index).kind : Kind::Page;
+}
+
+QWidget *Navigator::routeContentOf(const QWidget *widget) const
+{
+    const int index = indexOfContentHolding(widget);
+    return index < 0 ? nullptr : routes_.at(index).content.data();
+}
+
+bool Navigator::isInFirstRoute(const QWidget *widget) const
+{
+    return indexOfContentHolding(widget) == 0;
+}
+
+int Navigator::indexOfContentHolding(const QWidget *widget) const
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        for (int i = static_cast<int>(routes_.size()) - 1; i >= 0; --i) {
+            if (routes_.at(i).content == w)
+                return i;
+        }
+    }
+    return -1;
+}
+
+void Navigator::removeRoute(int index, QVariant result, bool animate)
+{
+    Route route = routes_.takeAt(index);
+    if (route.content) {
+        disconnect(route.content, &QObject::destroyed, this, &Navigator::onContentDestroyed);
+        if (RouteAware *aware = routeAware(route.content))
+            aware->routeDisposed();
+    }
+    restack();
+    Q_EMIT routesChanged();
+    // The opener resumes after the navigator is in its new state, so it may open the next route.
+    route.result->complete(std::move(result));
+    if (route.host) {
+        if (animate && gAnimations && isVisible() && !covered_)
+            animateOutAndDelete(route.host, route.kind);
+        else {
+            route.host->hide();
+            route.host->deleteLater();
+        }
+    }
+}
+
+void Navigator::onContentDestroyed(QObject *content)
+{
+    if (tearingDown_)
+        return;
+    for (int i = 0; i < routes_.size(); ++i) {
+        if (routes_.at(i).content.data() == content || routes_.at(i).content.isNull()) {
+            Route route = routes_.takeAt(i);
+            if (route.host && route.kind != Kind::Page)
+                route.host->deleteLater();
+            restack();
+            Q_EMIT routesChanged();
+            route.result->complete(QVariant());
+            return;
+        }
+    }
+}
+
+void Navigator::setCovered(bool covered)
+{
+    if (covered == covered_)
+        return;
+    covered_ = covered;
+    setEnabled(!covered);
+    restack();
+}
+
+void Navigator::restack()
+{
+    // Everything from the top-most page up is visible, in route order; what lies below that page
+    // is hidden (it is covered anyway).
+    int firstVisible = 0;
+    for (int i = static_cast<int>(routes_.size()) - 1; i >= 0; --i) {
+        if (routes_.at(i).kind == Kind::Page) {
+            firstVisible = i;
+            break;
+        }
+    }
+    for (int i = 0; i < routes_.size(); ++i) {
+        QWidget *host = routes_.at(i).host;
+        if (!host)
+            continue;
+        // Covered: only the first route, the home window that the lock page lies over.
+        if (covered_ ? i > 0 : i < firstVisible) {
+            host->hide();
+        } else {
+            host->show();
+            host->raise();
+        }
+    }
+}
+
+void Navigator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (const QObject *child : children()) {
+        if (auto *w = qobject_cast<QWidget *>(const_cast<QObject *>(child)))
+            w->setGeometry(rect());
+    }
+}
+
+void Navigator::animateIn(const Route &route)
+{
+    if (!gAnimations || !isVisible()) {
+        if (auto *host = qobject_cast<OverlayRouteHost *>(route.host))
+            host->setProgress(1.0);
+        return;
+    }
+    auto *anim = new QVariantAnimation(route.host);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    anim->setEasingCurve(QEasingCurve::OutCubic);
+    if (auto *host = qobject_cast<OverlayRouteHost *>(route.host)) {
+        anim->setDuration(kOverlayInMs);
+        host->setProgress(0.0);
+        connect(anim, &QVariantAnimation::valueChanged, host,
+            [host](const QVariant &v) { host->setProgress(v.toDouble()); });
+    } else {
+        QWidget *page = route.host;
+        auto *effect = new QGraphicsOpacityEffect(page);
+        effect->setOpacity(0.0);
+        page->setGraphicsEffect(effect);
+        anim->setDuration(kPageInMs);
+        const int shift = 32;
+        page->move(shift, 0);
+        connect(
+            anim, &QVariantAnimation::valueChanged, page, [page, effect, shift](const QVariant &v) {
+                const double p = v.toDouble();
+                effect->setOpacity(p);
+                page->move(static_cast<int>((1.0 - p) * shift), 0);
+            });
+        connect(anim, &QVariantAnimation::finished, page, [page] {
+            page->setGraphicsEffect(nullptr);
+            page->move(0, 0);
+        });
+    }
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Navigator::animateOutAndDelete(QWidget *host, Kind kind)
+{
+    host->show();
+    host->raise();
+    host->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *anim = new QVariantAnimation(host);
+    anim->setStartValue(1.0);
+    anim->setEndValue(0.0);
+    anim->setEasingCurve(QEasingCurve::InCubic);
+    if (kind != Kind::Page) {
+        auto *overlay = static_cast<OverlayRouteHost *>(host);
+        anim->setDuration(kOverlayOutMs);
+        connect(anim, &QVariantAnimation::valueChanged, overlay,
+            [overlay](const QVariant &v) { overlay->setProgress(v.toDouble()); });
+    } else {
+        auto *effect = new QGraphicsOpacityEffect(host);
+        host->setGraphicsEffect(effect);
+        anim->setDuration(kPageOutMs);
+        connect(anim, &QVariantAnimation::valueChanged, host, [host, effect](const QVariant &v) {
+            const double p = v.toDouble();
+            effect->setOpacity(p);
+            host->move(static_cast<int>((1.0 - p) * 32), 0);
+        });
+    }
+    connect(anim, &QVariantAnimation::finished, host, [host] {
+        host->hide();
+        host->deleteLater();
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void gotoPage(QWidget *context, QWidget *page)
+{
+    if (Navigator *nav = Navigator::of(context))
+        nav->push(page);
+    else
+        delete page;
+}
+
+QCoro::Task<QVariant> gotoPageForResult(QWidget *context, QWidget *page)
+{
+    Navigator *nav = Navigator::of(context);
+    if (!nav) {
+        delete page;
+        co_return QVariant();
+    }
+    co_return co_await nav->pushForResult(page);
+}
+
+QCoro::Task<QVariant> showSheet(QWidget *context, QWidget *content, SheetOptions options)
+{
+    Navigator *nav = Navigator::of(context);
+    if (!nav) {
+        delete content;
+        co_return QVariant();
+    }
+    const QSizeF window = nav->window()->size();
+    const bool dialog = options.showAsDialog || Responsive::isDesktop(window);
+    co_return co_await nav->showOverlay(
+        content, dialog ? Navigator::Kind::Dialog : Navigator::Kind::BottomSheet, options);
+}
+
+bool closeRoute(const QWidget *inside, QVariant result)
+{
+    Navigator *nav = Navigator::of(inside);
+    return nav && nav->close(inside, std::move(result));
+}

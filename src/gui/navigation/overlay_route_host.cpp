@@ -1,0 +1,284 @@
+#include "gui/navigation/overlay_route_host.h"
+
+#include "gui/theme/app_theme.h"
+#include "base/utils/responsive.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kHandleZone = 22; // the top strip of a draggable sheet that holds its handle
+constexpr int kSheetMaxWidth = 640;
+constexpr int kDialogMinWidth = 280;
+constexpr int kRadius = 12;
+
+QPainterPath roundedPath(const QRectF &rect, double radius, bool onlyTop)
+{
+    QPainterPath path;
+    if (!onlyTop) {
+        path.addRoundedRect(rect, radius, radius);
+        return path;
+    }
+    path.moveTo(rect.left(), rect.bottom());
+    path.lineTo(rect.left(), rect.top() + radius);
+    path.arcTo(QRectF(rect.left(), rect.top(), 2 * radius, 2 * radius), 180, -90);
+    path.lineTo(rect.right() - radius, rect.top());
+    path.arcTo(QRectF(rect.right() - 2 * radius, rect.top(), 2 * radius, 2 * radius), 90, -90);
+    path.lineTo(rect.right(), rect.bottom());
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+// The rounded frame of the content; a sheet's frame carries the drag handle on top.
+class OverlayFrame : public QWidget
+{
+public:
+    OverlayFrame(OverlayRouteHost *host, Navigator::Kind kind, const SheetOptions &options)
+        : QWidget(host)
+        , host_(host)
+        , kind_(kind)
+        , options_(options)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, showsHandle() ? kHandleZone : 0, 0, 0);
+        layout->setSpacing(0);
+    }
+
+    bool showsHandle() const
+    {
+        return kind_ == Navigator::Kind::BottomSheet && options_.enableDrag;
+    }
+
+    QColor background() const
+    {
+        if (options_.fillWindow)
+            return Qt::transparent;
+        if (options_.backgroundColor.isValid())
+            return options_.backgroundColor;
+        const ThemeData &theme = AppTheme::current();
+        return kind_ == Navigator::Kind::Dialog ? theme.dialogBackground
+                                                : theme.colorScheme.surface;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool sheet = kind_ == Navigator::Kind::BottomSheet;
+        p.fillPath(roundedPath(QRectF(rect()), kRadius, sheet), background());
+        if (showsHandle()) {
+            QColor handle = AppTheme::current().hintColor;
+            handle.setAlphaF(0.45);
+            const QRectF bar(width() / 2.0 - 18, 9, 36, 4);
+            p.setPen(Qt::NoPen);
+            p.setBrush(handle);
+            p.drawRoundedRect(bar, 2, 2);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (showsHandle() && event->position().y() <= kHandleZone) {
+            dragging_ = true;
+            pressY_ = event->globalPosition().y();
+            event->accept();
+            return;
+        }
+        event->accept(); // presses inside the frame never reach the barrier
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (dragging_)
+            host_->setDragOffset(std::max(0.0, event->globalPosition().y() - pressY_));
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (dragging_) {
+            dragging_ = false;
+            host_->endDrag();
+        }
+        event->accept();
+    }
+
+private:
+    OverlayRouteHost *host_;
+    Navigator::Kind kind_;
+    SheetOptions options_;
+    bool dragging_ = false;
+    double pressY_ = 0;
+};
+
+OverlayRouteHost::OverlayRouteHost(
+    QWidget *content, Navigator::Kind kind, const SheetOptions &options, QWidget *parent)
+    : QWidget(parent)
+    , content_(content)
+    , kind_(kind)
+    , options_(options)
+    , frame_(new OverlayFrame(this, kind, options))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    content->setParent(frame_);
+    static_cast<QVBoxLayout *>(frame_->layout())->addWidget(content);
+    content->show();
+    if (kind_ == Navigator::Kind::Dialog)
+        frame_->setGraphicsEffect(new QGraphicsOpacityEffect(frame_));
+}
+
+QWidget *OverlayRouteHost::frame() const
+{
+    return frame_;
+}
+
+void OverlayRouteHost::setProgress(double progress)
+{
+    progress_ = std::clamp(progress, 0.0, 1.0);
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(frame_->graphicsEffect())) {
+        effect->setOpacity(progress_);
+        effect->setEnabled(progress_ < 1.0);
+    }
+    layoutFrame();
+    update();
+}
+
+void OverlayRouteHost::setDragOffset(double offset)
+{
+    dragOffset_ = offset;
+    layoutFrame();
+}
+
+void OverlayRouteHost::endDrag()
+{
+    if (dragOffset_ > frame_->height() * 0.25) {
+        Q_EMIT dismissRequested();
+        return;
+    }
+    dragOffset_ = 0;
+    layoutFrame();
+}
+
+QSize OverlayRouteHost::frameSize() const
+{
+    const QSizeF window = size();
+    const int top = frame_->layout()->contentsMargins().top();
+    if (kind_ == Navigator::Kind::BottomSheet) {
+        const int w = std::min(width(), kSheetMaxWidth);
+        int contentH = content_->hasHeightForWidth() ? content_->heightForWidth(w)
+                                                     : content_->sizeHint().height();
+        contentH = std::max(contentH, content_->minimumSizeHint().height());
+        int h = contentH + top;
+        if (options_.isFullHeight)
+            h = std::clamp(h, static_cast<int>(window.height() * 0.4),
+                static_cast<int>(window.height() * 0.8));
+        else
+            h = std::min(h, static_cast<int>(window.height() * 9.0 / 16.0));
+        return { w, std::max(h, top + 1) };
+    }
+    if (options_.fillWindow)
+        return size();
+    // Dialog: inset from the window's edges, content held to 40 % x 75 % of the window (never
+    // narrower than a readable width while the window allows it).
+    const bool smallPhone = Responsive::isSmallPhone(window);
+    const int insetH = smallPhone ? 24 : 40;
+    const int insetV = 24;
+    const int availW = std::max(0, width() - 2 * insetH);
+    const int availH = std::max(0, height() - 2 * insetV);
+    const int maxW = std::min(availW,
+        std::max(static_cast<int>(window.width() * 0.4), std::min(kDialogMinWidth, availW)));
+    const int maxH = std::min(availH, static_cast<int>(window.height() * 0.75));
+    const QSize hint = content_->sizeHint().expandedTo(content_->minimumSizeHint());
+    const int w = std::clamp(hint.width(), std::min(kDialogMinWidth, maxW), std::max(0, maxW));
+    int h = content_->hasHeightForWidth() ? content_->heightForWidth(w) : hint.height();
+    h = std::clamp(h, 1, std::max(1, maxH));
+    return { w, h };
+}
+
+void OverlayRouteHost::layoutFrame()
+{
+    const QSize s = frameSize();
+    if (kind_ == Navigator::Kind::BottomSheet) {
+        const int x = (width() - s.width()) / 2;
+        const double hidden = (1.0 - progress_) * s.height();
+        const int y = height() - s.height() + static_cast<int>(std::round(hidden + dragOffset_));
+        frame_->setGeometry(x, y, s.width(), s.height());
+    } else {
+        const int x = (width() - s.width()) / 2;
+        const int y
+            = (height() - s.height()) / 2 + static_cast<int>(std::round((1.0 - progress_) * 12));
+        frame_->setGeometry(x, y, s.width(), s.height());
+    }
+}
+
+void OverlayRouteHost::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor scrim = AppTheme::current().scrimColor;
+    scrim.setAlphaF(scrim.alphaF() * progress_);
+    p.fillRect(rect(), scrim);
+    if (kind_ != Navigator::Kind::Dialog || options_.fillWindow)
+        return;
+    // A soft shadow around the dialog.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF box = QRectF(frame_->geometry());
+    constexpr int kRings = 14;
+    for (int i = 1; i <= kRings; ++i) {
+        QColor shadow(0, 0, 0);
+        shadow.setAlphaF(0.011 * progress_ * (1.0 - double(i) / (kRings + 1)));
+        p.setBrush(shadow);
+        p.drawRoundedRect(box.adjusted(-i, -i + 4, i, i + 4), kRadius + i, kRadius + i);
+    }
+}
+
+void OverlayRouteHost::mousePressEvent(QMouseEvent *event)
+{
+    pressOnBarrier_ = !frame_->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void OverlayRouteHost::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool onBarrier = !frame_->geometry().contains(event->position().toPoint());
+    if (pressOnBarrier_ && onBarrier && options_.barrierDismissible)
+        Q_EMIT dismissRequested();
+    pressOnBarrier_ = false;
+    event->accept();
+}
+
+void OverlayRouteHost::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (options_.barrierDismissible)
+            Q_EMIT dismissRequested();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OverlayRouteHost::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutFrame();
+}
+
+bool OverlayRouteHost::event(QEvent *event)
+{
+    // The content's size hint changes when it shows more or less: follow it.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutFrame();
+    return QWidget::event(event);
+}

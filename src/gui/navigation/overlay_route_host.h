@@ -1,0 +1,57 @@
+#pragma once
+
+#include "gui/navigation/navigator.h"
+
+#include <QWidget>
+
+class QVariantAnimation;
+class OverlayFrame;
+
+// The widget of a sheet or dialog route: it covers the navigator, dims what lies below (the
+// barrier) and holds the route's content in a rounded frame, at the bottom for a sheet and in the
+// middle for a dialog. A tap on the barrier, Escape, or dragging a sheet's handle down asks the
+// navigator to close the route.
+class OverlayRouteHost : public QWidget
+{
+    Q_OBJECT
+public:
+    OverlayRouteHost(
+        QWidget *content, Navigator::Kind kind, const SheetOptions &options, QWidget *parent);
+
+    QWidget *content() const { return content_; }
+    Navigator::Kind kind() const { return kind_; }
+    QWidget *frame() const;
+
+    // 0 hidden, 1 fully shown; drives the barrier's dimming and the frame's slide or fade.
+    void setProgress(double progress);
+    double progress() const { return progress_; }
+
+    // Lays the frame out for the host's current size.
+    void layoutFrame();
+
+    // Drag of a sheet by its handle (logical pixels downwards).
+    void setDragOffset(double offset);
+    void endDrag();
+
+Q_SIGNALS:
+    void dismissRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QSize frameSize() const;
+
+    QWidget *content_;
+    Navigator::Kind kind_;
+    SheetOptions options_;
+    OverlayFrame *frame_;
+    double progress_ = 1.0;
+    double dragOffset_ = 0.0;
+    bool pressOnBarrier_ = false;
+};

@@ -1,0 +1,273 @@
+#include "gui/pickers/date_picker_widget.h"
+
+#include "base/intl/s.h"
+#include "gui/kit/choice_chip.h"
+#include "gui/pickers/compat_time_picker.h"
+#include "gui/pickers/number_wheel.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+#include "base/utils/responsive.h"
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *headerButton(const QString &objectName)
+{
+    auto *button = new QPushButton;
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+DatePickerWidget::DatePickerWidget(Options options,
+    std::function<void(const QDateTime &)> onConfirm, std::function<void()> onCancel,
+    QWidget *parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , state_({ .initial = options_.initial,
+          .timeEnabled = options_.timeEnabled,
+          .earliest = options_.earliest,
+          .latest = options_.latest })
+    , onConfirm_(std::move(onConfirm))
+    , onCancel_(std::move(onCancel))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Header: Cancel, title, Confirm.
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(8, 4, 8, 4);
+    auto *cancel = headerButton(QStringLiteral("datePickerCancel"));
+    auto *confirm = headerButton(QStringLiteral("datePickerConfirm"));
+    cancelButton_ = cancel;
+    confirmButton_ = confirm;
+    title_ = new QLabel;
+    title_->setAlignment(Qt::AlignCenter);
+    header->addWidget(cancel);
+    header->addWidget(title_, 1);
+    header->addWidget(confirm);
+    layout->addLayout(header);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (onCancel_)
+            onCancel_();
+    });
+    connect(confirm, &QPushButton::clicked, this, [this] {
+        if (onConfirm_)
+            onConfirm_(state_.currentValue());
+    });
+
+    // Body: the calendar or the time wheels.
+    auto *bodyHolder = new QWidget;
+    body_ = new QStackedLayout(bodyHolder);
+    calendar_ = new QCalendarWidget;
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setMinimumDate(state_.minDate().date());
+    calendar_->setMaximumDate(state_.maxDate());
+    calendar_->setSelectedDate(state_.currentValue().date());
+    calendar_->setMinimumHeight(260);
+    connect(
+        calendar_, &QCalendarWidget::clicked, this, [this](QDate day) { chooseCalendarDay(day); });
+    connect(calendar_, &QCalendarWidget::activated, this,
+        [this](QDate day) { chooseCalendarDay(day); });
+    body_->addWidget(calendar_);
+    timeHolder_ = new QWidget;
+    auto *timeLayout = new QVBoxLayout(timeHolder_);
+    timeLayout->setContentsMargins(16, 8, 16, 8);
+    body_->addWidget(timeHolder_);
+    layout->addWidget(bodyHolder, 1);
+
+    if (options_.quickRow) {
+        quickRow_ = new QWidget;
+        auto *row = new QHBoxLayout(quickRow_);
+        row->setContentsMargins(8, 8, 8, 24);
+        row->setSpacing(4);
+        row->addStretch();
+        for (int back = 0; back < 3; ++back) {
+            if (!state_.showsQuickDay(back))
+                continue;
+            quick_[back] = new NXChoiceChip(QString(), [this, back] { chooseQuick(back); }, {});
+            row->addWidget(quick_[back]);
+            row->addStretch();
+        }
+        if (options_.timeEnabled) {
+            modeChip_ = new NXChoiceChip(QString(),
+                [this] {
+                    state_.toggleMode();
+                    rebuild();
+                },
+                {});
+            row->addWidget(modeChip_);
+            row->addStretch();
+        }
+        layout->addWidget(quickRow_);
+    }
+    retranslate();
+    rebuild();
+}
+
+NXChoiceChip *DatePickerWidget::quickChip(int daysBack) const
+{
+    return daysBack >= 0 && daysBack < 3 ? quick_[daysBack] : nullptr;
+}
+
+QSize DatePickerWidget::sizeHint() const
+{
+    // Wide enough for the header and the row of chips with room to spare.
+    return QWidget::sizeHint().expandedTo(QSize(400, 0));
+}
+
+QString DatePickerWidget::titleText() const
+{
+    return state_.titleText(options_.title);
+}
+
+void DatePickerWidget::chooseQuick(int daysBack)
+{
+    afterChoice(state_.chooseQuickDay(daysBack));
+}
+
+void DatePickerWidget::chooseCalendarDay(const QDate &day)
+{
+    afterChoice(state_.chooseCalendarDay(day));
+}
+
+void DatePickerWidget::afterChoice(bool confirm)
+{
+    if (confirm) {
+        rebuild();
+        if (onConfirm_)
+            onConfirm_(state_.currentValue());
+        return;
+    }
+    rebuild();
+}
+
+void DatePickerWidget::rebuild()
+{
+    const bool timeMode = state_.mode() == DatePickerState::Mode::Time;
+    if (timeMode) {
+        // A new time picker at the picked value each time the time mode opens.
+        delete timePicker_;
+        timePicker_ = new CompatTimePicker(
+            state_.currentValue(),
+            [this](const QDateTime &date) {
+                state_.timeChanged(date);
+                rebuild();
+            },
+            [this] {
+                if (onConfirm_)
+                    onConfirm_(state_.currentValue());
+            });
+        timeHolder_->layout()->addWidget(timePicker_);
+        body_->setCurrentWidget(timeHolder_);
+        timePicker_->hourWheel()->setFocus(Qt::OtherFocusReason);
+    } else {
+        if (timePicker_) {
+            timePicker_->deleteLater();
+            timePicker_ = nullptr;
+        }
+        calendar_->setSelectedDate(state_.currentValue().date());
+        body_->setCurrentWidget(calendar_);
+    }
+    title_->setText(titleText());
+    if (modeChip_)
+        modeChip_->setText(state_.modeChipText());
+    for (int back = 0; back < 3; ++back) {
+        if (quick_[back])
+            quick_[back]->setMarked(state_.isQuickDayMarked(back));
+    }
+    updateGeometry();
+}
+
+void DatePickerWidget::retranslate()
+{
+    const S &s = S::current();
+    static_cast<QPushButton *>(cancelButton_)->setText(s.common_cancel());
+    static_cast<QPushButton *>(confirmButton_)->setText(s.common_confirm());
+    const ThemeData &theme = AppTheme::current();
+    TextStyle cancelStyle = theme.bodyLarge;
+    cancelStyle.weight = QFont::Bold;
+    cancelStyle.color = theme.hintColor;
+    styleText(cancelButton_, cancelStyle);
+    TextStyle confirmStyle = theme.bodyLarge;
+    confirmStyle.weight = QFont::Bold;
+    styleText(confirmButton_, confirmStyle);
+    TextStyle titleStyle = theme.titleLarge;
+    titleStyle.pixelSize = 18;
+    styleText(title_, titleStyle);
+    title_->setText(titleText());
+    styleCalendar();
+    const bool smallPhone = Responsive::isSmallPhone(windowSizeOf(this));
+    const QString texts[3] = {
+        smallPhone ? s.date_today_short() : s.date_today(),
+        smallPhone ? s.date_yesterday_short() : s.date_yesterday(),
+        smallPhone ? s.date_qiantian_short() : s.date_qiantian(),
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (quick_[i])
+            quick_[i]->setText(texts[i]);
+    }
+    if (modeChip_)
+        modeChip_->setText(state_.modeChipText());
+}
+
+void DatePickerWidget::styleCalendar()
+{
+    // The calendar in the theme's colours, the chosen day in the accent colour; weekends look
+    // like other days.
+    const ThemeData &theme = AppTheme::current();
+    const QString accent = theme.colorScheme.secondary.name();
+    const QString surface = theme.colorScheme.surface.name();
+    const QString text = theme.textMain.name();
+    const QString hint = theme.hintColor.name();
+    const QString sheet = QStringLiteral(
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+        "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: bold;"
+        " qproperty-iconSize: 20px 20px; padding: 4px; }"
+        "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: 0;"
+        " selection-background-color: %3; selection-color: white; }"
+        "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
+        "QCalendarWidget QSpinBox { background: %1; color: %2; }")
+                              .arg(surface, text, accent, hint);
+    if (calendar_->styleSheet() != sheet)
+        calendar_->setStyleSheet(sheet);
+    QTextCharFormat days;
+    days.setForeground(theme.textMain);
+    calendar_->setWeekdayTextFormat(Qt::Saturday, days);
+    calendar_->setWeekdayTextFormat(Qt::Sunday, days);
+    QTextCharFormat header;
+    header.setForeground(theme.hintColor);
+    header.setBackground(theme.colorScheme.surface);
+    calendar_->setHeaderTextFormat(header);
+    if (auto *prev = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        prev->setIcon(Icons::icon(Icons::kChevronLeft, theme.textMain));
+    if (auto *next = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setIcon(Icons::icon(Icons::kChevronRight, theme.textMain));
+}
+
+void DatePickerWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        retranslate();
+}
+
+void DatePickerWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    retranslate();
+}

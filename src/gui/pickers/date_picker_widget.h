@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/pickers/date_picker_state.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCalendarWidget;
+class QLabel;
+class QStackedLayout;
+class CompatTimePicker;
+class NXChoiceChip;
+
+// The panel in which the user picks a day and, when `timeEnabled`, a time of day: a calendar
+// limited to the earliest and latest dates, the time wheels in time mode, and a row of quick
+// choices (today, yesterday, the day before, and the mode chip). It reports through its
+// handlers; the opener closes its sheet in them.
+class DatePickerWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        std::optional<QDateTime> initial {};
+        bool timeEnabled = false;
+        bool quickRow = true;
+        std::optional<QDateTime> earliest {};
+        std::optional<QDate> latest {};
+        QString title {};
+    };
+
+    DatePickerWidget(Options options, std::function<void(const QDateTime &)> onConfirm,
+        std::function<void()> onCancel, QWidget *parent = nullptr);
+
+    const DatePickerState &state() const { return state_; }
+    QCalendarWidget *calendar() const { return calendar_; }
+    CompatTimePicker *timePicker() const { return timePicker_; }
+    // The quick chip of `daysBack` (0 to 2), null when absent; the mode chip, null when absent.
+    NXChoiceChip *quickChip(int daysBack) const;
+    NXChoiceChip *modeChip() const { return modeChip_; }
+    QString titleText() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void chooseQuick(int daysBack);
+    void chooseCalendarDay(const QDate &day);
+    void afterChoice(bool confirm);
+    void rebuild();
+    void retranslate();
+    void styleCalendar();
+
+    Options options_;
+    DatePickerState state_;
+    std::function<void(const QDateTime &)> onConfirm_;
+    std::function<void()> onCancel_;
+    QLabel *title_;
+    QWidget *cancelButton_;
+    QWidget *confirmButton_;
+    QStackedLayout *body_;
+    QCalendarWidget *calendar_;
+    QWidget *timeHolder_;
+    CompatTimePicker *timePicker_ = nullptr;
+    QWidget *quickRow_ = nullptr;
+    NXChoiceChip *quick_[3] = {};
+    NXChoiceChip *modeChip_ = nullptr;
+};

@@ -1,0 +1,410 @@
+#include "base/records/book.h"
+#include "base/records/filter/assets_filter.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/currency_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/filter/image_filter.h"
+#include "base/records/filter/keyword_filter.h"
+#include "base/records/filter/money_filter.h"
+#include "base/records/filter/source_filter.h"
+#include "base/records/filter/tags_filter.h"
+#include "base/records/filter/types_filter.h"
+#include "base/config/user_api_configs.h"
+#include "base/database/bill_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/tag_dao.h"
+
+#include "bill_factory.h"
+#include "support/dao_fixture.h"
+#include "support/temp_settings.h"
+
+#include <memory>
+
+using namespace billtest;
+
+namespace {
+
+const QString kUser = QStringLiteral("u1");
+
+// A book filter lives in one place (views watch it): a fresh one per call.
+const BookFilter &booksOf(std::initializer_list<qint64> ids)
+{
+    static std::vector<std::unique_ptr<BookFilter>> filters;
+    filters.push_back(std::make_unique<BookFilter>());
+    for (qint64 id : ids)
+        filters.back()->addBook(Book(id, kUser));
+    return *filters.back();
+}
+
+Bill in(Bill b, qint64 book, const char *user = "u1")
+{
+    b.bookId = book;
+    b.userid = QString::fromUtf8(user);
+    return b;
+}
+
+Bill withCategory(Bill b, qint64 cateid)
+{
+    b.cateid = cateid;
+    return b;
+}
+
+Bill withRemark(Bill b, const char *remark)
+{
+    b.remark = QString::fromUtf8(remark);
+    return b;
+}
+
+Bill withMoney(Bill b, double money)
+{
+    b.money = money;
+    return b;
+}
+
+Bill inCurrency(Bill b, const char *symbol, double value)
+{
+    CurrencyExtra record;
+    record.srcSymbol = QString::fromUtf8(symbol);
+    record.srcValue = value;
+    b.setCurrencyExtra(record);
+    return b;
+}
+
+Category category(qint64 id, const char *name, qint64 book, qint64 parent = -1, int type = 0)
+{
+    Category c(QString::fromUtf8(name), type);
+    c.id = id;
+    c.parentId = parent;
+    c.level = parent == -1 ? 1 : 2;
+    c.bookId = book;
+    c.userid = kUser;
+    return c;
+}
+
+Tag tag(const char *id, const char *name)
+{
+    Tag t;
+    t.id = QString::fromUtf8(id);
+    t.name = QString::fromUtf8(name);
+    t.userid = kUser;
+    return t;
+}
+
+class BillListTest : public DaoTest
+{
+protected:
+    TempSettings settings_; // the user's switches, for the defaults that read them
+
+    // March 2024 in local time (the zone is fixed when the tests start, so not before).
+    const DateFilter kMarch = DateFilter::create(2024, 3);
+    const qint64 kMarchStart = kMarch.getStartDayInSec();
+    const qint64 kMarchEnd = kMarch.getEndDayInSec();
+
+    void store(const QList<Bill> &bills) { BillDao(dbp()).saveAll(bills); }
+};
+
+} // namespace
+
+TEST_F(BillListTest, ListsOfAPeriodByBookAndMember)
+{
+    const qint64 t = kMarchStart + 86400;
+    store({
+        in(bill(1, kMarchStart), -1),
+        in(bill(2, kMarchEnd), -1),
+        in(bill(3, kMarchEnd + 1), -1), // April
+        in(bill(4, kMarchStart - 1), -1), // February
+        in(bill(5, t), -1, "u2"), // another user's default book
+        with(in(bill(6, t), -1), [](Bill &b) { b.status = Bill::kStatusDeleted; }),
+        in(bill(10, t + 10), 9),
+        in(bill(11, t + 20), 9, "u2"),
+        // Equal times: the batch, then the id decide.
+        with(in(bill(12, t + 5), 9), [](Bill &b) { b.packId = 3; }),
+        with(in(bill(13, t + 5), 9), [](Bill &b) { b.packId = 3; }),
+        with(in(bill(14, t + 5), 9), [](Bill &b) { b.packId = 7; }),
+    });
+    BillDao dao(dbp());
+    struct Case
+    {
+        const char *name;
+        std::initializer_list<qint64> books;
+        QString member;
+        bool desc;
+        QList<qint64> expected;
+    } cases[] = {
+        { "default book: the user's only, bounds inclusive", { -1 }, QString(), true, { 2, 1 } },
+        { "shared book: every member, ties by batch then id", { 9 }, QString(), true,
+            { 11, 10, 14, 13, 12 } },
+        { "one member", { 9 }, QStringLiteral("u2"), true, { 11 } },
+        { "two books merged by time", { 9, -1 }, QString(), true, { 2, 11, 10, 14, 13, 12, 1 } },
+        { "oldest first", { -1, 9 }, QString(), false, { 1, 12, 13, 14, 10, 11, 2 } },
+        { "no books", {}, QString(), true, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillListOptions options;
+        options.memberId = c.member;
+        options.sortByTimeDesc = c.desc;
+        EXPECT_EQ(
+            ids(dao.listByTime(kUser, booksOf(c.books), kMarch, nullptr, options)), c.expected);
+    }
+    EXPECT_EQ(ids(dao.listByMember(kUser, QStringLiteral("u1"), kMarch, booksOf({ 9 }))),
+        (QList<qint64> { 10, 14, 13, 12 }));
+    EXPECT_EQ(ids(dao.listByDay(kUser, DateFilter().setSingleDayFilter(t), booksOf({ 9 }))),
+        (QList<qint64> { 11, 10, 14, 13, 12 }));
+
+    // A book whose months start on the 25th: the period follows its configuration.
+    BookConfig config;
+    config.setRangeValue(QStringLiteral("m25"));
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(kMarch, &config);
+    ASSERT_NE(start, kMarchStart);
+    store({ in(bill(15, start), 9), in(bill(16, start - 1), 9), in(bill(17, end), 9) });
+    const QList<qint64> shifted = ids(dao.listByTime(kUser, booksOf({ 9 }), kMarch, &config));
+    EXPECT_TRUE(shifted.contains(15));
+    EXPECT_TRUE(shifted.contains(17));
+    EXPECT_FALSE(shifted.contains(16));
+}
+
+TEST_F(BillListTest, CurrencyFilterCountsBillsWithoutRecordAsBase)
+{
+    store({
+        in(bill(1, kMarchStart), -1),
+        in(inCurrency(bill(2, kMarchStart + 1), "USD", 3), -1),
+        in(inCurrency(bill(3, kMarchStart + 2), "CNY", 20), -1),
+    });
+    BillDao dao(dbp());
+    const CurrencyFilter cny(QStringLiteral("CNY"));
+    const CurrencyFilter usd(QStringLiteral("USD"));
+    BillListOptions options;
+    options.baseCurrency = QStringLiteral("CNY");
+    options.currencyFilter = &cny;
+    EXPECT_EQ(ids(dao.listByTime(kUser, booksOf({ -1 }), kMarch, nullptr, options)),
+        (QList<qint64> { 3, 1 }));
+    options.currencyFilter = &usd;
+    EXPECT_EQ(ids(dao.listByTime(kUser, booksOf({ -1 }), kMarch, nullptr, options)),
+        (QList<qint64> { 2 }));
+    options.dbFilter = [](const Bill &b) { return b.id != 2; };
+    EXPECT_TRUE(dao.listByTime(kUser, booksOf({ -1 }), kMarch, nullptr, options).isEmpty());
+}
+
+TEST_F(BillListTest, ListOfACategoryWithItsSubCategories)
+{
+    CategoryDao(dbp()).saveAll(std::vector<Category> {
+        category(1, "Food", -1), category(2, "Lunch", -1, 1), category(3, "Dinner", -1, 1) });
+    store({
+        withCategory(in(bill(1, kMarchStart + 30), -1), 1),
+        withCategory(in(bill(2, kMarchStart + 20), 9), 2), // another book of the user
+        withCategory(in(bill(3, kMarchStart + 40), -1), 3),
+        withCategory(in(bill(4, kMarchStart + 50), 9, "u2"), 1),
+        withCategory(in(bill(5, kMarchEnd + 50), -1), 1),
+    });
+    BillDao dao(dbp());
+    EXPECT_EQ(ids(dao.listByCategory(kUser, -1, 1, kMarch, nullptr, false)), (QList<qint64> { 1 }));
+    EXPECT_EQ(
+        ids(dao.listByCategory(kUser, -1, 1, kMarch, nullptr, true)), (QList<qint64> { 3, 1, 2 }));
+    EXPECT_EQ(
+        ids(dao.listByCategory(kUser, 9, 1, kMarch, nullptr, true)), (QList<qint64> { 4, 2 }));
+    const QList<Bill> loaded = dao.listByCategory(kUser, -1, 2, kMarch, nullptr, false);
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded[0].category->name, QStringLiteral("Lunch"));
+}
+
+namespace {
+
+class BillSearchTest : public BillListTest
+{
+protected:
+    void SetUp() override
+    {
+        BillListTest::SetUp();
+        CategoryDao(dbp()).saveAll(std::vector<Category> { category(1, "Food", -1),
+            category(2, "Lunch", -1, 1), category(3, "Salary", -1), category(4, "100% organic", -1),
+            category(5, "Food", 9) });
+        TagDao(dbp()).saveAll(std::vector<Tag> { tag("t1", "Trip_2024"), tag("t2", "Work") });
+        store({
+            withCategory(withRemark(in(bill(1, 1000), -1), "Lunch with Ann"), 2),
+            withCategory(withRemark(in(bill(2, 2000), -1), "Groceries"), 1),
+            withMoney(withRemark(in(bill(3, 3000), -1), "Taxi"), 42.5),
+            inCurrency(withRemark(in(bill(4, 4000), -1), "Hotel"), "USD", 42.5),
+            withTags(withRemark(in(bill(5, 5000), -1), "Train"), { "t1" }),
+            withRemark(in(bill(6, 6000), -1), "50% off_sale"),
+            withRemark(in(bill(7, 7000), -1), "Über ride"),
+            withCategory(withRemark(in(bill(8, 8000), -1), "Apples"), 4),
+            with(withRemark(in(bill(9, 9000), -1), "Lunch deleted"),
+                [](Bill &b) { b.status = Bill::kStatusDeleted; }),
+            withCategory(withRemark(in(bill(20, 1500), 9), "Lunch in book 9"), 5),
+            withCategory(withRemark(in(bill(21, 500), 9, "u2"), "Snacks"), 5),
+        });
+    }
+
+    QList<qint64> find(
+        const QString &keyword, std::initializer_list<qint64> books = { -1 }, BillSearch query = {})
+    {
+        query.keyword = keyword;
+        return ids(BillDao(dbp()).search(kUser, booksOf(books), query));
+    }
+};
+
+} // namespace
+
+TEST_F(BillSearchTest, KeywordMatchesCategoryAmountTagAndRemark)
+{
+    BillSearch tagsOn;
+    tagsOn.tagEnabled = true;
+    struct Case
+    {
+        const char *keyword;
+        QList<qint64> expected;
+    } cases[] = {
+        { "", { 8, 7, 6, 5, 4, 3, 2, 1 } },
+        { "lunch", { 1 } }, // remark and category
+        { "food", { 2, 1 } }, // the category and its sub-category
+        { "42.5", { 4, 3 } }, // amount and entered amount
+        { "0.00", {} },
+        { "-42.5", {} },
+        { "%", { 8, 6 } }, // a category name and a remark, literally
+        { "_", { 6, 5 } }, // a remark and a tag name
+        { "trip_", { 5 } },
+        { "über", { 7 } }, // case folded beyond ASCII
+        { "  taxi ", { 3 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_EQ(find(QString::fromUtf8(c.keyword), { -1 }, tagsOn), c.expected);
+    }
+    // Without sub-categories "food" finds only its own bills; with tags off no tag names.
+    BillSearch narrow = tagsOn;
+    narrow.includeSubCategories = false;
+    EXPECT_EQ(find(QStringLiteral("food"), { -1 }, narrow), (QList<qint64> { 2 }));
+    BillSearch tagsOff;
+    tagsOff.tagEnabled = false;
+    EXPECT_EQ(find(QStringLiteral("trip"), { -1 }, tagsOff), (QList<qint64> {}));
+    TagsFilter chosen;
+    chosen.add(tag("t1", "Trip_2024"));
+    tagsOff.tags = &chosen;
+    EXPECT_EQ(find(QString(), { -1 }, tagsOff), (QList<qint64> { 5 }));
+
+    // By default the user's switch decides whether tag names are searched.
+    EXPECT_EQ(find(QStringLiteral("trip")), (QList<qint64> {}));
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
+    EXPECT_EQ(find(QStringLiteral("trip")), (QList<qint64> { 5 }));
+
+    // Loaded like any list: category and tags filled.
+    const QList<Bill> found
+        = BillDao(dbp()).search(kUser, booksOf({ -1 }), BillSearch { .keyword = "train" });
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_TRUE(found[0].tagList);
+    EXPECT_EQ(found[0].tagList->first().name, QStringLiteral("Trip_2024"));
+}
+
+TEST_F(BillSearchTest, BooksComeOneAfterTheOther)
+{
+    EXPECT_EQ(find(QStringLiteral("lunch"), { 9, -1 }), (QList<qint64> { 20, 1 }));
+    EXPECT_EQ(find(QString(), { 9, -1 }), (QList<qint64> { 20, 21, 8, 7, 6, 5, 4, 3, 2, 1 }));
+    BillSearch oldest;
+    oldest.newestFirst = false;
+    EXPECT_EQ(find(QString(), { 9 }, oldest), (QList<qint64> { 21, 20 }));
+    // The category search of a shared book is that book's.
+    EXPECT_EQ(find(QStringLiteral("food"), { 9 }), (QList<qint64> { 20, 21 }));
+}
+
+TEST_F(BillSearchTest, FiltersNarrowTheSearch)
+{
+    // One bill a day from 1 March.
+    const auto day = [this](int n) { return kMarchStart + n * 86400 + 3600; };
+    store({
+        with(withMoney(in(bill(30, day(0)), 7), 100), [](Bill &b) { b.assetid = 5; }),
+        with(withMoney(in(bill(31, day(1)), 7), 50),
+            [](Bill &b) {
+                b.type = Bill::kTypeTransfer;
+                b.fromid = 5;
+                b.targetid = 6;
+            }),
+        with(withMoney(in(bill(32, day(2)), 7), 0),
+            [](Bill &b) { b.images = QStringList { QStringLiteral("a.jpg") }; }),
+        with(withMoney(in(bill(33, day(3)), 7), 10), [](Bill &b) { b.platform = 120; }),
+        with(withMoney(in(bill(34, day(4)), 7), 20), [](Bill &b) { b.platform = 1; }),
+        with(withMoney(in(bill(35, day(5)), 7), 30), [](Bill &b) { b.platform = 3; }),
+        with(withMoney(in(bill(36, day(6)), 7), 40), [](Bill &b) { b.platform = 121; }),
+    });
+    const auto money = [](double min, double max) { return MoneyFilter(min, max); };
+    const MoneyFilter ranges[]
+        = { money(100, -1), money(-1, 50), money(50, 10), money(0, 0), money(10, 40) };
+    const QList<qint64> expected[] = { { 30 }, { 36, 35, 34, 33, 32, 31 },
+        { 36, 35, 34, 33, 32, 31, 30 }, { 32 }, { 36, 35, 34, 33 } };
+    for (size_t i = 0; i < std::size(ranges); ++i) {
+        SCOPED_TRACE(i);
+        BillSearch query;
+        query.money = &ranges[i];
+        EXPECT_EQ(find(QString(), { 7 }, query), expected[i]);
+    }
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(BillSearch &)> set;
+        QList<qint64> expected;
+    };
+    const SourceFilter repeat(120), imported(1), byHand(0), installment(121);
+    const ImageFilter withImages(1), withoutImages(0);
+    TypesFilter transfers;
+    transfers.add(Bill::kTypeTransfer);
+    TypesFilter none;
+    none.copy(nullptr);
+    Asset account;
+    account.assetId = 6;
+    const AssetsFilter ofAccount(account);
+    DateFilter range;
+    range.setTimeRangeFilter(
+        QDateTime::fromSecsSinceEpoch(day(1)), QDateTime::fromSecsSinceEpoch(day(2)));
+    const Case cases[] = {
+        { "recurring", [&](BillSearch &q) { q.source = &repeat; }, { 34, 33 } },
+        { "imported", [&](BillSearch &q) { q.source = &imported; }, { 35 } },
+        { "by hand", [&](BillSearch &q) { q.source = &byHand; }, { 32, 31, 30 } },
+        { "installment", [&](BillSearch &q) { q.source = &installment; }, { 36 } },
+        { "with images", [&](BillSearch &q) { q.image = &withImages; }, { 32 } },
+        { "without images", [&](BillSearch &q) { q.image = &withoutImages; },
+            { 36, 35, 34, 33, 31, 30 } },
+        { "transfers", [&](BillSearch &q) { q.types = &transfers; }, { 31 } },
+        { "no types", [&](BillSearch &q) { q.types = &none; }, {} },
+        { "one account", [&](BillSearch &q) { q.assets = &ofAccount; }, { 31 } },
+        { "no accounts", [&](BillSearch &q) { q.withoutAssets = true; }, { 36, 35, 34, 33, 32 } },
+        { "a range of days", [&](BillSearch &q) { q.date = &range; }, { 32, 31 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillSearch query;
+        c.set(query);
+        EXPECT_EQ(find(QString(), { 7 }, query), c.expected);
+    }
+}
+
+TEST_F(BillListTest, ReimbursementListByState)
+{
+    const auto reimbursable = [](qint64 id, qint64 time) {
+        return withCategory(bill(id, time, Bill::kTypeBaoxiao), 1);
+    };
+    CategoryDao(dbp()).saveAll(std::vector<Category> { category(1, "Travel", 9) });
+    store({
+        in(withRemark(reimbursable(1, 100), "train"), 9),
+        in(withRemark(withBaoxiao(reimbursable(2, 200), { { 11, 5 } }), "hotel"), 9),
+        in(with(reimbursable(3, 300), [](Bill &b) { extra(b).extra->baoxiaoed = 1; }), 9),
+        in(with(reimbursable(4, 400), [](Bill &b) { b.status = Bill::kStatusChanged; }), 9),
+        in(recordOf(11, 250, 2), 9),
+        in(reimbursable(5, 500), 10),
+        in(bill(6, 600), 9),
+    });
+    BillDao dao(dbp());
+    EXPECT_EQ(ids(dao.loadBaoxiao(kUser, 9, BXFilterType::All)), (QList<qint64> { 3, 2, 1 }));
+    EXPECT_EQ(ids(dao.loadBaoxiao(kUser, 9, BXFilterType::OnlyHas)), (QList<qint64> { 3, 2 }));
+    const QList<Bill> open = dao.loadBaoxiao(kUser, 9, BXFilterType::Not);
+    EXPECT_EQ(ids(open), (QList<qint64> { 1 }));
+    const QList<Bill> done = dao.loadBaoxiao(kUser, 9, BXFilterType::OnlyHas);
+    ASSERT_TRUE(done[1].baoxiaoBills);
+    EXPECT_EQ(ids(*done[1].baoxiaoBills), (QList<qint64> { 11 }));
+    const KeywordFilter hotel(QStringLiteral("HOTEL"));
+    EXPECT_EQ(
+        ids(dao.loadBaoxiao(kUser, 9, BXFilterType::All, &hotel, false)), (QList<qint64> { 2 }));
+    const KeywordFilter travel(QStringLiteral("travel"));
+    EXPECT_EQ(
+        ids(dao.loadBaoxiao(kUser, 9, BXFilterType::Not, &travel, false)), (QList<qint64> { 1 }));
+}

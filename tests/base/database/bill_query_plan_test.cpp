@@ -1,0 +1,112 @@
+#include "base/database/bill_dao.h"
+
+#include "bill_factory.h"
+#include "support/dao_fixture.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+using namespace billtest;
+
+namespace {
+
+// Records the statements that a connection runs, with their bound values written in, for as
+// long as it lives.
+class StatementLog
+{
+public:
+    explicit StatementLog(Database &db)
+        : handle_(db.handle())
+    {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::onStatement, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+
+    const std::vector<std::string> &statements() const { return statements_; }
+
+private:
+    static int onStatement(unsigned, void *self, void *stmt, void *)
+    {
+        if (char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt))) {
+            static_cast<StatementLog *>(self)->statements_.emplace_back(sql);
+            sqlite3_free(sql);
+        }
+        return 0;
+    }
+
+    sqlite3 *handle_;
+    std::vector<std::string> statements_;
+};
+
+std::string planOf(Database &db, const std::string &sql)
+{
+    std::string plan;
+    for (const Json &row : db.query("EXPLAIN QUERY PLAN " + sql))
+        plan += row["detail"].get<std::string>() + "\n";
+    return plan;
+}
+
+// A plan line that reads the whole bill table or one of its large indexes. Walking the partial
+// index of the push queue is fine: it holds only the bills waiting to be pushed.
+bool scansBills(const std::string &plan)
+{
+    size_t start = 0;
+    while (start < plan.size()) {
+        const size_t end = plan.find('\n', start);
+        const std::string line = plan.substr(start, end - start);
+        if (line.find("SCAN user_bill") != std::string::npos
+            && line.find("idx_user_bill_unsync") == std::string::npos)
+            return true;
+        start = end == std::string::npos ? plan.size() : end + 1;
+    }
+    return false;
+}
+
+bool readsBills(const std::string &sql)
+{
+    return sql.rfind("SELECT", 0) == 0 && sql.find("user_bill") != std::string::npos;
+}
+
+} // namespace
+
+// The bill operations that run often or over many rows find their rows through an index:
+// every query they send to the bill table is checked, as sent, with EXPLAIN QUERY PLAN.
+TEST_F(DaoTest, HotBillQueriesUseIndexes)
+{
+    BillDao dao(dbp());
+    dao.saveAll({ withRefunds(bill(1, 100), { { 2, 1 } }), refundOf(2, 50, 1) });
+    struct Case
+    {
+        const char *name;
+        std::function<void()> run;
+    } cases[] = {
+        { "push queue", [&] { dao.listUnSync(QStringLiteral("u1"), 200); } },
+        { "push queue count", [&] { dao.getUnSyncCount(QStringLiteral("u1")); } },
+        { "pulled page",
+            [&] {
+                dao.savePullResult(QList<Bill> { bill(3, 100) }, QList<qint64> { 4 }, std::nullopt);
+            } },
+        { "import batch", [&] { dao.listByPackId(QStringLiteral("u1"), 5); } },
+        { "sub-bills and lookups", [&] { dao.findById(1, true, true); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> statements;
+        {
+            StatementLog log(db());
+            c.run();
+            statements = log.statements();
+        }
+        int checked = 0;
+        for (const std::string &sql : statements) {
+            if (!readsBills(sql))
+                continue;
+            const std::string plan = planOf(db(), sql);
+            SCOPED_TRACE(sql + "\n" + plan);
+            EXPECT_FALSE(scansBills(plan));
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+    }
+}

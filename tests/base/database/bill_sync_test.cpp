@@ -1,0 +1,292 @@
+#include "base/database/bill_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/db_error.h"
+
+#include "bill_factory.h"
+#include "support/dao_fixture.h"
+
+using namespace billtest;
+
+namespace {
+
+const QString kUser = QStringLiteral("u1");
+
+Bill withStatus(Bill b, int status)
+{
+    b.status = status;
+    return b;
+}
+
+Bill ofUser(Bill b, const char *user)
+{
+    b.userid = QString::fromUtf8(user);
+    return b;
+}
+
+Bill withRemark(Bill b, const char *remark)
+{
+    b.remark = QString::fromUtf8(remark);
+    return b;
+}
+
+Category category(qint64 id, const char *name)
+{
+    Category c(QString::fromUtf8(name), 0);
+    c.id = id;
+    c.bookId = -1;
+    c.userid = kUser;
+    return c;
+}
+
+class BillSyncTest : public DaoTest
+{
+protected:
+    void store(const QList<Bill> &bills) { BillDao(dbp()).saveAll(bills); }
+
+    std::optional<Bill> stored(qint64 id) { return BillDao(dbp()).findById(id); }
+
+    // Extra data of a stored row as written (links are compared as stored).
+    Json storedExtra(qint64 id)
+    {
+        return Json::parse(
+            db().queryValue("SELECT extra FROM user_bill WHERE id=?", { id }).get<std::string>());
+    }
+};
+
+} // namespace
+
+TEST_F(BillSyncTest, PushQueueIsNewestFirstAndLimited)
+{
+    QList<Bill> bills;
+    for (qint64 i = 1; i <= 250; ++i)
+        bills << withStatus(bill(i, 1000 + i), i % 2 ? Bill::kStatusChanged : Bill::kStatusDeleted);
+    bills << bill(300, 5000); // synchronised
+    bills << withStatus(ofUser(bill(301, 6000), ""), Bill::kStatusChanged); // no user yet
+    bills << withStatus(ofUser(bill(302, 7000), "u2"), Bill::kStatusChanged);
+    bills << withStatus(bill(303, 8000, Bill::kTypeBaoxiaoPack), Bill::kStatusChanged);
+    store(bills);
+
+    BillDao dao(dbp());
+    EXPECT_EQ(dao.getUnSyncCount(kUser), 251);
+    EXPECT_EQ(dao.getUnSyncCount(QStringLiteral("u2")), 2); // its own and the one without user
+    const QList<Bill> batch = dao.listUnSync(kUser, 200);
+    ASSERT_EQ(batch.size(), 200);
+    EXPECT_EQ(batch.first().id, 301);
+    EXPECT_EQ(batch[1].id, 250);
+    EXPECT_EQ(batch.last().id, 52);
+    EXPECT_EQ(dao.listUnSync(kUser, 1000).size(), 251);
+}
+
+TEST_F(BillSyncTest, PulledPageLeavesUnpushedLocalChangesAlone)
+{
+    store({
+        withRemark(bill(1, 100), "synced"),
+        withStatus(withRemark(bill(2, 100), "edited here"), Bill::kStatusChanged),
+        withStatus(withRemark(bill(3, 100), "deleted here"), Bill::kStatusDeleted),
+        withRemark(bill(4, 100), "synced, deleted there"),
+        withStatus(withRemark(bill(5, 100), "edited here, deleted there"), Bill::kStatusChanged),
+        withStatus(withRemark(bill(6, 100), "deleted both"), Bill::kStatusDeleted),
+    });
+    QList<Bill> changes;
+    for (qint64 id : { 1, 2, 3, 7 }) {
+        Bill b = withRemark(bill(id, 200), "from server");
+        b.cateid = 50;
+        b.category = category(50, "Pulled");
+        changes << b;
+    }
+    BillDao dao(dbp());
+    const int done = dao.savePullResult(
+        changes, QList<qint64> { 4, 5, 6, 99 }, QList<Category> { category(51, "Also pulled") });
+    EXPECT_EQ(done, 2 + 1); // bills 1 and 7 stored, bill 4 deleted
+
+    struct Case
+    {
+        qint64 id;
+        const char *remark; // nullptr: the row is gone
+        int status;
+    } cases[] = {
+        { 1, "from server", Bill::kStatusSynced },
+        { 2, "edited here", Bill::kStatusChanged },
+        { 3, "deleted here", Bill::kStatusDeleted },
+        { 4, nullptr, 0 },
+        { 5, "edited here, deleted there", Bill::kStatusChanged },
+        { 6, "deleted both", Bill::kStatusDeleted },
+        { 7, "from server", Bill::kStatusSynced },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto found = stored(c.id);
+        ASSERT_EQ(found.has_value(), c.remark != nullptr);
+        if (found) {
+            EXPECT_EQ(found->remark, QString::fromUtf8(c.remark));
+            EXPECT_EQ(found->status, c.status);
+        }
+    }
+    CategoryDao categories(dbp());
+    EXPECT_TRUE(categories.findById(50));
+    EXPECT_TRUE(categories.findById(51));
+
+    // A page of deletions only stores nothing; an empty page does nothing.
+    EXPECT_EQ(dao.savePullResult(std::nullopt, QList<qint64> { 7 }, std::nullopt), 1);
+    EXPECT_FALSE(stored(7));
+    EXPECT_EQ(dao.savePullResult(QList<Bill>(), std::nullopt, QList<Category>()), 0);
+}
+
+TEST_F(BillSyncTest, PulledPageIsStoredWholeOrNotAtAll)
+{
+    store({ bill(1, 100), bill(2, 100) });
+    failInsertsWhen("category", "NEW.name='Broken'");
+    BillDao dao(dbp());
+    EXPECT_THROW(dao.savePullResult(QList<Bill> { withRemark(bill(3, 100), "new") },
+                     QList<qint64> { 1 }, QList<Category> { category(60, "Broken") }),
+        DbError);
+    EXPECT_FALSE(stored(3));
+    EXPECT_TRUE(stored(1));
+
+    // saveAll of server bills: the bills and their categories together.
+    Bill withBrokenCategory = bill(4, 100);
+    withBrokenCategory.category = category(61, "Broken");
+    EXPECT_THROW(dao.saveAll({ bill(5, 100), withBrokenCategory }), DbError);
+    EXPECT_FALSE(stored(5));
+}
+
+TEST_F(BillSyncTest, ServerBillsBringTheFirstCategoryOfEachId)
+{
+    Bill a = bill(1, 100);
+    a.category = category(70, "First");
+    Bill b = bill(2, 100);
+    b.category = category(70, "Second");
+    BillDao(dbp()).saveAll({ a, b });
+    EXPECT_EQ(CategoryDao(dbp()).findById(70)->name, QStringLiteral("First"));
+}
+
+TEST_F(BillSyncTest, PushVerdictsMarkMoveAndDelete)
+{
+    store({
+        withStatus(bill(1, 100), Bill::kStatusChanged),
+        withStatus(bill(2, 100), Bill::kStatusChanged),
+        withStatus(bill(3, 100), Bill::kStatusDeleted),
+        withStatus(bill(4, 100), Bill::kStatusChanged), // left out of every list
+        withStatus(bill(5, 100), Bill::kStatusChanged), // conflicting
+    });
+    BillDao dao(dbp());
+    qint64 next = 900;
+    const auto moves = dao.saveSyncResultV1({ .newIds = QList<qint64> { 1 },
+                                                .updateIds = QList<qint64> { 2, 77 },
+                                                .confIds = QList<qint64> { 5, 78 },
+                                                .delIds = QList<qint64> { 3 } },
+        [&next] { return next++; });
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0], (std::pair<qint64, qint64> { 5, 900 }));
+    EXPECT_EQ(stored(1)->status, Bill::kStatusSynced);
+    EXPECT_EQ(stored(2)->status, Bill::kStatusSynced);
+    EXPECT_FALSE(stored(3));
+    EXPECT_EQ(stored(4)->status, Bill::kStatusChanged);
+    EXPECT_FALSE(stored(5));
+    EXPECT_EQ(stored(900)->status, Bill::kStatusChanged);
+    EXPECT_EQ(ids(dao.listUnSync(kUser, 200)), (QList<qint64> { 900, 4 }));
+
+    // Nothing at all is fine too.
+    EXPECT_TRUE(dao.saveSyncResultV1({}).isEmpty());
+}
+
+TEST_F(BillSyncTest, ConflictingBillTakesItsLinksAlong)
+{
+    // 10 has two refunds (20 mine, 21 another member's) and a reimbursement record 30; 40 is
+    // a bill whose old-style refund is 41. Bill 10 and bill 41 conflict; the new ids clash
+    // once with an existing row.
+    store({
+        withStatus(
+            withBaoxiao(withRefunds(bill(10, 100, Bill::kTypeBaoxiao), { { 20, 3 }, { 21, 2 } }),
+                { { 30, 5 } }),
+            Bill::kStatusChanged),
+        refundOf(20, 200, 10), ofUser(refundOf(21, 200, 10), "u2"),
+        withStatus(recordOf(30, 300, 10), Bill::kStatusChanged),
+        with(bill(40, 100),
+            [](Bill &b) {
+                extra(b).extra->refundid = 41;
+                b.extra->refundv = 4.0;
+            }),
+        withStatus(refundOf(41, 200, 40), Bill::kStatusChanged),
+        bill(500, 100), // stands where the first new id would go
+        with(bill(60, 100), [](Bill &b) { extra(b).extra->refundsid = 10; }), // not linked by 10
+    });
+    BillDao dao(dbp());
+    QList<qint64> fresh = { 500, 501, 502 };
+    const auto moves = dao.saveSyncResultV1(
+        { .newIds = QList<qint64> { 20 }, .confIds = QList<qint64> { 10, 41 } },
+        [&fresh] { return fresh.takeFirst(); });
+    ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves[0], (std::pair<qint64, qint64> { 10, 501 }));
+    EXPECT_EQ(moves[1], (std::pair<qint64, qint64> { 41, 502 }));
+    EXPECT_EQ(stored(500)->type, Bill::kTypeSpend); // the row in the way is untouched
+
+    EXPECT_EQ(storedExtra(20)["refundsid"], 501);
+    EXPECT_EQ(storedExtra(21)["refundsid"], 501);
+    EXPECT_EQ(storedExtra(30)["bxsid"], 501);
+    EXPECT_EQ(storedExtra(40)["refundid"], 502);
+    EXPECT_EQ(storedExtra(60)["refundsid"], 10);
+    // My synchronised refund goes to the server again with the new link; another member's
+    // bill is not mine to push.
+    EXPECT_EQ(stored(20)->status, Bill::kStatusChanged);
+    EXPECT_EQ(stored(21)->status, Bill::kStatusSynced);
+    EXPECT_EQ(stored(40)->status, Bill::kStatusChanged);
+
+    // Loaded, the moved bill finds its refunds and its record under the links.
+    const auto moved = dao.listFromDB(dao.listAllRaw(Where::equals({ "id" }, { 501 })), false);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(ids(*moved[0].refundBills), (QList<qint64> { 20, 21 }));
+    EXPECT_EQ(ids(*moved[0].baoxiaoBills), (QList<qint64> { 30 }));
+}
+
+// The user edits a bill while its push is under way: the server's verdict is about the bill as
+// sent, so the edit stays waiting for the next push.
+TEST_F(BillSyncTest, BillEditedDuringItsPushStaysWaiting)
+{
+    store({ withStatus(bill(1, 100), Bill::kStatusChanged),
+        withStatus(bill(2, 200), Bill::kStatusChanged),
+        withStatus(bill(3, 300), Bill::kStatusChanged) });
+    BillDao dao(dbp());
+    const QList<Bill> sent = dao.listUnSync(kUser, 200);
+    ASSERT_EQ(sent.size(), 3);
+    store({ withStatus(withRemark(bill(1, 100), "edited"), Bill::kStatusChanged) });
+
+    BillDao::PushVerdicts verdicts;
+    verdicts.newIds = QList<qint64> { 1, 3 };
+    verdicts.updateIds = QList<qint64> { 2 };
+    verdicts.pushed = sent;
+    dao.saveSyncResultV1(verdicts);
+    EXPECT_EQ(stored(1)->status, Bill::kStatusChanged);
+    EXPECT_EQ(stored(1)->remark, QStringLiteral("edited"));
+    EXPECT_EQ(stored(2)->status, Bill::kStatusSynced);
+    EXPECT_EQ(stored(3)->status, Bill::kStatusSynced);
+    EXPECT_EQ(dao.getUnSyncCount(kUser), 1);
+
+    // Without the sent bills the verdict is taken as it comes.
+    verdicts.pushed.reset();
+    dao.saveSyncResultV1(verdicts);
+    EXPECT_EQ(stored(1)->status, Bill::kStatusSynced);
+}
+
+TEST_F(BillSyncTest, VerdictsAreAppliedWholeOrNotAtAll)
+{
+    store({ withStatus(bill(1, 100), Bill::kStatusChanged),
+        withStatus(bill(2, 100), Bill::kStatusChanged) });
+    db().exec("CREATE TEMP TRIGGER no_moves BEFORE UPDATE OF id ON user_bill"
+              " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    BillDao dao(dbp());
+    EXPECT_THROW(
+        dao.saveSyncResultV1({ .newIds = QList<qint64> { 1 }, .confIds = QList<qint64> { 2 } }),
+        DbError);
+    EXPECT_EQ(stored(1)->status, Bill::kStatusChanged);
+    EXPECT_TRUE(stored(2));
+}
+
+TEST_F(BillSyncTest, ResettingSyncKeepsUnpushedBills)
+{
+    store({ bill(1, 100), withStatus(bill(2, 100), Bill::kStatusChanged),
+        withStatus(bill(3, 100), Bill::kStatusDeleted), ofUser(bill(4, 100), "u2") });
+    BillDao dao(dbp());
+    EXPECT_EQ(dao.deleteSyncedData(), 2);
+    EXPECT_EQ(dao.count(), 2);
+}

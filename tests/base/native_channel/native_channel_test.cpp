@@ -1,0 +1,233 @@
+#include "base/native_channel/channel_wire.h"
+#include "base/native_channel/local_channel_server.h"
+#include "base/native_channel/native_method_channel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent/QtConcurrent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ChannelTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { NativeMethodChannel::reset(); }
+};
+
+// Runs the blocking client on a worker thread while this thread serves the socket.
+std::optional<MethodResult> sendFromOtherThread(
+    const QString &name, const ChannelWire::Request &request, int timeoutMs = 3000)
+{
+    QFuture<std::optional<MethodResult>> future
+        = QtConcurrent::run([=] { return LocalChannelClient::send(name, request, timeoutMs); });
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return future.result();
+}
+
+ChannelWire::Request call(const QString &method, const QVariant &arguments = {})
+{
+    return { NativeMethodChannel::kName, MethodCall { method, arguments } };
+}
+
+} // namespace
+
+TEST_F(ChannelTest, CallsWaitForTheHandlerAndAnUnknownMethodIsNotImplemented)
+{
+    QList<MethodResult> answers;
+    NativeMethodChannel::invoke({ QStringLiteral("clickShortcut"), QStringLiteral("x") },
+        [&](const MethodResult &r) { answers << r; });
+    EXPECT_TRUE(answers.isEmpty()) << "no handler yet: the call waits";
+
+    QStringList seen;
+    auto owner = std::make_unique<QObject>();
+    NativeMethodChannel::init(
+        [&](const MethodCall &c) {
+            seen << c.method;
+            if (c.method == QLatin1String("boom"))
+                throw std::runtime_error("broken");
+            return c.method == QLatin1String("clickShortcut") ? MethodResult::success()
+                                                              : MethodResult::notImplemented();
+        },
+        owner.get());
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_TRUE(answers[0].isSuccess());
+
+    NativeMethodChannel::invoke(
+        { QStringLiteral("other"), {} }, [&](const MethodResult &r) { answers << r; });
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_TRUE(answers[1].isNotImplemented());
+    EXPECT_EQ(answers[1].errorMessage, QStringLiteral("Not implemented"));
+
+    NativeMethodChannel::invoke(
+        { QStringLiteral("boom"), {} }, [&](const MethodResult &r) { answers << r; });
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_EQ(answers[2].kind, MethodResult::Kind::Error);
+
+    // The handler goes with its owner; later calls wait again.
+    owner.reset();
+    EXPECT_FALSE(NativeMethodChannel::hasHandler());
+    NativeMethodChannel::invoke(
+        { QStringLiteral("clickShortcut"), {} }, [&](const MethodResult &r) { answers << r; });
+    EXPECT_EQ(answers.size(), 3);
+    EXPECT_EQ(seen.size(), 3);
+    // A channel that closes answers what still waits.
+    NativeMethodChannel::reset();
+    ASSERT_EQ(answers.size(), 4);
+    EXPECT_EQ(answers[3].kind, MethodResult::Kind::Error);
+}
+
+TEST_F(ChannelTest, WireFormRoundTripsAndRefusesWhatIsNotARequest)
+{
+    const auto request
+        = ChannelWire::decodeRequest(ChannelWire::encodeRequest(call(QStringLiteral("wechatAuth"),
+            QVariantList { QStringLiteral("c0de"), QStringLiteral("st") })));
+    ASSERT_TRUE(request && request->call);
+    EXPECT_EQ(request->channel, NativeMethodChannel::kName);
+    EXPECT_EQ(request->call->method, QStringLiteral("wechatAuth"));
+    EXPECT_EQ(request->call->arguments.toStringList(),
+        (QStringList { QStringLiteral("c0de"), QStringLiteral("st") }));
+
+    const auto activate = ChannelWire::decodeRequest(
+        ChannelWire::encodeRequest({ NativeMethodChannel::kName, std::nullopt }));
+    ASSERT_TRUE(activate);
+    EXPECT_FALSE(activate->call);
+
+    for (const char *bad : { "", "[]", "not json", "{\"method\":\"x\"}",
+             "{\"channel\":\"c\",\"method\":5}", "{\"channel\":\"c\",\"method\":\"\"}" })
+        EXPECT_FALSE(ChannelWire::decodeRequest(QByteArray(bad))) << bad;
+    EXPECT_FALSE(ChannelWire::decodeRequest(
+        "{\"channel\":\"" + QByteArray(ChannelWire::kMaxMessageBytes, 'a') + "\"}"));
+
+    for (const MethodResult &r :
+        { MethodResult::success(QStringLiteral("v")), MethodResult::notImplemented(),
+            MethodResult::error(QStringLiteral("c"), QStringLiteral("m")) }) {
+        const auto back = ChannelWire::decodeResult(ChannelWire::encodeResult(r));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->kind, r.kind);
+        EXPECT_EQ(back->value, r.value);
+        EXPECT_EQ(back->errorMessage, r.errorMessage);
+    }
+}
+
+TEST_F(ChannelTest, CommandLineGivesTheCallsOfShortcutsAndTheSignInReturn)
+{
+    const QString app = QStringLiteral("nelvox");
+    auto parsed = ChannelCommandLine::callFromArguments({ app, QStringLiteral("--shortcut"),
+        QStringLiteral("com.tovarin.nelvox.desktop.add_spend") });
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->method, QStringLiteral("clickShortcut"));
+    EXPECT_EQ(parsed->arguments.toString(), QStringLiteral("com.tovarin.nelvox.desktop.add_spend"));
+
+    parsed = ChannelCommandLine::callFromArguments({ app, QStringLiteral("--shortcut=a.statics") });
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->arguments.toString(), QStringLiteral("a.statics"));
+
+    parsed = ChannelCommandLine::callFromArguments(
+        { app, QStringLiteral("nelvox://wechat-auth?code=AB%2BC&state=s1") });
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->method, QStringLiteral("wechatAuth"));
+    EXPECT_EQ(parsed->arguments.toStringList(),
+        (QStringList { QStringLiteral("AB+C"), QStringLiteral("s1") }));
+
+    for (const QStringList &none :
+        { QStringList { app }, QStringList { app, QStringLiteral("--shortcut") },
+            QStringList { app, QStringLiteral("https://wechat-auth?code=1") },
+            QStringList { app, QStringLiteral("nelvox://other?code=1") } })
+        EXPECT_FALSE(ChannelCommandLine::callFromArguments(none))
+            << none.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ChannelTest, ASecondStartForwardsItsCallToTheRunningInstanceOverAPrivateSocket)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("com.tovarin.nelvox.desktop"));
+
+    // A socket file left by a run that died is taken over.
+    QFile stale(name);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    LocalChannelServer first(name);
+    ASSERT_EQ(first.start(), LocalChannelServer::Role::Primary);
+    ASSERT_TRUE(first.isListening());
+    EXPECT_EQ(QFileInfo(name).permissions()
+            & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+        QFileDevice::Permissions())
+        << "only the user may open the socket";
+
+    LocalChannelServer second(name);
+    EXPECT_EQ(second.start(), LocalChannelServer::Role::Secondary);
+
+    QList<MethodCall> handled;
+    auto owner = std::make_unique<QObject>();
+    NativeMethodChannel::init(
+        [&](const MethodCall &c) {
+            handled << c;
+            return c.method == QLatin1String("clickShortcut") ? MethodResult::success()
+                                                              : MethodResult::notImplemented();
+        },
+        owner.get());
+    QSignalSpy activations(&first, &LocalChannelServer::activationRequested);
+
+    auto answer = sendFromOtherThread(
+        name, call(QStringLiteral("clickShortcut"), QStringLiteral("id.add_income")));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->isSuccess());
+    ASSERT_EQ(handled.size(), 1);
+    EXPECT_EQ(handled[0].arguments.toString(), QStringLiteral("id.add_income"));
+
+    answer = sendFromOtherThread(name, call(QStringLiteral("launchRockets")));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->isNotImplemented());
+
+    // A plain second start only brings the window forward.
+    answer = sendFromOtherThread(name, { NativeMethodChannel::kName, std::nullopt });
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->isSuccess());
+    EXPECT_EQ(handled.size(), 2);
+    EXPECT_EQ(activations.size(), 3);
+
+    // Another channel's name is refused without reaching the handler.
+    answer = sendFromOtherThread(name,
+        { QStringLiteral("other/channel"), MethodCall { QStringLiteral("clickShortcut"), {} } });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->kind, MethodResult::Kind::Error);
+    EXPECT_EQ(handled.size(), 2);
+
+    // Garbage is answered and closed; the server goes on.
+    {
+        QFuture<QByteArray> raw = QtConcurrent::run([name] {
+            QLocalSocket s;
+            s.connectToServer(name);
+            if (!s.waitForConnected(2000))
+                return QByteArray();
+            s.write("garbage\n");
+            s.waitForBytesWritten(2000);
+            QByteArray got;
+            while (s.waitForReadyRead(2000))
+                got += s.readAll();
+            return got + s.readAll();
+        });
+        while (!raw.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const auto result = ChannelWire::decodeResult(raw.result().trimmed());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->errorCode, QStringLiteral("badRequest"));
+    }
+
+    // Nobody listening: no answer within the time.
+    QTemporaryDir other;
+    EXPECT_FALSE(LocalChannelClient::send(
+        other.filePath(QStringLiteral("none")), call(QStringLiteral("clickShortcut")), 200));
+}

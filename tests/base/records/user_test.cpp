@@ -1,0 +1,118 @@
+#include "base/records/login_record.h"
+#include "base/records/user.h"
+#include "base/config/configs.h"
+#include "support/fake_clock.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "support/qt_printers.h"
+#include "support/temp_settings.h"
+
+#include <gtest/gtest.h>
+
+TEST(User, ReadsStrictlyAndWritesEveryMemberInOrder)
+{
+    EXPECT_FALSE(User::fromJson(Json()).has_value());
+    EXPECT_FALSE(User::fromJson(Json::parse(R"({"name": "x"})")).has_value());
+    EXPECT_FALSE(User::fromJson(Json::parse(R"({"id": null})")).has_value());
+    EXPECT_THROW(User::fromJson(Json::parse(R"({"id": 5})")), JsonTypeError);
+    EXPECT_THROW(
+        User::fromJson(Json::parse(R"({"id": "u", "time": "1600000000"})")), JsonTypeError);
+    EXPECT_THROW(User::fromJson(Json::parse(R"({"id": "u", "platform": 2.5})")), JsonTypeError);
+    EXPECT_THROW(User::fromJson(Json::parse(R"(["u"])")), JsonTypeError);
+
+    const auto user = User::fromJson(Json::parse(
+        R"({"platform": 7, "id": "5e9f0a", "name": "张三", "time": 9007199254740993,
+            "avatar": null, "weixinid": "wx"})"));
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->id, QStringLiteral("5e9f0a"));
+    EXPECT_EQ(user->time, 9007199254740993LL) << "64-bit exact";
+    EXPECT_EQ(user->toJson().dump(),
+        R"({"id":"5e9f0a","name":"张三","avatar":null,"phone":null,"email":null,)"
+        R"("headerimg":null,"time":9007199254740993,"platform":7,"weixinid":"wx","appleid":null})");
+    EXPECT_EQ(User::fromJson(user->toJson()), user);
+}
+
+TEST(User, DayCountIsWholeDaysAndAtLeastOne)
+{
+    FakeClock clock;
+    User user;
+    user.id = QStringLiteral("u");
+    const struct
+    {
+        qint64 hoursAgo;
+        int days;
+    } cases[] = { { 0, 1 }, { 36, 1 }, { 48, 2 }, { 49, 2 }, { 24 * 400, 400 }, { -5, 1 } };
+    for (const auto &c : cases) {
+        user.time = clock.wallMs() / 1000 - c.hoursAgo * 3600;
+        EXPECT_EQ(user.dayCount(), c.days) << c.hoursAgo << " hours";
+    }
+    user.time.reset();
+    EXPECT_EQ(user.dayCount(), 1);
+    EXPECT_EQ(user.time, clock.wallMs() / 1000);
+}
+
+TEST(User, AccountTextFollowsTheLoginPlatform)
+{
+    S::load(QLocale(QLocale::English));
+    User user;
+    user.id = QStringLiteral("u");
+    user.phone = QStringLiteral("13800000000");
+    const struct
+    {
+        std::optional<int> platform;
+        QString email;
+        QString expected;
+    } cases[] = {
+        { 2, {}, QStringLiteral("13800000000") },
+        { 3, {}, QStringLiteral("Weibo") },
+        { 5, {}, QStringLiteral("QQ") },
+        { 6, QStringLiteral("a@b.example"), QStringLiteral("a@b.example") },
+        { 6, QStringLiteral(""), QStringLiteral("--") },
+        { 6, {}, QStringLiteral("--") },
+        { 7, {}, QStringLiteral("WeChat") },
+        { 10, {}, QStringLiteral("AppleID") },
+        { 4, {}, QStringLiteral("--") },
+        { std::nullopt, {}, QStringLiteral("--") },
+    };
+    for (const auto &c : cases) {
+        user.platform = c.platform;
+        user.email = c.email;
+        EXPECT_EQ(user.getAccount(), c.expected) << c.platform.value_or(-1);
+    }
+    S::load(QLocale(QLocale::Chinese));
+    user.platform = 7;
+    EXPECT_EQ(user.getAccount(), QStringLiteral("微信"));
+}
+
+TEST(LoginRecord, CurrentByTheServersFlagOrByThisDevice)
+{
+    TempSettings settings;
+    EXPECT_FALSE(LoginRecord::fromJson(Json()).has_value());
+    EXPECT_THROW(LoginRecord::fromJson(Json::parse(R"({"deviceid": 3})")), JsonTypeError);
+
+    const struct
+    {
+        const char *json;
+        bool current;
+    } flags[] = {
+        { R"({"iscurrent": 1})", true },
+        { R"({"iscurrent": 2})", false },
+        { R"({"iscurrent": 0})", false },
+        { R"({"iscurrent": null})", false },
+        { R"({"iscurrent": true})", false },
+        { R"({})", false },
+    };
+    for (const auto &f : flags)
+        EXPECT_EQ(LoginRecord::fromJson(Json::parse(f.json))->iscurrent, f.current) << f.json;
+
+    // This device's id counts only once it has been read in this run.
+    const QString id = QStringLiteral("0b9d2c6e-1111-4222-8333-944455556666");
+    KV::saveSysString(QStringLiteral("local_device_id"), id);
+    const auto mine = LoginRecord::fromJson(
+        Json::parse(R"({"id": 1234567890123456789, "deviceid": ")" + id.toStdString() + R"("})"));
+    EXPECT_EQ(mine->id, 1234567890123456789LL);
+    EXPECT_FALSE(mine->isCurrentLogin());
+    Configs::getDeviceID();
+    EXPECT_TRUE(mine->isCurrentLogin());
+    EXPECT_FALSE(LoginRecord::fromJson(Json::parse(R"({"deviceid": "other"})"))->isCurrentLogin());
+}

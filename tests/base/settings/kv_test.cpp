@@ -1,0 +1,265 @@
+#include "base/account/account_manager.h"
+#include "base/encrypt/encrypt.h"
+#include "support/fake_clock.h"
+#include "base/settings/kv.h"
+#include "base/settings/kv_keys.h"
+#include "base/settings/refresh_stamp.h"
+#include "support/qt_printers.h"
+#include "support/temp_settings.h"
+#include "base/utils/json.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void signIn(const QString &id, std::optional<QString> token)
+{
+    User user;
+    user.id = id;
+    AccountManager::accountManager().onPreLogin(user, std::move(token));
+}
+
+// Owner, group and other bits only (Qt adds the bits of the current user).
+QFileDevice::Permissions modeOf(const QString &path)
+{
+    return QFile::permissions(path)
+        & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Json readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Json();
+    return Json::parse(file.readAll().toStdString(), nullptr, false);
+}
+
+} // namespace
+
+TEST(KV, PerUserKeysNeedBothUserAndToken)
+{
+    TempSettings settings;
+    struct Case
+    {
+        const char *what;
+        std::optional<QString> user;
+        std::optional<QString> token;
+        QString storedKey;
+    };
+    const Case cases[] = {
+        { "nobody", std::nullopt, std::nullopt, QStringLiteral("key_current_bookid") },
+        { "user without token", QStringLiteral("u1"), std::nullopt,
+            QStringLiteral("key_current_bookid") },
+        { "user with token", QStringLiteral("u1"), QStringLiteral("t"),
+            QStringLiteral("u1_key_current_bookid") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.user)
+            signIn(*c.user, c.token);
+        else
+            AccountManager::accountManager().onPreLogin(std::nullopt, std::nullopt);
+        KV::remove(QStringLiteral("key_current_bookid"));
+        KV::remove(QStringLiteral("u1_key_current_bookid"));
+        ASSERT_TRUE(KV::saveUserInt(QStringLiteral("key_current_bookid"), 42));
+        EXPECT_EQ(KV::keys(), QStringList { c.storedKey });
+        EXPECT_EQ(KV::getUserInt(QStringLiteral("key_current_bookid"), -1), 42);
+    }
+
+    // A value written signed out is not seen once a user signs in, and comes back at sign-out.
+    AccountManager::accountManager().onPreLogin(std::nullopt, std::nullopt);
+    KV::saveUserString(QStringLiteral("installment_sort"), QStringLiteral("signed-out"));
+    signIn(QStringLiteral("u2"), QStringLiteral("t2"));
+    EXPECT_EQ(KV::getUserString(QStringLiteral("installment_sort")), std::nullopt);
+    KV::saveUserString(QStringLiteral("installment_sort"), QStringLiteral("u2's"));
+    AccountManager::accountManager().onPreLogin(std::nullopt, std::nullopt);
+    EXPECT_EQ(KV::getUserString(QStringLiteral("installment_sort"), QString()),
+        QStringLiteral("signed-out"));
+    signIn(QStringLiteral("u2"), QStringLiteral("t2"));
+    EXPECT_EQ(
+        KV::getUserString(QStringLiteral("installment_sort"), QString()), QStringLiteral("u2's"));
+}
+
+TEST(KV, BooleansAreStoredAsIntegersAndOnlyOneReadsTrue)
+{
+    TempSettings settings;
+    const QString key = QStringLiteral("show_budget_guide2");
+    EXPECT_TRUE(KV::getUserBool(key, true)) << "absent with default true";
+    EXPECT_FALSE(KV::getUserBool(key)) << "absent without default";
+    KV::saveUserBool(key, false);
+    EXPECT_EQ(KV::getInt(key), 0);
+    EXPECT_FALSE(KV::getUserBool(key, true));
+    KV::saveUserBool(key, true);
+    EXPECT_EQ(KV::getInt(key), 1);
+    EXPECT_TRUE(KV::getUserBool(key));
+    KV::setInt(key, 2);
+    EXPECT_FALSE(KV::getUserBool(key, true)) << "2 is not true";
+    EXPECT_FALSE(KV::getSysBool(QStringLiteral("enable_fps")));
+    EXPECT_EQ(readFile(settings.settingsFile())["values"][key.toStdString()], Json(2));
+}
+
+TEST(KV, NullTextRemovesTheKey)
+{
+    TempSettings settings;
+    KV::saveSysString(QStringLiteral("theme_id"), QStringLiteral("dark"));
+    ASSERT_TRUE(KV::containsKey(QStringLiteral("theme_id")));
+    ASSERT_TRUE(KV::saveSysString(QStringLiteral("theme_id"), std::nullopt));
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("theme_id")));
+    EXPECT_EQ(
+        KV::getSysString(QStringLiteral("theme_id"), QStringLiteral("def")), QStringLiteral("def"));
+    settings.reopen();
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("theme_id"))) << "removed in the file too";
+}
+
+TEST(KV, KindsSurviveTheFileAndAWrongKindIsAnError)
+{
+    TempSettings settings;
+    KV::saveSysDouble(QStringLiteral("window_last_w"), 1200.0);
+    KV::saveSysInt(QStringLiteral("stat_chart_mode"), 3);
+    KV::saveSysInt(QStringLiteral("big"), 1700000000123456789LL);
+    KV::saveSysString(QStringLiteral("app_language"), QStringLiteral("zh"));
+    EXPECT_FALSE(KV::saveSysDouble(QStringLiteral("nan"), std::nan("")));
+    settings.reopen();
+    EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_w")), 1200.0);
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("stat_chart_mode")), 3);
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("big")), 1700000000123456789LL);
+    EXPECT_EQ(KV::getSysString(QStringLiteral("app_language")), QStringLiteral("zh"));
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("nan")));
+    EXPECT_THROW(KV::getSysInt(QStringLiteral("window_last_w")), KvTypeError);
+    EXPECT_THROW(KV::getSysString(QStringLiteral("stat_chart_mode")), KvTypeError);
+    EXPECT_THROW(KV::getSysDouble(QStringLiteral("stat_chart_mode")), KvTypeError);
+}
+
+TEST(KV, FileIsPrivateAndWrittenWhole)
+{
+    TempSettings settings;
+    KV::saveSysString(QStringLiteral("a"), QStringLiteral("1"));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(modeOf(settings.settingsFile()), ownerOnly);
+    EXPECT_EQ(modeOf(settings.keyFile()), ownerOnly);
+    // Even a file whose permissions were widened is private again after the next write.
+    QFile::setPermissions(settings.settingsFile(), ownerOnly | QFileDevice::ReadOther);
+    KV::saveSysString(QStringLiteral("b"), QStringLiteral("2"));
+    EXPECT_EQ(modeOf(settings.settingsFile()), ownerOnly);
+    // The file is replaced, never rewritten in place: a reader that opened it before a write
+    // still reads the whole earlier content.
+    QFile before(settings.settingsFile());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    KV::saveSysString(QStringLiteral("c"), QString(4096, QLatin1Char('x')));
+    EXPECT_EQ(Json::parse(before.readAll().toStdString())["values"],
+        Json::parse(R"({"a":"1","b":"2"})"));
+    KV::saveSysString(QStringLiteral("c"), std::nullopt);
+    // Only the two files: no temporary file is left beside them.
+    EXPECT_EQ(QDir(settings.folder()).entryList(QDir::Files),
+        (QStringList { QStringLiteral("settings.json"), QStringLiteral("settings.key") }));
+    const Json doc = readFile(settings.settingsFile());
+    EXPECT_EQ(doc["values"], Json::parse(R"({"a":"1","b":"2"})"));
+}
+
+TEST(KV, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
+{
+    TempSettings settings;
+    KV::saveSysString(QStringLiteral("a"), QStringLiteral("1"));
+    KV::close();
+    {
+        QFile file(settings.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\"values\": {\"a\": \"1\"");
+    }
+    settings.reopen();
+    EXPECT_TRUE(KV::keys().isEmpty());
+    EXPECT_TRUE(QFile::exists(settings.settingsFile() + QStringLiteral(".damaged")));
+    KV::saveSysString(QStringLiteral("b"), QStringLiteral("2"));
+    EXPECT_EQ(readFile(settings.settingsFile())["values"], Json::parse(R"({"b":"2"})"));
+}
+
+TEST(KV, BatchWritesTheFileOnceAtItsEnd)
+{
+    TempSettings settings;
+    {
+        KV::Batch batch;
+        KV::saveSysInt(QStringLiteral("x"), 1);
+        KV::saveSysInt(QStringLiteral("y"), 2);
+        EXPECT_EQ(KV::getSysInt(QStringLiteral("y")), 2) << "memory sees the write at once";
+        EXPECT_FALSE(QFile::exists(settings.settingsFile()));
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(readFile(settings.settingsFile())["values"], Json::parse(R"({"x":1,"y":2})"));
+}
+
+TEST(KV, EncryptedValuesRoundTripAndAreNeverReadAsPlain)
+{
+    TempSettings settings;
+    const QString key = QStringLiteral("u_account_datav2");
+    const QString plain = QStringLiteral(R"({"id":"u1","name":"张三"})");
+    ASSERT_TRUE(KV::saveSysString(key, plain, /*encrypt=*/true));
+    const QString stored = *KV::getSysString(key);
+    EXPECT_NE(stored, plain);
+    ASSERT_FALSE(bytesOf(settings.settingsFile()).isEmpty());
+    EXPECT_FALSE(bytesOf(settings.settingsFile()).contains("张三"));
+    EXPECT_EQ(KV::getSysString(key, QString(), /*decrypt=*/true), plain);
+    // A per-user text read never decrypts.
+    EXPECT_EQ(KV::getUserString(key), stored);
+
+    settings.reopen();
+    EXPECT_EQ(KV::getString(key, /*decrypt=*/true), plain) << "the key file carries over";
+
+    KV::saveSysString(key, stored.left(stored.size() - 4) + QStringLiteral("AAA="));
+    EXPECT_THROW(KV::getString(key, /*decrypt=*/true), EncryptError);
+    KV::saveSysString(key, QStringLiteral("not base64!"));
+    EXPECT_THROW(KV::getString(key, /*decrypt=*/true), EncryptError);
+    EXPECT_EQ(
+        KV::getSysString(QStringLiteral("absent"), QStringLiteral("d"), true), QStringLiteral("d"));
+}
+
+TEST(KV, UseBeforeOpeningFails)
+{
+    KV::close();
+    EXPECT_THROW(KV::getSysInt(QStringLiteral("x")), std::logic_error);
+    EXPECT_THROW(KV::saveSysInt(QStringLiteral("x"), 1), std::logic_error);
+}
+
+TEST(RefreshStamp, ExpiresAfterItsSpanOnTheWallClock)
+{
+    TempSettings settings;
+    FakeClock clock;
+    const QString key = QStringLiteral("tags_refresh_time7");
+    EXPECT_TRUE(isExpired(key, 1000));
+    recordExpire(key);
+    EXPECT_EQ(KV::getUserInt(key), clock.wallMs());
+    EXPECT_FALSE(isExpired(key, 1000));
+    clock.advance(1000);
+    EXPECT_FALSE(isExpired(key, 1000)) << "exactly the span is not expired";
+    clock.advance(1);
+    EXPECT_TRUE(isExpired(key, 1000));
+
+    // A stamp from the future (the clock was set back) does not keep the list from refreshing.
+    recordExpire(key);
+    clock.setWall(clock.wallMs() - 3600 * 1000);
+    EXPECT_TRUE(isExpired(key, 86400 * 1000));
+
+    // Scopes: a system stamp is not a per-user one, and a stamp written signed out is not seen
+    // after signing in.
+    recordExpire(QStringLiteral("configkit_upgrade_time"), /*userKV=*/false);
+    EXPECT_FALSE(isExpired(QStringLiteral("configkit_upgrade_time"), 1000, false));
+    recordExpire(QStringLiteral("currency_list_refresh"));
+    signIn(QStringLiteral("u1"), QStringLiteral("t"));
+    EXPECT_TRUE(isExpired(QStringLiteral("currency_list_refresh"), 1000));
+    EXPECT_FALSE(isExpired(QStringLiteral("configkit_upgrade_time"), 1000, false));
+}
+
+TEST(KVKeys, CategoryRefreshStamp)
+{
+    EXPECT_EQ(KVKeys::getCategoryRefreshTime(-1, 0), QStringLiteral("refresh_cate_-1_0"));
+    EXPECT_EQ(KVKeys::getCategoryRefreshTime(1234567890123LL, 1),
+        QStringLiteral("refresh_cate_1234567890123_1"));
+}

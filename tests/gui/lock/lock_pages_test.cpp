@@ -1,0 +1,144 @@
+#include "gui/lock/auth_panel_code.h"
+#include "gui/lock/local_auth_code_set_widget.h"
+#include "gui/lock/pin_code_panel.h"
+
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
+#include "base/lock/local_auth_kit.h"
+#include "support/qt_printers.h"
+#include "support/temp_settings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LockPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        languageProvider().set(QLocale(QLocale::English));
+        LocalAuthKit::saveSecurityType(2, QStringLiteral("1234"));
+    }
+
+    TempSettings settings;
+};
+
+void press(QWidget *target, Qt::Key key, const QString &text = {}, bool autoRepeat = false,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(target, &event);
+}
+
+void release(QWidget *target, Qt::Key key, const QString &text = {})
+{
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST_F(LockPagesTest, CodeIsTypedByKeysWithRepeatsAndBackspaceButNeverByReleasesOrOtherKeys)
+{
+    QList<bool> reports;
+    AuthPanelCode panel(false, [&](bool ok) { reports << ok; });
+    panel.resize(400, 800);
+
+    press(&panel, Qt::Key_1, QStringLiteral("1"));
+    release(&panel, Qt::Key_1, QStringLiteral("1"));
+    EXPECT_EQ(panel.typedDigits(), QStringLiteral("1")) << "a release types nothing";
+    press(&panel, Qt::Key_2, QStringLiteral("2"));
+    press(&panel, Qt::Key_2, QStringLiteral("2"), /*autoRepeat=*/true);
+    EXPECT_EQ(panel.typedDigits(), QStringLiteral("122")) << "a held key repeats";
+
+    // Other keys do nothing: letters, function keys, signs, the number pad's arrows.
+    for (const Qt::Key k : { Qt::Key_A, Qt::Key_F1, Qt::Key_Exclam, Qt::Key_Space, Qt::Key_Home })
+        press(&panel, k);
+    EXPECT_EQ(panel.typedDigits(), QStringLiteral("122"));
+
+    press(&panel, Qt::Key_Backspace);
+    press(&panel, Qt::Key_Backspace, {}, /*autoRepeat=*/true);
+    EXPECT_EQ(panel.typedDigits(), QStringLiteral("1"));
+    press(&panel, Qt::Key_Delete);
+    press(&panel, Qt::Key_Delete);
+    EXPECT_EQ(panel.typedDigits(), QString()) << "deleting nothing changes nothing";
+    EXPECT_FALSE(panel.isWrongCode());
+
+    // A wrong code clears the digits and says so; nothing is reported, nothing counted.
+    for (int i = 0; i < 4; ++i)
+        press(&panel, Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(panel.typedDigits(), QString());
+    EXPECT_TRUE(panel.isWrongCode());
+    EXPECT_EQ(panel.titleText(), S::current().security_code_verify_failed());
+    EXPECT_TRUE(reports.isEmpty());
+
+    // The right code unlocks although the wrong-code title still stands (the number pad types
+    // as the digit row does); the digits stay and a fifth is ignored.
+    press(&panel, Qt::Key_1, QStringLiteral("1"), false, Qt::KeypadModifier);
+    press(&panel, Qt::Key_2, QStringLiteral("2"));
+    press(&panel, Qt::Key_3, QStringLiteral("3"));
+    EXPECT_EQ(panel.titleText(), S::current().security_code_verify_failed());
+    press(&panel, Qt::Key_4, QStringLiteral("4"));
+    EXPECT_EQ(reports, QList<bool> { true });
+    press(&panel, Qt::Key_5, QStringLiteral("5"));
+    EXPECT_EQ(panel.typedDigits(), QStringLiteral("1234"));
+    EXPECT_EQ(reports.size(), 1);
+}
+
+TEST_F(LockPagesTest, KeypadTypesAndDeletesByMouse)
+{
+    QList<bool> reports;
+    AuthPanelCode panel(false, [&](bool ok) { reports << ok; });
+    panel.resize(400, 800);
+    panel.show();
+    EXPECT_EQ(panel.bottomLink(), nullptr) << "without biometrics the bottom row is empty";
+    for (const char *k : { "4", "3", "delete", "2" })
+        QTest::mouseClick(panel.key(QString::fromLatin1(k)), Qt::LeftButton);
+    EXPECT_EQ(panel.typedDigits(), QStringLiteral("42"));
+    QTest::mouseClick(panel.key(QStringLiteral("delete")), Qt::LeftButton);
+    QTest::mouseClick(panel.key(QStringLiteral("delete")), Qt::LeftButton);
+    for (const char *k : { "1", "2", "3", "4" })
+        QTest::mouseClick(panel.key(QString::fromLatin1(k)), Qt::LeftButton);
+    EXPECT_EQ(reports, QList<bool> { true });
+}
+
+TEST_F(LockPagesTest, SettingACodeTakesTheSameDigitsTwice)
+{
+    QStringList set;
+    LocalAuthCodeSetWidget widget([&](const QString &code) { set << code; });
+    widget.resize(360, 480);
+    widget.show();
+    auto tap = [&](const QString &digits) {
+        for (const QChar d : digits)
+            QTest::mouseClick(widget.keypad()->key(QString(d)), Qt::LeftButton);
+    };
+    EXPECT_EQ(widget.titleText(), S::current().security_code_step_1());
+    tap(QStringLiteral("123"));
+    EXPECT_EQ(widget.step(), 1);
+    tap(QStringLiteral("4"));
+    EXPECT_EQ(widget.step(), 2);
+    EXPECT_EQ(widget.titleText(), S::current().security_code_step_2());
+    EXPECT_EQ(widget.errorText().trimmed(), QString());
+
+    // A different second entry: the mismatch text, step 2 again with an empty second entry.
+    tap(QStringLiteral("1243"));
+    EXPECT_TRUE(widget.isMismatch());
+    EXPECT_EQ(widget.errorText(), S::current().security_code_step_error());
+    EXPECT_EQ(widget.step(), 2);
+    EXPECT_EQ(widget.secondEntry(), QString());
+    EXPECT_EQ(widget.firstEntry(), QStringLiteral("1234"));
+    EXPECT_TRUE(set.isEmpty());
+
+    // The same code again (by keyboard this time) sets it, once.
+    tap(QStringLiteral("12"));
+    press(&widget, Qt::Key_3, QStringLiteral("3"));
+    press(&widget, Qt::Key_4, QStringLiteral("4"));
+    EXPECT_EQ(set, QStringList { QStringLiteral("1234") });
+    tap(QStringLiteral("5678"));
+    EXPECT_EQ(set.size(), 1);
+}

@@ -1,0 +1,225 @@
+#include "gui/navigation/base_page.h"
+#include "gui/navigation/navigator.h"
+
+#include "base/eventbus/event_bus.h"
+#include "base/utils/when_done.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void spinFor(int ms, const std::function<bool()> &until = {})
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && !(until && until()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A page that counts its two phases and listens to one event.
+class ProbePage : public BasePage
+{
+public:
+    explicit ProbePage(QString name)
+        : name_(std::move(name))
+    { }
+
+    int starts = 0;
+    int disposes = 0;
+    int retranslations = 0;
+    int heard = 0;
+
+protected:
+    EventMap initEventBus() override
+    {
+        return { { QStringLiteral("probe.ping"), [this](const QVariant &) { ++heard; } } };
+    }
+    void onStart() override { ++starts; }
+    void onDispose() override { ++disposes; }
+    void retranslate() override { ++retranslations; }
+
+private:
+    QString name_;
+};
+
+QCoro::Task<int> slowLoad()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+    co_return 7;
+}
+
+// Sheet content that starts a load when it starts and shows the result when it arrives.
+class LoadingSheet : public BasePage
+{
+public:
+    explicit LoadingSheet(bool *touched)
+        : touched_(touched)
+        , label_(new QLabel(QStringLiteral("loading"), this))
+    { }
+
+protected:
+    void onStart() override
+    {
+        whenDone(slowLoad(), this, [this](int value) {
+            *touched_ = true;
+            label_->setText(QString::number(value));
+        });
+    }
+
+private:
+    bool *touched_;
+    QLabel *label_;
+};
+
+class NavigatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Navigator::setAnimationsEnabled(false);
+        nav = new Navigator;
+        nav->resize(800, 600);
+        nav->show();
+        home = new ProbePage(QStringLiteral("home"));
+        nav->push(home);
+    }
+    void TearDown() override
+    {
+        delete nav;
+        flushDeletes();
+    }
+
+    Navigator *nav = nullptr;
+    ProbePage *home = nullptr;
+};
+
+} // namespace
+
+TEST_F(NavigatorTest, PagesStartOnPushAndRegisterTheirEventsUntilTheyLeave)
+{
+    auto *page = new ProbePage(QStringLiteral("second"));
+    // Made but not pushed: not started, nothing registered.
+    EXPECT_EQ(page->starts, 0);
+    const int before = EventBus::eventBus().listenerCount(QStringLiteral("probe.ping"));
+    nav->push(page);
+    EXPECT_EQ(page->starts, 1);
+    EXPECT_EQ(page->retranslations, 1);
+    EXPECT_EQ(EventBus::eventBus().listenerCount(QStringLiteral("probe.ping")), before + 1);
+    EventBus::eventBus().sendEvent(QStringLiteral("probe.ping"));
+    EXPECT_EQ(page->heard, 1);
+    EXPECT_EQ(home->heard, 1);
+
+    QPointer<ProbePage> guard(page);
+    EXPECT_TRUE(nav->pop());
+    EXPECT_EQ(page->disposes, 1);
+    EXPECT_EQ(EventBus::eventBus().listenerCount(QStringLiteral("probe.ping")), before);
+    EventBus::eventBus().sendEvent(QStringLiteral("probe.ping"));
+    EXPECT_EQ(home->heard, 2);
+    flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+
+    // The first page stays.
+    EXPECT_FALSE(nav->pop());
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(home->disposes, 0);
+}
+
+TEST_F(NavigatorTest, AwaitedPagesAndSheetsCompleteWithTheResultTheyCloseWith)
+{
+    auto *page = new ProbePage(QStringLiteral("picker"));
+    auto pageResult = gotoPageForResult(home, page);
+    EXPECT_FALSE(pageResult.isReady());
+    auto *sheet = new QLabel(QStringLiteral("sheet"));
+    auto sheetResult = showSheet(page, sheet);
+    EXPECT_EQ(nav->depth(), 3);
+    EXPECT_EQ(nav->kindAt(2), Navigator::Kind::BottomSheet); // 800 wide: not the desktop layout
+
+    EXPECT_TRUE(closeRoute(sheet, QStringLiteral("chosen")));
+    EXPECT_EQ(QCoro::waitFor(sheetResult).toString(), QStringLiteral("chosen"));
+    EXPECT_TRUE(page->closePage(42));
+    EXPECT_EQ(QCoro::waitFor(pageResult).toInt(), 42);
+
+    // Closed without a value, or by the barrier: no result.
+    auto plain = showSheet(home, new QLabel(QStringLiteral("x")));
+    EXPECT_TRUE(nav->pop());
+    EXPECT_FALSE(QCoro::waitFor(plain).isValid());
+
+    // The window goes away with routes open: their openers hear "no result".
+    auto open = gotoPageForResult(home, new ProbePage(QStringLiteral("left open")));
+    delete nav;
+    nav = nullptr;
+    EXPECT_FALSE(QCoro::waitFor(open).isValid());
+    nav = new Navigator; // for TearDown
+}
+
+TEST_F(NavigatorTest, ReplaceAndCloseTouchOnlyTheirRoutes)
+{
+    auto *a = new ProbePage(QStringLiteral("a"));
+    auto resultA = gotoPageForResult(home, a);
+    auto *b = new ProbePage(QStringLiteral("b"));
+    nav->replace(b, QStringLiteral("replaced"));
+    EXPECT_EQ(QCoro::waitFor(resultA).toString(), QStringLiteral("replaced"));
+    EXPECT_EQ(a->disposes, 1);
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->top(), b);
+
+    // Closing a route below the top leaves the routes above it.
+    auto *sheet = new QLabel(QStringLiteral("over b"));
+    auto sheetResult = showSheet(b, sheet);
+    EXPECT_TRUE(closeRoute(b));
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(nav->top(), sheet);
+    EXPECT_FALSE(sheetResult.isReady());
+    nav->popToFirst();
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_TRUE(sheetResult.isReady());
+}
+
+TEST_F(NavigatorTest, ASheetClosedWhileItsLoadIsRunningIsNeverTouchedAgain)
+{
+    bool touched = false;
+    auto *sheet = new LoadingSheet(&touched);
+    QPointer<LoadingSheet> guard(sheet);
+    auto result = showSheet(home, sheet);
+    EXPECT_TRUE(closeRoute(sheet, 1));
+    EXPECT_EQ(QCoro::waitFor(result).toInt(), 1);
+    flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+    bool other = false; // a load started later, so this one has surely finished
+    auto *witness = new LoadingSheet(&other);
+    showSheet(home, witness);
+    spinFor(5000, [&] { return other; });
+    EXPECT_FALSE(touched);
+
+    // Left open, the same sheet shows its result.
+    bool shown = false;
+    showSheet(home, new LoadingSheet(&shown));
+    spinFor(5000, [&] { return shown; });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(NavigatorTest, SheetsAreDialogsOnTheDesktopLayoutOrWhenAsked)
+{
+    showSheet(home, new QLabel(QStringLiteral("asked")), { .showAsDialog = true });
+    EXPECT_EQ(nav->kindAt(1), Navigator::Kind::Dialog);
+    nav->resize(1100, 700);
+    showSheet(home, new QLabel(QStringLiteral("desktop")));
+    EXPECT_EQ(nav->kindAt(2), Navigator::Kind::Dialog);
+    nav->resize(1099, 700);
+    showSheet(home, new QLabel(QStringLiteral("tablet")));
+    EXPECT_EQ(nav->kindAt(3), Navigator::Kind::BottomSheet);
+}

@@ -1,0 +1,381 @@
+#include "gui/kit/choice_chip.h"
+#include "gui/pickers/compat_date_picker.h"
+#include "gui/pickers/compat_time_picker.h"
+#include "gui/pickers/date_filter_drawer.h"
+#include "gui/pickers/date_picker_title_widget.h"
+#include "gui/pickers/date_picker_widget.h"
+#include "gui/kit/icon_button.h"
+#include "gui/pickers/month_slider.h"
+#include "gui/pickers/number_wheel.h"
+#include "gui/pickers/nx_month_picker.h"
+#include "gui/pickers/nx_year_picker.h"
+#include "gui/pickers/range_year_switch_widget.h"
+#include "gui/pickers/year_month_picker.h"
+
+#include "base/book/book_manager.h"
+#include "base/intl/display_language.h"
+#include "gui/navigation/navigator.h"
+#include "base/statistics/category_date_provider.h"
+#include "gui/theme/app_theme.h"
+
+#include "support/fake_clock.h"
+#include "support/temp_settings.h"
+#include "support/widget_screenshot.h"
+
+#include <QCalendarWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+}
+
+class PickersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Navigator::setAnimationsEnabled(false);
+        languageProvider().set(QLocale(QLocale::English));
+        AppTheme::instance().apply(AppTheme::build(false));
+        clock.setWall(local(2026, 7, 19, 10, 20));
+        nav.resize(800, 700);
+        nav.show();
+        nav.push(new QWidget);
+    }
+
+    // Shows `widget` on the navigator as a dialog, as its openers do.
+    template<class W> W *show(W *widget)
+    {
+        showSheet(&nav, widget, { .showAsDialog = true });
+        QCoreApplication::processEvents();
+        return widget;
+    }
+
+    TempSettings settings;
+    FakeClock clock;
+    Navigator nav;
+};
+
+} // namespace
+
+TEST_F(PickersTest, TimePickerTakesTheKeyboard)
+{
+    QList<QDateTime> changes;
+    int submits = 0;
+    auto *picker = show(new CompatTimePicker(
+        local(2026, 5, 10, 8, 5, 30), [&](const QDateTime &d) { changes.append(d); },
+        [&] { ++submits; }));
+    EXPECT_EQ(picker->input().focus(), TimePickerInput::Column::Hour);
+    for (const char *digit : { "1", "5" })
+        QTest::keyClick(picker->hourWheel(), digit[0]);
+    // The third digit goes to the minutes, whose column is then the one to type into.
+    QTest::keyClick(picker->hourWheel(), '3');
+    EXPECT_EQ(picker->input().focus(), TimePickerInput::Column::Minute);
+    QTest::keyClick(picker->minuteWheel(), '0');
+    EXPECT_EQ(picker->date(), local(2026, 5, 10, 15, 30));
+    EXPECT_EQ(picker->hourWheel()->value(), 15);
+    EXPECT_EQ(picker->minuteWheel()->value(), 30);
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.last(), local(2026, 5, 10, 15, 30));
+
+    QTest::keyClick(picker->minuteWheel(), Qt::Key_Left);
+    EXPECT_EQ(picker->input().focus(), TimePickerInput::Column::Hour);
+    QTest::keyClick(picker->hourWheel(), Qt::Key_Down);
+    EXPECT_EQ(picker->hourWheel()->value(), 16);
+
+    const qsizetype before = changes.size();
+    QTest::keyClick(picker->hourWheel(), Qt::Key_Return);
+    EXPECT_EQ(submits, 1);
+    EXPECT_EQ(changes.size(), before);
+}
+
+TEST_F(PickersTest, DateWheelsKeepToTheMonthsLastDay)
+{
+    QDateTime reported;
+    auto *picker = show(
+        new CompatDatePicker(local(2026, 1, 31, 9, 15), [&](const QDateTime &d) { reported = d; }));
+    picker->monthWheel()->stepBy(1);
+    EXPECT_EQ(reported, local(2026, 2, 28, 9, 15));
+    EXPECT_EQ(picker->dayWheel()->maximum(), 28);
+    EXPECT_EQ(picker->dayWheel()->value(), 28);
+    picker->yearWheel()->stepBy(2);
+    EXPECT_EQ(picker->dayWheel()->maximum(), 29);
+    picker->dayWheel()->stepBy(1);
+    EXPECT_EQ(reported, local(2028, 2, 29, 9, 15));
+    // The day wheel loops.
+    picker->dayWheel()->stepBy(1);
+    EXPECT_EQ(reported, local(2028, 2, 1, 9, 15));
+}
+
+TEST_F(PickersTest, DatePickerPanelConfirmsDaysAndTimes)
+{
+    std::optional<QDateTime> confirmed;
+    auto *dateOnly = show(new DatePickerWidget(
+        { .initial = local(2026, 7, 1, 7, 45, 20), .timeEnabled = false, .quickRow = true },
+        [&](const QDateTime &d) { confirmed = d; }, [] {}));
+    ASSERT_NE(dateOnly->quickChip(0), nullptr);
+    EXPECT_EQ(dateOnly->modeChip(), nullptr);
+    EXPECT_EQ(dateOnly->titleText(), QStringLiteral("Select Date"));
+    QTest::mouseClick(dateOnly->quickChip(0), Qt::LeftButton);
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(*confirmed, local(2026, 7, 19, 7, 45, 0));
+    nav.pop();
+
+    confirmed.reset();
+    auto *withTime = show(new DatePickerWidget(
+        { .initial = local(2026, 7, 1, 7, 45, 20), .timeEnabled = true, .quickRow = true },
+        [&](const QDateTime &d) { confirmed = d; }, [] {}));
+    ASSERT_NE(withTime->modeChip(), nullptr);
+    EXPECT_EQ(withTime->modeChip()->text(), QStringLiteral("Time 07:45"));
+    Q_EMIT withTime->calendar()->clicked(QDate(2026, 7, 9));
+    EXPECT_FALSE(confirmed);
+    ASSERT_NE(withTime->timePicker(), nullptr);
+    EXPECT_EQ(withTime->titleText(), QStringLiteral("Select Time"));
+    withTime->timePicker()->hourWheel()->stepBy(2);
+    auto *confirm = withTime->findChild<QPushButton *>(QStringLiteral("datePickerConfirm"));
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(*confirmed, local(2026, 7, 9, 9, 45, 0));
+    nav.pop();
+
+    auto *noRow = show(new DatePickerWidget(
+        { .initial = local(2040, 1, 2),
+            .timeEnabled = true,
+            .quickRow = false,
+            .latest = QDate(2030, 1, 1) },
+        [](const QDateTime &) {}, [] {}));
+    EXPECT_EQ(noRow->quickChip(0), nullptr);
+    EXPECT_EQ(noRow->modeChip(), nullptr);
+    EXPECT_EQ(noRow->calendar()->maximumDate(), QDate(2040, 1, 2));
+    EXPECT_EQ(noRow->calendar()->selectedDate(), QDate(2040, 1, 2));
+}
+
+TEST_F(PickersTest, MonthAndYearGrids)
+{
+    std::optional<DateFilter> month;
+    auto *months
+        = show(new NXMonthPicker(1990, 2036, 2026, 7, [&](const DateFilter &f) { month = f; }));
+    ASSERT_EQ(months->yearCells().size(), 47);
+    EXPECT_EQ(months->yearCells().first()->text(), QStringLiteral("2036"));
+    EXPECT_EQ(months->yearList()->verticalScrollBar()->value(), 6 * 52);
+    EXPECT_TRUE(months->monthCells()[6]->isSelected());
+    QTest::mouseClick(months->yearCells()[11], Qt::LeftButton); // 2025
+    EXPECT_EQ(months->shownYear(), 2025);
+    EXPECT_FALSE(months->monthCells()[6]->isSelected());
+    QTest::mouseClick(months->monthCells()[3], Qt::LeftButton);
+    ASSERT_TRUE(month);
+    EXPECT_EQ(*month, DateFilter::create(2025, 4));
+    nav.pop();
+
+    std::optional<QDate> year;
+    auto *years = show(new NXYearPicker(QDate(1990, 1, 1), QDate(2036, 1, 1), QDate(),
+        QDate(2026, 1, 1), [&](const QDate &d) { year = d; }));
+    EXPECT_EQ(years->cells().size(), 47);
+    EXPECT_EQ(years->grid()->verticalScrollBar()->value(), years->rowHeight());
+    years->setSelectedDate(QDate(2035, 1, 1));
+    EXPECT_EQ(years->grid()->verticalScrollBar()->value(), 0);
+    QTest::mouseClick(years->cells()[6], Qt::LeftButton); // 2030
+    ASSERT_TRUE(year);
+    EXPECT_EQ(*year, QDate(2030, 1, 1));
+}
+
+TEST_F(PickersTest, PeriodSwitches)
+{
+    categoryDateProvider().set(DateFilter::newYearFilter(2026));
+    auto *slider = show(new MonthSlider);
+    ASSERT_EQ(slider->chips().size(), 8 + 11 * 13);
+    EXPECT_TRUE(slider->chips()[0]->isMarked());
+    QTest::mouseClick(slider->chips()[2], Qt::LeftButton); // June 2026
+    EXPECT_EQ(categoryDateProvider().get(), DateFilter::create(2026, 6));
+    EXPECT_FALSE(slider->chips()[0]->isMarked());
+    EXPECT_TRUE(slider->chips()[2]->isMarked());
+    categoryDateProvider().set(DateFilter::newYearFilter(2025));
+    EXPECT_TRUE(slider->chips()[8]->isMarked());
+    nav.pop();
+
+    QList<std::pair<int, int>> windows;
+    auto *years = show(new RangeYearSwitchWidget(
+        [&](int first, int last) {
+            windows.append({ first, last });
+        },
+        4, -1, 2026));
+    EXPECT_EQ(years->titleText(), QStringLiteral("2022-2026"));
+    EXPECT_FALSE(years->rightButton()->isEnabled());
+    QTest::mouseClick(years->leftButton(), Qt::LeftButton);
+    EXPECT_EQ(windows, (QList<std::pair<int, int>> { { 2017, 2021 } }));
+    EXPECT_TRUE(years->rightButton()->isEnabled());
+    nav.pop();
+
+    std::optional<DateFilter> switched;
+    auto *title = show(new DatePickerTitleWidget(
+        DateFilter::create(2024, 3), [&](const DateFilter &f) { switched = f; }));
+    EXPECT_EQ(title->segment(), 0);
+    QTest::mouseClick(title->segmentButton(1), Qt::LeftButton);
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(*switched, DateFilter::newYearFilter(2024));
+    EXPECT_TRUE(title->segmentButton(1)->isMarked());
+}
+
+TEST_F(PickersTest, YearMonthChooserClosesItsSheetThenReports)
+{
+    std::optional<DateFilter> chosen;
+    auto *picker = show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [&](const DateFilter &f) { chosen = f; }));
+    EXPECT_EQ(picker->maxYear(), 2036);
+    ASSERT_NE(picker->monthPicker(), nullptr);
+    EXPECT_TRUE(picker->monthPicker()->monthCells()[6]->isSelected());
+    QTest::mouseClick(picker->monthPicker()->monthCells()[2], Qt::LeftButton);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, DateFilter::create(2026, 3));
+    EXPECT_EQ(nav.depth(), 1);
+
+    chosen.reset();
+    auto *all
+        = show(buildChooseYearMonthPicker(DateFilter(), [&](const DateFilter &f) { chosen = f; }));
+    ASSERT_NE(all->allConfirmButton(), nullptr);
+    QTest::mouseClick(all->allConfirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->isAll());
+    EXPECT_EQ(nav.depth(), 1);
+
+    auto *year = show(buildChooseYearMonthPicker(
+        DateFilter::newYearFilter(2020), [](const DateFilter &) {}, 2030));
+    ASSERT_NE(year->yearPicker(), nullptr);
+    EXPECT_EQ(year->yearPicker()->cells().first()->text(), QStringLiteral("2030"));
+    EXPECT_TRUE(year->yearPicker()->cells()[10]->isSelected());
+}
+
+TEST_F(PickersTest, DisplayModeRowStepsTheChooser)
+{
+    auto *picker = show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+    MonthPickerRangeLayout *range = picker->rangeLayout();
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->modeText(), QStringLiteral("Monthly"));
+    EXPECT_TRUE(range->startDayRow()->isVisibleTo(range));
+    QTest::mouseClick(range->modeRow(), Qt::LeftButton);
+    EXPECT_EQ(range->modeText(), QStringLiteral("Annual"));
+    EXPECT_FALSE(range->startDayRow()->isVisibleTo(range));
+    EXPECT_EQ(picker->state().mode(), YearMonthPickerState::Mode::Year);
+    QTest::mouseClick(range->modeRow(), Qt::LeftButton);
+    EXPECT_EQ(range->modeText(), QStringLiteral("All Time"));
+    EXPECT_NE(picker->allConfirmButton(), nullptr);
+    QTest::mouseClick(range->modeRow(), Qt::LeftButton);
+    EXPECT_EQ(range->modeText(), QStringLiteral("Monthly"));
+    EXPECT_NE(picker->monthPicker(), nullptr);
+    EXPECT_TRUE(picker->state().configChanged());
+}
+
+TEST_F(PickersTest, AChangedDisplayModeIsSavedWithTheChoice)
+{
+    // Signed out: the default book keeps the mode for the run.
+    BookManager::bookManager().init();
+    ASSERT_FALSE(BookManager::bookManager().currentBook().config);
+    std::optional<DateFilter> chosen;
+    auto *picker = show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [&](const DateFilter &f) { chosen = f; }, -1, true));
+    QTest::mouseClick(picker->rangeLayout()->modeRow(), Qt::LeftButton);
+    QTest::mouseClick(picker->rangeLayout()->modeRow(), Qt::LeftButton);
+    // Stepping alone changes nothing outside the sheet.
+    EXPECT_FALSE(BookManager::bookManager().currentBook().config);
+    QTest::mouseClick(picker->allConfirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->isAll());
+    EXPECT_EQ(nav.depth(), 1);
+    const std::optional<BookConfig> &saved = BookManager::bookManager().currentBook().config;
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->range, QStringLiteral("all"));
+
+    // A chooser closed without a choice drops its display mode.
+    auto *dropped = show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+    QTest::mouseClick(dropped->rangeLayout()->modeRow(), Qt::LeftButton);
+    nav.pop();
+    EXPECT_EQ(BookManager::bookManager().currentBook().config->range, QStringLiteral("all"));
+    BookManager::bookManager().init();
+}
+
+TEST_F(PickersTest, DrawerReportsItsChoicesAndCustomRanges)
+{
+    QList<DateFilter> reported;
+    DateFilter custom;
+    custom.setTimeRangeFilter(local(2024, 3, 1), local(2024, 8, 31));
+    auto *drawer
+        = show(new DateFilterDrawer(custom, [&](const DateFilter &f) { reported.append(f); }));
+    EXPECT_EQ(drawer->startChip()->text(), QStringLiteral("Start month"));
+    EXPECT_EQ(drawer->endChip()->text(), QStringLiteral("End month"));
+    EXPECT_FALSE(drawer->confirmChip()->isVisibleTo(drawer));
+
+    drawer->setCustomStart(DateFilter::create(2026, 6));
+    EXPECT_FALSE(drawer->confirmChip()->isVisibleTo(drawer));
+    drawer->setCustomEnd(DateFilter::create(2025, 3));
+    EXPECT_TRUE(drawer->startChip()->isMarked());
+    ASSERT_TRUE(drawer->confirmChip()->isVisibleTo(drawer));
+    QTest::mouseClick(drawer->confirmChip(), Qt::LeftButton);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0].getStartDayInSec(), local(2025, 3, 1).toSecsSinceEpoch());
+    EXPECT_EQ(reported[0].getEndDayInSec(), local(2026, 6, 30, 23, 59, 59).toSecsSinceEpoch());
+
+    QTest::mouseClick(drawer->choiceChip(DateFilterDrawerState::Choice::LastYear), Qt::LeftButton);
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported[1], DateFilter::newYearFilter(2025));
+    EXPECT_FALSE(drawer->confirmChip()->isVisibleTo(drawer));
+    EXPECT_TRUE(drawer->choiceChip(DateFilterDrawerState::Choice::LastYear)->isMarked());
+    EXPECT_EQ(drawer->startChip()->text(), QStringLiteral("Start month"));
+
+    // The start chip opens the month chooser as a dialog; its choice sets the start month.
+    drawer->openStartChooser();
+    ASSERT_EQ(nav.depth(), 3);
+    auto *chooser = qobject_cast<NXYearMonthPicker *>(nav.top());
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->monthPicker()->monthCells()[0], Qt::LeftButton);
+    EXPECT_EQ(nav.depth(), 2);
+    EXPECT_TRUE(drawer->startChip()->isMarked());
+    EXPECT_EQ(reported.size(), 2);
+}
+
+TEST_F(PickersTest, Screenshots)
+{
+    QTemporaryDir temp;
+    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
+    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    nav.resize(1200, 800);
+
+    show(new DatePickerWidget(
+        { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
+        [](const QDateTime &) {}, [] {}));
+    EXPECT_TRUE(saveWidgetScreenshot(&nav, dir + QStringLiteral("/picker_date_en.png")));
+    nav.pop();
+
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
+    auto *timeMode = show(new DatePickerWidget(
+        { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
+        [](const QDateTime &) {}, [] {}));
+    QTest::mouseClick(timeMode->modeChip(), Qt::LeftButton);
+    EXPECT_TRUE(saveWidgetScreenshot(&nav, dir + QStringLiteral("/picker_time_zh.png")));
+    nav.pop();
+
+    show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+    EXPECT_TRUE(saveWidgetScreenshot(&nav, dir + QStringLiteral("/picker_month_zh.png")));
+    nav.pop();
+
+    languageProvider().set(QLocale(QLocale::English));
+    AppTheme::instance().apply(AppTheme::build(true));
+    auto *drawer = show(new DateFilterDrawer(DateFilter(), [](const DateFilter &) {}));
+    drawer->setCustomStart(DateFilter::create(2025, 3));
+    drawer->setCustomEnd(DateFilter::create(2026, 6));
+    EXPECT_TRUE(saveWidgetScreenshot(&nav, dir + QStringLiteral("/picker_drawer_dark_en.png")));
+    nav.pop();
+    AppTheme::instance().apply(AppTheme::build(false));
+}
