@@ -9,7 +9,7 @@
 #include <QList>
 #include <QListView>
 
-#include <exception>
+#include <functional>
 #include <optional>
 
 class EmptyListHintWidget;
@@ -33,9 +33,10 @@ struct ListSheetOptions
 //
 // Loads are numbered: every `loadData` and `loadDataFromLocal` starts a new generation, and a
 // step of an older one that finishes later is dropped, so a slow, older answer never replaces a
-// newer list. A step that fails (an exception) ends its load: the loading indicator goes, the
-// list stays as it was, the user sees "Load Error!" and the error is reported as handled. A
-// sheet that has been closed shows nothing that arrives afterwards.
+// newer list. A step that fails (an exception from the step, or from showing what it gave) ends
+// its load: the loading indicator goes, the list stays as it was, the user sees "Load Error!" and
+// the error is reported as handled. The steps resume through `whenDone`, so a sheet that has been
+// closed shows nothing that arrives afterwards.
 class AbsListSheetBase : public BasePage
 {
     Q_OBJECT
@@ -88,6 +89,13 @@ protected:
     void setLoading(bool loading);
     // Fails load `generation`: indicator off, toast, report.
     void failLoad(quint64 generation, const QString &what, const QString &error);
+    // The failure continuation of step `what` of load `generation`: fails that load.
+    std::function<void(const TaskFailure &)> failsLoad(quint64 generation, const QString &what)
+    {
+        return [this, generation, what](const TaskFailure &failure) {
+            failLoad(generation, what, failure.message);
+        };
+    }
     // Shows the current items again (rows, empty hint).
     void refreshRows();
     virtual ListSheetRow rowFor(int index) const = 0;
@@ -106,45 +114,6 @@ private:
     QWidget *empty_ = nullptr;
     QWidget *loadingView_ = nullptr;
 };
-
-namespace list_sheet_detail {
-
-// The outcome of one load step: its value, or the error that ended it.
-template<typename R> struct Step
-{
-    std::optional<R> value;
-    QString error;
-};
-
-// Awaits `task` and turns an exception into an error text, so the view always resumes.
-template<typename R> QCoro::Task<Step<R>> settle(QCoro::Task<R> task)
-{
-    try {
-        R value = co_await task;
-        co_return Step<R> { std::move(value), {} };
-    } catch (const std::exception &e) {
-        co_return Step<R> { std::nullopt, QString::fromUtf8(e.what()) };
-    } catch (...) {
-        co_return Step<R> { std::nullopt, QStringLiteral("unknown error") };
-    }
-}
-
-// Calls `make` (which gives a task) and settles it; an exception while making it is an error
-// too.
-template<typename R, typename Make> QCoro::Task<Step<R>> settleMade(Make make)
-{
-    std::optional<QCoro::Task<R>> task;
-    try {
-        task.emplace(make());
-    } catch (const std::exception &e) {
-        return [](QString error) -> QCoro::Task<Step<R>> {
-            co_return Step<R> { std::nullopt, std::move(error) };
-        }(QString::fromUtf8(e.what()));
-    }
-    return settle<R>(std::move(*task));
-}
-
-} // namespace list_sheet_detail
 
 // A list sheet of items of type T. Subclasses give the three loading steps and the row of an
 // item; the base runs the loading protocol:
@@ -179,35 +148,30 @@ public:
             return;
         const quint64 generation = newGeneration();
         setLoading(true);
-        using namespace list_sheet_detail;
-        whenDone(settleMade<List>([this] { return loadFromDB(); }), this,
-            [this, generation](Step<List> local) {
+        whenDone(startTask([this] { return loadFromDB(); }), this,
+            [this, generation](List local) {
                 if (!isCurrent(generation))
                     return;
-                if (!local.error.isNull())
-                    return failLoad(generation, QStringLiteral("loadFromDB"), local.error);
-                onGetData(*local.value);
-                whenDone(settleMade<bool>([this, l = *local.value] { return needRefresh(l); }),
-                    this, [this, generation](Step<bool> need) {
+                onGetData(local);
+                whenDone(startTask([this, local] { return needRefresh(local); }), this,
+                    [this, generation](bool need) {
                         if (!isCurrent(generation))
                             return;
-                        if (!need.error.isNull())
-                            return failLoad(generation, QStringLiteral("needRefresh"), need.error);
-                        setLoading(*need.value);
-                        if (!*need.value)
+                        setLoading(need);
+                        if (!need)
                             return;
-                        whenDone(settleMade<List>([this] { return loadFromAPI(); }), this,
-                            [this, generation](Step<List> remote) {
+                        whenDone(startTask([this] { return loadFromAPI(); }), this,
+                            [this, generation](List remote) {
                                 if (!isCurrent(generation))
                                     return;
-                                if (!remote.error.isNull())
-                                    return failLoad(
-                                        generation, QStringLiteral("loadFromAPI"), remote.error);
                                 setLoading(false);
-                                onGetData(*remote.value);
-                            });
-                    });
-            });
+                                onGetData(remote);
+                            },
+                            failsLoad(generation, QStringLiteral("loadFromAPI")));
+                    },
+                    failsLoad(generation, QStringLiteral("needRefresh")));
+            },
+            failsLoad(generation, QStringLiteral("loadFromDB")));
     }
 
     // Reloads the local list alone and hands it to `then` (when still current).
@@ -216,18 +180,16 @@ public:
         if (!isStarted())
             return;
         const quint64 generation = newGeneration();
-        using namespace list_sheet_detail;
-        whenDone(settleMade<List>([this] { return loadFromDB(); }), this,
-            [this, generation, then = std::move(then)](Step<List> local) {
+        whenDone(startTask([this] { return loadFromDB(); }), this,
+            [this, generation, then = std::move(then)](List local) {
                 if (!isCurrent(generation))
                     return;
-                if (!local.error.isNull())
-                    return failLoad(generation, QStringLiteral("loadFromDB"), local.error);
                 setLoading(false);
-                onGetData(*local.value);
+                onGetData(local);
                 if (then)
-                    then(*local.value);
-            });
+                    then(local);
+            },
+            failsLoad(generation, QStringLiteral("loadFromDB")));
     }
 
 protected:

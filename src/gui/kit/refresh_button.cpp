@@ -84,24 +84,6 @@ void NXRefreshAppBarButton::changeEvent(QEvent *event)
 
 namespace {
 
-// Awaits a refresh; its error text when it threw, else a null text.
-QCoro::Task<QString> settleRefresh(QCoro::Task<> task)
-{
-    try {
-        co_await task;
-        co_return QString();
-    } catch (const std::exception &e) {
-        co_return QString::fromUtf8(e.what());
-    } catch (...) {
-        co_return QStringLiteral("unknown error");
-    }
-}
-
-QCoro::Task<QString> failedRefresh(QString error)
-{
-    co_return error;
-}
-
 // The round indicator that slides down from the top of the list.
 class PullIndicator : public QWidget
 {
@@ -243,29 +225,22 @@ void NXRefreshIndicator::runRefresh()
     refreshing_ = true;
     pull_ = kTriggerDistance;
     placeIndicator();
-    if (!onRefresh_) {
-        refreshing_ = false;
-        pull_ = 0;
-        placeIndicator();
-        return;
-    }
+    if (!onRefresh_)
+        return endRefresh();
     // A refresh that fails (an exception) still ends: the indicator goes and the user is told.
-    QCoro::Task<QString> settled = [this]() -> QCoro::Task<QString> {
-        try {
-            return settleRefresh(onRefresh_());
-        } catch (const std::exception &e) {
-            return failedRefresh(QString::fromUtf8(e.what()));
-        }
-    }();
-    whenDone(std::move(settled), this, [this](const QString &error) {
-        refreshing_ = false;
-        pull_ = 0;
-        placeIndicator();
-        if (!error.isNull()) {
+    whenDone(startTask(onRefresh_), this, [this] { endRefresh(); },
+        [this](const TaskFailure &failure) {
+            endRefresh();
             toast(S::current().common_load_error());
-            HandledErrors::report(QStringLiteral("refresh failed: ") + error);
-        }
-    });
+            HandledErrors::report(QStringLiteral("refresh failed: ") + failure.message);
+        });
+}
+
+void NXRefreshIndicator::endRefresh()
+{
+    refreshing_ = false;
+    pull_ = 0;
+    placeIndicator();
 }
 
 void NXRefreshIndicator::placeIndicator()

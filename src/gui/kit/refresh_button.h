@@ -95,6 +95,7 @@ private:
     void addPull(double delta);
     void release();
     void runRefresh();
+    void endRefresh();
     void placeIndicator();
 
     QAbstractScrollArea *child_;
