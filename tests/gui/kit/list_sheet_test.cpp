@@ -224,6 +224,31 @@ TEST_F(ListSheetTest, AnOlderSlowerLoadNeverReplacesANewerList)
     EXPECT_TRUE(toasts.messages().isEmpty());
 }
 
+// Showing a step's result can fail too (a subclass that filters with the database): that ends
+// the load like a failed step instead of leaving the indicator spinning.
+TEST_F(ListSheetTest, AnErrorWhileShowingAResultEndsTheLoad)
+{
+    class FailsToShow : public ScriptedSheet
+    {
+    public:
+        using ScriptedSheet::ScriptedSheet;
+
+    protected:
+        void onGetData(const List &) override { throw std::runtime_error("filter failed"); }
+    };
+    RecordingToasts toasts;
+    auto *sheet = new FailsToShow(&calls);
+    open(sheet);
+    ASSERT_TRUE(spinUntil([&] { return calls.db == 1 && !sheet->isLoading(); }));
+    spinFor(50);
+    EXPECT_FALSE(sheet->isLoading());
+    EXPECT_FALSE(sheet->loadingView()->isVisible());
+    EXPECT_EQ(calls.need, 0); // the load ended with the local step
+    EXPECT_EQ(toasts.messages(), QStringList { QStringLiteral("Load Error!") });
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().contains(QStringLiteral("filter failed")));
+}
+
 TEST_F(ListSheetTest, ResultsArrivingAfterTheSheetClosedAreDropped)
 {
     auto *sheet = new ScriptedSheet(&calls);
