@@ -88,14 +88,6 @@ TEST_F(DaoOtherTest, BookTypesRoundTripWithNulls)
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->name, QStringLiteral("Travel"));
     EXPECT_TRUE(read->desc.isNull());
-    EXPECT_EQ(travel.toJson().dump(),
-        R"({"type":3,"name":"Travel","desc":null,"icon":null,"range":null})");
-    EXPECT_FALSE(BookType::fromJson(Json()).has_value());
-    EXPECT_FALSE(BookType::fromJson(Json::parse(R"({"name": "x"})")).has_value());
-    const std::optional<BookType> noType = BookType::fromJson(Json::parse(R"({"type": null})"));
-    ASSERT_TRUE(noType.has_value());
-    EXPECT_FALSE(noType->type.has_value());
-    EXPECT_THROW(BookType::fromJson(Json::parse(R"({"type": "3"})")), JsonTypeError);
 }
 
 TEST_F(DaoOtherTest, InstallmentsOfAYearByLocalStart)

@@ -1,6 +1,7 @@
 #include "base/records/book.h"
 #include "base/records/book_config.h"
 #include "base/records/book_member.h"
+#include "base/records/book_type.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/user.h"
 #include "base/intl/s.h"
@@ -230,4 +231,19 @@ TEST(BookConfigRecord, CustomMonthDisplay)
     S::load(QLocale(QStringLiteral("en")));
     EXPECT_EQ(Book::newDefaultBook(QString(), QString()).name, QStringLiteral("Initial Book"));
     S::load(previous);
+}
+
+TEST(BookTypeRecord, WritesNullsAndNeedsAType)
+{
+    BookType travel;
+    travel.type = 3;
+    travel.name = QStringLiteral("Travel");
+    EXPECT_EQ(travel.toJson().dump(),
+        R"({"type":3,"name":"Travel","desc":null,"icon":null,"range":null})");
+    EXPECT_FALSE(BookType::fromJson(Json()).has_value());
+    EXPECT_FALSE(BookType::fromJson(Json::parse(R"({"name": "x"})")).has_value());
+    const std::optional<BookType> noType = BookType::fromJson(Json::parse(R"({"type": null})"));
+    ASSERT_TRUE(noType.has_value());
+    EXPECT_FALSE(noType->type.has_value());
+    EXPECT_THROW(BookType::fromJson(Json::parse(R"({"type": "3"})")), JsonTypeError);
 }

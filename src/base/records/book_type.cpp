@@ -1,4 +1,4 @@
-#include "base/database/book_type_dao.h"
+#include "base/records/book_type.h"
 
 #include "base/records/json_reader.h"
 
