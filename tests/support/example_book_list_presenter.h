@@ -33,19 +33,19 @@ public:
     // The stored books at once, then the server's.
     void load()
     {
-        loader_.load<APIResult>({
+        loader_.load<ApiResult<QList<Book>>>({
             .local = [this] { books.set(readBooks()); },
             .remote = [userId = userId_] { return BookAPI::list(userId, 1); },
-            .showRemote = [this](const APIResult &answer) { storeAndShow(answer); },
+            .showRemote = [this](const ApiResult<QList<Book>> &answer) { storeAndShow(answer); },
         });
     }
 
     // The server's list again; what is stored is already on screen.
     void refresh()
     {
-        loader_.load<APIResult>({
+        loader_.load<ApiResult<QList<Book>>>({
             .remote = [userId = userId_] { return BookAPI::list(userId, 1); },
-            .showRemote = [this](const APIResult &answer) { storeAndShow(answer); },
+            .showRemote = [this](const ApiResult<QList<Book>> &answer) { storeAndShow(answer); },
         });
     }
 
@@ -57,9 +57,9 @@ private:
     }
 
     // The server's list replaces the stored one (one transaction), then is shown as stored.
-    void storeAndShow(const APIResult &answer)
+    void storeAndShow(const ApiResult<QList<Book>> &answer)
     {
-        BookDao(db_).saveAll(answer.value<QList<Book>>().value_or(QList<Book> {}), true);
+        BookDao(db_).saveAll(answer.data.value_or(QList<Book> {}), true);
         books.set(readBooks());
     }
 

@@ -14,7 +14,7 @@
 //
 //   FakeApi api;
 //   api.service.onData("book/list", {{"list", Json::array()}});
-//   const APIResult result = api.await(BookAPI::list("u1"));
+//   const ApiResult<QList<Book>> result = api.await(BookAPI::list("u1", 1));
 //   EXPECT_EQ(api.service.lastRequest("book/list")->field("uid"), "u1");
 class FakeApi
 {

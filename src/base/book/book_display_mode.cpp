@@ -99,7 +99,7 @@ QCoro::Task<BookDisplayMode::SaveOutcome> BookDisplayMode::saveForCurrentBook(
     if (!account.isLogin())
         co_return SaveOutcome::StoredLocally;
 
-    const APIResult result
+    const ApiResult<void> result
         = co_await BookAPI::saveConfig(account.getLoginUserId(), changed.bookId, changed.config);
     if (result.isSuccess())
         co_return SaveOutcome::Saved;

@@ -77,7 +77,7 @@ QCoro::Task<> CrashKitHandler::uploadCrash(QString text)
 
 QCoro::Task<> CrashKitHandler::uploadLog(QString kind, QString log, Json params)
 {
-    const APIResult result = co_await ClientAPI::uploadLog(kind, log, params);
+    const ApiResult<void> result = co_await ClientAPI::uploadLog(kind, log, params);
     if (!result.isSuccess()) {
         qDebug() << "=====crash report upload failed with code" << result.ec;
         co_return;

@@ -61,9 +61,9 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
 
         while (isRunning()) {
             ++requests;
-            const APIResult result
+            const ApiResult<SyncResultPull> result
                 = co_await SyncApi::pull(userId, bookId, sent, pageOffset, pageSign);
-            const SyncResultPull *page = result.dataAs<SyncResultPull>();
+            const std::optional<SyncResultPull> &page = result.data;
             // A refused or failed request ends the run; the request layer told the user.
             if (!result.isSuccess() || !page)
                 break;

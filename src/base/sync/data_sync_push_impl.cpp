@@ -62,12 +62,13 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(SyncSet set, QString userId)
 {
     if (set.isEmpty())
         co_return true;
-    const APIResult result = co_await BillAPI::syncAll(userId, set.changed, set.deleted);
+    const ApiResult<SyncDataAll> result
+        = co_await BillAPI::syncAll(userId, set.changed, set.deleted);
     // A refused or failed request (the request layer told the user), or an answer of the
     // wrong form: the bills keep their status.
     if (!result.isSuccess())
         co_return false;
-    const SyncDataAll *answer = result.dataAs<SyncDataAll>();
+    const std::optional<SyncDataAll> &answer = result.data;
     if (!answer || !answer->bill)
         co_return true;
     try {

@@ -35,11 +35,11 @@ QCoro::Task<PullResult> TagsSyncPullImpl::doSync(QString userId, QString timeKey
 {
     try {
         const qint64 last = KV::getInt(timeKey).value_or(0);
-        const APIResult result = co_await TagAPI::listAll(userId, last, true);
+        const ApiResult<QList<TagGroup>> result = co_await TagAPI::listAll(userId, last, true);
         // Silent: a refused request shows nothing.
         if (!result.isSuccess())
             co_return PullResult::fail();
-        const QList<TagGroup> groups = result.value<QList<TagGroup>>().value_or(QList<TagGroup>());
+        const QList<TagGroup> groups = result.data.value_or(QList<TagGroup>());
         if (!groups.isEmpty()) {
             TagDao(db_).saveAllTags(userId, groups);
             // Only once the set is stored; an answer without times keeps the old one, so the

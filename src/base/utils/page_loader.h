@@ -13,7 +13,7 @@
 #include <utility>
 
 // The steps of one load of a page's data, in the order they run. `R` is what the server call
-// gives: `APIResult`, `ApiResult<T>`, or any other value.
+// gives: `ApiResult<T>` (`ApiResult<void>` for a call without data), or any other value.
 template<typename R> struct LoadSteps
 {
     // Reads the database and sets the presenter's holders. Runs at once, so what is stored is
@@ -57,10 +57,10 @@ template<typename R> QString refusalMessage(const R &result)
 // server, with a busy state, an error state and refreshes. A presenter keeps one as a member
 // (so that it ends with the presenter), exposes `state` to its page and starts loads:
 //
-//     loader_.load<APIResult>({
+//     loader_.load<ApiResult<QList<Book>>>({
 //         .local = [this] { books.set(readBooks()); },
 //         .remote = [userId = userId_] { return BookAPI::list(userId, 1); },
-//         .showRemote = [this](const APIResult &answer) { storeAndShow(answer); },
+//         .showRemote = [this](const ApiResult<QList<Book>> &answer) { storeAndShow(answer); },
 //     });
 //
 // `state` is Loading from the start of a load until it ends; then Loaded, or Failed with the

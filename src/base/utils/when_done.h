@@ -94,7 +94,7 @@ QCoro::Task<> run(
 // continuations.
 //
 //     whenDone(BookAPI::list(userId, 1), this,
-//         [this](APIResult result) { showBooks(result); },
+//         [this](ApiResult<QList<Book>> result) { showBooks(result); },
 //         [this](const TaskFailure &) { showLoadError(); });
 template<typename T, typename OnDone, typename OnFailure>
 void whenDone(QCoro::Task<T> task, const QObject *context, OnDone onDone, OnFailure onFailure)

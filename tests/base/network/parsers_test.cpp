@@ -147,11 +147,8 @@ TEST(Parsers, Table)
             kThrows },
         { "int list huge", [&] { return run(IntListParser(), R"({"list":[1e300]})", ints); },
             kThrows },
-        { "empty",
-            [&] {
-                return run(EmptyParser(), R"({"x":1})",
-                    [](std::monostate) { return std::string("value"); });
-            },
+        { "empty reads nothing",
+            [&] { return EmptyParser().readsData() ? std::string("reads") : std::string(kNone); },
             kNone },
 
         // Records.

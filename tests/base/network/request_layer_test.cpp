@@ -11,6 +11,7 @@
 #include "base/network/api/common_api.h"
 #include "base/network/api/common_request.h"
 #include "base/network/parser/bill_list_parser.h"
+#include "base/network/parser/empty_parser.h"
 #include "base/network/parser/int_value_parser.h"
 #include "base/network/parser/string_value_parser.h"
 #include "base/network/parser/user_parser.h"
@@ -32,7 +33,7 @@ namespace {
 
 const QString kPath = QStringLiteral("bill/list");
 
-CommonRequest billList()
+CommonRequest<> billList()
 {
     return CommonRequest(QStringLiteral("bill"), QStringLiteral("list"));
 }
@@ -85,13 +86,13 @@ TEST(RequestLayer, SuccessToastsTheMessageUnlessSilent)
         FakeService::Json data;
         data["v"] = 42;
         api.service.on(kPath, [&](const Request &) { return Reply::ok(data, c.em); });
-        const APIResult result
+        const ApiResult<qint64> result
             = api.await(billList().parser<IntValueParser>().silent(c.silent).post());
         EXPECT_TRUE(result.isSuccess());
         EXPECT_EQ(result.ec, 200);
         EXPECT_EQ(result.em, c.em.isNull() ? QString("") : c.em);
-        ASSERT_NE(result.dataAs<qint64>(), nullptr);
-        EXPECT_EQ(*result.dataAs<qint64>(), 42);
+        ASSERT_TRUE(result.data.has_value());
+        EXPECT_EQ(*result.data, 42);
         ASSERT_TRUE(result.json.has_value());
         EXPECT_EQ((*result.json)["v"], 42);
         EXPECT_EQ(api.toasts.messages(), c.toasts);
@@ -121,7 +122,7 @@ TEST(RequestLayer, RefusalsToastTheServerMessageOrTheRetryText)
         FakeApi api;
         api.service.on(kPath, [&](const Request &) { return Reply::error(c.ec, c.em); });
         QList<QPair<int, QString>> calls;
-        CommonRequest request = billList();
+        CommonRequest<> request = billList();
         request.silent(c.silent);
         if (c.callbackAnswer) {
             request.onError([&calls, answer = *c.callbackAnswer](int code, const QString &em) {
@@ -129,12 +130,12 @@ TEST(RequestLayer, RefusalsToastTheServerMessageOrTheRetryText)
                 return std::optional<bool>(answer);
             });
         }
-        const APIResult result = api.await(request.post());
+        // A parser that makes a value even of no data: a refusal still gives none.
+        const ApiResult<qint64> result = api.await(request.parser<IntValueParser>().post());
         EXPECT_FALSE(result.isSuccess());
         EXPECT_EQ(result.ec, c.ec);
         EXPECT_EQ(result.em, c.resultEm);
-        ASSERT_NE(result.dataAs<Json>(), nullptr);
-        EXPECT_EQ(*result.dataAs<Json>(), Json::object());
+        EXPECT_FALSE(result.data.has_value());
         EXPECT_FALSE(result.json.has_value());
         EXPECT_EQ(api.toasts.messages(), c.toasts);
         if (c.callbackAnswer) {
@@ -152,7 +153,7 @@ TEST(RequestLayer, Code8888With40005SignsOutAndToastsEvenWhenSilent)
     const QString em = QStringLiteral(R"({"code":40005,"msg":"Signed in on another device"})");
     api.service.on(kPath, [&](const Request &) { return Reply::error(8888, em); });
 
-    const APIResult result = api.await(billList().silent().post());
+    const ApiResult<void> result = api.await(billList().silent().post());
     EXPECT_EQ(result.ec, 8888);
     EXPECT_EQ(result.em, em); // the raw message
     EXPECT_FALSE(AccountManager::accountManager().isLogin());
@@ -168,7 +169,7 @@ TEST(RequestLayer, Code8888WithOtherInnerCodesKeepsTheUserSignedIn)
     });
 
     // Without a callback the inner message is told.
-    APIResult result = api.await(billList().post());
+    ApiResult<void> result = api.await(billList().post());
     EXPECT_EQ(result.ec, 8888);
     EXPECT_TRUE(AccountManager::accountManager().isLogin());
     EXPECT_EQ(api.toasts.messages(), QStringList { "Bound elsewhere" });
@@ -201,7 +202,7 @@ TEST(RequestLayer, Code8888WithAMessageThatIsNoObjectFallsBackToTheRetryText)
     FakeApi api;
     api.signIn();
     api.service.on(kPath, [](const Request &) { return Reply::error(8888, "not json"); });
-    const APIResult result = api.await(billList().post());
+    const ApiResult<void> result = api.await(billList().post());
     EXPECT_EQ(result.ec, 8888);
     EXPECT_TRUE(AccountManager::accountManager().isLogin());
     EXPECT_EQ(api.toasts.messages(), QStringList { retryText() });
@@ -235,7 +236,8 @@ TEST(RequestLayer, FailuresBeforeAValidAnswerGiveMinusOneAndTheirToast)
         FakeApi api;
         api.service.on(kPath, [&](const Request &) { return c.reply; });
         // Silence covers the server's messages only; failures are told.
-        const APIResult result = api.await(billList().silent().post());
+        const ApiResult<qint64> result
+            = api.await(billList().parser<IntValueParser>().silent().post());
         EXPECT_EQ(result.ec, -1);
         EXPECT_TRUE(result.em.isNull());
         EXPECT_FALSE(result.data.has_value());
@@ -248,7 +250,7 @@ TEST(RequestLayer, UnreachableHostGivesTheConnectionToast)
 {
     FakeApi api;
     ServerHostConfig::updateSelectHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
-    const APIResult result = api.await(billList().post());
+    const ApiResult<void> result = api.await(billList().post());
     EXPECT_EQ(result.ec, -1);
     EXPECT_EQ(api.toasts.messages(), QStringList { connectionText() });
 }
@@ -261,7 +263,7 @@ TEST(RequestLayer, TimeOutOfOneRequestLeavesTheSharedClientAlone)
     ASSERT_TRUE(api.await(CommonRequest("bill", "other").post()).isSuccess());
     const int builds = ApiClient::buildCount();
 
-    const APIResult result = api.await(billList().post(/*timeOutInSec=*/1));
+    const ApiResult<void> result = api.await(billList().post(/*timeOutInSec=*/1));
     EXPECT_EQ(result.ec, -1);
     if (isNetworkPeakPeriod()) {
         EXPECT_TRUE(api.toasts.messages().isEmpty());
@@ -292,11 +294,28 @@ TEST(RequestLayer, DataOfTheWrongFormIsAFailedCallNotAnException)
         SCOPED_TRACE(c.what);
         FakeApi api;
         api.service.on(kPath, [&](const Request &) { return Reply::raw(200, c.body); });
-        const APIResult result = api.await(billList().parser<BillListParser>().post());
+        const ApiResult<QList<Bill>> result = api.await(billList().parser<BillListParser>().post());
         EXPECT_EQ(result.ec, -1);
         EXPECT_FALSE(result.data.has_value());
         // The generic failure, not the server's "ok".
         EXPECT_EQ(api.toasts.messages(), QStringList { S::current().network_error_common() });
+    }
+}
+
+TEST(RequestLayer, ACallWithoutDataAcceptsDataOfAnyForm)
+{
+    // Data that a reading parser refuses (a number, a list, a text) does not fail a call whose
+    // answer matters only by its code, with the parser that reads nothing or with none.
+    for (const char *body : { R"({"ec":200,"em":"","data":5})", R"({"ec":200,"em":"","data":[1]})",
+             R"({"ec":200,"em":"","data":"x"})" }) {
+        SCOPED_TRACE(body);
+        FakeApi api;
+        api.service.on(kPath, [&](const Request &) { return Reply::raw(200, body); });
+        const ApiResult<void> empty = api.await(billList().parser<EmptyParser>().post());
+        EXPECT_EQ(empty.ec, 200);
+        EXPECT_FALSE(empty.json.has_value());
+        EXPECT_EQ(api.await(billList().post()).ec, 200);
+        EXPECT_TRUE(api.toasts.messages().isEmpty());
     }
 }
 
@@ -307,13 +326,13 @@ TEST(RequestLayer, DataFormsThatMeanNothingAreNone)
         SCOPED_TRACE(body);
         FakeApi api;
         api.service.on(kPath, [&](const Request &) { return Reply::raw(200, body); });
-        APIResult result = api.await(billList().parser<BillListParser>().post());
-        ASSERT_TRUE(result.isSuccess());
-        ASSERT_NE(result.dataAs<QList<Bill>>(), nullptr);
-        EXPECT_TRUE(result.dataAs<QList<Bill>>()->isEmpty());
-        result = api.await(billList().parser<StringValueParser>().post());
-        ASSERT_TRUE(result.isSuccess());
-        EXPECT_FALSE(result.data.has_value());
+        const ApiResult<QList<Bill>> bills = api.await(billList().parser<BillListParser>().post());
+        ASSERT_TRUE(bills.isSuccess());
+        ASSERT_TRUE(bills.data.has_value());
+        EXPECT_TRUE(bills.data->isEmpty());
+        const ApiResult<QString> text = api.await(billList().parser<StringValueParser>().post());
+        ASSERT_TRUE(text.isSuccess());
+        EXPECT_FALSE(text.data.has_value());
     }
 }
 
@@ -326,23 +345,23 @@ TEST(RequestLayer, AParserWithAKeyReadsTheValueUnderIt)
     api.service.onData("user/bind", withUser);
     api.service.onData("user/plain", { { "id", "u2" }, { "name", "Whole" } });
 
-    APIResult result = api.await(
+    ApiResult<User> result = api.await(
         CommonRequest("user", "bind").parser<UserParser>(QStringLiteral("user")).post());
-    ASSERT_NE(result.dataAs<User>(), nullptr);
-    EXPECT_EQ(result.dataAs<User>()->name, "Inner");
+    ASSERT_TRUE(result.data.has_value());
+    EXPECT_EQ(result.data->name, "Inner");
 
     result = api.await(
         CommonRequest("user", "plain").parser<UserParser>(QStringLiteral("user")).post());
-    ASSERT_NE(result.dataAs<User>(), nullptr);
-    EXPECT_EQ(result.dataAs<User>()->name, "Whole");
+    ASSERT_TRUE(result.data.has_value());
+    EXPECT_EQ(result.data->name, "Whole");
 }
 
 TEST(RequestLayer, ARequestWithoutPathFailsWithoutSending)
 {
     FakeApi api;
-    CommonRequest request;
+    CommonRequest<> request;
     request.param("a", 1);
-    const APIResult result = api.await(request.post());
+    const ApiResult<void> result = api.await(request.post());
     EXPECT_EQ(result.ec, -1);
     EXPECT_TRUE(api.service.requests().isEmpty());
 }
@@ -354,7 +373,7 @@ TEST(RequestLayer, ParameterRules)
     FakeApi api;
     api.service.onData(kPath, Json::object());
     const std::optional<qint64> none;
-    CommonRequest request = billList();
+    CommonRequest<> request = billList();
     request.param("k", 1)
         .param("k", 2) // the first value wins
         .param("", "empty key")
@@ -522,10 +541,10 @@ TEST(RequestLayer, RequestsInFlightSurviveAClientChange)
     api.service.on(kPath, [](const Request &) { return Reply::ok().after(300); });
     second.onData(kPath, Json::object());
 
-    QCoro::Task<APIResult> first = billList().post();
-    QCoro::Task<APIResult> other = billList().post();
+    QCoro::Task<ApiResult<void>> first = billList().post();
+    QCoro::Task<ApiResult<void>> other = billList().post();
     ServerHostConfig::updateSelectHost(second.baseUrl().toString());
-    QCoro::Task<APIResult> third = billList().post();
+    QCoro::Task<ApiResult<void>> third = billList().post();
 
     EXPECT_TRUE(api.await(std::move(first)).isSuccess());
     EXPECT_TRUE(api.await(std::move(other)).isSuccess());
@@ -608,9 +627,9 @@ TEST(CommonAPI, UploadTokenSendsKindAndRegion)
     FakeApi api;
     api.service.onData("common/uploadtoken", { { "v", "upload-token-1" } });
 
-    APIResult result = api.await(CommonAPI::getUploadToken("u1", 1));
+    ApiResult<QString> result = api.await(CommonAPI::getUploadToken("u1", 1));
     ASSERT_TRUE(result.isSuccess());
-    EXPECT_EQ(result.value<QString>(), QString("upload-token-1"));
+    EXPECT_EQ(result.data, QString("upload-token-1"));
     Request sent = *api.service.lastRequest("common/uploadtoken");
     const QList<QPair<QString, QString>> mainland { { "uid", "u1" }, { "dt", "1" },
         { "location", "" } };

@@ -166,17 +166,18 @@ std::optional<Json> valueForParser(const std::optional<Json> &data, const Parser
     return *value;
 }
 
-// Reads a successful answer (code 200).
-APIResult readSuccess(const AbsRequest &request, const QString &em, const std::optional<Json> &data)
+// Reads a successful answer (code 200); `read` takes the parser's value.
+ApiResult<void> readSuccess(const AbsRequest &request, const QString &em,
+    const std::optional<Json> &data, const std::function<void(const std::optional<Json> &)> &read)
 {
-    APIResult result;
+    ApiResult<void> result;
     result.ec = 200;
     result.em = em;
     if (data && data->is_object())
         result.json = *data;
     if (const std::shared_ptr<const ParserBase> &parser = request.requestParser()) {
-        if (parser->readsData())
-            result.data = parser->parseAny(valueForParser(data, *parser));
+        if (parser->readsData() && read)
+            read(valueForParser(data, *parser));
     }
     if (!em.isEmpty() && !request.isSilent() && toastsAllowed(request))
         toast(em);
@@ -184,12 +185,11 @@ APIResult readSuccess(const AbsRequest &request, const QString &em, const std::o
 }
 
 // Reads an answer with a code other than 200.
-APIResult readRefusal(const AbsRequest &request, int ec, const QString &em)
+ApiResult<void> readRefusal(const AbsRequest &request, int ec, const QString &em)
 {
-    APIResult result;
+    ApiResult<void> result;
     result.ec = ec;
     result.em = em;
-    result.data = Json::object();
     qInfo().noquote() << "=====request" << request.requestPath() << "refused with code" << ec;
 
     if (const AbsRequest::ErrorCallback &callback = request.errorCallback()) {
@@ -219,7 +219,8 @@ APIResult readRefusal(const AbsRequest &request, int ec, const QString &em)
 
 // Reads the envelope {"ec", "em", "data"} of a body that arrived with an accepted status.
 // Throws Failure for a body that is not such an envelope.
-APIResult readEnvelope(const AbsRequest &request, const QByteArray &body)
+ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
+    const std::function<void(const std::optional<Json> &)> &read)
 {
     const Json root = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (root.is_discarded())
@@ -245,7 +246,7 @@ APIResult readEnvelope(const AbsRequest &request, const QByteArray &body)
     if (const auto dataIt = root.find("data"); dataIt != root.end())
         data = *dataIt;
     try {
-        return readSuccess(request, em, data);
+        return readSuccess(request, em, data, read);
     } catch (const std::exception &e) {
         // Outside input of the wrong form: the call failed, the page is not disturbed.
         throw Failure { FailureKind::Data, QString::fromUtf8(e.what()) };
@@ -264,17 +265,19 @@ bool isTransportError(QNetworkReply::NetworkError error)
 class RequestSender
 {
 public:
-    static QCoro::Task<APIResult> send(AbsRequest request, std::optional<int> timeOutInSec);
+    static QCoro::Task<ApiResult<void>> send(
+        AbsRequest request, std::optional<int> timeOutInSec, AbsRequest::DataReader read);
 };
 
-QCoro::Task<APIResult> RequestSender::send(AbsRequest request, std::optional<int> timeOutInSec)
+QCoro::Task<ApiResult<void>> RequestSender::send(
+    AbsRequest request, std::optional<int> timeOutInSec, AbsRequest::DataReader read)
 {
     if (request.path_.isEmpty()) {
         // A programming error: reported loudly, but the page still gets a failed result.
         qCritical() << "=====a request was posted without a path";
         if (toastsAllowed(request))
             toast(S::current().network_error_common());
-        co_return APIResult::failure();
+        co_return ApiResult<void>::failure();
     }
 
     AccountManager &account = AccountManager::accountManager();
@@ -334,16 +337,17 @@ QCoro::Task<APIResult> RequestSender::send(AbsRequest request, std::optional<int
                 toast(S::current().network_error_wrong_code() + QString::number(code));
             throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code) };
         }
-        co_return readEnvelope(request, body);
+        co_return readEnvelope(request, body, read);
     } catch (const Failure &failure) {
         onRequestError(request, failure);
     }
-    co_return APIResult::failure();
+    co_return ApiResult<void>::failure();
 }
 
-QCoro::Task<APIResult> AbsRequest::post(std::optional<int> timeOutInSec) const
+QCoro::Task<ApiResult<void>> AbsRequest::send(
+    AbsRequest request, std::optional<int> timeOutInSec, DataReader read)
 {
-    return RequestSender::send(*this, timeOutInSec);
+    return RequestSender::send(std::move(request), timeOutInSec, std::move(read));
 }
 
 std::optional<QString> AbsRequest::paramValue(const QString &key) const

@@ -17,12 +17,12 @@ class ParserBase;
 
 // One call of the service's API: the area and action of its path, the form parameters, the
 // parser of the answer's data, and how failures are told to the user. Built with the setters of
-// `CommonRequest`, posted once with `post`.
+// `CommonRequest<T>`, posted once with its `post`.
 //
 // Posting adds the common parameter "fr" (the signed-in user's id), the device and application
 // headers and the signed request identity, sends the form as a POST to the path under the
 // current API host, reads the envelope {"ec", "em", "data"}, shows the standard toasts, signs the
-// user out when the server demands it, and completes with an `APIResult`. It never throws.
+// user out when the server demands it, and completes with an `ApiResult`. It never throws.
 class AbsRequest
 {
 public:
@@ -31,10 +31,6 @@ public:
     using ErrorCallback = std::function<std::optional<bool>(int code, const QString &em)>;
     using Params = QList<QPair<QString, QString>>;
     using Headers = QList<QPair<QByteArray, QByteArray>>;
-
-    // Sends the request. `timeOutInSec` above 0 replaces the shared client's 25-second time-out
-    // for this call only. The request is copied into the call, so a temporary can be posted.
-    QCoro::Task<APIResult> post(std::optional<int> timeOutInSec = std::nullopt) const;
 
     // "<area>/<action>", empty until `path` was set.
     const QString &requestPath() const { return path_; }
@@ -51,6 +47,17 @@ public:
     bool isBackground() const { return background_; }
 
 protected:
+    // Reads the value meant for the request's parser (the data object, or the value under the
+    // parser's key; none for no data) into the typed result. Called for a successful answer of a
+    // request whose parser reads data, before the answer's message is shown; what it throws
+    // makes the call fail as data of the wrong form.
+    using DataReader = std::function<void(const std::optional<Json> &value)>;
+
+    // Sends `request`: `timeOutInSec` above 0 replaces the shared client's 25-second time-out for
+    // this call only. Completes with the code, message and raw data of the answer.
+    static QCoro::Task<ApiResult<void>> send(
+        AbsRequest request, std::optional<int> timeOutInSec, DataReader read);
+
     void setPath(const QString &area, const QString &action);
     // Skips an empty key or a value without text; a key already present keeps its first value.
     void addParam(const QString &key, const ParamValue &value);

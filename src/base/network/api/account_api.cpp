@@ -24,14 +24,14 @@ public:
     }
 };
 
-CommonRequest request(const QString &action)
+CommonRequest<> request(const QString &action)
 {
     return CommonRequest(u"account"_s, action);
 }
 
 } // namespace
 
-QCoro::Task<APIResult> AccountAPI::login(
+QCoro::Task<ApiResult<LoginData>> AccountAPI::login(
     const QString &account, const QString &password, ErrorCallback onError)
 {
     return request(u"login"_s)
@@ -42,7 +42,7 @@ QCoro::Task<APIResult> AccountAPI::login(
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::loginByWX(
+QCoro::Task<ApiResult<LoginData>> AccountAPI::loginByWX(
     const QString &wxCode, bool webAuth, ErrorCallback onError)
 {
     return request(u"loginwx"_s)
@@ -53,12 +53,12 @@ QCoro::Task<APIResult> AccountAPI::loginByWX(
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::registerAccount(const Json &profile)
+QCoro::Task<ApiResult<LoginData>> AccountAPI::registerAccount(const Json &profile)
 {
     return request(u"register"_s).value(jsonDump(profile)).parser<LoginDataParser>().post();
 }
 
-QCoro::Task<APIResult> AccountAPI::getVerifyCode(const QString &account, int purpose)
+QCoro::Task<ApiResult<QString>> AccountAPI::getVerifyCode(const QString &account, int purpose)
 {
     return request(u"getverifycode"_s)
         .value(account)
@@ -67,7 +67,7 @@ QCoro::Task<APIResult> AccountAPI::getVerifyCode(const QString &account, int pur
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::resetPassword(
+QCoro::Task<ApiResult<void>> AccountAPI::resetPassword(
     const QString &account, const QString &passwordDigest, const QString &code)
 {
     return request(u"setpwd"_s)
@@ -78,7 +78,7 @@ QCoro::Task<APIResult> AccountAPI::resetPassword(
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::bindAccount(
+QCoro::Task<ApiResult<User>> AccountAPI::bindAccount(
     const QString &userId, const QString &account, const QString &code, const QString &password)
 {
     return request(u"bindaccount"_s)
@@ -90,7 +90,7 @@ QCoro::Task<APIResult> AccountAPI::bindAccount(
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::bindWX(
+QCoro::Task<ApiResult<User>> AccountAPI::bindWX(
     const QString &userId, const QString &wxCode, bool webAuth, ErrorCallback onError)
 {
     return request(u"bindwx"_s)
@@ -102,7 +102,7 @@ QCoro::Task<APIResult> AccountAPI::bindWX(
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::bindApple(
+QCoro::Task<ApiResult<User>> AccountAPI::bindApple(
     const QString &userId, const Json &credential, ErrorCallback onError)
 {
     return request(u"bindapple"_s)
@@ -113,7 +113,7 @@ QCoro::Task<APIResult> AccountAPI::bindApple(
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::unbind(const QString &userId, int platform)
+QCoro::Task<ApiResult<User>> AccountAPI::unbind(const QString &userId, int platform)
 {
     return request(u"unbind"_s)
         .userId(apiparams::uid(userId))
@@ -122,7 +122,7 @@ QCoro::Task<APIResult> AccountAPI::unbind(const QString &userId, int platform)
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::deleteThirdAccount(
+QCoro::Task<ApiResult<void>> AccountAPI::deleteThirdAccount(
     int platform, const QString &platformUserId, const QString &accessToken, bool webAuth)
 {
     return request(u"cancelthirdaccount"_s)
@@ -134,7 +134,7 @@ QCoro::Task<APIResult> AccountAPI::deleteThirdAccount(
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::deleteAccount(
+QCoro::Task<ApiResult<void>> AccountAPI::deleteAccount(
     const QString &userId, const QString &passwordDigest)
 {
     return request(u"cancelaccount"_s)
@@ -144,12 +144,12 @@ QCoro::Task<APIResult> AccountAPI::deleteAccount(
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::logout(const QString &userId)
+QCoro::Task<ApiResult<void>> AccountAPI::logout(const QString &userId)
 {
     return request(u"logout"_s).userId(apiparams::uid(userId)).parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> AccountAPI::getLoginRecords(const QString &userId)
+QCoro::Task<ApiResult<QList<LoginRecord>>> AccountAPI::getLoginRecords(const QString &userId)
 {
     return request(u"loginrecords2"_s)
         .userId(apiparams::uid(userId))
@@ -157,7 +157,7 @@ QCoro::Task<APIResult> AccountAPI::getLoginRecords(const QString &userId)
         .post();
 }
 
-QCoro::Task<APIResult> AccountAPI::removeLoginRecord(
+QCoro::Task<ApiResult<void>> AccountAPI::removeLoginRecord(
     const QString &userId, qint64 recordId, const QString &deviceId)
 {
     return request(u"removelogin"_s)

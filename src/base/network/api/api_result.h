@@ -4,19 +4,25 @@
 
 #include <QString>
 
-#include <any>
 #include <optional>
 
-// What every server call gives back. A call never throws for transport or server failures; its
-// result says what happened:
-// - `ec` 200: success; `data` holds what the request's parser made of the answer's data (empty
-//   when there was no parser or it gave nothing), `json` the raw data object;
+// What every server call gives back: `ApiResult<T>`, where `T` is exactly what the call's parser
+// makes (`QList<Book>`, `Book`, `QString`, `qint64` ...), and `ApiResult<void>` for a call without
+// data (no parser, or one that reads nothing). A call never throws for transport or server
+// failures; its result says what happened:
+// - `ec` 200: success; `json` the raw data object; `data` what the parser made of it, or none
+//   when the answer held nothing for it (some parsers give a value even then: an empty list, 0);
 // - `ec` another server code: the server refused; `em` its message (or the generic retry text
-//   when it sent none), `data` an empty JSON object;
+//   when it sent none); no `json`, no `data`;
 // - `ec` -1: no valid answer was read (no connection, time-out, a bad status, a body that is not
-//   the service's envelope, data of the wrong form); `em` and `data` are empty.
+//   the service's envelope, data of the wrong form); `em` null, no `json`, no `data`.
 // The standard toast has already been shown when the caller gets the result.
-class APIResult
+//
+// Every `ApiResult<T>` is an `ApiResult<void>` plus its `data`, so code that only needs the code
+// and the message can take any result as `const ApiResult<void> &`.
+template<class T> class ApiResult;
+
+template<> class ApiResult<void>
 {
 public:
     int ec = -1;
@@ -24,21 +30,18 @@ public:
     QString em;
     // The raw "data" object of a successful answer.
     std::optional<Json> json;
-    // The parsed value (its type is the parser's result type), or empty.
-    std::any data;
 
     bool isSuccess() const { return ec == 200; }
 
-    // The parsed value as `T`, or nullptr when there is none or it is of another type.
-    template<class T> const T *dataAs() const { return std::any_cast<T>(&data); }
-    // A copy of the parsed value as `T`, or none.
-    template<class T> std::optional<T> value() const
-    {
-        if (const T *v = dataAs<T>())
-            return *v;
-        return std::nullopt;
-    }
-
     // A failure before a valid answer was read (code -1, nothing else).
-    static APIResult failure() { return APIResult(); }
+    static ApiResult failure() { return ApiResult(); }
+};
+
+template<class T> class ApiResult : public ApiResult<void>
+{
+public:
+    // The parsed value of a successful answer, or none.
+    std::optional<T> data;
+
+    static ApiResult failure() { return ApiResult(); }
 };

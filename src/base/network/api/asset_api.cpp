@@ -15,16 +15,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CommonRequest assetRequest(const QString &action, const QString &userId)
+CommonRequest<> assetRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"asset"_s, action);
+    CommonRequest<> request(u"asset"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> AssetAPI::list(const QString &userId, int status)
+QCoro::Task<ApiResult<QList<Asset>>> AssetAPI::list(const QString &userId, int status)
 {
     return assetRequest(u"list"_s, userId)
         .param(u"status"_s, status)
@@ -32,7 +32,7 @@ QCoro::Task<APIResult> AssetAPI::list(const QString &userId, int status)
         .post();
 }
 
-QCoro::Task<APIResult> AssetAPI::listLoan(const QString &userId, int kind, int status)
+QCoro::Task<ApiResult<QList<Asset>>> AssetAPI::listLoan(const QString &userId, int kind, int status)
 {
     return assetRequest(u"listloan"_s, userId)
         .type(kind)
@@ -41,10 +41,10 @@ QCoro::Task<APIResult> AssetAPI::listLoan(const QString &userId, int kind, int s
         .post();
 }
 
-QCoro::Task<APIResult> AssetAPI::submit(
+QCoro::Task<ApiResult<SubmitAssetWrapper>> AssetAPI::submit(
     const QString &userId, const Asset &asset, const Json &extra, const Json &diffParams)
 {
-    CommonRequest request = assetRequest(u"submit"_s, userId);
+    CommonRequest<> request = assetRequest(u"submit"_s, userId);
     request.value(jsonDump(asset.toJson()));
     if (extra.is_object() && !extra.empty())
         request.param(u"extra"_s, jsonDump(extra));
@@ -53,12 +53,13 @@ QCoro::Task<APIResult> AssetAPI::submit(
     return request.parser<SubmitAssetParser>().post();
 }
 
-QCoro::Task<APIResult> AssetAPI::deleteAsset(const QString &userId, qint64 assetId)
+QCoro::Task<ApiResult<void>> AssetAPI::deleteAsset(const QString &userId, qint64 assetId)
 {
     return assetRequest(u"delete"_s, userId).dataId(assetId).parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> AssetAPI::deleteCheck(const QString &userId, qint64 assetId)
+QCoro::Task<ApiResult<AssetDeleteCheck>> AssetAPI::deleteCheck(
+    const QString &userId, qint64 assetId)
 {
     return assetRequest(u"deletecheck"_s, userId)
         .dataId(assetId)
@@ -66,12 +67,12 @@ QCoro::Task<APIResult> AssetAPI::deleteCheck(const QString &userId, qint64 asset
         .post();
 }
 
-QCoro::Task<APIResult> AssetAPI::visible(const QString &userId, qint64 assetId)
+QCoro::Task<ApiResult<void>> AssetAPI::visible(const QString &userId, qint64 assetId)
 {
     return assetRequest(u"visible"_s, userId).dataId(assetId).parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> AssetAPI::reorder(const QString &userId, const QList<qint64> &assetIds)
+QCoro::Task<ApiResult<void>> AssetAPI::reorder(const QString &userId, const QList<qint64> &assetIds)
 {
     return assetRequest(u"reorder"_s, userId)
         .value(apiparams::idList(assetIds))
@@ -79,21 +80,22 @@ QCoro::Task<APIResult> AssetAPI::reorder(const QString &userId, const QList<qint
         .post();
 }
 
-QCoro::Task<APIResult> AssetAPI::finish(const QString &userId, qint64 assetId, const QDate &date)
+QCoro::Task<ApiResult<void>> AssetAPI::finish(
+    const QString &userId, qint64 assetId, const QDate &date)
 {
-    CommonRequest request = assetRequest(u"finish"_s, userId);
+    CommonRequest<> request = assetRequest(u"finish"_s, userId);
     request.dataId(assetId);
     if (date.isValid())
         request.value(date.toString(u"yyyy-MM-dd"_s));
     return request.parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> AssetAPI::bankList()
+QCoro::Task<ApiResult<QList<Bank>>> AssetAPI::bankList()
 {
     return CommonRequest(u"asset"_s, u"banklist"_s).parser<BankListParser>().post();
 }
 
-QCoro::Task<APIResult> AssetAPI::typeList()
+QCoro::Task<ApiResult<QList<AssetTypeWrapper>>> AssetAPI::typeList()
 {
     return CommonRequest(u"asset"_s, u"typelist"_s).parser<AssetTypeWrapperListParser>().post();
 }

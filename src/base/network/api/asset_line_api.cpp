@@ -21,26 +21,26 @@ public:
     }
 };
 
-CommonRequest assetLineRequest(const QString &action, const QString &userId)
+CommonRequest<> assetLineRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"assetline"_s, action);
+    CommonRequest<> request(u"assetline"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> AssetLineAPI::list(const QString &userId)
+QCoro::Task<ApiResult<QList<AssetSnapshot>>> AssetLineAPI::list(const QString &userId)
 {
     return assetLineRequest(u"list"_s, userId).parser<AssetLineListParser>().post();
 }
 
-QCoro::Task<APIResult> AssetLineAPI::init(const QString &userId)
+QCoro::Task<ApiResult<qint64>> AssetLineAPI::init(const QString &userId)
 {
     return assetLineRequest(u"init"_s, userId).parser<IntValueParser>().post();
 }
 
-QCoro::Task<APIResult> AssetLineAPI::submit(
+QCoro::Task<ApiResult<QList<AssetSnapshot>>> AssetLineAPI::submit(
     const QString &userId, const QList<AssetSnapshot> &snapshots)
 {
     Json list = Json::array();
@@ -52,7 +52,7 @@ QCoro::Task<APIResult> AssetLineAPI::submit(
         .post();
 }
 
-QCoro::Task<APIResult> AssetLineAPI::reset(const QString &userId, const QStringList &dataIds)
+QCoro::Task<ApiResult<void>> AssetLineAPI::reset(const QString &userId, const QStringList &dataIds)
 {
     return assetLineRequest(u"reset"_s, userId)
         .value(apiparams::textList(dataIds))

@@ -14,17 +14,17 @@ class AssetLineAPI
 {
 public:
     // "assetline" / "list": "uid". Data: QList<AssetSnapshot>.
-    static QCoro::Task<APIResult> list(const QString &userId);
+    static QCoro::Task<ApiResult<QList<AssetSnapshot>>> list(const QString &userId);
 
     // "assetline" / "init": "uid". Data: qint64, the value under "v" (0 when absent).
-    static QCoro::Task<APIResult> init(const QString &userId);
+    static QCoro::Task<ApiResult<qint64>> init(const QString &userId);
 
     // "assetline" / "submit": "uid", "v" the JSON array of the snapshots' JSON forms.
     // Data: QList<AssetSnapshot>, the snapshots the server stored.
-    static QCoro::Task<APIResult> submit(
+    static QCoro::Task<ApiResult<QList<AssetSnapshot>>> submit(
         const QString &userId, const QList<AssetSnapshot> &snapshots);
 
     // "assetline" / "reset": "uid", "v" the JSON array of the data ids (texts) of the snapshots
     // to reset. No data.
-    static QCoro::Task<APIResult> reset(const QString &userId, const QStringList &dataIds);
+    static QCoro::Task<ApiResult<void>> reset(const QString &userId, const QStringList &dataIds);
 };

@@ -11,16 +11,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CommonRequest baoxiaoRequest(const QString &action, const QString &userId)
+CommonRequest<> baoxiaoRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"baoxiao"_s, action);
+    CommonRequest<> request(u"baoxiao"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> BaoxiaoAPI::baoxiao(
+QCoro::Task<ApiResult<BaoxiaoResult>> BaoxiaoAPI::baoxiao(
     const QString &userId, qint64 assetId, qint64 timeInSec, const Json &reimbursement)
 {
     return baoxiaoRequest(u"baoxiao"_s, userId)
@@ -31,7 +31,7 @@ QCoro::Task<APIResult> BaoxiaoAPI::baoxiao(
         .post();
 }
 
-QCoro::Task<APIResult> BaoxiaoAPI::cancelBaoXiao(
+QCoro::Task<ApiResult<QList<qint64>>> BaoxiaoAPI::cancelBaoXiao(
     const QString &userId, const QList<qint64> &billIds)
 {
     return baoxiaoRequest(u"cancelbaoxiao"_s, userId)
@@ -40,7 +40,7 @@ QCoro::Task<APIResult> BaoxiaoAPI::cancelBaoXiao(
         .post();
 }
 
-QCoro::Task<APIResult> BaoxiaoAPI::upgradeV2(const QString &userId)
+QCoro::Task<ApiResult<qint64>> BaoxiaoAPI::upgradeV2(const QString &userId)
 {
     return baoxiaoRequest(u"upgradev2"_s, userId).parser<IntValueParser>().post();
 }

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<APIResult> BillAPI::syncAll(
+QCoro::Task<ApiResult<SyncDataAll>> BillAPI::syncAll(
     const QString &userId, const QList<Bill> &changed, const QList<Bill> &deleted)
 {
     Json bills = Json::object();
@@ -35,7 +35,8 @@ QCoro::Task<APIResult> BillAPI::syncAll(
         .post();
 }
 
-QCoro::Task<APIResult> BillAPI::refund(const QString &userId, qint64 billId, const Json &refund)
+QCoro::Task<ApiResult<QList<Bill>>> BillAPI::refund(
+    const QString &userId, qint64 billId, const Json &refund)
 {
     return CommonRequest(u"bill"_s, u"refund2"_s)
         .userId(apiparams::uid(userId))

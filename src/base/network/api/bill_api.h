@@ -8,9 +8,10 @@
 #include <QString>
 
 class Bill;
+class SyncDataAll;
 
 // The server area "bill". Like every API class it holds no state; each method builds one
-// request, posts it and gives the `APIResult` (it never throws). "uid" is the caller's user id,
+// request, posts it and gives its `ApiResult` (it never throws). "uid" is the caller's user id,
 // sent empty when nobody is signed in.
 class BillAPI
 {
@@ -18,11 +19,12 @@ public:
     // "bill" / "syncall": pushes one pass of local changes. "v" is {"bills": {"changelist":
     // <the JSON text of the changed bills' server forms>, "dellist": [<ids of the deleted
     // bills>]}}, an empty list leaving its member out. Data: SyncDataAll (SyncResultParser).
-    static QCoro::Task<APIResult> syncAll(
+    static QCoro::Task<ApiResult<SyncDataAll>> syncAll(
         const QString &userId, const QList<Bill> &changed, const QList<Bill> &deleted);
 
     // "bill" / "refund2": records or edits a refund of bill `billId` ("did"); "v" is the JSON
     // text of the refund object the page built. Data: QList<Bill> (BillListParser), the bills
     // to store.
-    static QCoro::Task<APIResult> refund(const QString &userId, qint64 billId, const Json &refund);
+    static QCoro::Task<ApiResult<QList<Bill>>> refund(
+        const QString &userId, qint64 billId, const Json &refund);
 };

@@ -3,7 +3,7 @@
 #include "base/records/book.h"
 #include "base/records/book_config.h"
 #include "base/records/json_utils.h"
-#include "base/database/book_type_dao.h"
+#include "base/records/book_type.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/parser/book_member_list_parser.h"
@@ -50,56 +50,56 @@ public:
     }
 };
 
-CommonRequest bookRequest(const QString &action, const QString &userId)
+CommonRequest<> bookRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"book"_s, action);
+    CommonRequest<> request(u"book"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> BookAPI::list(const QString &userId, int kind)
+QCoro::Task<ApiResult<QList<Book>>> BookAPI::list(const QString &userId, int kind)
 {
     return bookRequest(u"list"_s, userId).type(kind).parser<BookListParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::submit(const QString &userId, const Json &book)
+QCoro::Task<ApiResult<Book>> BookAPI::submit(const QString &userId, const Json &book)
 {
     return bookRequest(u"submit"_s, userId).value(jsonDump(book)).parser<BookParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::copy(const QString &userId, qint64 bookId)
+QCoro::Task<ApiResult<Book>> BookAPI::copy(const QString &userId, qint64 bookId)
 {
     return bookRequest(u"copy"_s, userId).value(bookId).parser<BookParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::changeVisible(const QString &userId, qint64 bookId)
+QCoro::Task<ApiResult<void>> BookAPI::changeVisible(const QString &userId, qint64 bookId)
 {
     return bookRequest(u"visible"_s, userId).bookId(bookId).parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::getInviteCode(const QString &userId, qint64 bookId)
+QCoro::Task<ApiResult<QString>> BookAPI::getInviteCode(const QString &userId, qint64 bookId)
 {
     return bookRequest(u"invitecode"_s, userId).bookId(bookId).parser<StringValueParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::getBookInfoByCode(const QString &userId, const QString &code)
+QCoro::Task<ApiResult<Book>> BookAPI::getBookInfoByCode(const QString &userId, const QString &code)
 {
     return bookRequest(u"infobycode"_s, userId).value(code).parser<BookParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::joinBookByCode(const QString &userId, const QString &code)
+QCoro::Task<ApiResult<Book>> BookAPI::joinBookByCode(const QString &userId, const QString &code)
 {
     return bookRequest(u"addbycode"_s, userId).value(code).parser<BookParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::members(const QString &userId, qint64 bookId)
+QCoro::Task<ApiResult<QList<BookMember>>> BookAPI::members(const QString &userId, qint64 bookId)
 {
     return bookRequest(u"members"_s, userId).bookId(bookId).parser<BookMemberListParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::removeMember(
+QCoro::Task<ApiResult<void>> BookAPI::removeMember(
     const QString &userId, qint64 bookId, const QString &memberId)
 {
     return bookRequest(u"quit"_s, userId)
@@ -109,12 +109,12 @@ QCoro::Task<APIResult> BookAPI::removeMember(
         .post();
 }
 
-QCoro::Task<APIResult> BookAPI::deleteBook(const QString &userId, qint64 bookId)
+QCoro::Task<ApiResult<void>> BookAPI::deleteBook(const QString &userId, qint64 bookId)
 {
     return bookRequest(u"delete"_s, userId).bookId(bookId).parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::saveConfig(
+QCoro::Task<ApiResult<void>> BookAPI::saveConfig(
     const QString &userId, qint64 bookId, const std::optional<BookConfig> &config)
 {
     Json value = Json::object();
@@ -126,17 +126,17 @@ QCoro::Task<APIResult> BookAPI::saveConfig(
         .post();
 }
 
-QCoro::Task<APIResult> BookAPI::typeList()
+QCoro::Task<ApiResult<QList<BookType>>> BookAPI::typeList()
 {
     return CommonRequest(u"book"_s, u"typeList"_s).parser<BookTypeListParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::coverList()
+QCoro::Task<ApiResult<QStringList>> BookAPI::coverList()
 {
     return CommonRequest(u"settings"_s, u"headimages"_s).parser<StringListParser>().post();
 }
 
-QCoro::Task<APIResult> BookAPI::clearBook(
+QCoro::Task<ApiResult<void>> BookAPI::clearBook(
     const QString &userId, qint64 bookId, qint64 start, qint64 end)
 {
     return CommonRequest(u"data"_s, u"clearbook"_s)
@@ -148,7 +148,7 @@ QCoro::Task<APIResult> BookAPI::clearBook(
         .post();
 }
 
-QCoro::Task<APIResult> BookAPI::migrateBook(
+QCoro::Task<ApiResult<void>> BookAPI::migrateBook(
     const QString &userId, qint64 sourceBookId, qint64 targetBookId)
 {
     return CommonRequest(u"data"_s, u"mergebook"_s)

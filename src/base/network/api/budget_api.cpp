@@ -12,10 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CommonRequest budgetRequest(
+CommonRequest<> budgetRequest(
     const QString &action, const QString &userId, qint64 bookId, const DateFilter &filter)
 {
-    CommonRequest request(u"budget"_s, action);
+    CommonRequest<> request(u"budget"_s, action);
     request.userId(apiparams::uid(userId))
         .bookId(bookId)
         .param(u"flts"_s, TextFilter::buildFilterParams({ &filter }));
@@ -24,7 +24,7 @@ CommonRequest budgetRequest(
 
 } // namespace
 
-QCoro::Task<APIResult> BudgetAPI::list(
+QCoro::Task<ApiResult<QList<UserBudget>>> BudgetAPI::list(
     const QString &userId, qint64 bookId, const DateFilter &filter, const QString &range)
 {
     return budgetRequest(u"list"_s, userId, bookId, filter)
@@ -34,13 +34,13 @@ QCoro::Task<APIResult> BudgetAPI::list(
         .post();
 }
 
-QCoro::Task<APIResult> BudgetAPI::submit(const QString &userId, qint64 bookId,
+QCoro::Task<ApiResult<QList<UserBudget>>> BudgetAPI::submit(const QString &userId, qint64 bookId,
     const DateFilter &filter, const QString &range, const QList<UserBudget> &budgets)
 {
     Json changes = Json::array();
     for (const UserBudget &budget : budgets)
         changes.push_back(budget.toJson());
-    CommonRequest request = budgetRequest(u"submitv2"_s, userId, bookId, filter);
+    CommonRequest<> request = budgetRequest(u"submitv2"_s, userId, bookId, filter);
     request.param(u"changelist"_s, jsonDump(changes));
     if (!range.isEmpty())
         request.param(u"range"_s, range);

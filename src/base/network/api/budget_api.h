@@ -18,12 +18,12 @@ public:
     // empty range is sent empty). The header "timezoneoffset" is the local offset at the start
     // of the filter's month (of its year for a year filter; now otherwise), so a period across
     // a daylight-saving change is bounded as the user sees it. Data: QList<UserBudget>.
-    static QCoro::Task<APIResult> list(
+    static QCoro::Task<ApiResult<QList<UserBudget>>> list(
         const QString &userId, qint64 bookId, const DateFilter &filter, const QString &range);
 
     // "budget" / "submitv2": "uid", "bookid", "flts" (as for the list), "changelist" the JSON
     // array of the budgets' JSON forms, "range" only when neither null nor empty. Sends the
     // current "timezoneoffset". Data: QList<UserBudget>, the budgets as stored.
-    static QCoro::Task<APIResult> submit(const QString &userId, qint64 bookId,
+    static QCoro::Task<ApiResult<QList<UserBudget>>> submit(const QString &userId, qint64 bookId,
         const DateFilter &filter, const QString &range, const QList<UserBudget> &budgets);
 };

@@ -32,31 +32,31 @@ public:
     }
 };
 
-CommonRequest cardRequest(const QString &action, const QString &userId)
+CommonRequest<> cardRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"usercard"_s, action);
+    CommonRequest<> request(u"usercard"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> CardAPI::list(const QString &userId)
+QCoro::Task<ApiResult<QList<Card>>> CardAPI::list(const QString &userId)
 {
     return cardRequest(u"mycards"_s, userId).parser<CardListParser>().post();
 }
 
-QCoro::Task<APIResult> CardAPI::submit(const QString &userId, const Json &card)
+QCoro::Task<ApiResult<Card>> CardAPI::submit(const QString &userId, const Json &card)
 {
     return cardRequest(u"submit"_s, userId).value(jsonDump(card)).parser<CardParser>().post();
 }
 
-QCoro::Task<APIResult> CardAPI::deleteCard(const QString &userId, qint64 cardId)
+QCoro::Task<ApiResult<Card>> CardAPI::deleteCard(const QString &userId, qint64 cardId)
 {
     return cardRequest(u"delete"_s, userId).dataId(cardId).parser<CardParser>().post();
 }
 
-QCoro::Task<APIResult> CardAPI::reorder(const QString &userId, const QList<qint64> &cardIds)
+QCoro::Task<ApiResult<void>> CardAPI::reorder(const QString &userId, const QList<qint64> &cardIds)
 {
     return cardRequest(u"reorder"_s, userId)
         .value(apiparams::idList(cardIds))

@@ -7,21 +7,24 @@
 #include <QList>
 #include <QString>
 
+class Card;
+
 // The server area "usercard": the cards of the card wallet.
 class CardAPI
 {
 public:
     // "usercard" / "mycards": "uid". Data: QList<Card>.
-    static QCoro::Task<APIResult> list(const QString &userId);
+    static QCoro::Task<ApiResult<QList<Card>>> list(const QString &userId);
 
     // "usercard" / "submit": "uid", "v" the JSON text of the card's JSON form. Data: Card, the
     // stored card (no value when the answer holds none).
-    static QCoro::Task<APIResult> submit(const QString &userId, const Json &card);
+    static QCoro::Task<ApiResult<Card>> submit(const QString &userId, const Json &card);
 
     // "usercard" / "delete": "uid", "did" the card id. Data: Card, as for `submit`.
-    static QCoro::Task<APIResult> deleteCard(const QString &userId, qint64 cardId);
+    static QCoro::Task<ApiResult<Card>> deleteCard(const QString &userId, qint64 cardId);
 
     // "usercard" / "reorder": "uid", "v" the JSON array of the card ids in their new order.
     // No data.
-    static QCoro::Task<APIResult> reorder(const QString &userId, const QList<qint64> &cardIds);
+    static QCoro::Task<ApiResult<void>> reorder(
+        const QString &userId, const QList<qint64> &cardIds);
 };

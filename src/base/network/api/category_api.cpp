@@ -15,16 +15,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CommonRequest categoryRequest(const QString &action, const QString &userId)
+CommonRequest<> categoryRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"category"_s, action);
+    CommonRequest<> request(u"category"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> CategoryAPI::list(const QString &userId, qint64 bookId, int type)
+QCoro::Task<ApiResult<QList<Category>>> CategoryAPI::list(
+    const QString &userId, qint64 bookId, int type)
 {
     return categoryRequest(u"listv2"_s, userId)
         .bookId(bookId)
@@ -33,8 +34,9 @@ QCoro::Task<APIResult> CategoryAPI::list(const QString &userId, qint64 bookId, i
         .post();
 }
 
-QCoro::Task<APIResult> CategoryAPI::submit(const QString &userId, std::optional<qint64> bookId,
-    qint64 parentId, qint64 categoryId, const QString &name, const QString &icon, int type)
+QCoro::Task<ApiResult<Category>> CategoryAPI::submit(const QString &userId,
+    std::optional<qint64> bookId, qint64 parentId, qint64 categoryId, const QString &name,
+    const QString &icon, int type)
 {
     return categoryRequest(u"submitv2"_s, userId)
         .value(name)
@@ -47,7 +49,7 @@ QCoro::Task<APIResult> CategoryAPI::submit(const QString &userId, std::optional<
         .post();
 }
 
-QCoro::Task<APIResult> CategoryAPI::submitMultiple(const QString &userId,
+QCoro::Task<ApiResult<QList<Category>>> CategoryAPI::submitMultiple(const QString &userId,
     std::optional<qint64> bookId, qint64 parentId, const QList<CategoryIcon> &icons, int type)
 {
     Json list = Json::array();
@@ -64,7 +66,7 @@ QCoro::Task<APIResult> CategoryAPI::submitMultiple(const QString &userId,
         .post();
 }
 
-QCoro::Task<APIResult> CategoryAPI::deleteCategory(
+QCoro::Task<ApiResult<qint64>> CategoryAPI::deleteCategory(
     const QString &userId, qint64 categoryId, qint64 replacementId)
 {
     return categoryRequest(u"deletev2"_s, userId)
@@ -74,7 +76,8 @@ QCoro::Task<APIResult> CategoryAPI::deleteCategory(
         .post();
 }
 
-QCoro::Task<APIResult> CategoryAPI::deleteCheck(const QString &userId, qint64 categoryId)
+QCoro::Task<ApiResult<DeleteCategoryCheckResult>> CategoryAPI::deleteCheck(
+    const QString &userId, qint64 categoryId)
 {
     return categoryRequest(u"deletecheckv2"_s, userId)
         .dataId(categoryId)
@@ -82,7 +85,7 @@ QCoro::Task<APIResult> CategoryAPI::deleteCheck(const QString &userId, qint64 ca
         .post();
 }
 
-QCoro::Task<APIResult> CategoryAPI::moveSubCategory(
+QCoro::Task<ApiResult<Category>> CategoryAPI::moveSubCategory(
     const QString &userId, qint64 categoryId, qint64 newParentId)
 {
     return categoryRequest(u"movesubcate"_s, userId)
@@ -92,7 +95,7 @@ QCoro::Task<APIResult> CategoryAPI::moveSubCategory(
         .post();
 }
 
-QCoro::Task<APIResult> CategoryAPI::changeLevel(
+QCoro::Task<ApiResult<Category>> CategoryAPI::changeLevel(
     const QString &userId, qint64 categoryId, qint64 parentId)
 {
     return categoryRequest(u"changelevel"_s, userId)
@@ -102,7 +105,8 @@ QCoro::Task<APIResult> CategoryAPI::changeLevel(
         .post();
 }
 
-QCoro::Task<APIResult> CategoryAPI::reorder(const QString &userId, const QList<qint64> &categoryIds)
+QCoro::Task<ApiResult<void>> CategoryAPI::reorder(
+    const QString &userId, const QList<qint64> &categoryIds)
 {
     return categoryRequest(u"reorder2"_s, userId)
         .value(apiparams::idList(categoryIds))
@@ -110,7 +114,7 @@ QCoro::Task<APIResult> CategoryAPI::reorder(const QString &userId, const QList<q
         .post();
 }
 
-QCoro::Task<APIResult> CategoryAPI::iconList()
+QCoro::Task<ApiResult<QList<CategoryIcon>>> CategoryAPI::iconList()
 {
     return CommonRequest(u"category"_s, u"iconlist"_s).parser<CateIconListParser>().post();
 }

@@ -5,7 +5,8 @@
 #include "base/network/api/common_request.h"
 #include "base/network/parser/home_activity_parser.h"
 
-QCoro::Task<APIResult> ClientAPI::init(const QString &userId, qint64 configVersion, bool newInstall)
+QCoro::Task<ApiResult<void>> ClientAPI::init(
+    const QString &userId, qint64 configVersion, bool newInstall)
 {
     return CommonRequest(QStringLiteral("client"), QStringLiteral("init"))
         .userId(apiparams::uid(userId))
@@ -14,7 +15,7 @@ QCoro::Task<APIResult> ClientAPI::init(const QString &userId, qint64 configVersi
         .post();
 }
 
-QCoro::Task<APIResult> ClientAPI::homeActivity(const QString &userId)
+QCoro::Task<ApiResult<HomeActivity>> ClientAPI::homeActivity(const QString &userId)
 {
     return CommonRequest(QStringLiteral("active"), QStringLiteral("home"))
         .userId(apiparams::uid(userId))
@@ -23,9 +24,9 @@ QCoro::Task<APIResult> ClientAPI::homeActivity(const QString &userId)
         .post();
 }
 
-QCoro::Task<APIResult> ClientAPI::uploadLog(QString kind, QString log, Json params)
+QCoro::Task<ApiResult<void>> ClientAPI::uploadLog(QString kind, QString log, Json params)
 {
-    CommonRequest request(QStringLiteral("client"), QStringLiteral("log"));
+    CommonRequest<> request(QStringLiteral("client"), QStringLiteral("log"));
     request.dataId(kind).background();
     if (!log.isEmpty())
         request.value(log);

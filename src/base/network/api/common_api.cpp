@@ -4,7 +4,7 @@
 #include "base/network/api/common_request.h"
 #include "base/network/parser/string_value_parser.h"
 
-QCoro::Task<APIResult> CommonAPI::getUploadToken(QString userId, int uploadKind)
+QCoro::Task<ApiResult<QString>> CommonAPI::getUploadToken(QString userId, int uploadKind)
 {
     // The mainland's mark is the empty text, which is sent as such.
     QString location = ImageHostConfig::getLocationConfig();

@@ -13,7 +13,7 @@ public:
     enum class UploadKind { BillImage = 1, Avatar = 2, ImportFile = 3 };
 
     // "common" / "uploadtoken": a token for the cloud object store. Sends "uid", "dt" and
-    // "location" (the device's region mark, "" on the Chinese mainland). The result's data is
-    // the token (QString), read by StringValueParser.
-    static QCoro::Task<APIResult> getUploadToken(QString userId, int uploadKind);
+    // "location" (the device's region mark, "" on the Chinese mainland). Data: QString, the
+    // token under "v" (none when absent).
+    static QCoro::Task<ApiResult<QString>> getUploadToken(QString userId, int uploadKind);
 };

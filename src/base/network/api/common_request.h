@@ -3,17 +3,24 @@
 #include "base/network/api/abs_request.h"
 #include "base/network/parser/abs_parser.h"
 
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 // The request that the API classes build, one per call; every setter returns the request so
-// that calls chain:
+// that calls chain. `T` is what the request's parser makes: a request starts as
+// `CommonRequest<>` (no data, `post` gives `ApiResult<void>`), and `parser<P>()` turns it into a
+// `CommonRequest<R>` for the `AbsParser<R>` that `P` is, whose `post` gives `ApiResult<R>`:
 //
-//   co_return co_await CommonRequest()
-//       .path("book", "list")
-//       .userId(userId)
-//       .parser<BookListParser>()
-//       .post();
-class CommonRequest : public AbsRequest
+//   QCoro::Task<ApiResult<QList<Book>>> BookAPI::list(const QString &userId, int kind)
+//   {
+//       return CommonRequest(u"book"_s, u"list"_s)
+//           .userId(apiparams::uid(userId))
+//           .type(kind)
+//           .parser<BookListParser>()
+//           .post();
+//   }
+template<class T = void> class CommonRequest : public AbsRequest
 {
 public:
     CommonRequest() = default;
@@ -53,17 +60,21 @@ public:
         return *this;
     }
 
-    // The parser of the answer's data.
-    CommonRequest &parser(std::shared_ptr<const ParserBase> parser)
+    // The same request with the parser of the answer's data, `P` built from `args`: an
+    // `AbsParser<R>` makes it a `CommonRequest<R>`; `EmptyParser` (whose `Result` is void)
+    // leaves it without data. A request has one parser.
+    template<class P, class... Args> CommonRequest<typename P::Result> parser(Args &&...args) const
     {
-        parser_ = std::move(parser);
-        return *this;
+        using R = typename P::Result;
+        static_assert(std::is_void_v<T>, "a request has one parser");
+        static_assert(std::is_void_v<R> ? std::is_base_of_v<ParserBase, P>
+                                        : std::is_base_of_v<AbsParser<R>, P>,
+            "a parser is an AbsParser<R> whose Result is R, or EmptyParser");
+        CommonRequest<R> typed(static_cast<const AbsRequest &>(*this));
+        typed.parser_ = std::make_shared<const P>(std::forward<Args>(args)...);
+        return typed;
     }
-    template<class P, class... Args> CommonRequest &parser(Args &&...args)
-    {
-        parser_ = std::make_shared<const P>(std::forward<Args>(args)...);
-        return *this;
-    }
+
     // No toasts of the server's messages (transport failures are still told).
     CommonRequest &silent(bool on = true)
     {
@@ -81,5 +92,41 @@ public:
     {
         onError_ = std::move(callback);
         return *this;
+    }
+
+    // Sends the request. `timeOutInSec` above 0 replaces the shared client's 25-second time-out
+    // for this call only. The request is copied into the call, so a temporary can be posted.
+    QCoro::Task<ApiResult<T>> post(std::optional<int> timeOutInSec = std::nullopt) const
+    {
+        if constexpr (std::is_void_v<T>) {
+            return send(*this, timeOutInSec, {});
+        } else {
+            // `parser<P>()` is the only way to a CommonRequest<T> and sets an AbsParser<T>.
+            return postParsed(
+                *this, std::static_pointer_cast<const AbsParser<T>>(parser_), timeOutInSec);
+        }
+    }
+
+private:
+    template<class> friend class CommonRequest;
+
+    explicit CommonRequest(const AbsRequest &request)
+        : AbsRequest(request)
+    { }
+
+    static QCoro::Task<ApiResult<T>> postParsed(AbsRequest request,
+        std::shared_ptr<const AbsParser<T>> parser,
+        std::optional<int> timeOutInSec) requires(!std::is_void_v<T>)
+    {
+        std::optional<T> data;
+        ApiResult<void> answer = co_await send(
+            std::move(request), timeOutInSec, [&data, &parser](const std::optional<Json> &value) {
+                data = parser->parseFromJson(value);
+            });
+        ApiResult<T> result;
+        static_cast<ApiResult<void> &>(result) = std::move(answer);
+        if (result.isSuccess())
+            result.data = std::move(data);
+        co_return result;
     }
 };

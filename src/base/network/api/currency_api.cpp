@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<APIResult> CurrencyAPI::list(const QString &userId)
+QCoro::Task<ApiResult<QList<Currency>>> CurrencyAPI::list(const QString &userId)
 {
     return CommonRequest(u"currency"_s, u"listv2"_s)
         .userId(apiparams::uid(userId))

@@ -12,16 +12,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CommonRequest importRequest(const QString &action, const QString &userId)
+CommonRequest<> importRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"import"_s, action);
+    CommonRequest<> request(u"import"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> ImportAPI::submit(const QString &userId, qint64 bookId,
+QCoro::Task<ApiResult<ImportPack>> ImportAPI::submit(const QString &userId, qint64 bookId,
     const QString &fileKey, const QString &fileName, qint64 platformId, qint64 assetId,
     AbsRequest::ErrorCallback onError)
 {
@@ -36,7 +36,8 @@ QCoro::Task<APIResult> ImportAPI::submit(const QString &userId, qint64 bookId,
         .post(kLongTimeOutInSec);
 }
 
-QCoro::Task<APIResult> ImportAPI::confirmResult(const QString &userId, qint64 packId, bool decision)
+QCoro::Task<ApiResult<ImportResult>> ImportAPI::confirmResult(
+    const QString &userId, qint64 packId, bool decision)
 {
     return importRequest(u"confirmresult"_s, userId)
         .value(decision)
@@ -45,17 +46,17 @@ QCoro::Task<APIResult> ImportAPI::confirmResult(const QString &userId, qint64 pa
         .post(kLongTimeOutInSec);
 }
 
-QCoro::Task<APIResult> ImportAPI::packs(const QString &userId)
+QCoro::Task<ApiResult<QList<ImportPack>>> ImportAPI::packs(const QString &userId)
 {
     return importRequest(u"packs"_s, userId).parser<ImportPackListParser>().post();
 }
 
-QCoro::Task<APIResult> ImportAPI::deletePack(const QString &userId, qint64 packId)
+QCoro::Task<ApiResult<void>> ImportAPI::deletePack(const QString &userId, qint64 packId)
 {
     return importRequest(u"deletepack"_s, userId).dataId(packId).parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> ImportAPI::platforms(const QString &userId)
+QCoro::Task<ApiResult<QList<ImportPlatform>>> ImportAPI::platforms(const QString &userId)
 {
     return importRequest(u"platforms"_s, userId).parser<ImportPlatformListParser>().post();
 }

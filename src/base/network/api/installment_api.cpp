@@ -43,16 +43,17 @@ public:
     }
 };
 
-CommonRequest installmentRequest(const QString &action, const QString &userId)
+CommonRequest<> installmentRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"installment"_s, action);
+    CommonRequest<> request(u"installment"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> InstallmentAPI::list(const QString &userId, const SortFilter &sort)
+QCoro::Task<ApiResult<QList<Installment>>> InstallmentAPI::list(
+    const QString &userId, const SortFilter &sort)
 {
     return installmentRequest(u"list"_s, userId)
         .param(u"flts"_s, TextFilter::buildFilterParams({ &sort }))
@@ -60,7 +61,8 @@ QCoro::Task<APIResult> InstallmentAPI::list(const QString &userId, const SortFil
         .post();
 }
 
-QCoro::Task<APIResult> InstallmentAPI::submit(const QString &userId, const Json &plan)
+QCoro::Task<ApiResult<InstallmentSubmitBean>> InstallmentAPI::submit(
+    const QString &userId, const Json &plan)
 {
     return installmentRequest(u"submit"_s, userId)
         .value(jsonDump(plan))
@@ -68,7 +70,7 @@ QCoro::Task<APIResult> InstallmentAPI::submit(const QString &userId, const Json 
         .post();
 }
 
-QCoro::Task<APIResult> InstallmentAPI::config(
+QCoro::Task<ApiResult<InstallmentSubmitBean>> InstallmentAPI::config(
     const QString &userId, qint64 installmentId, bool inCount, bool feeInCount)
 {
     Json settings = Json::object();
@@ -81,7 +83,8 @@ QCoro::Task<APIResult> InstallmentAPI::config(
         .post();
 }
 
-QCoro::Task<APIResult> InstallmentAPI::prepayment(const QString &userId, const Json &prepayment)
+QCoro::Task<ApiResult<InstallmentSubmitBean>> InstallmentAPI::prepayment(
+    const QString &userId, const Json &prepayment)
 {
     return installmentRequest(u"prepay"_s, userId)
         .value(jsonDump(prepayment))
@@ -89,7 +92,7 @@ QCoro::Task<APIResult> InstallmentAPI::prepayment(const QString &userId, const J
         .post();
 }
 
-QCoro::Task<APIResult> InstallmentAPI::deleteInstallment(
+QCoro::Task<ApiResult<void>> InstallmentAPI::deleteInstallment(
     const QString &userId, qint64 installmentId)
 {
     return installmentRequest(u"delete"_s, userId)

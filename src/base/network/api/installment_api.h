@@ -28,22 +28,26 @@ class InstallmentAPI
 public:
     // "installment" / "list": "uid", "flts" the JSON text of {"sort": the value of
     // `sort`} ("0,0": column 0, descending). Data: QList<Installment>.
-    static QCoro::Task<APIResult> list(const QString &userId, const SortFilter &sort);
+    static QCoro::Task<ApiResult<QList<Installment>>> list(
+        const QString &userId, const SortFilter &sort);
 
     // "installment" / "submit": "uid", "v" the JSON text of the plan's JSON form.
     // Data: InstallmentSubmitBean.
-    static QCoro::Task<APIResult> submit(const QString &userId, const Json &plan);
+    static QCoro::Task<ApiResult<InstallmentSubmitBean>> submit(
+        const QString &userId, const Json &plan);
 
     // "installment" / "config": "uid", "did" the plan's id, "v" {"incount": 1 or 0,
     // "feeincount": 1 or 0} (1 when the plan's bills, respectively its fee, count in the
     // statistics). Data: InstallmentSubmitBean.
-    static QCoro::Task<APIResult> config(
+    static QCoro::Task<ApiResult<InstallmentSubmitBean>> config(
         const QString &userId, qint64 installmentId, bool inCount, bool feeInCount);
 
     // "installment" / "prepay": "uid", "v" the JSON text of the prepayment the page built.
     // Data: InstallmentSubmitBean.
-    static QCoro::Task<APIResult> prepayment(const QString &userId, const Json &prepayment);
+    static QCoro::Task<ApiResult<InstallmentSubmitBean>> prepayment(
+        const QString &userId, const Json &prepayment);
 
     // "installment" / "delete": "uid", "did" the plan's id. No data.
-    static QCoro::Task<APIResult> deleteInstallment(const QString &userId, qint64 installmentId);
+    static QCoro::Task<ApiResult<void>> deleteInstallment(
+        const QString &userId, qint64 installmentId);
 };

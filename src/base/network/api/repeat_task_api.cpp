@@ -43,16 +43,17 @@ public:
     }
 };
 
-CommonRequest taskRequest(const QString &action, const QString &userId)
+CommonRequest<> taskRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"repeat_task"_s, action);
+    CommonRequest<> request(u"repeat_task"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> RepeatTaskAPI::list(const QString &userId, const SortFilter &sort)
+QCoro::Task<ApiResult<QList<RepeatTask>>> RepeatTaskAPI::list(
+    const QString &userId, const SortFilter &sort)
 {
     return taskRequest(u"list"_s, userId)
         .pageIndex(0)
@@ -61,7 +62,8 @@ QCoro::Task<APIResult> RepeatTaskAPI::list(const QString &userId, const SortFilt
         .post();
 }
 
-QCoro::Task<APIResult> RepeatTaskAPI::submit(const QString &userId, const Json &task)
+QCoro::Task<ApiResult<RepeatTaskSubmitBean>> RepeatTaskAPI::submit(
+    const QString &userId, const Json &task)
 {
     return taskRequest(u"submit"_s, userId)
         .value(jsonDump(task))
@@ -69,12 +71,13 @@ QCoro::Task<APIResult> RepeatTaskAPI::submit(const QString &userId, const Json &
         .post();
 }
 
-QCoro::Task<APIResult> RepeatTaskAPI::toggle(const QString &userId, qint64 taskId)
+QCoro::Task<ApiResult<RepeatTaskSubmitBean>> RepeatTaskAPI::toggle(
+    const QString &userId, qint64 taskId)
 {
     return taskRequest(u"toggle"_s, userId).dataId(taskId).parser<RepeatTaskSubmitParser>().post();
 }
 
-QCoro::Task<APIResult> RepeatTaskAPI::deleteTask(const QString &userId, qint64 taskId)
+QCoro::Task<ApiResult<void>> RepeatTaskAPI::deleteTask(const QString &userId, qint64 taskId)
 {
     return taskRequest(u"delete"_s, userId).dataId(taskId).parser<EmptyParser>().post();
 }

@@ -28,16 +28,19 @@ class RepeatTaskAPI
 public:
     // "repeat_task" / "list": "uid", "page" 0, "flts" the JSON
     // text of {"sort": the value of `sort`} ("0,0": column 0, descending). Data: QList<RepeatTask>.
-    static QCoro::Task<APIResult> list(const QString &userId, const SortFilter &sort);
+    static QCoro::Task<ApiResult<QList<RepeatTask>>> list(
+        const QString &userId, const SortFilter &sort);
 
     // "repeat_task" / "submit": "uid", "v" the JSON text of the task's JSON form.
     // Data: RepeatTaskSubmitBean.
-    static QCoro::Task<APIResult> submit(const QString &userId, const Json &task);
+    static QCoro::Task<ApiResult<RepeatTaskSubmitBean>> submit(
+        const QString &userId, const Json &task);
 
     // "repeat_task" / "toggle": "uid", "did" the task id; pauses or resumes the task.
     // Data: RepeatTaskSubmitBean.
-    static QCoro::Task<APIResult> toggle(const QString &userId, qint64 taskId);
+    static QCoro::Task<ApiResult<RepeatTaskSubmitBean>> toggle(
+        const QString &userId, qint64 taskId);
 
     // "repeat_task" / "delete": "uid", "did" the task id. No data.
-    static QCoro::Task<APIResult> deleteTask(const QString &userId, qint64 taskId);
+    static QCoro::Task<ApiResult<void>> deleteTask(const QString &userId, qint64 taskId);
 };

@@ -7,8 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<APIResult> SyncApi::pull(const QString &userId, qint64 bookId, const Json &lastTimes,
-    qint64 pageOffset, const QString &pageSign)
+QCoro::Task<ApiResult<SyncResultPull>> SyncApi::pull(const QString &userId, qint64 bookId,
+    const Json &lastTimes, qint64 pageOffset, const QString &pageSign)
 {
     return CommonRequest(u"syncv2"_s, u"pull"_s)
         .userId(apiparams::uid(userId))

@@ -6,6 +6,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+class SyncResultPull;
+
 // The server area "syncv2": the paged bill pull.
 class SyncApi
 {
@@ -13,6 +15,6 @@ public:
     // "syncv2" / "pull": one page. Sends "uid", "bookid", "lasttimes" (the JSON text of the
     // stored pull times, "{}" for null), "pageoffset" and, only when not null, "pagesign".
     // Data: SyncResultPull (SyncResultPullParser).
-    static QCoro::Task<APIResult> pull(const QString &userId, qint64 bookId, const Json &lastTimes,
-        qint64 pageOffset, const QString &pageSign);
+    static QCoro::Task<ApiResult<SyncResultPull>> pull(const QString &userId, qint64 bookId,
+        const Json &lastTimes, qint64 pageOffset, const QString &pageSign);
 };

@@ -12,16 +12,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-CommonRequest tagRequest(const QString &action, const QString &userId)
+CommonRequest<> tagRequest(const QString &action, const QString &userId)
 {
-    CommonRequest request(u"tag"_s, action);
+    CommonRequest<> request(u"tag"_s, action);
     request.userId(apiparams::uid(userId));
     return request;
 }
 
 } // namespace
 
-QCoro::Task<APIResult> TagAPI::listAll(const QString &userId, qint64 lastRefreshTime, bool silent)
+QCoro::Task<ApiResult<QList<TagGroup>>> TagAPI::listAll(
+    const QString &userId, qint64 lastRefreshTime, bool silent)
 {
     return tagRequest(u"list"_s, userId)
         .param(u"status"_s, -1)
@@ -31,7 +32,7 @@ QCoro::Task<APIResult> TagAPI::listAll(const QString &userId, qint64 lastRefresh
         .post();
 }
 
-QCoro::Task<APIResult> TagAPI::submitTag(const QString &userId, const QString &groupId,
+QCoro::Task<ApiResult<Tag>> TagAPI::submitTag(const QString &userId, const QString &groupId,
     const QString &tagId, const QString &name, const QString &color)
 {
     Json value = Json::object();
@@ -45,17 +46,17 @@ QCoro::Task<APIResult> TagAPI::submitTag(const QString &userId, const QString &g
         .post();
 }
 
-QCoro::Task<APIResult> TagAPI::archiveTag(const QString &userId, const QString &tagId)
+QCoro::Task<ApiResult<Tag>> TagAPI::archiveTag(const QString &userId, const QString &tagId)
 {
     return tagRequest(u"archivetag"_s, userId).dataId(tagId).parser<TagParser>().post();
 }
 
-QCoro::Task<APIResult> TagAPI::deleteTag(const QString &userId, const QString &tagId)
+QCoro::Task<ApiResult<void>> TagAPI::deleteTag(const QString &userId, const QString &tagId)
 {
     return tagRequest(u"deletetag"_s, userId).dataId(tagId).parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> TagAPI::submitGroup(
+QCoro::Task<ApiResult<TagGroup>> TagAPI::submitGroup(
     const QString &userId, const QString &groupId, const QString &name)
 {
     return tagRequest(u"submitgroup"_s, userId)
@@ -65,12 +66,13 @@ QCoro::Task<APIResult> TagAPI::submitGroup(
         .post();
 }
 
-QCoro::Task<APIResult> TagAPI::deleteGroup(const QString &userId, const QString &groupId)
+QCoro::Task<ApiResult<void>> TagAPI::deleteGroup(const QString &userId, const QString &groupId)
 {
     return tagRequest(u"deletegroup"_s, userId).dataId(groupId).parser<EmptyParser>().post();
 }
 
-QCoro::Task<APIResult> TagAPI::reOrderGroups(const QString &userId, const QStringList &groupIds)
+QCoro::Task<ApiResult<void>> TagAPI::reOrderGroups(
+    const QString &userId, const QStringList &groupIds)
 {
     return tagRequest(u"reordergroup"_s, userId)
         .value(apiparams::textList(groupIds))
@@ -78,7 +80,7 @@ QCoro::Task<APIResult> TagAPI::reOrderGroups(const QString &userId, const QStrin
         .post();
 }
 
-QCoro::Task<APIResult> TagAPI::reOrderTags(const QString &userId, const QStringList &tagIds)
+QCoro::Task<ApiResult<void>> TagAPI::reOrderTags(const QString &userId, const QStringList &tagIds)
 {
     return tagRequest(u"reordertag"_s, userId)
         .value(apiparams::textList(tagIds))

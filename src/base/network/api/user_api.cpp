@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<APIResult> UserAPI::updateConfig(const QString &userId, const Json &configs)
+QCoro::Task<ApiResult<void>> UserAPI::updateConfig(const QString &userId, const Json &configs)
 {
     return CommonRequest(u"user"_s, u"updateconfig"_s)
         .userId(apiparams::uid(userId))
@@ -16,7 +16,7 @@ QCoro::Task<APIResult> UserAPI::updateConfig(const QString &userId, const Json &
         .post();
 }
 
-QCoro::Task<APIResult> UserAPI::updateInfo(const QString &userId, const Json &info)
+QCoro::Task<ApiResult<void>> UserAPI::updateInfo(const QString &userId, const Json &info)
 {
     return CommonRequest(u"user"_s, u"update"_s)
         .userId(apiparams::uid(userId))

@@ -12,9 +12,9 @@ class UserAPI
 public:
     // "user" / "updateconfig": "v" is the JSON text of a map of per-user switch names to values
     // ({"weekstart": "mon"}, {"graceperiod": true} ...). No data (EmptyParser).
-    static QCoro::Task<APIResult> updateConfig(const QString &userId, const Json &configs);
+    static QCoro::Task<ApiResult<void>> updateConfig(const QString &userId, const Json &configs);
 
     // "user" / "update": "v" is the JSON text of the changed profile members ("name" and/or
     // "avatar"). No data (EmptyParser).
-    static QCoro::Task<APIResult> updateInfo(const QString &userId, const Json &info);
+    static QCoro::Task<ApiResult<void>> updateInfo(const QString &userId, const Json &info);
 };

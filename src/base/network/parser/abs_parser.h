@@ -5,12 +5,11 @@
 #include <QList>
 #include <QString>
 
-#include <any>
 #include <optional>
 #include <utility>
 
-// The part of a parser that the request layer sees: which value of the answer's data it reads
-// and how to turn that value into the result's data, whatever its type.
+// The part of a parser that the request layer sees: which value of the answer's data it reads,
+// and whether it reads any.
 class ParserBase
 {
 public:
@@ -22,15 +21,12 @@ public:
 
     // False for parsers that ignore the data (`EmptyParser`): any form of data is then fine.
     virtual bool readsData() const { return true; }
-
-    // Reads `data` (an object, or none) into the value that becomes `APIResult::data`; an empty
-    // std::any for none. A value of the wrong form throws (JsonTypeError or nlohmann's errors);
-    // the request layer turns that into a failed result.
-    virtual std::any parseAny(const std::optional<Json> &data) const = 0;
 };
 
-// A parser of the answer's data into a `T`. Subclasses implement `parseFromJson`; the result's
-// data then holds a `T` (read it with `result.dataAs<T>()`).
+// A parser of the answer's data into a `T`. Subclasses implement `parseFromJson`; a request
+// given this parser gives an `ApiResult<T>`, whose `data` holds what `parseFromJson` returned.
+// A value of the wrong form throws (JsonTypeError or nlohmann's errors); the request layer turns
+// that into a failed result.
 template<class T> class AbsParser : public ParserBase
 {
 public:
@@ -38,14 +34,6 @@ public:
 
     // The value read from `data` (an object, or none), or none.
     virtual std::optional<T> parseFromJson(const std::optional<Json> &data) const = 0;
-
-    std::any parseAny(const std::optional<Json> &data) const final
-    {
-        std::optional<T> value = parseFromJson(data);
-        if (!value)
-            return {};
-        return std::any(std::move(*value));
-    }
 
     // The list read from `list` with `readItem(const Json &object) -> std::optional<Item>`; none
     // for none (or null); items that read as none are dropped. Each element must be an object

@@ -13,6 +13,7 @@
 #include "base/records/book.h"
 #include "base/records/book_config.h"
 #include "base/records/book_member.h"
+#include "base/records/book_type.h"
 #include "base/records/card.h"
 #include "base/records/category.h"
 #include "base/records/currency.h"
@@ -26,7 +27,6 @@
 #include "base/records/user.h"
 #include "base/records/user_budget.h"
 #include "base/category/delete_category_check_result.h"
-#include "base/database/book_type_dao.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/asset_line_api.h"
@@ -54,14 +54,19 @@
 
 #include <functional>
 #include <string>
-#include <variant>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using Fields = QList<QPair<QString, QString>>;
-using Call = std::function<QCoro::Task<APIResult>()>;
-using Check = std::function<void(const APIResult &)>;
+
+// The `T` of a call's QCoro::Task<ApiResult<T>>.
+template<class Task> struct ParsedType;
+template<class T> struct ParsedType<QCoro::Task<ApiResult<T>>>
+{
+    using type = T;
+};
 
 // How a refusal (code 500 with a message) reaches the user.
 enum class OnRefusal {
@@ -73,14 +78,37 @@ enum class OnRefusal {
 
 struct Row
 {
+    // `call` gives a QCoro::Task<ApiResult<T>>; `check` takes the ApiResult<T> of that same `T`,
+    // so a check of another type than the call's parser makes does not compile.
+    template<class CallFn, class CheckFn>
+    Row(const char *name, CallFn call, QString path, Fields fields, Json answer, CheckFn check,
+        OnRefusal onRefusal = OnRefusal::Toast, int expectedCode = 200)
+        : name(name)
+        , path(std::move(path))
+        , fields(std::move(fields))
+        , answer(std::move(answer))
+        , onRefusal(onRefusal)
+        , expectedCode(expectedCode)
+    {
+        using T = typename ParsedType<std::invoke_result_t<CallFn>>::type;
+        static_assert(std::is_invocable_v<CheckFn, const ApiResult<T> &>);
+        run = [call, check](bool checkValue) -> ApiResult<void> {
+            const ApiResult<T> result = FakeApi::await(call());
+            if (checkValue)
+                check(result);
+            return result;
+        };
+    }
+
     const char *name;
-    Call call;
+    // Posts the call and gives the code, message and raw data of its result; with `checkValue`
+    // the parsed value goes through the row's check.
+    std::function<ApiResult<void>(bool checkValue)> run;
     QString path;
     Fields fields;
     Json answer; // the data of a successful answer
-    Check check; // what the call made of it
-    OnRefusal onRefusal = OnRefusal::Toast;
-    int expectedCode = 200;
+    OnRefusal onRefusal;
+    int expectedCode;
 };
 
 // ---- Sample answers -----------------------------------------------------------------------
@@ -123,16 +151,15 @@ const char *const kPack = R"({"id":71,"name":"alipay.csv","count":3})";
 
 // ---- Checks of the parsed data ------------------------------------------------------------
 
-template<class T> Check value(std::function<void(const T &)> inspect)
+template<class T> auto value(std::function<void(const T &)> inspect)
 {
-    return [inspect](const APIResult &result) {
-        const T *data = result.dataAs<T>();
-        ASSERT_NE(data, nullptr) << "no parsed value of the expected type";
-        inspect(*data);
+    return [inspect](const ApiResult<T> &result) {
+        ASSERT_TRUE(result.data.has_value()) << "no parsed value";
+        inspect(*result.data);
     };
 }
 
-template<class T> Check listOf(qsizetype size, std::function<void(const T &)> inspectFirst = {})
+template<class T> auto listOf(qsizetype size, std::function<void(const T &)> inspectFirst = {})
 {
     return value<QList<T>>([size, inspectFirst](const QList<T> &list) {
         ASSERT_EQ(list.size(), size);
@@ -141,9 +168,14 @@ template<class T> Check listOf(qsizetype size, std::function<void(const T &)> in
     });
 }
 
-Check noValue()
+// No parsed value; a call without data (ApiResult<void>) has none to check.
+auto noValue()
 {
-    return [](const APIResult &result) { EXPECT_FALSE(result.data.has_value()); };
+    return [](const auto &result) {
+        if constexpr (requires { result.data; }) {
+            EXPECT_FALSE(result.data.has_value());
+        }
+    };
 }
 
 // ---- Requests -----------------------------------------------------------------------------
@@ -277,7 +309,7 @@ std::vector<Row> rows()
     r.push_back({ "ClientAPI.init, first run", [] { return ClientAPI::init("u1", -1, true); },
         "client/init", { { "uid", u }, { "v", "-1" }, { "newinstall", "1" } },
         parse(R"({"configs":{"version":3}})"),
-        [](const APIResult &result) {
+        [](const ApiResult<void> &result) {
             ASSERT_TRUE(result.json.has_value());
             EXPECT_EQ((*result.json)["configs"]["version"], 3);
         } });
@@ -304,12 +336,12 @@ std::vector<Row> rows()
         Json::object(), noValue() });
 
     // ---- account ----
-    const Check loginData = value<LoginData>([](const LoginData &d) {
+    const auto loginData = value<LoginData>([](const LoginData &d) {
         ASSERT_TRUE(d.user.has_value());
         EXPECT_EQ(d.user->id, QStringLiteral("u1"));
         EXPECT_EQ(d.token, QStringLiteral("tok"));
     });
-    const Check user
+    const auto user
         = value<User>([](const User &user) { EXPECT_EQ(user.id, QStringLiteral("u1")); });
     const Json userAnswer = parse((std::string(R"({"user":)") + kUser + "}").c_str());
     const Json loginAnswer
@@ -396,7 +428,7 @@ std::vector<Row> rows()
 
     // ---- book, data, settings ----
     const Json bookAnswer = parse((std::string(R"({"v":)") + kBook + "}").c_str());
-    const Check book = value<Book>([](const Book &b) {
+    const auto book = value<Book>([](const Book &b) {
         EXPECT_EQ(b.bookId, 7);
         ASSERT_TRUE(b.config.has_value());
         EXPECT_EQ(b.config->range, QStringLiteral("m5"));
@@ -468,7 +500,7 @@ std::vector<Row> rows()
         noValue(), OnRefusal::Silent });
 
     // ---- asset ----
-    const Check assets
+    const auto assets
         = listOf<Asset>(1, [](const Asset &a) { EXPECT_EQ(a.assetId, 9007199254740993); });
     r.push_back({ "AssetAPI.list", [] { return AssetAPI::list("u1", 2); }, "asset/list",
         { { "uid", u }, { "status", "2" } }, listOf({ parse(kAsset) }), assets });
@@ -529,7 +561,7 @@ std::vector<Row> rows()
             2, [](const AssetTypeWrapper &w) { EXPECT_EQ(w.name, QStringLiteral("Cash")); }) });
 
     // ---- category ----
-    const Check category = value<Category>([](const Category &c) { EXPECT_EQ(c.id, 31); });
+    const auto category = value<Category>([](const Category &c) { EXPECT_EQ(c.id, 31); });
     r.push_back({ "CategoryAPI.list of every type sends no t",
         [] { return CategoryAPI::list("u1", 7, -1); }, "category/listv2",
         { { "uid", u }, { "bookid", "7" } }, listOf({ parse(kCategory) }),
@@ -594,7 +626,7 @@ std::vector<Row> rows()
             listOf<CategoryIcon>(2, [](const CategoryIcon &i) { EXPECT_TRUE(i.isGroup()); }) });
 
     // ---- tag ----
-    const Check tag = value<Tag>([](const Tag &t) { EXPECT_EQ(t.id, QStringLiteral("t1")); });
+    const auto tag = value<Tag>([](const Tag &t) { EXPECT_EQ(t.id, QStringLiteral("t1")); });
     r.push_back({ "TagAPI.listAll", [] { return TagAPI::listAll("u1", 1700000000123); }, "tag/list",
         { { "uid", u }, { "status", "-1" }, { "lasttime", "1700000000123" } },
         listOf({ parse(kTagGroup) }), listOf<TagGroup>(1, [](const TagGroup &g) {
@@ -652,7 +684,7 @@ std::vector<Row> rows()
             Json::object() }),
         listOf<Currency>(
             1, [](const Currency &c) { EXPECT_EQ(c.symbol, QStringLiteral("USD")); }) });
-    const Check card
+    const auto card
         = value<Card>([](const Card &c) { EXPECT_EQ(c.cardno, QStringLiteral("6222")); });
     r.push_back({ "CardAPI.list", [] { return CardAPI::list("u1"); }, "usercard/mycards",
         { { "uid", u } }, listOf({ parse(kCard) }), listOf<Card>(1) });
@@ -665,7 +697,7 @@ std::vector<Row> rows()
             return CardAPI::reorder("u1", { 6, 5 });
         },
         "usercard/reorder", { { "uid", u }, { "v", "[6,5]" } }, Json::object(), noValue() });
-    const Check snapshots
+    const auto snapshots
         = listOf<AssetSnapshot>(1, [](const AssetSnapshot &s) { EXPECT_EQ(s.value, 100.0); });
     r.push_back({ "AssetLineAPI.list skips entries that are no snapshot",
         [] { return AssetLineAPI::list("u1"); }, "assetline/list", { { "uid", u } },
@@ -688,7 +720,7 @@ std::vector<Row> rows()
     // ---- installment, repeat_task ----
     const Json planAnswer = parse(
         (std::string(R"({"install":)") + kInstallment + R"(,"bills":[)" + kBill + "]}").c_str());
-    const Check plan = value<InstallmentSubmitBean>([](const InstallmentSubmitBean &b) {
+    const auto plan = value<InstallmentSubmitBean>([](const InstallmentSubmitBean &b) {
         ASSERT_TRUE(b.install.has_value());
         EXPECT_EQ(b.install->dataId, 41);
         ASSERT_TRUE(b.bills.has_value());
@@ -721,7 +753,7 @@ std::vector<Row> rows()
         { { "uid", u }, { "did", "41" } }, Json::object(), noValue() });
     const Json taskAnswer = parse(
         (std::string(R"({"task":)") + kRepeatTask + R"(,"bills":[)" + kBill + "]}").c_str());
-    const Check task = value<RepeatTaskSubmitBean>([](const RepeatTaskSubmitBean &b) {
+    const auto task = value<RepeatTaskSubmitBean>([](const RepeatTaskSubmitBean &b) {
         ASSERT_TRUE(b.task.has_value());
         EXPECT_EQ(b.task->taskId, 51);
         ASSERT_TRUE(b.bills.has_value());
@@ -743,7 +775,7 @@ std::vector<Row> rows()
         "repeat_task/delete", { { "uid", u }, { "did", "51" } }, Json::object(), noValue() });
 
     // ---- budget ----
-    const Check budgets
+    const auto budgets
         = listOf<UserBudget>(1, [](const UserBudget &b) { EXPECT_EQ(b.limit, 3000.0); });
     r.push_back({ "BudgetAPI.list with an empty range sends it empty",
         [] { return BudgetAPI::list("u1", 7, DateFilter::create(2024, 3), ""); }, "budget/list",
@@ -845,13 +877,12 @@ TEST(ApiCalls, EveryCallPostsItsFormAndReadsItsAnswer)
         api.toasts.clear();
 
         api.service.onData(row.path, row.answer);
-        const APIResult result = FakeApi::await(row.call());
+        const ApiResult<void> result = row.run(/*checkValue=*/true);
         const std::optional<FakeService::Request> request = api.service.lastRequest(row.path);
         ASSERT_TRUE(request.has_value()) << "nothing posted to " << row.path.toStdString();
         EXPECT_EQ(api.service.requests().size(), 1);
         EXPECT_EQ(formText(request->fields), formText(row.fields));
         EXPECT_EQ(result.ec, row.expectedCode);
-        row.check(result);
 
         // A refusal: the caller gets the server's code; the user is told unless the call is
         // silent or its error handler takes it.
@@ -860,7 +891,7 @@ TEST(ApiCalls, EveryCallPostsItsFormAndReadsItsAnswer)
         api.service.on(row.path, [](const FakeService::Request &) {
             return FakeService::Reply::error(500, QStringLiteral("refused by the server"));
         });
-        const APIResult refused = FakeApi::await(row.call());
+        const ApiResult<void> refused = row.run(/*checkValue=*/false);
         EXPECT_EQ(refused.ec, 500);
         const bool told = api.toasts.messages().contains(QStringLiteral("refused by the server"));
         EXPECT_EQ(told, row.onRefusal == OnRefusal::Toast);
