@@ -4,6 +4,7 @@
 #include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
+#include "base/network/api/id_list_request.h"
 #include "base/network/parser/asset_delete_check_parser.h"
 #include "base/network/parser/asset_list_parser.h"
 #include "base/network/parser/asset_type_wrapper_list_parser.h"
@@ -74,10 +75,7 @@ QCoro::Task<ApiResult<void>> AssetAPI::visible(const QString &userId, qint64 ass
 
 QCoro::Task<ApiResult<void>> AssetAPI::reorder(const QString &userId, const QList<qint64> &assetIds)
 {
-    return assetRequest(u"reorder"_s, userId)
-        .value(apiparams::idList(assetIds))
-        .parser<EmptyParser>()
-        .post();
+    return idListRequest(u"asset"_s, u"reorder"_s, userId, assetIds).parser<EmptyParser>().post();
 }
 
 QCoro::Task<ApiResult<void>> AssetAPI::finish(

@@ -4,6 +4,7 @@
 #include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
+#include "base/network/api/id_list_request.h"
 #include "base/network/parser/empty_parser.h"
 #include "base/network/parser/int_value_parser.h"
 
@@ -54,8 +55,5 @@ QCoro::Task<ApiResult<QList<AssetSnapshot>>> AssetLineAPI::submit(
 
 QCoro::Task<ApiResult<void>> AssetLineAPI::reset(const QString &userId, const QStringList &dataIds)
 {
-    return assetLineRequest(u"reset"_s, userId)
-        .value(apiparams::textList(dataIds))
-        .parser<EmptyParser>()
-        .post();
+    return idListRequest(u"assetline"_s, u"reset"_s, userId, dataIds).parser<EmptyParser>().post();
 }

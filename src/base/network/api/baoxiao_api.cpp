@@ -3,6 +3,7 @@
 #include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
+#include "base/network/api/id_list_request.h"
 #include "base/network/parser/baoxiao_result_parser.h"
 #include "base/network/parser/int_list_parser.h"
 #include "base/network/parser/int_value_parser.h"
@@ -34,8 +35,7 @@ QCoro::Task<ApiResult<BaoxiaoResult>> BaoxiaoAPI::baoxiao(
 QCoro::Task<ApiResult<QList<qint64>>> BaoxiaoAPI::cancelBaoXiao(
     const QString &userId, const QList<qint64> &billIds)
 {
-    return baoxiaoRequest(u"cancelbaoxiao"_s, userId)
-        .value(apiparams::idList(billIds))
+    return idListRequest(u"baoxiao"_s, u"cancelbaoxiao"_s, userId, billIds)
         .parser<IntListParser>()
         .post();
 }

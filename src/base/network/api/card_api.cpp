@@ -4,6 +4,7 @@
 #include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
+#include "base/network/api/id_list_request.h"
 #include "base/network/parser/empty_parser.h"
 
 using namespace Qt::StringLiterals;
@@ -58,8 +59,5 @@ QCoro::Task<ApiResult<Card>> CardAPI::deleteCard(const QString &userId, qint64 c
 
 QCoro::Task<ApiResult<void>> CardAPI::reorder(const QString &userId, const QList<qint64> &cardIds)
 {
-    return cardRequest(u"reorder"_s, userId)
-        .value(apiparams::idList(cardIds))
-        .parser<EmptyParser>()
-        .post();
+    return idListRequest(u"usercard"_s, u"reorder"_s, userId, cardIds).parser<EmptyParser>().post();
 }

@@ -4,6 +4,7 @@
 #include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
+#include "base/network/api/id_list_request.h"
 #include "base/network/parser/cate_icon_list_parser.h"
 #include "base/network/parser/cate_list_parser.h"
 #include "base/network/parser/category_parser.h"
@@ -108,8 +109,7 @@ QCoro::Task<ApiResult<Category>> CategoryAPI::changeLevel(
 QCoro::Task<ApiResult<void>> CategoryAPI::reorder(
     const QString &userId, const QList<qint64> &categoryIds)
 {
-    return categoryRequest(u"reorder2"_s, userId)
-        .value(apiparams::idList(categoryIds))
+    return idListRequest(u"category"_s, u"reorder2"_s, userId, categoryIds)
         .parser<EmptyParser>()
         .post();
 }

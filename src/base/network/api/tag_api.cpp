@@ -3,6 +3,7 @@
 #include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
+#include "base/network/api/id_list_request.h"
 #include "base/network/parser/empty_parser.h"
 #include "base/network/parser/tag_group_list_parser.h"
 #include "base/network/parser/tag_group_parser.h"
@@ -74,16 +75,12 @@ QCoro::Task<ApiResult<void>> TagAPI::deleteGroup(const QString &userId, const QS
 QCoro::Task<ApiResult<void>> TagAPI::reOrderGroups(
     const QString &userId, const QStringList &groupIds)
 {
-    return tagRequest(u"reordergroup"_s, userId)
-        .value(apiparams::textList(groupIds))
+    return idListRequest(u"tag"_s, u"reordergroup"_s, userId, groupIds)
         .parser<EmptyParser>()
         .post();
 }
 
 QCoro::Task<ApiResult<void>> TagAPI::reOrderTags(const QString &userId, const QStringList &tagIds)
 {
-    return tagRequest(u"reordertag"_s, userId)
-        .value(apiparams::textList(tagIds))
-        .parser<EmptyParser>()
-        .post();
+    return idListRequest(u"tag"_s, u"reordertag"_s, userId, tagIds).parser<EmptyParser>().post();
 }
