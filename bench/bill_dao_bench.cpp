@@ -4,6 +4,8 @@
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_search_dao.h"
+#include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
@@ -13,7 +15,7 @@
 
 #include <memory>
 
-// The bill DAO's hot operations over 1,000,000 bills (10 years, 3 books), each beside the bare
+// The bill DAOs' hot operations over 1,000,000 bills (10 years, 3 books), each beside the bare
 // SQLite work that gives the same rows (the floor): stepping the statement and reading every
 // column, without building anything.
 
@@ -103,7 +105,7 @@ BENCHMARK(BM_SearchKeywordAllTime_Bare)->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeywordAllTime_Dao(benchmark::State &state)
 {
-    BillDao dao(&database());
+    BillSearchDao dao(&database());
     BookFilter books;
     books.addBook(Book(fixture().bookIds[1], fixture().userId));
     BillSearch query;
@@ -132,7 +134,7 @@ BENCHMARK(BM_UnsyncedCount_Bare)->Unit(benchmark::kMicrosecond);
 
 void BM_UnsyncedCount_Dao(benchmark::State &state)
 {
-    BillDao dao(&database());
+    BillSyncDao dao(&database());
     for (auto _ : state)
         benchmark::DoNotOptimize(dao.getUnSyncCount(fixture().userId));
 }
@@ -155,7 +157,7 @@ BENCHMARK(BM_FirstPushBatch_Bare)->Unit(benchmark::kMillisecond);
 
 void BM_FirstPushBatch_Dao(benchmark::State &state)
 {
-    BillDao dao(&database());
+    BillSyncDao dao(&database());
     qint64 rows = 0;
     for (auto _ : state)
         rows = dao.listUnSync(fixture().userId, 200).size();
@@ -215,7 +217,7 @@ BENCHMARK(BM_SavePulledPage500_Bare)->Unit(benchmark::kMillisecond);
 
 void BM_SavePulledPage500_Dao(benchmark::State &state)
 {
-    BillDao dao(&database());
+    BillSyncDao dao(&database());
     const QList<Bill> &page = pulledPage();
     for (auto _ : state)
         benchmark::DoNotOptimize(dao.savePullResult(page, QList<qint64>(), std::nullopt));

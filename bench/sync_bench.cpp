@@ -3,6 +3,7 @@
 #include "base/records/user.h"
 #include "base/config/server_host_config.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/settings/kv.h"
@@ -111,7 +112,7 @@ void BM_Push10000ChangedBills(benchmark::State &state)
         state.SetIterationTime(clientSec);
         state.counters["us_per_bill"] = clientSec * 1e6 / kBills;
         state.counters["service_ms"] = double(client.sync.busyNs() - serviceBefore) / 1e6;
-        if (sent != kBills || BillDao(client.db.get()).getUnSyncCount(kUser) != 0)
+        if (sent != kBills || BillSyncDao(client.db.get()).getUnSyncCount(kUser) != 0)
             state.SkipWithError("not every bill was pushed");
     }
 }

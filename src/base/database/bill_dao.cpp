@@ -1,26 +1,16 @@
 #include "base/database/bill_dao.h"
 
 #include "base/records/book_config.h"
-#include "base/records/filter/assets_filter.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/currency_filter.h"
 #include "base/records/filter/date_filter.h"
-#include "base/records/filter/image_filter.h"
-#include "base/records/filter/keyword_filter.h"
-#include "base/records/filter/money_filter.h"
-#include "base/records/filter/source_filter.h"
-#include "base/records/filter/tags_filter.h"
-#include "base/records/filter/types_filter.h"
-#include "base/config/user_api_configs.h"
+#include "base/database/bill_row_reader.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
-#include "base/database/db_log.h"
-#include "base/database/schema.h"
 #include "base/database/tag_dao.h"
 #include "base/database/transaction.h"
 #include "base/utils/clock.h"
 #include "base/utils/money/money_settings.h"
-#include "base/utils/money/nx_money_formatter.h"
 
 #include <QHash>
 
@@ -33,191 +23,6 @@ bool isSubBillType(int type)
 {
     return type == Bill::kTypeRefund || type == Bill::kTypeBaoxiaoRecord;
 }
-
-// Reads bills straight from the columns of a statement over user_bill, without building a JSON
-// row first: that costs more than the query itself on a month of bills. Every value is read
-// as Bill::fromJson reads it from a row; a row with a value of a kind that this reader does
-// not expect (a text id, an extra text that is not an object ...) is handed to Bill::fromJson
-// whole, so both ways give the same bill or the same error.
-class BillRowReader
-{
-public:
-    explicit BillRowReader(const Statement &st)
-    {
-        std::fill(std::begin(index_), std::end(index_), -1);
-        for (int i = 0; i < st.columnCount(); ++i) {
-            const std::string name = st.columnName(i);
-            for (int c = 0; c < kColumnCount; ++c) {
-                if (name == kColumns[c])
-                    index_[c] = i;
-            }
-        }
-        complete_ = std::none_of(std::begin(index_), std::end(index_), [](int i) { return i < 0; });
-    }
-
-    // Reads the current row into `b` (a default bill); false when the row gives no bill.
-    bool read(const Statement &st, Bill &b) const
-    {
-        if (complete_ && readColumns(st, b))
-            return true;
-        std::optional<Bill> bill = Bill::fromJson(st.row());
-        if (!bill)
-            return false;
-        b = std::move(*bill);
-        return true;
-    }
-
-private:
-    enum Column {
-        Id,
-        Userid,
-        Type,
-        Remark,
-        Money,
-        Status,
-        Cateid,
-        Time,
-        Createtime,
-        Updatetime,
-        Assetid,
-        Fromid,
-        Targetid,
-        Descinfo,
-        Extra,
-        Fromact,
-        Targetact,
-        Packid,
-        Bookid,
-        Images,
-        Platform,
-        Username,
-        Bookname,
-        kColumnCount
-    };
-    static constexpr const char *kColumns[kColumnCount]
-        = { "id", "userid", "type", "remark", "money", "status", "cateid", "time", "createtime",
-              "updatetime", "assetid", "fromid", "targetid", "descinfo", "extra", "fromact",
-              "targetact", "packid", "bookid", "images", "platform", "username", "bookname" };
-
-    int type(const Statement &st, Column c) const { return st.columnType(index_[c]); }
-
-    // An integer column; `nullValue` for NULL (none: NULL is not expected). False: another kind.
-    bool integer(const Statement &st, Column c, qint64 &out,
-        std::optional<qint64> nullValue = std::nullopt) const
-    {
-        switch (type(st, c)) {
-        case kInteger:
-            out = st.columnInt64(index_[c]);
-            return true;
-        case kNull:
-            if (!nullValue)
-                return false;
-            out = *nullValue;
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    // A text column that may be NULL (a null QString).
-    bool text(const Statement &st, Column c, QString &out) const
-    {
-        switch (type(st, c)) {
-        case kText:
-            out = st.columnString(index_[c]);
-            return true;
-        case kNull:
-            out = QString();
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    // Fills a default bill; false (the bill then half filled) for a row of unexpected kinds.
-    bool readColumns(const Statement &st, Bill &b) const
-    {
-        qint64 value = 0;
-        if (!integer(st, Id, b.id) || !integer(st, Status, value))
-            return false;
-        b.status = int(value);
-        if (!integer(st, Type, value))
-            return false;
-        b.type = int(value);
-        if (!integer(st, Time, b.time) || type(st, Userid) != kText)
-            return false;
-        b.userid = st.columnString(index_[Userid]);
-        switch (type(st, Money)) {
-        case kInteger:
-            b.money = double(st.columnInt64(index_[Money]));
-            break;
-        case kFloat:
-            b.money = st.columnDouble(index_[Money]);
-            break;
-        default:
-            return false;
-        }
-        if (!text(st, Remark, b.remark) || !text(st, Descinfo, b.descinfo)
-            || !text(st, Fromact, b.fromact) || !text(st, Targetact, b.targetact)
-            || !text(st, Username, b.userName) || !text(st, Bookname, b.bookName))
-            return false;
-        if (type(st, Cateid) == kInteger)
-            b.cateid = st.columnInt64(index_[Cateid]);
-        else if (type(st, Cateid) != kNull)
-            return false;
-        if (!integer(st, Createtime, b.createtime, 0) || !integer(st, Updatetime, b.updatetime, 0)
-            || !integer(st, Assetid, b.assetid, -1) || !integer(st, Fromid, b.fromid, -1)
-            || !integer(st, Targetid, b.targetid, -1) || !integer(st, Packid, b.packId, -1)
-            || !integer(st, Bookid, b.bookId, -1) || !integer(st, Platform, b.platform, 0))
-            return false;
-        return readExtra(st, b) && readImages(st, b);
-    }
-
-    bool readExtra(const Statement &st, Bill &b) const
-    {
-        if (type(st, Extra) == kNull)
-            return true;
-        if (type(st, Extra) != kText)
-            return false;
-        const std::string text = st.columnText(index_[Extra]);
-        if (text == "null" || text == "[]")
-            return true;
-        const Json map = Json::parse(text, nullptr, false);
-        if (!map.is_object())
-            return false;
-        b.extra = BillExtra::fromJson(map);
-        return true;
-    }
-
-    bool readImages(const Statement &st, Bill &b) const
-    {
-        // A NULL column or the text of an empty list or of null is an empty list.
-        b.images = QStringList();
-        if (type(st, Images) == kNull)
-            return true;
-        if (type(st, Images) != kText)
-            return false;
-        const std::string text = st.columnText(index_[Images]);
-        if (text == "[]" || text == "null")
-            return true;
-        const Json list = Json::parse(text, nullptr, false);
-        if (!list.is_array())
-            return false;
-        for (const Json &entry : list) {
-            if (entry.is_null())
-                continue;
-            if (!entry.is_string())
-                return false;
-            b.images->append(QString::fromStdString(entry.get<std::string>()));
-        }
-        return true;
-    }
-
-    static constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
-
-    int index_[kColumnCount];
-    bool complete_ = false;
-};
 
 // The caches of one load: every category, tag and sub-bill is read at most once.
 class BillLoader
@@ -337,44 +142,6 @@ private:
     QHash<qint64, std::optional<Bill>> subBillCache_;
 };
 
-bool hasAnyTag(const Bill &bill, const QSet<QString> &tagIds)
-{
-    if (!bill.extra || !bill.extra->tagIDs)
-        return false;
-    for (const QString &id : *bill.extra->tagIDs) {
-        if (tagIds.contains(id))
-            return true;
-    }
-    return false;
-}
-
-SqlArgs idArgs(const QList<qint64> &ids)
-{
-    return SqlArgs(ids.cbegin(), ids.cend());
-}
-
-bool tagSwitch(std::optional<bool> given)
-{
-    return given ? *given : UserApiConfigs::isTagEnabled();
-}
-
-// "?, ?, ?" for a list of n values.
-std::string marks(qsizetype n)
-{
-    std::string text;
-    for (qsizetype i = 0; i < n; ++i)
-        text += i == 0 ? "?" : ", ?";
-    return text;
-}
-
-// "col IN (?, ...)" with the values appended to `args`.
-template<class T> std::string inList(const char *column, const T &values, SqlArgs &args)
-{
-    for (const auto &value : values)
-        args.emplace_back(value);
-    return std::string(column) + " IN (" + marks(values.size()) + ")";
-}
-
 // The currency of a bill: the source currency of its currency record, else the base currency.
 QString billCurrency(const Bill &bill, const QString &baseCurrency)
 {
@@ -382,18 +149,6 @@ QString billCurrency(const Bill &bill, const QString &baseCurrency)
     if (record && !record->srcSymbol.isEmpty())
         return record->srcSymbol;
     return baseCurrency;
-}
-
-// Whether SQLite's LIKE (which folds only ASCII letters) finds everything that a
-// case-insensitive comparison of the keyword finds: true unless the keyword holds a letter
-// outside ASCII that has another case.
-bool likeFoldsLikeQt(const QString &keyword)
-{
-    for (const QChar c : keyword) {
-        if (c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -406,6 +161,17 @@ std::vector<OrderByCol> BillDao::billOrderCols(bool asc)
 std::string BillDao::buildOrderCols()
 {
     return *buildOrderSQL(billOrderCols());
+}
+
+bool BillDao::hasAnyTag(const Bill &bill, const QSet<QString> &tagIds)
+{
+    if (!bill.extra || !bill.extra->tagIDs)
+        return false;
+    for (const QString &id : *bill.extra->tagIDs) {
+        if (tagIds.contains(id))
+            return true;
+    }
+    return false;
 }
 
 QList<Bill> BillDao::listFromDB(
@@ -498,62 +264,6 @@ QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> 
     readBills(bills, where, order, limit);
     return loadBills(bills, loadCategory, options);
 }
-
-// The keyword test of the search: a bill matches by category, by amount, by tag or by remark.
-class BillDao::KeywordTest
-{
-public:
-    QString keyword; // trimmed
-    QString escaped; // for LIKE patterns
-    QSet<qint64> categoryIds;
-    double number = -1; // the keyword read as an amount, -1 when it is none
-    QSet<QString> tagIds;
-
-    bool matches(const Bill &bill) const
-    {
-        if (bill.cateid && categoryIds.contains(*bill.cateid))
-            return true;
-        if (number > 0) {
-            if (bill.money == number)
-                return true;
-            const CurrencyExtra *record = bill.getCurrencyExtra();
-            if (record && record->srcValue == number)
-                return true;
-        }
-        if (!tagIds.isEmpty() && hasAnyTag(bill, tagIds))
-            return true;
-        return bill.remark.contains(keyword, Qt::CaseInsensitive);
-    }
-
-    // A condition that every matching row meets (and few others do), so the search reads only
-    // candidate rows; `matches` then decides.
-    std::string candidates(SqlArgs &args) const
-    {
-        std::vector<std::string> alternatives;
-        if (!categoryIds.isEmpty())
-            alternatives.push_back(inList("cateid", categoryIds, args));
-        if (number > 0) {
-            alternatives.emplace_back("money=?");
-            args.emplace_back(number);
-            alternatives.emplace_back("instr(extra, ?)>0");
-            args.emplace_back("\"curr\"");
-        }
-        for (const QString &id : tagIds) {
-            alternatives.emplace_back("instr(extra, ?)>0");
-            args.emplace_back(QStringLiteral("\"") + id + QStringLiteral("\""));
-        }
-        if (likeFoldsLikeQt(keyword)) {
-            alternatives.push_back("remark LIKE ?" + RowDao::escapeValue());
-            args.emplace_back(QStringLiteral("%") + escaped + QStringLiteral("%"));
-        } else {
-            alternatives.emplace_back("remark IS NOT NULL AND remark!=''");
-        }
-        std::string sql;
-        for (const std::string &a : alternatives)
-            sql += (sql.empty() ? "(" : " OR (") + a + ")";
-        return sql;
-    }
-};
 
 QList<Bill> BillDao::listByTime(const QString &userId, const BookFilter &books,
     const DateFilter &date, const BookConfig *config, const BillListOptions &options)
@@ -655,221 +365,6 @@ QList<Bill> BillDao::listByCategory(const QString &userId, qint64 bookId, qint64
     if (!subIds.isEmpty())
         Bill::sortByTime(result, true);
     return result;
-}
-
-QSet<qint64> BillDao::searchCategoryIds(
-    const QString &userId, qint64 bookId, const QString &escapedKeyword, bool includeSubCategories)
-{
-    CategoryDao categories(&database());
-    const QString pattern = QStringLiteral("%") + escapedKeyword + QStringLiteral("%");
-    const std::string like = "name LIKE ?" + escapeValue();
-    const Where where = bookId == -1
-        ? Where::sql({ like, "userid=?", "bookid=?" }, { pattern, userId, bookId })
-        : Where::sql({ like, "bookid=?" }, { pattern, bookId });
-    QSet<qint64> ids;
-    for (const Json &row : categories.listColumns({ "id", "parentid", "level", "type" }, where)) {
-        const std::optional<Category> category = categories.parseFromDB(row);
-        if (!category || !category->id)
-            continue;
-        if (includeSubCategories && category->level == 1 && category->parentId == -1) {
-            for (qint64 sub : categories.getSubListIds(*category->id))
-                ids.insert(sub);
-        }
-        ids.insert(*category->id);
-    }
-    return ids;
-}
-
-QSet<QString> BillDao::searchTags(const QString &userId, const QString &escapedKeyword)
-{
-    QSet<QString> ids;
-    if (escapedKeyword.isEmpty())
-        return ids;
-    TagDao tags(&database());
-    const Where where = Where::sql({ "userid=?", "name LIKE ?" + escapeValue() },
-        { userId, QStringLiteral("%") + escapedKeyword + QStringLiteral("%") });
-    for (const Json &row : tags.listColumns({ "id" }, where)) {
-        if (row["id"].is_string())
-            ids.insert(QString::fromStdString(row["id"].get<std::string>()));
-    }
-    return ids;
-}
-
-std::optional<BillDao::KeywordTest> BillDao::buildSearchDBFilter(const QString &userId,
-    qint64 bookId, const QString &keyword, bool includeSubCategories, bool tagEnabled)
-{
-    KeywordTest test;
-    test.keyword = keyword.trimmed();
-    test.escaped = escapeKeyword(test.keyword);
-    if (test.escaped.isEmpty())
-        return std::nullopt;
-    test.categoryIds = searchCategoryIds(userId, bookId, test.escaped, includeSubCategories);
-    test.number = NXMoneyFormatter::string2Double(test.keyword, -1);
-    if (tagEnabled)
-        test.tagIds = searchTags(userId, test.escaped);
-    return test;
-}
-
-QList<Bill> BillDao::search(const QString &userId, const BookFilter &books, const BillSearch &query)
-{
-    QList<Bill> result;
-    for (qint64 bookId : books.ids())
-        result.append(searchInner(userId, bookId, query));
-    return result;
-}
-
-QList<Bill> BillDao::searchInner(const QString &userId, qint64 bookId, const BillSearch &query)
-{
-    std::vector<std::string> conditions;
-    SqlArgs args;
-    const auto add
-        = [&conditions](std::string condition) { conditions.push_back(std::move(condition)); };
-    if (bookId == -1) {
-        add("userid=?");
-        args.emplace_back(userId);
-    }
-    add("bookid=?");
-    args.emplace_back(bookId);
-    if (query.date && !query.date->isAll()) {
-        add("time>=?");
-        args.emplace_back(query.date->getStartDayInSec());
-        add("time<=?");
-        args.emplace_back(query.date->getEndDayInSec());
-    }
-    if (query.types && !query.types->isAll()) {
-        if (query.types->types().isEmpty())
-            return {};
-        add(inList("type", query.types->types(), args));
-    }
-    if (query.source && query.source->source != -1) {
-        const int source = query.source->source;
-        if (source == 120) {
-            add("platform=? OR platform=?");
-            args.emplace_back(Bill::kPlatformRepeatV2);
-            args.emplace_back(Bill::kPlatformRepeat);
-        } else if (source == 1) {
-            add("platform>0 AND platform!=120 AND platform!=1 AND platform!=121");
-        } else {
-            add("platform=?");
-            args.emplace_back(source);
-        }
-    }
-    if (query.money) {
-        const double min = query.money->min;
-        const double max = query.money->max;
-        if (min >= 0 && max < 0) {
-            add("money>=?");
-            args.emplace_back(min);
-        } else if (min < 0 && max > 0) {
-            add("money<=?");
-            args.emplace_back(max);
-        } else if (min >= 0 && max >= 0 && min <= max) {
-            add("money>=?");
-            args.emplace_back(min);
-            add("money<=?");
-            args.emplace_back(max);
-        }
-    }
-    if (query.image) {
-        if (query.image->value == 1)
-            add("images IS NOT NULL AND images!='[]'");
-        else if (query.image->value == 0)
-            add("images IS NULL OR images='[]'");
-    }
-    add("status!=?");
-    args.emplace_back(Bill::kStatusDeleted);
-    if (query.withoutAssets)
-        add("assetid<=0 AND fromid<=0 AND targetid<=0");
-
-    const std::optional<KeywordTest> keyword = buildSearchDBFilter(
-        userId, bookId, query.keyword, query.includeSubCategories, tagSwitch(query.tagEnabled));
-    const QSet<QString> tagIds = [&query] {
-        QSet<QString> ids;
-        if (query.tags) {
-            for (const QString &id : query.tags->getTagIds())
-                ids.insert(id);
-        }
-        return ids;
-    }();
-    const QSet<qint64> assetIds = [&query] {
-        QSet<qint64> ids;
-        if (query.assets) {
-            for (qint64 id : query.assets->ids())
-                ids.insert(id);
-        }
-        return ids;
-    }();
-    qCDebug(lcDb) << "=======搜索筛选 " << assetIds << "  " << tagIds;
-
-    // Narrowing that the final test repeats exactly, so that only candidate rows are read.
-    if (!assetIds.isEmpty()) {
-        std::string any = inList("assetid", assetIds, args);
-        any += " OR " + inList("fromid", assetIds, args);
-        any += " OR " + inList("targetid", assetIds, args);
-        add(any);
-    }
-    if (!tagIds.isEmpty()) {
-        std::string any;
-        for (const QString &id : tagIds) {
-            any += (any.empty() ? "" : " OR ") + std::string("instr(extra, ?)>0");
-            args.emplace_back(QStringLiteral("\"") + id + QStringLiteral("\""));
-        }
-        add(any);
-    }
-    const bool hasKeyword = !query.keyword.trimmed().isEmpty();
-    if (keyword)
-        add(keyword->candidates(args));
-
-    BillLoadOptions load;
-    load.filter = [&](const Bill &bill) {
-        if (!assetIds.isEmpty() && !assetIds.contains(bill.assetid)
-            && !assetIds.contains(bill.fromid) && !assetIds.contains(bill.targetid))
-            return false;
-        if (!tagIds.isEmpty() && !hasAnyTag(bill, tagIds))
-            return false;
-        if (!hasKeyword)
-            return true;
-        return keyword && keyword->matches(bill);
-    };
-    return loadList(
-        Where::sql(conditions, args), billOrderCols(!query.newestFirst), std::nullopt, true, load);
-}
-
-QList<Bill> BillDao::loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,
-    const KeywordFilter *keyword, std::optional<bool> tagEnabled)
-{
-    std::vector<std::string> conditions = { "userid=? OR userid=?", "bookid=?" };
-    SqlArgs args = { userId, QStringLiteral(""), bookId };
-    if (state == BXFilterType::Not) {
-        conditions.emplace_back("type=?");
-        args.emplace_back(Bill::kTypeBaoxiao);
-    } else {
-        // The records and refunds are read too, so the loader finds them among the rows.
-        conditions.emplace_back("type=? OR type=? OR type=?");
-        args.emplace_back(Bill::kTypeBaoxiao);
-        args.emplace_back(Bill::kTypeBaoxiaoRecord);
-        args.emplace_back(Bill::kTypeRefund);
-    }
-    conditions.emplace_back("status=?");
-    args.emplace_back(Bill::kStatusSynced);
-
-    const QString text = keyword ? keyword->keyword : QString();
-    const std::optional<KeywordTest> test
-        = buildSearchDBFilter(userId, bookId, text, false, tagSwitch(tagEnabled));
-    BillLoadOptions load;
-    load.loadSubBaoxiaoBills = state != BXFilterType::Not;
-    load.filter = [&](const Bill &bill) {
-        if (!bill.isBaoXiao())
-            return false;
-        if (state == BXFilterType::OnlyHas && !bill.hasBaoxiaoedCompat())
-            return false;
-        if (state == BXFilterType::Not && bill.hasBaoxiaoedCompat())
-            return false;
-        if (text.isEmpty())
-            return true;
-        return test && test->matches(bill);
-    };
-    return loadList(Where::sql(conditions, args), billOrderCols(), std::nullopt, true, load);
 }
 
 QList<Bill> BillDao::listByTag(
@@ -1013,23 +508,6 @@ bool BillDao::deleteBaoxiaoEdBills(const QString &userId, const QList<Bill> &bil
     return true;
 }
 
-QList<Bill> BillDao::listUnSync(const QString &userId, qint64 limit)
-{
-    const Where where = Where::sql(
-        { "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition), "type!=?" },
-        { userId, Bill::kTypeBaoxiaoPack });
-    return loadList(where, billOrderCols(), limit, false);
-}
-
-qint64 BillDao::getUnSyncCount(const QString &userId)
-{
-    const Json value = database().queryValue("SELECT count(id) FROM user_bill WHERE (userid=? OR "
-                                             "userid='') AND "
-            + std::string(Schema::kUnsyncedBillCondition) + " AND type!=?",
-        { userId, Bill::kTypeBaoxiaoPack });
-    return value.is_number_integer() ? value.get<qint64>() : 0;
-}
-
 void BillDao::saveAll(const QList<Bill> &bills)
 {
     Transaction tx(database());
@@ -1050,161 +528,4 @@ void BillDao::storeBills(const QList<Bill> &bills)
             categories.insertOrReplaceRow(bill.category->toDbJson());
         }
     }
-}
-
-int BillDao::savePullResult(const std::optional<QList<Bill>> &changes,
-    const std::optional<QList<qint64>> &deletes, const std::optional<QList<Category>> &categories)
-{
-    Transaction tx(database());
-    // The push queue is small and has its own index: read it once for the whole page.
-    QSet<qint64> waiting;
-    for (const Json &row :
-        listColumns({ "id" }, Where::sql({ std::string(Schema::kUnsyncedBillCondition) }, {}))) {
-        waiting.insert(row["id"].get<qint64>());
-    }
-    int done = 0;
-    if (changes && !changes->isEmpty()) {
-        QList<Bill> stored;
-        stored.reserve(changes->size());
-        for (const Bill &bill : *changes) {
-            if (waiting.contains(bill.id)) {
-                qCInfo(lcDb) << "pulled bill" << bill.id << "kept back: changed here, not pushed";
-                continue;
-            }
-            stored.append(bill);
-        }
-        storeBills(stored);
-        done += int(stored.size());
-    }
-    if (deletes && !deletes->isEmpty()) {
-        Statement del = database().prepare("DELETE FROM user_bill WHERE id=?");
-        for (qint64 id : *deletes) {
-            if (waiting.contains(id))
-                continue;
-            del.reset();
-            del.bind(1, id);
-            done += del.execute();
-        }
-    }
-    if (categories && !categories->isEmpty()) {
-        CategoryDao dao(&database());
-        for (const Category &category : *categories)
-            dao.insertOrReplaceRow(category.toDbJson());
-    }
-    tx.commit();
-    return done;
-}
-
-QList<std::pair<qint64, qint64>> BillDao::saveSyncResultV1(
-    const PushVerdicts &verdicts, const IdGenerator &newId)
-{
-    QList<std::pair<qint64, qint64>> moved;
-    QHash<qint64, Json> sent;
-    if (verdicts.pushed) {
-        for (const Bill &bill : *verdicts.pushed)
-            sent.insert(bill.id, bill.toDbJson());
-    }
-    Transaction tx(database());
-    Statement synced = database().prepare("UPDATE user_bill SET status=? WHERE id=?");
-    for (const auto *ids : { &verdicts.newIds, &verdicts.updateIds }) {
-        if (!*ids)
-            continue;
-        for (qint64 id : **ids) {
-            if (const auto it = sent.constFind(id); it != sent.cend()) {
-                const std::optional<Bill> now = BaseDao::findById(id);
-                if (now && now->toDbJson() != *it) {
-                    qCInfo(lcDb) << "bill" << id << "edited while being pushed: kept waiting";
-                    continue;
-                }
-            }
-            synced.reset();
-            synced.bindAll({ Bill::kStatusSynced, id });
-            synced.execute();
-        }
-    }
-    if (verdicts.confIds) {
-        for (qint64 id : *verdicts.confIds) {
-            if (const std::optional<qint64> fresh = moveToNewId(id, newId)) {
-                rewriteLinks(id, *fresh);
-                moved.append({ id, *fresh });
-            }
-        }
-    }
-    if (verdicts.delIds && !verdicts.delIds->isEmpty()) {
-        const SqlArgs ids = idArgs(*verdicts.delIds);
-        deleteByIds(std::vector<SqlValue>(ids.begin(), ids.end()));
-    }
-    tx.commit();
-    return moved;
-}
-
-void BillDao::rewriteLinks(qint64 oldId, qint64 newId)
-{
-    // Links are kept on both sides (a bill's "rfds"/"bxs"/"refundid" name its refunds and
-    // reimbursement records, which name it back in "refundsid"/"bxsid"), so the bills that link
-    // to the moved bill are the ones its own extra data names.
-    const std::optional<Json> moved
-        = database().queryFirst("SELECT userid, extra FROM user_bill WHERE id=?", { newId });
-    if (!moved || !(*moved)["extra"].is_string())
-        return;
-    const Json extra = Json::parse((*moved)["extra"].get<std::string>(), nullptr, false);
-    if (!extra.is_object())
-        return;
-    QSet<qint64> linked;
-    for (const char *key : { "refundid", "refundsid", "bxsid" }) {
-        if (const auto it = extra.find(key); it != extra.end())
-            linked.insert(parseAsInt(*it, -1));
-    }
-    for (const char *key : { "rfds", "bxs" }) {
-        if (const auto it = extra.find(key); it != extra.end() && it->is_object()) {
-            for (const auto &entry : it->items())
-                linked.insert(parseAsInt(Json(entry.key()), -1));
-        }
-    }
-    const Json owner = (*moved)["userid"];
-    const std::string oldText = std::to_string(oldId);
-    Statement update = database().prepare("UPDATE user_bill SET extra=?, status=CASE WHEN "
-                                          "status=? AND (userid=? OR userid='') THEN ? ELSE "
-                                          "status END WHERE id=?");
-    for (qint64 id : linked) {
-        if (id <= 0 || id == newId)
-            continue;
-        const std::optional<Json> row
-            = database().queryFirst("SELECT extra FROM user_bill WHERE id=?", { id });
-        if (!row || !(*row)["extra"].is_string())
-            continue;
-        Json other = Json::parse((*row)["extra"].get<std::string>(), nullptr, false);
-        if (!other.is_object())
-            continue;
-        bool changed = false;
-        for (const char *key : { "refundid", "refundsid", "bxsid" }) {
-            if (const auto it = other.find(key);
-                it != other.end() && parseAsInt(*it, -1) == oldId) {
-                *it = it->is_string() ? Json(std::to_string(newId)) : Json(newId);
-                changed = true;
-            }
-        }
-        for (const char *key : { "rfds", "bxs" }) {
-            const auto it = other.find(key);
-            if (it == other.end() || !it->is_object() || !it->contains(oldText))
-                continue;
-            // Rebuilt in order, so the link keeps its place among the others.
-            Json rebuilt = Json::object();
-            for (const auto &entry : it->items())
-                rebuilt[entry.key() == oldText ? std::to_string(newId) : entry.key()]
-                    = entry.value();
-            *it = std::move(rebuilt);
-            changed = true;
-        }
-        if (!changed)
-            continue;
-        update.reset();
-        update.bindAll({ other.dump(), Bill::kStatusSynced, owner, Bill::kStatusChanged, id });
-        update.execute();
-    }
-}
-
-int BillDao::deleteSyncedData()
-{
-    return deleteAll(Where::equals({ "status" }, { Bill::kStatusSynced }));
 }

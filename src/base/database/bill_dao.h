@@ -8,7 +8,6 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 
 // What the bill loader fills besides the bills themselves (see BillDao::listFromDB).
 struct BillLoadOptions
@@ -20,17 +19,10 @@ struct BillLoadOptions
     bool loadSubBaoxiaoBills = true;
 };
 
-class AssetsFilter;
 class BookConfig;
 class BookFilter;
 class CurrencyFilter;
 class DateFilter;
-class ImageFilter;
-class KeywordFilter;
-class MoneyFilter;
-class SourceFilter;
-class TagsFilter;
-class TypesFilter;
 
 // What a list of a period may add (see BillDao::listByTime).
 struct BillListOptions
@@ -50,36 +42,10 @@ struct BillListOptions
     bool sortByTimeDesc = true;
 };
 
-// What the local search looks for besides the books (see BillDao::search). Filters are not
-// owned; a null filter does not narrow.
-struct BillSearch
-{
-    QString keyword = QString(); // trimmed here; matched literally
-    const DateFilter *date = nullptr;
-    const MoneyFilter *money = nullptr;
-    const TypesFilter *types = nullptr;
-    const SourceFilter *source = nullptr;
-    const ImageFilter *image = nullptr;
-    const AssetsFilter *assets = nullptr;
-    const TagsFilter *tags = nullptr;
-    bool withoutAssets = false; // only bills that touch no account
-    bool includeSubCategories = true; // a matching category brings its sub-categories' bills
-    bool newestFirst = true;
-    // Tag names are searched only while tags are switched on for the user; none: the user's
-    // switch, read when the search runs.
-    std::optional<bool> tagEnabled = std::nullopt;
-};
-
-// The reimbursement state that the reimbursement list shows.
-enum class BXFilterType {
-    All, // every reimbursable expense
-    OnlyHas, // those already reimbursed
-    Not, // those not yet reimbursed
-};
-
 // The bills of the `user_bill` table: the loader that fills categories, tags and the refund and
-// reimbursement bills of a list, the lists and lookups of the pages, the local search, the
-// reimbursement list and the storage side of the synchronisation.
+// reimbursement bills of a list, the lists and lookups of the pages, and the writes. The local
+// search and the reimbursement list are BillSearchDao's (bill_search_dao.h), what only the
+// synchroniser needs is BillSyncDao's (bill_sync_dao.h); both load through this class.
 //
 // Lists leave out bills deleted locally (status 0) and come in the bill order: newest first,
 // ties broken by import batch and then by id, all descending. Facts of the running application
@@ -115,6 +81,11 @@ public:
     // listAll gives, without category, tags or sub-bills).
     std::vector<Bill> queryBills(const Where &where, const std::vector<OrderByCol> &order = {},
         std::optional<qint64> limit = std::nullopt);
+
+    // The bills of a query over the table in the given order, at most `limit`, loaded as
+    // listFromDB loads rows (read straight from the statement).
+    QList<Bill> loadList(const Where &where, const std::vector<OrderByCol> &order,
+        std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options = {});
 
     // The bill with this id, with its category and its tags when asked; no sub-bills.
     std::optional<Bill> findById(qint64 id, bool withCategory = false, bool withTags = false);
@@ -154,21 +125,6 @@ public:
         const DateFilter &date, const BookConfig *config, bool includeSubCategories,
         const BillListOptions &options = {});
 
-    // -- Search ----------------------------------------------------------------------------------
-
-    // The local search: for each chosen book in its order, that book's matching bills (not
-    // merged: each book's part in its own order). A bill matches the keyword by its category
-    // name (with `includeSubCategories`, a matching first-level category brings its
-    // sub-categories), by its amount or its entered amount when the keyword is a number above
-    // 0, by a tag name (while tags are on), or by its remark (case-insensitive); "%" and "_" in
-    // the keyword are plain characters. Deleted bills are never found.
-    QList<Bill> search(const QString &userId, const BookFilter &books, const BillSearch &query);
-    // The reimbursable expenses (type 5) of a book in the chosen state, synchronised ones only,
-    // narrowed by a keyword as in the search (without sub-categories; `tagEnabled` as in
-    // BillSearch).
-    QList<Bill> loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,
-        const KeywordFilter *keyword = nullptr, std::optional<bool> tagEnabled = std::nullopt);
-
     // -- Single values ---------------------------------------------------------------------------
 
     // The source account of the user's latest transfer or repayment in the book; -1 for none.
@@ -194,64 +150,21 @@ public:
     // Deletes the user's reimbursement records of these bills, in one transaction.
     bool deleteBaoxiaoEdBills(const QString &userId, const QList<Bill> &bills);
 
-    // -- Synchronisation -------------------------------------------------------------------------
-
-    // The user's bills waiting to be pushed (deleted or changed, also rows without a user; no
-    // list-only packs), newest first, at most `limit`; tags and sub-bills loaded, no category.
-    QList<Bill> listUnSync(const QString &userId, qint64 limit);
-    qint64 getUnSyncCount(const QString &userId);
-
     // Stores bills made by the server (insert or replace by id) with their categories (the
     // first bill's category of each id), all in one transaction.
     void saveAll(const QList<Bill> &bills);
+    // The same inside the caller's transaction, row by row, without a savepoint of its own
+    // (for a pulled page, see BillSyncDao::savePullResult).
+    void storeBills(const QList<Bill> &bills);
 
-    // Stores one pulled page in one transaction: the changed bills with their categories, the
-    // deletions, the categories. A bill changed or deleted here and not yet pushed (status 2
-    // or 0) is neither replaced nor deleted by the page: the next push settles it. Gives the
-    // number of bills stored and deleted.
-    int savePullResult(const std::optional<QList<Bill>> &changes,
-        const std::optional<QList<qint64>> &deletes,
-        const std::optional<QList<Category>> &categories);
-
-    // The server's verdicts on one push.
-    struct PushVerdicts
-    {
-        std::optional<QList<qint64>> newIds = std::nullopt; // "new_ids"
-        std::optional<QList<qint64>> updateIds = std::nullopt; // "update_ids"
-        std::optional<QList<qint64>> confIds = std::nullopt; // "conf_ids"
-        std::optional<QList<qint64>> delIds = std::nullopt; // "del_ids"
-        // The bills as they were sent (the batch of listUnSync). When given, a new or updated
-        // bill that was edited here while the push was under way (its row no longer the one
-        // sent) stays waiting, so the edit goes out with the next push instead of being lost.
-        std::optional<QList<Bill>> pushed = std::nullopt;
-    };
-    // Applies the verdicts in one transaction: new and updated bills become synchronised
-    // (unless edited since they were sent, see `pushed`);
-    // each conflicting bill moves to a fresh id (keeping status 2, so the next push sends it as
-    // a new bill) and the refund and reimbursement links to it in the bills it is linked with
-    // follow it (a synchronised bill of the same user so rewritten is pushed again); deleted
-    // bills' rows go. Gives the moves (old id, new id).
-    QList<std::pair<qint64, qint64>> saveSyncResultV1(
-        const PushVerdicts &verdicts, const IdGenerator &newId = generateId);
-    // Deletes every synchronised bill (status 1) of every user; gives the number deleted.
-    int deleteSyncedData();
+    // Whether the bill carries one of these tag ids.
+    static bool hasAnyTag(const Bill &bill, const QSet<QString> &tagIds);
 
 private:
-    class KeywordTest;
-    std::optional<KeywordTest> buildSearchDBFilter(const QString &userId, qint64 bookId,
-        const QString &keyword, bool includeSubCategories, bool tagEnabled);
-    QSet<qint64> searchCategoryIds(const QString &userId, qint64 bookId,
-        const QString &escapedKeyword, bool includeSubCategories);
-    QSet<QString> searchTags(const QString &userId, const QString &escapedKeyword);
-    QList<Bill> searchInner(const QString &userId, qint64 bookId, const BillSearch &query);
     QList<Bill> listOfCategory(const QString &userId, qint64 bookId, qint64 categoryId,
         qint64 start, qint64 end, const BillFilter &test);
     QList<Bill> loadBills(
         std::deque<Bill> &bills, bool loadCategory, const BillLoadOptions &options);
     void readBills(std::deque<Bill> &out, const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit);
-    QList<Bill> loadList(const Where &where, const std::vector<OrderByCol> &order,
-        std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options = {});
-    void rewriteLinks(qint64 oldId, qint64 newId);
-    void storeBills(const QList<Bill> &bills);
 };

@@ -1,7 +1,7 @@
 #include "base/sync/data_sync_pull_impl.h"
 
 #include "base/account/account_manager.h"
-#include "base/database/bill_dao.h"
+#include "base/database/bill_sync_dao.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "base/network/api/sync_api.h"
@@ -57,7 +57,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
         int requests = 0;
         int total = 0;
         bool limitReached = false;
-        BillDao bills(db_);
+        BillSyncDao bills(db_);
 
         while (isRunning()) {
             ++requests;

@@ -1,7 +1,7 @@
 #include "base/sync/data_sync_push_impl.h"
 
 #include "base/account/account_manager.h"
-#include "base/database/bill_dao.h"
+#include "base/database/bill_sync_dao.h"
 #include "base/network/api/bill_api.h"
 #include "base/network/parser/sync_result_parser.h"
 #include "base/sync/push_verdicts.h"
@@ -46,7 +46,7 @@ QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
 
 SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId)
 {
-    const QList<Bill> bills = BillDao(db_).listUnSync(userId, kPassSize);
+    const QList<Bill> bills = BillSyncDao(db_).listUnSync(userId, kPassSize);
     qDebug().noquote() << "未同步数量" << bills.size();
     SyncSet set;
     for (const Bill &bill : bills) {

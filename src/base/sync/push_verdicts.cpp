@@ -1,6 +1,6 @@
 #include "base/sync/push_verdicts.h"
 
-#include "base/database/bill_dao.h"
+#include "base/database/bill_sync_dao.h"
 #include "base/database/transaction.h"
 #include "base/network/parser/sync_result_parser.h"
 
@@ -10,7 +10,7 @@
 
 AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncDataSet &verdicts)
 {
-    BillDao dao(db);
+    BillSyncDao dao(db);
     QHash<qint64, const Bill *> changed;
     for (const Bill &bill : sent.changed)
         changed.insert(bill.id, &bill);
@@ -26,7 +26,7 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
             && now->toDbJson() == changed.value(id)->toDbJson();
     };
 
-    BillDao::PushVerdicts kept;
+    BillSyncDao::PushVerdicts kept;
     kept.newIds = QList<qint64>();
     kept.updateIds = QList<qint64>();
     kept.confIds = QList<qint64>();

@@ -332,3 +332,24 @@ TEST_F(BillDaoTest, UndoingReimbursementsDeletesTheirRecords)
     EXPECT_TRUE(dao.findById(1));
     EXPECT_TRUE(dao.deleteBaoxiaoEdBills(kUser, {}));
 }
+
+TEST_F(BillDaoTest, ServerBillsAreStoredWithTheirCategoriesWholeOrNotAtAll)
+{
+    failInsertsWhen("category", "NEW.name='Broken'");
+    BillDao dao(dbp());
+    // saveAll of server bills: the bills and their categories together.
+    Bill withBrokenCategory = bill(4, 100);
+    withBrokenCategory.category = category(61, "Broken");
+    EXPECT_THROW(dao.saveAll({ bill(5, 100), withBrokenCategory }), DbError);
+    EXPECT_FALSE(dao.findById(5));
+}
+
+TEST_F(BillDaoTest, ServerBillsBringTheFirstCategoryOfEachId)
+{
+    Bill a = bill(1, 100);
+    a.category = category(70, "First");
+    Bill b = bill(2, 100);
+    b.category = category(70, "Second");
+    BillDao(dbp()).saveAll({ a, b });
+    EXPECT_EQ(CategoryDao(dbp()).findById(70)->name, QStringLiteral("First"));
+}

@@ -1,4 +1,5 @@
 #include "base/database/bill_dao.h"
+#include "base/database/bill_sync_dao.h"
 
 #include "bill_factory.h"
 #include "support/dao_fixture.h"
@@ -75,17 +76,19 @@ bool readsBills(const std::string &sql)
 TEST_F(DaoTest, HotBillQueriesUseIndexes)
 {
     BillDao dao(dbp());
+    BillSyncDao sync(dbp());
     dao.saveAll({ withRefunds(bill(1, 100), { { 2, 1 } }), refundOf(2, 50, 1) });
     struct Case
     {
         const char *name;
         std::function<void()> run;
     } cases[] = {
-        { "push queue", [&] { dao.listUnSync(QStringLiteral("u1"), 200); } },
-        { "push queue count", [&] { dao.getUnSyncCount(QStringLiteral("u1")); } },
+        { "push queue", [&] { sync.listUnSync(QStringLiteral("u1"), 200); } },
+        { "push queue count", [&] { sync.getUnSyncCount(QStringLiteral("u1")); } },
         { "pulled page",
             [&] {
-                dao.savePullResult(QList<Bill> { bill(3, 100) }, QList<qint64> { 4 }, std::nullopt);
+                sync.savePullResult(
+                    QList<Bill> { bill(3, 100) }, QList<qint64> { 4 }, std::nullopt);
             } },
         { "import batch", [&] { dao.listByPackId(QStringLiteral("u1"), 5); } },
         { "sub-bills and lookups", [&] { dao.findById(1, true, true); } },

@@ -156,7 +156,7 @@ TEST_F(BillPushTest, AConflictingBillMovesToANewIdAndItsRefundLinksFollow)
     EXPECT_EQ(push(device), 3);
 
     EXPECT_FALSE(device.row(7001));
-    const QList<Bill> all = device.dao().listUnSync(kUser, 10);
+    const QList<Bill> all = device.syncDao().listUnSync(kUser, 10);
     EXPECT_TRUE(all.isEmpty());
     const std::optional<Bill> storedRefund = device.dao().findById(7002);
     ASSERT_TRUE(storedRefund && storedRefund->extra);

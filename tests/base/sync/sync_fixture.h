@@ -3,6 +3,7 @@
 #include "base/records/bill.h"
 #include "base/config/server_host_config.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/settings/kv.h"
@@ -103,6 +104,7 @@ public:
     Database *dbp() { return db_.get(); }
     DataSyncerV2 &syncer() { return *syncer_; }
     BillDao dao() { return BillDao(db_.get()); }
+    BillSyncDao syncDao() { return BillSyncDao(db_.get()); }
 
     // A full synchronisation that passes the start throttle (the clock is moved on).
     bool sync(FakeClock &clock)
@@ -159,7 +161,7 @@ public:
         }
         return out;
     }
-    qint64 unsynced() { return dao().getUnSyncCount(kUser); }
+    qint64 unsynced() { return syncDao().getUnSyncCount(kUser); }
 
     std::optional<QString> setting(const char *key)
     {

@@ -1,4 +1,5 @@
 #include "base/database/bill_dao.h"
+#include "base/database/bill_sync_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/db_error.h"
 
@@ -38,7 +39,7 @@ Category category(qint64 id, const char *name)
     return c;
 }
 
-class BillSyncTest : public DaoTest
+class BillSyncDaoTest : public DaoTest
 {
 protected:
     void store(const QList<Bill> &bills) { BillDao(dbp()).saveAll(bills); }
@@ -55,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(BillSyncTest, PushQueueIsNewestFirstAndLimited)
+TEST_F(BillSyncDaoTest, PushQueueIsNewestFirstAndLimited)
 {
     QList<Bill> bills;
     for (qint64 i = 1; i <= 250; ++i)
@@ -66,7 +67,7 @@ TEST_F(BillSyncTest, PushQueueIsNewestFirstAndLimited)
     bills << withStatus(bill(303, 8000, Bill::kTypeBaoxiaoPack), Bill::kStatusChanged);
     store(bills);
 
-    BillDao dao(dbp());
+    BillSyncDao dao(dbp());
     EXPECT_EQ(dao.getUnSyncCount(kUser), 251);
     EXPECT_EQ(dao.getUnSyncCount(QStringLiteral("u2")), 2); // its own and the one without user
     const QList<Bill> batch = dao.listUnSync(kUser, 200);
@@ -77,7 +78,7 @@ TEST_F(BillSyncTest, PushQueueIsNewestFirstAndLimited)
     EXPECT_EQ(dao.listUnSync(kUser, 1000).size(), 251);
 }
 
-TEST_F(BillSyncTest, PulledPageLeavesUnpushedLocalChangesAlone)
+TEST_F(BillSyncDaoTest, PulledPageLeavesUnpushedLocalChangesAlone)
 {
     store({
         withRemark(bill(1, 100), "synced"),
@@ -94,7 +95,7 @@ TEST_F(BillSyncTest, PulledPageLeavesUnpushedLocalChangesAlone)
         b.category = category(50, "Pulled");
         changes << b;
     }
-    BillDao dao(dbp());
+    BillSyncDao dao(dbp());
     const int done = dao.savePullResult(
         changes, QList<qint64> { 4, 5, 6, 99 }, QList<Category> { category(51, "Also pulled") });
     EXPECT_EQ(done, 2 + 1); // bills 1 and 7 stored, bill 4 deleted
@@ -132,35 +133,19 @@ TEST_F(BillSyncTest, PulledPageLeavesUnpushedLocalChangesAlone)
     EXPECT_EQ(dao.savePullResult(QList<Bill>(), std::nullopt, QList<Category>()), 0);
 }
 
-TEST_F(BillSyncTest, PulledPageIsStoredWholeOrNotAtAll)
+TEST_F(BillSyncDaoTest, PulledPageIsStoredWholeOrNotAtAll)
 {
     store({ bill(1, 100), bill(2, 100) });
     failInsertsWhen("category", "NEW.name='Broken'");
-    BillDao dao(dbp());
+    BillSyncDao dao(dbp());
     EXPECT_THROW(dao.savePullResult(QList<Bill> { withRemark(bill(3, 100), "new") },
                      QList<qint64> { 1 }, QList<Category> { category(60, "Broken") }),
         DbError);
     EXPECT_FALSE(stored(3));
     EXPECT_TRUE(stored(1));
-
-    // saveAll of server bills: the bills and their categories together.
-    Bill withBrokenCategory = bill(4, 100);
-    withBrokenCategory.category = category(61, "Broken");
-    EXPECT_THROW(dao.saveAll({ bill(5, 100), withBrokenCategory }), DbError);
-    EXPECT_FALSE(stored(5));
 }
 
-TEST_F(BillSyncTest, ServerBillsBringTheFirstCategoryOfEachId)
-{
-    Bill a = bill(1, 100);
-    a.category = category(70, "First");
-    Bill b = bill(2, 100);
-    b.category = category(70, "Second");
-    BillDao(dbp()).saveAll({ a, b });
-    EXPECT_EQ(CategoryDao(dbp()).findById(70)->name, QStringLiteral("First"));
-}
-
-TEST_F(BillSyncTest, PushVerdictsMarkMoveAndDelete)
+TEST_F(BillSyncDaoTest, PushVerdictsMarkMoveAndDelete)
 {
     store({
         withStatus(bill(1, 100), Bill::kStatusChanged),
@@ -169,7 +154,7 @@ TEST_F(BillSyncTest, PushVerdictsMarkMoveAndDelete)
         withStatus(bill(4, 100), Bill::kStatusChanged), // left out of every list
         withStatus(bill(5, 100), Bill::kStatusChanged), // conflicting
     });
-    BillDao dao(dbp());
+    BillSyncDao dao(dbp());
     qint64 next = 900;
     const auto moves = dao.saveSyncResultV1({ .newIds = QList<qint64> { 1 },
                                                 .updateIds = QList<qint64> { 2, 77 },
@@ -190,7 +175,7 @@ TEST_F(BillSyncTest, PushVerdictsMarkMoveAndDelete)
     EXPECT_TRUE(dao.saveSyncResultV1({}).isEmpty());
 }
 
-TEST_F(BillSyncTest, ConflictingBillTakesItsLinksAlong)
+TEST_F(BillSyncDaoTest, ConflictingBillTakesItsLinksAlong)
 {
     // 10 has two refunds (20 mine, 21 another member's) and a reimbursement record 30; 40 is
     // a bill whose old-style refund is 41. Bill 10 and bill 41 conflict; the new ids clash
@@ -211,7 +196,7 @@ TEST_F(BillSyncTest, ConflictingBillTakesItsLinksAlong)
         bill(500, 100), // stands where the first new id would go
         with(bill(60, 100), [](Bill &b) { extra(b).extra->refundsid = 10; }), // not linked by 10
     });
-    BillDao dao(dbp());
+    BillSyncDao dao(dbp());
     QList<qint64> fresh = { 500, 501, 502 };
     const auto moves = dao.saveSyncResultV1(
         { .newIds = QList<qint64> { 20 }, .confIds = QList<qint64> { 10, 41 } },
@@ -233,7 +218,8 @@ TEST_F(BillSyncTest, ConflictingBillTakesItsLinksAlong)
     EXPECT_EQ(stored(40)->status, Bill::kStatusChanged);
 
     // Loaded, the moved bill finds its refunds and its record under the links.
-    const auto moved = dao.listFromDB(dao.listAllRaw(Where::equals({ "id" }, { 501 })), false);
+    const auto moved
+        = BillDao(dbp()).listFromDB(dao.listAllRaw(Where::equals({ "id" }, { 501 })), false);
     ASSERT_EQ(moved.size(), 1);
     EXPECT_EQ(ids(*moved[0].refundBills), (QList<qint64> { 20, 21 }));
     EXPECT_EQ(ids(*moved[0].baoxiaoBills), (QList<qint64> { 30 }));
@@ -241,17 +227,17 @@ TEST_F(BillSyncTest, ConflictingBillTakesItsLinksAlong)
 
 // The user edits a bill while its push is under way: the server's verdict is about the bill as
 // sent, so the edit stays waiting for the next push.
-TEST_F(BillSyncTest, BillEditedDuringItsPushStaysWaiting)
+TEST_F(BillSyncDaoTest, BillEditedDuringItsPushStaysWaiting)
 {
     store({ withStatus(bill(1, 100), Bill::kStatusChanged),
         withStatus(bill(2, 200), Bill::kStatusChanged),
         withStatus(bill(3, 300), Bill::kStatusChanged) });
-    BillDao dao(dbp());
+    BillSyncDao dao(dbp());
     const QList<Bill> sent = dao.listUnSync(kUser, 200);
     ASSERT_EQ(sent.size(), 3);
     store({ withStatus(withRemark(bill(1, 100), "edited"), Bill::kStatusChanged) });
 
-    BillDao::PushVerdicts verdicts;
+    BillSyncDao::PushVerdicts verdicts;
     verdicts.newIds = QList<qint64> { 1, 3 };
     verdicts.updateIds = QList<qint64> { 2 };
     verdicts.pushed = sent;
@@ -268,13 +254,13 @@ TEST_F(BillSyncTest, BillEditedDuringItsPushStaysWaiting)
     EXPECT_EQ(stored(1)->status, Bill::kStatusSynced);
 }
 
-TEST_F(BillSyncTest, VerdictsAreAppliedWholeOrNotAtAll)
+TEST_F(BillSyncDaoTest, VerdictsAreAppliedWholeOrNotAtAll)
 {
     store({ withStatus(bill(1, 100), Bill::kStatusChanged),
         withStatus(bill(2, 100), Bill::kStatusChanged) });
     db().exec("CREATE TEMP TRIGGER no_moves BEFORE UPDATE OF id ON user_bill"
               " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
-    BillDao dao(dbp());
+    BillSyncDao dao(dbp());
     EXPECT_THROW(
         dao.saveSyncResultV1({ .newIds = QList<qint64> { 1 }, .confIds = QList<qint64> { 2 } }),
         DbError);
@@ -282,11 +268,11 @@ TEST_F(BillSyncTest, VerdictsAreAppliedWholeOrNotAtAll)
     EXPECT_TRUE(stored(2));
 }
 
-TEST_F(BillSyncTest, ResettingSyncKeepsUnpushedBills)
+TEST_F(BillSyncDaoTest, ResettingSyncKeepsUnpushedBills)
 {
     store({ bill(1, 100), withStatus(bill(2, 100), Bill::kStatusChanged),
         withStatus(bill(3, 100), Bill::kStatusDeleted), ofUser(bill(4, 100), "u2") });
-    BillDao dao(dbp());
+    BillSyncDao dao(dbp());
     EXPECT_EQ(dao.deleteSyncedData(), 2);
     EXPECT_EQ(dao.count(), 2);
 }

@@ -1,0 +1,146 @@
+#include "base/database/bill_row_reader.h"
+
+#include "base/records/bill.h"
+#include "base/database/statement.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+BillRowReader::BillRowReader(const Statement &st)
+{
+    std::fill(std::begin(index_), std::end(index_), -1);
+    for (int i = 0; i < st.columnCount(); ++i) {
+        const std::string name = st.columnName(i);
+        for (int c = 0; c < kColumnCount; ++c) {
+            if (name == kColumns[c])
+                index_[c] = i;
+        }
+    }
+    complete_ = std::none_of(std::begin(index_), std::end(index_), [](int i) { return i < 0; });
+}
+
+bool BillRowReader::read(const Statement &st, Bill &b) const
+{
+    if (complete_ && readColumns(st, b))
+        return true;
+    std::optional<Bill> bill = Bill::fromJson(st.row());
+    if (!bill)
+        return false;
+    b = std::move(*bill);
+    return true;
+}
+
+int BillRowReader::type(const Statement &st, Column c) const
+{
+    return st.columnType(index_[c]);
+}
+
+bool BillRowReader::integer(
+    const Statement &st, Column c, qint64 &out, std::optional<qint64> nullValue) const
+{
+    switch (type(st, c)) {
+    case kInteger:
+        out = st.columnInt64(index_[c]);
+        return true;
+    case kNull:
+        if (!nullValue)
+            return false;
+        out = *nullValue;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BillRowReader::text(const Statement &st, Column c, QString &out) const
+{
+    switch (type(st, c)) {
+    case kText:
+        out = st.columnString(index_[c]);
+        return true;
+    case kNull:
+        out = QString();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BillRowReader::readColumns(const Statement &st, Bill &b) const
+{
+    qint64 value = 0;
+    if (!integer(st, Id, b.id) || !integer(st, Status, value))
+        return false;
+    b.status = int(value);
+    if (!integer(st, Type, value))
+        return false;
+    b.type = int(value);
+    if (!integer(st, Time, b.time) || type(st, Userid) != kText)
+        return false;
+    b.userid = st.columnString(index_[Userid]);
+    switch (type(st, Money)) {
+    case kInteger:
+        b.money = double(st.columnInt64(index_[Money]));
+        break;
+    case kFloat:
+        b.money = st.columnDouble(index_[Money]);
+        break;
+    default:
+        return false;
+    }
+    if (!text(st, Remark, b.remark) || !text(st, Descinfo, b.descinfo)
+        || !text(st, Fromact, b.fromact) || !text(st, Targetact, b.targetact)
+        || !text(st, Username, b.userName) || !text(st, Bookname, b.bookName))
+        return false;
+    if (type(st, Cateid) == kInteger)
+        b.cateid = st.columnInt64(index_[Cateid]);
+    else if (type(st, Cateid) != kNull)
+        return false;
+    if (!integer(st, Createtime, b.createtime, 0) || !integer(st, Updatetime, b.updatetime, 0)
+        || !integer(st, Assetid, b.assetid, -1) || !integer(st, Fromid, b.fromid, -1)
+        || !integer(st, Targetid, b.targetid, -1) || !integer(st, Packid, b.packId, -1)
+        || !integer(st, Bookid, b.bookId, -1) || !integer(st, Platform, b.platform, 0))
+        return false;
+    return readExtra(st, b) && readImages(st, b);
+}
+
+bool BillRowReader::readExtra(const Statement &st, Bill &b) const
+{
+    if (type(st, Extra) == kNull)
+        return true;
+    if (type(st, Extra) != kText)
+        return false;
+    const std::string text = st.columnText(index_[Extra]);
+    if (text == "null" || text == "[]")
+        return true;
+    const Json map = Json::parse(text, nullptr, false);
+    if (!map.is_object())
+        return false;
+    b.extra = BillExtra::fromJson(map);
+    return true;
+}
+
+bool BillRowReader::readImages(const Statement &st, Bill &b) const
+{
+    // A NULL column or the text of an empty list or of null is an empty list.
+    b.images = QStringList();
+    if (type(st, Images) == kNull)
+        return true;
+    if (type(st, Images) != kText)
+        return false;
+    const std::string text = st.columnText(index_[Images]);
+    if (text == "[]" || text == "null")
+        return true;
+    const Json list = Json::parse(text, nullptr, false);
+    if (!list.is_array())
+        return false;
+    for (const Json &entry : list) {
+        if (entry.is_null())
+            continue;
+        if (!entry.is_string())
+            return false;
+        b.images->append(QString::fromStdString(entry.get<std::string>()));
+    }
+    return true;
+}

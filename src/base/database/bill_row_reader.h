@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+class Bill;
+class Statement;
+
+// Reads bills straight from the columns of a statement over user_bill, without building a JSON
+// row first: that costs more than the query itself on a month of bills. Every value is read
+// as Bill::fromJson reads it from a row; a row with a value of a kind that this reader does
+// not expect (a text id, an extra text that is not an object ...) is handed to Bill::fromJson
+// whole, so both ways give the same bill or the same error.
+class BillRowReader
+{
+public:
+    // Finds the bill's columns among the statement's (after its first step).
+    explicit BillRowReader(const Statement &st);
+
+    // Reads the current row into `b` (a default bill); false when the row gives no bill.
+    bool read(const Statement &st, Bill &b) const;
+
+private:
+    enum Column {
+        Id,
+        Userid,
+        Type,
+        Remark,
+        Money,
+        Status,
+        Cateid,
+        Time,
+        Createtime,
+        Updatetime,
+        Assetid,
+        Fromid,
+        Targetid,
+        Descinfo,
+        Extra,
+        Fromact,
+        Targetact,
+        Packid,
+        Bookid,
+        Images,
+        Platform,
+        Username,
+        Bookname,
+        kColumnCount
+    };
+    static constexpr const char *kColumns[kColumnCount]
+        = { "id", "userid", "type", "remark", "money", "status", "cateid", "time", "createtime",
+              "updatetime", "assetid", "fromid", "targetid", "descinfo", "extra", "fromact",
+              "targetact", "packid", "bookid", "images", "platform", "username", "bookname" };
+
+    int type(const Statement &st, Column c) const;
+    // An integer column; `nullValue` for NULL (none: NULL is not expected). False: another kind.
+    bool integer(const Statement &st, Column c, qint64 &out,
+        std::optional<qint64> nullValue = std::nullopt) const;
+    // A text column that may be NULL (a null QString).
+    bool text(const Statement &st, Column c, QString &out) const;
+    // Fills a default bill; false (the bill then half filled) for a row of unexpected kinds.
+    bool readColumns(const Statement &st, Bill &b) const;
+    bool readExtra(const Statement &st, Bill &b) const;
+    bool readImages(const Statement &st, Bill &b) const;
+
+    static constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
+
+    int index_[kColumnCount];
+    bool complete_ = false;
+};

@@ -1,0 +1,330 @@
+#include "base/database/bill_search_dao.h"
+
+#include "base/records/filter/assets_filter.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/filter/image_filter.h"
+#include "base/records/filter/keyword_filter.h"
+#include "base/records/filter/money_filter.h"
+#include "base/records/filter/source_filter.h"
+#include "base/records/filter/tags_filter.h"
+#include "base/records/filter/types_filter.h"
+#include "base/config/user_api_configs.h"
+#include "base/database/category_dao.h"
+#include "base/database/db_log.h"
+#include "base/database/tag_dao.h"
+#include "base/utils/money/nx_money_formatter.h"
+
+#include <QHash>
+
+namespace {
+
+bool tagSwitch(std::optional<bool> given)
+{
+    return given ? *given : UserApiConfigs::isTagEnabled();
+}
+
+// "?, ?, ?" for a list of n values.
+std::string marks(qsizetype n)
+{
+    std::string text;
+    for (qsizetype i = 0; i < n; ++i)
+        text += i == 0 ? "?" : ", ?";
+    return text;
+}
+
+// "col IN (?, ...)" with the values appended to `args`.
+template<class T> std::string inList(const char *column, const T &values, SqlArgs &args)
+{
+    for (const auto &value : values)
+        args.emplace_back(value);
+    return std::string(column) + " IN (" + marks(values.size()) + ")";
+}
+
+// Whether SQLite's LIKE (which folds only ASCII letters) finds everything that a
+// case-insensitive comparison of the keyword finds: true unless the keyword holds a letter
+// outside ASCII that has another case.
+bool likeFoldsLikeQt(const QString &keyword)
+{
+    for (const QChar c : keyword) {
+        if (c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The keyword test of the search: a bill matches by category, by amount, by tag or by remark.
+class BillSearchDao::KeywordTest
+{
+public:
+    QString keyword; // trimmed
+    QString escaped; // for LIKE patterns
+    QSet<qint64> categoryIds;
+    double number = -1; // the keyword read as an amount, -1 when it is none
+    QSet<QString> tagIds;
+
+    bool matches(const Bill &bill) const
+    {
+        if (bill.cateid && categoryIds.contains(*bill.cateid))
+            return true;
+        if (number > 0) {
+            if (bill.money == number)
+                return true;
+            const CurrencyExtra *record = bill.getCurrencyExtra();
+            if (record && record->srcValue == number)
+                return true;
+        }
+        if (!tagIds.isEmpty() && BillDao::hasAnyTag(bill, tagIds))
+            return true;
+        return bill.remark.contains(keyword, Qt::CaseInsensitive);
+    }
+
+    // A condition that every matching row meets (and few others do), so the search reads only
+    // candidate rows; `matches` then decides.
+    std::string candidates(SqlArgs &args) const
+    {
+        std::vector<std::string> alternatives;
+        if (!categoryIds.isEmpty())
+            alternatives.push_back(inList("cateid", categoryIds, args));
+        if (number > 0) {
+            alternatives.emplace_back("money=?");
+            args.emplace_back(number);
+            alternatives.emplace_back("instr(extra, ?)>0");
+            args.emplace_back("\"curr\"");
+        }
+        for (const QString &id : tagIds) {
+            alternatives.emplace_back("instr(extra, ?)>0");
+            args.emplace_back(QStringLiteral("\"") + id + QStringLiteral("\""));
+        }
+        if (likeFoldsLikeQt(keyword)) {
+            alternatives.push_back("remark LIKE ?" + RowDao::escapeValue());
+            args.emplace_back(QStringLiteral("%") + escaped + QStringLiteral("%"));
+        } else {
+            alternatives.emplace_back("remark IS NOT NULL AND remark!=''");
+        }
+        std::string sql;
+        for (const std::string &a : alternatives)
+            sql += (sql.empty() ? "(" : " OR (") + a + ")";
+        return sql;
+    }
+};
+
+QSet<qint64> BillSearchDao::searchCategoryIds(
+    const QString &userId, qint64 bookId, const QString &escapedKeyword, bool includeSubCategories)
+{
+    CategoryDao categories(&bills_.database());
+    const QString pattern = QStringLiteral("%") + escapedKeyword + QStringLiteral("%");
+    const std::string like = "name LIKE ?" + RowDao::escapeValue();
+    const Where where = bookId == -1
+        ? Where::sql({ like, "userid=?", "bookid=?" }, { pattern, userId, bookId })
+        : Where::sql({ like, "bookid=?" }, { pattern, bookId });
+    QSet<qint64> ids;
+    for (const Json &row : categories.listColumns({ "id", "parentid", "level", "type" }, where)) {
+        const std::optional<Category> category = categories.parseFromDB(row);
+        if (!category || !category->id)
+            continue;
+        if (includeSubCategories && category->level == 1 && category->parentId == -1) {
+            for (qint64 sub : categories.getSubListIds(*category->id))
+                ids.insert(sub);
+        }
+        ids.insert(*category->id);
+    }
+    return ids;
+}
+
+QSet<QString> BillSearchDao::searchTags(const QString &userId, const QString &escapedKeyword)
+{
+    QSet<QString> ids;
+    if (escapedKeyword.isEmpty())
+        return ids;
+    TagDao tags(&bills_.database());
+    const Where where = Where::sql({ "userid=?", "name LIKE ?" + RowDao::escapeValue() },
+        { userId, QStringLiteral("%") + escapedKeyword + QStringLiteral("%") });
+    for (const Json &row : tags.listColumns({ "id" }, where)) {
+        if (row["id"].is_string())
+            ids.insert(QString::fromStdString(row["id"].get<std::string>()));
+    }
+    return ids;
+}
+
+std::optional<BillSearchDao::KeywordTest> BillSearchDao::buildSearchDBFilter(const QString &userId,
+    qint64 bookId, const QString &keyword, bool includeSubCategories, bool tagEnabled)
+{
+    KeywordTest test;
+    test.keyword = keyword.trimmed();
+    test.escaped = RowDao::escapeKeyword(test.keyword);
+    if (test.escaped.isEmpty())
+        return std::nullopt;
+    test.categoryIds = searchCategoryIds(userId, bookId, test.escaped, includeSubCategories);
+    test.number = NXMoneyFormatter::string2Double(test.keyword, -1);
+    if (tagEnabled)
+        test.tagIds = searchTags(userId, test.escaped);
+    return test;
+}
+
+QList<Bill> BillSearchDao::search(
+    const QString &userId, const BookFilter &books, const BillSearch &query)
+{
+    QList<Bill> result;
+    for (qint64 bookId : books.ids())
+        result.append(searchInner(userId, bookId, query));
+    return result;
+}
+
+QList<Bill> BillSearchDao::searchInner(
+    const QString &userId, qint64 bookId, const BillSearch &query)
+{
+    std::vector<std::string> conditions;
+    SqlArgs args;
+    const auto add
+        = [&conditions](std::string condition) { conditions.push_back(std::move(condition)); };
+    if (bookId == -1) {
+        add("userid=?");
+        args.emplace_back(userId);
+    }
+    add("bookid=?");
+    args.emplace_back(bookId);
+    if (query.date && !query.date->isAll()) {
+        add("time>=?");
+        args.emplace_back(query.date->getStartDayInSec());
+        add("time<=?");
+        args.emplace_back(query.date->getEndDayInSec());
+    }
+    if (query.types && !query.types->isAll()) {
+        if (query.types->types().isEmpty())
+            return {};
+        add(inList("type", query.types->types(), args));
+    }
+    if (query.source && query.source->source != -1) {
+        const int source = query.source->source;
+        if (source == 120) {
+            add("platform=? OR platform=?");
+            args.emplace_back(Bill::kPlatformRepeatV2);
+            args.emplace_back(Bill::kPlatformRepeat);
+        } else if (source == 1) {
+            add("platform>0 AND platform!=120 AND platform!=1 AND platform!=121");
+        } else {
+            add("platform=?");
+            args.emplace_back(source);
+        }
+    }
+    if (query.money) {
+        const double min = query.money->min;
+        const double max = query.money->max;
+        if (min >= 0 && max < 0) {
+            add("money>=?");
+            args.emplace_back(min);
+        } else if (min < 0 && max > 0) {
+            add("money<=?");
+            args.emplace_back(max);
+        } else if (min >= 0 && max >= 0 && min <= max) {
+            add("money>=?");
+            args.emplace_back(min);
+            add("money<=?");
+            args.emplace_back(max);
+        }
+    }
+    if (query.image) {
+        if (query.image->value == 1)
+            add("images IS NOT NULL AND images!='[]'");
+        else if (query.image->value == 0)
+            add("images IS NULL OR images='[]'");
+    }
+    add("status!=?");
+    args.emplace_back(Bill::kStatusDeleted);
+    if (query.withoutAssets)
+        add("assetid<=0 AND fromid<=0 AND targetid<=0");
+
+    const std::optional<KeywordTest> keyword = buildSearchDBFilter(
+        userId, bookId, query.keyword, query.includeSubCategories, tagSwitch(query.tagEnabled));
+    const QSet<QString> tagIds = [&query] {
+        QSet<QString> ids;
+        if (query.tags) {
+            for (const QString &id : query.tags->getTagIds())
+                ids.insert(id);
+        }
+        return ids;
+    }();
+    const QSet<qint64> assetIds = [&query] {
+        QSet<qint64> ids;
+        if (query.assets) {
+            for (qint64 id : query.assets->ids())
+                ids.insert(id);
+        }
+        return ids;
+    }();
+    qCDebug(lcDb) << "=======搜索筛选 " << assetIds << "  " << tagIds;
+
+    // Narrowing that the final test repeats exactly, so that only candidate rows are read.
+    if (!assetIds.isEmpty()) {
+        std::string any = inList("assetid", assetIds, args);
+        any += " OR " + inList("fromid", assetIds, args);
+        any += " OR " + inList("targetid", assetIds, args);
+        add(any);
+    }
+    if (!tagIds.isEmpty()) {
+        std::string any;
+        for (const QString &id : tagIds) {
+            any += (any.empty() ? "" : " OR ") + std::string("instr(extra, ?)>0");
+            args.emplace_back(QStringLiteral("\"") + id + QStringLiteral("\""));
+        }
+        add(any);
+    }
+    const bool hasKeyword = !query.keyword.trimmed().isEmpty();
+    if (keyword)
+        add(keyword->candidates(args));
+
+    BillLoadOptions load;
+    load.filter = [&](const Bill &bill) {
+        if (!assetIds.isEmpty() && !assetIds.contains(bill.assetid)
+            && !assetIds.contains(bill.fromid) && !assetIds.contains(bill.targetid))
+            return false;
+        if (!tagIds.isEmpty() && !BillDao::hasAnyTag(bill, tagIds))
+            return false;
+        if (!hasKeyword)
+            return true;
+        return keyword && keyword->matches(bill);
+    };
+    return bills_.loadList(Where::sql(conditions, args), BillDao::billOrderCols(!query.newestFirst),
+        std::nullopt, true, load);
+}
+
+QList<Bill> BillSearchDao::loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,
+    const KeywordFilter *keyword, std::optional<bool> tagEnabled)
+{
+    std::vector<std::string> conditions = { "userid=? OR userid=?", "bookid=?" };
+    SqlArgs args = { userId, QStringLiteral(""), bookId };
+    if (state == BXFilterType::Not) {
+        conditions.emplace_back("type=?");
+        args.emplace_back(Bill::kTypeBaoxiao);
+    } else {
+        // The records and refunds are read too, so the loader finds them among the rows.
+        conditions.emplace_back("type=? OR type=? OR type=?");
+        args.emplace_back(Bill::kTypeBaoxiao);
+        args.emplace_back(Bill::kTypeBaoxiaoRecord);
+        args.emplace_back(Bill::kTypeRefund);
+    }
+    conditions.emplace_back("status=?");
+    args.emplace_back(Bill::kStatusSynced);
+
+    const QString text = keyword ? keyword->keyword : QString();
+    const std::optional<KeywordTest> test
+        = buildSearchDBFilter(userId, bookId, text, false, tagSwitch(tagEnabled));
+    BillLoadOptions load;
+    load.loadSubBaoxiaoBills = state != BXFilterType::Not;
+    load.filter = [&](const Bill &bill) {
+        if (!bill.isBaoXiao())
+            return false;
+        if (state == BXFilterType::OnlyHas && !bill.hasBaoxiaoedCompat())
+            return false;
+        if (state == BXFilterType::Not && bill.hasBaoxiaoedCompat())
+            return false;
+        if (text.isEmpty())
+            return true;
+        return test && test->matches(bill);
+    };
+    return bills_.loadList(
+        Where::sql(conditions, args), BillDao::billOrderCols(), std::nullopt, true, load);
+}

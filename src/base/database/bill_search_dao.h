@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/records/bill.h"
+#include "base/database/bill_dao.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class AssetsFilter;
+class BookFilter;
+class DateFilter;
+class ImageFilter;
+class KeywordFilter;
+class MoneyFilter;
+class SourceFilter;
+class TagsFilter;
+class TypesFilter;
+
+// What the local search looks for besides the books (see BillSearchDao::search). Filters are
+// not owned; a null filter does not narrow.
+struct BillSearch
+{
+    QString keyword = QString(); // trimmed here; matched literally
+    const DateFilter *date = nullptr;
+    const MoneyFilter *money = nullptr;
+    const TypesFilter *types = nullptr;
+    const SourceFilter *source = nullptr;
+    const ImageFilter *image = nullptr;
+    const AssetsFilter *assets = nullptr;
+    const TagsFilter *tags = nullptr;
+    bool withoutAssets = false; // only bills that touch no account
+    bool includeSubCategories = true; // a matching category brings its sub-categories' bills
+    bool newestFirst = true;
+    // Tag names are searched only while tags are switched on for the user; none: the user's
+    // switch, read when the search runs.
+    std::optional<bool> tagEnabled = std::nullopt;
+};
+
+// The reimbursement state that the reimbursement list shows.
+enum class BXFilterType {
+    All, // every reimbursable expense
+    OnlyHas, // those already reimbursed
+    Not, // those not yet reimbursed
+};
+
+// The local search over the bills of `user_bill` and the reimbursement list, which narrows by
+// the same keyword test. Bills are loaded as BillDao loads its lists (categories, tags,
+// refund and reimbursement bills); bills deleted locally (status 0) are never found.
+//
+// A keyword narrows the query to candidate rows first (a condition every matching bill meets),
+// then each bill is decided by the keyword test; the candidate condition must never leave out
+// a bill that the test accepts.
+class BillSearchDao
+{
+public:
+    // `db` null: the application's database (DBProvider), obtained by each operation.
+    explicit BillSearchDao(Database *db = nullptr)
+        : bills_(db)
+    { }
+
+    // The local search: for each chosen book in its order, that book's matching bills (not
+    // merged: each book's part in its own order). A bill matches the keyword by its category
+    // name (with `includeSubCategories`, a matching first-level category brings its
+    // sub-categories), by its amount or its entered amount when the keyword is a number above
+    // 0, by a tag name (while tags are on), or by its remark (case-insensitive, as
+    // QString::contains with Qt::CaseInsensitive); "%" and "_" in the keyword are plain
+    // characters.
+    QList<Bill> search(const QString &userId, const BookFilter &books, const BillSearch &query);
+    // The reimbursable expenses (type 5) of a book in the chosen state, synchronised ones only,
+    // narrowed by a keyword as in the search (without sub-categories; `tagEnabled` as in
+    // BillSearch).
+    QList<Bill> loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,
+        const KeywordFilter *keyword = nullptr, std::optional<bool> tagEnabled = std::nullopt);
+
+private:
+    class KeywordTest;
+    std::optional<KeywordTest> buildSearchDBFilter(const QString &userId, qint64 bookId,
+        const QString &keyword, bool includeSubCategories, bool tagEnabled);
+    QSet<qint64> searchCategoryIds(const QString &userId, qint64 bookId,
+        const QString &escapedKeyword, bool includeSubCategories);
+    QSet<QString> searchTags(const QString &userId, const QString &escapedKeyword);
+    QList<Bill> searchInner(const QString &userId, qint64 bookId, const BillSearch &query);
+
+    BillDao bills_;
+};

@@ -1,0 +1,195 @@
+#include "base/database/bill_sync_dao.h"
+
+#include "base/records/json_utils.h"
+#include "base/database/bill_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_log.h"
+#include "base/database/schema.h"
+#include "base/database/transaction.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+SqlArgs idArgs(const QList<qint64> &ids)
+{
+    return SqlArgs(ids.cbegin(), ids.cend());
+}
+
+} // namespace
+
+QList<Bill> BillSyncDao::listUnSync(const QString &userId, qint64 limit)
+{
+    const Where where = Where::sql(
+        { "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition), "type!=?" },
+        { userId, Bill::kTypeBaoxiaoPack });
+    return BillDao(&database()).loadList(where, BillDao::billOrderCols(), limit, false);
+}
+
+qint64 BillSyncDao::getUnSyncCount(const QString &userId)
+{
+    const Json value = database().queryValue("SELECT count(id) FROM user_bill WHERE (userid=? OR "
+                                             "userid='') AND "
+            + std::string(Schema::kUnsyncedBillCondition) + " AND type!=?",
+        { userId, Bill::kTypeBaoxiaoPack });
+    return value.is_number_integer() ? value.get<qint64>() : 0;
+}
+
+int BillSyncDao::savePullResult(const std::optional<QList<Bill>> &changes,
+    const std::optional<QList<qint64>> &deletes, const std::optional<QList<Category>> &categories)
+{
+    Transaction tx(database());
+    // The push queue is small and has its own index: read it once for the whole page.
+    QSet<qint64> waiting;
+    for (const Json &row :
+        listColumns({ "id" }, Where::sql({ std::string(Schema::kUnsyncedBillCondition) }, {}))) {
+        waiting.insert(row["id"].get<qint64>());
+    }
+    int done = 0;
+    if (changes && !changes->isEmpty()) {
+        QList<Bill> stored;
+        stored.reserve(changes->size());
+        for (const Bill &bill : *changes) {
+            if (waiting.contains(bill.id)) {
+                qCInfo(lcDb) << "pulled bill" << bill.id << "kept back: changed here, not pushed";
+                continue;
+            }
+            stored.append(bill);
+        }
+        BillDao(&database()).storeBills(stored);
+        done += int(stored.size());
+    }
+    if (deletes && !deletes->isEmpty()) {
+        Statement del = database().prepare("DELETE FROM user_bill WHERE id=?");
+        for (qint64 id : *deletes) {
+            if (waiting.contains(id))
+                continue;
+            del.reset();
+            del.bind(1, id);
+            done += del.execute();
+        }
+    }
+    if (categories && !categories->isEmpty()) {
+        CategoryDao dao(&database());
+        for (const Category &category : *categories)
+            dao.insertOrReplaceRow(category.toDbJson());
+    }
+    tx.commit();
+    return done;
+}
+
+QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
+    const PushVerdicts &verdicts, const IdGenerator &newId)
+{
+    QList<std::pair<qint64, qint64>> moved;
+    QHash<qint64, Json> sent;
+    if (verdicts.pushed) {
+        for (const Bill &bill : *verdicts.pushed)
+            sent.insert(bill.id, bill.toDbJson());
+    }
+    Transaction tx(database());
+    Statement synced = database().prepare("UPDATE user_bill SET status=? WHERE id=?");
+    for (const auto *ids : { &verdicts.newIds, &verdicts.updateIds }) {
+        if (!*ids)
+            continue;
+        for (qint64 id : **ids) {
+            if (const auto it = sent.constFind(id); it != sent.cend()) {
+                const std::optional<Bill> now = findById(id);
+                if (now && now->toDbJson() != *it) {
+                    qCInfo(lcDb) << "bill" << id << "edited while being pushed: kept waiting";
+                    continue;
+                }
+            }
+            synced.reset();
+            synced.bindAll({ Bill::kStatusSynced, id });
+            synced.execute();
+        }
+    }
+    if (verdicts.confIds) {
+        for (qint64 id : *verdicts.confIds) {
+            if (const std::optional<qint64> fresh = moveToNewId(id, newId)) {
+                rewriteLinks(id, *fresh);
+                moved.append({ id, *fresh });
+            }
+        }
+    }
+    if (verdicts.delIds && !verdicts.delIds->isEmpty()) {
+        const SqlArgs ids = idArgs(*verdicts.delIds);
+        deleteByIds(std::vector<SqlValue>(ids.begin(), ids.end()));
+    }
+    tx.commit();
+    return moved;
+}
+
+void BillSyncDao::rewriteLinks(qint64 oldId, qint64 newId)
+{
+    // Links are kept on both sides (a bill's "rfds"/"bxs"/"refundid" name its refunds and
+    // reimbursement records, which name it back in "refundsid"/"bxsid"), so the bills that link
+    // to the moved bill are the ones its own extra data names.
+    const std::optional<Json> moved
+        = database().queryFirst("SELECT userid, extra FROM user_bill WHERE id=?", { newId });
+    if (!moved || !(*moved)["extra"].is_string())
+        return;
+    const Json extra = Json::parse((*moved)["extra"].get<std::string>(), nullptr, false);
+    if (!extra.is_object())
+        return;
+    QSet<qint64> linked;
+    for (const char *key : { "refundid", "refundsid", "bxsid" }) {
+        if (const auto it = extra.find(key); it != extra.end())
+            linked.insert(parseAsInt(*it, -1));
+    }
+    for (const char *key : { "rfds", "bxs" }) {
+        if (const auto it = extra.find(key); it != extra.end() && it->is_object()) {
+            for (const auto &entry : it->items())
+                linked.insert(parseAsInt(Json(entry.key()), -1));
+        }
+    }
+    const Json owner = (*moved)["userid"];
+    const std::string oldText = std::to_string(oldId);
+    Statement update = database().prepare("UPDATE user_bill SET extra=?, status=CASE WHEN "
+                                          "status=? AND (userid=? OR userid='') THEN ? ELSE "
+                                          "status END WHERE id=?");
+    for (qint64 id : linked) {
+        if (id <= 0 || id == newId)
+            continue;
+        const std::optional<Json> row
+            = database().queryFirst("SELECT extra FROM user_bill WHERE id=?", { id });
+        if (!row || !(*row)["extra"].is_string())
+            continue;
+        Json other = Json::parse((*row)["extra"].get<std::string>(), nullptr, false);
+        if (!other.is_object())
+            continue;
+        bool changed = false;
+        for (const char *key : { "refundid", "refundsid", "bxsid" }) {
+            if (const auto it = other.find(key);
+                it != other.end() && parseAsInt(*it, -1) == oldId) {
+                *it = it->is_string() ? Json(std::to_string(newId)) : Json(newId);
+                changed = true;
+            }
+        }
+        for (const char *key : { "rfds", "bxs" }) {
+            const auto it = other.find(key);
+            if (it == other.end() || !it->is_object() || !it->contains(oldText))
+                continue;
+            // Rebuilt in order, so the link keeps its place among the others.
+            Json rebuilt = Json::object();
+            for (const auto &entry : it->items())
+                rebuilt[entry.key() == oldText ? std::to_string(newId) : entry.key()]
+                    = entry.value();
+            *it = std::move(rebuilt);
+            changed = true;
+        }
+        if (!changed)
+            continue;
+        update.reset();
+        update.bindAll({ other.dump(), Bill::kStatusSynced, owner, Bill::kStatusChanged, id });
+        update.execute();
+    }
+}
+
+int BillSyncDao::deleteSyncedData()
+{
+    return deleteAll(Where::equals({ "status" }, { Bill::kStatusSynced }));
+}

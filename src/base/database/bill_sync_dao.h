@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/records/bill.h"
+#include "base/records/category.h"
+#include "base/database/base_dao.h"
+
+#include <QList>
+
+#include <optional>
+#include <utility>
+
+// The bills of `user_bill` as the synchroniser sees them: the push queue, the storage of a
+// pulled page and the server's verdicts on a push. Bills are loaded as BillDao loads its lists.
+class BillSyncDao : public BaseDao<Bill>
+{
+public:
+    // `db` null: the application's database (DBProvider), obtained by each operation.
+    explicit BillSyncDao(Database *db = nullptr)
+        : BaseDao("user_bill", db)
+    { }
+
+    std::optional<Bill> parseFromDB(const Json &row) const override { return Bill::fromJson(row); }
+
+    // The user's bills waiting to be pushed (deleted or changed, also rows without a user; no
+    // list-only packs), newest first, at most `limit`; tags and sub-bills loaded, no category.
+    QList<Bill> listUnSync(const QString &userId, qint64 limit);
+    qint64 getUnSyncCount(const QString &userId);
+
+    // Stores one pulled page in one transaction: the changed bills with their categories, the
+    // deletions, the categories. A bill changed or deleted here and not yet pushed (status 2
+    // or 0) is neither replaced nor deleted by the page: the next push settles it. Gives the
+    // number of bills stored and deleted.
+    int savePullResult(const std::optional<QList<Bill>> &changes,
+        const std::optional<QList<qint64>> &deletes,
+        const std::optional<QList<Category>> &categories);
+
+    // The server's verdicts on one push.
+    struct PushVerdicts
+    {
+        std::optional<QList<qint64>> newIds = std::nullopt; // "new_ids"
+        std::optional<QList<qint64>> updateIds = std::nullopt; // "update_ids"
+        std::optional<QList<qint64>> confIds = std::nullopt; // "conf_ids"
+        std::optional<QList<qint64>> delIds = std::nullopt; // "del_ids"
+        // The bills as they were sent (the batch of listUnSync). When given, a new or updated
+        // bill that was edited here while the push was under way (its row no longer the one
+        // sent) stays waiting, so the edit goes out with the next push instead of being lost.
+        std::optional<QList<Bill>> pushed = std::nullopt;
+    };
+    // Applies the verdicts in one transaction: new and updated bills become synchronised
+    // (unless edited since they were sent, see `pushed`);
+    // each conflicting bill moves to a fresh id (keeping status 2, so the next push sends it as
+    // a new bill) and the refund and reimbursement links to it in the bills it is linked with
+    // follow it (a synchronised bill of the same user so rewritten is pushed again); deleted
+    // bills' rows go. Gives the moves (old id, new id).
+    QList<std::pair<qint64, qint64>> saveSyncResultV1(
+        const PushVerdicts &verdicts, const IdGenerator &newId = generateId);
+    // Deletes every synchronised bill (status 1) of every user; gives the number deleted.
+    int deleteSyncedData();
+
+private:
+    void rewriteLinks(qint64 oldId, qint64 newId);
+};
