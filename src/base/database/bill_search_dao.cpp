@@ -41,16 +41,68 @@ template<class T> std::string inList(const char *column, const T &values, SqlArg
     return std::string(column) + " IN (" + marks(values.size()) + ")";
 }
 
-// Whether SQLite's LIKE (which folds only ASCII letters) finds everything that a
-// case-insensitive comparison of the keyword finds: true unless the keyword holds a letter
-// outside ASCII that has another case.
-bool likeFoldsLikeQt(const QString &keyword)
+// The remark test (QString::contains with Qt::CaseInsensitive) takes two characters as equal
+// when their case foldings are; SQLite's LIKE only when they are the same character or the two
+// cases of one ASCII letter. For each character that others fold onto: how many do.
+const QHash<char32_t, int> &foldedOnto()
 {
-    for (const QChar c : keyword) {
-        if (c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c))
-            return false;
+    static const QHash<char32_t, int> counts = [] {
+        QHash<char32_t, int> onto;
+        for (char32_t c = 0; c <= QChar::LastValidCodePoint; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const char32_t folded = QChar::toCaseFolded(c);
+            if (folded != c)
+                ++onto[folded];
+        }
+        return onto;
+    }();
+    return counts;
+}
+
+// Whether LIKE takes as equal to `c` every character that the remark test takes as equal to
+// it. False for the letters of other scripts that have cases ("ü": "Ü"), for "k" and "s"
+// (the Kelvin sign and the long s fold onto them) and for "ß" (the capital sharp s folds onto
+// it); true for the other ASCII characters and for characters without case.
+bool likeFindsEveryFoldOf(char32_t c)
+{
+    const char32_t folded = QChar::toCaseFolded(c);
+    const int equal = foldedOnto().value(folded) + (QChar::toCaseFolded(folded) == folded ? 1 : 0);
+    const bool asciiLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return equal <= (asciiLetter ? 2 : 1);
+}
+
+// The LIKE pattern (with RowDao::escapeValue) that every remark the remark test accepts meets:
+// the keyword taken literally, except that each character LIKE would compare more strictly
+// than the test stands as "_" (any one character). An ordinary keyword keeps its exact pattern,
+// so the narrowing stays as selective as before for it.
+QString remarkPattern(const QString &keyword)
+{
+    QString pattern = QStringLiteral("%");
+    for (qsizetype i = 0; i < keyword.size(); ++i) {
+        const QChar c = keyword[i];
+        if (c.isHighSurrogate() && i + 1 < keyword.size() && keyword[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, keyword[i + 1]);
+            pattern += likeFindsEveryFoldOf(code) ? keyword.mid(i, 2) : QStringLiteral("_");
+            ++i;
+        } else if (c.isSurrogate()) {
+            pattern += u'_'; // half a pair: not stored as itself
+        } else if (likeFindsEveryFoldOf(c.unicode())) {
+            pattern += RowDao::escapeKeyword(QString(c));
+        } else {
+            pattern += u'_';
+        }
     }
-    return true;
+    return pattern + u'%';
+}
+
+// What `instr` looks for in a bill's stored extra data to find one of its tags: the tag id as a
+// JSON string, as the bill's writer (Bill::toDbJson) puts it into the "tags" list. The tag
+// narrowing relies on the stored JSON holding each tag id as that very text: ordinary ids
+// unescaped, never written another way (as \u escapes, say), or a tagged bill would be left out.
+QString tagNeedle(const QString &id)
+{
+    return QString::fromStdString(Json(id.toStdString()).dump());
 }
 
 } // namespace
@@ -60,7 +112,8 @@ class BillSearchDao::KeywordTest
 {
 public:
     QString keyword; // trimmed
-    QString escaped; // for LIKE patterns
+    QString escaped; // for the LIKE patterns of category and tag names
+    QString remarkLike; // the LIKE pattern of the remarks, see remarkPattern()
     QSet<qint64> categoryIds;
     double number = -1; // the keyword read as an amount, -1 when it is none
     QSet<QString> tagIds;
@@ -96,14 +149,10 @@ public:
         }
         for (const QString &id : tagIds) {
             alternatives.emplace_back("instr(extra, ?)>0");
-            args.emplace_back(QStringLiteral("\"") + id + QStringLiteral("\""));
+            args.emplace_back(tagNeedle(id));
         }
-        if (likeFoldsLikeQt(keyword)) {
-            alternatives.push_back("remark LIKE ?" + RowDao::escapeValue());
-            args.emplace_back(QStringLiteral("%") + escaped + QStringLiteral("%"));
-        } else {
-            alternatives.emplace_back("remark IS NOT NULL AND remark!=''");
-        }
+        alternatives.push_back("remark LIKE ?" + RowDao::escapeValue());
+        args.emplace_back(remarkLike);
         std::string sql;
         for (const std::string &a : alternatives)
             sql += (sql.empty() ? "(" : " OR (") + a + ")";
@@ -157,6 +206,7 @@ std::optional<BillSearchDao::KeywordTest> BillSearchDao::buildSearchDBFilter(con
     test.escaped = RowDao::escapeKeyword(test.keyword);
     if (test.escaped.isEmpty())
         return std::nullopt;
+    test.remarkLike = remarkPattern(test.keyword);
     test.categoryIds = searchCategoryIds(userId, bookId, test.escaped, includeSubCategories);
     test.number = NXMoneyFormatter::string2Double(test.keyword, -1);
     if (tagEnabled)
@@ -268,7 +318,7 @@ QList<Bill> BillSearchDao::searchInner(
         std::string any;
         for (const QString &id : tagIds) {
             any += (any.empty() ? "" : " OR ") + std::string("instr(extra, ?)>0");
-            args.emplace_back(QStringLiteral("\"") + id + QStringLiteral("\""));
+            args.emplace_back(tagNeedle(id));
         }
         add(any);
     }

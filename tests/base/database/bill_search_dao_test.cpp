@@ -113,6 +113,45 @@ TEST_F(BillSearchTest, BooksComeOneAfterTheOther)
     EXPECT_EQ(find(QStringLiteral("food"), { 9 }), (QList<qint64> { 20, 21 }));
 }
 
+// The remark test folds case as Qt does, further than SQLite's LIKE: the narrowing in SQL must
+// not lose a remark whose letters fold onto the keyword's (the Kelvin sign onto "k", the long
+// s onto "s", the capital sharp s onto "ß"), nor a bill whose tag id JSON writes escaped.
+TEST_F(BillSearchTest, NarrowingKeepsEveryBillTheTestAccepts)
+{
+    TagDao(dbp()).saveAll(std::vector<Tag> { tag("q\"1", "Quoted") });
+    store({
+        withRemark(in(bill(40, 100), 12), "Par\u212Aing"),
+        withRemark(in(bill(41, 200), 12), "Bu\u017F ticket"),
+        withRemark(in(bill(42, 300), 12), "STRA\u1E9EE"),
+        withRemark(in(bill(43, 400), 12), "Book"),
+        withTags(withRemark(in(bill(44, 500), 12), "Tea"), { "q\"1" }),
+    });
+    BillSearch tagsOn;
+    tagsOn.tagEnabled = true;
+    struct Case
+    {
+        const char *keyword;
+        QList<qint64> expected;
+    } cases[] = {
+        { "k", { 43, 41, 40 } },
+        { "KING", { 40 } },
+        { "bus", { 41 } },
+        { "S T", { 41 } },
+        { "stra\u00DFe", { 42 } },
+        { "book", { 43 } },
+        { "quoted", { 44 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_EQ(find(QString::fromUtf8(c.keyword), { 12 }, tagsOn), c.expected);
+    }
+    TagsFilter chosen;
+    chosen.add(tag("q\"1", "Quoted"));
+    BillSearch byTag;
+    byTag.tags = &chosen;
+    EXPECT_EQ(find(QString(), { 12 }, byTag), (QList<qint64> { 44 }));
+}
+
 TEST_F(BillSearchTest, FiltersNarrowTheSearch)
 {
     // One bill a day from 1 March.
