@@ -50,6 +50,27 @@ void sortBills(QList<Bill> &bills, bool desc)
     permuteInPlace(bills, order);
 }
 
+using Adder = void (StatSet::*)(double);
+
+// A transfer or a repayment of `amount`: its fee (and the fee paid from the account), the amount
+// out of the account (`addOut`) or into it with the coupon (`addIn`), and the amount with the
+// coupon in the total (`addTotal`).
+void addMove(StatSet &set, const Bill &bill, const StatSet &item, qint64 accountId, double amount,
+    Adder addOut, Adder addIn, Adder addTotal)
+{
+    if (item.transferFee > 0) {
+        set.addTransferFee(item.transferFee);
+        if (bill.fromid == accountId)
+            set.addTransferFeeOut(item.transferFee);
+    }
+    const double withCoupon = amount + item.coupon;
+    if (bill.fromid == accountId)
+        (set.*addOut)(amount);
+    else if (bill.targetid == accountId)
+        (set.*addIn)(withCoupon);
+    (set.*addTotal)(withCoupon);
+}
+
 } // namespace
 
 AbsRangeBillList::AbsRangeBillList(std::optional<Asset> account)
@@ -319,34 +340,14 @@ void AbsRangeBillList::addFigures(StatSet &set, const Bill &bill, const StatSet 
         if (bill.hasBaoxiaoedOld() && bill.targetid == accountId)
             set.addBaoxiaoIn(bill.extra->baoxiaov >= 0 ? bill.extra->baoxiaov : bill.money);
         break;
-    case Bill::kTypeTransfer: {
-        if (item.transferFee > 0) {
-            set.addTransferFee(item.transferFee);
-            if (bill.fromid == accountId)
-                set.addTransferFeeOut(item.transferFee);
-        }
-        const double withCoupon = item.transfer + item.coupon;
-        if (bill.fromid == accountId)
-            set.addTransferOut(item.transfer);
-        else if (bill.targetid == accountId)
-            set.addTransferIn(withCoupon);
-        set.addTransfer(withCoupon);
+    case Bill::kTypeTransfer:
+        addMove(set, bill, item, accountId, item.transfer, &StatSet::addTransferOut,
+            &StatSet::addTransferIn, &StatSet::addTransfer);
         break;
-    }
-    case Bill::kTypeCreditRepay: {
-        if (item.transferFee > 0) {
-            set.addTransferFee(item.transferFee);
-            if (bill.fromid == accountId)
-                set.addTransferFeeOut(item.transferFee);
-        }
-        const double withCoupon = item.creditHuanKuan + item.coupon;
-        if (bill.fromid == accountId)
-            set.addCreditHuanKuanOut(item.creditHuanKuan);
-        else if (bill.targetid == accountId)
-            set.addCreditHuanKuanIn(withCoupon);
-        set.addCreditHuanKuan(withCoupon);
+    case Bill::kTypeCreditRepay:
+        addMove(set, bill, item, accountId, item.creditHuanKuan, &StatSet::addCreditHuanKuanOut,
+            &StatSet::addCreditHuanKuanIn, &StatSet::addCreditHuanKuan);
         break;
-    }
     case Bill::kTypeDebtReceive:
         set.addZhaiwuShouKuanIn(bill.getMoneyInBase(QString(), baseCurrency));
         break;

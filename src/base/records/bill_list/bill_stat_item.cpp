@@ -6,6 +6,26 @@
 
 #include <cmath>
 
+namespace {
+
+using Adder = void (StatSet::*)(double);
+
+// The amount less its refunds. Refunds beyond the amount leave 0 and add the excess through
+// `addExcess` (refund income for an expense, refund spend for an income) when the bill counts.
+double netOfRefunds(StatSet &set, double amount, double refunds, bool counted, Adder addExcess)
+{
+    if (!(refunds > 0))
+        return amount;
+    const double n = Decimal::sub(amount, refunds);
+    if (n > 0)
+        return n;
+    if (counted)
+        (set.*addExcess)(std::fabs(n));
+    return 0;
+}
+
+} // namespace
+
 BillStatItem BillStatItem::fromBill(const Bill &bill, const QString &convertCurrency)
 {
     return fromBill2(bill, false, convertCurrency);
@@ -39,46 +59,18 @@ BillStatItem BillStatItem::fromBill2(
     switch (bill.type) {
     case Bill::kTypeSpend:
     case Bill::kTypeInterestSpend:
-        if (r > 0) {
-            const double n = Decimal::sub(a, r);
-            if (n > 0) {
-                a = n;
-            } else {
-                if (counted)
-                    set.addRefundIncome(std::fabs(n));
-                a = 0;
-            }
-        }
+        a = netOfRefunds(set, a, r, counted, &StatSet::addRefundIncome);
         if (counted)
             set.addPureSpend(a);
         break;
     case Bill::kTypeIncome:
     case Bill::kTypeInterestIncome:
-        if (r > 0) {
-            const double n = Decimal::sub(a, r);
-            if (n > 0) {
-                a = n;
-            } else {
-                if (counted)
-                    set.addRefundSpend(std::fabs(n));
-                a = 0;
-            }
-        }
+        a = netOfRefunds(set, a, r, counted, &StatSet::addRefundSpend);
         if (counted)
             set.addPureIncome(a);
         break;
     case Bill::kTypeBaoxiao: {
-        double b = a;
-        if (r > 0) {
-            const double n = Decimal::sub(a, r);
-            if (n > 0) {
-                b = n;
-            } else {
-                if (counted)
-                    set.addRefundIncome(std::fabs(n));
-                b = 0;
-            }
-        }
+        const double b = netOfRefunds(set, a, r, counted, &StatSet::addRefundIncome);
         set.addTotalBaoXiao(b);
         set.addBaoxiaoWithRefund(a);
         if (!bill.hasBaoxiaoedCompat()) {
