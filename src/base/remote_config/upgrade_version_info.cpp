@@ -34,21 +34,21 @@ std::optional<QStringList> UpgradeVersionInfo::parseJsonLogs(const Json &value)
     return logs;
 }
 
-QString UpgradeVersionInfo::getIgnoreKey() const
+QString UpgradeVersionInfo::ignoreKey(qint64 versionCode)
 {
     return QStringLiteral("configkit_ignore_version_") + QString::number(versionCode);
 }
 
-bool UpgradeVersionInfo::isIgnored() const
+bool UpgradeVersionInfo::isIgnored(qint64 versionCode)
 {
     try {
-        return KV::getSysBool(getIgnoreKey());
+        return KV::getSysBool(ignoreKey(versionCode));
     } catch (const KvTypeError &) {
         return false;
     }
 }
 
-void UpgradeVersionInfo::markIgnored() const
+void UpgradeVersionInfo::markIgnored(qint64 versionCode)
 {
-    KV::saveSysBool(getIgnoreKey(), true);
+    KV::saveSysBool(ignoreKey(versionCode), true);
 }

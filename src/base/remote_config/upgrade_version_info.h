@@ -27,9 +27,16 @@ public:
     // none for anything but a list.
     static std::optional<QStringList> parseJsonLogs(const Json &value);
 
-    QString getIgnoreKey() const;
+    // "Not Now" of the upgrade dialog, kept per device under "configkit_ignore_version_" + the
+    // version code, as a boolean. The dialog sets it through markIgnored(versionCode).
+    QString getIgnoreKey() const { return ignoreKey(versionCode); }
     // Whether the user chose "Not Now" for this version.
-    bool isIgnored() const;
+    bool isIgnored() const { return isIgnored(versionCode); }
     // Records "Not Now" for this version, so that its offer is not shown again.
-    void markIgnored() const;
+    void markIgnored() const { markIgnored(versionCode); }
+
+    static QString ignoreKey(qint64 versionCode);
+    // A stored value of another kind counts as not set aside.
+    static bool isIgnored(qint64 versionCode);
+    static void markIgnored(qint64 versionCode);
 };

@@ -3,7 +3,7 @@
 #include "base/links/goto_handler.h"
 #include "base/intl/s.h"
 #include "gui/kit/themed_label.h"
-#include "base/settings/kv.h"
+#include "base/remote_config/upgrade_version_info.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -114,7 +114,7 @@ UpgradeVersionDialog::UpgradeVersionDialog(UpgradeDialogData offer, QWidget *par
     connect(ignore_, &QAbstractButton::clicked, this, [this] {
         const qint64 code = offer_.versionCode;
         closeRoute(this);
-        KV::setBool(ignoreKey(code), true);
+        UpgradeVersionInfo::markIgnored(code);
     });
     connect(download_, &QAbstractButton::clicked, this,
         [this] { closeAndOpen(this, offer_.downloadUrl); });
@@ -123,14 +123,4 @@ UpgradeVersionDialog::UpgradeVersionDialog(UpgradeDialogData offer, QWidget *par
 void UpgradeVersionDialog::show(QWidget *context, UpgradeDialogData offer)
 {
     showUndismissible(context, new UpgradeVersionDialog(std::move(offer)));
-}
-
-QString UpgradeVersionDialog::ignoreKey(qint64 versionCode)
-{
-    return QStringLiteral("configkit_ignore_version_") + QString::number(versionCode);
-}
-
-bool UpgradeVersionDialog::isIgnored(qint64 versionCode)
-{
-    return KV::getBool(ignoreKey(versionCode));
 }

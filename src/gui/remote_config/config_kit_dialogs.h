@@ -56,8 +56,8 @@ private:
 // The content of the upgrade dialog: the offer's title (or "New Version Incoming!") in the
 // app-bar title style, the version name, "-" and the version code in small text, 12 of space,
 // one line per change-log entry (4 of space above and below), and a row with "Not Now" at the
-// start (closes the dialog and sets the version aside for good: "configkit_ignore_version_" +
-// version code) and bold "Update Now" at the end (closes it and opens the download link through
+// start (closes the dialog and sets the version aside for good: UpgradeVersionInfo::markIgnored)
+// and bold "Update Now" at the end (closes it and opens the download link through
 // the in-app links).
 class UpgradeVersionDialog : public QWidget
 {
@@ -66,10 +66,6 @@ public:
     explicit UpgradeVersionDialog(UpgradeDialogData offer, QWidget *parent = nullptr);
 
     static void show(QWidget *context, UpgradeDialogData offer);
-
-    // The setting that marks a version as set aside, and whether it is.
-    static QString ignoreKey(qint64 versionCode);
-    static bool isIgnored(qint64 versionCode);
 
     QAbstractButton *ignoreButton() const { return ignore_; }
     QAbstractButton *downloadButton() const { return download_; }

@@ -1,7 +1,9 @@
 #include "gui/remote_config/config_kit_dialogs.h"
 
-#include "support/kit_fixture.h"
+#include "base/remote_config/upgrade_version_info.h"
 #include "base/settings/kv.h"
+
+#include "support/kit_fixture.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_settings.h"
 
@@ -65,12 +67,12 @@ TEST_F(ConfigKitDialogsTest, NotNowSetsTheVersionAsideAndUpdateOpensTheDownload)
     EXPECT_EQ(dialog->changeLogLabels().at(1)->text(), QStringLiteral("New charts"));
     EXPECT_EQ(
         dialog->findChildren<QLabel *>().first()->text(), QStringLiteral("New Version Incoming!"));
-    EXPECT_FALSE(UpgradeVersionDialog::isIgnored(1400));
+    EXPECT_FALSE(UpgradeVersionInfo::isIgnored(1400));
     dialog->ignoreButton()->click();
     EXPECT_EQ(nav->depth(), 1);
-    EXPECT_TRUE(UpgradeVersionDialog::isIgnored(1400));
+    EXPECT_TRUE(UpgradeVersionInfo::isIgnored(1400));
     EXPECT_TRUE(KV::getBool(QStringLiteral("configkit_ignore_version_1400")));
-    EXPECT_FALSE(UpgradeVersionDialog::isIgnored(1401));
+    EXPECT_FALSE(UpgradeVersionInfo::isIgnored(1401));
     EXPECT_TRUE(opener.opened().isEmpty());
 
     UpgradeVersionDialog::show(home, offer);
