@@ -1,5 +1,6 @@
 #include "base/config/api_configs.h"
 
+#include "base/config/image_host_config.h"
 #include "base/settings/kv.h"
 
 #include <QDebug>
@@ -10,7 +11,6 @@ const QString kDefaultShareBookUrl = QStringLiteral("https://www.nelvox.example/
 const QString kDefaultRepeatTaskUrl = QStringLiteral("https://www.nelvox.example/guide/repeattask");
 const QString kDefaultInstallmentUrl
     = QStringLiteral("https://www.nelvox.example/guide/installment");
-const QString kDefaultImageHost = QStringLiteral("https://img.nelvox.example/");
 const QString kDefaultProfileLink = QStringLiteral("https://social.nelvox.example/nelvox");
 
 QString textOr(const QString &name, const QString &def)
@@ -92,7 +92,7 @@ QString ApiConfigs::getInstallmentGuideUrl()
 
 QString ApiConfigs::getCoverImageHost()
 {
-    return textOr(QStringLiteral("pub_image_host"), kDefaultImageHost);
+    return textOr(QStringLiteral("pub_image_host"), ImageHostConfig::imageHost());
 }
 
 std::optional<QString> ApiConfigs::getAppBeiAn()

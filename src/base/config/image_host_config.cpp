@@ -76,3 +76,8 @@ void ImageHostConfig::resetCaches()
 {
     state().location.reset();
 }
+
+QString ImageHostConfig::imageHost()
+{
+    return QStringLiteral("https://img.nelvox.example/");
+}

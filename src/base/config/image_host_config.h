@@ -6,7 +6,7 @@
 #include <functional>
 
 // The device's region: the Chinese mainland (region mark "") or overseas ("xp" in the system
-// setting "client_location_mark"). It selects the API host set.
+// setting "client_location_mark"). It selects the API host set. The image host is here too.
 class ImageHostConfig
 {
 public:
@@ -29,4 +29,8 @@ public:
 
     static void setLocationLogger(LocationLogger logger);
     static void resetCaches();
+
+    // The host of bill and cover images, ending in "/": an image key that is not a whole
+    // address goes after it.
+    static QString imageHost();
 };

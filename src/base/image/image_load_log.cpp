@@ -1,8 +1,7 @@
 #include "base/image/image_load_log.h"
 
+#include "base/config/image_host_config.h"
 #include "base/utils/clock.h"
-
-const QString ImageLoadLog::kHostBase = QStringLiteral("https://img.nelvox.example/");
 
 QString ImageLoadProgress::toString() const
 {
@@ -17,6 +16,11 @@ ImageLoadLog::ImageLoadLog(QString imageUrl)
     : imageUrl_(std::move(imageUrl))
     , startTimeMs_(Clock::nowMs())
 { }
+
+QString ImageLoadLog::hostBase() const
+{
+    return ImageHostConfig::imageHost();
+}
 
 void ImageLoadLog::addProgress(std::optional<qint64> total, qint64 received)
 {

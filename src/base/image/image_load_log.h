@@ -21,9 +21,6 @@ struct ImageLoadProgress
 class ImageLoadLog
 {
 public:
-    // The base address of the default bill-image host, shown by the load-log view.
-    static const QString kHostBase;
-
     explicit ImageLoadLog(QString imageUrl);
 
     // Records one step. Once a step has reached the total the log is done and ignores further
@@ -31,7 +28,9 @@ public:
     void addProgress(std::optional<qint64> total, qint64 received);
 
     const QString &imageUrl() const { return imageUrl_; }
-    const QString &hostBase() const { return kHostBase; }
+    // The base address of the bill-image host (ImageHostConfig::imageHost), shown by the
+    // load-log view.
+    QString hostBase() const;
     const QList<ImageLoadProgress> &steps() const { return steps_; }
     bool done() const { return done_; }
     qint64 startTimeMs() const { return startTimeMs_; }

@@ -556,7 +556,7 @@ void Bill::sortBySourceBillTimeDesc(QList<Bill> &bills)
     });
 }
 
-QString Bill::getImageUrls(const QString &key, bool small)
+QString Bill::getImageUrls(const QString &key, bool small, const QString &host)
 {
     if (key.isEmpty())
         return QString();
@@ -565,7 +565,7 @@ QString Bill::getImageUrls(const QString &key, bool small)
     const bool huge = key.endsWith(QLatin1String("_hg"));
     const char *suffix
         = huge ? (small ? "!hugesm240" : "!huge") : (small ? "!webpsmall240" : "!webporigin");
-    return QLatin1String(kImageHost) + key + QLatin1String(suffix);
+    return host + key + QLatin1String(suffix);
 }
 
 Bill Bill::newPackBill(const Bill &firstMember)

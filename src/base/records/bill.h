@@ -64,9 +64,6 @@ public:
     static constexpr qint64 kPlatformRepeatV2 = 120;
     static constexpr qint64 kPlatformInstallment = 121;
 
-    // The image host in front of image keys that are not complete addresses.
-    static constexpr const char *kImageHost = "https://img.nelvox.example/";
-
     qint64 id = -1;
     QString userid = QStringLiteral("");
     qint64 bookId = -1;
@@ -189,8 +186,10 @@ public:
     static void sortByMoney(QList<Bill> &bills);
     static void sortBySourceBillTimeDesc(QList<Bill> &bills);
 
-    // The display address of an image key; null for a null or empty key.
-    static QString getImageUrls(const QString &key, bool small);
+    // The display address of an image key: a whole address as it is, another key after `host`
+    // (the image host, ImageHostConfig::imageHost) with the suffix of its size; null for a
+    // null or empty key.
+    static QString getImageUrls(const QString &key, bool small, const QString &host);
 
     // Pack bills: a type-22 bill over consecutive reimbursement records of one pack and account.
     static Bill newPackBill(const Bill &firstMember);

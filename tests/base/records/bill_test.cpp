@@ -1,5 +1,6 @@
 #include "base/records/asset.h"
 #include "base/records/bill.h"
+#include "base/config/image_host_config.h"
 
 #include "support/fake_clock.h"
 #include "base/intl/s.h"
@@ -271,14 +272,14 @@ TEST(Bill, Sorting)
 
 TEST(Bill, ImageAddresses)
 {
-    const QString host = QString::fromLatin1(Bill::kImageHost);
-    EXPECT_TRUE(Bill::getImageUrls(QString(), true).isNull());
-    EXPECT_TRUE(Bill::getImageUrls("", false).isNull());
-    EXPECT_EQ(Bill::getImageUrls("https://x/a.png", true), "https://x/a.png");
-    EXPECT_EQ(Bill::getImageUrls("k", true), host + "k!webpsmall240");
-    EXPECT_EQ(Bill::getImageUrls("k", false), host + "k!webporigin");
-    EXPECT_EQ(Bill::getImageUrls("k_hg", true), host + "k_hg!hugesm240");
-    EXPECT_EQ(Bill::getImageUrls("k_hg", false), host + "k_hg!huge");
+    const QString host = ImageHostConfig::imageHost();
+    EXPECT_TRUE(Bill::getImageUrls(QString(), true, host).isNull());
+    EXPECT_TRUE(Bill::getImageUrls("", false, host).isNull());
+    EXPECT_EQ(Bill::getImageUrls("https://x/a.png", true, host), "https://x/a.png");
+    EXPECT_EQ(Bill::getImageUrls("k", true, host), host + "k!webpsmall240");
+    EXPECT_EQ(Bill::getImageUrls("k", false, host), host + "k!webporigin");
+    EXPECT_EQ(Bill::getImageUrls("k_hg", true, host), host + "k_hg!hugesm240");
+    EXPECT_EQ(Bill::getImageUrls("k_hg", false, host), host + "k_hg!huge");
 }
 
 TEST(Bill, PackBillsSumTheirMembersWithoutChangingThem)
