@@ -14,8 +14,8 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <deque>
+#include <iterator>
 
 namespace {
 
