@@ -180,6 +180,11 @@ const Sample kSamples[] = {
     { "bill_item_not_sync", &S::bill_item_not_sync, "[Not Synchronized]", "[未同步]" },
     { "security_code_step_1", &S::security_code_step_1, "Step 1: Enter Password",
         "第1步：请输入密码" },
+    { "auth_failed_guide", &S::auth_failed_guide,
+        "If you are unable to verify securely, you will not be able to access Nelvox. You can "
+        "choose to log out and log back in. Security verification will be reset",
+        "如果无法进行安全验证，将不能进入纳沃，可选择退出登录，"
+        "然后重新登录，同时，安全验证将被重置" },
     { "installment_pre_pay_rule1", &S::installment_pre_pay_rule1,
         "1. Upon repayment, the installment plan will be marked as terminated, and no further "
         "billing for the remaining periods will occur.",
