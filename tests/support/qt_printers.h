@@ -2,6 +2,7 @@
 
 // GoogleTest printers for Qt values, so that failed expectations show readable text.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,11 @@
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QSize &size, std::ostream *os)
+{
+    *os << size.width() << 'x' << size.height();
 }
 
 inline void PrintTo(const QStringList &list, std::ostream *os)

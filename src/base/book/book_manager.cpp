@@ -32,7 +32,13 @@ Book BookManager::newDefaultBook(const QString &userId) const
 Book BookManager::getDefaultBook()
 {
     const QString userId = AccountManager::accountManager().getLoginUserId();
-    const qint64 storedId = KV::getUserInt(QLatin1String(kKeyCurrentBookId), -1);
+    qint64 storedId = -1;
+    try {
+        storedId = KV::getUserInt(QLatin1String(kKeyCurrentBookId), -1);
+    } catch (const KvTypeError &e) {
+        // Not a book id: no choice stored, the default book is current.
+        qWarning() << "=====stored current book is not an id:" << e.what();
+    }
     try {
         const std::optional<Book> book = BookDao(db_).findByUserAndId(storedId, userId);
         // A hidden book cannot be chosen: hiding the current book leaves it.

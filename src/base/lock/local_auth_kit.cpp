@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <limits>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -17,6 +19,10 @@ namespace {
 const QString kModeKey = QStringLiteral("securityProtect");
 const QString kCodeKey = QStringLiteral("securityPinCode");
 const QString kBioKey = QStringLiteral("isBioAuthOpen");
+
+// The mode a damaged setting (not an integer, or beyond the range of modes) is given: one that
+// nothing writes, so it locks with the code panel and its forgotten-code way out.
+constexpr int kUnknownMode = 0;
 
 constexpr int kIterations = 100000;
 constexpr int kSaltSize = 16;
@@ -57,12 +63,22 @@ void LocalAuthKit::init()
 {
     int mode = kSecurityProtectNone;
     try {
-        mode = int(KV::getUserInt(kModeKey, kSecurityProtectNone));
-        if (mode == kSecurityProtectNone && KV::getUserBool(kBioKey))
-            mode = 1;
+        const qint64 stored = KV::getUserInt(kModeKey, kSecurityProtectNone);
+        // Narrowed, a number beyond the range of modes could turn into -1 and open the lock.
+        const bool isInt = stored >= std::numeric_limits<int>::min()
+            && stored <= std::numeric_limits<int>::max();
+        mode = isInt ? int(stored) : kUnknownMode;
     } catch (const KvTypeError &e) {
-        qWarning() << "=====app lock settings unreadable:" << e.what();
-        mode = kSecurityProtectNone;
+        qWarning() << "=====app lock mode is not an integer, locking:" << e.what();
+        mode = kUnknownMode;
+    }
+    if (mode == kSecurityProtectNone) {
+        try {
+            if (KV::getUserBool(kBioKey))
+                mode = 1;
+        } catch (const KvTypeError &e) {
+            qWarning() << "=====biometric lock flag is not an integer, taken as off:" << e.what();
+        }
     }
     currentMode() = mode;
 }

@@ -36,7 +36,8 @@ public:
     // Loads the mode of the now signed-in user. A stored mode outside -1, 1, 2, 3 (which
     // nothing writes) is kept: it still locks, and the lock page shows it the code panel with
     // its forgotten-code way out, so a damaged setting neither opens the lock nor shuts the
-    // user out for good.
+    // user out for good. A mode that is no integer, or lies beyond the range of int, is such a
+    // damaged setting too (mode 0).
     static void init();
     static bool isNotSet() { return securityType() == kSecurityProtectNone; }
     // True when `lastAuth` is never, or more than 60,000 ms ago on either clock.

@@ -1,10 +1,15 @@
 #include "base/startup/window_geometry.h"
 
+#include "base/settings/kv.h"
+
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSize>
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -63,4 +68,36 @@ QSizeF WindowGeometry::startSize(
     const double width = storedWidth.value_or(kDefaultWidth);
     const double height = storedHeight.value_or(kDefaultHeight);
     return { std::min(width, monitorLimit.width()), std::min(height, monitorLimit.height()) };
+}
+
+std::optional<double> WindowGeometry::storedSide(const QString &key)
+{
+    std::optional<double> side;
+    try {
+        if (!KV::containsKey(key))
+            return std::nullopt;
+        try {
+            side = KV::getSysDouble(key);
+        } catch (const KvTypeError &) {
+            // Written as an integer (by hand, or by another writer): still a size.
+            side = double(KV::getSysInt(key).value_or(0));
+        }
+    } catch (const std::exception &e) {
+        qWarning() << "=====stored window size unreadable, using the default:" << key << e.what();
+        return std::nullopt;
+    }
+    if (!side || !std::isfinite(*side) || *side <= 0 || *side > kMaximumStoredSide) {
+        qWarning() << "=====stored window size out of range, using the default:" << key
+                   << side.value_or(0);
+        return std::nullopt;
+    }
+    return side;
+}
+
+bool WindowGeometry::storeSize(const QSize &size)
+{
+    KV::Batch batch;
+    KV::saveSysDouble(kWidthKey, size.width());
+    KV::saveSysDouble(kHeightKey, size.height());
+    return batch.commit();
 }

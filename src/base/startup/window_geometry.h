@@ -2,8 +2,11 @@
 
 #include <QList>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
+
+class QSize;
 
 // A display as the platform reports it, in logical pixels.
 struct DisplayInfo
@@ -34,7 +37,7 @@ public:
     QList<DisplayInfo> displays() const override;
 };
 
-// The start size of the window.
+// The start size of the window, and the size stored for the next start.
 class WindowGeometry
 {
 public:
@@ -42,6 +45,18 @@ public:
     static constexpr double kDefaultHeight = 700;
     static constexpr int kMinimumWidth = 400;
     static constexpr int kMinimumHeight = 500;
+    // A stored side above this is taken for damage, not for a size.
+    static constexpr double kMaximumStoredSide = 65535;
+    // The system settings of the stored size, written as doubles.
+    static inline const QString kWidthKey = QStringLiteral("window_last_w");
+    static inline const QString kHeightKey = QStringLiteral("window_last_h");
+
+    // One side of the stored size, read leniently: an integer or a double above 0 and at most
+    // kMaximumStoredSide. Anything else (nothing stored, a text, 0 or less, an absurd number, a
+    // store that cannot be read) gives none, so that the side takes its default.
+    static std::optional<double> storedSide(const QString &key);
+    // Stores `size` for the next start, both sides in one file write; whether it was written.
+    static bool storeSize(const QSize &size);
 
     // The smallest visible width and the smallest visible height among the displays, each axis on
     // its own (1920 x 1040 and 1280 x 1400 give 1280 x 1040). A display without a visible size

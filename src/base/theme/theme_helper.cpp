@@ -2,9 +2,17 @@
 
 #include "base/settings/kv.h"
 
+#include <QDebug>
+
 QString ThemeHelper::getThemeId()
 {
-    return KV::getSysString(kSettingKey).value_or(QString());
+    try {
+        return KV::getSysString(kSettingKey).value_or(QString());
+    } catch (const KvTypeError &e) {
+        // Not a text of ours: the theme follows the platform, as with no choice.
+        qWarning() << "=====stored theme is not a text:" << e.what();
+        return QString();
+    }
 }
 
 void ThemeHelper::setTheme(const std::optional<QString> &id)

@@ -17,7 +17,7 @@ public:
     static inline const QString kDark = QStringLiteral("dblack");
     static inline const QString kLight = QStringLiteral("white");
 
-    // The stored id; empty when none is stored.
+    // The stored id; empty when none is stored or the stored value is not a text.
     static QString getThemeId();
     // Stores `id`; none (or an empty id) removes the stored one ("System"). Does not change
     // themeProvider(): the caller sets it.

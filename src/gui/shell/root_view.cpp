@@ -1,19 +1,35 @@
 #include "gui/shell/root_view.h"
 
-#include "gui/kit/toast_overlay.h"
 #include "base/settings/kv.h"
+#include "gui/kit/toast_overlay.h"
 #include "gui/shell/fps_overlay.h"
 #include "gui/shell/main_app.h"
 #include "gui/theme/app_theme.h"
 
+#include <QDebug>
 #include <QResizeEvent>
+
+namespace {
+
+// The frame-rate overlay is shown only when "enable_fps" holds the integer 1.
+bool fpsOverlayEnabled()
+{
+    try {
+        return KV::getSysInt(QStringLiteral("enable_fps")).value_or(0) == 1;
+    } catch (const KvTypeError &e) {
+        qWarning() << "=====frame-rate overlay setting is not an integer:" << e.what();
+        return false;
+    }
+}
+
+} // namespace
 
 RootView::RootView(QWidget *parent)
     : QWidget(parent)
     , app_(new MainApp(this))
     , toasts_(new ToastOverlay(this))
 {
-    if (KV::getSysInt(QStringLiteral("enable_fps")).value_or(0) == 1)
+    if (fpsOverlayEnabled())
         fps_ = new FpsOverlay(this);
     toasts_->raise();
     if (fps_)

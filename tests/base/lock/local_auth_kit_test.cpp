@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void signIn(const QString &id)
@@ -152,5 +154,39 @@ TEST(LocalAuthKit, DamagedDigestNeverMatches)
     for (const QString &bad : { QString(), QStringLiteral("pbkdf2_sha256$1$$"), otherScheme,
              good.left(good.size() - 8), QStringLiteral("pbkdf2_sha256$-5$AAAA$AAAA") }) {
         EXPECT_FALSE(LocalAuthKit::verifyDigest(QStringLiteral("1234"), bad)) << bad.toStdString();
+    }
+}
+
+TEST(LocalAuthKit, ADamagedModeLocksAndADamagedBiometricFlagIsOff)
+{
+    TempSettings settings;
+    const QString mode = QStringLiteral("securityProtect");
+    const QString bio = QStringLiteral("isBioAuthOpen");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> store;
+        int expected;
+    };
+    const Case cases[] = {
+        { "mode as a text", [&] { KV::setString(mode, QStringLiteral("-1")); }, 0 },
+        { "mode as a double", [&] { KV::setDouble(mode, 2.0); }, 0 },
+        // Narrowed to int these would read -1 (none) and 2.
+        { "mode beyond int that narrows to none", [&] { KV::setInt(mode, 4294967295LL); }, 0 },
+        { "mode beyond int that narrows to a code", [&] { KV::setInt(mode, 4294967298LL); }, 0 },
+        { "biometric flag as a text", [&] { KV::setString(bio, QStringLiteral("1")); }, -1 },
+        { "biometric flag junk beside a code mode",
+            [&] {
+                KV::setInt(mode, 2);
+                KV::setDouble(bio, 1.0);
+            },
+            2 },
+    };
+    for (const Case &c : cases) {
+        KV::remove(mode);
+        KV::remove(bio);
+        c.store();
+        LocalAuthKit::init();
+        EXPECT_EQ(LocalAuthKit::securityType(), c.expected) << c.name;
     }
 }

@@ -1,8 +1,14 @@
 #include "base/startup/window_geometry.h"
 
+#include "base/settings/kv.h"
+#include "support/temp_settings.h"
+
+#include <QSize>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -55,4 +61,48 @@ TEST(WindowGeometry, WithoutDisplaysTheLimitIsInfinite)
     const QSizeF limit = WindowGeometry::monitorLimit({});
     EXPECT_TRUE(std::isinf(limit.width()));
     EXPECT_TRUE(std::isinf(limit.height()));
+}
+
+TEST(WindowGeometry, StoredSidesAreReadLenientlyAndJunkGivesTheDefault)
+{
+    TempSettings settings;
+    const QString key = WindowGeometry::kWidthKey;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> store;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        { "nothing stored", [] {}, std::nullopt },
+        { "a double", [&] { KV::setDouble(key, 1024.5); }, 1024.5 },
+        { "an integer is a size too", [&] { KV::setInt(key, 420); }, 420.0 },
+        { "the largest side", [&] { KV::setInt(key, 65535); }, 65535.0 },
+        { "a text", [&] { KV::setString(key, QStringLiteral("1200")); }, std::nullopt },
+        { "zero", [&] { KV::setInt(key, 0); }, std::nullopt },
+        { "negative", [&] { KV::setDouble(key, -5); }, std::nullopt },
+        { "absurdly large double", [&] { KV::setDouble(key, 1e300); }, std::nullopt },
+        { "absurdly large integer", [&] { KV::setInt(key, INT64_MAX); }, std::nullopt },
+        { "just above the largest side", [&] { KV::setInt(key, 65536); }, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        KV::remove(key);
+        c.store();
+        EXPECT_EQ(WindowGeometry::storedSide(key), c.expected) << c.name;
+    }
+
+    // A store that cannot be read gives the default rather than an error.
+    KV::close();
+    EXPECT_EQ(WindowGeometry::storedSide(key), std::nullopt);
+    settings.reopen();
+}
+
+TEST(WindowGeometry, StoredSizeIsReadBackAtTheNextStart)
+{
+    TempSettings settings;
+    EXPECT_TRUE(WindowGeometry::storeSize(QSize(900, 650)));
+    settings.reopen();
+    EXPECT_EQ(KV::getSysDouble(WindowGeometry::kWidthKey), 900.0) << "written as a double";
+    EXPECT_EQ(WindowGeometry::storedSide(WindowGeometry::kWidthKey), 900.0);
+    EXPECT_EQ(WindowGeometry::storedSide(WindowGeometry::kHeightKey), 650.0);
 }
