@@ -1,10 +1,11 @@
 #include "gui/shell/main_window.h"
 
-#include "base/settings/kv.h"
-#include "gui/shell/root_view.h"
+#include "base/startup/home_window_listener.h"
 #include "base/startup/window_geometry.h"
+#include "gui/shell/root_view.h"
 #include "gui/theme/app_theme.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QIcon>
@@ -13,19 +14,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-const QString kWidthKey = QStringLiteral("window_last_w");
-const QString kHeightKey = QStringLiteral("window_last_h");
-
-} // namespace
-
-void HomeWindowListener::onWindowResized(const QSize &size)
-{
-    KV::saveSysDouble(kWidthKey, size.width());
-    KV::saveSysDouble(kHeightKey, size.height());
-}
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
@@ -48,8 +36,8 @@ void MainWindow::setRootView(RootView *root)
 
 void MainWindow::prepare()
 {
-    const std::optional<double> storedW = KV::getSysDouble(kWidthKey);
-    const std::optional<double> storedH = KV::getSysDouble(kHeightKey);
+    const std::optional<double> storedW = WindowGeometry::storedSide(WindowGeometry::kWidthKey);
+    const std::optional<double> storedH = WindowGeometry::storedSide(WindowGeometry::kHeightKey);
     const QSizeF limit = WindowGeometry::monitorLimit(ScreenSource::current().displays());
     const QSizeF start = WindowGeometry::startSize(storedW, storedH, limit);
     qDebug() << "window start size" << start << "monitor limit" << limit << "stored"
@@ -63,7 +51,7 @@ void MainWindow::prepare()
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    listener_.emplace();
+    listener_ = std::make_unique<HomeWindowListener>();
     show();
     raise();
     activateWindow();
@@ -82,4 +70,11 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (listener_)
         listener_->onWindowResized(event->size());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (listener_)
+        listener_->onWindowClose();
+    QWidget::closeEvent(event);
 }

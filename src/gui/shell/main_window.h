@@ -2,22 +2,16 @@
 
 #include <QWidget>
 
-#include <optional>
+#include <memory>
 
+class HomeWindowListener;
 class RootView;
 
-// Stores the window's size on every resize ("window_last_w", "window_last_h"), so the next
-// start opens at the size the user left it; every other window event is ignored.
-class HomeWindowListener
-{
-public:
-    void onWindowResized(const QSize &size);
-};
-
 // The one window of the application. `prepare` gives it its start size (the stored size, each
-// axis limited to the smallest display), centres it on the primary screen with a minimum size
-// of 400 x 500, applies the theme's brightness and then shows it; from then on every resize is
-// stored.
+// axis limited to the smallest display; 1200 x 700 for a side stored as anything but a usable
+// size), centres it on the primary screen with a minimum size of 400 x 500, applies the theme's
+// brightness and then shows it; from then on its size is stored when resizing pauses and when it
+// closes (HomeWindowListener).
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -38,9 +32,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     RootView *root_ = nullptr;
-    std::optional<HomeWindowListener> listener_;
+    std::unique_ptr<HomeWindowListener> listener_;
     bool darkFrame_ = false;
 };

@@ -5,6 +5,7 @@
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/root_view.h"
+#include "base/startup/home_window_listener.h"
 #include "base/startup/window_geometry.h"
 
 #include "base/intl/display_language.h"
@@ -12,12 +13,15 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/toast_overlay.h"
 #include "base/settings/kv.h"
+#include "support/fixed_screens.h"
 #include "support/temp_settings.h"
 #include "gui/theme/app_theme.h"
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QPointer>
 
@@ -26,21 +30,6 @@
 #include <cmath>
 
 namespace {
-
-class FixedScreens final : public ScreenSource
-{
-public:
-    explicit FixedScreens(QList<DisplayInfo> displays)
-        : displays_(std::move(displays))
-    {
-        ScreenSource::install(this);
-    }
-    ~FixedScreens() override { ScreenSource::install(nullptr); }
-    QList<DisplayInfo> displays() const override { return displays_; }
-
-private:
-    QList<DisplayInfo> displays_;
-};
 
 class MainAppTest : public ::testing::Test
 {
@@ -90,11 +79,12 @@ TEST_F(MainAppTest, StartUpShowsTheHomePageInAWindowOfTheStoredSizeLimitedByTheD
     themeProvider().set(QString());
     EXPECT_FALSE(window->isDarkFrame());
 
-    // Every resize is stored, and the next start opens at it.
+    // The last size is stored (at the latest when the window closes), and the next start opens
+    // at it.
     window->resize(900, 650);
+    window->close();
     EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_w")), 900.0);
     EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_h")), 650.0);
-    window->close();
     AppShell again;
     QCoro::waitFor(again.start());
     EXPECT_EQ(again.window()->size(), QSize(900, 650));
@@ -157,4 +147,35 @@ TEST_F(MainAppTest, TheFrameRateOverlayIsShownOnlyWhenTheSettingIsOne)
     EXPECT_EQ(root.fpsOverlay(), nullptr);
     // The toast overlay of the root is the application's toast presenter.
     EXPECT_EQ(ToastPresenter::current(), root.toastOverlay());
+}
+
+TEST_F(MainAppTest, WindowSizeIsStoredWhenResizingPausesAndWhenTheWindowCloses)
+{
+    FixedScreens screens({ DisplayInfo { QSizeF(1920, 1080), QSizeF(1920, 1040), 1.0 } });
+    const auto fileText = [this] {
+        QFile file(settings.settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto waitForPause = [] {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < HomeWindowListener::kPauseMs * 3)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+
+    MainWindow window;
+    window.prepare();
+    const QByteArray before = fileText();
+    for (int width = 800; width <= 1000; width += 20)
+        window.resize(width, 640);
+    EXPECT_EQ(fileText(), before) << "the file is not written while the window is resized";
+    waitForPause();
+    EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_w")), 1000.0);
+    EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_h")), 640.0);
+
+    window.resize(700, 600);
+    window.close();
+    settings.reopen();
+    EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_w")), 700.0);
+    EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_h")), 600.0);
 }
