@@ -1,11 +1,15 @@
 #include "base/native_channel/local_channel_server.h"
 #include "base/native_channel/native_method_channel.h"
+#include "base/utils/when_done.h"
 #include "gui/shell/app_shell.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/nelvox_application.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QMetaObject>
+
+#include <cstdio>
 
 namespace {
 
@@ -24,8 +28,10 @@ void activate(MainWindow *window)
 
 // The process: the view toolkit first, then the one-instance check of the call-back channel (a
 // second start hands its call to the running instance and ends), then the start-up steps (see
-// AppStartup), then the event loop. Nothing is done at shutdown: every change is stored when it
-// is made.
+// AppStartup), then the event loop. A start-up that ends without a window says why on the
+// standard error output and ends the process with 1, which releases the instance lock, so the
+// next start is a first start again. Nothing else is done at shutdown: every change is stored
+// when it is made (the window's size when the window closes).
 int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("nelvox"));
@@ -51,7 +57,15 @@ int main(int argc, char *argv[])
     QObject::connect(&channel, &LocalChannelServer::activationRequested, &app,
         [&shell] { activate(shell.window()); });
     // Every step of start-up finishes within the event loop; the window then lives until exit.
-    auto startup = shell.start();
+    whenDone(shell.start(), &app, [&shell](bool shown) {
+        if (shown)
+            return;
+        std::fprintf(stderr, "%s\n", qUtf8Printable(shell.noWindowMessage()));
+        std::fflush(stderr);
+        // Queued, so that it also ends a loop that has not started yet.
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    });
     // The call this start was made with waits on the channel until the home holder answers it.
     if (call)
         NativeMethodChannel::invoke(*call);

@@ -1,6 +1,11 @@
 #include "base/startup/app_startup.h"
 
+#include "base/crash/catcher.h"
+#include "base/utils/handled_errors.h"
+
 #include <QDebug>
+
+#include <exception>
 
 namespace {
 
@@ -26,16 +31,39 @@ AppStartup::Step AppStartup::asyncStep(QString name, std::function<QCoro::Task<>
     return Step { std::move(name), std::move(run) };
 }
 
-QCoro::Task<> AppStartup::run(std::vector<Step> steps)
+QCoro::Task<std::vector<AppStartup::Failure>> AppStartup::run(std::vector<Step> steps)
 {
+    std::vector<Failure> failures;
     for (const Step &s : steps) {
         if (!s.run) {
             qDebug().noquote() << "start-up: skipped" << s.name;
             continue;
         }
         qDebug().noquote() << "start-up:" << s.name;
-        co_await s.run();
+        std::exception_ptr error;
+        try {
+            co_await s.run();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            Failure failure { s.name, Catcher::describe(error) };
+            qWarning().noquote() << "=====start-up step" << failure.step
+                                 << "failed, going on without it:" << failure.error;
+            failures.push_back(std::move(failure));
+        }
     }
+    // Reported only now: the crash upload that sends handled errors is installed by the last
+    // step, and a failure of an earlier step must reach it too.
+    for (const Failure &failure : failures) {
+        try {
+            HandledErrors::report(
+                QStringLiteral("start-up step \"%1\" failed: %2").arg(failure.step, failure.error));
+        } catch (const std::exception &e) {
+            qWarning() << "=====start-up failure not reported:" << e.what();
+        }
+    }
+    co_return failures;
 }
 
 bool AppStartup::isTabletDevice()

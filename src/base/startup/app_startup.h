@@ -8,16 +8,22 @@
 
 // The start-up sequence of the process. Each step completes before the next begins, so the
 // settings store, the signed-in user and the current book are ready before the first page is
-// built:
+// built. A step that fails (throws) never stops the sequence: its error is logged, the later
+// steps run with the defaults of what it did not set up, and once all steps have run each failure
+// is reported as a handled error (the last step installs the crash upload that sends them):
 //  1. the view toolkit (the QApplication, made by main before anything else);
 //  2. the settings store;
 //  3. the signed-in user and his login token (a failure is only logged);
 //  4. process set-up: a. the launch time, b. the locale's money separators, c. the tablet test,
-//     d. the database factory, e. the proxy hook of the HTTP clients;
+//     d. the database factory, e. the proxy hook of the HTTP clients (the proxy setting read
+//     once), f. the user-log line of region switches;
 //  5. the current book;
 //  6. the window: stored size limited to the monitors, centred, shown;
-//  7. the root view: frame-rate overlay, state scope, toast overlay, application view;
-//  8. the trap for uncaught errors, which starts the application view.
+//  7. the root view: a. the page catalogue, b. the display language, c. frame-rate overlay,
+//     state scope, toast overlay, application view;
+//  8. the trap for uncaught errors.
+// Stored settings are read leniently on the way: a value of another kind or out of range counts
+// as not stored.
 class AppStartup
 {
 public:
@@ -33,9 +39,17 @@ public:
     // An asynchronous step.
     static Step asyncStep(QString name, std::function<QCoro::Task<>()> run);
 
+    // A step that threw: its name and the error's text.
+    struct Failure
+    {
+        QString step;
+        QString error;
+    };
+
     // Runs the steps in order, each after the previous one has completed. A step without a
-    // function is skipped.
-    static QCoro::Task<> run(std::vector<Step> steps);
+    // function is skipped. Never throws: gives the failures of the run, in order, after they
+    // were logged and reported through HandledErrors.
+    static QCoro::Task<std::vector<Failure>> run(std::vector<Step> steps);
 
     // Whether the device is a tablet (step 4c); always false on the desktop. Views read it to
     // choose larger sizes.

@@ -4,20 +4,27 @@
 #include "base/book/book_manager.h"
 #include "base/config/app_language.h"
 #include "base/config/configs.h"
+#include "base/config/server_host_config.h"
 #include "base/config/user_api_configs.h"
 #include "base/crash/catcher.h"
 #include "base/database/db_provider.h"
+#include "base/network/proxy/proxy_http_overrides.h"
 #include "base/settings/kv.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/theme/theme_helper.h"
+#include "base/userlog/location_switch_log.h"
+#include "base/utils/money/nx_money_formatter.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/root_view.h"
-#include "base/sync/data_syncer_v2.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
-#include "base/utils/money/nx_money_formatter.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFont>
+
+#include <stdexcept>
 
 AppShell::AppShell() = default;
 
@@ -54,9 +61,20 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
                 DBProvider::instance().setUserIdSource(
                     [] { return AccountManager::accountManager().getLoginUserId(); });
             }),
-        // Every HTTP client asks ProxyHttpOverrides for its proxy when it is built, so the
-        // proxy of the settings needs no installing here.
-        S::step(QStringLiteral("proxy hook"), {}),
+        // Every HTTP client asks ProxyHttpOverrides for its proxy when it is built; the setting
+        // is read once here so that the log says which proxy this run uses.
+        S::step(QStringLiteral("proxy hook"),
+            [] {
+                const QString proxy = ServerHostConfig::getServerProxy();
+                if (proxy.isEmpty())
+                    return;
+                if (ProxyHttpOverrides::parse(proxy))
+                    qDebug().noquote() << "start-up: requests go through the proxy" << proxy;
+                else
+                    qWarning().noquote() << "=====proxy setting unusable, no proxy:" << proxy;
+            }),
+        // Region switches are written to the user log.
+        S::step(QStringLiteral("region switch log"), [] { LocationSwitchLog::install(); }),
         S::step(QStringLiteral("current book"),
             [] {
                 BookManager::install();
@@ -68,13 +86,17 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
         S::step(QStringLiteral("window"),
             [this] {
                 initFonts();
+                // The stored theme choice, which the window's brightness follows at once.
+                themeProvider().set(ThemeHelper::getThemeId());
                 window_ = std::make_unique<MainWindow>();
                 window_->prepare();
             }),
+        S::step(QStringLiteral("page catalogue"), [] { PageCatalog::registerAll(); }),
+        S::step(QStringLiteral("display language"), [] { AppLanguage::init(); }),
         S::step(QStringLiteral("root view"),
             [this] {
-                PageCatalog::registerAll();
-                AppLanguage::init();
+                if (!window_)
+                    throw std::runtime_error("there is no window to hold the root view");
                 window_->setRootView(new RootView(window_.get()));
             }),
         // Reports of this run, and the report of a crash of the previous one, reach the service.
@@ -82,7 +104,30 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
     };
 }
 
-QCoro::Task<> AppShell::start()
+QCoro::Task<bool> AppShell::start()
 {
-    co_await AppStartup::run(startupSteps());
+    return start(startupSteps());
+}
+
+QCoro::Task<bool> AppShell::start(std::vector<AppStartup::Step> steps)
+{
+    failures_ = co_await AppStartup::run(std::move(steps));
+    co_return isWindowShown();
+}
+
+bool AppShell::isWindowShown() const
+{
+    return window_ && window_->isVisible() && window_->rootView();
+}
+
+QString AppShell::noWindowMessage() const
+{
+    QString text = QStringLiteral("Nelvox cannot show its window.");
+    if (failures_.empty())
+        text += QStringLiteral("\nNo start-up step reported an error.");
+    for (const AppStartup::Failure &failure : failures_) {
+        text += QStringLiteral("\nStart-up step \"%1\" failed: ").arg(failure.step);
+        text += failure.error;
+    }
+    return text;
 }

@@ -4,30 +4,43 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
 class MainWindow;
 
 // Starts the application: the start-up steps of AppStartup with the real services, ending with
-// the window showing the home page.
+// the window showing the home page. A failing step is logged, reported and passed over (see
+// AppStartup); whether the window came up at all is the answer of `start`.
 class AppShell
 {
 public:
     AppShell();
     ~AppShell();
 
-    // The steps in their order (settings store, user, process set-up, book, window, root view,
-    // trap for uncaught errors).
+    // The steps in their order (settings store, user, process set-up, book, window, page
+    // catalogue, display language, root view, trap for uncaught errors).
     std::vector<AppStartup::Step> startupSteps();
-    // Runs them; completes once the window shows its root view.
-    QCoro::Task<> start();
+    // Runs them; completes once every step has run, with whether the window shows its root view.
+    QCoro::Task<bool> start();
+    // Runs `steps` instead of the application's own (tests replace a step by a failing one).
+    QCoro::Task<bool> start(std::vector<AppStartup::Step> steps);
 
     MainWindow *window() const { return window_.get(); }
+    // Whether the window is shown with its root view.
+    bool isWindowShown() const;
+    // The steps that failed in the last start.
+    const std::vector<AppStartup::Failure> &failures() const { return failures_; }
+    // Why there is no window, for the standard error output of a start that ends: one line per
+    // failed step (or a line saying that no step failed).
+    QString noWindowMessage() const;
 
     // Fonts of the application: the icon font and the text family (see FontConfigs).
     static void initFonts();
 
 private:
     std::unique_ptr<MainWindow> window_;
+    std::vector<AppStartup::Failure> failures_;
 };
