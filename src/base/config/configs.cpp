@@ -3,6 +3,7 @@
 #include "base/settings/kv.h"
 #include "base/utils/clock.h"
 
+#include <QDebug>
 #include <QUuid>
 
 namespace {
@@ -39,7 +40,13 @@ QString Configs::getDeviceID()
     State &s = state();
     if (s.deviceId)
         return *s.deviceId;
-    QString id = KV::getSysString(kDeviceIdKey, QString());
+    QString id;
+    try {
+        id = KV::getSysString(kDeviceIdKey, QString());
+    } catch (const KvTypeError &e) {
+        // Not a text: every request would fail on its header. A new id replaces it.
+        qWarning() << "=====device id is not a text, making a new one:" << e.what();
+    }
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         KV::saveSysString(kDeviceIdKey, id);

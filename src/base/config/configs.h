@@ -16,7 +16,7 @@ public:
 
     // The id of this device: kept in memory for the run and in the system setting
     // "local_device_id" across runs; made (a random version-4 UUID, 36 characters) when none
-    // is stored yet.
+    // is stored yet, or what is stored is not a text.
     static QString getDeviceID();
     // The id as already read in this run, none before the first `getDeviceID`.
     static std::optional<QString> cachedDeviceId();

@@ -208,6 +208,15 @@ TEST(ApiConfigs, DeviceValuesAndTheirDefaults)
     EXPECT_FALSE(ApiConfigs::getAppBeiAn().has_value());
 }
 
+TEST(Configs, ADeviceIdThatIsNotATextIsReplacedByANewOne)
+{
+    TempSettings settings;
+    KV::setInt(QStringLiteral("local_device_id"), 5);
+    const QString id = Configs::getDeviceID();
+    EXPECT_EQ(id.size(), 36);
+    EXPECT_EQ(KV::getSysString(QStringLiteral("local_device_id")), id);
+}
+
 TEST(Configs, DeviceIdIsMadeOnceAndKeptAcrossRuns)
 {
     TempSettings settings;
