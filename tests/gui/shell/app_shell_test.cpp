@@ -3,9 +3,11 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/config/image_host_config.h"
+#include "base/crash/catcher.h"
 #include "base/intl/display_language.h"
 #include "base/links/page_registry.h"
 #include "base/network/proxy/proxy_http_overrides.h"
+#include "base/settings/kv.h"
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
 #include "base/utils/json.h"
@@ -15,15 +17,18 @@
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/root_view.h"
 #include "gui/theme/app_theme.h"
+#include "support/fake_api.h"
 #include "support/fixed_screens.h"
 #include "support/qt_printers.h"
 #include "support/recording_handled_errors.h"
 #include "support/temp_settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -309,4 +314,36 @@ TEST_F(AppShellTest, WithoutAWindowStartUpSaysWhy)
     ASSERT_EQ(reports.reports().size(), 2);
     EXPECT_TRUE(reports.reports()[0].contains(QStringLiteral("no display can show a window")));
     resetProviders();
+}
+
+// The trap step reads what the previous run left: its crash report, sent with the crash-report
+// switch and the device id stored as junk, to the fake service.
+TEST_F(AppShellTest, TheTrapStepSendsThePreviousCrashReportOverDamagedSettings)
+{
+    FakeApi api;
+    api.service.on(QStringLiteral("client/log"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    KV::setInt(QStringLiteral("local_device_id"), 5);
+    KV::setString(QStringLiteral("apiconfa_crashkit_enable"), QStringLiteral("on"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Catcher({}, folder + QStringLiteral("/") + QLatin1String(Catcher::kReportFileName))
+        .writePendingReport(QStringLiteral("Uncaught exception: boom"), QStringLiteral("#0 a"));
+
+    {
+        AppShell shell;
+        EXPECT_TRUE(QCoro::waitFor(shell.start()));
+        EXPECT_TRUE(shell.failures().empty()) << failureText(shell).toStdString();
+        QElapsedTimer timer;
+        timer.start();
+        while (
+            api.service.requestCount(QStringLiteral("client/log")) == 0 && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        resetProviders();
+    }
+    ASSERT_EQ(api.service.requestCount(QStringLiteral("client/log")), 1);
+    const auto sent = api.service.lastRequest(QStringLiteral("client/log"));
+    EXPECT_TRUE(
+        sent->field(QStringLiteral("v")).contains(QStringLiteral("Uncaught exception: boom")));
+    EXPECT_EQ(sent->header("devid").size(), 36) << "a new device id replaces the junk";
 }
