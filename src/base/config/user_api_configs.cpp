@@ -1,8 +1,8 @@
 #include "base/config/user_api_configs.h"
 
 #include "base/account/account_manager.h"
-#include "base/currency/currency_helper.h"
 #include "base/settings/kv.h"
+#include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_settings.h"
 
 #include <QDebug>
@@ -189,7 +189,7 @@ bool UserApiConfigs::save(const QString &name, const Json &value)
 {
     const bool stored = store(name, value);
     if (name == kBaseCurrency || name == kMultiCurrency)
-        CurrencyHelper::resetBaseCurrency();
+        CurrencySigns::resetBaseCurrency();
     return stored;
 }
 
@@ -237,7 +237,7 @@ void UserApiConfigs::resetCaches()
 {
     caches() = Caches {};
     // The common currency sign was worked out from the dropped values.
-    CurrencyHelper::resetBaseCurrency();
+    CurrencySigns::resetBaseCurrency();
 }
 
 void UserApiConfigs::installMoneySettings()

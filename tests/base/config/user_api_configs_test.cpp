@@ -3,8 +3,8 @@
 #include "base/config/configs.h"
 #include "base/config/local_configs.h"
 #include "base/config/user_api_configs.h"
-#include "base/currency/currency_helper.h"
 #include "base/settings/kv.h"
+#include "base/utils/money/currency_signs.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
 
@@ -156,14 +156,14 @@ TEST(UserApiConfigs, MoneyTextsAndCurrencySignsFollowTheSwitches)
 {
     TempSettings settings;
     signIn(QStringLiteral("u1"));
-    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), QString()) << "one currency: no sign";
+    EXPECT_EQ(CurrencySigns::getCommonCurrencySign(), QString()) << "one currency: no sign";
     UserApiConfigs::saveConfigs(Json::parse(R"({"mcurrency": 1, "basecur": "USD"})"));
-    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), QStringLiteral("$"));
+    EXPECT_EQ(CurrencySigns::getCommonCurrencySign(), QStringLiteral("$"));
     UserApiConfigs::updateBaseCurrency(QStringLiteral("JPY"));
-    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), QStringLiteral("J¥"));
+    EXPECT_EQ(CurrencySigns::getCommonCurrencySign(), QStringLiteral("J¥"));
     UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 0);
-    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), QString());
-    EXPECT_EQ(CurrencyHelper::getCurrencySign(QStringLiteral("USD")), QString());
+    EXPECT_EQ(CurrencySigns::getCommonCurrencySign(), QString());
+    EXPECT_EQ(CurrencySigns::getCurrencySign(QStringLiteral("USD")), QString());
 }
 
 TEST(UserApiConfigs, CouponDefaultDependsOnTheRegistrationTime)

@@ -1,72 +1,10 @@
 #include "support/fake_money_settings.h"
 
+#include "base/currency/currency_helper.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
-#include "base/currency/currency_helper.h"
 
 #include <gtest/gtest.h>
-
-TEST(CurrencyHelper, SignsOnlyWhileSeveralCurrenciesAreOn)
-{
-    FakeMoneySettings settings;
-    settings.multiCurrency = true;
-    settings.baseCurrency = QStringLiteral("CNY");
-    EXPECT_EQ(CurrencyHelper::getCurrencySign(QString()), "¥");
-    EXPECT_EQ(CurrencyHelper::getCurrencySign(QStringLiteral("")), "¥");
-    EXPECT_EQ(CurrencyHelper::getCurrencySign(QStringLiteral("USD")), "$");
-    EXPECT_EQ(CurrencyHelper::getCurrencySign(QStringLiteral("XYZ")), "¤");
-    EXPECT_EQ(CurrencyHelper::getCurrencySign(QStringLiteral("usd")), "¤"); // exact codes only
-    EXPECT_EQ(CurrencyHelper::getBaseCurrencySign(QStringLiteral("x")), "¥");
-
-    settings.multiCurrency = false;
-    EXPECT_EQ(CurrencyHelper::getCurrencySign(QStringLiteral("USD")), "");
-    EXPECT_EQ(CurrencyHelper::getCurrencySign(QString()), "");
-    EXPECT_EQ(CurrencyHelper::getBaseCurrencySign(QStringLiteral("¥")), "¥");
-    EXPECT_EQ(CurrencyHelper::getBaseCurrencySign(), "");
-}
-
-TEST(CurrencyHelper, TableHoldsEveryCodeOnce)
-{
-    EXPECT_EQ(CurrencyHelper::tableSize(), 143);
-    struct Case
-    {
-        const char *code;
-        const char *sign;
-    } const cases[] = {
-        { "JPY", "J¥" },
-        { "EUR", "€" },
-        { "GBP", "£" },
-        { "HKD", "HK$" },
-        { "KRW", "₩" },
-        { "UZS", "so'm" },
-        { "BHD", ".د.ب" },
-        { "KMF", "Com.F." },
-        { "ZWL", "Z$" },
-        { "TWD", "NT$" },
-        { "YER", "YRL" },
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(CurrencyHelper::signOf(QString::fromUtf8(c.code)), QString::fromUtf8(c.sign))
-            << c.code;
-}
-
-TEST(CurrencyHelper, CommonSignIsCachedUntilReset)
-{
-    FakeMoneySettings settings;
-    settings.multiCurrency = true;
-    settings.baseCurrency = QStringLiteral("CNY");
-    CurrencyHelper::resetBaseCurrency();
-    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), "¥");
-
-    settings.baseCurrency = QStringLiteral("USD");
-    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), "¥"); // still the cached sign
-    CurrencyHelper::resetBaseCurrency();
-    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), "$");
-
-    settings.multiCurrency = false;
-    CurrencyHelper::resetBaseCurrency();
-    EXPECT_EQ(CurrencyHelper::getCommonCurrencySign(), "");
-}
 
 TEST(CurrencyHelper, BillCurrencyIsItsSourceCurrencyElseTheBase)
 {

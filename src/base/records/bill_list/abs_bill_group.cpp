@@ -1,7 +1,7 @@
 #include "base/records/bill_list/abs_bill_group.h"
 
-#include "base/currency/currency_helper.h"
 #include "base/intl/s.h"
+#include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 
 const QString &AbsBillGroup::getCollapseKey() const
@@ -14,7 +14,7 @@ const QString &AbsBillGroup::getCollapseKey() const
 QString AbsBillGroup::getTotal() const
 {
     const S &s = S::current();
-    const QString sign = CurrencyHelper::getBaseCurrencySign();
+    const QString sign = CurrencySigns::getBaseCurrencySign();
     QString text = QStringLiteral("");
     const double income = getTotalIncome();
     if (income > 0)

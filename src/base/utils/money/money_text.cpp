@@ -1,7 +1,7 @@
 #include "base/utils/money/money_text.h"
 
-#include "base/currency/currency_helper.h"
 #include "base/utils/decimal.h"
+#include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_settings.h"
 #include "base/utils/money/nx_money_formatter.h"
 
@@ -32,7 +32,7 @@ QString formatMoney(std::optional<double> amount, int billType, const QString &c
 
 QString formatChartValue(double value, int decimals, bool withSign)
 {
-    const QString sign = withSign ? CurrencyHelper::getCommonCurrencySign() : QString();
+    const QString sign = withSign ? CurrencySigns::getCommonCurrencySign() : QString();
     const double magnitude = std::fabs(value);
     if (magnitude < 1000)
         return formatMoney(value, -1, sign, decimals);

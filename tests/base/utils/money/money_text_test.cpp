@@ -1,6 +1,6 @@
 #include "support/fake_money_settings.h"
 
-#include "base/currency/currency_helper.h"
+#include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/money/nx_money_formatter.h"
 
@@ -131,14 +131,14 @@ TEST_F(MoneyText, ChartValuesShortenWithSuffixes)
 {
     settings_.thousands = true;
     settings_.multiCurrency = true;
-    CurrencyHelper::resetBaseCurrency();
+    CurrencySigns::resetBaseCurrency();
     EXPECT_EQ(formatChartValue(999.96), "¥1,000.0"); // tested unrounded, so no "K"
     EXPECT_EQ(formatChartValue(1500), "¥1.5K");
     EXPECT_EQ(formatChartValue(-2500000), "-¥2.5M");
     EXPECT_EQ(formatChartValue(1500, 1, false), "1.5K");
     EXPECT_EQ(formatChartValue(12.34, 2, false), "12.34");
     settings_.multiCurrency = false;
-    CurrencyHelper::resetBaseCurrency();
+    CurrencySigns::resetBaseCurrency();
     EXPECT_EQ(formatChartValue(1500), "1.5K");
 }
 
