@@ -4,8 +4,8 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
 #include "base/lock/local_auth_kit.h"
+#include "base/settings/kv.h"
 #include "base/utils/toast.h"
 
 #include <QDebug>
@@ -53,6 +53,7 @@ std::optional<User> AccountManager::init()
     } catch (const std::exception &e) {
         qWarning() << "=====stored account unreadable, starting signed out:" << e.what();
     }
+    publishUserScope();
     return user_;
 }
 
@@ -74,11 +75,12 @@ std::optional<QString> AccountManager::readToken()
 
 bool AccountManager::onPreLogin(std::optional<User> user, std::optional<QString> token)
 {
-    const QString before = KV::isOpen() ? KV::userKey(QString()) : QString();
+    const std::optional<QString> before = KV::userScope();
     user_ = std::move(user);
     token_ = token && !token->isEmpty() ? std::move(token) : std::nullopt;
+    publishUserScope();
     // Another scope of per-user settings: the switches cached from the old one are stale.
-    if (KV::isOpen() && KV::userKey(QString()) != before)
+    if (KV::isOpen() && KV::userScope() != before)
         UserApiConfigs::resetCaches();
     return isLogin();
 }
@@ -106,6 +108,7 @@ bool AccountManager::onLogout()
     if (isLogin())
         LocalAuthKit::saveSecurityType(LocalAuthKit::kSecurityProtectNone);
     token_.reset();
+    publishUserScope();
     saveToken(std::nullopt);
 
     if (interruptSync_)
@@ -125,6 +128,7 @@ bool AccountManager::updateInfo(std::optional<User> user, bool notify)
     if (!user)
         return false;
     user_ = std::move(user);
+    publishUserScope();
     saveUserInfo(user_);
     if (notify)
         notifyRefresh();
@@ -142,6 +146,11 @@ bool AccountManager::checkLogin(const QString &toastMsg) const
 void AccountManager::notifyLogin() const
 {
     EventBus::eventBus().sendEvent(kEventAccountChange, isLogin());
+}
+
+void AccountManager::publishUserScope() const
+{
+    KV::setUserScope(isLogin() ? std::optional<QString>(user_->id) : std::nullopt);
 }
 
 void AccountManager::notifyRefresh() const

@@ -9,8 +9,9 @@
 
 // The identity of the person using the application: the signed-in User and the login token the
 // server issued. Signed in means: a user AND a token (a user without a token is signed out).
-// Everything that asks "who is signed in" asks here: per-user settings keys, requests,
-// crash reports, the synchroniser, the current book.
+// Everything that asks "who is signed in" asks here: requests, crash reports, the synchroniser,
+// the current book. The settings store does not ask: this manager sets its per-user scope
+// (`KV::setUserScope`) whenever the user or the token changes.
 //
 // Both are kept encrypted in the system settings ("u_account_datav2": the user as JSON,
 // "u_actok2_" + user id: the token); older plain values ("u_account_data", "u_actok_" + id) are
@@ -48,6 +49,8 @@ public:
     bool isLogin() const { return user_.has_value() && token_.has_value(); }
     // The user's id, "" when there is no user (also known without a token).
     QString getLoginUserId() const { return user_ ? user_->id : QString(); }
+    // The id of the user signed in now, "" when nobody is (a user without a token is not).
+    QString signedInUserId() const { return isLogin() ? user_->id : QString(); }
     const std::optional<User> &user() const { return user_; }
     const std::optional<QString> &token() const { return token_; }
 
@@ -65,6 +68,9 @@ private:
     AccountManager() = default;
 
     void notifyRefresh() const;
+    // Tells the settings store whose per-user keys to use (none while signed out); called after
+    // every change of the user or the token.
+    void publishUserScope() const;
     std::optional<User> readUser();
     std::optional<QString> readToken();
     bool saveUserInfo(const std::optional<User> &user);

@@ -1,6 +1,6 @@
 #include "base/config/user_api_configs.h"
 
-#include "base/account/account_manager.h"
+#include "base/records/user.h"
 #include "base/settings/kv.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_settings.h"
@@ -112,12 +112,9 @@ std::optional<qint64> UserApiConfigs::getInt()
     }
 }
 
-bool UserApiConfigs::isCouponOpen()
+bool UserApiConfigs::isCouponOpen(const User *signedInUser)
 {
-    const AccountManager &account = AccountManager::accountManager();
-    bool def = true;
-    if (account.isLogin())
-        def = account.user()->time.value_or(0) < kCouponCutoff;
+    const bool def = !signedInUser || signedInUser->time.value_or(0) < kCouponCutoff;
     return getBool(QStringLiteral("couponon"), def);
 }
 

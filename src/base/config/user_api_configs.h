@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class User;
+
 // The signed-in user's switches: per-user settings "confu_" + switch name, which the server
 // keeps in the user's configuration (sent at login and with the client configuration) and the
 // settings pages change. Boolean switches are stored as the integers 1 and 0 whichever way
@@ -34,9 +36,10 @@ public:
     static bool isBillTimeOpen() { return getBool(QStringLiteral("billtimeon")); }
     static bool isBaoXiaoOpen() { return getBool(QStringLiteral("baoxiaoon")); }
     static bool isTagEnabled() { return getBool(QStringLiteral("tagon")); }
-    // Default on for nobody signed in and for users registered before 2022-06-14 (time
-    // 1655136000); a user without a registration time counts as registered before it.
-    static bool isCouponOpen();
+    // Default on for nobody signed in (`signedInUser` null) and for users registered before
+    // 2022-06-14 (time 1655136000); a user without a registration time counts as registered
+    // before it.
+    static bool isCouponOpen(const User *signedInUser);
     static bool isExpandSubList() { return getBool(QStringLiteral("expandsublist"), true); }
     static bool isGracePeriodEnabled() { return getBool(QStringLiteral("graceperiod"), true); }
     static bool isMultiCurrencyOpen();

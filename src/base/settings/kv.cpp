@@ -1,6 +1,5 @@
 #include "base/settings/kv.h"
 
-#include "base/account/account_manager.h"
 #include "base/encrypt/encrypt.h"
 #include "base/encrypt/encrypt_key_file.h"
 #include "base/utils/json.h"
@@ -36,6 +35,12 @@ Store &store()
 {
     static Store s;
     return s;
+}
+
+std::optional<QString> &userScopeId()
+{
+    static std::optional<QString> id;
+    return id;
 }
 
 Store &openStore()
@@ -309,12 +314,26 @@ QString KV::getSysString(const QString &key, const QString &def, bool decrypt)
     return getString(key, decrypt).value_or(def);
 }
 
+void KV::setUserScope(const std::optional<QString> &signedInUserId)
+{
+    userScopeId() = signedInUserId;
+}
+
+const std::optional<QString> &KV::userScope()
+{
+    return userScopeId();
+}
+
+QString KV::userKey(const QString &key, const std::optional<QString> &signedInUserId)
+{
+    if (!signedInUserId)
+        return key;
+    return *signedInUserId + QLatin1Char('_') + key;
+}
+
 QString KV::userKey(const QString &key)
 {
-    const AccountManager &account = AccountManager::accountManager();
-    if (!account.isLogin())
-        return key;
-    return account.getLoginUserId() + QLatin1Char('_') + key;
+    return userKey(key, userScopeId());
 }
 
 bool KV::saveUserString(const QString &key, const std::optional<QString> &value)

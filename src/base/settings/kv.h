@@ -24,10 +24,11 @@ public:
 //
 // Scopes: system keys are used as given. Per-user keys (`userKey`) are prefixed with the id of
 // the signed-in user and "_" while a user AND his login token are present, and used bare
-// otherwise. Booleans are stored as the integers 1 and 0 (only 1 reads true). A null text
-// removes its key. Texts written with `encrypt` pass through Encrypt (the installation's key,
-// kept in "settings.key" beside the settings file); a damaged protected value throws
-// EncryptError to the reader.
+// otherwise. The store does not ask who is signed in: the account manager, which knows, sets
+// the user scope (`setUserScope`) whenever the signed-in state changes. Booleans are stored as the
+// integers 1 and 0 (only 1 reads true). A null text removes its key. Texts written with `encrypt`
+// pass through Encrypt (the installation's key, kept in "settings.key" beside the settings file); a
+// damaged protected value throws EncryptError to the reader.
 //
 // Every operation before `init`/`openAt` throws std::logic_error; reading a key as another kind
 // than it holds throws KvTypeError.
@@ -93,6 +94,13 @@ public:
     static std::optional<double> getSysDouble(const QString &key) { return getDouble(key); }
 
     // Per-user scope. The key's form is fixed at the moment of the call.
+    //
+    // The signed-in user's id (none while signed out) whose keys the per-user calls name. It
+    // lives beside the store, not in it: opening or closing the store keeps it.
+    static void setUserScope(const std::optional<QString> &signedInUserId);
+    static const std::optional<QString> &userScope();
+    // `key` in the scope of `signedInUserId` (none: bare), and in the current scope.
+    static QString userKey(const QString &key, const std::optional<QString> &signedInUserId);
     static QString userKey(const QString &key);
     static bool saveUserString(const QString &key, const std::optional<QString> &value);
     static std::optional<QString> getUserString(const QString &key);

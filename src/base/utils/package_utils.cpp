@@ -1,6 +1,5 @@
 #include "base/utils/package_utils.h"
 
-#include "base/account/account_manager.h"
 #include "base/utils/app_config.h"
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
@@ -16,13 +15,6 @@ QString webIdentity(const QString &userId)
     const QString proof = md5_encode(config.webSignWord + userId + config.webSignNumber + time);
     return QStringLiteral("uid=") + config.webUidPrefix + userId + config.webUidSuffix
         + QStringLiteral(";uenc=") + proof + QStringLiteral(";time=") + time;
-}
-
-// The id of the user signed in now, empty when nobody is (a user without a token is not).
-QString signedInUserId()
-{
-    const AccountManager &account = AccountManager::accountManager();
-    return account.isLogin() ? account.getLoginUserId() : QString();
 }
 
 } // namespace
@@ -81,11 +73,6 @@ QString PackageUtils::getWebViewUserAgent(const QUrl &target, const QString &sig
     return text;
 }
 
-QString PackageUtils::getWebViewUserAgent(const QUrl &target)
-{
-    return getWebViewUserAgent(target, signedInUserId());
-}
-
 bool PackageUtils::isOwnWebPage(const QUrl &url)
 {
     if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
@@ -104,9 +91,4 @@ bool PackageUtils::isOwnWebPage(const QUrl &url)
 bool PackageUtils::showDebugInfo(const QString &signedInUserId)
 {
     return !signedInUserId.isEmpty() && AppConfig::current().debugUserIds.contains(signedInUserId);
-}
-
-bool PackageUtils::showDebugInfo()
-{
-    return showDebugInfo(signedInUserId());
 }

@@ -37,17 +37,14 @@ public:
     // part (the signed-in user's id and a time-stamped proof) is written only for https pages
     // of the service's own domains and only while `signedInUserId` is not empty; every other
     // page gets the text of a signed-out user, which ends in ";;". A web view must ask again
-    // for every page it navigates to.
+    // for every page it navigates to. Callers pass `AccountManager::signedInUserId()`.
     static QString getWebViewUserAgent(const QUrl &target, const QString &signedInUserId);
-    // The same for the user signed in now (a user and a login token).
-    static QString getWebViewUserAgent(const QUrl &target);
 
     // True for an https address whose host is one of the service's own web domains or a
     // subdomain of one.
     static bool isOwnWebPage(const QUrl &url);
 
-    // Whether the settings show the debug information entry to the signed-in user.
+    // Whether the settings show the debug information entry to the signed-in user ("" when
+    // nobody is signed in).
     static bool showDebugInfo(const QString &signedInUserId);
-    // The same for the user signed in now.
-    static bool showDebugInfo();
 };

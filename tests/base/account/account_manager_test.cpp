@@ -4,8 +4,8 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
 #include "base/lock/local_auth_kit.h"
+#include "base/settings/kv.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"
@@ -82,6 +82,31 @@ TEST_F(AccountTest, StoredUserWithoutTokenStartsSignedOut)
     EXPECT_FALSE(account().isLogin());
     EXPECT_EQ(account().getLoginUserId(), QStringLiteral("u1"));
     EXPECT_EQ(KV::userKey(QStringLiteral("k")), QStringLiteral("k")) << "per-user keys are bare";
+}
+
+TEST_F(AccountTest, SettingsScopeAndSignedInIdFollowEveryChange)
+{
+    const auto scope = [] { return KV::userKey(QStringLiteral("k")); };
+    EXPECT_EQ(scope(), QStringLiteral("k"));
+    account().onPreLogin(makeUser(QStringLiteral("u1")), std::nullopt);
+    EXPECT_EQ(scope(), QStringLiteral("k")) << "a user without a token is signed out";
+    EXPECT_EQ(account().signedInUserId(), QString());
+    account().onPreLogin(makeUser(QStringLiteral("u1")), QStringLiteral("tok"));
+    EXPECT_EQ(scope(), QStringLiteral("u1_k"));
+    EXPECT_EQ(account().signedInUserId(), QStringLiteral("u1"));
+    account().updateInfo(makeUser(QStringLiteral("u2")), /*notify=*/false);
+    EXPECT_EQ(scope(), QStringLiteral("u2_k"));
+    account().afterLogin();
+
+    settings_.reopen();
+    EXPECT_EQ(scope(), QStringLiteral("u2_k")) << "restored at start";
+    QStringList seen;
+    account().setSyncInterrupter([&] { seen << scope(); });
+    account().setCurrentBookReloader([&] { seen << scope(); });
+    account().onLogout();
+    EXPECT_EQ(seen, (QStringList { "k", "k" })) << "the sign-out's steps run signed out";
+    EXPECT_EQ(scope(), QStringLiteral("k"));
+    EXPECT_EQ(account().signedInUserId(), QString());
 }
 
 TEST_F(AccountTest, DamagedStoredValuesStartSignedOut)

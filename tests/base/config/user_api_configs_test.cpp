@@ -169,15 +169,19 @@ TEST(UserApiConfigs, MoneyTextsAndCurrencySignsFollowTheSwitches)
 TEST(UserApiConfigs, CouponDefaultDependsOnTheRegistrationTime)
 {
     TempSettings settings;
-    EXPECT_TRUE(UserApiConfigs::isCouponOpen()) << "nobody signed in";
+    const auto signedInUser = [] {
+        const AccountManager &account = AccountManager::accountManager();
+        return account.isLogin() ? &*account.user() : nullptr;
+    };
+    EXPECT_TRUE(UserApiConfigs::isCouponOpen(signedInUser())) << "nobody signed in";
     signIn(QStringLiteral("old"), 1655135999);
-    EXPECT_TRUE(UserApiConfigs::isCouponOpen());
+    EXPECT_TRUE(UserApiConfigs::isCouponOpen(signedInUser()));
     signIn(QStringLiteral("new"), 1655136000);
-    EXPECT_FALSE(UserApiConfigs::isCouponOpen());
+    EXPECT_FALSE(UserApiConfigs::isCouponOpen(signedInUser()));
     UserApiConfigs::updateUserSwitch(QStringLiteral("couponon"), 1);
-    EXPECT_TRUE(UserApiConfigs::isCouponOpen()) << "a stored switch wins";
+    EXPECT_TRUE(UserApiConfigs::isCouponOpen(signedInUser())) << "a stored switch wins";
     signIn(QStringLiteral("unknown"), std::nullopt);
-    EXPECT_TRUE(UserApiConfigs::isCouponOpen());
+    EXPECT_TRUE(UserApiConfigs::isCouponOpen(signedInUser()));
 }
 
 TEST(ApiConfigs, DeviceValuesAndTheirDefaults)

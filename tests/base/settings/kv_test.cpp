@@ -1,12 +1,12 @@
 #include "base/account/account_manager.h"
 #include "base/encrypt/encrypt.h"
-#include "support/fake_clock.h"
 #include "base/settings/kv.h"
 #include "base/settings/kv_keys.h"
 #include "base/settings/refresh_stamp.h"
+#include "base/utils/json.h"
+#include "support/fake_clock.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
-#include "base/utils/json.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,35 +45,39 @@ Json readFile(const QString &path)
 
 } // namespace
 
-TEST(KV, PerUserKeysNeedBothUserAndToken)
+// Who is signed in is the account manager's business (its tests check that a user without a
+// token leaves the scope empty); the store prefixes the per-user keys with the scope it was given.
+TEST(KV, PerUserKeysFollowTheUserScope)
 {
     TempSettings settings;
     struct Case
     {
         const char *what;
-        std::optional<QString> user;
-        std::optional<QString> token;
+        std::optional<QString> scope;
         QString storedKey;
     };
     const Case cases[] = {
-        { "nobody", std::nullopt, std::nullopt, QStringLiteral("key_current_bookid") },
-        { "user without token", QStringLiteral("u1"), std::nullopt,
-            QStringLiteral("key_current_bookid") },
-        { "user with token", QStringLiteral("u1"), QStringLiteral("t"),
-            QStringLiteral("u1_key_current_bookid") },
+        { "signed out", std::nullopt, QStringLiteral("key_current_bookid") },
+        { "signed in", QStringLiteral("u1"), QStringLiteral("u1_key_current_bookid") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.user)
-            signIn(*c.user, c.token);
-        else
-            AccountManager::accountManager().onPreLogin(std::nullopt, std::nullopt);
+        KV::setUserScope(c.scope);
         KV::remove(QStringLiteral("key_current_bookid"));
         KV::remove(QStringLiteral("u1_key_current_bookid"));
         ASSERT_TRUE(KV::saveUserInt(QStringLiteral("key_current_bookid"), 42));
         EXPECT_EQ(KV::keys(), QStringList { c.storedKey });
         EXPECT_EQ(KV::getUserInt(QStringLiteral("key_current_bookid"), -1), 42);
+        EXPECT_EQ(KV::userKey(QStringLiteral("key_current_bookid")), c.storedKey);
+        EXPECT_EQ(KV::userKey(QStringLiteral("key_current_bookid"), c.scope), c.storedKey);
     }
+    EXPECT_EQ(KV::userKey(QStringLiteral("k"), QStringLiteral("u9")), QStringLiteral("u9_k"))
+        << "any scope, whatever the current one";
+    KV::setUserScope(QStringLiteral("u1"));
+    KV::close();
+    EXPECT_EQ(KV::userKey(QStringLiteral("k")), QStringLiteral("u1_k"))
+        << "the scope is no part of the store";
+    settings.reopen();
 
     // A value written signed out is not seen once a user signs in, and comes back at sign-out.
     AccountManager::accountManager().onPreLogin(std::nullopt, std::nullopt);
@@ -155,8 +159,8 @@ TEST(KV, FileIsPrivateAndWrittenWhole)
     QFile before(settings.settingsFile());
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     KV::saveSysString(QStringLiteral("c"), QString(4096, QLatin1Char('x')));
-    EXPECT_EQ(Json::parse(before.readAll().toStdString())["values"],
-        Json::parse(R"({"a":"1","b":"2"})"));
+    EXPECT_EQ(
+        Json::parse(before.readAll().toStdString())["values"], Json::parse(R"({"a":"1","b":"2"})"));
     KV::saveSysString(QStringLiteral("c"), std::nullopt);
     // Only the two files: no temporary file is left beside them.
     EXPECT_EQ(QDir(settings.folder()).entryList(QDir::Files),

@@ -172,15 +172,18 @@ TEST(PackageUtils, SignedInMeansAUserAndAToken)
     const QString debugUser = AppConfig::current().debugUserIds.first();
     User user;
     user.id = debugUser;
+    const auto signedIn = [] { return AccountManager::accountManager().signedInUserId(); };
 
     AccountManager::accountManager().onPreLogin(user, std::nullopt); // no token: signed out
-    EXPECT_EQ(PackageUtils::getWebViewUserAgent(ownPage()), signedOutAgent());
-    EXPECT_FALSE(PackageUtils::showDebugInfo());
+    EXPECT_EQ(PackageUtils::getWebViewUserAgent(ownPage(), signedIn()), signedOutAgent());
+    EXPECT_FALSE(PackageUtils::showDebugInfo(signedIn()));
 
     AccountManager::accountManager().onPreLogin(user, QStringLiteral("token"));
-    EXPECT_TRUE(PackageUtils::getWebViewUserAgent(ownPage()).contains(
-        QStringLiteral("uid=") + AppConfig::current().webUidPrefix + debugUser));
-    EXPECT_EQ(PackageUtils::getWebViewUserAgent(QUrl(QStringLiteral("https://other.example/"))),
+    EXPECT_TRUE(
+        PackageUtils::getWebViewUserAgent(ownPage(), signedIn())
+            .contains(QStringLiteral("uid=") + AppConfig::current().webUidPrefix + debugUser));
+    EXPECT_EQ(PackageUtils::getWebViewUserAgent(
+                  QUrl(QStringLiteral("https://other.example/")), signedIn()),
         signedOutAgent());
-    EXPECT_TRUE(PackageUtils::showDebugInfo());
+    EXPECT_TRUE(PackageUtils::showDebugInfo(signedIn()));
 }
