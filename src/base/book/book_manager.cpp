@@ -26,7 +26,7 @@ void BookManager::install()
 
 Book BookManager::newDefaultBook(const QString &userId) const
 {
-    return Book::newDefaultBook(userId, ServerHostConfig::getResUrl(QString()), false);
+    return Book::newDefaultBook(userId, ServerHostConfig::getResUrl(QString()));
 }
 
 Book BookManager::getDefaultBook()

@@ -2,7 +2,6 @@
 
 #include "base/records/asset.h"
 #include "base/records/json_reader.h"
-#include "base/intl/s.h"
 
 AssetType AssetType::fromJson(const Json &map)
 {
@@ -30,23 +29,4 @@ Json AssetType::toJson() const
 bool AssetType::needBank() const
 {
     return stype == Asset::kSubTypeBank || stype == Asset::kSubTypeBank2;
-}
-
-QString AssetType::getTypeName(int type)
-{
-    const S &s = S::current();
-    switch (type) {
-    case Asset::kTypeMoney:
-        return s.asset_type_money();
-    case Asset::kTypeCredit:
-        return s.asset_type_credit();
-    case Asset::kTypeRecharge:
-        return s.asset_type_recharge();
-    case Asset::kTypeInvest:
-        return s.asset_type_invest();
-    case Asset::kTypeDebtLoan:
-        return s.asset_type_debtloan();
-    default:
-        return QStringLiteral("--");
-    }
 }

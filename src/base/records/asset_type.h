@@ -21,6 +21,4 @@ public:
 
     // The sub-types for which the account editor asks for a bank.
     bool needBank() const;
-    // The display name of an account kind; "--" for an unknown kind.
-    static QString getTypeName(int type);
 };

@@ -2,7 +2,6 @@
 
 #include "base/records/asset.h"
 #include "base/records/json_reader.h"
-#include "base/intl/s.h"
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
 #include "base/utils/functions.h"
@@ -413,55 +412,6 @@ void Bill::markUnBaoxiao()
         return;
     BillExtra &e = ensureExtra();
     e.bxs = BillAmountList();
-}
-
-QString Bill::getBillTitle(int type, const Category *category, int packCount, bool withCategory)
-{
-    const S &s = S::current();
-    const bool named = withCategory && category && !category->name.isEmpty();
-    switch (type) {
-    case kTypeAll:
-        return s.all();
-    case kTypeSpend:
-        return named ? category->name : s.spend();
-    case kTypeIncome:
-        return named ? category->name : s.income();
-    case kTypeTransfer:
-        return s.tranfser();
-    case kTypeCreditRepay:
-        return s.tranfser_credit_simple();
-    case kTypeDebtReceive:
-        return s.zhaiwu_shoukuan();
-    case kTypeBaoxiao:
-        return named ? s.baoxiao() + QLatin1Char('-') + category->name : s.baoxiao();
-    case kTypeDebtBorrow:
-        return s.zhaiwu_debt();
-    case kTypeDebtLend:
-        return s.zhaiwu_loan();
-    case kTypeDebtRepay:
-        return s.zhaiwu_huankuan();
-    case kTypeInterestSpend:
-        return s.zhaiwu_lixi_outcome();
-    case kTypeInterestIncome:
-        return s.zhaiwu_lixi_income();
-    case kTypeRefund:
-        return named ? s.refund() + QLatin1Char('-') + category->name : s.refund();
-    case kTypeBaoxiaoRecord:
-        return s.ed_baoxiao();
-    case kTypeBaoxiaoPack:
-        if (packCount > 1)
-            return s.ed_baoxiao() + QLatin1Char('(') + QString::number(packCount)
-                + QLatin1Char(')');
-        return s.ed_baoxiao();
-    default:
-        return named ? category->name : s.bill_type_other();
-    }
-}
-
-QString Bill::getTitle(bool withCategory) const
-{
-    return getBillTitle(type, category ? &*category : nullptr,
-        packBills ? int(packBills->size()) : 0, withCategory);
 }
 
 namespace {

@@ -173,14 +173,6 @@ public:
     void setTagList(const QList<Tag> &tags);
     void markUnBaoxiao();
 
-    // Titles in the display language: the type's name, or for expenses, incomes and unknown
-    // types the category's name when `withCategory` and the category has one; reimbursable
-    // expenses and refunds join their name, "-" and the category name; a pack of more than one
-    // reimbursement record adds "(count)".
-    static QString getBillTitle(
-        int type, const Category *category = nullptr, int packCount = -1, bool withCategory = true);
-    QString getTitle(bool withCategory = true) const;
-
     // Sorting in place.
     static void sortByTime(QList<Bill> &bills, bool desc = true);
     static void sortByMoney(QList<Bill> &bills);

@@ -1,7 +1,6 @@
 #include "base/records/book.h"
 
 #include "base/records/json_reader.h"
-#include "base/intl/s.h"
 
 const QString Book::kDefaultCoverPath
     = QStringLiteral("headerimages2/cover_default.jpg!headerimages2");
@@ -62,16 +61,15 @@ Json Book::toJson() const
     return json;
 }
 
-Book Book::newDefaultBook(
-    const QString &signedInUserId, const QString &resourceHost, bool localised)
+Book Book::newDefaultBook(const QString &signedInUserId, const QString &resourceHost,
+    const QString &name, const QString &typeName)
 {
     Book book(-1, signedInUserId.isNull() ? QStringLiteral("") : signedInUserId);
-    book.name = localised ? S::current().book_default_name() : QStringLiteral("初始账本");
+    book.name = name;
     book.visible = 1;
     book.membercount = 1;
     book.cover = defaultCover(resourceHost);
-    if (localised)
-        book.typeName = S::current().book_type_richang();
+    book.typeName = typeName;
     return book;
 }
 

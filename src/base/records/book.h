@@ -49,11 +49,11 @@ public:
     // Server and table form: "config" is always one JSON text ("null" without a range).
     Json toJson() const override;
 
-    // The local default book of `signedInUserId` ("" when signed out). With `localised` its
-    // name and type name are the display language's; without, the name is the fixed Chinese
-    // one and the type name none.
-    static Book newDefaultBook(
-        const QString &signedInUserId, const QString &resourceHost, bool localised = true);
+    // The local default book of `signedInUserId` ("" when signed out), by default with the
+    // fixed Chinese name and no type name (RecordTexts::defaultBook gives the display
+    // language's).
+    static Book newDefaultBook(const QString &signedInUserId, const QString &resourceHost,
+        const QString &name = QStringLiteral("初始账本"), const QString &typeName = QString());
 
     bool isVisible() const { return visible == 1; }
     bool canUser(const QString &userId) const;

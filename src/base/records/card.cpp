@@ -1,7 +1,6 @@
 #include "base/records/card.h"
 
 #include "base/records/json_reader.h"
-#include "base/intl/s.h"
 
 std::optional<Card> Card::fromJson(const Json &map)
 {
@@ -39,21 +38,4 @@ Json Card::toJson() const
     json["createtime"] = jsonOptional(createtime);
     json["sort"] = jsonOptional(sort);
     return json;
-}
-
-QString Card::getCardName(int type)
-{
-    const S &s = S::current();
-    switch (type) {
-    case 0:
-        return s.card_type_normal();
-    case 1:
-        return s.card_type_credit();
-    case 2:
-        return s.card_type_bank_book();
-    case 3:
-        return s.card_type_bond();
-    default:
-        return s.card_type_other();
-    }
 }

@@ -36,7 +36,4 @@ public:
     static std::optional<Card> fromJson(const Json &map);
     // Server and table form.
     Json toJson() const override;
-
-    // The display name of a card type; any unknown type is "other".
-    static QString getCardName(int type);
 };

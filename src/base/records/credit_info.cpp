@@ -1,7 +1,6 @@
 #include "base/records/credit_info.h"
 
 #include "base/records/json_reader.h"
-#include "base/intl/s.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 
@@ -84,17 +83,6 @@ int CreditInfo::getPayDateInt(const QString &payDate)
 QString CreditInfo::buildPayDate(int n, bool fixed)
 {
     return fixed ? QString::number(n) : QString::number(n) + u'd';
-}
-
-QString CreditInfo::getPayDateDisplay(const QString &payDate)
-{
-    const S &s = S::current();
-    const int n = getPayDateInt(payDate);
-    if (isLaterPayDate(payDate)) {
-        return s.account_pay_date_xdays_prefix() + QString::number(n)
-            + s.account_pay_date_xdays_suffix();
-    }
-    return s.account_pay_date_fix_prefix() + twoDigits(n) + s.account_pay_date_fix_suffix();
 }
 
 std::optional<QDate> CreditInfo::getNextPayDate() const

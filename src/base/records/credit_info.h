@@ -37,8 +37,6 @@ public:
     static int getPayDateInt(const QString &payDate);
     // "N" for a fixed day, "Nd" for N days after the statement date.
     static QString buildPayDate(int n, bool fixed);
-    // The repayment day as the account pages show it, in the display language.
-    static QString getPayDateDisplay(const QString &payDate);
 
     // The next local date on which the card is to be repaid, not before today; none without a
     // repayment day (or, for "Nd", without a statement day).

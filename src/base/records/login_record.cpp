@@ -1,7 +1,6 @@
 #include "base/records/login_record.h"
 
 #include "base/records/json_reader.h"
-#include "base/config/configs.h"
 
 std::optional<LoginRecord> LoginRecord::fromJson(const Json &json)
 {
@@ -18,10 +17,9 @@ std::optional<LoginRecord> LoginRecord::fromJson(const Json &json)
     return record;
 }
 
-bool LoginRecord::isCurrentLogin() const
+bool LoginRecord::isCurrentLogin(const std::optional<QString> &thisDeviceId) const
 {
     if (iscurrent)
         return true;
-    const std::optional<QString> device = Configs::cachedDeviceId();
-    return device && !deviceid.isNull() && *device == deviceid;
+    return thisDeviceId && !deviceid.isNull() && *thisDeviceId == deviceid;
 }

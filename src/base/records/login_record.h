@@ -19,7 +19,7 @@ struct LoginRecord
     // None for null; strict about the kinds of its members (JsonTypeError).
     static std::optional<LoginRecord> fromJson(const Json &json);
 
-    // Marked current by the server, or made from this device (the device id as already read in
-    // this run).
-    bool isCurrentLogin() const;
+    // Marked current by the server, or made from this device (`thisDeviceId`: the device id as
+    // already read in this run, Configs::cachedDeviceId; none when not read yet).
+    bool isCurrentLogin(const std::optional<QString> &thisDeviceId) const;
 };

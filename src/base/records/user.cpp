@@ -1,7 +1,6 @@
 #include "base/records/user.h"
 
 #include "base/records/json_reader.h"
-#include "base/intl/s.h"
 #include "base/utils/clock.h"
 
 #include <algorithm>
@@ -56,27 +55,6 @@ int User::dayCount()
     constexpr qint64 kDaySeconds = 24 * 3600;
     const qint64 days = (Clock::nowSeconds() - *time) / kDaySeconds;
     return int(std::max<qint64>(1, days));
-}
-
-QString User::getAccount() const
-{
-    const QString none = QStringLiteral("--");
-    switch (platform.value_or(0)) {
-    case 2:
-        return phone.isNull() ? none : phone;
-    case 3:
-        return S::current().platform_weibo();
-    case 5:
-        return QStringLiteral("QQ");
-    case 6:
-        return email.isEmpty() ? none : email;
-    case 7:
-        return S::current().platform_wechat();
-    case 10:
-        return QStringLiteral("AppleID");
-    default:
-        return none;
-    }
 }
 
 bool User::operator==(const User &other) const

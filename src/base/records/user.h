@@ -33,8 +33,6 @@ public:
     // Whole days since registration, at least 1. Without a registration time the time is set
     // to now first, so the answer is 1.
     int dayCount();
-    // The account text shown for the login platform ("--" when there is none to show).
-    QString getAccount() const;
 
     bool operator==(const User &other) const;
 };

@@ -1,6 +1,5 @@
 #include "base/utils/date_utils.h"
 
-#include "base/intl/s.h"
 #include "base/utils/clock.h"
 
 #include <QDate>
@@ -193,14 +192,4 @@ bool isYesterday(qint64 seconds)
 bool isTheDayBeforeYesterday(qint64 seconds)
 {
     return isSameDay(seconds, Clock::nowSeconds() - 172800);
-}
-
-const QStringList &getWeeks()
-{
-    static const QStringList names = [] {
-        const S &s = S::current();
-        return QStringList { s.week_monday(), s.week_tuesday(), s.week_wednesday(),
-            s.week_thursday(), s.week_friday(), s.week_saturday(), s.week_sunday() };
-    }();
-    return names;
 }

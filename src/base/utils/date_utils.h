@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 // Date texts and period bounds.
 //
@@ -61,7 +60,3 @@ bool isToday(qint64 seconds);
 // Same local day as now minus 86,400 s (172,800 s).
 bool isYesterday(qint64 seconds);
 bool isTheDayBeforeYesterday(qint64 seconds);
-
-// The seven short weekday names, Monday first ("Mon" ... "Sun", "周一" ... "周日"), in the display
-// language of the first call; the same list for the rest of the run.
-const QStringList &getWeeks();

@@ -1,13 +1,9 @@
 #include "base/utils/functions.h"
 
-#include "base/intl/s.h"
 #include "base/utils/clock.h"
-#include "base/utils/toast.h"
 
-#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QUuid>
 
@@ -94,18 +90,6 @@ QString getCategoryFirstChar(const QString &name)
     if (name.size() >= 2 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate())
         return name.left(2);
     return name.left(1);
-}
-
-void copyToClipboard(const QString &text, const QString &toastMsg)
-{
-    if (text.isEmpty())
-        return;
-    if (QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-            ? QGuiApplication::clipboard()
-            : nullptr) {
-        clipboard->setText(text);
-    }
-    toast(toastMsg.isEmpty() ? S::current().common_copied() : toastMsg);
 }
 
 QString doubleToString(double value)

@@ -30,10 +30,6 @@ bool textIsEmpty(const QString &text);
 // its letter icon; "-" for an empty name.
 QString getCategoryFirstChar(const QString &name);
 
-// Puts `text` on the system clipboard and tells the user with a toast: `toastMsg`, or "Copied"
-// in the display language. Nothing at all for an empty text.
-void copyToClipboard(const QString &text, const QString &toastMsg = QString());
-
 // A double as the application writes it in texts: the shortest text that reads back as the
 // same double, with ".0" for whole numbers ("12.0", "0.1", "-3.5"), "1e+21" style from 1e21
 // up and below 1e-6, and "NaN", "Infinity", "-Infinity".

@@ -1,14 +1,15 @@
 #include "gui/pickers/date_filter_drawer.h"
 
 #include "base/intl/s.h"
+#include "base/texts/record_texts.h"
+#include "base/utils/date_time_extension.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/view_helpers.h"
-#include "gui/pickers/year_month_picker.h"
 #include "gui/navigation/navigator.h"
+#include "gui/pickers/year_month_picker.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
-#include "base/utils/date_time_extension.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -159,7 +160,7 @@ void DateFilterDrawer::refresh()
     styleText(rangeTitle_, bold);
     styleText(customTitle_, bold);
     const QString texts[4] = { s.date_filter_this_year(), s.date_filter_last_year(),
-        DateFilter::getTitle(DateFilter().convertThis2Year()), s.all() };
+        RecordTexts::dateFilterTitle(DateFilter().convertThis2Year()), s.all() };
     for (int i = 0; i < 4; ++i) {
         choices_[i]->setText(texts[i]);
         choices_[i]->setMarked(state_.isMarked(kChoices[i]));

@@ -5,7 +5,6 @@
 #include "base/records/asset_type_group.h"
 #include "base/records/bank.h"
 #include "base/records/filter/date_filter.h"
-#include "base/intl/s.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_settings.h"
 
@@ -445,22 +444,4 @@ TEST(AssetSnapshotRecord, ReaderKeysAndDisplayValues)
         AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 2)), localSeconds(2024, 2, 29));
     EXPECT_EQ(
         AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 12)), localSeconds(2024, 12, 31));
-}
-
-TEST(AssetTexts, RepaymentDayAndKindNamesInBothLanguages)
-{
-    const QLocale previous = S::locale();
-    S::load(QLocale(QStringLiteral("en")));
-    EXPECT_EQ(CreditInfo::getPayDateDisplay(QStringLiteral("10d")),
-        QStringLiteral("After 10 days from billing date"));
-    EXPECT_EQ(CreditInfo::getPayDateDisplay(QStringLiteral("5")), QStringLiteral("05"));
-    EXPECT_EQ(AssetType::getTypeName(2), QStringLiteral("Credit Card"));
-    S::load(QLocale(QStringLiteral("zh")));
-    EXPECT_EQ(CreditInfo::getPayDateDisplay(QStringLiteral("10d")), QStringLiteral("出账日后10天"));
-    EXPECT_EQ(CreditInfo::getPayDateDisplay(QStringLiteral("5")), QStringLiteral("每月05日"));
-    EXPECT_EQ(CreditInfo::getPayDateDisplay(QStringLiteral("25")), QStringLiteral("每月25日"));
-    EXPECT_EQ(AssetType::getTypeName(5), QStringLiteral("债务"));
-    EXPECT_EQ(AssetType::getTypeName(0), QStringLiteral("--"));
-    EXPECT_EQ(AssetType::getTypeName(6), QStringLiteral("--"));
-    S::load(previous);
 }

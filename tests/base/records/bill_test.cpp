@@ -3,9 +3,6 @@
 #include "base/config/image_host_config.h"
 
 #include "support/fake_clock.h"
-#include "base/intl/s.h"
-
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -303,66 +300,6 @@ TEST(Bill, PackBillsSumTheirMembersWithoutChangingThem)
         EXPECT_EQ(pack.packBills->size(), 2);
     }
     EXPECT_EQ(members.first().getCurrencyExtra()->srcValue, 10);
-}
-
-TEST(Bill, TitlesByType)
-{
-    const QLocale savedLoaded = S::locale();
-    const QLocale savedDefault;
-    S::load(QLocale(QLocale::English));
-    Category food(QStringLiteral("Food"), 0);
-    const Category unnamed(QString(), 0);
-    struct Case
-    {
-        int type;
-        const Category *category;
-        int packCount;
-        bool withCategory;
-        const char *title;
-    };
-    const Case cases[] = {
-        { -1, &food, -1, true, "All" },
-        { 0, nullptr, -1, true, "Expense" },
-        { 0, &food, -1, true, "Food" },
-        { 0, &food, -1, false, "Expense" },
-        { 0, &unnamed, -1, true, "Expense" },
-        { 1, &food, -1, true, "Food" },
-        { 1, nullptr, -1, true, "Income" },
-        { 2, &food, -1, true, "Transfer" },
-        { 3, nullptr, -1, true, "Repayment" },
-        { 4, nullptr, -1, true, "Debt - Receive Payment" },
-        { 5, nullptr, -1, true, "Reimb." },
-        { 5, &food, -1, true, "Reimb.-Food" },
-        { 6, nullptr, -1, true, "Debt - Borrow" },
-        { 7, nullptr, -1, true, "Debt - Lend" },
-        { 9, nullptr, -1, true, "Debt - Repayment" },
-        { 10, nullptr, -1, true, "Debt - Interest Expense" },
-        { 11, &food, -1, true, "Debt - Interest Income" },
-        { 20, &food, -1, true, "Refund-Food" },
-        { 20, &food, -1, false, "Refund" },
-        { 21, &food, 3, true, "Reimb. record" },
-        { 22, nullptr, 3, true, "Reimb. record(3)" },
-        { 22, nullptr, 1, true, "Reimb. record" },
-        { 22, nullptr, -1, true, "Reimb. record" },
-        { 8, nullptr, -1, true, "Other" },
-        { 8, &food, -1, true, "Food" },
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(Bill::getBillTitle(c.type, c.category, c.packCount, c.withCategory), c.title)
-            << c.type << " " << c.packCount;
-    }
-    // A bill's own title counts its pack members.
-    Bill pack = bill(R"(,"type":22)");
-    pack.packBills = QList<Bill>(2, bill());
-    EXPECT_EQ(pack.getTitle(), "Reimb. record(2)");
-    Bill named = bill(R"(,"category":{"id":1,"name":"Food","type":0})");
-    EXPECT_EQ(named.getTitle(), "Food");
-    EXPECT_EQ(named.getTitle(false), "Expense");
-
-    S::load(QLocale(QLocale::Chinese));
-    EXPECT_EQ(Bill::getBillTitle(5, &food), QStringLiteral("报销-Food"));
-    S::load(savedLoaded);
-    QLocale::setDefault(savedDefault);
 }
 
 TEST(Bill, AccountSettersFollowTheType)

@@ -1,10 +1,10 @@
+#include "base/intl/s.h"
 #include "base/records/book.h"
 #include "base/records/book_config.h"
 #include "base/records/book_member.h"
 #include "base/records/book_type.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/user.h"
-#include "base/intl/s.h"
 
 #include "support/scoped_time_zone.h"
 
@@ -195,7 +195,7 @@ TEST(BookRecord, CoversAndCardRatio)
     EXPECT_EQ(Book::buildCoverImageUrl(QStringLiteral("k1"), QStringLiteral("https://c.example/")),
         QStringLiteral("https://c.example/k1!headimages"));
 
-    const Book plain = Book::newDefaultBook(QStringLiteral("u1"), host, false);
+    const Book plain = Book::newDefaultBook(QStringLiteral("u1"), host);
     EXPECT_EQ(plain.bookId, -1);
     EXPECT_EQ(plain.userid, QStringLiteral("u1"));
     EXPECT_EQ(plain.name, QStringLiteral("初始账本"));
@@ -224,12 +224,6 @@ TEST(BookConfigRecord, CustomMonthDisplay)
     S::load(QLocale(QStringLiteral("zh")));
     EXPECT_EQ(
         BookConfig::getRangDisplay(&custom, 2025, 3, true), QStringLiteral("3月25日 ~ 4月24日"));
-
-    const Book localised = Book::newDefaultBook(QString(), QStringLiteral("https://r.example/"));
-    EXPECT_EQ(localised.name, QStringLiteral("初始账本"));
-    EXPECT_EQ(localised.typeName, QStringLiteral("日常账本"));
-    S::load(QLocale(QStringLiteral("en")));
-    EXPECT_EQ(Book::newDefaultBook(QString(), QString()).name, QStringLiteral("Initial Book"));
     S::load(previous);
 }
 

@@ -1,5 +1,4 @@
 #include "base/records/filter/date_filter.h"
-#include "base/intl/s.h"
 
 #include "support/fake_clock.h"
 #include "support/scoped_time_zone.h"
@@ -185,76 +184,4 @@ TEST(DateFilter, FilterParamsKeepOrderAndReplaceRepeatedKeys)
         QStringLiteral(R"({"month":"2024,3","year":"2023"})"));
     EXPECT_EQ(TextFilter::buildFilterParams({ &march, &year, &december, &all }),
         QStringLiteral(R"({"month":"2024,12","year":"2023","date":"-1"})"));
-}
-
-namespace {
-
-// Loads a display language for one test and restores the previous one.
-class ScopedLanguage
-{
-public:
-    explicit ScopedLanguage(const char *code)
-        : previous_(S::locale())
-    {
-        S::load(QLocale(QString::fromLatin1(code)));
-    }
-    ~ScopedLanguage() { S::load(previous_); }
-
-private:
-    QLocale previous_;
-};
-
-} // namespace
-
-TEST(DateFilter, TitlesForPickersAndStatistics)
-{
-    FakeClock clock;
-    clock.setWall(local(2024, 6, 15, 12));
-    DateFilter two;
-    two.convertThis2Year();
-    const DateFilter custom = range(local(2024, 3, 1, 9), local(2024, 3, 31, 18));
-    DateFilter incomplete;
-    incomplete.setTimeRangeFilter(std::nullopt, local(2024, 3, 1));
-    struct Case
-    {
-        const char *name;
-        DateFilter filter;
-        const char *english;
-        const char *chinese;
-        const char *englishStat;
-        const char *chineseStat;
-    };
-    const std::vector<Case> cases = {
-        { "all", DateFilter(), "All", "全部", "All", "全部" },
-        { "this year", DateFilter::newYearFilter(2024), "Current year", "今年", "2024", "2024年" },
-        { "last year", DateFilter::newYearFilter(2023), "Last year", "去年", "2023", "2023年" },
-        { "older year", DateFilter::newYearFilter(2021), "2021", "2021年", "2021", "2021年" },
-        { "this month", DateFilter::create(2024, 6), "Current month", "本月", "6/2024",
-            "2024年6月" },
-        { "last month", DateFilter::create(2024, 5), "Last month", "上月", "5/2024", "2024年5月" },
-        { "older month", DateFilter::create(2023, 5), "5/2023", "2023年5月", "5/2023",
-            "2023年5月" },
-        { "incomplete", incomplete, "ErrorDate", "ErrorDate", "Statistical Reports", "统计报表" },
-        { "custom range", custom, "Custom Date", "自定义日期", "3/1/2024 ~ 3/31/2024",
-            "2024/3/1 ~ 2024/3/31" },
-        { "two years", two, "2023 ~ 2024", "2023年 ~ 2024年", "2023 ~ 2024", "2023 ~ 2024" },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            ScopedLanguage english("en");
-            EXPECT_EQ(DateFilter::getTitle(c.filter), QString::fromUtf8(c.english));
-            EXPECT_EQ(DateFilter::getTitleForStat(c.filter), QString::fromUtf8(c.englishStat));
-        }
-        ScopedLanguage chinese("zh");
-        EXPECT_EQ(DateFilter::getTitle(c.filter), QString::fromUtf8(c.chinese));
-        EXPECT_EQ(DateFilter::getTitleForStat(c.filter), QString::fromUtf8(c.chineseStat));
-    }
-    EXPECT_EQ(DateFilter::getTitle(two, true), QStringLiteral("2023~2024"));
-
-    // In January the December before is "last month", the December a year earlier is not.
-    ScopedLanguage english("en");
-    clock.setWall(local(2024, 1, 31, 23, 59, 59));
-    EXPECT_EQ(DateFilter::getTitle(DateFilter::create(2023, 12)), QStringLiteral("Last month"));
-    EXPECT_EQ(DateFilter::getTitle(DateFilter::create(2022, 12)), QStringLiteral("12/2022"));
 }

@@ -151,15 +151,13 @@ TEST(UserBudgetRecord, ReaderFactoriesAndTypes)
     EXPECT_EQ(cat.used, 66);
 }
 
-TEST(CardRecord, LenientIdAndTypeNames)
+TEST(CardRecord, LenientIdAndType)
 {
     EXPECT_FALSE(Card::fromJson(Json()).has_value());
     EXPECT_FALSE(Card::fromJson(j(R"({"userid":"u","type":0})")).has_value());
     EXPECT_EQ(Card::fromJson(j(R"({"id":"12","userid":"u","type":0})"))->id, 12);
     EXPECT_EQ(Card::fromJson(j(R"({"id":"x","userid":"u","type":0})"))->id, 0);
     EXPECT_THROW(Card::fromJson(j(R"({"id":1,"userid":"u","type":"0"})")), JsonTypeError);
-    EXPECT_EQ(Card::getCardName(4), Card::getCardName(9));
-    EXPECT_NE(Card::getCardName(0), Card::getCardName(1));
 }
 
 TEST(UserLogRecord, LogLinesOfEachKind)

@@ -1,11 +1,7 @@
 #include "base/records/login_record.h"
 #include "base/records/user.h"
-#include "base/config/configs.h"
 #include "support/fake_clock.h"
-#include "base/intl/s.h"
-#include "base/settings/kv.h"
 #include "support/qt_printers.h"
-#include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -51,42 +47,8 @@ TEST(User, DayCountIsWholeDaysAndAtLeastOne)
     EXPECT_EQ(user.time, clock.wallMs() / 1000);
 }
 
-TEST(User, AccountTextFollowsTheLoginPlatform)
-{
-    S::load(QLocale(QLocale::English));
-    User user;
-    user.id = QStringLiteral("u");
-    user.phone = QStringLiteral("13800000000");
-    const struct
-    {
-        std::optional<int> platform;
-        QString email;
-        QString expected;
-    } cases[] = {
-        { 2, {}, QStringLiteral("13800000000") },
-        { 3, {}, QStringLiteral("Weibo") },
-        { 5, {}, QStringLiteral("QQ") },
-        { 6, QStringLiteral("a@b.example"), QStringLiteral("a@b.example") },
-        { 6, QStringLiteral(""), QStringLiteral("--") },
-        { 6, {}, QStringLiteral("--") },
-        { 7, {}, QStringLiteral("WeChat") },
-        { 10, {}, QStringLiteral("AppleID") },
-        { 4, {}, QStringLiteral("--") },
-        { std::nullopt, {}, QStringLiteral("--") },
-    };
-    for (const auto &c : cases) {
-        user.platform = c.platform;
-        user.email = c.email;
-        EXPECT_EQ(user.getAccount(), c.expected) << c.platform.value_or(-1);
-    }
-    S::load(QLocale(QLocale::Chinese));
-    user.platform = 7;
-    EXPECT_EQ(user.getAccount(), QStringLiteral("微信"));
-}
-
 TEST(LoginRecord, CurrentByTheServersFlagOrByThisDevice)
 {
-    TempSettings settings;
     EXPECT_FALSE(LoginRecord::fromJson(Json()).has_value());
     EXPECT_THROW(LoginRecord::fromJson(Json::parse(R"({"deviceid": 3})")), JsonTypeError);
 
@@ -105,14 +67,17 @@ TEST(LoginRecord, CurrentByTheServersFlagOrByThisDevice)
     for (const auto &f : flags)
         EXPECT_EQ(LoginRecord::fromJson(Json::parse(f.json))->iscurrent, f.current) << f.json;
 
-    // This device's id counts only once it has been read in this run.
+    // This device's id counts only once it has been read in this run (Configs::cachedDeviceId
+    // gives none before).
     const QString id = QStringLiteral("0b9d2c6e-1111-4222-8333-944455556666");
-    KV::saveSysString(QStringLiteral("local_device_id"), id);
     const auto mine = LoginRecord::fromJson(
         Json::parse(R"({"id": 1234567890123456789, "deviceid": ")" + id.toStdString() + R"("})"));
     EXPECT_EQ(mine->id, 1234567890123456789LL);
-    EXPECT_FALSE(mine->isCurrentLogin());
-    Configs::getDeviceID();
-    EXPECT_TRUE(mine->isCurrentLogin());
-    EXPECT_FALSE(LoginRecord::fromJson(Json::parse(R"({"deviceid": "other"})"))->isCurrentLogin());
+    EXPECT_FALSE(mine->isCurrentLogin(std::nullopt));
+    EXPECT_TRUE(mine->isCurrentLogin(id));
+    EXPECT_FALSE(
+        LoginRecord::fromJson(Json::parse(R"({"deviceid": "other"})"))->isCurrentLogin(id));
+    EXPECT_FALSE(LoginRecord::fromJson(Json::parse(R"({})"))->isCurrentLogin(QString()))
+        << "a record without a device id is never this device's";
+    EXPECT_TRUE(LoginRecord::fromJson(Json::parse(R"({"iscurrent": 1})"))->isCurrentLogin(id));
 }

@@ -1,7 +1,6 @@
 #include "support/fake_clock.h"
 #include "support/scoped_time_zone.h"
 
-#include "base/intl/s.h"
 #include "base/utils/date_utils.h"
 
 #include <gtest/gtest.h>
@@ -159,16 +158,4 @@ TEST(DateUtils, TodayYesterdayAndTheDayBefore)
     EXPECT_FALSE(isTheDayBeforeYesterday(at(2024, 2, 29, 8)));
     EXPECT_TRUE(isSameDay2(localDateTime(at(2024, 3, 1, 1)), localDateTime(at(2024, 3, 1, 23))));
     EXPECT_FALSE(isSameDay2(localDateTime(at(2024, 3, 1)), localDateTime(at(2024, 3, 1) - 1)));
-}
-
-TEST(DateUtils, WeekdayNamesKeepTheLanguageOfTheFirstCall)
-{
-    const QLocale previous = S::locale();
-    S::load(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QStringList &names = getWeeks();
-    EXPECT_EQ(names, QStringList({ "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" }));
-    S::load(QLocale(QLocale::Chinese, QLocale::China));
-    EXPECT_EQ(getWeeks(), names);
-    EXPECT_EQ(&getWeeks(), &names);
-    S::load(previous);
 }

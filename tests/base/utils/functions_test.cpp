@@ -1,13 +1,8 @@
 #include "support/fake_clock.h"
-#include "support/recording_toasts.h"
-
-#include "base/intl/s.h"
 
 #include "base/utils/functions.h"
 #include "base/utils/pair.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QSet>
 
 #include <limits>
@@ -128,28 +123,4 @@ TEST(Functions, PairTextAndEquality)
     EXPECT_EQ((Pair<int, int> { 1, 2 }), (Pair<int, int> { 1, 2 }));
     const Triple<QString, QString, int> row { "title", "text", 7 };
     EXPECT_EQ(row.third, 7);
-}
-
-TEST(Functions, CopyToClipboardTellsTheUser)
-{
-    RecordingToasts toasts;
-    const QLocale previous = S::locale();
-    S::load(QLocale(QLocale::English, QLocale::UnitedStates));
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-
-    copyToClipboard(QString());
-    copyToClipboard(QStringLiteral(""), QStringLiteral("never shown"));
-    EXPECT_TRUE(toasts.messages().isEmpty());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-
-    copyToClipboard(QStringLiteral("6222 0000 1111"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "6222 0000 1111");
-    copyToClipboard(QStringLiteral("all of it"), QStringLiteral("Card copied"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "all of it");
-    EXPECT_EQ(toasts.messages(), QStringList({ "Copied", "Card copied" }));
-
-    S::load(QLocale(QLocale::Chinese, QLocale::China));
-    copyToClipboard(QStringLiteral("x"));
-    EXPECT_EQ(toasts.messages().last(), QStringLiteral("已复制"));
-    S::load(previous);
 }

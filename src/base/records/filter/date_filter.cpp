@@ -1,8 +1,6 @@
 #include "base/records/filter/date_filter.h"
 
-#include "base/intl/s.h"
 #include "base/utils/clock.h"
-#include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
 
 namespace {
@@ -10,12 +8,6 @@ namespace {
 QDate today()
 {
     return Clock::now().date();
-}
-
-// The calendar date of year/month/day, carrying surplus over (month 13, day 0, ...).
-QDate carriedDate(int year, int month, int day)
-{
-    return makeLocalDateTime(year, month, day).date();
 }
 
 } // namespace
@@ -226,59 +218,4 @@ QString DateFilter::getValue() const
     default:
         return QStringLiteral("-1");
     }
-}
-
-QString DateFilter::getTitle(const DateFilter &filter, bool isShort)
-{
-    const S &s = S::current();
-    const QDate now = today();
-    switch (filter.kind()) {
-    case Kind::All:
-        return s.all();
-    case Kind::Year:
-        if (filter.year_ == now.year())
-            return s.date_filter_this_year();
-        if (filter.year_ + 1 == now.year())
-            return s.date_filter_last_year();
-        return DateTimeExtension::formattedYear(QDate(filter.year_, 1, 1));
-    case Kind::Month:
-        if (filter.isThisMonth())
-            return s.date_filter_this_month();
-        if (filter.isLastMonth())
-            return s.date_filter_last_month();
-        return DateTimeExtension::formattedMonth(carriedDate(filter.year_, filter.month_, 1));
-    case Kind::Incomplete:
-        return QStringLiteral("ErrorDate");
-    case Kind::Range:
-        break;
-    }
-    if (!filter.isThis2Year())
-        return s.date_title_custom();
-    const int year = now.year();
-    if (isShort)
-        return QStringLiteral("%1~%2").arg(year - 1).arg(year);
-    return DateTimeExtension::formattedYear(QDate(year - 1, 1, 1)) + QStringLiteral(" ~ ")
-        + DateTimeExtension::formattedYear(QDate(year, 1, 1));
-}
-
-QString DateFilter::getTitleForStat(const DateFilter &filter)
-{
-    switch (filter.kind()) {
-    case Kind::Year:
-        return DateTimeExtension::formattedYear(QDate(filter.year_, 1, 1));
-    case Kind::Month:
-        return DateTimeExtension::formattedMonth(carriedDate(filter.year_, filter.month_, 1));
-    default:
-        break;
-    }
-    if (filter.isThis2Year()) {
-        return QStringLiteral("%1 ~ %2")
-            .arg(filter.start_->toLocalTime().date().year())
-            .arg(filter.end_->toLocalTime().date().year());
-    }
-    if (!filter.start_ || !filter.end_)
-        return filter.isAll() ? S::current().all() : S::current().statistics_title();
-    return DateTimeExtension::formattedDate(filter.start_->toLocalTime().date())
-        + QStringLiteral(" ~ ")
-        + DateTimeExtension::formattedDate(filter.end_->toLocalTime().date());
 }

@@ -64,11 +64,6 @@ public:
     // The current month number for the current year, else 12.
     int getMonthCountOfYearFilter() const;
 
-    // Title of the period in period pickers ("Current month", "Last year", 2023~2024 ...).
-    static QString getTitle(const DateFilter &filter, bool isShort = false);
-    // Title of the period on statistics pages.
-    static QString getTitleForStat(const DateFilter &filter);
-
     QString getKey() const override;
     QString getValue() const override;
 

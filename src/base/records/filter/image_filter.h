@@ -12,9 +12,6 @@ public:
 
     int value;
 
-    // "With images", "No images" or "All" in the display language.
-    static QString getTitle(int value);
-
     QString getKey() const override { return QStringLiteral("images"); }
     int getValue() const override { return value; }
 };

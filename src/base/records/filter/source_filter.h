@@ -12,9 +12,6 @@ public:
 
     int source;
 
-    // The source's name in the display language ("All" for any other value).
-    static QString getTitle(int source);
-
     QString getKey() const override { return QStringLiteral("source"); }
     int getValue() const override { return source; }
 };

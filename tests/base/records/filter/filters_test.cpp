@@ -12,7 +12,6 @@
 #include "base/records/filter/tag_group_filter.h"
 #include "base/records/filter/tags_filter.h"
 #include "base/records/filter/types_filter.h"
-#include "base/intl/s.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -230,17 +229,4 @@ TEST(Filters, SortMoneyAndTitles)
     EXPECT_EQ(money.getValue(), QStringLiteral("0.1,3.0"));
     money.clear();
     EXPECT_EQ(money.getValue(), QStringLiteral("-1.0,-1.0"));
-
-    const QLocale saved = S::locale();
-    S::load(QLocale(QLocale::English));
-    EXPECT_EQ(SourceFilter::getTitle(0), QStringLiteral("Manual"));
-    EXPECT_EQ(SourceFilter::getTitle(1), QStringLiteral("Import"));
-    EXPECT_EQ(SourceFilter::getTitle(120), QStringLiteral("Recurring"));
-    EXPECT_EQ(SourceFilter::getTitle(121), QStringLiteral("Installment"));
-    EXPECT_EQ(SourceFilter::getTitle(5), QStringLiteral("All"));
-    EXPECT_EQ(ImageFilter::getTitle(1), QStringLiteral("With images"));
-    EXPECT_EQ(ImageFilter::getTitle(0), QStringLiteral("No images"));
-    EXPECT_EQ(ImageFilter::getTitle(-1), QStringLiteral("All"));
-    S::load(saved);
-    QLocale::setDefault(saved);
 }
