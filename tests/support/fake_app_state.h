@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/startup/app_state_source.h"
+#include "base/eventbus/app_state_source.h"
 
 // An application state that tests set by hand. While it lives it is the application's source.
 class FakeAppState final : public AppStateSource

@@ -1,8 +1,8 @@
 #include "base/lock/lock_gate.h"
 
+#include "base/eventbus/app_state_source.h"
 #include "base/eventbus/page_lifecycle_listener.h"
 #include "base/settings/kv.h"
-#include "base/startup/app_state_source.h"
 #include "base/utils/clock.h"
 
 #include <QDebug>

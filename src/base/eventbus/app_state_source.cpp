@@ -1,4 +1,4 @@
-#include "base/startup/app_state_source.h"
+#include "base/eventbus/app_state_source.h"
 
 #include <QGuiApplication>
 #include <QPointer>
