@@ -1,16 +1,15 @@
 #include "base/database/user_budget_dao.h"
 
+#include "base/database/bill_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/db_log.h"
+#include "base/database/transaction.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/bill_stat_item.h"
 #include "base/records/book.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
-#include "base/book/book_manager.h"
-#include "base/database/bill_dao.h"
-#include "base/database/category_dao.h"
-#include "base/database/db_log.h"
-#include "base/database/transaction.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_settings.h"
 
@@ -184,13 +183,11 @@ bool UserBudgetDao::saveBudgetList(
 }
 
 void UserBudgetDao::loadCateBudgetStat(
-    const QString &userId, const DateFilter &filter, UserBudget &budget, const Book *book)
+    const QString &userId, const Book &book, const DateFilter &filter, UserBudget &budget)
 {
-    if (!book)
-        book = &BookManager::bookManager().currentBook();
     const QList<Bill> bills = BillDao(&database())
-                                  .listByCategory(userId, book->bookId, budget.cateid.value_or(-1),
-                                      filter, book->config ? &*book->config : nullptr, true);
+                                  .listByCategory(userId, book.bookId, budget.cateid.value_or(-1),
+                                      filter, book.config ? &*book.config : nullptr, true);
     const QString baseCurrency = MoneySettings::current().getBaseCurrency();
     double sum = 0;
     for (const Bill &bill : bills)

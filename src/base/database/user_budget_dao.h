@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/user_budget.h"
 #include "base/database/base_dao.h"
+#include "base/records/user_budget.h"
 
 #include <QList>
 
@@ -43,9 +43,9 @@ public:
     // latest created winning; the categories the budgets carry are stored too. Gives true.
     bool saveBudgetList(qint64 bookId, const DateFilter &filter, const QList<UserBudget> &budgets);
     // Fills the category budget's used amount and count from the bills of its category and
-    // sub-categories in the filter's period, in `book` (null: the current book, BookManager).
-    void loadCateBudgetStat(const QString &userId, const DateFilter &filter, UserBudget &budget,
-        const Book *book = nullptr);
+    // sub-categories in the filter's period, in `book` (callers pass the current book).
+    void loadCateBudgetStat(
+        const QString &userId, const Book &book, const DateFilter &filter, UserBudget &budget);
 
 private:
     // type = ... AND typeinfo = ... of the filter's period (a missing typeinfo: NULL or "",

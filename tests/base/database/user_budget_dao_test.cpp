@@ -1,14 +1,14 @@
 // Budgets of a book and period with what the period's bills used.
-#include "base/records/filter/date_filter.h"
 #include "base/book/book_manager.h"
-#include "support/account_records_fixture.h"
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/db_error.h"
 #include "base/database/user_budget_dao.h"
+#include "base/records/filter/date_filter.h"
+#include "base/utils/date_utils.h"
+#include "support/account_records_fixture.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
-#include "base/utils/date_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,7 @@ TEST_F(UserBudgetDaoTest, AServerBudgetWithoutPeriodTextIsStoredNotRefused)
     EXPECT_EQ(dao().getPKName(), "budgetid");
 }
 
-TEST_F(UserBudgetDaoTest, CategoryUsageInTheCurrentBook)
+TEST_F(UserBudgetDaoTest, CategoryUsageInTheGivenBook)
 {
     store({
         bill(10, Bill::kTypeSpend, 30.10, 2),
@@ -228,16 +228,18 @@ TEST_F(UserBudgetDaoTest, CategoryUsageInTheCurrentBook)
         bill(12, Bill::kTypeSpend, 100, 3),
         bill(13, Bill::kTypeSpend, 5, 1, -1, 31),
     });
+    // The current book of a signed-out start is the default book.
     BookManager::bookManager().setDatabase(dbp());
-    BookManager::bookManager().init(); // signed out: the default book
-    UserBudget food = budget(1, -1, UserBudget::kFlagCategory, 100, 1);
-    dao().loadCateBudgetStat(kUser, march_, food);
+    BookManager::bookManager().init();
+    const Book current = BookManager::bookManager().currentBook();
     BookManager::bookManager().setDatabase(nullptr);
+    UserBudget food = budget(1, -1, UserBudget::kFlagCategory, 100, 1);
+    dao().loadCateBudgetStat(kUser, current, march_, food);
     EXPECT_DOUBLE_EQ(food.used, 35.30);
     EXPECT_EQ(food.count, 3);
 
     UserBudget rent = budget(2, 9, UserBudget::kFlagCategory, 100, 3);
     const Book other(9, kUser);
-    dao().loadCateBudgetStat(kUser, march_, rent, &other);
+    dao().loadCateBudgetStat(kUser, other, march_, rent);
     EXPECT_EQ(rent.count, 0);
 }
