@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/asset/grace_period.h"
-#include "base/records/asset.h"
 #include "base/database/base_dao.h"
+#include "base/records/asset.h"
+#include "base/records/grace_period.h"
 
 #include <QDate>
 #include <QList>

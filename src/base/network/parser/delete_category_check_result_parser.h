@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/category/delete_category_check_result.h"
+#include "base/records/delete_category_check_result.h"
 #include "base/network/parser/abs_parser.h"
 
 // The whole data object read as a DeleteCategoryCheckResult ("count", "other", 0 when absent).

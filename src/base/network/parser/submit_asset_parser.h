@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/asset/submit_asset_wrapper.h"
+#include "base/records/submit_asset_wrapper.h"
 #include "base/network/parser/abs_parser.h"
 
 // The answer of saving an account: "asset" read as an Asset and, when present, "bill" read as

@@ -4,7 +4,7 @@
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
 
-#include "base/asset/submit_asset_wrapper.h"
+#include "base/records/submit_asset_wrapper.h"
 #include "base/records/asset.h"
 #include "base/records/asset_delete_check.h"
 #include "base/records/asset_snapshot.h"
@@ -26,7 +26,7 @@
 #include "base/records/tag_group.h"
 #include "base/records/user.h"
 #include "base/records/user_budget.h"
-#include "base/category/delete_category_check_result.h"
+#include "base/records/delete_category_check_result.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/asset_line_api.h"

@@ -1,4 +1,4 @@
-#include "base/category/delete_category_check_result.h"
+#include "base/records/delete_category_check_result.h"
 
 #include "base/records/json_reader.h"
 

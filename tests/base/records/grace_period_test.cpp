@@ -1,4 +1,4 @@
-#include "base/asset/grace_period.h"
+#include "base/records/grace_period.h"
 
 #include "support/fake_clock.h"
 #include "support/scoped_time_zone.h"

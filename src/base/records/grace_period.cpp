@@ -1,4 +1,4 @@
-#include "base/asset/grace_period.h"
+#include "base/records/grace_period.h"
 
 #include "base/records/credit_info.h"
 #include "base/utils/clock.h"
