@@ -1,10 +1,22 @@
 #include "base/home/home_budget_refresh_provider.h"
 
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/utils/clock.h"
+
+#include <QVariantList>
 
 StateHolder<qint64> &homeBudgetRefreshProvider()
 {
     // Lives for the whole run (views watch it until the end).
-    static StateHolder<qint64> *const holder = new StateHolder<qint64>(Clock::nowMs());
+    static StateHolder<qint64> *const holder = [] {
+        auto *made = new StateHolder<qint64>(Clock::nowMs());
+        EventBus::eventBus().addListener(
+            kEventBillOnSyncSuccess, EventBus::makeListener([made](const QVariant &payload) {
+                if (payload.toList().value(0).toInt() > 0)
+                    made->bump();
+            }));
+        return made;
+    }();
     return *holder;
 }

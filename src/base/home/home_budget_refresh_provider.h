@@ -7,6 +7,8 @@
 // The refresh counter of the dashboard's budget cards (`homeBudgetRefreshProvider`): every
 // change makes the cards reload their budgets. It starts at the current time in milliseconds,
 // so that a card built later in the run never mistakes an old value for the current one;
-// writers raise it with `bump()` (the synchroniser after a run that changed bills, the bill
-// lists after a bill was saved or deleted, the budget editor after a save).
+// writers raise it with `bump()` (the bill lists after a bill was saved or deleted, the budget
+// editor after a save). It raises itself when a synchronisation run announces that it brought
+// or sent records ("bill.on_sync_success" with a total above 0), so the synchroniser need not
+// know the dashboard.
 StateHolder<qint64> &homeBudgetRefreshProvider();

@@ -1,5 +1,10 @@
 #include "base/home/weekly_entry_stat_notifier.h"
 
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+
+#include <QVariantList>
+
 void WeeklyEntryStatNotifier::refresh()
 {
     WeeklyEntryStatParams next = get();
@@ -19,6 +24,14 @@ void WeeklyEntryStatNotifier::refreshType(int type)
 WeeklyEntryStatNotifier &weeklyEntryParamProvider()
 {
     // Lives for the whole run (views watch it until the end).
-    static WeeklyEntryStatNotifier *const holder = new WeeklyEntryStatNotifier();
+    static WeeklyEntryStatNotifier *const holder = [] {
+        auto *made = new WeeklyEntryStatNotifier();
+        EventBus::eventBus().addListener(
+            kEventBillOnSyncSuccess, EventBus::makeListener([made](const QVariant &payload) {
+                if (payload.toList().value(0).toInt() > 0)
+                    made->refresh();
+            }));
+        return made;
+    }();
     return *holder;
 }

@@ -17,8 +17,10 @@ struct WeeklyEntryStatParams
 };
 
 // The holder of the weekly card's parameters (`weeklyEntryParamProvider`). Writers outside the
-// card (the synchroniser, the main bill list, the settings) ask for a reload with `refresh` or
-// change the statistic with `refreshType`; the card watches `changed()`.
+// card (the main bill list, the settings) ask for a reload with `refresh` or change the
+// statistic with `refreshType`; the card watches `changed()`. The holder refreshes itself when a
+// synchronisation run announces that it brought or sent records ("bill.on_sync_success" with a
+// total above 0).
 class WeeklyEntryStatNotifier : public StateHolder<WeeklyEntryStatParams>
 {
 public:

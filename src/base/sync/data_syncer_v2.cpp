@@ -4,8 +4,6 @@
 #include "base/book/book_manager.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
-#include "base/home/home_budget_refresh_provider.h"
-#include "base/home/weekly_entry_stat_notifier.h"
 #include "base/sync/pull_result.h"
 #include "base/sync/sync_state.h"
 #include "base/utils/clock.h"
@@ -126,11 +124,8 @@ void DataSyncerV2::finish(quint64 run, int total)
         return;
     syncing_ = false;
     refreshSyncStatus(false);
+    // The dashboard's budget and weekly cards reload on this event when the total is above 0.
     EventBus::eventBus().sendEvent(kEventBillOnSyncSuccess, QVariantList { QVariant(total) });
-    if (total > 0) {
-        homeBudgetRefreshProvider().bump();
-        weeklyEntryParamProvider().refresh();
-    }
 }
 
 void DataSyncerV2::interrupt()

@@ -17,8 +17,8 @@ class Database;
 // (`startSync`) pulls the tags, pulls the bills and then pushes; a push alone (`startPush`)
 // follows every local bill change. Never two runs at once: the state is published through
 // `syncStateProvider`, and the end of every run is announced with "bill.on_sync_success" (a
-// list holding the number of records brought and sent); a run that changed records also asks
-// the dashboard's budget and weekly cards to reload.
+// list holding the number of records brought and sent), on which the dashboard's budget and
+// weekly cards reload when records changed.
 //
 // Runs and interruptions: every run carries a generation. `interrupt` (sign-out, reset) makes
 // the run in progress stale: its workers end at their next check, and the stale run itself

@@ -1,5 +1,9 @@
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/home/weekly_entry_stat_notifier.h"
+
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,31 @@ TEST(HomeBudgetRefreshProvider, EveryBumpIsHeard)
     EXPECT_EQ(holder.get(), before + 2);
     EXPECT_EQ(changes, 2);
     EXPECT_GT(before, 1600000000000LL) << "starts at the current time in milliseconds";
+}
+
+TEST(HomeHolders, ASynchronisationThatChangedRecordsReloadsTheCards)
+{
+    StateHolder<qint64> &budget = homeBudgetRefreshProvider();
+    WeeklyEntryStatNotifier &weekly = weeklyEntryParamProvider();
+    const struct
+    {
+        QVariant payload;
+        int raisedBy;
+    } cases[] = {
+        { QVariantList { 3 }, 1 },
+        { QVariantList { 0 }, 0 },
+        { QVariantList {}, 0 },
+        { QVariant(), 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.payload.toString().toStdString());
+        const qint64 budgetBefore = budget.get();
+        const WeeklyEntryStatParams weeklyBefore = weekly.get();
+        EventBus::eventBus().sendEvent(kEventBillOnSyncSuccess, c.payload);
+        EXPECT_EQ(budget.get(), budgetBefore + c.raisedBy);
+        EXPECT_EQ(weekly.get().refreshCounter, weeklyBefore.refreshCounter + c.raisedBy);
+        EXPECT_EQ(weekly.get().type, weeklyBefore.type);
+    }
 }
 
 } // namespace
