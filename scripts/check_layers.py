@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Checks that the folders of src/ include one another only downwards.
+
+Every `#include "base/..."` and `#include "gui/..."` in src/ is read. A folder of src/base may
+include only folders of src/base below it in BASE_ORDER; a folder of src/gui may include any
+folder of src/base and the folders of src/gui below it in GUI_ORDER; src/base never includes
+src/gui; src/app may include anything. Folders on one level (a tuple) are independent of one
+another: none of them includes another. A folder that is in no list fails the check with a
+message to add it, so a new folder is placed on purpose.
+
+Exits 0 when every include keeps the order, 1 after listing each offending include as
+"path:line: message" (paths relative to src/), 2 on a usage error.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+# Bottom first. A tuple is one level of folders that may not include one another.
+BASE_ORDER = [
+    "utils",  # clock seam, dates, decimal, money text and currency signs, device facts
+    "intl",  # message catalogues and the accessors S
+    "records",  # records, bill groups and range lists, statistic sets, filters
+    "texts",  # what views show of records in the display language
+    "encrypt",  # AES of protected settings
+    "settings",  # the settings store (the per-user scope is set from above)
+    "config",  # switches, hosts, device values
+    "eventbus",  # named events, page and application lifecycle
+    "lock",  # app-lock timing
+    "account",  # the signed-in user
+    "database",  # Database, statements, one DAO per table
+    "network",  # request layer, parsers, API areas
+    "book",  # the current book
+    "sync",  # the synchroniser
+    (  # the features, each on its own; a feature that needs another gets a level above it
+        "crash",
+        "currency",
+        "home",
+        "image",
+        "links",
+        "native_channel",
+        "pickers",
+        "remote_config",
+        "startup",
+        "statistics",
+        "theme",
+    ),
+]
+
+GUI_ORDER = [
+    "theme",  # light and dark themes, colours, fonts, icons
+    "navigation",  # navigator, routes, page base
+    "kit",  # the shared view kit
+    "pickers",  # date, month and period pickers
+    "remote_config",  # notice and upgrade dialogs
+    "lock",  # the lock page
+    # the feature pages come here, as one tuple of independent folders
+    "shell",  # main window, root view, start-up
+]
+
+# Includes that break the order today and are being removed. Each entry is
+# (including file relative to src/, included path); keep this list empty otherwise.
+KNOWN_EXCEPTIONS = [
+    # The theme builds the application bar's style from an app bar of the kit; the theme is to
+    # describe the bar without including the kit.
+    ("gui/theme/app_theme.cpp", "gui/kit/app_bar.h"),
+]
+
+LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
+INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
+
+
+def levels(order):
+    """Folder name -> (level index, the folders sharing that level)."""
+    out = {}
+    for index, entry in enumerate(order):
+        group = entry if isinstance(entry, tuple) else (entry,)
+        for name in group:
+            if name in out:
+                raise ValueError("folder %r is listed twice" % name)
+            out[name] = (index, group)
+    return out
+
+
+def split(path):
+    """("base", "records") for "base/records/bill.h"; ("base", None) for a file of base itself."""
+    parts = path.split("/")
+    if len(parts) < 3:
+        return parts[0], None
+    return parts[0], parts[1]
+
+
+def where(layer, folder):
+    return "src/%s/%s" % (layer, folder) if folder else "src/%s" % layer
+
+
+def judge(source, target, rank):
+    """None when `source` (a path under src/) may include `target`, else the reason."""
+    src_layer, src_folder = split(source)
+    dst_layer, dst_folder = split(target)
+    if src_layer == "app":
+        return None
+    if src_layer not in LAYERS:
+        return None
+    if src_layer == "base" and dst_layer == "gui":
+        return "src/base never includes src/gui (%s)" % target
+    if dst_folder is None:
+        return "%s is not in a folder of src/%s" % (target, dst_layer)
+    if dst_folder not in rank[dst_layer]:
+        return "%s is in no list of scripts/check_layers.py: add it to %s_ORDER" % (
+            where(dst_layer, dst_folder), dst_layer.upper())
+    if src_layer != dst_layer:
+        return None  # gui includes base
+    if src_folder == dst_folder:
+        return None
+    src_level, group = rank[src_layer][src_folder]
+    dst_level, _ = rank[dst_layer][dst_folder]
+    if dst_level > src_level:
+        return "%s includes %s, which lies above it (%s)" % (
+            where(src_layer, src_folder), where(dst_layer, dst_folder), target)
+    if dst_level == src_level:
+        return "%s includes %s, which lies on its own level %s (%s)" % (
+            where(src_layer, src_folder), where(dst_layer, dst_folder),
+            "(" + ", ".join(group) + ")", target)
+    return None
+
+
+def check(src_root, known_exceptions=None):
+    """The list of "path:line: message" problems of the tree under `src_root`."""
+    rank = {layer: levels(order) for layer, order in LAYERS.items()}
+    exceptions = set(KNOWN_EXCEPTIONS if known_exceptions is None else known_exceptions)
+    used_exceptions = set()
+    problems = []
+    for layer in sorted(os.listdir(src_root)):
+        top = os.path.join(src_root, layer)
+        if not os.path.isdir(top):
+            continue
+        for folder, dirs, files in os.walk(top):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.join(folder, name)
+                source = os.path.relpath(path, src_root).replace(os.sep, "/")
+                src_layer, src_folder = split(source)
+                if src_layer in LAYERS:
+                    if src_folder is None:
+                        problems.append("%s:1: a file of src/%s belongs in one of its folders"
+                                        % (source, src_layer))
+                        continue
+                    if src_folder not in rank[src_layer]:
+                        problems.append(
+                            "%s:1: %s is in no list of scripts/check_layers.py: add it to %s_ORDER"
+                            % (source, where(src_layer, src_folder), src_layer.upper()))
+                        continue
+                with open(path, encoding="utf-8", errors="replace") as text:
+                    for number, line in enumerate(text, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        target = match.group(1)
+                        reason = judge(source, target, rank)
+                        if reason is None:
+                            continue
+                        if (source, target) in exceptions:
+                            used_exceptions.add((source, target))
+                            continue
+                        problems.append("%s:%d: %s" % (source, number, reason))
+    for source, target in sorted(exceptions - used_exceptions):
+        problems.append("%s:1: the known exception for %s is no longer needed: remove it from "
+                        "KNOWN_EXCEPTIONS in scripts/check_layers.py" % (source, target))
+    return problems
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--src", default=os.path.join(here, os.pardir, "src"),
+                        help="the source root holding base/, gui/ and app/ (default: src/)")
+    args = parser.parse_args(argv)
+    if not os.path.isdir(args.src):
+        print("no source folder at %s" % args.src, file=sys.stderr)
+        return 2
+    problems = check(args.src)
+    for problem in problems:
+        print(problem)
+    if problems:
+        print("%d include(s) against the folder order (see scripts/check_layers.py)"
+              % len(problems), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

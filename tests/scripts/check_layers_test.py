@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Tests of scripts/check_layers.py on small source trees made for each case."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "scripts")
+sys.path.insert(0, SCRIPTS)
+
+import check_layers  # noqa: E402
+
+
+class Tree:
+    """A temporary src/ tree: write("base/records/bill.cpp", '#include "base/utils/json.h"')."""
+
+    def __init__(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self.root = self._dir.name
+
+    def write(self, path, *lines):
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as out:
+            out.write("\n".join(lines) + "\n")
+
+    def problems(self, exceptions=()):
+        return check_layers.check(self.root, list(exceptions))
+
+    def close(self):
+        self._dir.cleanup()
+
+
+class CheckLayersTest(unittest.TestCase):
+    def setUp(self):
+        self.tree = Tree()
+        self.addCleanup(self.tree.close)
+
+    def test_includes_downwards_and_across_layers_pass(self):
+        t = self.tree
+        t.write("base/utils/clock.h", "#pragma once")
+        t.write("base/records/bill.cpp", '#include "base/records/bill.h"',
+                '#include "base/utils/clock.h"', '#include "base/intl/s.h"')
+        t.write("base/sync/data_syncer_v2.cpp", '#include "base/book/book_manager.h"',
+                '#include "base/network/api/sync_api.h"')
+        t.write("gui/kit/app_bar.cpp", '#include "gui/navigation/navigator.h"',
+                '#include "base/sync/sync_state.h"', '#include "gui/theme/app_theme.h"')
+        t.write("gui/shell/main_window.cpp", '#include "gui/lock/lock_page.h"')
+        t.write("app/main.cpp", '#include "gui/shell/main_window.h"',
+                '#include "base/startup/app_startup.h"')
+        t.write("base/intl/s.h.in", "#include <QString>")
+        self.assertEqual(t.problems(), [])
+
+    def test_every_include_against_the_order_is_listed_with_file_and_line(self):
+        t = self.tree
+        t.write("base/utils/package_utils.cpp", '#include "base/utils/package_utils.h"',
+                "", '#include "base/account/account_manager.h"')
+        t.write("base/records/login_record.cpp", '#  include "base/config/configs.h"')
+        t.write("base/database/user_budget_dao.cpp", "#include <base/book/book_manager.h>")
+        t.write("gui/navigation/base_page.cpp", '#include "gui/kit/app_bar.h"')
+        self.assertEqual(t.problems(), [
+            "base/database/user_budget_dao.cpp:1: src/base/database includes src/base/book, "
+            "which lies above it (base/book/book_manager.h)",
+            "base/records/login_record.cpp:1: src/base/records includes src/base/config, "
+            "which lies above it (base/config/configs.h)",
+            "base/utils/package_utils.cpp:3: src/base/utils includes src/base/account, "
+            "which lies above it (base/account/account_manager.h)",
+            "gui/navigation/base_page.cpp:1: src/gui/navigation includes src/gui/kit, "
+            "which lies above it (gui/kit/app_bar.h)",
+        ])
+
+    def test_base_never_includes_gui(self):
+        t = self.tree
+        t.write("base/sync/sync_state.h", '#include "gui/theme/app_theme.h"')
+        problems = t.problems()
+        self.assertEqual(len(problems), 1)
+        self.assertTrue(problems[0].startswith(
+            "base/sync/sync_state.h:1: src/base never includes src/gui"), problems[0])
+
+    def test_folders_of_one_level_do_not_include_one_another(self):
+        t = self.tree
+        t.write("base/crash/catcher.cpp", '#include "base/home/home_budget_refresh_provider.h"')
+        problems = t.problems()
+        self.assertEqual(len(problems), 1)
+        self.assertIn("src/base/crash includes src/base/home, which lies on its own level",
+                      problems[0])
+
+    def test_a_folder_in_no_list_must_be_added(self):
+        t = self.tree
+        t.write("base/newfeature/thing.cpp", '#include "base/utils/clock.h"')
+        t.write("gui/kit/x.cpp", '#include "gui/newpages/page.h"')
+        t.write("base/loose.h", "#pragma once")
+        self.assertEqual(t.problems(), [
+            "base/loose.h:1: a file of src/base belongs in one of its folders",
+            "base/newfeature/thing.cpp:1: src/base/newfeature is in no list of "
+            "scripts/check_layers.py: add it to BASE_ORDER",
+            "gui/kit/x.cpp:1: src/gui/newpages is in no list of scripts/check_layers.py: "
+            "add it to GUI_ORDER",
+        ])
+
+    def test_a_known_exception_passes_only_while_it_is_needed(self):
+        t = self.tree
+        exception = ("gui/theme/app_theme.cpp", "gui/kit/app_bar.h")
+        t.write("gui/theme/app_theme.cpp", '#include "gui/kit/app_bar.h"',
+                '#include "gui/kit/buttons.h"')
+        problems = t.problems([exception])
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("gui/theme/app_theme.cpp:2:", problems[0])
+
+        t.write("gui/theme/app_theme.cpp", '#include "gui/theme/app_theme.h"')
+        self.assertEqual(t.problems([exception]), [
+            "gui/theme/app_theme.cpp:1: the known exception for gui/kit/app_bar.h is no longer "
+            "needed: remove it from KNOWN_EXCEPTIONS in scripts/check_layers.py",
+        ])
+
+    def test_the_orders_name_each_folder_once(self):
+        for order in check_layers.LAYERS.values():
+            check_layers.levels(order)  # raises on a folder listed twice
+        with self.assertRaises(ValueError):
+            check_layers.levels(["utils", ("intl", "utils")])
+
+    def test_the_command_fails_with_the_list_and_passes_on_a_clean_tree(self):
+        t = self.tree
+        t.write("base/utils/functions.cpp", '#include "base/intl/s.h"')
+        script = os.path.join(SCRIPTS, "check_layers.py")
+        run = subprocess.run([sys.executable, script, "--src", t.root],
+                             capture_output=True, text=True, check=False)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("base/utils/functions.cpp:1: src/base/utils includes src/base/intl",
+                      run.stdout)
+        clean = Tree()
+        self.addCleanup(clean.close)
+        clean.write("gui/theme/app_theme.cpp", '#include "gui/kit/app_bar.h"')
+        clean.write("base/records/bill.cpp", '#include "base/utils/clock.h"')
+        run = subprocess.run([sys.executable, script, "--src", clean.root],
+                             capture_output=True, text=True, check=False)
+        self.assertEqual((run.returncode, run.stdout), (0, ""))
+        missing = subprocess.run([sys.executable, script, "--src", os.path.join(t.root, "none")],
+                                 capture_output=True, text=True, check=False)
+        self.assertEqual(missing.returncode, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
