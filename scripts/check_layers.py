@@ -23,6 +23,7 @@ BASE_ORDER = [
     "intl",  # message catalogues and the accessors S
     "records",  # records, bill groups and range lists, statistic sets, filters
     "texts",  # what views show of records in the display language
+    "presenter",  # what the features' presenters are built on: the page loader
     "encrypt",  # AES of protected settings
     "settings",  # the settings store (the per-user scope is set from above)
     "config",  # switches, hosts, device values

@@ -2,9 +2,9 @@
 
 #include "base/database/book_dao.h"
 #include "base/network/api/book_api.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/book.h"
 #include "base/utils/load_state.h"
-#include "base/utils/page_loader.h"
 #include "base/utils/state_holder.h"
 
 #include <QList>

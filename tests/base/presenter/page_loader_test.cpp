@@ -1,4 +1,4 @@
-#include "base/utils/page_loader.h"
+#include "base/presenter/page_loader.h"
 
 #include "base/database/database.h"
 #include "base/database/db_provider.h"

@@ -1,4 +1,4 @@
-#include "base/utils/page_loader.h"
+#include "base/presenter/page_loader.h"
 
 #include "base/intl/s.h"
 #include "base/utils/handled_errors.h"
