@@ -43,10 +43,11 @@ BASE_ORDER = [
         "native_channel",
         "pickers",
         "remote_config",
-        "startup",
         "statistics",
         "theme",
+        "userlog",
     ),
+    "startup",  # the start-up steps, over the features they start
 ]
 
 GUI_ORDER = [
