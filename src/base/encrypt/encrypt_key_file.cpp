@@ -1,6 +1,7 @@
 #include "base/encrypt/encrypt_key_file.h"
 
 #include "base/encrypt/encrypt.h"
+#include "base/utils/damaged_file.h"
 #include "base/utils/json.h"
 
 #include <QDebug>
@@ -40,7 +41,10 @@ bool readKeyFile(const QString &path, QByteArray &key, QByteArray &iv)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const Json doc = Json::parse(file.readAll().toStdString(), nullptr, false);
+    const QByteArray bytes = file.read(EncryptKeyFile::kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > EncryptKeyFile::kMaxFileSize)
+        return false;
+    const Json doc = Json::parse(bytes.toStdString(), nullptr, false);
     if (!doc.is_object() || !doc.contains("key") || !doc.contains("iv"))
         return false;
     key = decodeExact(doc["key"], Encrypt::kKeySize);
@@ -66,10 +70,11 @@ bool writeKeyFile(const QString &path, const QByteArray &key, const QByteArray &
 
 } // namespace
 
-bool EncryptKeyFile::loadOrCreate(const QString &path)
+bool EncryptKeyFile::loadOrCreate(const QString &path, QString *keptAside)
 {
     QByteArray key;
     QByteArray iv;
+    bool mayWrite = true;
     if (QFileInfo::exists(path)) {
         if (readKeyFile(path, key, iv)) {
             // Tighten a file whose permissions were widened by hand.
@@ -78,10 +83,13 @@ bool EncryptKeyFile::loadOrCreate(const QString &path)
             Encrypt::setKey(key, iv);
             return true;
         }
-        qWarning() << "=====settings key file is damaged, making a new one:" << path;
-        const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        QFile::rename(path, aside);
+        qWarning() << "=====settings key file is unreadable or damaged, making a new one:" << path;
+        const QString aside = keepDamagedFile(path);
+        if (keptAside)
+            *keptAside = aside;
+        // A file that stays in place is never written over: it may be all that can read the
+        // stored sign-in once it is readable again.
+        mayWrite = !aside.isEmpty();
     }
 
     key = randomBytes(Encrypt::kKeySize);
@@ -92,7 +100,7 @@ bool EncryptKeyFile::loadOrCreate(const QString &path)
         return false;
     }
     Encrypt::setKey(key, iv);
-    if (!writeKeyFile(path, key, iv)) {
+    if (!mayWrite || !writeKeyFile(path, key, iv)) {
         qWarning() << "=====cannot write the settings key file:" << path;
         return false;
     }

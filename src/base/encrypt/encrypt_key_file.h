@@ -11,9 +11,14 @@
 class EncryptKeyFile
 {
 public:
-    // Reads the key file at `path` and installs its key into Encrypt; when the file is missing
-    // it makes a new key, writes the file (0600) and installs it. A damaged file is kept aside
-    // as `path` + ".damaged" and replaced. Returns false when no key could be kept on disk (the
-    // key made for this run is installed all the same, so the run works).
-    static bool loadOrCreate(const QString &path);
+    // A key file is a few dozen bytes; anything beyond this is no key file.
+    static constexpr qint64 kMaxFileSize = 64 * 1024;
+
+    // Reads the key file at `path` and installs its key into Encrypt (tightening a file whose
+    // permissions were widened to 0600); when the file is missing it makes a new key, writes the
+    // file (0600) and installs it. A file that cannot be read or is damaged is kept aside
+    // (`keepDamagedFile`: ".damaged", ".damaged.2", ...; its path goes to `keptAside` when
+    // given) and replaced. Returns false when no key could be kept on disk (the key made for
+    // this run is installed all the same, so the run works).
+    static bool loadOrCreate(const QString &path, QString *keptAside = nullptr);
 };

@@ -2,17 +2,21 @@
 
 #include "base/encrypt/encrypt.h"
 #include "base/encrypt/encrypt_key_file.h"
+#include "base/utils/damaged_file.h"
 #include "base/utils/json.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -29,6 +33,10 @@ struct Store
     QHash<QString, Value> values;
     int batchDepth = 0;
     bool dirty = false;
+    // The file could be neither read nor moved aside: it is never written over in this run.
+    bool writesRefused = false;
+    // What the user is told once after start-up; empty when opening went well.
+    KV::OpenNotice notice;
 };
 
 Store &store()
@@ -56,26 +64,58 @@ QString filePathIn(const QString &folder)
     return folder + QLatin1Char('/') + QLatin1String(KV::kFileName);
 }
 
+// Moves a file that cannot be used out of the way (a numbered copy, so no earlier copy is
+// lost) and notes it for the user; a file that cannot be moved is never written over.
+void keepAside(Store &s, const QString &path, const char *why)
+{
+    qWarning() << "=====the settings file" << why << "- starting empty:" << path;
+    const QString aside = keepDamagedFile(path);
+    if (aside.isEmpty()) {
+        qWarning() << "=====the settings file stays in place; this run does not write it";
+        s.writesRefused = true;
+        s.notice.writesRefused = true;
+    } else {
+        s.notice.keptCopies.append(aside);
+    }
+}
+
 void loadFile(Store &s)
 {
     const QString path = filePathIn(s.folder);
     QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return;
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << "=====cannot read the settings file" << path << file.errorString();
+        keepAside(s, path, "cannot be read");
         return;
     }
-    const Json doc = Json::parse(file.readAll().toStdString(), nullptr, false);
+    // Read at most one byte past the limit: a far larger file is refused without reading it.
+    const QByteArray bytes = file.read(KV::kMaxFileSize + 1);
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    if (readFailed)
+        qWarning() << "=====cannot read the settings file" << path << file.errorString();
     file.close();
-    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-        // Keep the damaged file for inspection instead of overwriting it with the next write.
-        qWarning() << "=====the settings file is damaged, starting empty:" << path;
-        const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        QFile::rename(path, aside);
+    if (readFailed) {
+        keepAside(s, path, "cannot be read");
         return;
     }
+    if (bytes.size() > KV::kMaxFileSize) {
+        keepAside(s, path, "is far larger than any settings file");
+        return;
+    }
+    const Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
+        false);
+    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
+        // Kept for inspection instead of being overwritten by the next write.
+        keepAside(s, path, "is damaged");
+        return;
+    }
+    // Tighten a file whose permissions were widened by hand: it holds the sign-in.
+    const auto mode = QFile::permissions(path)
+        & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    if (mode != kOwnerOnly)
+        QFile::setPermissions(path, kOwnerOnly);
     for (const auto &[key, value] : doc["values"].items()) {
         const QString k = QString::fromStdString(key);
         if (value.is_string())
@@ -91,8 +131,14 @@ void loadFile(Store &s)
     }
 }
 
-bool writeFile(Store &s)
+enum class WriteResult { Written, Failed, TooLarge };
+
+WriteResult writeFile(Store &s)
 {
+    if (s.writesRefused) {
+        qWarning() << "=====the unusable settings file was left in place; not writing over it";
+        return WriteResult::Failed;
+    }
     QStringList keys = s.values.keys();
     std::sort(keys.begin(), keys.end());
     Json values = Json::object();
@@ -110,39 +156,61 @@ bool writeFile(Store &s)
     doc["format"] = kFormat;
     doc["values"] = std::move(values);
     const QByteArray bytes = QByteArray::fromStdString(doc.dump(1)) + '\n';
+    // A file beyond the limit would be refused as damaged by the next start.
+    if (bytes.size() > KV::kMaxFileSize) {
+        qWarning() << "=====the settings would exceed" << KV::kMaxFileSize << "bytes; not written";
+        return WriteResult::TooLarge;
+    }
 
     QSaveFile file(filePathIn(s.folder));
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning() << "=====cannot write the settings file" << file.errorString();
-        return false;
+        return WriteResult::Failed;
     }
     file.setPermissions(kOwnerOnly);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         qWarning() << "=====cannot write the settings file" << file.errorString();
-        return false;
+        return WriteResult::Failed;
     }
-    return true;
+    return WriteResult::Written;
 }
 
 // Writes the file now, or marks it for the end of the running batch.
-bool persist(Store &s)
+WriteResult persistResult(Store &s)
 {
     if (s.batchDepth > 0) {
         s.dirty = true;
-        return true;
+        return WriteResult::Written;
     }
     s.dirty = false;
     return writeFile(s);
+}
+
+bool persist(Store &s)
+{
+    return persistResult(s) == WriteResult::Written;
 }
 
 bool put(const QString &key, Value value)
 {
     Store &s = openStore();
     const auto it = s.values.constFind(key);
-    if (it != s.values.cend() && *it == value)
-        return true;
+    std::optional<Value> before;
+    if (it != s.values.cend()) {
+        if (*it == value)
+            return true;
+        before = *it;
+    }
     s.values.insert(key, std::move(value));
-    return persist(s);
+    const WriteResult result = persistResult(s);
+    if (result == WriteResult::TooLarge) {
+        // The value that made the store too large is dropped again, so later writes still work.
+        if (before)
+            s.values.insert(key, std::move(*before));
+        else
+            s.values.remove(key);
+    }
+    return result == WriteResult::Written;
 }
 
 const Value *find(const QString &key)
@@ -175,9 +243,20 @@ void KV::openAt(const QString &folder)
     QDir().mkpath(folder);
     QFile::setPermissions(
         folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EncryptKeyFile::loadOrCreate(folder + QLatin1Char('/') + QLatin1String(kKeyFileName));
+    QString keyCopy;
+    EncryptKeyFile::loadOrCreate(folder + QLatin1Char('/') + QLatin1String(kKeyFileName), &keyCopy);
     loadFile(s);
+    if (!keyCopy.isEmpty())
+        s.notice.keptCopies.append(keyCopy);
     s.open = true;
+}
+
+std::optional<KV::OpenNotice> KV::takeOpenNotice()
+{
+    Store &s = store();
+    if (!s.open || (s.notice.keptCopies.isEmpty() && !s.notice.writesRefused))
+        return std::nullopt;
+    return std::exchange(s.notice, OpenNotice {});
 }
 
 void KV::close()
@@ -227,14 +306,22 @@ std::optional<QString> KV::getString(const QString &key, bool decrypt)
     const auto *text = std::get_if<QString>(v);
     if (!text)
         wrongKind(key, "a text");
-    return decrypt ? Encrypt::aesDecrypt(*text) : *text;
+    if (!decrypt)
+        return *text;
+    const bool legacy = Encrypt::isLegacyForm(*text);
+    QString plain = Encrypt::aesDecrypt(*text, key);
+    // A value of the earlier form (one keystream for every value) is written again in the
+    // current one as soon as it has been read.
+    if (legacy && !put(key, Encrypt::aesEncrypt(plain, key)))
+        qWarning() << "=====could not store a protected value in its current form:" << key;
+    return plain;
 }
 
 bool KV::setString(const QString &key, const std::optional<QString> &value, bool encrypt)
 {
     if (!value)
         return remove(key);
-    return put(key, encrypt ? Encrypt::aesEncrypt(*value) : *value);
+    return put(key, encrypt ? Encrypt::aesEncrypt(*value, key) : *value);
 }
 
 std::optional<qint64> KV::getInt(const QString &key)

@@ -22,13 +22,21 @@ public:
 // store; a write returns whether the file was written. `Batch` gathers several writes into
 // one file write.
 //
+// Nothing once stored is silently lost: a file that cannot be read, is damaged or is far larger
+// than any settings file (`kMaxFileSize`) is moved aside as "settings.json.damaged" (then
+// ".damaged.2", ...) and the store starts empty; one that cannot even be moved is left in place
+// and never written over in that run. A damaged key file is kept the same way. What happened is
+// told once after start-up (`takeOpenNotice`). A write that would make the file larger than the
+// limit is refused (false) and its value dropped from memory.
+//
 // Scopes: system keys are used as given. Per-user keys (`userKey`) are prefixed with the id of
 // the signed-in user and "_" while a user AND his login token are present, and used bare
 // otherwise. The store does not ask who is signed in: the account manager, which knows, sets
 // the user scope (`setUserScope`) whenever the signed-in state changes. Booleans are stored as the
 // integers 1 and 0 (only 1 reads true). A null text removes its key. Texts written with `encrypt`
-// pass through Encrypt (the installation's key, kept in "settings.key" beside the settings file); a
-// damaged protected value throws EncryptError to the reader.
+// pass through Encrypt (the installation's key, kept in "settings.key" beside the settings file),
+// bound to their key; a damaged or altered protected value throws EncryptError to the reader, and
+// one of the earlier form is written again in the current form when it is first read.
 //
 // Every operation before `init`/`openAt` throws std::logic_error; reading a key as another kind
 // than it holds throws KvTypeError.
@@ -37,6 +45,20 @@ class KV
 public:
     static constexpr auto kFileName = "settings.json";
     static constexpr auto kKeyFileName = "settings.key";
+    // Real settings files are a few dozen kilobytes.
+    static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
+    // What opening the store could not do as usual.
+    struct OpenNotice
+    {
+        // Where unusable settings or key files were kept ("settings.json.damaged", ...): the
+        // store started without them (signed out, no app lock, no pull times).
+        QStringList keptCopies;
+        // The settings file could be neither read nor moved: changes of this run are not saved.
+        bool writesRefused = false;
+
+        bool operator==(const OpenNotice &) const = default;
+    };
 
     // Opens the store in the application-data folder; later calls do nothing.
     static void init();
@@ -47,6 +69,8 @@ public:
     static void close();
     static bool isOpen();
     static QString filePath();
+    // The notice of the last opening, given once (none when it went well or was taken).
+    static std::optional<OpenNotice> takeOpenNotice();
 
     // Gathers the writes made while it lives into one file write. Nests.
     class Batch

@@ -112,6 +112,8 @@ TEST_F(AccountTest, SettingsScopeAndSignedInIdFollowEveryChange)
 TEST_F(AccountTest, DamagedStoredValuesStartSignedOut)
 {
     const QString userJson = QString::fromStdString(makeUser(QStringLiteral("u1")).toJson().dump());
+    QString alteredToken = Encrypt::aesEncrypt(QStringLiteral("tok"), QStringLiteral("u_actok2_u1"));
+    alteredToken[10] = alteredToken[10] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     const struct
     {
         const char *what;
@@ -121,6 +123,9 @@ TEST_F(AccountTest, DamagedStoredValuesStartSignedOut)
         bool userKnown;
     } cases[] = {
         { "token cannot be decrypted", userJson, true, QStringLiteral("!!not base64"), true },
+        { "token altered", userJson, true, alteredToken, true },
+        { "token of another user copied in", userJson, true,
+            Encrypt::aesEncrypt(QStringLiteral("tok"), QStringLiteral("u_actok2_u2")), true },
         { "user cannot be decrypted", QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="), false, QString(),
             false },
         { "user is not JSON", QStringLiteral("{broken"), true, QString(), false },
@@ -232,6 +237,8 @@ TEST_F(AccountTest, UpdateInfoStoresBeforeItAnnounces)
     EXPECT_EQ(events_, QStringList { QStringLiteral("account.refresh=true") });
     ASSERT_TRUE(storedUserAtEvent_.has_value());
     const auto stored
-        = User::fromJson(Json::parse(Encrypt::aesDecrypt(*storedUserAtEvent_).toStdString()));
+        = User::fromJson(Json::parse(
+            Encrypt::aesDecrypt(*storedUserAtEvent_, QStringLiteral("u_account_datav2"))
+                .toStdString()));
     EXPECT_EQ(stored->name, QStringLiteral("Wen"));
 }

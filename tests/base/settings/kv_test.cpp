@@ -3,13 +3,21 @@
 #include "base/settings/kv.h"
 #include "base/settings/kv_keys.h"
 #include "base/settings/refresh_stamp.h"
+#include "base/utils/damaged_file.h"
 #include "base/utils/json.h"
 #include "support/fake_clock.h"
+#include "support/legacy_cipher.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <string_view>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +49,29 @@ Json readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Json();
     return Json::parse(file.readAll().toStdString(), nullptr, false);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The installation's key and vector, as the key file holds them.
+std::pair<QByteArray, QByteArray> installationKey(const TempSettings &settings)
+{
+    const Json doc = readFile(settings.keyFile());
+    return { QByteArray::fromBase64(QByteArray::fromStdString(doc["key"].get<std::string>())),
+        QByteArray::fromBase64(QByteArray::fromStdString(doc["iv"].get<std::string>())) };
+}
+
+QByteArray xorOf(const QByteArray &a, const QByteArray &b)
+{
+    QByteArray out(qMin(a.size(), b.size()), '\0');
+    for (int i = 0; i < out.size(); ++i)
+        out[i] = char(a[i] ^ b[i]);
+    return out;
 }
 
 } // namespace
@@ -173,6 +204,7 @@ TEST(KV, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
 {
     TempSettings settings;
     KV::saveSysString(QStringLiteral("a"), QStringLiteral("1"));
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt) << "a good start has nothing to tell";
     KV::close();
     {
         QFile file(settings.settingsFile());
@@ -181,9 +213,147 @@ TEST(KV, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
     }
     settings.reopen();
     EXPECT_TRUE(KV::keys().isEmpty());
-    EXPECT_TRUE(QFile::exists(settings.settingsFile() + QStringLiteral(".damaged")));
+    const QString firstCopy = settings.settingsFile() + QStringLiteral(".damaged");
+    EXPECT_TRUE(QFile::exists(firstCopy));
     KV::saveSysString(QStringLiteral("b"), QStringLiteral("2"));
     EXPECT_EQ(readFile(settings.settingsFile())["values"], Json::parse(R"({"b":"2"})"));
+
+    // The user is told once where the copy is.
+    const std::optional<KV::OpenNotice> notice = KV::takeOpenNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->keptCopies, QStringList { firstCopy });
+    EXPECT_FALSE(notice->writesRefused);
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt);
+
+    // A second damaged file in a row is kept beside the first, which stays as it was.
+    KV::close();
+    writeBytes(settings.settingsFile(), "[]");
+    settings.reopen();
+    EXPECT_EQ(KV::takeOpenNotice()->keptCopies,
+        QStringList { settings.settingsFile() + QStringLiteral(".damaged.2") });
+    EXPECT_EQ(bytesOf(firstCopy), QByteArray("{\"values\": {\"a\": \"1\""));
+    settings.reopen();
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt) << "the file written since is good";
+}
+
+TEST(KV, UnusableFilesAreKeptAsideWholeAndPrivate)
+{
+    const QByteArray tooLarge = QByteArray("{\"format\":1,\"values\":{}}")
+        + QByteArray(KV::kMaxFileSize, ' ');
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &path)> make;
+        bool asRoot; // whether the case holds for a process that may read every file
+    };
+    const Case cases[] = {
+        { "not JSON", [](const QString &p) { writeBytes(p, "{\"values\":"); }, true },
+        { "no values", [](const QString &p) { writeBytes(p, R"({"format":1})"); }, true },
+        { "far too large", [&](const QString &p) { writeBytes(p, tooLarge); }, true },
+        { "a folder in its place", [](const QString &p) { QDir().mkpath(p); }, true },
+        { "no read permission",
+            [](const QString &p) {
+                writeBytes(p, R"({"format":1,"values":{"a":"1"}})");
+                QFile::setPermissions(p, QFileDevice::WriteOwner);
+            },
+            false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.asRoot && ::geteuid() == 0)
+            continue;
+        TempSettings settings;
+        KV::close();
+        QFile::remove(settings.settingsFile());
+        c.make(settings.settingsFile());
+        settings.reopen();
+        EXPECT_TRUE(KV::keys().isEmpty());
+        const QString copy = settings.settingsFile() + QStringLiteral(".damaged");
+        const std::optional<KV::OpenNotice> notice = KV::takeOpenNotice();
+        ASSERT_TRUE(notice.has_value());
+        EXPECT_EQ(notice->keptCopies, QStringList { copy });
+        EXPECT_FALSE(notice->writesRefused);
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        if (QFileInfo(copy).isFile()) {
+            EXPECT_EQ(modeOf(copy), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (std::string_view(c.what) == "far too large") {
+                EXPECT_EQ(QFileInfo(copy).size(), tooLarge.size()) << "kept whole";
+            }
+        }
+        EXPECT_TRUE(KV::saveSysString(QStringLiteral("b"), QStringLiteral("2")));
+        EXPECT_EQ(readFile(settings.settingsFile())["values"], Json::parse(R"({"b":"2"})"));
+    }
+}
+
+TEST(KV, FileThatCannotBeMovedAsideIsNeverWrittenOver)
+{
+    TempSettings settings;
+    KV::close();
+    const QByteArray damaged("{\"values\": {\"u_actok2_u1\": \"v2:cut");
+    writeBytes(settings.settingsFile(), damaged);
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        writeBytes(settings.settingsFile() + QStringLiteral(".damaged")
+                + (n == 1 ? QString() : QLatin1Char('.') + QString::number(n)),
+            QByteArray());
+    }
+    settings.reopen();
+    const std::optional<KV::OpenNotice> notice = KV::takeOpenNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->writesRefused);
+    EXPECT_TRUE(notice->keptCopies.isEmpty());
+
+    // The run goes on in memory; the file stays as it was.
+    EXPECT_FALSE(KV::saveSysString(QStringLiteral("b"), QStringLiteral("2")));
+    EXPECT_EQ(KV::getSysString(QStringLiteral("b")), QStringLiteral("2"));
+    {
+        KV::Batch batch;
+        KV::saveSysInt(QStringLiteral("c"), 3);
+        EXPECT_FALSE(batch.commit());
+    }
+    EXPECT_EQ(bytesOf(settings.settingsFile()), damaged);
+}
+
+TEST(KV, WidenedFileIsTightenedWhenOpened)
+{
+    TempSettings settings;
+    KV::saveSysString(QStringLiteral("a"), QStringLiteral("1"));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    KV::close();
+    QFile::setPermissions(
+        settings.settingsFile(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    settings.reopen();
+    EXPECT_EQ(modeOf(settings.settingsFile()), ownerOnly) << "before any write";
+    EXPECT_EQ(KV::getSysString(QStringLiteral("a")), QStringLiteral("1"));
+}
+
+TEST(KV, WriteThatWouldExceedTheSizeLimitIsRefused)
+{
+    TempSettings settings;
+    KV::saveSysString(QStringLiteral("a"), QStringLiteral("1"));
+    const QString huge(int(KV::kMaxFileSize), QLatin1Char('x'));
+    EXPECT_FALSE(KV::saveSysString(QStringLiteral("big"), huge));
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("big"))) << "dropped from memory too";
+    EXPECT_FALSE(KV::saveSysString(QStringLiteral("a"), huge));
+    EXPECT_EQ(KV::getSysString(QStringLiteral("a")), QStringLiteral("1")) << "the old value stays";
+    EXPECT_TRUE(KV::saveSysString(QStringLiteral("c"), QStringLiteral("3"))) << "later writes work";
+    settings.reopen();
+    EXPECT_EQ(KV::keys(), (QStringList { QStringLiteral("a"), QStringLiteral("c") }));
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt);
+}
+
+TEST(KV, DamagedKeyFileIsToldToo)
+{
+    TempSettings settings;
+    KV::saveSysString(QStringLiteral("u_account_datav2"), QStringLiteral("{}"), true);
+    KV::close();
+    writeBytes(settings.keyFile(), "{}");
+    settings.reopen();
+    const std::optional<KV::OpenNotice> notice = KV::takeOpenNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->keptCopies, QStringList { settings.keyFile() + QStringLiteral(".damaged") });
+    EXPECT_THROW(KV::getString(QStringLiteral("u_account_datav2"), true), EncryptError);
+    EXPECT_TRUE(KV::containsKey(QStringLiteral("u_account_datav2"))) << "nothing is deleted";
 }
 
 TEST(KV, BatchWritesTheFileOnceAtItsEnd)
@@ -223,6 +393,59 @@ TEST(KV, EncryptedValuesRoundTripAndAreNeverReadAsPlain)
     EXPECT_THROW(KV::getString(key, /*decrypt=*/true), EncryptError);
     EXPECT_EQ(
         KV::getSysString(QStringLiteral("absent"), QStringLiteral("d"), true), QStringLiteral("d"));
+}
+
+TEST(KV, ProtectedValuesShareNoKeystreamInTheFile)
+{
+    TempSettings settings;
+    // A predictable user record and a token, as the user manager stores them.
+    const QString user = QStringLiteral(R"({"id":"u1","name":"Lin","time":1600000000,"vip":0})");
+    const QString token = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    ASSERT_TRUE(KV::saveSysString(QStringLiteral("u_account_datav2"), user, true));
+    ASSERT_TRUE(KV::saveSysString(QStringLiteral("u_actok2_u1"), token, true));
+    ASSERT_TRUE(KV::saveSysString(QStringLiteral("u_actok2_u2"), token, true));
+
+    // What an attacker holding settings.json alone sees.
+    const Json values = readFile(settings.settingsFile())["values"];
+    auto sealed = [&](const char *key) {
+        const QString text = QString::fromStdString(values[key].get<std::string>());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("v2:"))) << key;
+        return QByteArray::fromBase64(text.mid(3).toLatin1()).mid(12);
+    };
+    const QByteArray recovered
+        = xorOf(xorOf(sealed("u_account_datav2"), sealed("u_actok2_u1")), user.toUtf8());
+    EXPECT_NE(recovered, token.toUtf8().left(recovered.size()));
+    EXPECT_NE(values["u_actok2_u1"], values["u_actok2_u2"]) << "same token, other cipher text";
+
+    // A value copied under another key (the other user's token slot) does not read there.
+    KV::saveSysString(QStringLiteral("u_actok2_u3"), *KV::getSysString(QStringLiteral("u_actok2_u1")));
+    EXPECT_THROW(KV::getString(QStringLiteral("u_actok2_u3"), true), EncryptError);
+    EXPECT_EQ(KV::getString(QStringLiteral("u_actok2_u1"), true), token);
+}
+
+TEST(KV, ProtectedValuesOfTheEarlierFormAreRewrittenOnFirstRead)
+{
+    TempSettings settings;
+    const auto [key, iv] = installationKey(settings);
+    const QString legacy = legacyStoredValue(key, iv, QStringLiteral("tok-1"));
+    KV::saveSysString(QStringLiteral("u_actok2_u1"), legacy);
+    KV::saveSysString(QStringLiteral("plain"), QStringLiteral("left alone"));
+    settings.reopen();
+    EXPECT_EQ(KV::getSysString(QStringLiteral("u_actok2_u1")), legacy) << "until it is read";
+
+    EXPECT_EQ(KV::getString(QStringLiteral("u_actok2_u1"), true), QStringLiteral("tok-1"));
+    const QString stored = QString::fromStdString(
+        readFile(settings.settingsFile())["values"]["u_actok2_u1"].get<std::string>());
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("v2:"))) << "the file holds the current form";
+    settings.reopen();
+    EXPECT_EQ(KV::getString(QStringLiteral("u_actok2_u1"), true), QStringLiteral("tok-1"));
+    EXPECT_EQ(KV::getSysString(QStringLiteral("u_actok2_u1")), stored) << "rewritten only once";
+    EXPECT_EQ(KV::getSysString(QStringLiteral("plain")), QStringLiteral("left alone"));
+
+    // A damaged value of the earlier form is an error and stays as it was.
+    KV::saveSysString(QStringLiteral("u_actok2_u2"), QStringLiteral("AAAA"));
+    EXPECT_THROW(KV::getString(QStringLiteral("u_actok2_u2"), true), EncryptError);
+    EXPECT_EQ(KV::getSysString(QStringLiteral("u_actok2_u2")), QStringLiteral("AAAA"));
 }
 
 TEST(KV, UseBeforeOpeningFails)
