@@ -171,6 +171,7 @@ TEST(LocalAuthKit, ADamagedModeLocksAndADamagedBiometricFlagIsOff)
     const Case cases[] = {
         { "mode as a text", [&] { KV::setString(mode, QStringLiteral("-1")); }, 0 },
         { "mode as a double", [&] { KV::setDouble(mode, 2.0); }, 0 },
+        { "none as a double", [&] { KV::setDouble(mode, -1.0); }, 0 },
         // Narrowed to int these would read -1 (none) and 2.
         { "mode beyond int that narrows to none", [&] { KV::setInt(mode, 4294967295LL); }, 0 },
         { "mode beyond int that narrows to a code", [&] { KV::setInt(mode, 4294967298LL); }, 0 },
@@ -189,4 +190,12 @@ TEST(LocalAuthKit, ADamagedModeLocksAndADamagedBiometricFlagIsOff)
         LocalAuthKit::init();
         EXPECT_EQ(LocalAuthKit::securityType(), c.expected) << c.name;
     }
+
+    // The way out (the forgotten-code sign-out sets none) replaces a damaged mode for good.
+    KV::setString(mode, QStringLiteral("2"));
+    LocalAuthKit::init();
+    EXPECT_FALSE(LocalAuthKit::isNotSet());
+    LocalAuthKit::saveSecurityType(LocalAuthKit::kSecurityProtectNone);
+    LocalAuthKit::init();
+    EXPECT_TRUE(LocalAuthKit::isNotSet());
 }
