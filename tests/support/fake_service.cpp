@@ -1,5 +1,7 @@
 #include "support/fake_service.h"
 
+#include "base/utils/secure_url.h"
+
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
 
@@ -122,13 +124,19 @@ FakeService::Reply FakeService::Reply::cutInTheAnswer()
 }
 
 FakeService::FakeService()
+    : loopbackHttpWasAllowed_(SecureUrl::loopbackHttpAllowed())
 {
     port_ = listen(QHostAddress::LocalHost, 0);
     if (port_ == 0)
         qFatal("FakeService: cannot listen on 127.0.0.1");
+    // The service speaks plain http on 127.0.0.1: hosts of it pass the https rule while it lives.
+    SecureUrl::setLoopbackHttpAllowed(true);
 }
 
-FakeService::~FakeService() = default;
+FakeService::~FakeService()
+{
+    SecureUrl::setLoopbackHttpAllowed(loopbackHttpWasAllowed_);
+}
 
 QUrl FakeService::baseUrl() const
 {

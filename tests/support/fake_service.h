@@ -20,6 +20,8 @@
 // received. A reply is normally the service's envelope {"ec","em","data"}, but can also be any
 // HTTP status, a body that is not JSON, a delayed answer (time-out tests) or a connection cut
 // without an answer. GET requests are answered from files registered with `serveFile`.
+// While a service lives, plain http hosts on the loopback address pass the https rule of
+// SecureUrl, so the application's hosts can name it.
 class FakeService : public QAbstractHttpServer
 {
 public:
@@ -109,6 +111,7 @@ private:
 
     void respond(const QHttpServerRequest &request, QTcpSocket *socket, const Reply &reply);
 
+    bool loopbackHttpWasAllowed_ = false;
     quint16 port_ = 0;
     QHash<QString, Handler> handlers_;
     QHash<QString, File> files_;

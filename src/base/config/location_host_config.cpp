@@ -1,6 +1,7 @@
 #include "base/config/location_host_config.h"
 
 #include "base/settings/kv.h"
+#include "base/utils/secure_url.h"
 
 #include <QDebug>
 
@@ -14,6 +15,12 @@ QString readText(const QString &key)
         qWarning() << "=====host setting is not a text:" << key << e.what();
         return QString();
     }
+}
+
+// A stored host as it may be used: normalised, or "" when none is stored or it is refused.
+QString readHost(const QString &key)
+{
+    return LocationHostConfig::acceptedHost(readText(key), key);
 }
 
 } // namespace
@@ -35,7 +42,7 @@ QString LocationHostConfig::getConfigHost()
 {
     if (configHost_ && !configHost_->isEmpty())
         return *configHost_;
-    const QString stored = normalized(readText(configKey()));
+    const QString stored = readHost(configKey());
     configHost_ = stored.isEmpty() ? defaultHost_ : stored;
     return *configHost_;
 }
@@ -43,13 +50,15 @@ QString LocationHostConfig::getConfigHost()
 QString LocationHostConfig::getSelectHost()
 {
     if (!selectHost_)
-        selectHost_ = normalized(readText(selectKey()));
+        selectHost_ = readHost(selectKey());
     return *selectHost_;
 }
 
 void LocationHostConfig::saveConfigHost(const QString &url)
 {
     const QString host = normalized(url);
+    if (!host.isEmpty() && acceptedHost(host, configKey()).isEmpty())
+        return;
     if (host.isEmpty()) {
         KV::remove(configKey());
         configHost_.reset();
@@ -62,6 +71,8 @@ void LocationHostConfig::saveConfigHost(const QString &url)
 void LocationHostConfig::saveSelectHost(const QString &url)
 {
     const QString host = normalized(url);
+    if (!host.isEmpty() && acceptedHost(host, selectKey()).isEmpty())
+        return;
     selectHost_ = host;
     if (host.isEmpty())
         KV::remove(selectKey());
@@ -75,6 +86,15 @@ QString LocationHostConfig::normalized(const QString &url)
     if (host.isEmpty() || host.endsWith(QLatin1Char('/')))
         return host;
     return host + QLatin1Char('/');
+}
+
+QString LocationHostConfig::acceptedHost(const QString &url, const QString &what)
+{
+    const QString host = normalized(url);
+    if (host.isEmpty() || SecureUrl::isAccepted(host))
+        return host;
+    qWarning().noquote() << "=====ignoring a host that is not https:" << what << host;
+    return QString();
 }
 
 QString LocationHostConfig::configKey() const

@@ -57,7 +57,7 @@ LocationHostConfig &ServerHostConfig::mainlandConfig()
 {
     Hosts &h = hosts();
     if (!h.mainland) {
-        QString defaultHost = LocationHostConfig::normalized(readText(kApiHostKey));
+        QString defaultHost = LocationHostConfig::acceptedHost(readText(kApiHostKey), kApiHostKey);
         if (defaultHost.isEmpty())
             defaultHost = QLatin1String(kMainApiHost);
         h.mainland = std::make_unique<LocationHostConfig>(
@@ -115,6 +115,8 @@ void ServerHostConfig::updateOverSeasConfigHost(const QString &url)
 void ServerHostConfig::updateResHost(const QString &url)
 {
     const QString host = LocationHostConfig::normalized(url);
+    if (!host.isEmpty() && LocationHostConfig::acceptedHost(host, kResHostKey).isEmpty())
+        return;
     if (host.isEmpty()) {
         KV::remove(kResHostKey);
         hosts().resHost.reset();
@@ -128,7 +130,8 @@ QString ServerHostConfig::getResUrl(const QString &path)
 {
     std::optional<QString> &cache = hosts().resHost;
     if (!cache) {
-        const QString stored = LocationHostConfig::normalized(readText(kResHostKey));
+        const QString stored
+            = LocationHostConfig::acceptedHost(readText(kResHostKey), kResHostKey);
         cache = stored.isEmpty() ? QString::fromLatin1(kResHost) : stored;
     }
     return *cache + path;

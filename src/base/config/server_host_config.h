@@ -22,6 +22,10 @@ struct Host
 //
 // Changing the route, the region or the proxy asks the request layer to build a new HTTP client
 // (the hook it installs); a pushed host takes effect with the next client.
+//
+// Hosts read from the settings ("api_host", the routes and pushed hosts of LocationHostConfig,
+// "configkit_res_host") are used only when they pass SecureUrl (https); any other is logged and
+// the built-in host applies.
 class ServerHostConfig
 {
 public:

@@ -4,7 +4,7 @@
 #include "base/settings/kv.h"
 #include "base/settings/refresh_stamp.h"
 #include "base/network/http_client.h"
-#include "base/network/secure_url.h"
+#include "base/utils/secure_url.h"
 #include "base/utils/app_config.h"
 
 #include <QCoro/QCoroNetworkReply>

@@ -172,3 +172,65 @@ TEST(ServerHostConfig, ProxyIsKeptAndRenewsTheClient)
     EXPECT_EQ(ServerHostConfig::getServerProxy(), QString());
     EXPECT_FALSE(KV::containsKey(QStringLiteral("server_proxy")));
 }
+
+TEST(ServerHostConfig, OnlyHttpsHostsAreUsedWhereverTheyAreRead)
+{
+    TempSettings settings;
+    const QString kRes = QString::fromLatin1(ServerHostConfig::kResHost);
+    const struct
+    {
+        const char *what;
+        const char *key;
+        QString stored;
+        QString expectedApi;
+        QString expectedRes;
+    } cases[] = {
+        { "selected https route", "select_api_host", "https://route.example", "https://route.example/",
+            kRes },
+        { "selected http route", "select_api_host", "http://route.example/", kMain, kRes },
+        { "selected route without scheme", "select_api_host", "route.example", kMain, kRes },
+        { "selected loopback http", "select_api_host", "http://127.0.0.1:8080/", kMain, kRes },
+        { "pushed http host", "configkit__api_host", "http://push.example/", kMain, kRes },
+        { "pushed ftp host", "configkit__api_host", "ftp://push.example/", kMain, kRes },
+        { "pushed https host", "configkit__api_host", "https://push.example", "https://push.example/",
+            kRes },
+        { "own http default", "api_host", "http://own.example/", kMain, kRes },
+        { "http resource host", "configkit_res_host", "http://cdn.example/", kMain, kRes },
+        { "https resource host", "configkit_res_host", "https://cdn.example", kMain,
+            "https://cdn.example/" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key :
+            { "select_api_host", "configkit__api_host", "api_host", "configkit_res_host" })
+            KV::remove(QString::fromLatin1(key));
+        KV::saveSysString(QString::fromLatin1(c.key), c.stored);
+        ServerHostConfig::resetCaches();
+        EXPECT_EQ(ServerHostConfig::getCurrentHost(), c.expectedApi);
+        EXPECT_EQ(ServerHostConfig::getResUrl(QString()), c.expectedRes);
+        EXPECT_TRUE(ServerHostConfig::getCurrentHost().startsWith(QStringLiteral("https://")));
+    }
+
+    // A refused route falls back to the pushed host, not straight to the built-in one; the
+    // overseas set follows the same rule.
+    KV::remove(QStringLiteral("configkit_res_host"));
+    KV::saveSysString(QStringLiteral("configkit__api_host"), QStringLiteral("https://push.example/"));
+    KV::saveSysString(QStringLiteral("select_api_host"), QStringLiteral("http://route.example/"));
+    KV::saveSysString(
+        QStringLiteral("configkit_overseas_api_host"), QStringLiteral("http://far.example/"));
+    ServerHostConfig::resetCaches();
+    EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("https://push.example/"));
+    EXPECT_EQ(ServerHostConfig::overseasConfig().getCurrentHost(), kOverseas);
+
+    // Writers refuse such hosts too, and keep what was there.
+    ServerHostConfig::updateSelectHost(QStringLiteral("https://route.example/"));
+    ServerHostConfig::updateSelectHost(QStringLiteral("http://route.example/"));
+    ServerHostConfig::updateConfigHost(QStringLiteral("http://other.example/"));
+    ServerHostConfig::updateResHost(QStringLiteral("http://cdn.example/"));
+    EXPECT_EQ(KV::getSysString(QStringLiteral("select_api_host")),
+        QStringLiteral("https://route.example/"));
+    EXPECT_EQ(KV::getSysString(QStringLiteral("configkit__api_host")),
+        QStringLiteral("https://push.example/"));
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("configkit_res_host")));
+    EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("https://route.example/"));
+}

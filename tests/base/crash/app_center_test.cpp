@@ -5,7 +5,7 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "base/settings/kv.h"
-#include "base/network/secure_url.h"
+#include "base/utils/secure_url.h"
 #include "support/qt_printers.h"
 #include "base/utils/app_config.h"
 

@@ -560,13 +560,17 @@ TEST(RequestLayer, ProxySettingAndProxyUnderTest)
     FakeService testProxy;
     for (FakeService *service : { &proxy, &testProxy })
         service->onData(kPath, Json::object());
-    // A host that exists only behind the proxy: the request must go through it.
-    ServerHostConfig::updateSelectHost(QStringLiteral("http://behind-proxy.nelvox.example/"));
+    // A host that is reachable only behind the proxy (directly, its port is closed): the
+    // request must go through it. (Hosts must pass the https rule; under test that allows plain
+    // http on the loopback address, which a plain-http proxy can carry.)
+    const int behindProxy = closedPort();
+    ServerHostConfig::updateSelectHost(QStringLiteral("http://127.0.0.1:%1/").arg(behindProxy));
 
     ServerHostConfig::setServerProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
     ASSERT_TRUE(api.await(billList().post()).isSuccess());
     ASSERT_EQ(proxy.requestCount(kPath), 1);
-    EXPECT_EQ(proxy.lastRequest(kPath)->header("Host"), "behind-proxy.nelvox.example");
+    EXPECT_EQ(proxy.lastRequest(kPath)->header("Host"),
+        QStringLiteral("127.0.0.1:%1").arg(behindProxy).toUtf8());
 
     // The proxy under test serves exactly the next new client.
     ProxyHttpOverrides::setTestProxy(QStringLiteral("127.0.0.1:%1").arg(testProxy.port()));

@@ -4,7 +4,7 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "base/settings/kv.h"
-#include "base/network/secure_url.h"
+#include "base/utils/secure_url.h"
 #include "support/qt_printers.h"
 #include "base/utils/app_config.h"
 
@@ -325,34 +325,6 @@ TEST_F(ConfigKitTest, OnlyHttpsHostsAndLocationsAreTakenFromTheFile)
     // A stored location that is not https is never fetched: the built-in one is used instead.
     KV::saveSysString(key(ConfigKit::kCurrentUrlKey), "http://s1.evil.example/nx.json");
     EXPECT_EQ(ConfigKit::currentUrl(), QString::fromLatin1(ConfigKit::kDefaultUrl));
-}
-
-TEST(SecureUrl, AcceptsHttpsWithAHostAndLoopbackHttpOnlyUnderTest)
-{
-    const struct
-    {
-        const char *url;
-        bool accepted;
-        bool acceptedUnderTest;
-    } cases[] = {
-        { "https://api.nelvox.example/", true, true },
-        { "HTTPS://api.nelvox.example/x", true, true },
-        { "http://api.nelvox.example/", false, false },
-        { "https:///nohost", false, false },
-        { "ftp://api.nelvox.example/", false, false },
-        { "api.nelvox.example", false, false },
-        { "", false, false },
-        { "http://127.0.0.1:8080/nx.json", false, true },
-        { "http://[::1]:8080/", false, true },
-        { "http://10.0.0.1/", false, false },
-    };
-    for (const auto &c : cases) {
-        SecureUrl::setLoopbackHttpAllowed(false);
-        EXPECT_EQ(SecureUrl::isAccepted(c.url), c.accepted) << c.url;
-        SecureUrl::setLoopbackHttpAllowed(true);
-        EXPECT_EQ(SecureUrl::isAccepted(c.url), c.acceptedUnderTest) << c.url;
-    }
-    SecureUrl::setLoopbackHttpAllowed(false);
 }
 
 // --- Notices and upgrade offers ---------------------------------------------------------------

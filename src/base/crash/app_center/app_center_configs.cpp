@@ -1,6 +1,6 @@
 #include "base/crash/app_center/app_center_configs.h"
 
-#include "base/network/secure_url.h"
+#include "base/utils/secure_url.h"
 #include "base/utils/app_config.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "base/network/secure_url.h"
+#include "base/utils/secure_url.h"
 
 #include <QHostAddress>
 #include <QUrl>
