@@ -14,9 +14,11 @@
 #include "base/theme/theme_helper.h"
 #include "base/userlog/location_switch_log.h"
 #include "base/utils/money/nx_money_formatter.h"
+#include "gui/shell/main_app.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/root_view.h"
+#include "gui/shell/settings_notice.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -112,6 +114,7 @@ QCoro::Task<bool> AppShell::start()
 QCoro::Task<bool> AppShell::start(std::vector<AppStartup::Step> steps)
 {
     failures_ = co_await AppStartup::run(std::move(steps));
+    showStartupNotices();
     co_return isWindowShown();
 }
 
@@ -130,4 +133,12 @@ QString AppShell::noWindowMessage() const
         text += failure.error;
     }
     return text;
+}
+
+void AppShell::showStartupNotices()
+{
+    if (!isWindowShown())
+        return;
+    // Settings that could not be read as usual: where they were kept, told once.
+    SettingsNotice::showOnce(window_->rootView()->mainApp()->homeHolder());
 }

@@ -24,9 +24,13 @@ public:
     // catalogue, display language, root view, trap for uncaught errors).
     std::vector<AppStartup::Step> startupSteps();
     // Runs them; completes once every step has run, with whether the window shows its root view.
+    // With the window shown, the one-time notices follow (`showStartupNotices`).
     QCoro::Task<bool> start();
     // Runs `steps` instead of the application's own (tests replace a step by a failing one).
     QCoro::Task<bool> start(std::vector<AppStartup::Step> steps);
+    // The one-time notices that follow a start with a window, over the home window: where
+    // unusable settings were kept (SettingsNotice).
+    void showStartupNotices();
 
     MainWindow *window() const { return window_.get(); }
     // Whether the window is shown with its root view.

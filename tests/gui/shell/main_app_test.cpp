@@ -11,6 +11,8 @@
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/shell/settings_notice.h"
 #include "gui/kit/toast_overlay.h"
 #include "base/settings/kv.h"
 #include "support/fixed_screens.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QPointer>
 
@@ -88,6 +91,60 @@ TEST_F(MainAppTest, StartUpShowsTheHomePageInAWindowOfTheStoredSizeLimitedByTheD
     AppShell again;
     QCoro::waitFor(again.start());
     EXPECT_EQ(again.window()->size(), QSize(900, 650));
+}
+
+TEST_F(MainAppTest, DamagedSettingsAreToldOnceAfterStartUp)
+{
+    KV::close();
+    {
+        QFile file(settings.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\"values\": {\"u_account_datav2\": \"v2:");
+    }
+    settings.reopen();
+    KV::saveSysString(QStringLiteral("app_language"), QStringLiteral("en")); // chosen again
+    const QString copy = settings.settingsFile() + QStringLiteral(".damaged");
+
+    AppShell shell;
+    ASSERT_TRUE(QCoro::waitFor(shell.start()));
+    Navigator *nav = shell.window()->rootView()->mainApp()->navigator();
+    auto *dialog = qobject_cast<NXDialogReact *>(nav->top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Settings Could Not Be Read"));
+    ASSERT_NE(dialog->messageLabel(), nullptr);
+    EXPECT_TRUE(dialog->messageLabel()->text().contains(copy));
+    EXPECT_EQ(dialog->cancelButton(), nullptr);
+    dialog->confirmButton()->click();
+    EXPECT_EQ(nav->depth(), 1);
+    shell.window()->close();
+
+    // Told once: the next window of the run, and a later start, show nothing.
+    AppShell again;
+    ASSERT_TRUE(QCoro::waitFor(again.start()));
+    EXPECT_EQ(again.window()->rootView()->mainApp()->navigator()->depth(), 1);
+    again.window()->close();
+    settings.reopen();
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt);
+}
+
+TEST_F(MainAppTest, SettingsNoticeNamesEveryCopyAndWhetherChangesAreSaved)
+{
+    languageProvider().set(QLocale(QLocale::English));
+    const QString kept = QStringLiteral(
+        "The settings could not be read and were reset, so you may need to sign in and set the "
+        "app lock again. The old file was kept at:");
+    const QString notSaved = QStringLiteral(
+        "The settings file could not be read and was left as it is. Changes made now will not be "
+        "saved until it can be read again.");
+    EXPECT_EQ(SettingsNotice::message({ { "/d/settings.json.damaged.2", "/d/settings.key.damaged" },
+                  false }),
+        kept + "\n/d/settings.json.damaged.2\n/d/settings.key.damaged");
+    EXPECT_EQ(SettingsNotice::message({ {}, true }), notSaved);
+    EXPECT_EQ(SettingsNotice::message({ { "/d/settings.key.damaged" }, true }),
+        kept + "\n/d/settings.key.damaged\n\n" + notSaved);
+    languageProvider().set(QLocale(QLocale::Chinese));
+    EXPECT_TRUE(SettingsNotice::message({ {}, true }).startsWith(QStringLiteral("设置文件无法读取")));
+    languageProvider().set(QLocale(QLocale::English));
 }
 
 TEST_F(MainAppTest, ThemeFollowsTheChoiceAndThePlatformBothWaysWithoutRecreatingTheHome)
