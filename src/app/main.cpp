@@ -47,6 +47,10 @@ int main(int argc, char *argv[])
     if (channel.start() == LocalChannelServer::Role::Secondary) {
         const auto answer = LocalChannelClient::send(
             channel.name(), ChannelWire::Request { NativeMethodChannel::kName, call });
+        if (answer && answer->errorCode == QLatin1String("notReady")) {
+            qWarning("Nelvox is still starting and did not take the call; try again.");
+            return 1;
+        }
         if (answer)
             return 0;
         qWarning("Nelvox is already running but does not answer.");

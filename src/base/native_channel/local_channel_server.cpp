@@ -159,10 +159,13 @@ void LocalChannelServer::onRequest(QLocalSocket *socket, const QByteArray &line)
         writeAndClose(socket, MethodResult::success());
         return;
     }
+    // The read time-out is over; the channel's wait limit now bounds how long the call may wait
+    // for its handler, so the connection never stays open for good.
     NativeMethodChannel::invoke(
-        *request->call, [socket = QPointer<QLocalSocket>(socket)](const MethodResult &result) {
-            writeAndClose(socket, result);
-        });
+        *request->call,
+        [socket = QPointer<QLocalSocket>(socket)](
+            const MethodResult &result) { writeAndClose(socket, result); },
+        waitLimitMs_);
 }
 
 std::optional<MethodResult> LocalChannelClient::send(

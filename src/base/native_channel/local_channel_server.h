@@ -29,6 +29,9 @@ public:
 
     // A connection that sends nothing complete within this time is closed.
     static constexpr int kReadTimeoutMs = 5000;
+    // A call that waits for its handler (the window is not ready yet) is answered "not ready"
+    // after this time and not run later; the connection closes.
+    static constexpr int kWaitLimitMs = 10000;
 
     // "<runtime folder>/<application identifier>" (the bare identifier where the platform has no
     // private runtime folder: Qt then places it in the temporary folder, still user-only).
@@ -42,6 +45,8 @@ public:
     Role start();
     bool isListening() const;
     const QString &name() const { return name_; }
+    // Replaces kWaitLimitMs for the calls that arrive from now on.
+    void setWaitLimitMs(int ms) { waitLimitMs_ = ms; }
 
 Q_SIGNALS:
     // A request arrived: the window should come to the front.
@@ -53,6 +58,7 @@ private:
     void onRequest(QLocalSocket *socket, const QByteArray &line);
 
     QString name_;
+    int waitLimitMs_ = kWaitLimitMs;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer *server_ = nullptr;
 };
@@ -61,11 +67,14 @@ private:
 class LocalChannelClient
 {
 public:
+    // Long enough to hear the "not ready" of a call that waited in vain for the window.
+    static constexpr int kDefaultTimeoutMs = LocalChannelServer::kWaitLimitMs + 2000;
+
     // Sends `request` to the instance listening on `name`, trying to connect until `timeoutMs`
     // has passed (the instance may be starting). The answer, or none when nobody answered.
     // Blocks the calling thread: meant for a second start before its event loop runs.
-    static std::optional<MethodResult> send(
-        const QString &name, const ChannelWire::Request &request, int timeoutMs = 3000);
+    static std::optional<MethodResult> send(const QString &name,
+        const ChannelWire::Request &request, int timeoutMs = kDefaultTimeoutMs);
 };
 
 // The calls that arrive on the command line of a start.

@@ -3,7 +3,9 @@
 #include <QDebug>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <utility>
@@ -12,6 +14,7 @@ namespace {
 
 struct Waiting
 {
+    quint64 id = 0;
     MethodCall call;
     NativeMethodChannel::Reply reply;
 };
@@ -22,6 +25,7 @@ struct ChannelState
     QPointer<const QObject> context;
     bool hasContext = false;
     std::deque<Waiting> waiting;
+    quint64 lastWaitingId = 0;
 };
 
 ChannelState &state()
@@ -65,6 +69,22 @@ void handle(const MethodCall &call, const NativeMethodChannel::Reply &reply)
     answer(reply, result);
 }
 
+// The wait limit of the call `id` passed: when it still waits, it leaves the queue unhandled.
+void expire(quint64 id)
+{
+    ChannelState &s = state();
+    const auto it = std::find_if(
+        s.waiting.begin(), s.waiting.end(), [id](const Waiting &w) { return w.id == id; });
+    if (it == s.waiting.end())
+        return;
+    const Waiting expired = std::move(*it);
+    s.waiting.erase(it);
+    qWarning().noquote() << "=====native call" << expired.call.method
+                         << "dropped: no handler in time";
+    answer(expired.reply,
+        MethodResult::error(QStringLiteral("notReady"), QStringLiteral("Not ready")));
+}
+
 } // namespace
 
 void NativeMethodChannel::init(Handler handler, const QObject *context)
@@ -104,7 +124,7 @@ bool NativeMethodChannel::hasHandler()
     return handlerAlive();
 }
 
-void NativeMethodChannel::invoke(const MethodCall &call, Reply reply)
+void NativeMethodChannel::invoke(const MethodCall &call, Reply reply, int waitLimitMs)
 {
     if (handlerAlive()) {
         handle(call, reply);
@@ -115,7 +135,15 @@ void NativeMethodChannel::invoke(const MethodCall &call, Reply reply)
         answer(reply, MethodResult::error(QStringLiteral("busy"), QStringLiteral("Not ready")));
         return;
     }
-    s.waiting.push_back({ call, std::move(reply) });
+    const quint64 id = ++s.lastWaitingId;
+    s.waiting.push_back({ id, call, std::move(reply) });
+    if (waitLimitMs >= 0)
+        QTimer::singleShot(waitLimitMs, [id] { expire(id); });
+}
+
+int NativeMethodChannel::waitingCount()
+{
+    return static_cast<int>(state().waiting.size());
 }
 
 void NativeMethodChannel::reset()

@@ -12,8 +12,10 @@ class QObject;
 // process (LocalChannelServer) hands each call to `invoke`.
 //
 // Calls are handled one at a time on the view thread. A call that arrives before a handler is
-// installed (during start-up) waits, and is handled and answered once one is. Only the method
-// name of a call is written to the log: the arguments can hold sign-in secrets.
+// installed (during start-up) waits, and is handled and answered once one is; a call given a wait
+// limit is dropped when the limit passes first and answered "not ready", so the caller is never
+// kept waiting for good and the call does not run later unannounced. Only the method name of a
+// call is written to the log: the arguments can hold sign-in secrets.
 class NativeMethodChannel
 {
 public:
@@ -32,8 +34,12 @@ public:
     static bool hasHandler();
 
     // Hands `call` to the handler and answers through `reply` (at once, or once a handler is
-    // installed). A handler that throws answers an error; the channel goes on.
-    static void invoke(const MethodCall &call, Reply reply = {});
+    // installed). A handler that throws answers an error; the channel goes on. With a
+    // `waitLimitMs` of 0 or more, a call still waiting for a handler after that time is taken
+    // out of the queue and answered with the error "notReady" (needs the event loop to run).
+    static void invoke(const MethodCall &call, Reply reply = {}, int waitLimitMs = -1);
+    // How many calls wait for a handler.
+    static int waitingCount();
 
     // Forgets the handler and the waiting calls (each answered with an error).
     static void reset();

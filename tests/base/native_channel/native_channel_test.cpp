@@ -3,6 +3,7 @@
 #include "base/native_channel/native_method_channel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -230,4 +231,94 @@ TEST_F(ChannelTest, ASecondStartForwardsItsCallToTheRunningInstanceOverAPrivateS
     QTemporaryDir other;
     EXPECT_FALSE(LocalChannelClient::send(
         other.filePath(QStringLiteral("none")), call(QStringLiteral("clickShortcut")), 200));
+}
+
+// A call given a wait limit that passes before any handler is installed leaves the queue: it is
+// answered "not ready" once, never runs later, and frees its place for later calls.
+TEST_F(ChannelTest, ACallWaitingLongerThanItsLimitIsAnsweredNotReadyAndNeverRuns)
+{
+    QList<QPair<QString, MethodResult>> answers;
+    const auto replyAs = [&answers](const QString &tag) {
+        return [&answers, tag](const MethodResult &r) { answers.append({ tag, r }); };
+    };
+    // Enough limited calls to fill the queue: once they expired, new calls wait again.
+    for (int i = 0; i < NativeMethodChannel::kMaxWaitingCalls; ++i)
+        NativeMethodChannel::invoke(
+            { QStringLiteral("clickShortcut"), i }, replyAs(QStringLiteral("limited")), 20);
+    NativeMethodChannel::invoke(
+        { QStringLiteral("clickShortcut"), {} }, replyAs(QStringLiteral("busy")), 20);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers[0].second.errorCode, QStringLiteral("busy"));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return answers.size() == 1 + NativeMethodChannel::kMaxWaitingCalls; }, 5000));
+    for (const auto &[tag, result] : answers.mid(1)) {
+        EXPECT_EQ(tag, QStringLiteral("limited"));
+        EXPECT_EQ(result.kind, MethodResult::Kind::Error);
+        EXPECT_EQ(result.errorCode, QStringLiteral("notReady"));
+    }
+    EXPECT_EQ(NativeMethodChannel::waitingCount(), 0);
+
+    // A call without limit (the start's own call) waits on while a limited one expires.
+    answers.clear();
+    NativeMethodChannel::invoke(
+        { QStringLiteral("clickShortcut"), QStringLiteral("own") }, replyAs(QStringLiteral("own")));
+    NativeMethodChannel::invoke({ QStringLiteral("clickShortcut"), QStringLiteral("limited") },
+        replyAs(QStringLiteral("limited")), 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 5000));
+    EXPECT_EQ(answers[0].first, QStringLiteral("limited"));
+    EXPECT_EQ(NativeMethodChannel::waitingCount(), 1);
+    answers.clear();
+
+    QStringList handled;
+    auto owner = std::make_unique<QObject>();
+    NativeMethodChannel::init(
+        [&handled](const MethodCall &c) {
+            handled << c.arguments.toString();
+            return MethodResult::success();
+        },
+        owner.get());
+    EXPECT_EQ(handled, QStringList { QStringLiteral("own") }) << "expired calls never run";
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_TRUE(answers[0].second.isSuccess());
+
+    // A call handled before its limit is answered once: the limit passing later adds nothing.
+    owner.reset();
+    NativeMethodChannel::invoke({ QStringLiteral("clickShortcut"), QStringLiteral("late") },
+        replyAs(QStringLiteral("late")), 30);
+    owner = std::make_unique<QObject>();
+    NativeMethodChannel::init(
+        [](const MethodCall &) { return MethodResult::success(); }, owner.get());
+    QTest::qWait(60);
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_TRUE(answers[1].second.isSuccess());
+}
+
+// Over the socket: a call that finds no handler keeps the connection only until the server's
+// wait limit, then the caller hears "not ready" and the connection closes.
+TEST_F(ChannelTest, ASocketCallWithoutHandlerIsAnsweredNotReadyAfterTheWaitLimit)
+{
+    QTemporaryDir dir;
+    LocalChannelServer server(dir.filePath(QStringLiteral("channel")));
+    ASSERT_EQ(server.start(), LocalChannelServer::Role::Primary);
+    server.setWaitLimitMs(100);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto answer = sendFromOtherThread(
+        server.name(), call(QStringLiteral("clickShortcut"), QStringLiteral("id.add_spend")), 5000);
+    ASSERT_TRUE(answer) << "the caller heard an answer";
+    EXPECT_EQ(answer->errorCode, QStringLiteral("notReady"));
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    EXPECT_EQ(NativeMethodChannel::waitingCount(), 0);
+
+    QStringList handled;
+    auto owner = std::make_unique<QObject>();
+    NativeMethodChannel::init(
+        [&handled](const MethodCall &c) {
+            handled << c.method;
+            return MethodResult::success();
+        },
+        owner.get());
+    EXPECT_TRUE(handled.isEmpty()) << "the refused call does not run once the window is ready";
 }
