@@ -7,7 +7,11 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/settings/kv.h"
+#include "base/home/home_budget_refresh_provider.h"
+#include "base/home/weekly_entry_stat_notifier.h"
 #include "base/sync/data_syncer_v2.h"
+#include "base/sync/sync_state.h"
+#include "base/utils/clock.h"
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
@@ -205,11 +209,28 @@ inline std::map<qint64, Row> serverRows(const FakeSyncService &server)
     return out;
 }
 
-// A signed-in user, the fake service, and a clock that tests move.
+// Puts every holder the synchroniser publishes to back to the state of a fresh process: a run
+// interrupted or destroyed by one test leaves "syncing" behind, and a holder that already holds
+// a value does not announce it again, so the next test would miss it.
+inline void resetSyncHolders()
+{
+    syncStateProvider().set(SyncState());
+    homeBudgetRefreshProvider().set(Clock::nowMs());
+    weeklyEntryParamProvider().set(WeeklyEntryStatParams());
+}
+
+// A signed-in user, the fake service, and a clock that tests move. Tests of this folder also
+// run all in one process in random order (see tests/CMakeLists.txt): whatever a test leaves in
+// the process's global holders must be reset here.
 class SyncTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { api.signIn(kUser, QStringLiteral("token-1")); }
+    void SetUp() override
+    {
+        resetSyncHolders();
+        api.signIn(kUser, QStringLiteral("token-1"));
+    }
+    void TearDown() override { resetSyncHolders(); }
 
     FakeClock clock { 1700000000000LL };
     FakeApi api;
