@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <algorithm>
+#include <map>
+
 using namespace synctest;
 
 namespace {
@@ -33,8 +36,9 @@ void expectSyncedRowsTrue(Device &device, const FakeSyncService &server)
             continue;
         const auto it = onServer.find(id);
         ASSERT_NE(it, onServer.end()) << "synchronised bill " << id << " unknown to the service";
-        if (it->second.money != row.money)
+        if (it->second.money != row.money) {
             EXPECT_EQ(row.money, double(id)) << "bill " << id << " holds what nobody sent";
+        }
     }
 }
 
@@ -45,17 +49,48 @@ protected:
 };
 
 // Two devices of one user edit, delete and add bills in the same book while they sync, some of
-// it while the other device's requests travel. In the end both hold the same bills as the
-// service: none lost, none twice, no deleted one back.
-TEST_F(SyncReliabilityTest, TwoDevicesConverge)
+// it while the other device's requests travel, in an order drawn from a seed. In the end both
+// hold the same bills as the service, and the service holds exactly the bills added minus those
+// deleted (none lost, none twice, none under a second id, no deleted one back), each with the
+// value of its last edit.
+//
+// "Last edit" where both devices edited a bill: an edit supersedes the device's own earlier edits
+// and the edit the device showed when it was made (it had pulled that one). Edits that supersede
+// each other nowhere were made concurrently, and the service keeps whichever reached it last, so
+// the value must be one of those (with a single editor, exactly its last edit).
+//
+// CI runs a handful of seeds. Any others: NELVOX_SYNC_SEEDS="1-500" (or "4711", "3,10-12")
+//   build/test/tests/sync_tests --gtest_filter='Seeds/TwoDeviceSyncTest.*'
+class TwoDeviceSyncTest : public SyncReliabilityTest, public ::testing::WithParamInterface<quint32>
+{ };
+
+// A value a bill can hold, as a device shows it.
+struct Value
+{
+    double money = 0;
+    QString remark;
+
+    bool operator==(const Value &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Value &value)
+{
+    return out << "{money " << value.money << ", remark \"" << value.remark.toStdString() << "\"}";
+}
+
+TEST_P(TwoDeviceSyncTest, TwoDevicesConverge)
 {
     server.setPageSize(7);
     Device a(host());
     Device b(host());
-    QRandomGenerator random(20261214);
+    Device *const devices[] = { &a, &b };
+    QRandomGenerator random(GetParam());
     qint64 nextId = 100;
+    int nextEdit = 0;
     QSet<qint64> deleted;
     QSet<qint64> added;
+    // Per bill: per device, its edit (or the add) that no later edit superseded.
+    std::map<qint64, std::map<const Device *, Value>> lastEdits;
 
     const auto liveIds = [](Device &device) {
         QList<qint64> ids;
@@ -71,36 +106,49 @@ TEST_F(SyncReliabilityTest, TwoDevicesConverge)
             const qint64 id = nextId++;
             device.add(newBill(id, double(id)));
             added.insert(id);
+            lastEdits[id][&device] = Value { double(id), QString() };
         } else if (pick < 8) {
-            device.edit(ids.at(random.bounded(int(ids.size()))), random.bounded(1000) / 4.0,
-                QStringLiteral("edit %1").arg(random.bounded(100)));
+            const qint64 id = ids.at(random.bounded(int(ids.size())));
+            const Row shown = *device.row(id);
+            const Value value { random.bounded(1000) / 4.0,
+                QStringLiteral("edit %1").arg(++nextEdit) };
+            device.edit(id, value.money, value.remark);
+            auto &edits = lastEdits[id];
+            std::erase_if(edits, [&](const auto &entry) {
+                return entry.second == Value { shown.money, shown.remark };
+            });
+            edits[&device] = value;
         } else {
             const qint64 id = ids.at(random.bounded(int(ids.size())));
             device.remove(id);
             deleted.insert(id);
         }
     };
+    const auto anyDevice = [&]() -> Device & { return *devices[random.bounded(2)]; };
 
     for (int i = 0; i < 15; ++i)
-        act(a);
+        act(anyDevice());
     // While a request of one device travels, the user of the other device goes on working, and
     // sometimes the user of the same device too.
-    server.onArrival(FakeSyncService::kPush,
-        [&](const FakeService::Request &) { act(random.bounded(2) ? a : b); });
+    server.onArrival(
+        FakeSyncService::kPush, [&](const FakeService::Request &) { act(anyDevice()); });
     server.onArrival(FakeSyncService::kPull, [&](const FakeService::Request &) {
         if (random.bounded(3) == 0)
-            act(random.bounded(2) ? a : b);
+            act(anyDevice());
     });
 
     for (int round = 0; round < 12; ++round) {
-        for (int i = 0; i < 4; ++i)
-            act(random.bounded(2) ? a : b);
-        Device &first = round % 2 ? a : b;
-        Device &second = round % 2 ? b : a;
+        for (int i = int(random.bounded(6)); i > 0; --i)
+            act(anyDevice());
+        Device &first = anyDevice();
+        Device &second = &first == &a ? b : a;
         EXPECT_TRUE(first.sync(clock));
-        first.push();
-        act(second);
+        if (random.bounded(2))
+            first.push();
+        act(random.bounded(3) ? second : first);
         EXPECT_TRUE(second.sync(clock));
+        if (random.bounded(4) == 0)
+            second.push();
     }
     server.onArrival(FakeSyncService::kPush, nullptr);
     server.onArrival(FakeSyncService::kPull, nullptr);
@@ -111,11 +159,34 @@ TEST_F(SyncReliabilityTest, TwoDevicesConverge)
     ASSERT_GT(deleted.size(), 3);
     expectConverged(a, server, deleted, "device a");
     expectConverged(b, server, deleted, "device b");
-    for (qint64 id : added) {
-        if (!deleted.contains(id))
-            EXPECT_TRUE(server.bill(id)) << "bill " << id << " was lost";
+
+    QSet<qint64> expected = added;
+    expected.subtract(deleted);
+    QSet<qint64> onServer;
+    for (const auto &[id, bill] : server.liveBills())
+        onServer.insert(id);
+    EXPECT_EQ(onServer - expected, QSet<qint64>()) << "bills on the service nobody kept";
+    EXPECT_EQ(expected - onServer, QSet<qint64>()) << "bills lost";
+
+    int contested = 0;
+    for (const auto &[id, row] : serverRows(server)) {
+        const auto &edits = lastEdits[id];
+        if (edits.empty())
+            continue; // not added by a device: reported above
+        const Value held { row.money, row.remark };
+        contested += edits.size() > 1;
+        const bool isALastEdit = std::any_of(edits.begin(), edits.end(),
+            [&held](const auto &entry) { return entry.second == held; });
+        EXPECT_TRUE(isALastEdit) << "bill " << id << " holds " << held << ", not "
+                                 << (edits.size() > 1 ? "either device's" : "the") << " last edit "
+                                 << edits.begin()->second;
     }
+    RecordProperty("bills", int(onServer.size()));
+    RecordProperty("contested", contested);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, TwoDeviceSyncTest, ::testing::ValuesIn(syncSeeds({ 20261214, 1, 2, 3, 4 })), SeedName());
 
 // The service fails in each way at each step of a full run. Whatever happened, what the device
 // calls synchronised is true, nothing is half stored, and the next run completes the sync.
