@@ -1,14 +1,14 @@
 #pragma once
 
-#include "base/records/bill.h"
 #include "base/config/server_host_config.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/settings/kv.h"
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/home/weekly_entry_stat_notifier.h"
+#include "base/records/bill.h"
+#include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/sync/sync_state.h"
 #include "base/utils/clock.h"
@@ -18,6 +18,7 @@
 #include "support/fake_sync_service.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,9 +83,21 @@ class Device
 {
 public:
     explicit Device(const QUrl &host, DataSyncPullImpl::Options pullOptions = quickPulls())
+        : Device(host, QString(), pullOptions)
+    { }
+
+    // A device whose database file and settings store live in `folder` and stay there: a later
+    // Device on the same folder, in this process or another, is the same installation started
+    // again. An empty `folder`: a temporary one, removed with the device.
+    Device(const QUrl &host, const QString &folder,
+        DataSyncPullImpl::Options pullOptions = quickPulls())
+        : folder_(folder.isEmpty() ? temp_.path() : folder)
     {
-        db_ = DBProvider::openDatabase(dbDir_.filePath(QStringLiteral("nelvox.db")), kUser);
-        use();
+        QDir().mkpath(settingsFolder());
+        db_ = DBProvider::openDatabase(QDir(folder_).filePath(QStringLiteral("nelvox.db")), kUser);
+        // Read from the file even when the store is open there: another process may have
+        // written it since.
+        KV::openAt(settingsFolder());
         ServerHostConfig::updateSelectHost(host.toString());
         syncer_ = std::make_unique<DataSyncerV2>(db_.get(), pullOptions);
         syncer_->setPeakPeriodTest([] { return false; });
@@ -100,10 +113,11 @@ public:
 
     void use() const
     {
-        if (KV::isOpen() && KV::filePath().startsWith(settingsDir_.path()))
+        if (KV::isOpen() && KV::filePath().startsWith(settingsFolder() + QLatin1Char('/')))
             return;
-        KV::openAt(settingsDir_.path());
+        KV::openAt(settingsFolder());
     }
+    QString settingsFolder() const { return QDir(folder_).filePath(QStringLiteral("settings")); }
 
     Database &db() { return *db_; }
     Database *dbp() { return db_.get(); }
@@ -187,8 +201,8 @@ public:
     }
 
 private:
-    QTemporaryDir dbDir_;
-    QTemporaryDir settingsDir_;
+    QTemporaryDir temp_;
+    QString folder_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<DataSyncerV2> syncer_;
 };
