@@ -257,9 +257,10 @@ inline std::map<qint64, Row> serverRows(const FakeSyncService &server)
     return out;
 }
 
-// Puts every holder the synchroniser publishes to back to the state of a fresh process: a run
-// interrupted or destroyed by one test leaves "syncing" behind, and a holder that already holds
-// a value does not announce it again, so the next test would miss it.
+// Puts every holder a sync run changes (its state, and the dashboard's holders that reload on
+// the end of a run) back to the state of a fresh process: a run interrupted or destroyed by one
+// test leaves "syncing" behind, and a holder that already holds a value does not announce it
+// again, so the next test would miss it.
 inline void resetSyncHolders()
 {
     syncStateProvider().set(SyncState());
