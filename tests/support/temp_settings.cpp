@@ -7,6 +7,7 @@
 #include "base/config/server_host_config.h"
 #include "base/config/user_api_configs.h"
 #include "base/crash/app_center/app_center_error_uploader.h"
+#include "base/currency/currency_convertor.h"
 #include "base/settings/kv.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/network/api/api_client.h"
@@ -63,6 +64,7 @@ void TempSettings::resetCaches()
     ImageHostConfig::resetCaches();
     LocalAuthKit::resetCaches();
     AppCenterErrorUploader::resetCaches();
+    CurrencyConvertor::resetForTests();
     // The API client was built on another store's host and proxy.
     ApiClient::drop();
     ProxyHttpOverrides::setTestProxy(QString());

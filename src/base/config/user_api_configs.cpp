@@ -1,5 +1,6 @@
 #include "base/config/user_api_configs.h"
 
+#include "base/config/base_currency_provider.h"
 #include "base/records/user.h"
 #include "base/settings/kv.h"
 #include "base/utils/money/currency_signs.h"
@@ -60,6 +61,14 @@ bool cachedSwitch(qint64 &cache, const QString &name, bool def)
     if (cache < 0)
         cache = UserApiConfigs::getBool(name, def) ? 1 : 0;
     return cache == 1;
+}
+
+// The signed-in user's base-currency holder, when one is shown, takes the stored code.
+void syncBaseCurrencyHolder()
+{
+    const QString key = baseCurrencyUserKey();
+    if (baseCurrencyProvider().isAlive(key))
+        baseCurrencyProvider().set(key, UserApiConfigs::getBaseCurrency());
 }
 
 } // namespace
@@ -187,6 +196,9 @@ bool UserApiConfigs::save(const QString &name, const Json &value)
     const bool stored = store(name, value);
     if (name == kBaseCurrency || name == kMultiCurrency)
         CurrencySigns::resetBaseCurrency();
+    // The screen state of the base currency follows the stored switch in the same step.
+    if (name == kBaseCurrency)
+        syncBaseCurrencyHolder();
     return stored;
 }
 
@@ -235,6 +247,9 @@ void UserApiConfigs::resetCaches()
     caches() = Caches {};
     // The common currency sign was worked out from the dropped values.
     CurrencySigns::resetBaseCurrency();
+    // Another user's (or another store's) switches: the holder of the user now signed in shows
+    // what his settings hold.
+    syncBaseCurrencyHolder();
 }
 
 void UserApiConfigs::installMoneySettings()

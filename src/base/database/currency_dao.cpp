@@ -5,7 +5,7 @@
 
 #include <QHash>
 
-void CurrencyDao::saveAll(const QList<Currency> &currencies)
+QList<Currency> CurrencyDao::saveAll(const QList<Currency> &currencies)
 {
     Transaction tx(database());
     QHash<QString, qint64> stored; // code -> the user's choice (1 or -1)
@@ -18,15 +18,17 @@ void CurrencyDao::saveAll(const QList<Currency> &currencies)
         if (choice == Currency::kCommon || choice == Currency::kNotCommon)
             stored.insert(QString::fromStdString(symbol.get<std::string>()), choice);
     }
+    QList<Currency> kept = currencies;
     std::vector<Json> rows;
-    rows.reserve(size_t(currencies.size()));
-    for (Currency currency : currencies) {
+    rows.reserve(size_t(kept.size()));
+    for (Currency &currency : kept) {
         if (const auto it = stored.constFind(currency.symbol); it != stored.cend())
             currency.iscommon = *it;
         rows.push_back(currency.toDbJson());
     }
     saveAllRows(rows);
     tx.commit();
+    return kept;
 }
 
 QList<Currency> CurrencyDao::listSelected()

@@ -19,8 +19,9 @@ public:
     }
 
     // Stores a list from the server in one transaction, keeping the user's own choice of
-    // common currencies: a stored "iscommon" of 1 or -1 wins over the list's value.
-    void saveAll(const QList<Currency> &currencies);
+    // common currencies: a stored "iscommon" of 1 or -1 wins over the list's value. Gives the
+    // list as stored (with those marks).
+    QList<Currency> saveAll(const QList<Currency> &currencies);
     // The currencies marked common (iscommon 1).
     QList<Currency> listSelected();
     // The currencies whose code or name holds the keyword (matched literally).

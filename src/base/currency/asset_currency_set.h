@@ -1,0 +1,19 @@
+#pragma once
+
+#include "base/currency/currency_convertor.h"
+
+#include <QString>
+
+// The per-currency totals of a set of accounts: currency code -> the sum of the amounts
+// recorded in it, in the order the codes were first recorded. The account list fills one per
+// group and per kind of total; the converted-amount detail sheet shows one.
+class AssetCurrencySet
+{
+public:
+    CurrencyMoneyMap moneyMap;
+
+    // A new code gets `amount` as its sum; a known one adds it (`Decimal::add`, 2 decimals).
+    void record(const QString &currency, double amount);
+    // The sums in the base currency (`CurrencyConvertor::convertMoneyToBase`); 0 without prices.
+    double getMoneyInBase(const CurrencyPriceMap *priceMap) const;
+};

@@ -1,0 +1,44 @@
+#include "base/currency/base_currency_setting.h"
+
+#include "base/config/base_currency_provider.h"
+#include "base/config/user_api_configs.h"
+#include "base/currency/currency_convertor.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/network/api/user_api.h"
+
+namespace {
+
+// {"basecur": code}. Built outside the coroutine: GCC 12 cannot keep a braced JSON list in a
+// coroutine frame.
+Json baseCurrencyConfig(const QString &code)
+{
+    Json config = Json::object();
+    config["basecur"] = code.toStdString();
+    return config;
+}
+
+} // namespace
+
+QString BaseCurrencySetting::current()
+{
+    return baseCurrencyProvider().get(baseCurrencyUserKey());
+}
+
+bool BaseCurrencySetting::isChange(const QString &code)
+{
+    return !code.isEmpty() && code != current();
+}
+
+QCoro::Task<bool> BaseCurrencySetting::changeBaseCurrency(QString code)
+{
+    const ApiResult<void> result = co_await UserAPI::updateConfig(
+        CurrencyConvertor::requestUserId(), baseCurrencyConfig(code));
+    if (!result.isSuccess())
+        co_return false;
+    UserApiConfigs::updateBaseCurrency(code);
+    baseCurrencyProvider().set(baseCurrencyUserKey(), code);
+    EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
+    EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
+    co_return true;
+}

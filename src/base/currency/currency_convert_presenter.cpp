@@ -1,0 +1,312 @@
+#include "base/currency/currency_convert_presenter.h"
+
+#include "base/config/user_api_configs.h"
+#include "base/currency/currency_convertor.h"
+#include "base/database/currency_dao.h"
+#include "base/intl/s.h"
+#include "base/utils/decimal.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/money/money_text.h"
+#include "base/utils/money/nx_money_formatter.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+
+#include <cmath>
+
+namespace {
+
+double readAmount(const QString &text)
+{
+    return NXMoneyFormatter::string2Double(text.trimmed());
+}
+
+// A number as the inputs show it: no grouping, the locale's decimal separator.
+QString writeNumber(double value, int decimals)
+{
+    return formatMoney(value, -1, QString(), decimals, false, false);
+}
+
+// Amounts and rates that are not above 0 show as the empty text.
+QString writePositive(double value, int decimals)
+{
+    return value > 0 && std::isfinite(value) ? writeNumber(value, decimals) : QString();
+}
+
+bool hasPrice(const std::optional<Currency> &row)
+{
+    return row && row->baseprice > 0;
+}
+
+} // namespace
+
+QString CurrencyConvertPresenter::amountMissingMessage()
+{
+    return QStringLiteral("请输入转换金额");
+}
+
+QString CurrencyConvertPresenter::rateFailedMessage()
+{
+    return QStringLiteral("汇率加载失败");
+}
+
+CurrencyConvertPresenter::CurrencyConvertPresenter(int billType, std::optional<Asset> asset,
+    CurrencyValues values, Database *db, QString baseCurrency, QObject *parent)
+    : QObject(parent)
+    , billType_(billType)
+    , asset_(std::move(asset))
+    , values_(std::move(values))
+    , db_(db)
+    , base_(baseCurrency.isEmpty() ? UserApiConfigs::getBaseCurrency() : baseCurrency)
+    , openingFeeOrCoupon_(values_.srcFeeOrCoupon)
+{
+    if (values_.baseSymbol.isEmpty())
+        values_.baseSymbol = base_;
+    ensureTarget();
+
+    srcText.set(writePositive(values_.srcValue, 2));
+    feeText.set(values_.srcFeeOrCoupon != 0 ? writeNumber(std::abs(values_.srcFeeOrCoupon), 2)
+                                            : QString());
+    targetText.set(writePositive(values_.targetValue, 2));
+    // The rate of values converted before; none can be known from a source amount of 0.
+    if (values_.srcValue > 0) {
+        if (values_.targetValue > 0)
+            rateText.set(writePositive(values_.targetValue / values_.srcValue, 8));
+        else if (values_.baseValue > 0)
+            rateText.set(writePositive(values_.baseValue / values_.srcValue, 8));
+    }
+}
+
+QString CurrencyConvertPresenter::accountCurrency() const
+{
+    return asset_ && !asset_->currency.isEmpty() ? asset_->currency : base_;
+}
+
+bool CurrencyConvertPresenter::targetIsBase() const
+{
+    return !asset_ || accountCurrency() == values_.srcSymbol;
+}
+
+void CurrencyConvertPresenter::ensureTarget()
+{
+    if (billType_ != 2 && billType_ != 3)
+        values_.targetSymbol = targetIsBase() ? base_ : accountCurrency();
+    srcSymbol.set(values_.srcSymbol);
+    targetSymbol.set(values_.targetSymbol);
+}
+
+QString CurrencyConvertPresenter::targetTitle() const
+{
+    const S &s = S::current();
+    if (billType_ == 2 || billType_ == 3)
+        return s.currency_target_money();
+    if (targetIsBase())
+        return s.currency_base();
+    if (billType_ == 20 || billType_ == 21)
+        return s.currency_target_money();
+    return s.currency_out_money();
+}
+
+QString CurrencyConvertPresenter::targetHint() const
+{
+    const S &s = S::current();
+    if (billType_ == 2 || billType_ == 3)
+        return QString();
+    if (targetIsBase())
+        return s.currency_convert_to_base();
+    if (billType_ == 20)
+        return s.currency_refund_money_hint();
+    if (billType_ == 21)
+        return asset_ ? s.currency_ed_baoxiao_money_hint_with_asset()
+                      : s.currency_ed_baoxiao_money_hint_no_asset();
+    return s.currency_out_money_hint();
+}
+
+QString CurrencyConvertPresenter::feeOrCouponTitle() const
+{
+    if (openingFeeOrCoupon_ > 0)
+        return S::current().fee();
+    if (openingFeeOrCoupon_ < 0)
+        return S::current().coupon();
+    return QString();
+}
+
+void CurrencyConvertPresenter::start()
+{
+    if (values_.targetValue > 0 || values_.baseValue > 0)
+        loadCurrencyRows();
+    else
+        autoConvert();
+}
+
+void CurrencyConvertPresenter::loadCurrencyRows()
+{
+    loading.set(true);
+    try {
+        CurrencyDao dao(db_);
+        if (!values_.srcSymbol.isEmpty())
+            srcRow_ = dao.findById(values_.srcSymbol);
+        if (!values_.baseSymbol.isEmpty())
+            baseRow_ = dao.findById(values_.baseSymbol);
+    } catch (const std::exception &e) {
+        HandledErrors::report(
+            QStringLiteral("currency rows not read: ") + QString::fromUtf8(e.what()));
+    }
+    loading.set(pendingLoads_ > 0);
+}
+
+void CurrencyConvertPresenter::autoConvert()
+{
+    ++pendingLoads_;
+    loading.set(true);
+    const auto loaded = [this] {
+        --pendingLoads_;
+        loading.set(pendingLoads_ > 0);
+    };
+    whenDone(
+        CurrencyConvertor::loadCurrency(
+            values_.srcSymbol, values_.targetSymbol, values_.baseSymbol, db_),
+        this,
+        [this, loaded, src = values_.srcSymbol, target = values_.targetSymbol](
+            const CurrencyRows &rows) {
+            loaded();
+            // The user chose another source meanwhile: the load for it decides.
+            if (src != values_.srcSymbol || target != values_.targetSymbol)
+                return;
+            if (!hasPrice(rows.source) || !hasPrice(rows.target)) {
+                toast(rateFailedMessage());
+                return;
+            }
+            srcRow_ = rows.source;
+            baseRow_ = rows.base;
+            rateText.set(writePositive(rows.source->baseprice / rows.target->baseprice, 8));
+            refreshTarget();
+        },
+        [this, loaded](const TaskFailure &failure) {
+            loaded();
+            HandledErrors::report(QStringLiteral("currency rows not loaded: ") + failure.message);
+            toast(rateFailedMessage());
+        });
+}
+
+void CurrencyConvertPresenter::chooseSrcSymbol(const QString &code)
+{
+    if (!canChangeSrcSymbol() || code.isEmpty())
+        return;
+    values_.srcSymbol = code;
+    ensureTarget();
+    autoConvert();
+}
+
+void CurrencyConvertPresenter::onSrcValueChanged(const QString &text)
+{
+    srcText.set(text);
+    refreshTarget();
+}
+
+void CurrencyConvertPresenter::onFeeValueChanged(const QString &text)
+{
+    feeText.set(text);
+}
+
+void CurrencyConvertPresenter::onPriceValueChanged(const QString &text)
+{
+    rateText.set(text);
+    refreshTarget();
+}
+
+void CurrencyConvertPresenter::onTargetValueChange(const QString &text)
+{
+    targetText.set(text);
+    const double src = readAmount(srcText.get());
+    const double target = readAmount(text);
+    // The fee or coupon plays no part here; without a source amount there is no rate.
+    rateText.set(src > 0 ? writePositive(target / src, 8) : QString());
+    refreshTargetHint();
+}
+
+void CurrencyConvertPresenter::refreshTarget()
+{
+    const double net = Decimal::sub(readAmount(srcText.get()), readAmount(feeText.get()));
+    targetText.set(writeNumber(net * readAmount(rateText.get()), 2));
+    refreshTargetHint();
+}
+
+void CurrencyConvertPresenter::refreshTargetHint()
+{
+    const double src = readAmount(srcText.get());
+    const double rate = readAmount(rateText.get());
+    if (src <= 0 || rate <= 0) {
+        formula.set(QString());
+        return;
+    }
+    const double fee = readAmount(feeText.get());
+    const QString srcPart = srcText.get().trimmed();
+    const QString ratePart = rateText.get().trimmed();
+    if (fee != 0)
+        formula.set(QStringLiteral("≈(") + srcPart + QLatin1Char('-') + feeText.get().trimmed()
+            + QStringLiteral(")*") + ratePart);
+    else
+        formula.set(QStringLiteral("≈") + srcPart + QLatin1Char('*') + ratePart);
+}
+
+std::optional<Currency> CurrencyConvertPresenter::rowFor(
+    const std::optional<Currency> &held, const QString &code) const
+{
+    if (held && held->symbol == code)
+        return held;
+    return CurrencyDao(db_).findById(code);
+}
+
+std::optional<CurrencyValues> CurrencyConvertPresenter::confirm()
+{
+    const double src = readAmount(srcText.get());
+    const double target = readAmount(targetText.get());
+    const double fee = readAmount(feeText.get());
+    if (src <= 0 || target <= 0) {
+        toast(amountMissingMessage());
+        return std::nullopt;
+    }
+    if (src < fee)
+        toast(amountMissingMessage());
+
+    CurrencyValues result = values_;
+    result.srcValue = src;
+    result.targetValue = target;
+    if (openingFeeOrCoupon_ > 0) {
+        if (src < fee) {
+            toast(S::current().bill_fee_can_not_than_total_money());
+            return std::nullopt;
+        }
+        result.srcFeeOrCoupon = fee;
+    } else if (openingFeeOrCoupon_ < 0) {
+        result.srcFeeOrCoupon = -fee;
+        if (src < fee) {
+            toast(S::current().bill_coupon_can_not_than_total_money());
+            return std::nullopt;
+        }
+    }
+
+    if (result.baseSymbol == result.targetSymbol) {
+        result.baseValue = target;
+    } else if (result.srcSymbol == result.baseSymbol) {
+        // The source is the base currency: its amount is the base amount.
+        result.baseValue = src;
+    } else {
+        std::optional<Currency> srcRow;
+        std::optional<Currency> baseRow;
+        try {
+            srcRow = rowFor(srcRow_, result.srcSymbol);
+            baseRow = rowFor(baseRow_, result.baseSymbol);
+        } catch (const std::exception &e) {
+            HandledErrors::report(
+                QStringLiteral("currency rows not read: ") + QString::fromUtf8(e.what()));
+        }
+        if (!hasPrice(srcRow) || !hasPrice(baseRow)) {
+            toast(rateFailedMessage());
+            return std::nullopt;
+        }
+        result.baseValue = Decimal::multiple(src, srcRow->baseprice / baseRow->baseprice);
+    }
+    values_ = result;
+    return result;
+}

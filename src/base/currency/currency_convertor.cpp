@@ -1,0 +1,183 @@
+#include "base/currency/currency_convertor.h"
+
+#include "base/account/account_manager.h"
+#include "base/config/user_api_configs.h"
+#include "base/currency/currency_manage_presenter.h"
+#include "base/database/currency_dao.h"
+#include "base/records/asset.h"
+#include "base/utils/decimal.h"
+#include "base/utils/toast.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+bool running = false;
+
+// Clears the running flag however the refresh ends (answer, refusal, failed storing, a frame
+// destroyed before it resumed).
+struct RunningGuard
+{
+    RunningGuard() { running = true; }
+    ~RunningGuard() { running = false; }
+    RunningGuard(const RunningGuard &) = delete;
+    RunningGuard &operator=(const RunningGuard &) = delete;
+};
+
+bool hasPrice(const std::optional<Currency> &row)
+{
+    return row && row->baseprice > 0;
+}
+
+// Adds `code` with its stored row (none when the table lacks it) unless the map has it.
+void addStored(CurrencyPriceMap &map, CurrencyDao &dao, const QString &code)
+{
+    if (!map.contains(code))
+        map.insert(code, dao.findById(code));
+}
+
+} // namespace
+
+CurrencyPriceMap CurrencyConvertor::loadCurrencyMap(const QList<Asset> &assets, Database *db)
+{
+    QStringList codes;
+    codes.reserve(assets.size());
+    const QString base = UserApiConfigs::getBaseCurrency();
+    for (const Asset &asset : assets)
+        codes.append(asset.currency.isEmpty() ? base : asset.currency);
+    return loadPriceMap(codes, db);
+}
+
+CurrencyPriceMap CurrencyConvertor::loadPriceMap(const QStringList &codes, Database *db)
+{
+    CurrencyDao dao(db);
+    CurrencyPriceMap map;
+    for (const QString &code : codes)
+        addStored(map, dao, code);
+    addStored(map, dao, UserApiConfigs::getBaseCurrency());
+    return map;
+}
+
+double CurrencyConvertor::getCurrencyPrice(const CurrencyPriceMap *priceMap, const QString &code)
+{
+    const QString base = UserApiConfigs::getBaseCurrency();
+    if (code == base)
+        return 1;
+    if (!priceMap)
+        return 0;
+    const std::optional<Currency> baseRow = priceMap->value(base);
+    const std::optional<Currency> row = priceMap->value(code);
+    if (!hasPrice(baseRow) || !hasPrice(row))
+        return 0;
+    return row->baseprice / baseRow->baseprice;
+}
+
+double CurrencyConvertor::convertMoneyToBase(
+    const CurrencyPriceMap *priceMap, const CurrencyMoneyMap &money)
+{
+    if (!priceMap || priceMap->isEmpty())
+        return 0;
+    double sum = 0;
+    for (const auto &[code, amount] : money)
+        sum = Decimal::add(sum, Decimal::multiple(amount, getCurrencyPrice(priceMap, code)));
+    return sum;
+}
+
+bool CurrencyConvertor::needConvert(const CurrencyPriceMap *priceMap)
+{
+    if (!priceMap)
+        return false;
+    const QString base = UserApiConfigs::getBaseCurrency();
+    bool others = false;
+    for (const auto &[code, row] : *priceMap) {
+        if (!hasPrice(row))
+            return true;
+        others = others || code != base;
+    }
+    // Other currencies cannot be converted without the base currency's price.
+    return others && !priceMap->contains(base);
+}
+
+QCoro::Task<std::optional<CurrencyPriceMap>> CurrencyConvertor::startConvert(
+    CurrencyPriceMap priceMap, Database *db)
+{
+    if (running)
+        co_return std::nullopt;
+    if (!needConvert(&priceMap) && !CurrencyManagePresenterImpl::needRefreshData())
+        co_return std::nullopt;
+    const RunningGuard guard;
+    const std::optional<QList<Currency>> fetched
+        = co_await CurrencyManagePresenterImpl::fetchList(requestUserId(), db);
+    if (!fetched)
+        co_return std::nullopt;
+    co_return doConvertInner(priceMap, *fetched);
+}
+
+CurrencyPriceMap CurrencyConvertor::doConvertInner(
+    const CurrencyPriceMap &priceMap, const QList<Currency> &fetched)
+{
+    CurrencyPriceMap fresh;
+    for (const auto &[code, row] : priceMap) {
+        Q_UNUSED(row);
+        const auto found = std::find_if(fetched.cbegin(), fetched.cend(),
+            [&code](const Currency &currency) { return currency.symbol == code; });
+        if (found == fetched.cend()) {
+            // The same words in every display language.
+            toast(QStringLiteral("Not support this currency, symbol=") + code);
+            continue;
+        }
+        fresh.insert(code, *found);
+    }
+    return fresh;
+}
+
+bool CurrencyConvertor::isConverting()
+{
+    return running;
+}
+
+QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
+    QString srcSymbol, QString targetSymbol, QString baseSymbol, Database *db)
+{
+    CurrencyRows rows;
+    if (srcSymbol.isEmpty() || targetSymbol.isEmpty())
+        co_return rows;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    {
+        CurrencyDao dao(db);
+        rows.source = dao.findById(srcSymbol);
+        rows.target = dao.findById(targetSymbol);
+        rows.base = targetSymbol == baseSymbol ? rows.target
+            : baseSymbol.isEmpty()             ? std::nullopt
+                                               : dao.findById(baseSymbol);
+    }
+    if (rows.source && rows.target)
+        co_return rows;
+    const std::optional<QList<Currency>> fetched
+        = co_await CurrencyManagePresenterImpl::fetchList(requestUserId(), db);
+    if (!fetched)
+        co_return rows;
+    for (const Currency &currency : *fetched) {
+        if (currency.symbol == srcSymbol)
+            rows.source = currency;
+        if (currency.symbol == targetSymbol)
+            rows.target = currency;
+        if (currency.symbol == baseSymbol)
+            rows.base = currency;
+    }
+    co_return rows;
+}
+
+QString CurrencyConvertor::requestUserId()
+{
+    const AccountManager &account = AccountManager::accountManager();
+    return account.isLogin() ? account.getLoginUserId() : QString();
+}
+
+void CurrencyConvertor::resetForTests()
+{
+    running = false;
+}

@@ -1,0 +1,152 @@
+#include "base/currency/currency_manage_presenter.h"
+
+#include "base/currency/currency_convertor.h"
+#include "base/database/currency_dao.h"
+#include "base/intl/s.h"
+#include "base/network/api/currency_api.h"
+#include "base/settings/refresh_stamp.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kRefreshKey = QStringLiteral("currency_list_refresh");
+
+QList<Currency> toList(const std::vector<Currency> &rows)
+{
+    return QList<Currency>(rows.begin(), rows.end());
+}
+
+} // namespace
+
+CurrencyManagePresenterImpl::CurrencyManagePresenterImpl(
+    ICurrencyManageView *view, Database *db, QObject *parent)
+    : QObject(parent)
+    , view_(view)
+    , db_(db)
+{ }
+
+bool CurrencyManagePresenterImpl::needRefreshData()
+{
+    return isExpired(kRefreshKey, CurrencyConvertor::kRefreshSpanMs);
+}
+
+void CurrencyManagePresenterImpl::sortList(QList<Currency> &list)
+{
+    std::sort(list.begin(), list.end(), [](const Currency &a, const Currency &b) {
+        const bool aSelected = a.iscommon == Currency::kCommon;
+        const bool bSelected = b.iscommon == Currency::kCommon;
+        if (aSelected != bSelected)
+            return aSelected;
+        return QString::compare(a.symbol, b.symbol, Qt::CaseSensitive) < 0;
+    });
+}
+
+QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::fetchList(
+    QString userId, Database *db)
+{
+    const ApiResult<QList<Currency>> result = co_await CurrencyAPI::list(userId);
+    if (!result.isSuccess())
+        co_return std::nullopt;
+    QList<Currency> list;
+    try {
+        // The list as stored: the user's marks win over the server's values.
+        list = CurrencyDao(db).saveAll(result.data.value_or(QList<Currency> {}));
+    } catch (const std::exception &e) {
+        // Not stamped: the list is fetched again next time.
+        qWarning() << "=====currency list not stored:" << e.what();
+        HandledErrors::report(QStringLiteral("currency list not stored: ") + QString::fromUtf8(e.what()));
+        toast(S::current().common_load_error());
+        co_return std::nullopt;
+    }
+    recordExpire(kRefreshKey);
+    sortList(list);
+    co_return list;
+}
+
+QList<Currency> CurrencyManagePresenterImpl::loadFromDB() const
+{
+    QList<Currency> list = toList(CurrencyDao(db_).listAll(Where::equals({ "type" }, { 1 })));
+    sortList(list);
+    return list;
+}
+
+QList<Currency> CurrencyManagePresenterImpl::listSelected() const
+{
+    QList<Currency> list = CurrencyDao(db_).listSelected();
+    sortList(list);
+    return list;
+}
+
+QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::loadFromAPI() const
+{
+    return fetchList(CurrencyConvertor::requestUserId(), db_);
+}
+
+void CurrencyManagePresenterImpl::startRefresh(bool force)
+{
+    bool due = force;
+    if (!force) {
+        const QList<Currency> local = loadFromDB();
+        due = local.isEmpty() || needRefresh();
+        deliver(local, !due);
+    }
+    if (!due)
+        return;
+    if (force)
+        deliver(std::nullopt, false);
+    whenDone(
+        loadFromAPI(), this,
+        [this](std::optional<QList<Currency>> list) { deliver(list, true); },
+        [this](const TaskFailure &failure) {
+            HandledErrors::report(QStringLiteral("currency refresh failed: ") + failure.message);
+            deliver(std::nullopt, true);
+        });
+}
+
+void CurrencyManagePresenterImpl::deliver(const std::optional<QList<Currency>> &list, bool finished)
+{
+    if (view_)
+        view_->onGetCurrencyList(list, finished);
+}
+
+void CurrencyManagePresenterImpl::search(const QString &text)
+{
+    if (lastSearch_ == text)
+        return;
+    lastSearch_ = text;
+    const quint64 generation = ++searchGeneration_;
+    // The query runs once the keystrokes of this turn are in, and only when no newer text came.
+    QTimer::singleShot(0, this, [this, text, generation] {
+        if (generation != searchGeneration_)
+            return;
+        QList<Currency> found;
+        try {
+            found = CurrencyDao(db_).search(text);
+        } catch (const std::exception &e) {
+            HandledErrors::report(
+                QStringLiteral("currency search failed: ") + QString::fromUtf8(e.what()));
+            toast(S::current().common_load_error());
+            return;
+        }
+        if (generation == searchGeneration_ && lastSearch_ == text && view_)
+            view_->onSearch(found);
+    });
+}
+
+void CurrencyManagePresenterImpl::endSearch()
+{
+    lastSearch_.reset();
+    ++searchGeneration_;
+}
+
+bool CurrencyManagePresenterImpl::setSelect(const Currency &currency)
+{
+    return CurrencyDao(db_).updateFields(currency.symbol, { { "iscommon", currency.iscommon } });
+}

@@ -1,0 +1,177 @@
+#include "base/currency/currency_manage_presenter.h"
+#include "base/settings/kv.h"
+#include "base/settings/refresh_stamp.h"
+
+#include "support/currency_fixture.h"
+#include "support/fake_clock.h"
+#include "support/qt_printers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using currency_fixture::currency;
+using currency_fixture::symbolsOf;
+
+namespace {
+
+// What the view was given, one line per delivery: "list:USD,AUD finished" / "none waiting".
+class RecordingView : public ICurrencyManageView
+{
+public:
+    void onGetCurrencyList(const std::optional<QList<Currency>> &list, bool finished) override
+    {
+        deliveries << (list ? QStringLiteral("list:") + symbolsOf(*list).join(u',') : QStringLiteral("none"))
+                + (finished ? QStringLiteral(" finished") : QStringLiteral(" waiting"));
+    }
+    void onSearch(const QList<Currency> &list) override { searches << symbolsOf(list).join(u','); }
+
+    QStringList deliveries;
+    QStringList searches;
+};
+
+void spinUntil(const std::function<bool()> &done, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class CurrencyManagePresenterTest : public ::testing::Test, public CurrencyTestBase
+{
+protected:
+    RecordingView view;
+    CurrencyManagePresenterImpl presenter { &view, db.get() };
+};
+
+} // namespace
+
+TEST_F(CurrencyManagePresenterTest, ListsPutTheSelectedCurrenciesFirstThenGoByCode)
+{
+    QList<Currency> list { currency(QStringLiteral("EUR"), 7.8), currency(QStringLiteral("USD"), 7.1, 1),
+        currency(QStringLiteral("AUD"), 4.7, -1), currency(QStringLiteral("CNY"), 1, 1) };
+    CurrencyManagePresenterImpl::sortList(list);
+    EXPECT_EQ(symbolsOf(list), (QStringList { "CNY", "USD", "AUD", "EUR" }));
+
+    // The lists of the table: type 1 only, in the same order; the selected ones.
+    Currency gold = currency(QStringLiteral("XAU"), 4000, 1);
+    gold.type = 2;
+    store({ list + QList<Currency> { gold } });
+    EXPECT_EQ(symbolsOf(presenter.loadFromDB()), (QStringList { "CNY", "USD", "AUD", "EUR" }));
+    EXPECT_EQ(symbolsOf(presenter.listSelected()), (QStringList { "CNY", "USD", "XAU" }));
+}
+
+TEST_F(CurrencyManagePresenterTest, ARefreshDeliversTheLocalListThenTheServersWhenDue)
+{
+    FakeClock clock;
+    const QList<Currency> server { currency(QStringLiteral("USD"), 7.1), currency(QStringLiteral("AUD"), 4.7),
+        currency(QStringLiteral("EUR"), 7.8) };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        bool force;
+        QStringList deliveries;
+        int requests;
+    };
+    const Case cases[] = {
+        { "empty table, fresh stamp", [&] { recordExpire(QStringLiteral("currency_list_refresh")); }, false,
+            { "list: waiting", "list:AUD,EUR,USD finished" }, 1 },
+        { "stored list fetched 10 minutes ago",
+            [&] {
+                store({ currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("EUR"), 7.8) });
+                recordExpire(QStringLiteral("currency_list_refresh"));
+                clock.advance(10 * 60 * 1000);
+            },
+            false, { "list:USD,EUR finished" }, 0 },
+        { "stored list 31 minutes old",
+            [&] {
+                store({ currency(QStringLiteral("USD"), 7.1, 1) });
+                recordExpire(QStringLiteral("currency_list_refresh"));
+                clock.advance(31 * 60 * 1000);
+            },
+            false, { "list:USD waiting", "list:USD,AUD,EUR finished" }, 1 },
+        { "forced", [&] { store({ currency(QStringLiteral("JPY"), 0.05) }); }, true,
+            { "none waiting", "list:AUD,EUR,USD finished" }, 1 },
+        { "failed fetch",
+            [&] {
+                store({ currency(QStringLiteral("JPY"), 0.05) });
+                refuseList();
+            },
+            false, { "list:JPY waiting", "none finished" }, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("DELETE FROM currency3");
+        KV::removeUser(QStringLiteral("currency_list_refresh"));
+        api.service.clearRequests();
+        view.deliveries.clear();
+        serveList(server);
+        c.arrange();
+        presenter.startRefresh(c.force);
+        spinUntil([&] { return view.deliveries.join(u' ').contains(QStringLiteral("finished")); });
+        EXPECT_EQ(view.deliveries, c.deliveries);
+        EXPECT_EQ(listRequests(), c.requests);
+    }
+    // The failed fetch stamped nothing: the next refresh fetches again.
+    serveList(server);
+    view.deliveries.clear();
+    presenter.startRefresh(false);
+    spinUntil([&] { return view.deliveries.size() == 2; });
+    EXPECT_EQ(view.deliveries, (QStringList { "list:JPY waiting", "list:AUD,EUR,USD finished" }));
+}
+
+TEST_F(CurrencyManagePresenterTest, FetchedListsKeepTheUsersMarksAndAreSentWithTheUserId)
+{
+    api.signIn(QStringLiteral("u7"));
+    store({ currency(QStringLiteral("USD"), 7.0, -1), currency(QStringLiteral("JPY"), 0.05, 0),
+        currency(QStringLiteral("EUR"), 7.7, 1) });
+    serveList({ currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("JPY"), 0.06, 1),
+        currency(QStringLiteral("EUR"), 7.8, 0) });
+    const std::optional<QList<Currency>> list = FakeApi::await(presenter.loadFromAPI());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(symbolsOf(*list), (QStringList { "EUR", "JPY", "USD" }));
+    EXPECT_EQ(stored(QStringLiteral("USD"))->iscommon, -1); // deselected stays deselected
+    EXPECT_EQ(stored(QStringLiteral("JPY"))->iscommon, 1); // no decision: the server's value
+    EXPECT_EQ(stored(QStringLiteral("EUR"))->iscommon, 1);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("USD"))->baseprice, 7.1);
+    EXPECT_EQ(list->at(2).iscommon, -1); // the list says what was stored
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("currency/listv2"))->field("uid"), "u7");
+}
+
+TEST_F(CurrencyManagePresenterTest, OnlyTheNewestSearchIsShownAndAShownTextIsNotSearchedAgain)
+{
+    store({ currency(QStringLiteral("USD"), 7.1), currency(QStringLiteral("AUD"), 4.7),
+        currency(QStringLiteral("RUB"), 0.08), currency(QStringLiteral("EUR"), 7.8) });
+    presenter.search(QStringLiteral("u"));
+    presenter.search(QStringLiteral("us"));
+    spinUntil([&] { return !view.searches.isEmpty(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.searches, QStringList { "USD" }); // "u" never reached the view
+
+    presenter.search(QStringLiteral("us"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.searches.size(), 1);
+
+    // The field was emptied: the same text searches again.
+    presenter.endSearch();
+    presenter.search(QStringLiteral("us"));
+    spinUntil([&] { return view.searches.size() == 2; });
+    EXPECT_EQ(view.searches, (QStringList { "USD", "USD" }));
+}
+
+TEST_F(CurrencyManagePresenterTest, ASelectionWritesOnlyItsMarkSoNewerPricesStay)
+{
+    store({ currency(QStringLiteral("USD"), 7.1) });
+    Currency pageCopy = currency(QStringLiteral("USD"), 6.5); // read before a refresh
+    pageCopy.setSelected(true);
+    EXPECT_TRUE(presenter.setSelect(pageCopy));
+    EXPECT_EQ(stored(QStringLiteral("USD"))->iscommon, 1);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("USD"))->baseprice, 7.1);
+    pageCopy.setSelected(false);
+    EXPECT_TRUE(presenter.setSelect(pageCopy));
+    EXPECT_EQ(stored(QStringLiteral("USD"))->iscommon, -1);
+    EXPECT_FALSE(presenter.setSelect(currency(QStringLiteral("GBP"), 9)));
+}
