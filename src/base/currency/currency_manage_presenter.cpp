@@ -7,7 +7,6 @@
 #include "base/settings/refresh_stamp.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
-#include "base/utils/when_done.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -89,7 +88,7 @@ QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::loadFro
     return fetchList(CurrencyConvertor::requestUserId(), db_);
 }
 
-void CurrencyManagePresenterImpl::startRefresh(bool force)
+QCoro::Task<> CurrencyManagePresenterImpl::startRefresh(bool force)
 {
     bool due = force;
     if (!force) {
@@ -98,16 +97,24 @@ void CurrencyManagePresenterImpl::startRefresh(bool force)
         deliver(local, !due);
     }
     if (!due)
-        return;
+        return nothingToFetch();
     if (force)
         deliver(std::nullopt, false);
-    whenDone(
-        loadFromAPI(), this,
-        [this](std::optional<QList<Currency>> list) { deliver(list, true); },
-        [this](const TaskFailure &failure) {
-            HandledErrors::report(QStringLiteral("currency refresh failed: ") + failure.message);
-            deliver(std::nullopt, true);
-        });
+    return fetchAndDeliver(this, CurrencyConvertor::requestUserId(), db_);
+}
+
+QCoro::Task<> CurrencyManagePresenterImpl::nothingToFetch()
+{
+    co_return;
+}
+
+QCoro::Task<> CurrencyManagePresenterImpl::fetchAndDeliver(
+    QPointer<CurrencyManagePresenterImpl> self, QString userId, Database *db)
+{
+    const std::optional<QList<Currency>> list = co_await fetchList(userId, db);
+    // The page (and its presenter) may have closed while the server was asked.
+    if (self)
+        self->deliver(list, true);
 }
 
 void CurrencyManagePresenterImpl::deliver(const std::optional<QList<Currency>> &list, bool finished)

@@ -33,7 +33,7 @@ public:
     virtual QList<Currency> loadFromDB() const = 0;
     virtual QList<Currency> listSelected() const = 0;
     virtual QCoro::Task<std::optional<QList<Currency>>> loadFromAPI() const = 0;
-    virtual void startRefresh(bool force) = 0;
+    virtual QCoro::Task<> startRefresh(bool force) = 0;
     virtual void search(const QString &text) = 0;
     virtual bool setSelect(const Currency &currency) = 0;
 };
@@ -70,8 +70,9 @@ public:
     QList<Currency> listSelected() const override;
     QCoro::Task<std::optional<QList<Currency>>> loadFromAPI() const override;
     // Delivers the local list (unless forced) with `finished` = not due, then, when due, the
-    // fetched list (none after a failure) with `finished` true.
-    void startRefresh(bool force) override;
+    // fetched list (none after a failure) with `finished` true. The task ends with the final
+    // delivery (at once when nothing is fetched), also when the presenter is gone by then.
+    QCoro::Task<> startRefresh(bool force) override;
     // Searches the table for `text` (trimmed, not empty) on the next turn of the event loop; only
     // the newest search reaches `onSearch`, and the same text is not searched again while its
     // result is shown.
@@ -83,6 +84,9 @@ public:
     bool setSelect(const Currency &currency) override;
 
 private:
+    static QCoro::Task<> nothingToFetch();
+    static QCoro::Task<> fetchAndDeliver(
+        QPointer<CurrencyManagePresenterImpl> self, QString userId, Database *db);
     void deliver(const std::optional<QList<Currency>> &list, bool finished);
 
     ICurrencyManageView *view_;

@@ -1,5 +1,6 @@
 #include "gui/shell/page_catalog.h"
 
+#include "gui/currency/currency_pages.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/placeholder_pages.h"
 
@@ -49,4 +50,5 @@ void PageCatalog::registerAll()
 {
     // The shell's placeholders first: the real pages of later subsystems replace them below.
     registerPlaceholderPages();
+    registerCurrencyPages();
 }

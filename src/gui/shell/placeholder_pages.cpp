@@ -81,6 +81,9 @@ void PlaceholderPage::applyTheme()
 HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     : BasePage(parent)
     , bar_(AppTheme::buildAppBar(QString()))
+    , currencyEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("CurrencyManagePage")); },
+          { .icon = Icons::kCurrency }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -90,6 +93,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
+    bar_->setActions({ currencyEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -124,6 +128,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
 void HomePlaceholderPage::retranslate()
 {
     bar_->setTitle(S::current().app_name());
+    currencyEntry_->setToolTip(S::current().currency_manage_title());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

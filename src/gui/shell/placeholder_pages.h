@@ -38,6 +38,8 @@ public:
     explicit HomePlaceholderPage(QWidget *parent = nullptr);
 
     NXAppBar *appBar() const { return bar_; }
+    // The app bar's entry to the currency management page.
+    QWidget *currencyEntry() const { return currencyEntry_; }
 
 protected:
     void retranslate() override;
@@ -45,6 +47,7 @@ protected:
 
 private:
     NXAppBar *bar_;
+    QWidget *currencyEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

@@ -45,6 +45,8 @@ public:
     static inline const QString kHelp = QStringLiteral("help_outline");
     static inline const QString kError = QStringLiteral("error_outline");
     static inline const QString kCircle = QStringLiteral("radio_button_unchecked");
+    // Currencies and their exchange rates.
+    static inline const QString kCurrency = QStringLiteral("currency_exchange");
 
     // Loads the icon font (once); false when it is not installed, in which case icons draw
     // nothing rather than their names.

@@ -1,0 +1,260 @@
+#include "gui/currency/currency_manage_page.h"
+
+#include "base/config/base_currency_provider.h"
+#include "base/database/currency_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/links/goto_handler.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/responsive.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+#include "gui/currency/base_currency_widget.h"
+#include "gui/currency/currency_manage_item_widget.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/search_widget_in_list.h"
+#include "gui/kit/themed_label.h"
+#include "gui/kit/view_helpers.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+CurrencyManagePage::CurrencyManagePage(Database *db, bool asDialog, QWidget *parent)
+    : BasePage(parent)
+    , db_(db)
+    , asDialog_(asDialog)
+    , presenter_(new CurrencyManagePresenterImpl(this, db, this))
+{
+    refresh_ = new NXRefreshAppBarButton([this] { whenDone(startRefresh(), this, [] {}); });
+    help_ = NXAppBar::buildSimpleBarAction(
+        [] { GotoHandler::openGoto(helpUrl()); }, { .icon = Icons::kHelp });
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page paints its backdrop itself (see paintEvent).
+    scroll_->viewport()->setAutoFillBackground(false);
+    bar_ = AppTheme::buildAppBar(QString(),
+        { .actions = { refresh_, help_ },
+            // In a dialog the frame's rounded top shows through the bar.
+            .backgroundColor = asDialog ? QColor(Qt::transparent) : QColor(),
+            .centerTitle = true,
+            .closeIcon = asDialog ? Icons::kClose : QString(),
+            .scrollTarget = scroll_,
+            .tapScrollToTop = true });
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 24);
+    column->setSpacing(0);
+
+    base_ = new BaseCurrencyWidget(true, std::nullopt, nullptr, db);
+    column->addWidget(base_);
+
+    auto *group = new OptionGroup(QString(), [this] {
+        auto *texts = new QWidget;
+        auto *lines = new QVBoxLayout(texts);
+        lines->setContentsMargins(0, 4, 0, 4);
+        lines->setSpacing(2);
+        groupTitle_ = new ThemedLabel(QString(), [] {
+            TextStyle style = AppTheme::current().bodyMedium;
+            style.weight = QFont::Bold;
+            return style;
+        });
+        groupHint_ = new ThemedLabel(QString(), [] { return AppTheme::current().bodySmall; });
+        groupHint_->setWordWrap(true);
+        lines->addWidget(groupTitle_);
+        lines->addWidget(groupHint_);
+        return texts;
+    });
+    column->addWidget(group);
+    column->addWidget(divideWidget(new QWidget, true, true));
+
+    search_ = new SearchWidgetInList(QString(), [this](const QString &text) { doSearch(text); },
+        QString(), QMargins(12, 8, 12, 8));
+    search_->field()->setClearButtonEnabled(false);
+    auto *searchCard = new CardFrame(buildCardBg({ .cornerSize = 0 }));
+    auto *searchLayout = new QVBoxLayout(searchCard);
+    searchLayout->setContentsMargins(4, 0, 4, 0);
+    searchLayout->addWidget(search_);
+    column->addWidget(divideWidget(searchCard));
+
+    list_ = new CurrencyManageListView([this](int index) { toggleSelected(index); });
+    column->addWidget(list_);
+    column->addStretch(1);
+    scroll_->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
+
+    indicator_ = new NXRefreshIndicator(scroll_, [this] { return startRefresh(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(indicator_, 1);
+}
+
+CurrencyManagePage::~CurrencyManagePage() = default;
+
+QSize CurrencyManagePage::sizeHint() const
+{
+    // As a dialog the page takes the largest frame the window allows.
+    return { 560, 2000 };
+}
+
+void CurrencyManagePage::show(QWidget *context, Database *db)
+{
+    QWidget *from = context ? context : Navigator::root();
+    if (!from)
+        return;
+    if (Responsive::isDesktop(windowSizeOf(from)))
+        whenDone(showSheet(from, new CurrencyManagePage(db, true), { .showAsDialog = true }), from,
+            [](const QVariant &) {});
+    else
+        gotoPage(from, new CurrencyManagePage(db));
+}
+
+QString CurrencyManagePage::helpUrl()
+{
+    return GotoHandler::kDocsHost + QStringLiteral("/multiple_currency.html");
+}
+
+void CurrencyManagePage::paintEvent(QPaintEvent *event)
+{
+    if (!asDialog_) {
+        BasePage::paintEvent(event);
+        return;
+    }
+    // Below the bar, inside the dialog's rounded bottom corners: the canvas, or in the dark
+    // theme (whose canvas is as black as the dimmed window behind) the dialog's own colour.
+    const ThemeData &theme = AppTheme::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(0, bar_->geometry().bottom() + 1, width(), height() - bar_->geometry().bottom() - 1);
+    p.fillPath(roundedPath(body, buildRoundCorner({ .onlyBottom = true, .size = Dimens::kRadiusLarge })),
+        theme.isDark() ? theme.dialogBackground : theme.canvasColor);
+}
+
+void CurrencyManagePage::onStart()
+{
+    baseCurrencyProvider().watch(baseCurrencyUserKey(), this, [this](const QString &code) {
+        baseCode_ = code;
+        rebuildPrices();
+        showRows();
+    });
+    // After the first frame, as a pull would.
+    QTimer::singleShot(0, this, [this] { indicator_->showAndRefresh(); });
+}
+
+void CurrencyManagePage::retranslate()
+{
+    const S &s = S::current();
+    bar_->setTitle(s.currency_manage_title());
+    help_->setToolTip(s.common_help());
+    groupTitle_->setText(s.currency_list());
+    groupHint_->setText(s.currency_list_switch_hint());
+    search_->setHint(s.common_search());
+}
+
+QCoro::Task<> CurrencyManagePage::startRefresh()
+{
+    if (refresh_)
+        refresh_->startRefresh();
+    const bool force = !firstLoad_;
+    firstLoad_ = false;
+    return presenter_->startRefresh(force);
+}
+
+void CurrencyManagePage::onGetCurrencyList(const std::optional<QList<Currency>> &list, bool finished)
+{
+    if (!isStarted())
+        return;
+    if (list) {
+        // A delivery replaces both lists; the text stays in the search field.
+        fullList_ = *list;
+        shownList_ = *list;
+        presenter_->endSearch();
+        rebuildPrices();
+        showRows();
+    }
+    if (finished && refresh_)
+        refresh_->stopRefresh();
+}
+
+void CurrencyManagePage::onSearch(const QList<Currency> &list)
+{
+    if (!isStarted())
+        return;
+    shownList_ = list;
+    showRows();
+}
+
+void CurrencyManagePage::doSearch(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty()) {
+        presenter_->search(trimmed);
+        return;
+    }
+    presenter_->endSearch();
+    shownList_ = fullList_;
+    showRows();
+}
+
+void CurrencyManagePage::toggleSelected(int index)
+{
+    if (index < 0 || index >= shownList_.size())
+        return;
+    Currency &currency = shownList_[index];
+    currency.setSelected(currency.iscommon != Currency::kCommon);
+    // The full list holds its own copy of the row (shown again when the search ends).
+    for (Currency &full : fullList_) {
+        if (full.symbol == currency.symbol)
+            full.iscommon = currency.iscommon;
+    }
+    showRows();
+    try {
+        presenter_->setSelect(currency);
+    } catch (const std::exception &e) {
+        HandledErrors::report(QStringLiteral("currency selection not stored: ") + QString::fromUtf8(e.what()));
+        toast(S::current().common_load_error());
+    }
+    EventBus::eventBus().sendEvent(kEventCurrencySelectChange);
+}
+
+double CurrencyManagePage::priceOf(const QString &code) const
+{
+    return CurrencyConvertor::getCurrencyPrice(&priceMap_, code);
+}
+
+void CurrencyManagePage::rebuildPrices()
+{
+    priceMap_.clear();
+    for (const Currency &currency : std::as_const(fullList_))
+        priceMap_.insert(currency.symbol, currency);
+    // Every price is over the base currency's stored price, whatever the list holds.
+    if (!baseCode_.isEmpty() && !priceMap_.contains(baseCode_)) {
+        try {
+            priceMap_.insert(baseCode_, CurrencyDao(db_).findById(baseCode_));
+        } catch (const std::exception &e) {
+            HandledErrors::report(
+                QStringLiteral("base currency row not read: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void CurrencyManagePage::showRows()
+{
+    list_->setRows(shownList_, [this](const Currency &c) { return priceOf(c.symbol); }, baseCode_);
+}

@@ -1,0 +1,115 @@
+// Screenshots of the currency management page and the conversion dialog in both themes and
+// both languages. Run with NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
+
+#include "base/intl/display_language.h"
+#include "base/settings/refresh_stamp.h"
+#include "gui/currency/currency_convert_dialog.h"
+
+#include "support/qt_printers.h"
+#include "support/widget_screenshot.h"
+
+#include "currency_gui_fixture.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using currency_fixture::currency;
+
+namespace {
+
+QList<Currency> manyCurrencies()
+{
+    QList<Currency> list = CurrencyWindowTest::someCurrencies();
+    const struct
+    {
+        const char *code;
+        const char *name;
+        const char *sign;
+        double price;
+        qint64 common;
+    } more[] = {
+        { "GBP", "British Pound", "£", 9.06, 1 },
+        { "HKD", "Hong Kong Dollar", "HK$", 0.91, 0 },
+        { "KRW", "South Korean Won", "₩", 0.0053, 0 },
+        { "SGD", "Singapore Dollar", "S$", 5.29, 0 },
+        { "CHF", "Swiss Franc", "CHF", 8.05, 0 },
+    };
+    for (const auto &m : more) {
+        Currency c = currency(QString::fromUtf8(m.code), m.price, m.common);
+        c.name = QString::fromUtf8(m.name);
+        c.sign = QString::fromUtf8(m.sign);
+        list << c;
+    }
+    return list;
+}
+
+class CurrencyScreenshots : public CurrencyWindowTest
+{ };
+
+} // namespace
+
+TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
+{
+    QTemporaryDir temp;
+    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
+    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    store(manyCurrencies());
+    recordExpire(QStringLiteral("currency_list_refresh"));
+    nav->resize(1200, 800);
+
+    const struct
+    {
+        bool dark;
+        QLocale locale;
+        const char *suffix;
+    } variants[] = {
+        { false, QLocale(QLocale::English), "light_en" },
+        { false, QLocale(QLocale::Chinese, QLocale::China), "light_zh" },
+        { true, QLocale(QLocale::English), "dark_en" },
+        { true, QLocale(QLocale::Chinese, QLocale::China), "dark_zh" },
+    };
+    for (const auto &v : variants) {
+        SCOPED_TRACE(v.suffix);
+        languageProvider().set(v.locale);
+        AppTheme::instance().apply(AppTheme::build(v.dark));
+
+        CurrencyManagePage::show(home, db.get());
+        auto *page = top<CurrencyManagePage>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(settle(page));
+        EXPECT_EQ(page->shownList().size(), 10);
+        spinFor(50); // the rows' layout
+        const QString manage = dir + QStringLiteral("/currency_manage_%1.png").arg(QLatin1String(v.suffix));
+        EXPECT_TRUE(saveWidgetScreenshot(nav, manage));
+        nav->pop();
+
+        CurrencyValues values;
+        values.srcSymbol = QStringLiteral("USD");
+        values.srcValue = 100;
+        values.srcFeeOrCoupon = -5;
+        values.baseSymbol = QStringLiteral("CNY");
+        Asset asset;
+        asset.currency = QStringLiteral("EUR");
+        CurrencyConvertDialog::show(home, 0, asset, values, {}, db.get());
+        auto *dialog = top<CurrencyConvertDialog>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(spinUntil([dialog] { return !dialog->rateInput()->text().isEmpty(); }));
+        spinFor(50);
+        const QString convert = dir + QStringLiteral("/currency_convert_%1.png").arg(QLatin1String(v.suffix));
+        EXPECT_TRUE(saveWidgetScreenshot(nav, convert));
+        nav->pop();
+    }
+    languageProvider().set(QLocale(QLocale::English));
+    AppTheme::instance().apply(AppTheme::build(false));
+
+    // A phone-sized window: a page of its own, with narrower pictures.
+    nav->resize(420, 820);
+    CurrencyManagePage::show(home, db.get());
+    auto *page = top<CurrencyManagePage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Page);
+    ASSERT_TRUE(settle(page));
+    spinFor(50);
+    EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/currency_manage_phone_light_en.png")));
+}
+
