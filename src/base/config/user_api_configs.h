@@ -56,6 +56,8 @@ public:
     static void saveConfigs(const Json &configs);
     // One switch changed on the settings pages (1 or 0).
     static void updateUserSwitch(const QString &name, qint64 value);
+    // Stores "basecur"; the signed-in user's `baseCurrencyProvider` holder follows at once (as it
+    // does whenever "basecur" is stored or the cached switches are dropped).
     static void updateBaseCurrency(const QString &code);
     static void updateExpandSubList(bool value);
 
