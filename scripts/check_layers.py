@@ -58,6 +58,7 @@ GUI_ORDER = [
     "remote_config",  # notice and upgrade dialogs
     "lock",  # the lock page
     # the feature pages come here, as one tuple of independent folders
+    ("currency",),
     "shell",  # main window, root view, start-up
 ]
 

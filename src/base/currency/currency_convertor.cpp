@@ -173,8 +173,7 @@ QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
 
 QString CurrencyConvertor::requestUserId()
 {
-    const AccountManager &account = AccountManager::accountManager();
-    return account.isLogin() ? account.getLoginUserId() : QString();
+    return AccountManager::accountManager().signedInUserId();
 }
 
 void CurrencyConvertor::resetForTests()

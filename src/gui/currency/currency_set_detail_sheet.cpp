@@ -1,10 +1,10 @@
 #include "gui/currency/currency_set_detail_sheet.h"
 
 #include "base/config/user_api_configs.h"
-#include "base/currency/currency_helper.h"
 #include "base/intl/s.h"
 #include "base/utils/decimal.h"
 #include "base/utils/functions.h"
+#include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/when_done.h"
 #include "gui/currency/currency_manage_page.h"
@@ -49,7 +49,7 @@ double CurrencySetDetailSheet::getValue(const QString &code) const
 
 QString CurrencySetDetailSheet::moneyTextOf(const QString &code) const
 {
-    return formatMoney(getValue(code), -1, CurrencyHelper::getCurrencySign(code));
+    return formatMoney(getValue(code), -1, CurrencySigns::getCurrencySign(code));
 }
 
 QString CurrencySetDetailSheet::formulaOf(const QString &code) const
@@ -57,7 +57,7 @@ QString CurrencySetDetailSheet::formulaOf(const QString &code) const
     const double rate = CurrencyConvertor::getCurrencyPrice(priceMap_ ? &*priceMap_ : nullptr, code);
     const double base = Decimal::multiple(getValue(code), rate);
     return moneyTextOf(code) + QStringLiteral(" * ") + doubleToString(rate) + QStringLiteral(" ≈ ")
-        + formatMoney(base, -1, CurrencyHelper::getCurrencySign(QString()));
+        + formatMoney(base, -1, CurrencySigns::getCurrencySign(QString()));
 }
 
 QCoro::Task<CurrencySetDetailSheet::List> CurrencySetDetailSheet::loadFromDB()

@@ -1,7 +1,7 @@
 #include "gui/shell/page_catalog.h"
 
-#include "gui/currency/currency_pages.h"
 #include "gui/navigation/navigator.h"
+#include "gui/shell/currency_pages.h"
 #include "gui/shell/placeholder_pages.h"
 
 #include <QHash>

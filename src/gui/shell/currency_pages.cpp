@@ -1,4 +1,4 @@
-#include "gui/currency/currency_pages.h"
+#include "gui/shell/currency_pages.h"
 
 #include "gui/currency/currency_manage_page.h"
 #include "gui/navigation/navigator.h"
