@@ -37,7 +37,7 @@ struct CurrencyRows
 // `needConvert` asks for a refresh, so a total is never off by the base currency's price.
 // Sums in the base currency round every product and every partial sum to 2 decimals.
 //
-// Static operations only; the one piece of state is the process-wide running flag of
+// Static operations only; the one state kept is the process-wide running flag of
 // `startConvert`. Operations that read the table take the database as their last argument (null:
 // the application's).
 class CurrencyConvertor
