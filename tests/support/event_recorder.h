@@ -2,52 +2,87 @@
 
 #include "base/eventbus/event_bus.h"
 
-#include <QList>
-#include <QObject>
-#include <QPair>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <initializer_list>
-#include <memory>
+#include <utility>
+#include <vector>
 
-// Records the events of the given names sent on the bus while it lives, in the order they were
-// sent, with their payloads.
+// Records the events of the bus that a test names, in the order they were sent, while it lives:
 //
-//   EventRecorder events({ kEventAssetRefreshLocal, kEventBillMainRefreshLocal });
-//   ...
-//   EXPECT_EQ(events.names(), (QStringList { "asset.refresh_local", "bill.main_refresh_local" }));
+//   EventRecorder events({ kEventCategoryUpdate, kEventCategoryReorder });
+//   ... the code under test ...
+//   EXPECT_EQ(events.texts(), QStringList { "category.update=0" });
+//
+// A payload is written after "=": an integer or a text as it is, a list as its items joined by
+// ",", nothing for an event without payload ("bill.main_refresh_local").
 class EventRecorder
 {
 public:
-    explicit EventRecorder(std::initializer_list<QString> names)
+    struct Event
+    {
+        QString name;
+        QVariant payload;
+    };
+
+    explicit EventRecorder(const QStringList &names)
     {
         for (const QString &name : names) {
-            EventBus::eventBus().addListener(
-                name,
-                EventBus::makeListener([this, name](const QVariant &payload) {
-                    events_.append({ name, payload });
-                }),
-                &context_);
+            EventBus::Listener listener = EventBus::makeListener(
+                [this, name](const QVariant &payload) { events_.push_back({ name, payload }); });
+            EventBus::eventBus().addListener(name, listener);
+            listeners_.emplace_back(name, std::move(listener));
         }
+    }
+    ~EventRecorder()
+    {
+        for (const auto &[name, listener] : listeners_)
+            EventBus::eventBus().removeListener(name, listener);
     }
     EventRecorder(const EventRecorder &) = delete;
     EventRecorder &operator=(const EventRecorder &) = delete;
+
+    const std::vector<Event> &events() const { return events_; }
+    void clear() { events_.clear(); }
 
     // The names of the events heard, in order.
     QStringList names() const
     {
         QStringList out;
-        for (const auto &event : events_)
-            out.append(event.first);
+        for (const Event &event : events_)
+            out << event.name;
         return out;
     }
+    // How many events of `name` were heard.
     int count(const QString &name) const { return int(names().count(name)); }
-    const QList<QPair<QString, QVariant>> &events() const { return events_; }
-    void clear() { events_.clear(); }
+
+    // Every event as "name" or "name=payload", in order.
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Event &event : events_)
+            out << text(event);
+        return out;
+    }
+
+    static QString text(const Event &event)
+    {
+        if (!event.payload.isValid())
+            return event.name;
+        QString value;
+        if (event.payload.typeId() == QMetaType::QVariantList) {
+            QStringList items;
+            for (const QVariant &item : event.payload.toList())
+                items << item.toString();
+            value = items.join(QLatin1Char(','));
+        } else {
+            value = event.payload.toString();
+        }
+        return event.name + QLatin1Char('=') + value;
+    }
 
 private:
-    // Listeners end with the recorder: the bus drops entries whose context is gone.
-    QObject context_;
-    QList<QPair<QString, QVariant>> events_;
+    std::vector<Event> events_;
+    std::vector<std::pair<QString, EventBus::Listener>> listeners_;
 };

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "base/category/base_presenter.h"
+#include "base/records/delete_category_check_result.h"
+#include "base/utils/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The categories of a refresh, split by bill type in the server's order.
+struct RefreshedCategories
+{
+    QList<Category> expense;
+    QList<Category> income;
+
+    // The list of `type`: the expenses for 0, the incomes for any other type.
+    const QList<Category> &ofType(int type) const { return type == 0 ? expense : income; }
+};
+
+// What a batch of new categories gave: success, and the entries the server reports as already
+// present ("repeats"), as it sent them.
+struct SubmitMultipleResult
+{
+    bool success = false;
+    std::optional<Json> repeats;
+};
+
+// Where the bills of a deleted category go when its replacement lies in another book: only the
+// bills of `userId` move, and they take `bookId` too; the other members' bills stay.
+struct BillBookMove
+{
+    qint64 bookId = -1;
+    QString userId;
+};
+
+// The server operations on categories, on top of the local list (BasePresenter). The server
+// changes categories first; only its answer is written locally, and then the pages hear of the
+// change: "category.update" (submit), "category.reorder" (submitMultiple, reOrder),
+// "bill.main_refresh_local" (delete, after the bills moved).
+//
+// Every operation gives its failure value when the server refuses or cannot be reached (the
+// request layer has shown why) and then writes nothing, records no stamp and sends no event.
+// When the server agreed but the local write fails, the user is told ("Operation failed"), the
+// error is reported, and the operation fails too.
+//
+// The methods are not coroutines: each takes what it needs from the presenter before it returns
+// its task, so the presenter may go away while the task runs.
+class ManagePresenter : public BasePresenter
+{
+public:
+    using BasePresenter::BasePresenter;
+
+    // A scope is due for a refresh 24 hours after the last one.
+    static constexpr qint64 kRefreshSpanMs = 86'400'000;
+
+    // True when the scope's refresh stamp is missing or older than 24 hours.
+    static bool needRefresh(qint64 bookId, int type);
+
+    // Asks the server for the scope (type -1: both types of the book) and stores each type that
+    // came back non-empty in place of its stored scope (one transaction per type); a type that
+    // came back empty keeps its rows. The stamps of the scope (both types for -1) are recorded
+    // only once every write succeeded, so a scope that could not be stored is asked for again.
+    // Gives the server's categories by type (both empty on failure); callers show them as they
+    // are, they do not depend on the writes.
+    QCoro::Task<RefreshedCategories> refresh(qint64 bookId, int type) const;
+
+    // The sub-categories of a first-level category as its scope holds them (every member's in a
+    // shared book), in the order sort, id: what the category's row of the management page
+    // shows. Empty when the parent is not stored.
+    QList<Category> loadSubList(qint64 parentId) const;
+
+    // Saves one category: new when `id` <= 0, a sub-category when `parentId` > 0. The answer's
+    // category is stored and "category.update" sent with its type. False also for an answer
+    // without a category.
+    QCoro::Task<bool> submit(std::optional<qint64> bookId, qint64 parentId, qint64 id,
+        const QString &name, const QString &icon, int type) const;
+
+    // Creates one category per icon (group headers are not sent) and stores the new ones;
+    // sends "category.reorder" with `type`.
+    QCoro::Task<SubmitMultipleResult> submitMultiple(std::optional<qint64> bookId,
+        qint64 parentId, const QList<CategoryIcon> &icons, int type) const;
+
+    // Gives the categories the positions of `list` (0, 1, 2 ...): the server first, then only
+    // the "sort" of the listed rows, in one transaction (rows stored since the list was read
+    // stay); sends "category.reorder" with `type`.
+    QCoro::Task<bool> reOrder(const QList<Category> &list, int type) const;
+
+    // How many bills the category holds (the user's and the other members'), or none.
+    QCoro::Task<std::optional<DeleteCategoryCheckResult>> deleteCheck(qint64 id) const;
+
+    // Deletes the category on the server, naming the category that takes over its bills (none:
+    // -1), then locally in one transaction: its row, and its bills moved to `newCategoryId`.
+    // When `newBookId` names another book than the category's, only this user's bills move and
+    // they go to that book (the server leaves the other members' bills where they are). Sends
+    // "bill.main_refresh_local". False when the server did not confirm (its "v" is not 1) or the
+    // category was not stored here.
+    QCoro::Task<bool> deleteCategory(
+        qint64 id, qint64 newCategoryId, std::optional<qint64> newBookId = std::nullopt) const;
+
+    // The local half of `deleteCategory`: false, changing nothing, when no row had that id.
+    // Throws DbError (and changes nothing) when the database refuses.
+    static bool deleteLocally(Database *db, const QString &userId, qint64 id,
+        qint64 newCategoryId, std::optional<qint64> newBookId);
+
+    // Gives every bill of category `fromId` the category `toId`; with `toBook`, only that user's
+    // bills, which also take that book. One UPDATE over the (cateid, time) index. Gives the
+    // number of bills moved.
+    static int moveBills(
+        Database *db, qint64 fromId, qint64 toId, const std::optional<BillBookMove> &toBook);
+};

@@ -1,0 +1,179 @@
+#include "support/fake_category_service.h"
+
+#include <algorithm>
+
+using Json = FakeService::Json;
+using Reply = FakeService::Reply;
+
+namespace {
+
+bool bySortThenId(const Category &a, const Category &b)
+{
+    if (a.sort.value_or(0) != b.sort.value_or(0))
+        return a.sort.value_or(0) < b.sort.value_or(0);
+    return a.id.value_or(0) < b.id.value_or(0);
+}
+
+qint64 fieldId(const FakeService::Request &request, const char *name, qint64 none = -1)
+{
+    const QString name16 = QString::fromLatin1(name);
+    return request.hasField(name16) ? request.field(name16).toLongLong() : none;
+}
+
+} // namespace
+
+FakeCategoryService::FakeCategoryService(FakeService &service)
+    : service_(service)
+{
+    service_.on(QStringLiteral("category/listv2"),
+        [this](const FakeService::Request &request) { return Reply::ok(list(request)); });
+    service_.on(QStringLiteral("category/submitv2"),
+        [this](const FakeService::Request &request) { return Reply::ok(submit(request)); });
+    service_.on(QStringLiteral("category/submitmultiple"),
+        [this](const FakeService::Request &request) { return Reply::ok(submitMultiple(request)); });
+    service_.on(QStringLiteral("category/reorder2"), [this](const FakeService::Request &request) {
+        reorder(request);
+        return Reply::ok();
+    });
+    service_.on(QStringLiteral("category/deletecheckv2"),
+        [this](const FakeService::Request &request) {
+            const auto counts = billCounts.value(fieldId(request, "did"));
+            return Reply::ok(Json { { "count", counts.first }, { "other", counts.second } });
+        });
+    service_.on(QStringLiteral("category/deletev2"), [this](const FakeService::Request &request) {
+        const qint64 id = fieldId(request, "did");
+        if (deleteAnswer == 1) {
+            categories.erase(std::remove_if(categories.begin(), categories.end(),
+                                 [id](const Category &c) { return c.id == id; }),
+                categories.end());
+        }
+        return Reply::ok(Json { { "v", deleteAnswer } });
+    });
+}
+
+std::optional<Category> FakeCategoryService::find(qint64 id) const
+{
+    for (const Category &category : categories) {
+        if (category.id == id)
+            return category;
+    }
+    return std::nullopt;
+}
+
+void FakeCategoryService::failWith(const QString &path, int ec, const QString &em)
+{
+    service_.on(path, [ec, em](const FakeService::Request &) { return Reply::error(ec, em); });
+}
+
+void FakeCategoryService::answerWith(const QString &path, const Json &data)
+{
+    service_.on(path, [data](const FakeService::Request &) { return Reply::ok(data); });
+}
+
+Category FakeCategoryService::category(qint64 id, const QString &name, int type, qint64 book,
+    qint64 parent, const QString &user, qint64 sort)
+{
+    Category c(name, type);
+    c.id = id;
+    c.bookId = book;
+    c.parentId = parent;
+    c.level = parent > 0 ? 2 : 1;
+    c.userid = user;
+    c.sort = sort;
+    c.editable = 1;
+    c.icon = QString();
+    return c;
+}
+
+Json FakeCategoryService::list(const FakeService::Request &request) const
+{
+    const QString uid = request.field(QStringLiteral("uid"));
+    const qint64 book = fieldId(request, "bookid");
+    const int type = int(fieldId(request, "t"));
+    const auto inScope = [&](const Category &c) {
+        return c.bookId.value_or(-1) == book && (book != -1 || c.userid == uid)
+            && (type == -1 || c.type == type);
+    };
+    QList<Category> parents;
+    for (const Category &c : categories) {
+        if (c.level == 1 && inScope(c))
+            parents.append(c);
+    }
+    std::sort(parents.begin(), parents.end(), bySortThenId);
+    Json out = Json::array();
+    for (const Category &parent : parents) {
+        QList<Category> subs;
+        for (const Category &c : categories) {
+            if (c.level == 2 && c.parentId == parent.id)
+                subs.append(c);
+        }
+        std::sort(subs.begin(), subs.end(), bySortThenId);
+        Json entry = parent.toJson();
+        if (!subs.isEmpty()) {
+            Json subList = Json::array();
+            for (const Category &sub : subs)
+                subList.push_back(sub.toJson());
+            entry["sublist"] = subList;
+        }
+        out.push_back(entry);
+    }
+    return Json { { "list", out } };
+}
+
+Json FakeCategoryService::submit(const FakeService::Request &request)
+{
+    const qint64 id = fieldId(request, "did");
+    const QString name = request.field(QStringLiteral("v"));
+    const QString icon = request.field(QStringLiteral("icon"));
+    for (Category &c : categories) {
+        if (id > 0 && c.id == id) {
+            c.name = name;
+            c.icon = icon;
+            return c.toJson();
+        }
+    }
+    const qint64 parent = fieldId(request, "parentid");
+    Category created = category(nextId_++, name, int(fieldId(request, "t", 0)),
+        fieldId(request, "bookid"), parent, request.field(QStringLiteral("uid")),
+        qint64(categories.size()));
+    created.icon = icon;
+    categories.append(created);
+    return created.toJson();
+}
+
+Json FakeCategoryService::submitMultiple(const FakeService::Request &request)
+{
+    const Json entries = Json::parse(request.field(QStringLiteral("v")).toStdString());
+    Json created = Json::array();
+    Json repeats = Json::array();
+    for (const Json &entry : entries) {
+        const QString name = QString::fromStdString(entry.value("name", std::string()));
+        if (existingNames.contains(name)) {
+            repeats.push_back(entry);
+            continue;
+        }
+        Category c = category(nextId_++, name, int(fieldId(request, "t", 0)),
+            fieldId(request, "bookid"), fieldId(request, "parentid"),
+            request.field(QStringLiteral("uid")), qint64(categories.size()));
+        c.icon = QString::fromStdString(entry.value("icon", std::string()));
+        categories.append(c);
+        created.push_back(c.toJson());
+    }
+    Json data { { "list", created } };
+    if (!repeats.empty())
+        data["repeats"] = repeats;
+    return data;
+}
+
+void FakeCategoryService::reorder(const FakeService::Request &request)
+{
+    const Json ids = Json::parse(request.field(QStringLiteral("v")).toStdString());
+    qint64 position = 0;
+    for (const Json &id : ids) {
+        for (Category &c : categories) {
+            if (c.id == id.get<qint64>())
+                c.sort = position;
+        }
+        ++position;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/records/category.h"
+
+#include "support/fake_service.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The server's category area on top of a FakeService: it keeps categories (both levels, every
+// book and user) and answers "category/listv2", "submitv2", "submitmultiple", "reorder2",
+// "deletecheckv2" and "deletev2" as the service does, so a test sees the server's copy change.
+//
+//   FakeCategoryService area(api.service);
+//   area.add(category(10, "Food", 0, -1));
+//   area.failWith("category/listv2", 500, "Busy");
+//
+// Book -1 is one user's ("uid"); any other book is shared by everyone who asks. A new category
+// takes the next id from 9000 on.
+class FakeCategoryService
+{
+public:
+    explicit FakeCategoryService(FakeService &service);
+
+    // The server's categories, both levels, in the order they were added.
+    QList<Category> categories;
+    // "count" and "other" of the delete check, per category id (0, 0 when not set).
+    QHash<qint64, QPair<int, int>> billCounts;
+    // The "v" of a delete answer (1: deleted).
+    int deleteAnswer = 1;
+    // Names that "submitmultiple" reports under "repeats" instead of creating them.
+    QStringList existingNames;
+
+    void add(const Category &category) { categories.append(category); }
+    std::optional<Category> find(qint64 id) const;
+    // The path answers with the error code `ec` and message `em` from now on.
+    void failWith(const QString &path, int ec, const QString &em);
+    // The path answers success with `data` from now on (a garbled or empty answer).
+    void answerWith(const QString &path, const FakeService::Json &data);
+
+    // A category record; a sub-category when `parent` > 0.
+    static Category category(qint64 id, const QString &name, int type, qint64 book,
+        qint64 parent = -1, const QString &user = QStringLiteral("u1"), qint64 sort = 0);
+
+private:
+    FakeService::Json list(const FakeService::Request &request) const;
+    FakeService::Json submit(const FakeService::Request &request);
+    FakeService::Json submitMultiple(const FakeService::Request &request);
+    void reorder(const FakeService::Request &request);
+
+    FakeService &service_;
+    qint64 nextId_ = 9000;
+};
