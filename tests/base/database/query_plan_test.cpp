@@ -97,4 +97,27 @@ TEST(QueryPlan, BillQueriesUseIndexes)
             + " AND type!=?",
         2);
     EXPECT_TRUE(has(count, "idx_user_bill_unsync")) << count;
+
+    // A deleted category's bills move to its replacement (within its book, or the user's bills
+    // into another book) through the category index.
+    const struct
+    {
+        const char *name;
+        std::string sql;
+        size_t placeholders;
+    } moves[] = {
+        { "category move within a book",
+            "UPDATE user_bill SET cateid=?" + bills.whereClause(Where::equals({ "cateid" }, { 1 })),
+            2 },
+        { "category move into another book",
+            "UPDATE user_bill SET cateid=?, bookid=?"
+                + bills.whereClause(Where::equals({ "cateid", "userid" }, { 1, 1 })),
+            4 },
+    };
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.name);
+        const std::string plan = queryPlan(*db, move.sql, move.placeholders);
+        EXPECT_FALSE(has(plan, "SCAN user_bill")) << plan;
+        EXPECT_TRUE(has(plan, "USING INDEX idx_user_bill_cate_time (cateid=?)")) << plan;
+    }
 }
