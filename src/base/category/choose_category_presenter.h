@@ -43,6 +43,8 @@ public:
     ChooseCategoryPresenter(ChooseCategoryArgs args, Database *db = nullptr, QString userId = {});
 
     const ChooseCategoryArgs &args() const { return args_; }
+    Database *database() const { return presenter_.database(); }
+    const QString &userId() const { return presenter_.userId(); }
 
     // Takes the book to list: the `bookId` argument. With `canChangeBook` it also finds that
     // book's record for the title: `openBook` (the book open in the application) when it is that

@@ -21,3 +21,19 @@ qint64 BookDao::totalCount(const QString &userId, int visible)
     }
     return count(Where::sql(std::move(conditions), std::move(args)));
 }
+
+QList<Book> BookDao::listBooks(const QString &userId, int listType)
+{
+    // Nobody owns or shares a book while signed out (an owned book's "memberid" may be empty).
+    if (userId.isEmpty())
+        return {};
+    std::vector<std::string> conditions { "userid=? OR memberid=?" };
+    SqlArgs args { userId, userId };
+    if (listType != -1) {
+        conditions.emplace_back("visible=?");
+        args.emplace_back(listType);
+    }
+    const std::vector<Book> books = listAll(Where::sql(conditions, args),
+        { { "visible", false }, { "sort", true }, { "createtime", true } });
+    return QList<Book>(books.begin(), books.end());
+}

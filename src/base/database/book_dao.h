@@ -3,6 +3,8 @@
 #include "base/records/book.h"
 #include "base/database/base_dao.h"
 
+#include <QList>
+
 #include <optional>
 
 // The books of the signed-in user, his own and those shared with him, table `user_book2`
@@ -21,4 +23,9 @@ public:
     // The number of books the user owns or is a member of; with `visible` other than -1 only
     // those whose "visible" equals it.
     qint64 totalCount(const QString &userId, int visible);
+    // The books the user owns or is a member of, in the order of the book lists: shown books
+    // first ("visible" descending), then "sort" and "createtime" ascending. `listType` -1: every
+    // book; else only those whose "visible" equals it (1 shown, 0 hidden). None for an empty
+    // user id.
+    QList<Book> listBooks(const QString &userId, int listType);
 };

@@ -1,7 +1,13 @@
 #include "gui/shell/placeholder_pages.h"
 
+#include "base/book/book_manager.h"
 #include "base/intl/s.h"
+#include "base/utils/toast.h"
+#include "gui/category/cate_sort_page.h"
+#include "gui/category/choose_category_sheet_widget.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "gui/navigation/navigator.h"
 #include "gui/kit/view_helpers.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/theme/app_theme.h"
@@ -80,6 +86,8 @@ void PlaceholderPage::applyTheme()
 
 HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     : BasePage(parent)
+    , categories_(NXAppBar::buildSimpleBarAction([this] { openCategoryMenu(); },
+          { .icon = Icons::kCategory, .tooltips = S::current().category_manage() }))
     , bar_(AppTheme::buildAppBar(QString()))
     , currencyEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("CurrencyManagePage")); },
@@ -93,7 +101,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ currencyEntry_ });
+    bar_->setActions({ categories_, currencyEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -125,9 +133,54 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     cardLayout->addWidget(version_);
 }
 
+void HomePlaceholderPage::openCategoryMenu()
+{
+    auto *menu = new QWidget;
+    auto *layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const S &s = S::current();
+    layout->addWidget(new NXSimpleDialogTitle(s.category_manage(), BookManager::bookManager().currentBook().name));
+    // A choice closes the menu first, then opens its page over this one.
+    const auto choice = [this, menu](void (HomePlaceholderPage::*open)()) {
+        return [this, menu, open] {
+            closeRoute(menu);
+            (this->*open)();
+        };
+    };
+    layout->addWidget(
+        new NXSimpleDialogOption(s.choose_category(), choice(&HomePlaceholderPage::openCategoryPicker)));
+    layout->addWidget(new NXSimpleDialogOption(
+        s.category_sort_level_1(), choice(&HomePlaceholderPage::openCategorySort)));
+    layout->addWidget(new NXSimpleDialogOptionCancel);
+    showSheet(this, menu, { .showAsDialog = true });
+}
+
+void HomePlaceholderPage::openCategoryPicker()
+{
+    auto picker = std::make_shared<QPointer<QWidget>>();
+    *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
+        { .bookId = BookManager::bookManager().getCurrentBookId(),
+            .canChangeBook = true,
+            .mode = ChooseCategoryPresenter::kModeWithSubs,
+            .type = 0 },
+        [picker](const Category &category, const std::optional<Book> &) {
+            if (*picker)
+                closeRoute(*picker);
+            toast(S::current().category() + QStringLiteral(": ") + category.name);
+        });
+    showSheet(this, *picker);
+}
+
+void HomePlaceholderPage::openCategorySort()
+{
+    gotoPage(this, new CateSortPage(BookManager::bookManager().getCurrentBookId(), 0));
+}
+
 void HomePlaceholderPage::retranslate()
 {
     bar_->setTitle(S::current().app_name());
+    categories_->setToolTip(S::current().category_manage());
     currencyEntry_->setToolTip(S::current().currency_manage_title());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());

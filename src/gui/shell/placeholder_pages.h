@@ -30,7 +30,8 @@ private:
 };
 
 // The home window until the home subsystem replaces it: the app bar and a welcome card with the
-// application's name, slogan and version.
+// application's name, slogan and version. The bar's "Categories" entry offers the category
+// picker and the sort page for the current book's expense categories.
 class HomePlaceholderPage : public BasePage
 {
     Q_OBJECT
@@ -40,12 +41,18 @@ public:
     NXAppBar *appBar() const { return bar_; }
     // The app bar's entry to the currency management page.
     QWidget *currencyEntry() const { return currencyEntry_; }
+    QWidget *categoriesAction() const { return categories_; }
+    // The entries of the "Categories" menu.
+    void openCategoryMenu();
+    void openCategoryPicker();
+    void openCategorySort();
 
 protected:
     void retranslate() override;
     void applyTheme() override;
 
 private:
+    QWidget *categories_;
     NXAppBar *bar_;
     QWidget *currencyEntry_;
     QWidget *card_;

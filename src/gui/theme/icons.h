@@ -47,6 +47,12 @@ public:
     static inline const QString kCircle = QStringLiteral("radio_button_unchecked");
     // Currencies and their exchange rates.
     static inline const QString kCurrency = QStringLiteral("currency_exchange");
+    // Categories: the entry of the category pages, the badge of a parent with sub-categories,
+    // the "add sub-category" cell and the handle that drags a row into a new place.
+    static inline const QString kCategory = QStringLiteral("category");
+    static inline const QString kCategoryMore = QStringLiteral("more_horiz");
+    static inline const QString kAddCircle = QStringLiteral("add_circle_outline");
+    static inline const QString kDragHandle = QStringLiteral("drag_handle");
 
     // Loads the icon font (once); false when it is not installed, in which case icons draw
     // nothing rather than their names.

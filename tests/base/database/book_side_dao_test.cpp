@@ -59,6 +59,32 @@ TEST_F(DaoOtherTest, BooksOfOwnersAndMembers)
     EXPECT_EQ(dao.totalCount("nobody", -1), 0);
 }
 
+TEST_F(DaoOtherTest, BookListsInTheirDisplayOrder)
+{
+    BookDao dao(dbp());
+    const auto book = [](qint64 id, const char *owner, const char *member, int visible, int sort,
+                          qint64 created) {
+        Book b = makeBook(id, QString::fromUtf8(owner), QString::fromUtf8(member), visible);
+        b.sort = sort;
+        b.createtimeInSec = created;
+        return b;
+    };
+    dao.saveAll(QList<Book> { book(1, "u1", "", 1, 2, 100), book(2, "owner", "u1", 1, 0, 300),
+        book(3, "u1", "", 0, 0, 100), book(4, "u1", "", 1, 0, 200), book(5, "u2", "", 1, 0, 50),
+        book(6, "owner", "u2", 1, 0, 60) });
+    const auto ids = [](const QList<Book> &books) {
+        QList<qint64> out;
+        for (const Book &b : books)
+            out << b.bookId;
+        return out;
+    };
+    // Shown first, then by sort, then by creation; "OR" stays inside its condition.
+    EXPECT_EQ(ids(dao.listBooks("u1", -1)), (QList<qint64> { 4, 2, 1, 3 }));
+    EXPECT_EQ(ids(dao.listBooks("u1", 1)), (QList<qint64> { 4, 2, 1 }));
+    EXPECT_EQ(ids(dao.listBooks("u1", 0)), (QList<qint64> { 3 }));
+    EXPECT_TRUE(dao.listBooks("", 1).isEmpty());
+}
+
 TEST_F(DaoOtherTest, BookMembersAreReplacedPerBook)
 {
     BookMemberDao dao(dbp());

@@ -1,0 +1,291 @@
+// Renders the category views offscreen in both themes and both languages: the grid cells and
+// lone icons, the management and sort rows, the picker dialog with its book switch, and the sort
+// page with a changed order. With NELVOX_SCREENSHOTS_DIR set the images are written there
+// (docs/screenshots, category_*.png).
+
+#include "base/category/cate_sort_presenter.h"
+#include "base/database/book_dao.h"
+#include "base/image/network_image_fetcher.h"
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
+#include "gui/category/cate_sort_page.h"
+#include "gui/category/category_icon_view.h"
+#include "gui/category/category_item_cell.h"
+#include "gui/category/category_manage_row.h"
+#include "gui/category/category_sort_list_view.h"
+#include "gui/category/choose_category_sheet_widget.h"
+#include "gui/kit/network_image_cache.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/icons.h"
+
+#include "category_gui_fixture.h"
+#include "support/widget_screenshot.h"
+
+#include <QBuffer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+// The pictures of the categories, as the service hands them out: one colour on a transparent
+// ground (the views tint them).
+const QStringList kGlyphs { "restaurant", "lunch_dining", "icecream", "directions_bus",
+    "shopping_cart", "home", "local_hospital", "school", "flight", "card_giftcard" };
+
+QByteArray glyphPng(const QString &glyph)
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        Icons::paint(&p, QRectF(0, 0, 96, 96), glyph, QColor(0x33, 0x33, 0x33));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Names
+{
+    QStringList list;
+    QString book;
+};
+
+Names namesFor(bool chinese)
+{
+    if (chinese) {
+        return { { "餐饮", "午餐", "零食", "交通", "购物", "居家", "医疗", "教育", "旅行", "礼物" },
+            QStringLiteral("家庭账本") };
+    }
+    return { { "Food", "Lunch", "Snacks", "Transport", "Shopping", "Home", "Medical", "Education",
+                 "Travel", "Gifts" },
+        QStringLiteral("Family") };
+}
+
+QWidget *page()
+{
+    auto *widget = new QWidget;
+    widget->setAutoFillBackground(true);
+    return widget;
+}
+
+QLabel *caption(const QString &text)
+{
+    auto *label = new QLabel(text);
+    styleText(label, AppTheme::current().bodySmall);
+    return label;
+}
+
+double meanLightness(const QImage &image)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            sum += QColor(image.pixel(x, y)).lightnessF();
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+class CategoryScreenshots : public CategoryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CategoryWindowTest::SetUp();
+        previousPolicy_ = NetworkImageFetcher::policy();
+        ImageFetchPolicy policy;
+        policy.schemes = { QStringLiteral("https"), QStringLiteral("http") };
+        NetworkImageFetcher::setPolicy(policy);
+        NetworkImageCache::instance().clear();
+        for (const QString &glyph : kGlyphs) {
+            api.service.serveFile(
+                QStringLiteral("icons/") + glyph + QStringLiteral(".png"), glyphPng(glyph), "image/png");
+            urls_ << api.service.url(QStringLiteral("icons/") + glyph + QStringLiteral(".png")).toString();
+        }
+        for (const QString &url : std::as_const(urls_))
+            NetworkImageCache::instance().image(url, QSize(41, 41));
+        ASSERT_TRUE(spinUntil([this] {
+            for (const QString &url : std::as_const(urls_)) {
+                if (NetworkImageCache::instance().image(url, QSize(41, 41)).isNull())
+                    return false;
+            }
+            return true;
+        }));
+        api.signIn(QStringLiteral("u1"));
+        Book family(7, QStringLiteral("u1"), QString());
+        BookDao(dbp()).saveAll(QList<Book> { family });
+    }
+    void TearDown() override
+    {
+        NetworkImageFetcher::setPolicy(previousPolicy_);
+        NetworkImageCache::instance().clear();
+        languageProvider().set(QLocale(QLocale::English));
+        AppTheme::instance().apply(AppTheme::build(false));
+        CategoryWindowTest::TearDown();
+    }
+
+    // Category `i` of the sample: its name in the language and its picture (the sixth has none,
+    // so it shows its first letter).
+    Category sample(int i, qint64 book = 7, qint64 parent = -1, qint64 sort = 0) const
+    {
+        Category c = cat(100 + i, "", 0, book, parent, "u1", sort);
+        c.name = names_.list.at(i);
+        c.icon = i == 6 ? QString() : urls_.at(i);
+        return c;
+    }
+
+    QWidget *cellsPage() const
+    {
+        QWidget *widget = page();
+        auto *layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(24, 20, 24, 20);
+        layout->setSpacing(10);
+        const auto tap = [](const Category &, int) {};
+        Category food = sample(0);
+        food.subList = QList<Category> { sample(1, 7, 100), sample(2, 7, 100) };
+        Category nameless = sample(6);
+        nameless.name.clear();
+        auto *grid = new QGridLayout;
+        grid->setSpacing(6);
+        const QList<CategoryItemCell *> cells {
+            CategoryItemCell::forSelect(0, food, true, tap),
+            CategoryItemCell::forSelect(1, food, false, tap, {}, { .subCate = sample(1, 7, 100) }),
+            CategoryItemCell::forSelect(2, sample(3), false, tap),
+            CategoryItemCell::forSelect(3, sample(4), true, tap, QColor(0xFF, 0x8A, 0x00)),
+            CategoryItemCell::forSelect(4, sample(5), false, tap),
+            CategoryItemCell::forSelect(5, sample(6), false, tap),
+            CategoryItemCell::forSelect(6, nameless, false, tap),
+            new CategoryItemCell({ .glyph = Icons::kAddCircle,
+                .text = S::current().category_option_add_sub() }),
+        };
+        for (int i = 0; i < cells.size(); ++i)
+            grid->addWidget(cells[i], i / 4, i % 4);
+        layout->addLayout(grid);
+        layout->addWidget(caption(QStringLiteral("24 · 34 · 44")));
+        auto *icons = new QHBoxLayout;
+        icons->setSpacing(16);
+        icons->addWidget(new CategoryIconView(sample(7).name, sample(7).icon, { .iconSize = 24 }));
+        icons->addWidget(new CategoryIconView(sample(8).name, sample(8).icon, {}));
+        icons->addWidget(new CategoryIconView(food.name, food.icon, { .iconSize = 44, .withSub = true }));
+        icons->addWidget(new CategoryIconView(
+            sample(9).name, sample(9).icon, { .iconSize = 44, .isSelected = true }));
+        icons->addWidget(new CategoryIconView(sample(6).name, QString(), { .iconSize = 44 }));
+        icons->addStretch(1);
+        layout->addLayout(icons);
+        layout->addStretch(1);
+        return widget;
+    }
+
+    QWidget *rowsPage() const
+    {
+        QWidget *widget = page();
+        auto *layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(16, 16, 16, 16);
+        layout->setSpacing(CategoryManageRow::kRowSpacing);
+        Category food = sample(0);
+        food.subList = QList<Category> { sample(1, 7, 100), sample(2, 7, 100) };
+        Category home = sample(5);
+        home.subList = QList<Category> { sample(9, 7, 105) };
+        layout->addWidget(new CategoryManageRow(food, true, {}));
+        layout->addWidget(new CategoryManageRow(sample(3), false, {}));
+        layout->addWidget(new CategoryManageRow(home, false, {}));
+        auto *model = new CategorySortModel(widget);
+        model->setCategories({ sample(4), sample(7), sample(8) });
+        auto *sortList = new CategorySortListView(model);
+        sortList->setFixedHeight(3 * CategoryPainter::kRowHeight);
+        sortList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        layout->addSpacing(8);
+        layout->addWidget(sortList);
+        layout->addStretch(1);
+        return widget;
+    }
+
+    void storeSample()
+    {
+        db_->exec("DELETE FROM category");
+        Book family = *BookDao(dbp()).findById(7);
+        family.name = names_.book;
+        BookDao(dbp()).update(family);
+        BookManager::bookManager().init();
+        store({ sample(0, 7, -1, 0), sample(1, 7, 100, 0), sample(2, 7, 100, 1), sample(3, 7, -1, 1),
+            sample(4, 7, -1, 2), sample(5, 7, -1, 3), sample(9, 7, 105, 0), sample(6, 7, -1, 4),
+            sample(7, 7, -1, 5), sample(8, 7, -1, 6) });
+    }
+
+    QStringList urls_;
+    Names names_;
+    ImageFetchPolicy previousPolicy_;
+};
+
+TEST_F(CategoryScreenshots, CellsRowsPickerAndSortPageInBothThemesAndLanguages)
+{
+    QTemporaryDir temp;
+    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
+    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    for (const bool dark : { false, true }) {
+        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
+            languageProvider().set(DisplayLanguage::fromCode(lang));
+            AppTheme::instance().apply(AppTheme::build(dark));
+            names_ = namesFor(lang == QLatin1String("zh"));
+            storeSample();
+            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                + QLatin1Char('_') + lang;
+            const auto shoot = [&](const QString &name, QSize size) {
+                nav->resize(size);
+                QCoreApplication::processEvents();
+                const QImage image = renderWidget(nav);
+                EXPECT_EQ(image.size(), size * 2) << name.toStdString();
+                if (dark)
+                    EXPECT_LT(meanLightness(image), 0.35) << name.toStdString();
+                else
+                    EXPECT_GT(meanLightness(image), 0.6) << name.toStdString();
+                EXPECT_TRUE(saveWidgetScreenshot(
+                    nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, suffix)));
+            };
+
+            nav->replace(cellsPage());
+            shoot(QStringLiteral("cells"), QSize(560, 340));
+
+            nav->replace(rowsPage());
+            shoot(QStringLiteral("rows"), QSize(720, 560));
+
+            nav->replace(page());
+            auto *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
+                { .bookId = 7, .canChangeBook = true, .mode = 2 }, {}, dbp(), QStringLiteral("u1"));
+            showSheet(nav->top(), picker, { .showAsDialog = true });
+            ASSERT_TRUE(spinUntil([picker] { return !picker->isLoading(); }));
+            EXPECT_EQ(picker->items().size(), 10);
+            shoot(QStringLiteral("picker"), QSize(1100, 720));
+            nav->popToFirst();
+
+            auto *sort = new CateSortPage(7, 0, std::nullopt, dbp(), QStringLiteral("u1"));
+            nav->push(sort);
+            ASSERT_TRUE(spinUntil([sort] { return sort->presenter()->categories.get().has_value(); }));
+            sort->moveRow(0, 2);
+            shoot(QStringLiteral("sort"), QSize(720, 620));
+            // A row carried by its handle, over the gap where it would land.
+            CategorySortListView *list = sort->listView();
+            const QPoint grip = list->handleRect(1).center();
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, grip);
+            QTest::mouseMove(list->viewport(), grip + QPoint(0, 100));
+            QTest::mouseMove(list->viewport(), grip + QPoint(-6, 125));
+            EXPECT_EQ(list->dropPosition(), 4);
+            shoot(QStringLiteral("sort_drag"), QSize(720, 620));
+            QTest::keyClick(list, Qt::Key_Escape);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, grip + QPoint(-6, 125));
+            nav->popToFirst();
+            flushDeletes();
+        }
+    }
+}
