@@ -35,6 +35,7 @@ BASE_ORDER = [
     "book",  # the current book
     "sync",  # the synchroniser
     (  # the features, each on its own; a feature that needs another gets a level above it
+        "category",
         "crash",
         "currency",
         "home",
@@ -58,7 +59,8 @@ GUI_ORDER = [
     "remote_config",  # notice and upgrade dialogs
     "lock",  # the lock page
     # the feature pages come here, as one tuple of independent folders
-    ("currency",),
+    "bookmanage",  # the book chooser
+    ("category", "currency"),  # category views, picker and sort page; currency pages
     "shell",  # main window, root view, start-up
 ]
 

@@ -4,6 +4,7 @@
 #include "base/database/book_dao.h"
 #include "base/database/db_error.h"
 #include "base/intl/s.h"
+#include "base/texts/record_texts.h"
 
 #include <QDebug>
 
@@ -38,7 +39,7 @@ void ChooseCategoryPresenter::start(const Book &openBook)
     if (currentBookId_ == openBook.bookId) {
         currentBook_ = openBook;
     } else if (currentBookId_ == -1) {
-        currentBook_ = Book::newDefaultBook(presenter_.userId(), ServerHostConfig::getResUrl({}));
+        currentBook_ = RecordTexts::defaultBook(presenter_.userId(), ServerHostConfig::getResUrl({}));
     } else {
         try {
             currentBook_ = BookDao(presenter_.database())
