@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/config/configs.h"
 #include "base/config/image_host_config.h"
+#include "base/image/file_upload_processor.h"
 #include "base/config/local_configs.h"
 #include "base/config/server_host_config.h"
 #include "base/config/user_api_configs.h"
@@ -65,6 +66,8 @@ void TempSettings::resetCaches()
     LocalAuthKit::resetCaches();
     AppCenterErrorUploader::resetCaches();
     CurrencyConvertor::resetForTests();
+    // The upload queue, its store clients and the upload logs.
+    FileUploadProcessor::resetCaches();
     // The API client was built on another store's host and proxy.
     ApiClient::drop();
     ProxyHttpOverrides::setTestProxy(QString());

@@ -18,6 +18,8 @@ struct State
 {
     std::optional<QString> location;
     ImageHostConfig::LocationLogger logger;
+    std::optional<QString> imageHost;
+    std::optional<QString> uploadHost;
 };
 
 State &state()
@@ -75,9 +77,25 @@ void ImageHostConfig::setLocationLogger(LocationLogger logger)
 void ImageHostConfig::resetCaches()
 {
     state().location.reset();
+    state().imageHost.reset();
+    state().uploadHost.reset();
 }
 
 QString ImageHostConfig::imageHost()
 {
-    return QStringLiteral("https://img.nelvox.example/");
+    return state().imageHost.value_or(QStringLiteral("https://img.nelvox.example/"));
+}
+
+QString ImageHostConfig::uploadHost()
+{
+    return state().uploadHost.value_or(QStringLiteral("https://upload.nelvox.example/"));
+}
+
+void ImageHostConfig::setHosts(const QString &imageHost, const QString &uploadHost)
+{
+    const auto withSlash = [](const QString &host) {
+        return host.endsWith(QLatin1Char('/')) ? host : host + QLatin1Char('/');
+    };
+    state().imageHost = withSlash(imageHost);
+    state().uploadHost = withSlash(uploadHost);
 }

@@ -6,7 +6,8 @@
 #include <functional>
 
 // The device's region: the Chinese mainland (region mark "") or overseas ("xp" in the system
-// setting "client_location_mark"). It selects the API host set. The image host is here too.
+// setting "client_location_mark"). It selects the API host set. The image host and the upload
+// host of the object store are here too.
 class ImageHostConfig
 {
 public:
@@ -33,4 +34,9 @@ public:
     // The host of bill and cover images, ending in "/": an image key that is not a whole
     // address goes after it.
     static QString imageHost();
+    // The host of the cloud object store that receives uploads of images and files (one
+    // multipart POST per file to this address), ending in "/".
+    static QString uploadHost();
+    // Replaces both hosts until the next `resetCaches` (tests point them at their fake service).
+    static void setHosts(const QString &imageHost, const QString &uploadHost);
 };

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QDebug>
+#include <QDateTime>
 #include <QDir>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -35,7 +36,40 @@ QNetworkAccessManager *manager()
     return nam;
 }
 
+QNetworkDiskCache *diskCache()
+{
+    return static_cast<QNetworkDiskCache *>(manager()->cache());
+}
+
+// "HTTP 404 Not Found": the status of a refused download, for the user.
+QString httpMessageOf(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 400)
+        return QString();
+    QString message = QStringLiteral("HTTP ") + QString::number(status);
+    const QString reason =
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+    if (!reason.isEmpty())
+        message += QLatin1Char(' ') + reason;
+    return message;
+}
+
 } // namespace
+
+FetchedImage FetchedImage::of(QByteArray bytes)
+{
+    FetchedImage fetched;
+    fetched.bytes = std::move(bytes);
+    return fetched;
+}
+
+FetchedImage FetchedImage::failure(QString error)
+{
+    FetchedImage fetched;
+    fetched.error = std::move(error);
+    return fetched;
+}
 
 const ImageFetchPolicy &NetworkImageFetcher::policy()
 {
@@ -55,10 +89,17 @@ bool NetworkImageFetcher::isAllowed(const QUrl &url)
 
 QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address)
 {
+    return fetch(std::move(address), FetchOptions {});
+}
+
+QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address, FetchOptions options)
+{
     const QUrl url(address);
     if (!isAllowed(url))
-        co_return FetchedImage { {}, QStringLiteral("address not allowed: ") + address };
-    const ImageFetchPolicy policy = gPolicy;
+        co_return FetchedImage::failure(QStringLiteral("address not allowed: ") + address);
+    ImageFetchPolicy policy = gPolicy;
+    if (options.maxBytes > 0)
+        policy.maxBytes = options.maxBytes;
     QNetworkRequest request(url);
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -76,21 +117,63 @@ QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address)
             reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-        [reply, tooLarge, max = policy.maxBytes](qint64 received, qint64 total) {
+        [reply, tooLarge, max = policy.maxBytes, onProgress = options.onProgress](
+            qint64 received, qint64 total) {
             if (received > max || total > max) {
                 *tooLarge = true;
                 reply->abort();
+                return;
             }
+            if (onProgress)
+                onProgress(total >= 0 ? std::optional<qint64>(total) : std::nullopt, received);
         });
     co_await reply;
     if (*tooLarge)
-        co_return FetchedImage { {}, QStringLiteral("picture larger than the limit: ") + address };
-    if (reply->error() != QNetworkReply::NoError)
-        co_return FetchedImage { {}, reply->errorString() };
+        co_return FetchedImage::failure(QStringLiteral("picture larger than the limit: ") + address);
+    if (reply->error() != QNetworkReply::NoError) {
+        FetchedImage failed = FetchedImage::failure(reply->errorString());
+        failed.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        failed.httpMessage = httpMessageOf(reply);
+        co_return failed;
+    }
     QByteArray bytes = reply->readAll();
     if (bytes.size() > policy.maxBytes)
-        co_return FetchedImage { {}, QStringLiteral("picture larger than the limit: ") + address };
-    co_return FetchedImage { std::move(bytes), {} };
+        co_return FetchedImage::failure(QStringLiteral("picture larger than the limit: ") + address);
+    co_return FetchedImage::of(std::move(bytes));
+}
+
+bool NetworkImageFetcher::storeInCache(const QString &address, const QByteArray &bytes)
+{
+    const QUrl url(address);
+    if (!url.isValid())
+        return false;
+    // A fresh answer for a year: fetches with PreferCache take it without asking the host.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    meta.setLastModified(now);
+    meta.setExpirationDate(now.addYears(1));
+    meta.setRawHeaders({ { QByteArrayLiteral("Content-Length"), QByteArray::number(bytes.size()) } });
+    QNetworkCacheMetaData::AttributesMap attributes;
+    attributes.insert(QNetworkRequest::HttpStatusCodeAttribute, 200);
+    attributes.insert(QNetworkRequest::HttpReasonPhraseAttribute, QByteArrayLiteral("OK"));
+    meta.setAttributes(attributes);
+    QNetworkDiskCache *cache = diskCache();
+    QIODevice *device = cache->prepare(meta);
+    if (!device)
+        return false;
+    if (device->write(bytes) != bytes.size()) {
+        cache->remove(url);
+        return false;
+    }
+    cache->insert(device);
+    return true;
+}
+
+bool NetworkImageFetcher::removeFromCache(const QString &address)
+{
+    return diskCache()->remove(QUrl(address));
 }
 
 std::optional<QImage> NetworkImageFetcher::decodeRaster(const QByteArray &bytes)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // Limits on pictures fetched from addresses that the server configures (icons of banks and
@@ -25,7 +26,24 @@ struct FetchedImage
 {
     QByteArray bytes;
     QString error;
+    // The HTTP status of a refused download (0 for other failures) and its message for the user
+    // ("HTTP 404 Not Found").
+    int httpStatus = 0;
+    QString httpMessage;
     bool ok() const { return error.isEmpty(); }
+
+    static FetchedImage of(QByteArray bytes);
+    static FetchedImage failure(QString error);
+};
+
+// What one fetch may do besides the policy. Fields in alphabetical order.
+struct FetchOptions
+{
+    // The most bytes this download may take; 0: the policy's limit.
+    qint64 maxBytes = 0;
+    // Called with the expected total (none when unknown) and the bytes received so far while
+    // the picture downloads; not called when it comes from the disk cache.
+    std::function<void(std::optional<qint64> total, qint64 received)> onProgress {};
 };
 
 // Fetches pictures over the network through the application's picture cache on disk (the cache
@@ -42,6 +60,14 @@ public:
     static bool isAllowed(const QUrl &url);
 
     static QCoro::Task<FetchedImage> fetch(QString address);
+    static QCoro::Task<FetchedImage> fetch(QString address, FetchOptions options);
+
+    // Puts `bytes` into the disk cache as the picture of `address`, so a later fetch of it needs
+    // no download (an image just uploaded is shown from the bytes that were sent). False when
+    // the cache could not take it.
+    static bool storeInCache(const QString &address, const QByteArray &bytes);
+    // Removes the picture of `address` from the disk cache; false when it held none.
+    static bool removeFromCache(const QString &address);
 
     // Decodes a raster picture (PNG, JPEG, WebP ...) after checking its size against the
     // policy, so a small file that declares a huge picture is never decoded; none when it cannot

@@ -8,6 +8,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/crash/catcher.h"
 #include "base/database/db_provider.h"
+#include "base/image/file_upload_processor.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 #include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
@@ -77,6 +78,8 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
             }),
         // Region switches are written to the user log.
         S::step(QStringLiteral("region switch log"), [] { LocationSwitchLog::install(); }),
+        // Upload tokens are dropped at every sign-out.
+        S::step(QStringLiteral("image upload tokens"), [] { FileUploadProcessor::install(); }),
         S::step(QStringLiteral("current book"),
             [] {
                 BookManager::install();

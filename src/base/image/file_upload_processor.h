@@ -1,0 +1,177 @@
+#pragma once
+
+#include "base/image/file_item.h"
+#include "base/image/image_file_process.h"
+#include "base/image/object_store_client.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Database;
+
+// Uploads the file of one item.
+class AbsFileUploader
+{
+public:
+    explicit AbsFileUploader(FileItemPtr item)
+        : item_(std::move(item))
+    { }
+    virtual ~AbsFileUploader() = default;
+
+    const FileItemPtr &item() const { return item_; }
+
+    using Progress = std::function<void(const FileItemPtr &item, double fraction)>;
+    // Uploads the file at the item's `path` under its `fileKey` with `token`; true on success.
+    // A failure is written to the item's upload log and, as a line "ImageUploadError", to the
+    // user log. Never throws.
+    virtual QCoro::Task<bool> startUpload(QString token, Progress onProgress) = 0;
+
+private:
+    FileItemPtr item_;
+};
+
+// The uploader of the cloud object store (`ObjectStoreClient`, one per token).
+class QiniuFileUploader : public AbsFileUploader
+{
+public:
+    using AbsFileUploader::AbsFileUploader;
+    QCoro::Task<bool> startUpload(QString token, Progress onProgress) override;
+};
+
+// Puts a local file into the disk cache of the network pictures.
+class LocalFileCacheManager
+{
+public:
+    // Stores the bytes of `path` as the picture of `url`; false when the file cannot be read or
+    // the cache refuses it.
+    static bool cacheImage(const QString &path, const QString &url);
+};
+
+// What happens after a successful upload: the uploaded file goes into the disk cache under the
+// image's full-size address, so showing it needs no download.
+class ImageFileSuccessInterceptor
+{
+public:
+    static void onUploadSuccess(const FileItemPtr &item);
+};
+
+// The one upload queue of the process (`imageUploadProcessor()`). Items are added by the image
+// panels; at most 4 of them are uploading (status 2) at a time, the others wait in the order
+// added. The queue belongs to the process, not to a page: uploads go on when the page that
+// started them is closed; nothing is stored, so unfinished uploads are lost at exit.
+//
+// Each item's task: a new object key, a new upload log under it, the file prepared on a worker
+// thread (`ImageFileProcess`), the upload with a token of the service, status 4 (done; the bytes
+// go into the disk cache under the full-size address) or 3 (failed; the error goes to the upload
+// log and the user log), the temporary file deleted. Failed items are final: the user removes
+// them and adds the picture again.
+//
+// Upload tokens (purpose 1, bill images) are kept per region in the system settings, encrypted:
+// "qiniu_upload_token_1<mark>" and the time it was received in seconds,
+// "qiniu_upload_tokentime_1<mark>"; a token is used for 3600 s, dropped when the store refuses it
+// and at sign-out, and never written to a log.
+//
+// Listeners hear about an item after each progress step, after its task has ended and when it
+// failed before its task started; they are called over a snapshot of the listeners, and a
+// listener whose context object is gone (or that was removed meanwhile) is skipped.
+class FileUploadProcessor
+{
+public:
+    static constexpr int kLimit = 4;
+    static constexpr qint64 kTokenLifetimeSec = 3600;
+
+    static FileUploadProcessor &instance();
+    // Drops the stored tokens at every sign-out; start-up calls it once.
+    static void install();
+
+    // Queues the items (one uploader each, in order) and runs a scheduling pass; false for an
+    // empty list.
+    bool addUploadFiles(const QList<FileItemPtr> &items);
+    // One scheduling pass: starts waiting items while fewer than 4 are uploading. A pass asked
+    // for while another one waits for its token runs once that one ends.
+    void scheduleTask();
+
+    using Listener = std::function<void(const FileItemPtr &item)>;
+    // Adds the listener of `context` (one per context; a second one is ignored). It is dropped
+    // when `context` is destroyed.
+    void addCallback(const QObject *context, Listener listener);
+    void removeCallback(const QObject *context);
+
+    // The stored token when it is younger than an hour, else a new one from the service (asked
+    // twice before giving up); none when there is none.
+    QCoro::Task<std::optional<QString>> getUploadToken();
+    // Asks the service once; a token received is stored (encrypted) with the time now.
+    QCoro::Task<std::optional<QString>> requestUploadToken();
+    // The setting keys of the token of the current region: {token key, time key}.
+    static std::pair<QString, QString> tokenKeys();
+    // Removes the stored tokens of both regions.
+    static void dropStoredTokens();
+    // The store refused `token`: it is removed from the settings (when it is the stored one)
+    // and its store client dropped, so the next upload asks for a new one.
+    void dropToken(const QString &token);
+
+    // The processor that prepares the file of `item`; tests install their own maker.
+    std::unique_ptr<AbsFileProcessor> getFileProcessor(const FileItemPtr &item) const;
+    using ProcessorFactory = std::function<std::unique_ptr<AbsFileProcessor>(const FileItemPtr &)>;
+    void setFileProcessorFactory(ProcessorFactory factory);
+    // The database of the user-log lines; null: the application's.
+    void setDatabase(Database *db) { db_ = db; }
+    Database *database() const { return db_; }
+
+    // The store client of `token`, made on first use and shared by its uploads.
+    std::shared_ptr<ObjectStoreClient> storeClient(const QString &token);
+
+    // What the queue holds now (tests).
+    int queuedCount() const { return static_cast<int>(uploaders_.size()); }
+    bool isUnderWay(const FileItemPtr &item) const;
+
+    // Forgets the queue, the listeners, the store clients and the upload logs, and restores the
+    // file processor and the database (tests; TempSettings calls it). Tasks under way stop
+    // touching the queue.
+    static void resetCaches();
+
+private:
+    struct Entry
+    {
+        std::shared_ptr<AbsFileUploader> uploader;
+        bool underWay = false;
+    };
+    using EntryPtr = std::shared_ptr<Entry>;
+    struct ListenerEntry
+    {
+        QPointer<const QObject> context;
+        Listener listener;
+        bool removed = false;
+    };
+
+    FileUploadProcessor() = default;
+
+    QCoro::Task<> runPasses();
+    QCoro::Task<> runPass(quint64 generation);
+    QCoro::Task<> runSingleTask(EntryPtr entry, QString token, quint64 generation);
+    void notify(const FileItemPtr &item);
+    void removeEntry(const EntryPtr &entry);
+    int uploadingCount() const;
+
+    QList<EntryPtr> uploaders_;
+    QList<std::shared_ptr<ListenerEntry>> callbacks_;
+    QHash<QString, std::shared_ptr<ObjectStoreClient>> cacheStorages_;
+    ProcessorFactory processorFactory_;
+    Database *db_ = nullptr;
+    quint64 generation_ = 0;
+    bool passRunning_ = false;
+    bool passAgain_ = false;
+};
+
+inline FileUploadProcessor &imageUploadProcessor()
+{
+    return FileUploadProcessor::instance();
+}

@@ -1,0 +1,473 @@
+// The upload queue against the fake object store: scheduling, tokens, compression on the way,
+// and what success and each kind of failure leave behind.
+
+#include "base/account/account_manager.h"
+#include "base/config/image_host_config.h"
+#include "base/config/server_host_config.h"
+#include "base/database/user_log_dao.h"
+#include "base/image/file_upload_log.h"
+#include "base/image/file_upload_processor.h"
+#include "base/image/image_texts.h"
+#include "base/image/network_image_fetcher.h"
+#include "base/settings/kv.h"
+
+#include "support/dao_fixture.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/fake_image_cloud.h"
+#include "support/image_files.h"
+#include "support/qt_printers.h"
+#include "support/recording_handled_errors.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+bool spinUntil(const std::function<bool()> &until, int ms = 8000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (until())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return until();
+}
+
+void spinFor(int ms)
+{
+    spinUntil([] { return false; }, ms);
+}
+
+// Everything the queue reported, as (item, status at that moment).
+struct Reports
+{
+    QObject context;
+    QList<std::pair<FileItemPtr, FileItem::Status>> seen;
+
+    Reports()
+    {
+        imageUploadProcessor().addCallback(&context,
+            [this](const FileItemPtr &item) { seen.append({ item, item->status }); });
+    }
+    int count(const FileItemPtr &item, FileItem::Status status) const
+    {
+        int n = 0;
+        for (const auto &[reported, s] : seen)
+            n += reported == item && s == status ? 1 : 0;
+        return n;
+    }
+};
+
+// The files left in the private upload folder.
+QStringList uploadFolderFiles()
+{
+    QStringList files;
+    QDirIterator it(ImageFileProcess::uploadFolder(), QDir::Files);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+bool allEnded(const QList<FileItemPtr> &items)
+{
+    for (const FileItemPtr &item : items)
+        if (item->status == FileItem::Status::Waiting
+            || item->status == FileItem::Status::Uploading || !item->path.isNull())
+            return false;
+    return true;
+}
+
+} // namespace
+
+class UploadQueueTest : public DaoTest
+{
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        ASSERT_TRUE(files.isValid());
+        imageUploadProcessor().setDatabase(dbp());
+        api.signIn();
+    }
+
+    FileItemPtr pngItem(const QString &name)
+    {
+        return FileItem::forFile(image_files::writePng(files.path(), name));
+    }
+    QList<FileItemPtr> pngItems(int count)
+    {
+        QList<FileItemPtr> items;
+        for (int i = 0; i < count; ++i)
+            items << pngItem(QStringLiteral("p%1.png").arg(i));
+        return items;
+    }
+    std::vector<UserLog> userLog() { return UserLogDao(dbp()).listAll(); }
+    // Switches the region abroad; the overseas host set reaches the fake service too.
+    void abroad()
+    {
+        ImageHostConfig::updateLocation(true);
+        ServerHostConfig::updateSelectHost(api.service.baseUrl().toString());
+    }
+
+    FakeApi api;
+    FakeImageCloud cloud { api.service };
+    RecordingHandledErrors handled;
+    QTemporaryDir files;
+};
+
+TEST_F(UploadQueueTest, AnEmptyListStartsNothing)
+{
+    EXPECT_FALSE(imageUploadProcessor().addUploadFiles({}));
+    spinFor(50);
+    EXPECT_EQ(cloud.tokenRequestCount(), 0);
+}
+
+TEST_F(UploadQueueTest, SixItemsStartFourAndTheOthersInOrderAsUploadsEnd)
+{
+    cloud.delayUploads(400);
+    const QList<FileItemPtr> items = pngItems(6);
+    ASSERT_TRUE(imageUploadProcessor().addUploadFiles(items));
+
+    ASSERT_TRUE(spinUntil([&] { return cloud.uploadCount() == 4; }));
+    // While four are uploading, no pass starts another one, however often it runs.
+    imageUploadProcessor().scheduleTask();
+    spinFor(150);
+    EXPECT_EQ(cloud.uploadCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(items[i]->status, FileItem::Status::Uploading) << i;
+    for (int i = 4; i < 6; ++i) {
+        EXPECT_EQ(items[i]->status, FileItem::Status::Waiting) << i;
+        EXPECT_TRUE(items[i]->fileKey.isNull()) << i;
+    }
+
+    ASSERT_TRUE(spinUntil([&] { return allEnded(items); }));
+    ASSERT_EQ(cloud.uploadCount(), 6);
+    EXPECT_EQ(cloud.uploads()[4].key, items[4]->fileKey);
+    EXPECT_EQ(cloud.uploads()[5].key, items[5]->fileKey);
+    for (const FileItemPtr &item : items)
+        EXPECT_EQ(item->status, FileItem::Status::Done);
+    EXPECT_EQ(cloud.tokenRequestCount(), 1); // one token for all of them
+    EXPECT_EQ(imageUploadProcessor().queuedCount(), 0);
+}
+
+TEST_F(UploadQueueTest, TheTokenIsReusedForAnHourInEachRegionAndKeptEncrypted)
+{
+    FakeClock clock;
+    FileUploadProcessor &queue = imageUploadProcessor();
+    const auto token = [&] { return FakeApi::await(queue.getUploadToken()); };
+
+    EXPECT_EQ(token(), QStringLiteral("token-1"));
+    EXPECT_EQ(FileUploadProcessor::tokenKeys(),
+        std::make_pair(QStringLiteral("qiniu_upload_token_1"),
+            QStringLiteral("qiniu_upload_tokentime_1")));
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("qiniu_upload_tokentime_1")), clock.wallMs() / 1000);
+    // The write credential is not readable in the settings file.
+    QFile settings(api.settings.settingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("token-1"));
+
+    clock.advance(3600 * 1000);
+    EXPECT_EQ(token(), QStringLiteral("token-1"));
+    clock.advance(1000);
+    EXPECT_EQ(token(), QStringLiteral("token-2"));
+    EXPECT_EQ(cloud.tokenRequestCount(), 2);
+
+    abroad();
+    EXPECT_EQ(FileUploadProcessor::tokenKeys().first, QStringLiteral("qiniu_upload_token_1xp"));
+    EXPECT_EQ(token(), QStringLiteral("token-3"));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("common/uploadtoken"))->field("location"),
+        QStringLiteral("xp"));
+    ImageHostConfig::updateLocation(false);
+    EXPECT_EQ(token(), QStringLiteral("token-2"));
+    EXPECT_EQ(cloud.tokenRequestCount(), 3);
+
+    // A stamp in the future (the clock was set back) does not keep a token alive.
+    clock.setWall(clock.wallMs() - 7200 * 1000);
+    EXPECT_EQ(token(), QStringLiteral("token-4"));
+}
+
+TEST_F(UploadQueueTest, TokenRequestsAreTriedTwice)
+{
+    struct Case
+    {
+        const char *name;
+        int refused;
+        int empty;
+        std::optional<QString> token;
+        int requests;
+    };
+    const Case cases[] = {
+        { "first refused, second answers", 1, 0, QStringLiteral("token-1"), 2 },
+        { "both refused", 2, 0, std::nullopt, 2 },
+        { "an answer without a token counts as none", 0, 2, std::nullopt, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FileUploadProcessor::dropStoredTokens();
+        api.service.clearRequests();
+        cloud.refuseTokens(c.refused);
+        cloud.answerEmptyTokens(c.empty);
+        EXPECT_EQ(FakeApi::await(imageUploadProcessor().getUploadToken()), c.token);
+        EXPECT_EQ(cloud.tokenRequestCount(), c.requests);
+        // Only a token is stamped.
+        EXPECT_EQ(KV::containsKey(QStringLiteral("qiniu_upload_tokentime_1")), c.token.has_value());
+    }
+}
+
+TEST_F(UploadQueueTest, WithoutATokenThePassFailsItsItemsWithOneToast)
+{
+    Reports reports;
+    cloud.refuseTokens(2);
+    const QList<FileItemPtr> items = pngItems(2);
+    imageUploadProcessor().addUploadFiles(items);
+    ASSERT_TRUE(spinUntil([&] { return items[1]->status == FileItem::Status::Failed; }));
+
+    EXPECT_EQ(api.toasts.messages().count(ImageTexts::kUploadTokenError), 1);
+    for (const FileItemPtr &item : items) {
+        EXPECT_EQ(item->status, FileItem::Status::Failed);
+        EXPECT_TRUE(item->fileKey.isNull()); // no key was made, no file prepared
+        EXPECT_FALSE(item->path.isNull()); // the picked file still shows
+        EXPECT_EQ(reports.count(item, FileItem::Status::Failed), 1);
+    }
+    EXPECT_EQ(cloud.uploadCount(), 0);
+    EXPECT_TRUE(uploadFolderFiles().isEmpty());
+    // Failed is final: a later pass does not pick them again.
+    imageUploadProcessor().scheduleTask();
+    spinFor(100);
+    EXPECT_EQ(cloud.tokenRequestCount(), 2);
+}
+
+TEST_F(UploadQueueTest, PicturesAreCompressedOnTheWay)
+{
+    const QByteArray webp =
+        image_files::encode(image_files::quarters(QSize(40, 30)), "webp", 90);
+    ASSERT_FALSE(webp.isEmpty());
+    const QList<FileItemPtr> items = { pngItem(QStringLiteral("a.png")),
+        FileItem::forFile(image_files::write(files.path(), QStringLiteral("b.webp"), webp)) };
+    imageUploadProcessor().addUploadFiles(items);
+    ASSERT_TRUE(spinUntil([&] { return allEnded(items); }));
+
+    ASSERT_EQ(cloud.uploadCount(), 2);
+    for (const FakeImageCloud::Upload &upload : cloud.uploads()) {
+        EXPECT_TRUE(upload.fileName.endsWith(QLatin1String("_nxtmp.jpg"))) << upload.fileName.toStdString();
+        EXPECT_EQ(upload.token, QStringLiteral("token-1"));
+    }
+    const FakeImageCloud::Upload png = cloud.uploads()[0].key == items[0]->fileKey
+        ? cloud.uploads()[0]
+        : cloud.uploads()[1];
+    EXPECT_TRUE(image_files::isJpeg(png.bytes));
+    EXPECT_EQ(cloud.stored(items[1]->fileKey), webp);
+}
+
+TEST_F(UploadQueueTest, ASuccessCachesTheBytesAndCleansUp)
+{
+    Reports reports;
+    const FileItemPtr item = pngItem(QStringLiteral("a.png"));
+    const QString picked = item->path;
+    imageUploadProcessor().addUploadFiles({ item });
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ item }); }));
+
+    EXPECT_EQ(item->status, FileItem::Status::Done);
+    EXPECT_TRUE(item->path.isNull());
+    EXPECT_EQ(item->fileKey.size(), 32);
+    EXPECT_DOUBLE_EQ(item->percent, 1.0);
+    EXPECT_TRUE(QFile::exists(picked)); // the user's own file is never touched
+    EXPECT_TRUE(uploadFolderFiles().isEmpty());
+    EXPECT_GE(reports.count(item, FileItem::Status::Uploading), 1); // progress
+    EXPECT_EQ(reports.count(item, FileItem::Status::Done), 1);
+
+    // The picture comes from the disk cache under its full address: no download.
+    const FetchedImage shown =
+        FakeApi::await(NetworkImageFetcher::fetch(item->buildImageUrl(false)));
+    ASSERT_TRUE(shown.ok()) << shown.error.toStdString();
+    EXPECT_EQ(shown.bytes, *cloud.stored(item->fileKey));
+    EXPECT_EQ(cloud.downloadCount(item->fileKey), 0);
+
+    const FileUploadLogPtr log = FileUploadLogManager::getLog(item->fileKey);
+    ASSERT_TRUE(log);
+    QStringList texts;
+    for (const FileUploadLogStep &step : log->steps())
+        texts << step.text;
+    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("预处理图片 source-size: "))) << texts.first().toStdString();
+    EXPECT_TRUE(texts.last().startsWith(QStringLiteral("上传完成！result=true,耗时="))) << texts.last().toStdString();
+    EXPECT_FALSE(texts.join('\n').contains(QStringLiteral("token-1"))); // never in a log
+    EXPECT_TRUE(userLog().empty());
+}
+
+TEST_F(UploadQueueTest, AFailedUploadKeepsItsKeyAndWritesOneUserLogLine)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(FakeImageCloud &)> store;
+        QString error;
+        bool tokenKept;
+    };
+    const Case cases[] = {
+        { "store refuses the upload",
+            [](FakeImageCloud &c) { c.rejectUploads(403, QStringLiteral("no such bucket")); },
+            QStringLiteral("上传错误，StorageError:type=response;code=403;message=no such bucket"),
+            true },
+        { "store refuses the token",
+            [](FakeImageCloud &c) { c.rejectUploads(401, QStringLiteral("expired token")); },
+            QStringLiteral("上传错误，StorageError:type=response;code=401;message=expired token"),
+            false },
+        { "connection cut", [](FakeImageCloud &c) { c.cutUploads(); },
+            QStringLiteral("上传错误，StorageError:type="), true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_log");
+        c.store(cloud);
+        const FileItemPtr item = pngItem(QStringLiteral("a.png"));
+        imageUploadProcessor().addUploadFiles({ item });
+        ASSERT_TRUE(spinUntil([&] { return allEnded({ item }); }));
+
+        EXPECT_EQ(item->status, FileItem::Status::Failed);
+        EXPECT_EQ(item->fileKey.size(), 32);
+        EXPECT_TRUE(item->path.isNull());
+        EXPECT_TRUE(uploadFolderFiles().isEmpty());
+        const std::vector<UserLog> lines = userLog();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].tag, QStringLiteral("ImageUploadError"));
+        EXPECT_EQ(lines[0].userid, QStringLiteral("u100"));
+        EXPECT_TRUE(lines[0].message.startsWith(QStringLiteral("location=;error=") + c.error))
+            << lines[0].message.toStdString();
+        EXPECT_FALSE(lines[0].message.contains(QStringLiteral("token-")));
+        EXPECT_EQ(KV::containsKey(FileUploadProcessor::tokenKeys().first), c.tokenKept);
+        const FileUploadLogPtr log = FileUploadLogManager::getLog(item->fileKey);
+        ASSERT_TRUE(log);
+        EXPECT_TRUE(log->steps().last().text.startsWith(QStringLiteral("上传完成！result=false")));
+        cloud.acceptUploads();
+    }
+    // After the refused token a new one is asked for.
+    const FileItemPtr again = pngItem(QStringLiteral("b.png"));
+    imageUploadProcessor().addUploadFiles({ again });
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ again }); }));
+    EXPECT_EQ(again->status, FileItem::Status::Done);
+    EXPECT_EQ(cloud.uploads().last().token, QStringLiteral("token-2"));
+}
+
+TEST_F(UploadQueueTest, AFileThatCannotBePreparedFailsWithoutKeyAndIsNotRetried)
+{
+    Reports reports;
+    const FileItemPtr gone = pngItem(QStringLiteral("gone.png"));
+    ASSERT_TRUE(QFile::remove(gone->path));
+    imageUploadProcessor().addUploadFiles({ gone });
+    ASSERT_TRUE(spinUntil([&] { return gone->status == FileItem::Status::Failed; }));
+    spinFor(100);
+
+    EXPECT_TRUE(gone->fileKey.isNull());
+    EXPECT_TRUE(gone->path.isNull());
+    EXPECT_EQ(reports.count(gone, FileItem::Status::Failed), 1);
+    EXPECT_EQ(cloud.uploadCount(), 0);
+    EXPECT_EQ(imageUploadProcessor().queuedCount(), 0);
+    const std::vector<UserLog> lines = userLog();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].tag, QStringLiteral("ImageUploadError"));
+    EXPECT_TRUE(handled.reports().isEmpty()) << handled.reports().join('\n').toStdString();
+}
+
+namespace {
+
+// Prepares like the real processor, but only once the test opens the gate.
+class GatedProcessor : public AbsFileProcessor
+{
+public:
+    GatedProcessor(std::shared_ptr<bool> open, std::shared_ptr<int> calls)
+        : open_(std::move(open))
+        , calls_(std::move(calls))
+    { }
+    QCoro::Task<PreparedFile> preProcessFile(FileItemPtr item) override
+    {
+        ++*calls_;
+        const std::shared_ptr<bool> open = open_;
+        while (!*open) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_await std::move(pause);
+        }
+        ImageFileProcess real;
+        QCoro::Task<PreparedFile> prepared = real.preProcessFile(item);
+        co_return co_await std::move(prepared);
+    }
+
+private:
+    std::shared_ptr<bool> open_;
+    std::shared_ptr<int> calls_;
+};
+
+} // namespace
+
+TEST_F(UploadQueueTest, ASlowPreparationIsNeverStartedTwice)
+{
+    const auto open = std::make_shared<bool>(false);
+    const auto slowCalls = std::make_shared<int>(0);
+    const FileItemPtr slow = pngItem(QStringLiteral("slow.png"));
+    imageUploadProcessor().setFileProcessorFactory(
+        [=](const FileItemPtr &item) -> std::unique_ptr<AbsFileProcessor> {
+            if (item == slow)
+                return std::make_unique<GatedProcessor>(open, slowCalls);
+            return std::make_unique<ImageFileProcess>();
+        });
+    imageUploadProcessor().addUploadFiles({ slow });
+    ASSERT_TRUE(spinUntil([&] { return *slowCalls == 1; }));
+
+    // Another upload starts and ends while the slow one still prepares: its end runs a pass.
+    const FileItemPtr quick = pngItem(QStringLiteral("quick.png"));
+    imageUploadProcessor().addUploadFiles({ quick });
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ quick }); }));
+    EXPECT_EQ(slow->status, FileItem::Status::Waiting);
+    EXPECT_TRUE(imageUploadProcessor().isUnderWay(slow));
+
+    *open = true;
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ slow }); }));
+    EXPECT_EQ(*slowCalls, 1);
+    EXPECT_EQ(slow->status, FileItem::Status::Done);
+    EXPECT_EQ(cloud.uploadCount(), 2);
+}
+
+TEST_F(UploadQueueTest, SigningOutDropsTheStoredTokens)
+{
+    FileUploadProcessor::install();
+    ASSERT_TRUE(FakeApi::await(imageUploadProcessor().getUploadToken()));
+    abroad();
+    ASSERT_TRUE(FakeApi::await(imageUploadProcessor().getUploadToken()));
+    ASSERT_TRUE(KV::containsKey(QStringLiteral("qiniu_upload_token_1xp")));
+
+    AccountManager::accountManager().onLogout();
+    for (const char *key : { "qiniu_upload_token_1", "qiniu_upload_tokentime_1",
+             "qiniu_upload_token_1xp", "qiniu_upload_tokentime_1xp" })
+        EXPECT_FALSE(KV::containsKey(QString::fromLatin1(key))) << key;
+}
+
+TEST_F(UploadQueueTest, ListenersAreCalledOverASnapshotAndSkippedOnceGone)
+{
+    auto first = std::make_unique<QObject>();
+    auto second = std::make_unique<QObject>();
+    int secondCalls = 0;
+    FileUploadProcessor &queue = imageUploadProcessor();
+    // The first listener closes the second view while it is called.
+    queue.addCallback(first.get(), [&](const FileItemPtr &) { second.reset(); });
+    queue.addCallback(second.get(), [&](const FileItemPtr &) { ++secondCalls; });
+    queue.addCallback(first.get(), [&](const FileItemPtr &) { ADD_FAILURE() << "registered twice"; });
+
+    cloud.refuseTokens(2);
+    const FileItemPtr item = pngItem(QStringLiteral("a.png"));
+    queue.addUploadFiles({ item });
+    ASSERT_TRUE(spinUntil([&] { return item->status == FileItem::Status::Failed; }));
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_FALSE(second);
+}

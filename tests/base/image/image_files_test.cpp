@@ -1,0 +1,188 @@
+// Preparing, decoding, cropping and saving pictures: the pure steps that run on worker threads.
+
+#include "base/config/image_host_config.h"
+#include "base/image/file_item.h"
+#include "base/image/image_crop.h"
+#include "base/image/image_decoder.h"
+#include "base/image/image_file_process.h"
+#include "base/image/image_save.h"
+
+#include "support/image_files.h"
+#include "support/qt_printers.h"
+#include "support/temp_settings.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage decoded(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// A JPEG whose EXIF orientation says "turn 90° clockwise to show".
+QByteArray rotatedJpeg(QSize stored)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    writer.write(image_files::quarters(stored));
+    return buffer.data();
+}
+
+} // namespace
+
+TEST(ImageCompressor, ReencodesWhatItCanDecodeAndPassesTheRest)
+{
+    const QImage picture = image_files::quarters(QSize(80, 60));
+    const QByteArray png = image_files::encode(picture, "png");
+    const QByteArray webp = image_files::encode(picture, "webp", 90);
+    const QByteArray gif = image_files::tinyGif();
+    const QByteArray heic = QByteArray::fromHex("0000001c667479706865696300000000") + "not decodable";
+
+    EXPECT_TRUE(image_files::isJpeg(ImageCompressor::compress(png)));
+    EXPECT_EQ(decoded(ImageCompressor::compress(png)).size(), QSize(80, 60));
+    EXPECT_EQ(ImageCompressor::compress(webp), webp);
+    EXPECT_EQ(ImageCompressor::compress(gif), gif);
+    EXPECT_EQ(ImageCompressor::compress(heic), heic);
+
+    // Transparency is laid on white; EXIF rotation is applied to the pixels.
+    const QImage flat = decoded(
+        ImageCompressor::compress(image_files::encode(image_files::quarters(QSize(80, 60), true), "png")));
+    EXPECT_GT(qGray(flat.pixel(5, 5)), 240);
+    const QImage upright = decoded(ImageCompressor::compress(rotatedJpeg(QSize(80, 60))));
+    EXPECT_EQ(upright.size(), QSize(60, 80));
+}
+
+TEST(ImageCompressor, PreparesIntoAPrivateFolderUnderANewName)
+{
+    QTemporaryDir dir;
+    const QString source = image_files::writePng(dir.path(), QStringLiteral("a.png"));
+    const QString folder = ImageFileProcess::uploadFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther
+                  | QFile::WriteGroup | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+        QFile::Permissions());
+
+    const PreparedFile first = ImageCompressor::prepare(source, folder);
+    const PreparedFile second = ImageCompressor::prepare(source, folder);
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_NE(first.path, second.path);
+    EXPECT_TRUE(first.path.endsWith(QLatin1String("_nxtmp.jpg")));
+    EXPECT_EQ(QFileInfo(first.path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(first.path).size(), first.size);
+
+    const PreparedFile missing = ImageCompressor::prepare(dir.filePath(QStringLiteral("no.png")), folder);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.path.isEmpty());
+    QFile::remove(first.path);
+    QFile::remove(second.path);
+}
+
+TEST(ImageDecoder, ReducesToTheBoxWithoutEverEnlarging)
+{
+    using Fit = ImageDecoder::Fit;
+    struct Case
+    {
+        QSize size;
+        QSize box;
+        Fit fit;
+        QSize expected;
+    };
+    const Case cases[] = {
+        { { 4000, 3000 }, { 240, 240 }, Fit::Cover, { 320, 240 } },
+        { { 4000, 3000 }, { 240, 240 }, Fit::Contain, { 240, 180 } },
+        { { 100, 50 }, { 240, 240 }, Fit::Cover, { 100, 50 } },
+        { { 9000, 3000 }, { 0, 0 }, Fit::Contain, { 4096, 1365 } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ImageDecoder::targetSize(c.size, c.box, c.fit), c.expected);
+
+    // The turned picture is measured as it is shown.
+    const QImage shown = ImageDecoder::decodeBytes(rotatedJpeg(QSize(400, 200)), QSize(100, 100),
+        ImageDecoder::Fit::Contain);
+    EXPECT_EQ(shown.size(), QSize(50, 100));
+}
+
+TEST(ImageCrop, SamplesToTheTargetOverTheScaleThenCutsTheArea)
+{
+    EXPECT_EQ(ImageCrop::sampleLimit(720, 720, 0.5), QSize(1440, 1440));
+    EXPECT_EQ(ImageCrop::sampleLimit(1080, 435, 0.8), QSize(1350, 544));
+    EXPECT_EQ(ImageCrop::sampleLimit(720, 720, 0.0), QSize());
+
+    QTemporaryDir dir;
+    const QString source =
+        image_files::writePng(dir.path(), QStringLiteral("big.png"), QSize(3000, 2000));
+    const ImageCrop::Result sample =
+        ImageCrop::sample(source, ImageCrop::sampleLimit(720, 720, 0.5), dir.path());
+    ASSERT_TRUE(sample.ok()) << sample.error.toStdString();
+    EXPECT_EQ(sample.size, QSize(1440, 960));
+    EXPECT_EQ(QImageReader(sample.path).size(), QSize(1440, 960));
+
+    // The right half, top half: the blue quarter.
+    const ImageCrop::Result cut = ImageCrop::crop(sample.path, QRectF(0.5, 0, 0.5, 0.5), dir.path());
+    ASSERT_TRUE(cut.ok()) << cut.error.toStdString();
+    EXPECT_EQ(cut.size, QSize(720, 480));
+    const QImage blue(cut.path);
+    EXPECT_GT(qBlue(blue.pixel(360, 240)), 200);
+    EXPECT_LT(qRed(blue.pixel(360, 240)), 80);
+
+    EXPECT_FALSE(ImageCrop::crop(sample.path, QRectF(1.5, 0, 0.5, 0.5), dir.path()).ok());
+    EXPECT_FALSE(ImageCrop::sample(dir.filePath(QStringLiteral("no.png")), QSize(10, 10), dir.path()).ok());
+}
+
+TEST(ImageSave, SuggestsTheDateAndSecondsAndWritesWholeFilesOnly)
+{
+    // 5 March 2024, 12:00 in Shanghai.
+    const qint64 ms = QDateTime(QDate(2024, 3, 5), QTime(12, 0), QTimeZone("Asia/Shanghai"))
+                          .toMSecsSinceEpoch();
+    EXPECT_EQ(ImageSave::suggestedName(ms),
+        QStringLiteral("Nelvox_2024-03-05-%1.jpg").arg(ms / 1000));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.jpg"));
+    EXPECT_TRUE(ImageSave::writeFile(path, "bytes"));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("bytes"));
+
+    // Places that cannot take the file: nothing counts as saved.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.jpg")));
+    EXPECT_FALSE(ImageSave::writeFile(dir.filePath(QStringLiteral("folder.jpg")), "x"));
+    EXPECT_FALSE(ImageSave::writeFile(path + QStringLiteral("/inside.jpg"), "x"));
+    EXPECT_FALSE(ImageSave::writeFile(QString(), "x"));
+    saved.seek(0);
+    EXPECT_EQ(saved.readAll(), QByteArray("bytes"));
+}
+
+TEST(FileItem, AddressesAndTextForm)
+{
+    TempSettings settings;
+    FileItem item;
+    EXPECT_FALSE(item.isUrl());
+    EXPECT_TRUE(item.buildImageUrl().isNull());
+    EXPECT_EQ(item.toString(),
+        QStringLiteral("file-item-info:type=1; status=1; percent=0; fileKey=null; path=null"));
+    item.fileKey = QStringLiteral("abc");
+    EXPECT_TRUE(item.isUrl());
+    EXPECT_EQ(item.buildImageUrl(), ImageHostConfig::imageHost() + QStringLiteral("abc!webporigin"));
+    EXPECT_EQ(item.buildImageUrl(true),
+        ImageHostConfig::imageHost() + QStringLiteral("abc!webpsmall240"));
+    item.url = QStringLiteral("https://x.example/a.jpg");
+    EXPECT_EQ(item.buildImageUrl(true), QStringLiteral("https://x.example/a.jpg"));
+}

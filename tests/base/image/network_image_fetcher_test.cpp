@@ -1,0 +1,61 @@
+// The picture cache entry points that the image attachments add: bytes put into the disk cache
+// are shown without a download until they are removed; a refused download says why.
+
+#include "base/image/network_image_fetcher.h"
+
+#include "support/fake_api.h"
+#include "support/fake_image_cloud.h"
+#include "support/image_files.h"
+#include "support/qt_printers.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+TEST(NetworkImageFetcher, BytesPutIntoTheCacheAreShownWithoutADownload)
+{
+    FakeApi api;
+    FakeImageCloud cloud(api.service);
+    const QString key = QUuid::createUuid().toString(QUuid::Id128);
+    const QByteArray onHost = image_files::encode(image_files::quarters(QSize(20, 20)), "png");
+    const QByteArray local = image_files::encode(image_files::quarters(QSize(30, 30)), "png");
+    cloud.putImage(key, onHost);
+    const QString url = cloud.imageHost() + key + QStringLiteral("!webporigin");
+
+    ASSERT_TRUE(NetworkImageFetcher::storeInCache(url, local));
+    const FetchedImage cached = FakeApi::await(NetworkImageFetcher::fetch(url));
+    ASSERT_TRUE(cached.ok()) << cached.error.toStdString();
+    EXPECT_EQ(cached.bytes, local);
+    EXPECT_EQ(cloud.downloadCount(key), 0);
+
+    ASSERT_TRUE(NetworkImageFetcher::removeFromCache(url));
+    QList<std::pair<std::optional<qint64>, qint64>> progress;
+    const FetchedImage downloaded = FakeApi::await(NetworkImageFetcher::fetch(url,
+        { .onProgress = [&](std::optional<qint64> total, qint64 received) {
+            progress.append({ total, received });
+        } }));
+    ASSERT_TRUE(downloaded.ok());
+    EXPECT_EQ(downloaded.bytes, onHost);
+    EXPECT_EQ(cloud.downloadCount(key), 1);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), std::make_pair(std::optional<qint64>(onHost.size()),
+                                   static_cast<qint64>(onHost.size())));
+}
+
+TEST(NetworkImageFetcher, ARefusedDownloadCarriesItsHttpStatus)
+{
+    FakeApi api;
+    FakeImageCloud cloud(api.service);
+    const FetchedImage missing =
+        FakeApi::await(NetworkImageFetcher::fetch(cloud.imageHost() + QStringLiteral("none!webporigin")));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.httpStatus, 404);
+    EXPECT_TRUE(missing.httpMessage.startsWith(QStringLiteral("HTTP 404")))
+        << missing.httpMessage.toStdString();
+
+    const FetchedImage limited = FakeApi::await(NetworkImageFetcher::fetch(
+        QStringLiteral("http://127.0.0.1:1/a.png"), { .maxBytes = 10 }));
+    EXPECT_FALSE(limited.ok());
+    EXPECT_EQ(limited.httpStatus, 0);
+    EXPECT_TRUE(limited.httpMessage.isEmpty());
+}
