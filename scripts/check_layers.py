@@ -60,7 +60,9 @@ GUI_ORDER = [
     "lock",  # the lock page
     # the feature pages come here, as one tuple of independent folders
     "bookmanage",  # the book chooser
-    ("category", "currency"),  # category views, picker and sort page; currency pages
+    # category views, picker and sort page; currency pages; image panel, preview, upload log,
+    # crop page
+    ("category", "currency", "image"),
     "shell",  # main window, root view, start-up
 ]
 

@@ -46,6 +46,16 @@ void NetworkImageCache::clear()
     failed_.clear();
 }
 
+void NetworkImageCache::evict(const QString &address)
+{
+    bytes_.remove(address);
+    failed_.remove(address);
+    const QStringList keys = images_.keys();
+    for (const QString &key : keys)
+        if (key == address || key.startsWith(address + QLatin1Char('@')))
+            images_.remove(key);
+}
+
 QImage NetworkImageCache::image(const QString &address, QSize size)
 {
     if (address.isEmpty() || failed_.contains(address))

@@ -31,6 +31,8 @@ public:
         std::function<void(const QImage &)> done);
     // True once loading `address` has failed (it is not tried again in this run).
     bool failed(const QString &address) const { return failed_.contains(address); }
+    // Forgets the picture of `address` (its cached file was removed), so it is loaded again.
+    void evict(const QString &address);
     // Forgets every picture (tests).
     void clear();
 

@@ -53,6 +53,11 @@ public:
     static inline const QString kCategoryMore = QStringLiteral("more_horiz");
     static inline const QString kAddCircle = QStringLiteral("add_circle_outline");
     static inline const QString kDragHandle = QStringLiteral("drag_handle");
+    // Image attachments: the picture of the add tile, the crop page's done action and the mark
+    // of a failed upload.
+    static inline const QString kImage = QStringLiteral("image");
+    static inline const QString kDone = QStringLiteral("done");
+    static inline const QString kPriorityHigh = QStringLiteral("priority_high");
 
     // Loads the icon font (once); false when it is not installed, in which case icons draw
     // nothing rather than their names.

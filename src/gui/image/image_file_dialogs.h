@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The files the open dialog gave, or why it failed (a cancelled dialog gives no files and no
+// error).
+struct PickedFiles
+{
+    QStringList files;
+    QString error;
+};
+
+// The platform's file dialogs of the image views: picking pictures to attach and choosing where
+// to save one. Tests install a stand-in (`install`), so no dialog ever opens in a test.
+class ImageFileDialogs
+{
+public:
+    virtual ~ImageFileDialogs() = default;
+
+    // Several pictures (jpg, jpeg, png, heif, heic, webp) to attach.
+    virtual PickedFiles pickImages(QWidget *parent) = 0;
+    // The path to save a picture to, starting with `suggestedName`; none when cancelled.
+    virtual std::optional<QString> saveImagePath(QWidget *parent, const QString &suggestedName) = 0;
+    // A picture to crop.
+    virtual std::optional<QString> pickImage(QWidget *parent) = 0;
+
+    // The dialogs in use: the platform's unless a test installed others.
+    static ImageFileDialogs &current();
+    // Installs `dialogs` (not owned); nullptr restores the platform's.
+    static void install(ImageFileDialogs *dialogs);
+};
