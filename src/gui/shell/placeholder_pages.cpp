@@ -5,6 +5,7 @@
 #include "base/utils/toast.h"
 #include "gui/category/cate_sort_page.h"
 #include "gui/category/choose_category_sheet_widget.h"
+#include "gui/image/image_attachment_form_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/navigation/navigator.h"
@@ -92,6 +93,8 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , currencyEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("CurrencyManagePage")); },
           { .icon = Icons::kCurrency }))
+    , imagesEntry_(NXAppBar::buildSimpleBarAction(
+          [this] { gotoPage(this, new ImageAttachmentFormPage); }, { .icon = Icons::kImage }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -101,7 +104,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ categories_, currencyEntry_ });
+    bar_->setActions({ categories_, currencyEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -182,6 +185,8 @@ void HomePlaceholderPage::retranslate()
     bar_->setTitle(S::current().app_name());
     categories_->setToolTip(S::current().category_manage());
     currencyEntry_->setToolTip(S::current().currency_manage_title());
+    // The image attachments can be tried from here until the bill editor exists.
+    imagesEntry_->setToolTip(S::current().bill_image_title());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

@@ -31,7 +31,8 @@ private:
 
 // The home window until the home subsystem replaces it: the app bar and a welcome card with the
 // application's name, slogan and version. The bar's "Categories" entry offers the category
-// picker and the sort page for the current book's expense categories.
+// picker and the sort page for the current book's expense categories; its "Images" entry opens
+// the test form of the image attachments until the bill editor exists.
 class HomePlaceholderPage : public BasePage
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     // The app bar's entry to the currency management page.
     QWidget *currencyEntry() const { return currencyEntry_; }
     QWidget *categoriesAction() const { return categories_; }
+    // The app bar's entry to the test form of the image attachments.
+    QWidget *imagesEntry() const { return imagesEntry_; }
     // The entries of the "Categories" menu.
     void openCategoryMenu();
     void openCategoryPicker();
@@ -55,6 +58,7 @@ private:
     QWidget *categories_;
     NXAppBar *bar_;
     QWidget *currencyEntry_;
+    QWidget *imagesEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;
