@@ -12,6 +12,16 @@
 
 #include <ctime>
 
+// Sanitizer defaults of every test process (ASAN_OPTIONS may still set anything). The leak check
+// of GCC 12's sanitizers cannot walk the dynamic thread-local storage of libraries that Qt loads
+// at run time under glibc 2.36 (libjpeg through the JPEG plugin): its tracer crashes at exit
+// after pictures were decoded on worker threads. Those blocks hold no heap pointers of ours, so
+// the sanitizers do not track them.
+extern "C" __attribute__((used, visibility("default"))) const char *__asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

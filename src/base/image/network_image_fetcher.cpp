@@ -19,6 +19,16 @@
 namespace {
 
 ImageFetchPolicy gPolicy;
+int gPending = 0;
+
+// Counts a fetch as under way for its lifetime.
+struct PendingFetch
+{
+    PendingFetch() { ++gPending; }
+    ~PendingFetch() { --gPending; }
+    PendingFetch(const PendingFetch &) = delete;
+    PendingFetch &operator=(const PendingFetch &) = delete;
+};
 constexpr qint64 kDiskCacheBytes = 50LL * 1024 * 1024;
 
 QNetworkAccessManager *manager()
@@ -94,6 +104,7 @@ QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address)
 
 QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address, FetchOptions options)
 {
+    const PendingFetch pending;
     const QUrl url(address);
     if (!isAllowed(url))
         co_return FetchedImage::failure(QStringLiteral("address not allowed: ") + address);
@@ -174,6 +185,11 @@ bool NetworkImageFetcher::storeInCache(const QString &address, const QByteArray 
 bool NetworkImageFetcher::removeFromCache(const QString &address)
 {
     return diskCache()->remove(QUrl(address));
+}
+
+int NetworkImageFetcher::pendingFetches()
+{
+    return gPending;
 }
 
 std::optional<QImage> NetworkImageFetcher::decodeRaster(const QByteArray &bytes)

@@ -68,6 +68,8 @@ public:
     static bool storeInCache(const QString &address, const QByteArray &bytes);
     // Removes the picture of `address` from the disk cache; false when it held none.
     static bool removeFromCache(const QString &address);
+    // How many fetches are under way (tests wait for them before they end).
+    static int pendingFetches();
 
     // Decodes a raster picture (PNG, JPEG, WebP ...) after checking its size against the
     // policy, so a small file that declares a huge picture is never decoded; none when it cannot

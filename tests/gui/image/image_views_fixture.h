@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/image/network_image_fetcher.h"
 #include "gui/image/image_file_dialogs.h"
 
 #include "support/fake_api.h"
@@ -9,6 +10,7 @@
 #include "support/recording_handled_errors.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -50,6 +52,15 @@ protected:
         KitWindowTest::SetUp();
         ASSERT_TRUE(files.isValid());
         api.signIn();
+    }
+    void TearDown() override
+    {
+        // Downloads and decoding still under way end before the test does, so nothing of this
+        // test runs into the next one (or is left over at the end of the process).
+        spinUntil([] { return NetworkImageFetcher::pendingFetches() == 0; }, 5000);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        KitWindowTest::TearDown();
     }
 
     QString png(const QString &name, QSize size = QSize(64, 48))
