@@ -64,9 +64,10 @@ QWidget *FileUploadLogSheet::buildListWidget()
     text_->viewport()->setAutoFillBackground(false);
     text_->setContentsMargins(0, 0, 0, 0);
     text_->document()->setDocumentMargin(4);
-    QFont font = AppTheme::current().bodySmall.font();
-    font.setPixelSize(10);
-    text_->setFont(font);
+    // The small body size: the lines are read, often several times, on a desktop screen.
+    text_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { font-family: \"%1\"; font-size: 12px; background: transparent; }")
+            .arg(FontConfigs::fontFamily()));
     return text_;
 }
 
