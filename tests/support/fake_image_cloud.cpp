@@ -2,7 +2,7 @@
 
 #include "base/config/image_host_config.h"
 #include "base/image/network_image_fetcher.h"
-#include "base/network/secure_url.h"
+#include "base/utils/secure_url.h"
 
 #include <QBuffer>
 #include <QImage>

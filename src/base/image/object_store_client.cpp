@@ -1,7 +1,7 @@
 #include "base/image/object_store_client.h"
 
 #include "base/network/http_client.h"
-#include "base/network/secure_url.h"
+#include "base/utils/secure_url.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>

@@ -18,7 +18,7 @@ TEST_F(ImageViewsTest, TheHomeBarOpensTheFormWhichSavesOnlyPreparedImages)
 {
     auto *homePage = new HomePlaceholderPage;
     nav->replace(homePage);
-    auto *entry = qobject_cast<QAbstractButton *>(homePage->appBar()->options().actions.value(0));
+    auto *entry = qobject_cast<QAbstractButton *>(homePage->imagesEntry());
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->toolTip(), S::current().bill_image_title());
     entry->click();
