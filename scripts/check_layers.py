@@ -68,11 +68,7 @@ GUI_ORDER = [
 
 # Includes that break the order today and are being removed. Each entry is
 # (including file relative to src/, included path); keep this list empty otherwise.
-KNOWN_EXCEPTIONS = [
-    # The theme builds the application bar's style from an app bar of the kit; the theme is to
-    # describe the bar without including the kit.
-    ("gui/theme/app_theme.cpp", "gui/kit/app_bar.h"),
-]
+KNOWN_EXCEPTIONS = []
 
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")

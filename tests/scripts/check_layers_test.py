@@ -133,7 +133,7 @@ class CheckLayersTest(unittest.TestCase):
                       run.stdout)
         clean = Tree()
         self.addCleanup(clean.close)
-        clean.write("gui/theme/app_theme.cpp", '#include "gui/kit/app_bar.h"')
+        clean.write("gui/kit/app_bar.cpp", '#include "gui/theme/app_theme.h"')
         clean.write("base/records/bill.cpp", '#include "base/utils/clock.h"')
         run = subprocess.run([sys.executable, script, "--src", clean.root],
                              capture_output=True, text=True, check=False)

@@ -21,7 +21,7 @@ CateSortPage::CateSortPage(qint64 bookId, int type, std::optional<Category> pare
     QString userId, QWidget *parentWidget)
     : BasePage(parentWidget)
     , presenter_(new CateSortPresenter(db, std::move(userId), bookId, type, std::move(parent), this))
-    , bar_(AppTheme::buildAppBar(QString()))
+    , bar_(NXAppBar::build(QString()))
     , body_(new QWidget(this))
     , hint_(new QLabel(body_))
     , error_(new QLabel(this))

@@ -45,7 +45,7 @@ CurrencyManagePage::CurrencyManagePage(Database *db, bool asDialog, QWidget *par
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The page paints its backdrop itself (see paintEvent).
     scroll_->viewport()->setAutoFillBackground(false);
-    bar_ = AppTheme::buildAppBar(QString(),
+    bar_ = NXAppBar::build(QString(),
         { .actions = { refresh_, help_ },
             // In a dialog the frame's rounded top shows through the bar.
             .backgroundColor = asDialog ? QColor(Qt::transparent) : QColor(),

@@ -84,6 +84,11 @@ QAbstractScrollArea *firstScrollArea(QWidget *root, const QWidget *except)
 
 } // namespace
 
+NXAppBar *NXAppBar::build(const QString &title, const AppBarOptions &options)
+{
+    return new NXAppBar(title, options);
+}
+
 NXAppBar::NXAppBar(const QString &title, const AppBarOptions &options, QWidget *parent)
     : QWidget(parent)
     , options_(options)

@@ -14,7 +14,7 @@ class QHBoxLayout;
 class IconButton;
 
 // The options of an app bar. Fields in alphabetical order, so designated initialisers read
-// `AppTheme::buildAppBar(title, {.actions = {refresh}, .centerTitle = true})`.
+// `NXAppBar::build(title, {.actions = {refresh}, .centerTitle = true})`.
 struct AppBarOptions
 {
     // Views at the end of the bar, in order (the bar takes them over).
@@ -57,12 +57,15 @@ struct BarActionOptions
 
 // The app bar of a page: 56 high, full width; leading view, title, actions; the surface colour
 // unless told otherwise; a hairline under it in the light theme. Pages build it through
-// `AppTheme::buildAppBar` and set its title again in their `retranslate`.
+// `NXAppBar::build` and set its title again in their `retranslate`.
 class NXAppBar : public QWidget
 {
     Q_OBJECT
 public:
     NXAppBar(const QString &title, const AppBarOptions &options, QWidget *parent = nullptr);
+
+    // The app bar of a page: `title` and `options`, without parent (the page's layout takes it).
+    static NXAppBar *build(const QString &title, const AppBarOptions &options = {});
 
     void setTitle(const QString &title);
     QString title() const;

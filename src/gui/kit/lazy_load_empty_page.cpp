@@ -13,7 +13,7 @@ LazyLoadEmptyPage::LazyLoadEmptyPage(const QString &title, bool centerTitle,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (!title.isNull()) {
-        bar_ = AppTheme::buildAppBar(title,
+        bar_ = NXAppBar::build(title,
             { .backgroundColor = backgroundColor, .centerTitle = centerTitle, .leading = leading });
         layout->addWidget(bar_);
     }

@@ -35,7 +35,7 @@ DateFilterDrawer::DateFilterDrawer(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = AppTheme::buildAppBar(S::current().stat_title_custom(),
+    bar_ = NXAppBar::build(S::current().stat_title_custom(),
         { .centerTitle = false,
             .closeIcon = Icons::kClose,
             .tapScrollToTop = false,

@@ -57,7 +57,7 @@ PlaceholderPage::PlaceholderPage(std::function<QString()> title, std::function<Q
     : BasePage(parent)
     , title_(std::move(title))
     , message_(std::move(message))
-    , bar_(AppTheme::buildAppBar(QString()))
+    , bar_(NXAppBar::build(QString()))
     , icon_(new GlyphBadge(std::move(glyph), this))
     , text_(new QLabel(this))
 {
@@ -89,7 +89,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     : BasePage(parent)
     , categories_(NXAppBar::buildSimpleBarAction([this] { openCategoryMenu(); },
           { .icon = Icons::kCategory, .tooltips = S::current().category_manage() }))
-    , bar_(AppTheme::buildAppBar(QString()))
+    , bar_(NXAppBar::build(QString()))
     , currencyEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("CurrencyManagePage")); },
           { .icon = Icons::kCurrency }))

@@ -1,6 +1,5 @@
 #include "gui/theme/app_theme.h"
 
-#include "gui/kit/app_bar.h"
 #include "base/theme/platform_color_scheme.h"
 
 #include <QApplication>
@@ -283,14 +282,4 @@ void AppTheme::apply(const ThemeData &theme)
         qApp->setStyleSheet(theme_.styleSheet());
     }
     Q_EMIT changed();
-}
-
-NXAppBar *AppTheme::buildAppBar(const QString &title, const AppBarOptions &options)
-{
-    return new NXAppBar(title, options);
-}
-
-NXAppBar *AppTheme::buildAppBar(const QString &title)
-{
-    return new NXAppBar(title, AppBarOptions {});
 }

@@ -7,9 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-class NXAppBar;
 class QWidget;
-struct AppBarOptions;
 
 // The colour roles of a theme.
 struct ColorScheme
@@ -142,10 +140,6 @@ public:
     // `changed()`. Widgets never set palettes of their own (the style sheet would undo them);
     // labels take their colour with `styleText`.
     void apply(const ThemeData &theme);
-
-    // The app bar of a page (see kit/app_bar.h).
-    static NXAppBar *buildAppBar(const QString &title, const AppBarOptions &options);
-    static NXAppBar *buildAppBar(const QString &title);
 
 Q_SIGNALS:
     void changed();

@@ -24,7 +24,7 @@ public:
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        bar = AppTheme::buildAppBar(QStringLiteral("Title"), options);
+        bar = NXAppBar::build(QStringLiteral("Title"), options);
         layout->addWidget(bar);
         list = new QScrollArea(this);
         auto *content = new QWidget;

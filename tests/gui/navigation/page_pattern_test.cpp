@@ -39,7 +39,7 @@ public:
         : presenter_(new ExampleBookListPresenter(db, userId, this))
     {
         refresh_ = new NXRefreshAppBarButton([this] { presenter_->refresh(); });
-        bar_ = AppTheme::buildAppBar(QString(), { .actions = { refresh_ } });
+        bar_ = NXAppBar::build(QString(), { .actions = { refresh_ } });
         error_ = new ThemedLabel(QString(), [] {
             TextStyle style = AppTheme::current().bodyMedium;
             style.color = AppTheme::current().colorScheme.error;
