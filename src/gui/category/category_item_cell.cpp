@@ -2,7 +2,7 @@
 
 #include "base/records/category.h"
 #include "gui/kit/network_image_cache.h"
-#include "gui/kit/themed_label.h"
+#include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 
 #include <QGuiApplication>

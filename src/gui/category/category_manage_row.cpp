@@ -3,7 +3,7 @@
 #include "gui/category/category_icon_view.h"
 #include "gui/category/category_sub_list_view.h"
 #include "gui/kit/icon_button.h"
-#include "gui/kit/themed_label.h"
+#include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 

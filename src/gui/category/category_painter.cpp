@@ -3,7 +3,7 @@
 #include "base/records/category.h"
 #include "base/utils/functions.h"
 #include "gui/kit/network_image_cache.h"
-#include "gui/kit/themed_label.h"
+#include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 

@@ -6,6 +6,7 @@
 #include "base/utils/when_done.h"
 #include "gui/currency/choose_currency_list_sheet.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_list_tile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/kit/view_helpers.h"
+#include "gui/kit/decoration.h"
 
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "gui/currency/currency_choose_widget.h"
 
 #include "base/intl/s.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"

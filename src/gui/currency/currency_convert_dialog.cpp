@@ -10,7 +10,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/view_helpers.h"
+#include "gui/kit/divider_line.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"

@@ -2,6 +2,7 @@
 
 #include "base/records/currency.h"
 #include "base/utils/responsive.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/responsive_view.h"

@@ -4,7 +4,7 @@
 #include "gui/currency/currency_simple_item_widget.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/view_helpers.h"
+#include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 
 #include <QMouseEvent>

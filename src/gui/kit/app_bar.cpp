@@ -1,7 +1,7 @@
 #include "gui/kit/app_bar.h"
 
+#include "gui/kit/divider_line.h"
 #include "gui/kit/icon_button.h"
-#include "gui/kit/view_helpers.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"

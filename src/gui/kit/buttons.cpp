@@ -1,6 +1,6 @@
 #include "gui/kit/buttons.h"
 
-#include "gui/theme/app_theme.h"
+#include "gui/kit/decoration.h"
 #include "gui/theme/icons.h"
 
 #include <QPainter>
@@ -215,14 +215,7 @@ void BottomPanelWrapper::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const ThemeData &theme = AppTheme::current();
     const QRectF panel = QRectF(rect()).adjusted(0, kShadowBlur, 0, 0);
-    // The shadow: the hint colour at 50 %, fading out over 10 above the panel.
-    QColor shadow = theme.hintColor;
-    for (int i = 1; i <= kShadowBlur; ++i) {
-        shadow.setAlphaF(0.5 * 0.12 * (kShadowBlur - i + 1) / kShadowBlur);
-        p.setPen(Qt::NoPen);
-        p.setBrush(shadow);
-        p.drawRoundedRect(panel.adjusted(0, -i * 0.6, 0, 0), 8 + i * 0.4, 8 + i * 0.4);
-    }
+    paintTopEdgeShadow(&p, panel, kShadowBlur);
     QPainterPath path;
     const double r = 8;
     path.moveTo(panel.left(), panel.bottom());

@@ -1,9 +1,9 @@
 #include "gui/kit/header_item_widget.h"
 
-#include "gui/kit/themed_label.h"
-#include "gui/kit/view_helpers.h"
-#include "gui/theme/icons.h"
 #include "base/utils/money/money_text.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/themed_label.h"
+#include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,8 @@
 #include "gui/kit/list_sheet_model.h"
 
+#include "gui/kit/decoration.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/network_image_wrapper.h"
-#include "gui/kit/themed_label.h"
-#include "gui/kit/view_helpers.h"
 #include "gui/theme/icons.h"
 
 #include <QAbstractItemView>

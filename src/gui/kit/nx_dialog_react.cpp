@@ -1,6 +1,7 @@
 #include "gui/kit/nx_dialog_react.h"
 
 #include "base/intl/s.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"

@@ -1,5 +1,6 @@
 #include "gui/kit/nx_label_widget.h"
 
+#include "gui/kit/decoration.h"
 #include "gui/kit/themed_label.h"
 
 #include <QPainter>

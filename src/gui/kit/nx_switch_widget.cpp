@@ -1,6 +1,6 @@
 #include "gui/kit/nx_switch_widget.h"
 
-#include "gui/kit/themed_label.h"
+#include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 
 #include <QPainter>

@@ -1,5 +1,7 @@
 #include "gui/kit/option_item.h"
 
+#include "gui/kit/card_frame.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/themed_label.h"
 
 #include <QHBoxLayout>

@@ -20,6 +20,11 @@ QSizeF windowSizeOf(const QWidget *widget)
     return QSizeF(widget->window()->size());
 }
 
+double getChartRatio(const QWidget *context)
+{
+    return getChartRatio(windowSizeOf(context));
+}
+
 double devicePixelRatioOf(const QWidget *widget)
 {
     if (gDevicePixelRatio > 0)

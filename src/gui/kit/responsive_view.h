@@ -16,6 +16,9 @@ class QStackedLayout;
 //     if (Responsive::isDesktop(windowSizeOf(this))) ...
 QSizeF windowSizeOf(const QWidget *widget);
 
+// The aspect ratio of the statistics charts in the window of `context`.
+double getChartRatio(const QWidget *context);
+
 // The device pixel ratio of the window, read once and kept for the run (pictures are decoded at
 // logical size times this ratio).
 double devicePixelRatioOf(const QWidget *widget);

@@ -1,7 +1,7 @@
 #include "gui/kit/search_widget_in_list.h"
 
+#include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
-#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 

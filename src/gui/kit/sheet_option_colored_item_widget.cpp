@@ -1,5 +1,6 @@
 #include "gui/kit/sheet_option_colored_item_widget.h"
 
+#include "gui/kit/decoration.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"

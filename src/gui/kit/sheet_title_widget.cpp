@@ -1,5 +1,6 @@
 #include "gui/kit/sheet_title_widget.h"
 
+#include "gui/kit/decoration.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"
 
@@ -157,4 +158,14 @@ void SheetTitleWidget::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(QPen(AppTheme::current().dividerColor, 0));
     p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+}
+
+QLabel *buildSheetTitle(const QString &title)
+{
+    auto *label = new QLabel(title);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::current().appBarTitle.font());
+    label->setContentsMargins(16, 16, 16, 16);
+    label->setWordWrap(false);
+    return label;
 }

@@ -80,3 +80,6 @@ private:
     QLabel *subTitle_ = nullptr;
     QList<QWidget *> actions_;
 };
+
+// The title of a sheet: one line in the app bar's title style, 16 of space on every side.
+QLabel *buildSheetTitle(const QString &title);

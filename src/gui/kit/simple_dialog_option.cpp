@@ -1,8 +1,9 @@
 #include "gui/kit/simple_dialog_option.h"
 
 #include "base/intl/s.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/divider_line.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/view_helpers.h"
 #include "gui/navigation/navigator.h"
 
 #include <QPainter>

@@ -1,11 +1,12 @@
 #include "gui/kit/text_field_alert_dialog.h"
 
 #include "base/intl/s.h"
+#include "base/utils/toast.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
-#include "base/utils/toast.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -13,9 +13,3 @@ ThemedLabel::ThemedLabel(const QString &text, TextStyleFn style, QWidget *parent
     setTextFormat(Qt::PlainText);
     bindTextStyle(this, std::move(style));
 }
-
-QColor withOpacity(QColor color, double alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}

@@ -20,6 +20,3 @@ class ThemedLabel : public QLabel
 public:
     ThemedLabel(const QString &text, TextStyleFn style, QWidget *parent = nullptr);
 };
-
-// A colour of the theme with its opacity multiplied by `alpha`.
-QColor withOpacity(QColor color, double alpha);

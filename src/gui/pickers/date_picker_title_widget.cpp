@@ -1,12 +1,12 @@
 #include "gui/pickers/date_picker_title_widget.h"
 
 #include "base/intl/s.h"
-#include "gui/kit/choice_chip.h"
 #include "base/pickers/period_switch_model.h"
-#include "gui/kit/view_helpers.h"
+#include "base/utils/clock.h"
+#include "gui/kit/choice_chip.h"
+#include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
-#include "base/utils/clock.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "gui/pickers/nx_month_picker.h"
 
 #include "gui/kit/responsive_view.h"
-#include "gui/kit/view_helpers.h"
 #include "gui/theme/app_theme.h"
 #include "base/utils/responsive.h"
 

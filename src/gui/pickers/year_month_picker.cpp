@@ -2,16 +2,16 @@
 
 #include "base/book/book_display_mode.h"
 #include "base/book/book_manager.h"
-#include "base/links/page_registry.h"
 #include "base/intl/s.h"
-#include "gui/pickers/nx_month_picker.h"
-#include "gui/pickers/nx_year_picker.h"
-#include "gui/kit/view_helpers.h"
-#include "gui/navigation/navigator.h"
-#include "gui/theme/app_theme.h"
-#include "gui/theme/icons.h"
+#include "base/links/page_registry.h"
 #include "base/utils/clock.h"
 #include "base/utils/when_done.h"
+#include "gui/kit/divider_line.h"
+#include "gui/navigation/navigator.h"
+#include "gui/pickers/nx_month_picker.h"
+#include "gui/pickers/nx_year_picker.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QApplication>
 #include <QEvent>

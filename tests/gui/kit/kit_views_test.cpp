@@ -1,7 +1,9 @@
 #include "gui/kit/buttons.h"
+#include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/divider_line.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/toast_overlay.h"
-#include "gui/kit/view_helpers.h"
 #include "support/temp_settings.h"
 
 #include <QLabel>

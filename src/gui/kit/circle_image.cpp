@@ -1,0 +1,97 @@
+#include "gui/kit/circle_image.h"
+
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPointer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+CircleImage::ImageLoader gImageLoader
+    = [](const QString &address, QObject *, std::function<void(const QImage &)> done) {
+          // Local files and resources only; the network image cache installs its own loader.
+          QString path = address;
+          if (path.startsWith(QLatin1String("file://")))
+              path = QUrl(path).toLocalFile();
+          if (QFile::exists(path))
+              done(QImage(path));
+      };
+
+} // namespace
+
+void CircleImage::setImageLoader(ImageLoader loader)
+{
+    gImageLoader = std::move(loader);
+}
+
+CircleImage::CircleImage(int size, const QColor &background, const QString &imageAddress,
+    const QColor &foreground, const QString &iconGlyph, const QString &placeHolder, QWidget *parent)
+    : QWidget(parent)
+    , size_(size)
+    , background_(background)
+    , address_(imageAddress)
+    , foreground_(foreground)
+    , glyph_(iconGlyph)
+    , placeHolder_(placeHolder)
+{
+    setFixedSize(size, size);
+    setAccessibleName(QString()); // decoration only
+    if (glyph_.isEmpty() && !address_.isEmpty() && gImageLoader) {
+        QPointer<CircleImage> self(this);
+        gImageLoader(address_, this, [self](const QImage &image) {
+            if (self) {
+                self->image_ = image;
+                self->update();
+            }
+        });
+    }
+}
+
+QSize CircleImage::sizeHint() const
+{
+    return { size_, size_ };
+}
+
+void CircleImage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background_);
+    p.drawEllipse(QRectF(0, 0, size_, size_));
+    const double inner = size_ * 0.6;
+    const QRectF box((size_ - inner) / 2, (size_ - inner) / 2, inner, inner);
+    if (!glyph_.isEmpty()) {
+        Icons::paint(&p, box, glyph_, foreground_);
+    } else if (address_.isEmpty()) {
+        QFont f(FontConfigs::fontFamily());
+        f.setWeight(QFont::ExtraBold);
+        f.setPixelSize(std::max(8, static_cast<int>(inner * 0.75)));
+        p.setFont(f);
+        p.setPen(foreground_);
+        p.drawText(box, Qt::AlignCenter, placeHolder_);
+    } else if (!image_.isNull()) {
+        QImage tinted(
+            box.size().toSize() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        tinted.setDevicePixelRatio(devicePixelRatioF());
+        tinted.fill(Qt::transparent);
+        QPainter ip(&tinted);
+        ip.setRenderHint(QPainter::SmoothPixmapTransform);
+        ip.drawImage(QRectF(QPointF(0, 0), box.size()), image_);
+        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        ip.fillRect(QRectF(QPointF(0, 0), box.size()), foreground_);
+        ip.end();
+        p.drawImage(box, tinted);
+    }
+}
+
+CircleImage *buildCircleImage(int size, const QColor &background, const QString &imageAddress,
+    const QColor &foreground, const QString &iconGlyph, const QString &placeHolder)
+{
+    return new CircleImage(size, background, imageAddress, foreground, iconGlyph, placeHolder);
+}

@@ -1,0 +1,45 @@
+#include "gui/kit/linear_percent_view.h"
+
+#include "gui/kit/decoration.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+LinearPercentView::LinearPercentView(double fraction, const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , fraction_(std::clamp(fraction, 0.0, 1.0))
+    , color_(color)
+{
+    setFixedHeight(4);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LinearPercentView::setFraction(double fraction)
+{
+    fraction_ = std::clamp(fraction, 0.0, 1.0);
+    update();
+}
+
+QSize LinearPercentView::sizeHint() const
+{
+    return { 120, 4 };
+}
+
+void LinearPercentView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(AppTheme::current().hintColor, 0.15));
+    p.drawRoundedRect(QRectF(rect()), 2, 2);
+    if (fraction_ > 0) {
+        p.setBrush(color_);
+        p.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), 2, 2);
+    }
+}
+
+LinearPercentView *buildLinearPercentView(double fraction, const QColor &color)
+{
+    return new LinearPercentView(fraction, color);
+}
