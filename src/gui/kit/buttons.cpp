@@ -32,12 +32,8 @@ QColor stateColor(const QAbstractButton *b, QColor base)
 
 } // namespace
 
-NXButtonCommon::NXButtonCommon(const QString &text, std::function<void()> onPressed,
-    const QString &icon, const QColor &textColor, const QColor &backgroundColor, QWidget *parent)
+AbsNXButton::AbsNXButton(const QString &text, std::function<void()> onPressed, QWidget *parent)
     : QAbstractButton(parent)
-    , icon_(icon)
-    , textColor_(textColor)
-    , backgroundColor_(backgroundColor)
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
@@ -51,12 +47,20 @@ NXButtonCommon::NXButtonCommon(const QString &text, std::function<void()> onPres
     setOnPressed(std::move(onPressed));
 }
 
-void NXButtonCommon::setOnPressed(std::function<void()> onPressed)
+void AbsNXButton::setOnPressed(std::function<void()> onPressed)
 {
     onPressed_ = std::move(onPressed);
     setEnabled(static_cast<bool>(onPressed_));
     update();
 }
+
+NXButtonCommon::NXButtonCommon(const QString &text, std::function<void()> onPressed,
+    const QString &icon, const QColor &textColor, const QColor &backgroundColor, QWidget *parent)
+    : AbsNXButton(text, std::move(onPressed), parent)
+    , icon_(icon)
+    , textColor_(textColor)
+    , backgroundColor_(backgroundColor)
+{ }
 
 void NXButtonCommon::setIconGlyph(const QString &icon)
 {
@@ -116,29 +120,11 @@ void NXButtonCommon::paintEvent(QPaintEvent *)
     p.drawText(QRect(x, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
-AbsNXButton::AbsNXButton(
+AbsNXColoredButton::AbsNXColoredButton(
     const QString &text, std::function<void()> onPressed, bool small, QWidget *parent)
-    : QAbstractButton(parent)
+    : AbsNXButton(text, std::move(onPressed), parent)
     , small_(small)
-{
-    setText(text);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (onPressed_)
-            onPressed_();
-    });
-    setOnPressed(std::move(onPressed));
-}
-
-void AbsNXButton::setOnPressed(std::function<void()> onPressed)
-{
-    onPressed_ = std::move(onPressed);
-    setEnabled(static_cast<bool>(onPressed_));
-    update();
-}
+{ }
 
 QSize AbsNXColoredButton::sizeHint() const
 {

@@ -8,9 +8,26 @@
 // The buttons of the view kit. A button without a press handler is shown disabled and ignores
 // presses.
 
+// The base of the kit's buttons: the text, the press handler (a button without one is shown
+// disabled and ignores presses), the pointer cursor, hover and keyboard focus, a fixed height.
+// Subclasses only size and paint.
+class AbsNXButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    AbsNXButton(
+        const QString &text, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
+
+    // Replaces the handler; none disables the button.
+    void setOnPressed(std::function<void()> onPressed);
+
+private:
+    std::function<void()> onPressed_;
+};
+
 // The filled main button at the foot of a page (add a bill, record a repayment): corner radius 8,
 // the brand blue with white text unless told otherwise, an optional icon before the text.
-class NXButtonCommon : public QAbstractButton
+class NXButtonCommon : public AbsNXButton
 {
     Q_OBJECT
 public:
@@ -18,7 +35,6 @@ public:
         const QString &icon = {}, const QColor &textColor = {}, const QColor &backgroundColor = {},
         QWidget *parent = nullptr);
 
-    void setOnPressed(std::function<void()> onPressed);
     void setIconGlyph(const QString &icon);
 
     QSize sizeHint() const override;
@@ -28,7 +44,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::function<void()> onPressed_;
     QString icon_;
     QColor textColor_;
     QColor backgroundColor_;
@@ -36,26 +51,14 @@ private:
 
 // A tinted button: text in the tint on the tint at 15 % opacity. `small` variants are at least
 // 56 x 32 with the small body text.
-class AbsNXButton : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    AbsNXButton(const QString &text, std::function<void()> onPressed, bool small,
-        QWidget *parent = nullptr);
-
-    bool isSmall() const { return small_; }
-    void setOnPressed(std::function<void()> onPressed);
-
-private:
-    std::function<void()> onPressed_;
-    bool small_;
-};
-
 class AbsNXColoredButton : public AbsNXButton
 {
     Q_OBJECT
 public:
-    using AbsNXButton::AbsNXButton;
+    AbsNXColoredButton(const QString &text, std::function<void()> onPressed, bool small,
+        QWidget *parent = nullptr);
+
+    bool isSmall() const { return small_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -64,6 +67,9 @@ protected:
     // The tint: the theme's error colour unless a subclass says otherwise.
     virtual QColor color() const;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool small_;
 };
 
 // Secondary actions, in the brand blue.

@@ -22,6 +22,7 @@ TEST(KitButtons, AButtonWithoutAHandlerIsDisabledAndIgnoresPresses)
     EXPECT_FALSE(secondary.isEnabled());
     EXPECT_TRUE(alert->isEnabled());
     EXPECT_TRUE(alert->isSmall());
+    EXPECT_FALSE(secondary.isSmall());
     EXPECT_GE(alert->sizeHint().width(), 56);
     EXPECT_GE(alert->sizeHint().height(), 32);
     QTest::mouseClick(&common, Qt::LeftButton);
@@ -31,6 +32,18 @@ TEST(KitButtons, AButtonWithoutAHandlerIsDisabledAndIgnoresPresses)
     QTest::mouseClick(&common, Qt::LeftButton);
     EXPECT_EQ(presses, 2);
     delete alert;
+
+    // The filled and the tinted buttons share one base: a handler given later enables either,
+    // taking it away disables it again.
+    for (AbsNXButton *button : std::initializer_list<AbsNXButton *> { &common, &secondary }) {
+        button->setOnPressed([&] { presses += 10; });
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->setOnPressed({});
+        EXPECT_FALSE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(presses, 22);
 }
 
 TEST(ResponsiveView, ShowsTheChildOfTheWindowsBreakpoint)
