@@ -1,14 +1,15 @@
 #include "gui/lock/auth_panel_code.h"
 
 #include "base/intl/s.h"
-#include "gui/kit/responsive_view.h"
 #include "base/lock/local_auth_kit.h"
+#include "base/utils/responsive.h"
+#include "base/utils/toast.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/lock/code_marks.h"
 #include "gui/lock/local_auth_error_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
-#include "base/utils/responsive.h"
-#include "base/utils/toast.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -18,45 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-// The four places of the code: a check-mark circle for each typed digit, a faint circle for each
-// place still empty.
-class CodeDots : public QWidget
-{
-public:
-    explicit CodeDots(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(AuthPanelCode::kCodeLength * (kMark + 16), kMark);
-    }
-
-    void setCount(int count)
-    {
-        count_ = count;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ThemeData &theme = AppTheme::current();
-        QColor empty = theme.hintColor;
-        empty.setAlphaF(0.3);
-        for (int i = 0; i < AuthPanelCode::kCodeLength; ++i) {
-            const QRectF box(8 + i * (kMark + 16), 0, kMark, kMark);
-            if (i < count_)
-                Icons::paint(&p, box, Icons::kCheckCircle, theme.colorScheme.secondary);
-            else
-                Icons::paint(&p, box, Icons::kCircle, empty);
-        }
-    }
-
-private:
-    static constexpr int kMark = 20;
-    int count_ = 0;
-};
 
 RoundKey::RoundKey(const QString &text, const QString &glyph, QWidget *parent)
     : QAbstractButton(parent)
@@ -173,7 +135,7 @@ AuthPanelCode::AuthPanelCode(bool withBio, std::function<void(bool)> authCallbac
     , column_(new QVBoxLayout(this))
     , picture_(new GlyphView(Icons::kSecurity, 56, this))
     , title_(new QLabel(this))
-    , dots_(new CodeDots(this))
+    , dots_(new CodeMarks(CodeMarks::Look::CheckCircles, kCodeLength, this))
     , keypad_(new QGridLayout)
     , linkRow_(new QWidget(this))
 {

@@ -8,7 +8,7 @@
 class QLabel;
 class QGridLayout;
 class QVBoxLayout;
-class CodeDots;
+class CodeMarks;
 class GlyphView;
 
 // A round key of the lock's keypad: a circle with a thin edge, holding a digit or a glyph. Keys
@@ -60,6 +60,8 @@ public:
 
     // The keys: "0" to "9", "left", "delete"; null for anything else.
     QAbstractButton *key(const QString &name) const;
+    // The places of the typed digits.
+    CodeMarks *marks() const { return dots_; }
     // The link under the keypad ("Unable to Verify?"); null without biometrics.
     QAbstractButton *bottomLink() const { return link_; }
 
@@ -88,7 +90,7 @@ private:
     QVBoxLayout *column_;
     GlyphView *picture_;
     QLabel *title_;
-    CodeDots *dots_;
+    CodeMarks *dots_;
     QGridLayout *keypad_;
     QList<RoundKey *> keys_; // "0".."9" by digit, then left, then delete
     QAbstractButton *link_ = nullptr;

@@ -1,13 +1,13 @@
 #include "gui/lock/local_auth_code_set_widget.h"
 
 #include "base/intl/s.h"
+#include "gui/lock/code_marks.h"
 #include "gui/lock/pin_code_panel.h"
 #include "gui/theme/app_theme.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,57 +16,13 @@ constexpr int kCodeLength = 4;
 
 } // namespace
 
-// The places of the current entry: a filled mark for each typed digit, a grey circle for each
-// place left.
-class EntryDots : public QWidget
-{
-public:
-    explicit EntryDots(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(kCodeLength * kPlace, kPlace);
-    }
-
-    void setCount(int count)
-    {
-        count_ = count;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ThemeData &theme = AppTheme::current();
-        for (int i = 0; i < kCodeLength; ++i) {
-            const QPointF centre(i * kPlace + kPlace / 2.0, kPlace / 2.0);
-            if (i < count_) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(theme.textMain);
-                p.drawEllipse(centre, 6, 6);
-            } else {
-                QColor grey = theme.hintColor;
-                grey.setAlphaF(0.5);
-                p.setPen(QPen(grey, 1.5));
-                p.setBrush(Qt::NoBrush);
-                p.drawEllipse(centre, 8, 8);
-            }
-        }
-    }
-
-private:
-    static constexpr int kPlace = 24;
-    int count_ = 0;
-};
-
 LocalAuthCodeSetWidget::LocalAuthCodeSetWidget(
     std::function<void(const QString &)> onCodeSet, QWidget *parent)
     : QWidget(parent)
     , onCodeSet_(std::move(onCodeSet))
     , title_(new QLabel(this))
     , error_(new QLabel(this))
-    , dots_(new EntryDots(this))
+    , dots_(new CodeMarks(CodeMarks::Look::Dots, kCodeLength, this))
     , keypad_(new PinCodePanel([this](const QString &digit) { onNumber(digit); }, this))
 {
     setFocusPolicy(Qt::StrongFocus);

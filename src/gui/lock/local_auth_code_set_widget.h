@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class EntryDots;
+class CodeMarks;
 class PinCodePanel;
 class QLabel;
 
@@ -27,6 +27,8 @@ public:
     QString titleText() const;
     QString errorText() const;
     PinCodePanel *keypad() const { return keypad_; }
+    // The places of the entry being typed.
+    CodeMarks *marks() const { return dots_; }
 
     // A digit of the keypad.
     void onNumber(const QString &digit);
@@ -48,6 +50,6 @@ private:
 
     QLabel *title_;
     QLabel *error_;
-    EntryDots *dots_;
+    CodeMarks *dots_;
     PinCodePanel *keypad_;
 };

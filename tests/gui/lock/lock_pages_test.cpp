@@ -1,4 +1,5 @@
 #include "gui/lock/auth_panel_code.h"
+#include "gui/lock/code_marks.h"
 #include "gui/lock/local_auth_code_set_widget.h"
 #include "gui/lock/pin_code_panel.h"
 
@@ -7,6 +8,7 @@
 #include "base/lock/local_auth_kit.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
+#include "support/widget_screenshot.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -141,4 +143,47 @@ TEST_F(LockPagesTest, SettingACodeTakesTheSameDigitsTwice)
     EXPECT_EQ(set, QStringList { QStringLiteral("1234") });
     tap(QStringLiteral("5678"));
     EXPECT_EQ(set.size(), 1);
+}
+
+TEST_F(LockPagesTest, CodeMarksFillOnePlacePerTypedDigitInBothLooks)
+{
+    // The lock's panel: check-mark circles that follow the digits and empty on a wrong code.
+    AuthPanelCode panel(false, [](bool) {});
+    ASSERT_EQ(panel.marks()->look(), CodeMarks::Look::CheckCircles);
+    EXPECT_EQ(panel.marks()->places(), AuthPanelCode::kCodeLength);
+    press(&panel, Qt::Key_1, QStringLiteral("1"));
+    press(&panel, Qt::Key_2, QStringLiteral("2"));
+    EXPECT_EQ(panel.marks()->count(), 2);
+    press(&panel, Qt::Key_Backspace);
+    EXPECT_EQ(panel.marks()->count(), 1);
+    for (int i = 0; i < 3; ++i)
+        press(&panel, Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(panel.marks()->count(), 0) << "a wrong code empties the places";
+
+    // The code-setting view: dots for the entry being typed, empty again for the second entry.
+    LocalAuthCodeSetWidget setter([](const QString &) {});
+    ASSERT_EQ(setter.marks()->look(), CodeMarks::Look::Dots);
+    for (const QChar d : QStringLiteral("123"))
+        setter.onNumber(QString(d));
+    EXPECT_EQ(setter.marks()->count(), 3);
+    setter.onNumber(QStringLiteral("4"));
+    EXPECT_EQ(setter.step(), 2);
+    EXPECT_EQ(setter.marks()->count(), 0);
+
+    // Each look: the count is held to the places, and a filled place looks unlike an empty one
+    // while the places left keep their look.
+    for (const CodeMarks::Look look : { CodeMarks::Look::CheckCircles, CodeMarks::Look::Dots }) {
+        CodeMarks marks(look, 4);
+        marks.setCount(9);
+        EXPECT_EQ(marks.count(), 4);
+        marks.setCount(-2);
+        EXPECT_EQ(marks.count(), 0);
+        const QImage empty = renderWidget(&marks, 1.0);
+        marks.setCount(1);
+        const QImage one = renderWidget(&marks, 1.0);
+        const int place = marks.width() / 4;
+        EXPECT_NE(empty.copy(0, 0, place, marks.height()), one.copy(0, 0, place, marks.height()));
+        EXPECT_EQ(empty.copy(place, 0, marks.width() - place, marks.height()),
+            one.copy(place, 0, marks.width() - place, marks.height()));
+    }
 }
