@@ -19,7 +19,10 @@ const std::set<std::string> kEmptyEnglish {
     "bill_image_count_suffix",
     "budget_title_annual",
     "category_delete_option_with_category_suffix2",
+    "common_day",
     "common_gong2",
+    "common_hour",
+    "common_minute",
     "common_month",
     "common_year",
     "currency_convert_to_base",
@@ -45,8 +48,8 @@ const std::set<std::string> kEmptyChinese { "asset_pay_day_x_prefix", "common_mo
 TEST_F(Catalogue, HoldsEveryKeyOnceInAscendingOrder)
 {
     const auto rows = MessageCatalog::rows();
-    ASSERT_EQ(S::keyCount(), 1647);
-    ASSERT_EQ(rows.size(), 1647u);
+    ASSERT_EQ(S::keyCount(), 1650);
+    ASSERT_EQ(rows.size(), 1650u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         ASSERT_LT(rows[i - 1].key, rows[i].key) << "at " << rows[i].key;
     // "_" sorts after the digits and before the letters, so these neighbours keep this order.

@@ -10,6 +10,7 @@
 #include "gui/pickers/nx_month_picker.h"
 #include "gui/pickers/nx_year_picker.h"
 #include "gui/pickers/range_year_switch_widget.h"
+#include "gui/pickers/wheel_labels.h"
 #include "gui/pickers/year_month_picker.h"
 
 #include "base/book/book_manager.h"
@@ -19,6 +20,7 @@
 #include "gui/theme/app_theme.h"
 
 #include "support/fake_clock.h"
+#include "support/qt_printers.h"
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
@@ -96,6 +98,27 @@ TEST_F(PickersTest, TimePickerTakesTheKeyboard)
     QTest::keyClick(picker->hourWheel(), Qt::Key_Return);
     EXPECT_EQ(submits, 1);
     EXPECT_EQ(changes.size(), before);
+}
+
+TEST_F(PickersTest, WheelLabelsTakeTheirUnitsFromTheCatalogue)
+{
+    struct Case
+    {
+        QLocale language;
+        QStringList expected; // year, month, day, hour, minute
+    };
+    const Case cases[] = {
+        { QLocale(QLocale::English), { "2024", "Jul", "03", " 08 ", " 05 " } },
+        { QLocale(QLocale::Chinese, QLocale::China),
+            { "2024年", "07月", "03日", " 08时 ", " 05分 " } },
+    };
+    for (const Case &c : cases) {
+        languageProvider().set(c.language);
+        const QStringList labels { wheel_labels::year(2024), wheel_labels::month(7),
+            wheel_labels::day(3), wheel_labels::hour(8), wheel_labels::minute(5) };
+        EXPECT_EQ(labels, c.expected) << c.language.name().toStdString();
+    }
+    languageProvider().set(QLocale(QLocale::English));
 }
 
 TEST_F(PickersTest, DateWheelsKeepToTheMonthsLastDay)
