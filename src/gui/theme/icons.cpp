@@ -1,15 +1,20 @@
 #include "gui/theme/icons.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
+// The icon font is compiled into the program (src/CMakeLists.txt finds it at configure time).
+// Resources of a static library are registered by hand, outside any namespace.
+static void registerIconFontResource()
+{
+    Q_INIT_RESOURCE(icon_font);
+}
+
 namespace {
 
-const char *const kFontPath
-    = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+const char *const kFontResource = ":/fonts/MaterialIcons-Regular.ttf";
 
 QString gFamily;
 bool gLoaded = false;
@@ -65,14 +70,13 @@ bool Icons::load()
     if (gLoaded)
         return !gFamily.isEmpty();
     gLoaded = true;
-    if (QFile::exists(QString::fromLatin1(kFontPath))) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontPath));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            gFamily = families.first();
-    }
-    if (gFamily.isEmpty() && QFontDatabase::families().contains(QStringLiteral("Material Icons")))
-        gFamily = QStringLiteral("Material Icons");
+    registerIconFontResource();
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontResource));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty())
+        gFamily = families.first();
+    else
+        qWarning("The icon font compiled into the program could not be loaded.");
     return !gFamily.isEmpty();
 }
 

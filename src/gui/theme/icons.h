@@ -59,8 +59,8 @@ public:
     static inline const QString kDone = QStringLiteral("done");
     static inline const QString kPriorityHigh = QStringLiteral("priority_high");
 
-    // Loads the icon font (once); false when it is not installed, in which case icons draw
-    // nothing rather than their names.
+    // Loads the icon font compiled into the program (once); false only when it cannot be read,
+    // in which case icons draw nothing rather than their names.
     static bool load();
     static bool available();
 
