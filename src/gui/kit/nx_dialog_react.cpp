@@ -123,6 +123,10 @@ NXDialogReact::NXDialogReact(DialogReactOptions o, QWidget *parent)
     });
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
+    // Flowing text wraps to the dialog's width; its longest word is no minimum of the dialog (the
+    // frame never holds content below its minimum, so one endless word would otherwise stretch
+    // the dialog across the window).
+    title_->setMinimumWidth(1);
     layout->addWidget(title_);
     layout->addSpacing(12);
     if (o.messageWidget) {
@@ -130,6 +134,7 @@ NXDialogReact::NXDialogReact(DialogReactOptions o, QWidget *parent)
     } else if (!o.message.isNull()) {
         message_ = new ThemedLabel(o.message, [] { return AppTheme::current().bodyMedium; });
         message_->setWordWrap(true);
+        message_->setMinimumWidth(1);
         message_->setAlignment(Qt::AlignCenter);
         message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(message_);

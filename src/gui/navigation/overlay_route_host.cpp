@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWidgetItem>
 
 #include <algorithm>
 #include <cmath>
@@ -170,12 +171,26 @@ void OverlayRouteHost::endDrag()
     layoutFrame();
 }
 
+QSize OverlayRouteHost::contentMinimumSize() const
+{
+    // What a layout would grant the content: its minimum size where set, else its minimum size
+    // hint, as its size policy allows.
+    return QWidgetItem(content_).minimumSize();
+}
+
 QSize OverlayRouteHost::frameSize() const
 {
     const QSizeF window = size();
     const int top = frame_->layout()->contentsMargins().top();
+    // The content's minimum wins over the share of the window a sheet or dialog takes; only the
+    // window itself bounds it.
+    const QSize minimum = contentMinimumSize();
+    const auto atLeastMinimum = [&](int w, int h) {
+        return QSize(std::max(w, std::min(minimum.width(), width())),
+            std::max(h, std::min(minimum.height() + top, height())));
+    };
     if (kind_ == Navigator::Kind::BottomSheet) {
-        const int w = std::min(width(), kSheetMaxWidth);
+        const int w = atLeastMinimum(std::min(width(), kSheetMaxWidth), 0).width();
         int contentH = content_->hasHeightForWidth() ? content_->heightForWidth(w)
                                                      : content_->sizeHint().height();
         contentH = std::max(contentH, content_->minimumSizeHint().height());
@@ -185,7 +200,7 @@ QSize OverlayRouteHost::frameSize() const
                 static_cast<int>(window.height() * 0.8));
         else
             h = std::min(h, static_cast<int>(window.height() * 9.0 / 16.0));
-        return { w, std::max(h, top + 1) };
+        return atLeastMinimum(w, std::max(h, top + 1));
     }
     if (options_.fillWindow)
         return size();
@@ -201,9 +216,10 @@ QSize OverlayRouteHost::frameSize() const
     const int maxH = std::min(availH, static_cast<int>(window.height() * 0.75));
     const QSize hint = content_->sizeHint().expandedTo(content_->minimumSizeHint());
     const int w = std::clamp(hint.width(), std::min(kDialogMinWidth, maxW), std::max(0, maxW));
-    int h = content_->hasHeightForWidth() ? content_->heightForWidth(w) : hint.height();
+    const int fitW = atLeastMinimum(w, 0).width();
+    int h = content_->hasHeightForWidth() ? content_->heightForWidth(fitW) : hint.height();
     h = std::clamp(h, 1, std::max(1, maxH));
-    return { w, h };
+    return atLeastMinimum(fitW, h);
 }
 
 void OverlayRouteHost::layoutFrame()

@@ -44,6 +44,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
 
+    // The smallest size the content can take (its minimum size, else its minimum size hint):
+    // the frame never holds it smaller, whatever share of the window a sheet or dialog takes,
+    // unless the window itself is smaller.
+    QSize contentMinimumSize() const;
+
 private:
     QSize frameSize() const;
 

@@ -95,13 +95,18 @@ DatePickerWidget::DatePickerWidget(Options options,
         auto *row = new QHBoxLayout(quickRow_);
         row->setContentsMargins(8, 8, 8, 24);
         row->setSpacing(4);
-        row->addStretch();
+        // The chips ask for some room around them and give it up when the dialog is narrow.
+        const auto gap = [row] {
+            row->addSpacerItem(
+                new QSpacerItem(16, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        };
+        gap();
         for (int back = 0; back < 3; ++back) {
             if (!state_.showsQuickDay(back))
                 continue;
             quick_[back] = new NXChoiceChip(QString(), [this, back] { chooseQuick(back); }, {});
             row->addWidget(quick_[back]);
-            row->addStretch();
+            gap();
         }
         if (options_.timeEnabled) {
             modeChip_ = new NXChoiceChip(QString(),
@@ -111,7 +116,7 @@ DatePickerWidget::DatePickerWidget(Options options,
                 },
                 {});
             row->addWidget(modeChip_);
-            row->addStretch();
+            gap();
         }
         layout->addWidget(quickRow_);
     }
@@ -122,12 +127,6 @@ DatePickerWidget::DatePickerWidget(Options options,
 NXChoiceChip *DatePickerWidget::quickChip(int daysBack) const
 {
     return daysBack >= 0 && daysBack < 3 ? quick_[daysBack] : nullptr;
-}
-
-QSize DatePickerWidget::sizeHint() const
-{
-    // Wide enough for the header and the row of chips with room to spare.
-    return QWidget::sizeHint().expandedTo(QSize(400, 0));
 }
 
 QString DatePickerWidget::titleText() const

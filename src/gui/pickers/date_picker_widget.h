@@ -41,8 +41,6 @@ public:
     NXChoiceChip *modeChip() const { return modeChip_; }
     QString titleText() const;
 
-    QSize sizeHint() const override;
-
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,5 +1,6 @@
 #include "gui/navigation/base_page.h"
 #include "gui/navigation/navigator.h"
+#include "gui/navigation/overlay_route_host.h"
 
 #include "base/eventbus/event_bus.h"
 #include "base/utils/when_done.h"
@@ -222,4 +223,66 @@ TEST_F(NavigatorTest, SheetsAreDialogsOnTheDesktopLayoutOrWhenAsked)
     nav->resize(1099, 700);
     showSheet(home, new QLabel(QStringLiteral("tablet")));
     EXPECT_EQ(nav->kindAt(3), Navigator::Kind::BottomSheet);
+}
+
+// A content that asks for little but needs more: its size hint is small, its minimum is not.
+class NeedyContent : public QWidget
+{
+public:
+    NeedyContent(QSize hint, QSize minimum, QSize minimumHint)
+        : hint_(hint)
+        , minimumHint_(minimumHint.isValid() ? minimumHint : QSize(0, 0))
+    {
+        setMinimumSize(minimum.expandedTo({ 0, 0 }));
+    }
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSizeHint() const override { return minimumHint_; }
+
+private:
+    QSize hint_;
+    QSize minimumHint_;
+};
+
+TEST(OverlayRouteHost, NeverHoldsTheContentBelowItsMinimumUnlessTheWindowIsSmaller)
+{
+    struct Case
+    {
+        const char *name;
+        Navigator::Kind kind;
+        QSize minimum; // set with setMinimumSize
+        QSize minimumHint; // none: the base class's (nothing)
+        QSize expected; // the least size the content gets in an 800 x 600 window
+    };
+    const Case cases[] = {
+        // 40 % of the width would be 320.
+        { "dialog, wider minimum", Navigator::Kind::Dialog, { 500, 0 }, {}, { 500, 0 } },
+        { "dialog, wider minimum hint", Navigator::Kind::Dialog, {}, { 460, 40 }, { 460, 40 } },
+        // 75 % of the height would be 450.
+        { "dialog, taller minimum", Navigator::Kind::Dialog, { 300, 520 }, {}, { 300, 520 } },
+        // A sheet takes 9/16 of the height: 337.
+        { "sheet, taller minimum", Navigator::Kind::BottomSheet, { 0, 400 }, {}, { 0, 400 } },
+        { "sheet, wider minimum hint", Navigator::Kind::BottomSheet, {}, { 700, 50 }, { 700, 50 } },
+        // Only the window bounds it.
+        { "dialog, minimum beyond the window", Navigator::Kind::Dialog, { 900, 700 }, {},
+            { 800, 600 } },
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(800, 600);
+        auto *content = new NeedyContent({ 100, 40 }, c.minimum, c.minimumHint);
+        auto *host = new OverlayRouteHost(content, c.kind, {}, &window);
+        host->setGeometry(window.rect());
+        window.show();
+        host->layoutFrame();
+        QCoreApplication::processEvents();
+        EXPECT_GE(content->width(), c.expected.width()) << c.name;
+        EXPECT_GE(content->height(), c.expected.height()) << c.name;
+        // The frame holds all of it (nothing cut off at its edge) when the window can.
+        if (c.minimum.width() <= 800 && c.minimum.height() <= 600) {
+            EXPECT_TRUE(host->frame()->rect().contains(content->geometry())) << c.name;
+        }
+        EXPECT_LE(host->frame()->width(), 800) << c.name;
+        EXPECT_LE(host->frame()->height(), 600) << c.name;
+        EXPECT_GE(host->frame()->x(), 0) << c.name;
+    }
 }
