@@ -1,8 +1,8 @@
 #include "gui/pickers/nx_month_picker.h"
 
+#include "base/utils/responsive.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
-#include "base/utils/responsive.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -144,7 +144,9 @@ NXMonthPicker::NXMonthPicker(int minYear, int maxYear, int chosenYear, int chose
     , onChanged_(std::move(onChanged))
 {
     layout_ = MonthGridModel::layoutFor(Responsive::isSmallPhone(windowSizeOf(parent)));
-    const int height = layout_.rows * MonthGridModel::kRowHeight;
+    // The rows, and under the last one the space each cell has above it, so the last row never
+    // meets the edge of a dialog.
+    const int height = layout_.rows * MonthGridModel::kRowHeight + layout_.margin;
     setFixedHeight(height);
 
     auto *row = new QHBoxLayout(this);
@@ -182,7 +184,7 @@ NXMonthPicker::NXMonthPicker(int minYear, int maxYear, int chosenYear, int chose
     // The month grid.
     auto *grid = new QWidget;
     auto *gridLayout = new QGridLayout(grid);
-    gridLayout->setContentsMargins(layout_.margin, 0, layout_.margin, 0);
+    gridLayout->setContentsMargins(layout_.margin, 0, layout_.margin, layout_.margin);
     gridLayout->setHorizontalSpacing(layout_.spacing);
     gridLayout->setVerticalSpacing(0);
     for (int month = 1; month <= 12; ++month) {

@@ -50,7 +50,8 @@ private:
     bool selected_;
 };
 
-// A list of years (maxYear first down to minYear) beside a grid of the twelve months. Tapping a
+// A list of years (maxYear first down to minYear) beside a grid of the twelve months, as many
+// rows of 52 as the layout shows plus the cells' top space again under the last row. Tapping a
 // year shows its months; tapping a month reports the month filter of the shown year.
 class NXMonthPicker : public QWidget
 {

@@ -212,6 +212,18 @@ TEST_F(PickersTest, MonthAndYearGrids)
     EXPECT_EQ(*year, QDate(2030, 1, 1));
 }
 
+TEST_F(PickersTest, TheMonthGridLeavesSpaceUnderItsLastRowInADialog)
+{
+    auto *picker = show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+    QWidget *frame = picker->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    const QWidget *last = picker->monthPicker()->monthCells().last();
+    EXPECT_TRUE(frame->rect().contains(QRect(last->mapTo(frame, QPoint(0, 0)), last->size())));
+    const int below = frame->height() - (last->mapTo(frame, QPoint(0, 0)).y() + last->height());
+    EXPECT_GE(below, 16) << "the dialog's rounded edge must not touch the last row";
+}
+
 TEST_F(PickersTest, PeriodSwitches)
 {
     categoryDateProvider().set(DateFilter::newYearFilter(2026));
