@@ -209,6 +209,12 @@ void DatePickerWidget::retranslate()
     titleStyle.pixelSize = 18;
     styleText(title_, titleStyle);
     title_->setText(titleText());
+    // Widgets keep the locale they were made with: the calendar is handed the display language,
+    // so its month and day names and its first day of the week follow it. (A calendar made in a
+    // window of another locale also highlighted the day next to the picked one: its grid took the
+    // week's first day from the default locale, its selection from its own.)
+    if (calendar_->locale() != QLocale())
+        calendar_->setLocale(QLocale());
     styleCalendar();
     const bool smallPhone = Responsive::isSmallPhone(windowSizeOf(this));
     const QString texts[3] = {

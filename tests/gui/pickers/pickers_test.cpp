@@ -1,10 +1,10 @@
 #include "gui/kit/choice_chip.h"
+#include "gui/kit/icon_button.h"
 #include "gui/pickers/compat_date_picker.h"
 #include "gui/pickers/compat_time_picker.h"
 #include "gui/pickers/date_filter_drawer.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/pickers/date_picker_widget.h"
-#include "gui/kit/icon_button.h"
 #include "gui/pickers/month_slider.h"
 #include "gui/pickers/number_wheel.h"
 #include "gui/pickers/nx_month_picker.h"
@@ -24,6 +24,8 @@
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -181,6 +183,32 @@ TEST_F(PickersTest, DatePickerPanelConfirmsDaysAndTimes)
     EXPECT_EQ(noRow->modeChip(), nullptr);
     EXPECT_EQ(noRow->calendar()->maximumDate(), QDate(2040, 1, 2));
     EXPECT_EQ(noRow->calendar()->selectedDate(), QDate(2040, 1, 2));
+}
+
+TEST_F(PickersTest, TheCalendarFollowsTheLanguageAndKeepsThePickedDayHighlighted)
+{
+    auto *picker = show(new DatePickerWidget(
+        { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = false, .quickRow = true },
+        [](const QDateTime &) {}, [] {}));
+    auto *days = picker->calendar()->findChild<QAbstractItemView *>(
+        QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    // English weeks start on Sunday, Chinese ones on Monday: the grid moves by a column. (Widgets
+    // keep the locale they were made with; the panel hands the display language on.)
+    for (const QLocale &language : { QLocale(QLocale::Chinese, QLocale::China),
+             QLocale(QLocale::English), QLocale(QLocale::Chinese, QLocale::China) }) {
+        languageProvider().set(language);
+        QEvent changed(QEvent::LanguageChange); // as the shell tells every view
+        QApplication::sendEvent(picker, &changed);
+        QCoreApplication::processEvents();
+        // The calendar speaks the display language (month names, first day of the week) ...
+        EXPECT_EQ(picker->calendar()->locale().language(), language.language());
+        EXPECT_EQ(picker->calendar()->firstDayOfWeek(), language.firstDayOfWeek());
+        // ... and still highlights the picked day.
+        EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2026, 7, 16));
+        EXPECT_EQ(days->currentIndex().data().toInt(), 16) << language.name().toStdString();
+    }
+    languageProvider().set(QLocale(QLocale::English));
 }
 
 TEST_F(PickersTest, MonthAndYearGrids)
