@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 QColor getBillColor(int billType, bool isDark)
 {
@@ -22,6 +23,30 @@ QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(color.alphaF() * opacity);
     return color;
+}
+
+namespace {
+
+double relativeLuminance(const QColor &c)
+{
+    const auto channel
+        = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableTextColorOn(const QColor &background)
+{
+    const QColor light = Qt::white;
+    const QColor dark = FontConfigs::getTextColorMain(false);
+    return contrastRatio(background, light) >= contrastRatio(background, dark) ? light : dark;
 }
 
 CornerRadii buildRoundCorner(const RoundCornerOptions &o)

@@ -25,6 +25,12 @@ QColor getBillColor(int billType, bool isDark = false);
 bool isDarkTheme();
 // `color` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
+// The contrast ratio of two opaque colours (1 to 21, as the web accessibility guidelines
+// measure it).
+double contrastRatio(const QColor &a, const QColor &b);
+// The text colour that reads best on `background`: white or the light theme's main text colour,
+// whichever contrasts more (white on red or blue, dark text on orange or yellow).
+QColor readableTextColorOn(const QColor &background);
 
 // --- Corners and backgrounds -----------------------------------------------------------------
 

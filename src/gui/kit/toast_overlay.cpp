@@ -130,12 +130,13 @@ void ToastOverlay::paintEvent(QPaintEvent *)
     p.setOpacity(opacity_);
     const QRect bubble = bubbleRect();
     const bool error = current_.error;
+    const ThemeData &theme = AppTheme::current();
     p.setPen(Qt::NoPen);
-    p.setBrush(error ? QColor::fromRgba(0xFFF44336u) : QColor::fromRgba(0xDD000000u));
+    p.setBrush(error ? QColor::fromRgba(0xFFF44336u) : theme.toastBackground);
     const int radius = error ? 16 : 12;
     p.drawRoundedRect(bubble, radius, radius);
     p.setFont(font());
-    p.setPen(Qt::white);
+    p.setPen(error ? QColor(Qt::white) : theme.toastText);
     p.drawText(bubble.adjusted(kPadding, kPadding, -kPadding, -kPadding),
         Qt::AlignCenter | Qt::TextWordWrap, current_.message);
 }

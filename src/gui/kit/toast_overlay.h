@@ -12,9 +12,10 @@ class QVariantAnimation;
 // toast at a time; toasts that come while one is shown wait their turn (at most
 // `kMaxWaiting`, the oldest waiting one giving way), and a toast repeating the one shown or the
 // last waiting one only renews that one. Toasts fade in and out over 250 ms; a plain
-// toast is black at 87 % opacity with corner radius 12 and 12 of space around the text, an error
-// toast red with corner radius 16. The newest overlay is the application's toast presenter until it
-// goes.
+// toast takes the theme's toast colours (black at 87 % with white text in the light theme, light
+// grey with dark text in the dark one) with corner radius 12 and 12 of space around the text, an
+// error toast white on red with corner radius 16. The newest overlay is the application's toast
+// presenter until it goes.
 class ToastOverlay : public QWidget, public ToastPresenter
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
     const QList<ToastRequest> &waitingToasts() const { return waiting_; }
     static constexpr int kMaxWaiting = 3;
     bool isShowingToast() const { return showing_; }
+    // The opacity of the toast shown (0 to 1 while it fades in, 1 once it has).
+    double opacity() const { return opacity_; }
     // Where the bubble of the current toast lies, in this widget's coordinates.
     QRect bubbleRect() const;
 

@@ -80,6 +80,8 @@ ThemeData buildThemeData(const ColorScheme &scheme, int number)
     t.disabledColor = withAlpha(t.textCaption, 0.6);
     t.selectionBackground = withAlpha(scheme.secondary, 0.5);
     t.scrimColor = dark ? argb(0x99000000) : argb(0x66000000);
+    t.toastBackground = dark ? argb(0xF2E0E0E0) : argb(0xDD000000);
+    t.toastText = dark ? FontConfigs::getTextColorMain(false) : argb(0xFFFFFFFF);
     t.inputUnderline = dark ? argb(0x33FFFFFF) : argb(0x1F000000);
 
     t.titleLarge = { 16, QFont::Normal, t.textMain };

@@ -53,6 +53,10 @@ struct ThemeData
     QColor textCaption;
     QColor selectionBackground; // secondary at 50 %
     QColor scrimColor; // behind sheets and dialogs
+    // Plain toasts take the colours opposite to the page's, so they stand out in either theme:
+    // near-black with white text in the light theme, light grey with dark text in the dark one.
+    QColor toastBackground;
+    QColor toastText;
     QColor inputUnderline;
 
     TextStyle titleLarge; // main, 16

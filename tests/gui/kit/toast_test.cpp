@@ -1,3 +1,4 @@
+#include "gui/kit/decoration.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/toast_overlay.h"
 
@@ -73,4 +74,23 @@ TEST(NXRefreshIndicator, AFailedRefreshStopsSpinningAndTellsTheUser)
     ASSERT_EQ(reported.size(), 1);
     EXPECT_TRUE(reported.first().contains(QStringLiteral("network down")));
     HandledErrors::setSink({});
+}
+
+TEST(ToastOverlay, APlainToastStandsOutFromThePageInBothThemes)
+{
+    for (const bool dark : { false, true }) {
+        AppTheme::instance().apply(AppTheme::build(dark));
+        const ThemeData &theme = AppTheme::current();
+        // The bubble over the page and over a dialog, and its text over the bubble.
+        for (const QColor &page : { theme.canvasColor, theme.cardColor, theme.dialogBackground }) {
+            QColor bubble = theme.toastBackground;
+            const double a = bubble.alphaF();
+            bubble = QColor::fromRgbF(bubble.redF() * a + page.redF() * (1 - a),
+                bubble.greenF() * a + page.greenF() * (1 - a),
+                bubble.blueF() * a + page.blueF() * (1 - a));
+            EXPECT_GE(contrastRatio(bubble, page), 3.0) << (dark ? "dark" : "light");
+            EXPECT_GE(contrastRatio(theme.toastText, bubble), 4.5) << (dark ? "dark" : "light");
+        }
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
 }
