@@ -44,7 +44,13 @@ ColoredLabel::ColoredLabel(const QString &text, const QColor &color, QMargins ma
     , margin_(margin)
 {
     setTextFormat(Qt::PlainText);
-    bindTextStyle(this, [textStyle] { return textStyle.value_or(AppTheme::current().bodySmall); });
+    bindTextStyle(this, [textStyle, color] {
+        if (textStyle)
+            return *textStyle;
+        TextStyle style = AppTheme::current().bodySmall;
+        style.color = readableTextColorOn(color);
+        return style;
+    });
     setContentsMargins(margin + QMargins(4, 1, 4, 1));
     setAlignment(Qt::AlignCenter);
 }

@@ -25,7 +25,8 @@ private:
     double rightMargin_;
 };
 
-// A text in `textStyle` on a `color` background with corner radius 2, `margin` around it.
+// A text in `textStyle` on a `color` background with corner radius 2, `margin` around it. Without
+// a style: the small body size in the text colour that reads best on `color`.
 class ColoredLabel : public QLabel
 {
     Q_OBJECT

@@ -39,11 +39,11 @@ NXListTile::NXListTile(NXListTileArgs args, QWidget *parent)
     if (args.titleWidget) {
         texts->addWidget(args.titleWidget);
     } else {
-        title_ = new ThemedLabel(args.title, [] { return AppTheme::current().bodyLarge; });
+        title_ = new ThemedLabel(args.title, [] { return rowTitleStyle(); });
         texts->addWidget(title_);
     }
     if (!args.subTitle.isEmpty()) {
-        subTitle_ = new ThemedLabel(args.subTitle, [] { return AppTheme::current().bodySmall; });
+        subTitle_ = new ThemedLabel(args.subTitle, [] { return rowSubTitleStyle(); });
         subTitle_->setWordWrap(true);
         texts->addWidget(subTitle_);
     }
@@ -57,7 +57,7 @@ NXListTile::NXListTile(NXListTileArgs args, QWidget *parent)
 
 ListTileWithLongTrailing::ListTileWithLongTrailing(LongTrailingArgs args, QWidget *parent)
     : RowSurface(surface(args.shape, QColor()), args.showDivider, parent)
-    , title_(new ThemedLabel(args.title, [] { return AppTheme::current().bodyLarge; }))
+    , title_(new ThemedLabel(args.title, [] { return rowTitleStyle(); }))
 {
     const int v = args.subTitle.isEmpty() ? 16 : 12;
     auto *row = new QHBoxLayout(this);
@@ -67,7 +67,7 @@ ListTileWithLongTrailing::ListTileWithLongTrailing(LongTrailingArgs args, QWidge
     texts->setSpacing(2);
     texts->addWidget(title_);
     if (!args.subTitle.isEmpty())
-        texts->addWidget(new ThemedLabel(args.subTitle, [] { return buildHintTextStyle(); }));
+        texts->addWidget(new ThemedLabel(args.subTitle, [] { return rowSubTitleStyle(); }));
     row->addLayout(texts);
     row->addSpacing(12);
     if (!args.trailingWidgets.isEmpty()) {
@@ -78,12 +78,12 @@ ListTileWithLongTrailing::ListTileWithLongTrailing(LongTrailingArgs args, QWidge
         const std::optional<TextStyle> style = args.trailingStyle;
         fullTrailing_ = args.trailingText;
         trailing_ = new ThemedLabel(
-            args.trailingText, [style] { return style.value_or(buildHintTextStyle()); });
+            args.trailingText, [style] { return style.value_or(rowValueStyle()); });
         trailing_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         trailing_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(trailing_, 1);
-        arrow_ = new ArrowIndicatorRightWidget(
-            0, style ? style->color : buildHintTextStyle().color, true);
+        arrow_
+            = new ArrowIndicatorRightWidget(0, style ? style->color : rowValueStyle().color, true);
         row->addWidget(arrow_);
     } else {
         row->addStretch(1);
@@ -110,11 +110,7 @@ NXListTile *buildListTitle(const QString &title, const QString &value, std::func
 {
     QWidget *trailing = trailingWidget;
     if (!trailing) {
-        trailing = new ThemedLabel(value.isNull() ? QString() : value, [] {
-            TextStyle style = AppTheme::current().bodyMedium;
-            style.pixelSize = 14;
-            return style;
-        });
+        trailing = buildRowValue(value.isNull() ? QString() : value);
     }
     return new NXListTile({ .onTap = std::move(onTap), .title = title, .trailing = trailing });
 }

@@ -53,15 +53,15 @@ struct LongTrailingArgs
     bool showDivider = false;
     QString subTitle {};
     QString title {};
-    // None: the hint style.
+    // None: the row value style (`rowValueStyle`).
     std::optional<TextStyle> trailingStyle {};
     QString trailingText {};
     // Used instead of `trailingText` when not empty (taken over by the row).
     QList<QWidget *> trailingWidgets {};
 };
 
-// A row whose value may be long: the title block takes the width it needs (one line each; the
-// subtitle in the hint style), 12 of space, then the trailing part fills the rest: the trailing
+// A row whose value may be long: the title block takes the width it needs (one line each, in
+// the row styles), 12 of space, then the trailing part fills the rest: the trailing
 // views aligned to the right, or the value text right-aligned on one line, cut with an ellipsis,
 // and an arrow in its colour. 16 above and below (12 with a subtitle); a 0.5 bottom line when
 // `showDivider`.
@@ -86,6 +86,7 @@ private:
     QWidget *arrow_ = nullptr;
 };
 
-// A settings row of a title and a value text (none: empty) at size 14, or a trailing view.
+// A settings row of a title and a value text (none: empty) in the row value style, or a trailing
+// view.
 NXListTile *buildListTitle(const QString &title, const QString &value = QString(),
     std::function<void()> onTap = {}, QWidget *trailingWidget = nullptr);

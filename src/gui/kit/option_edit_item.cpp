@@ -33,7 +33,7 @@ Qt::InputMethodHints hintsFor(KeyboardType type)
 OptionEditItem::OptionEditItem(const QString &title, OptionEditArgs args, QWidget *parent)
     : RowSurface(args.decoration, false, parent)
     , args_(std::move(args))
-    , title_(new ThemedLabel(title, [] { return AppTheme::current().bodyMedium; }))
+    , title_(new ThemedLabel(title, [] { return rowTitleStyle(); }))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 0, 0);
@@ -43,8 +43,7 @@ OptionEditItem::OptionEditItem(const QString &title, OptionEditArgs args, QWidge
     texts->setSpacing(2);
     texts->addWidget(title_);
     if (!args_.subTitle.isEmpty())
-        texts->addWidget(
-            new ThemedLabel(args_.subTitle, [] { return AppTheme::current().bodySmall; }));
+        texts->addWidget(new ThemedLabel(args_.subTitle, [] { return rowSubTitleStyle(); }));
     row->addLayout(texts);
 
     TextInputFormatters formatters;

@@ -10,6 +10,30 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+TextStyle rowTitleStyle()
+{
+    return AppTheme::current().bodyLarge;
+}
+
+TextStyle rowSubTitleStyle()
+{
+    return AppTheme::current().bodySmall;
+}
+
+TextStyle rowValueStyle()
+{
+    TextStyle style = AppTheme::current().bodyMedium;
+    style.color = AppTheme::current().textSubtitle;
+    return style;
+}
+
+QLabel *buildRowValue(const QString &text)
+{
+    auto *label = new ThemedLabel(text, [] { return rowValueStyle(); });
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
 RowSurface::RowSurface(std::optional<CardBackground> decoration, bool bottomLine, QWidget *parent)
     : QWidget(parent)
     , decoration_(std::move(decoration))
@@ -82,7 +106,7 @@ void RowSurface::leaveEvent(QEvent *event)
 OptionItem::OptionItem(const QString &title, QWidget *trailing, const QString &subTitle,
     std::function<void()> onTap, std::optional<CardBackground> decoration, QWidget *parent)
     : RowSurface(std::move(decoration), true, parent)
-    , title_(new ThemedLabel(title, [] { return AppTheme::current().bodyMedium; }))
+    , title_(new ThemedLabel(title, [] { return rowTitleStyle(); }))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
@@ -92,7 +116,7 @@ OptionItem::OptionItem(const QString &title, QWidget *trailing, const QString &s
     title_->setWordWrap(true);
     texts->addWidget(title_);
     if (!subTitle.isEmpty()) {
-        subTitle_ = new ThemedLabel(subTitle, [] { return AppTheme::current().bodySmall; });
+        subTitle_ = new ThemedLabel(subTitle, [] { return rowSubTitleStyle(); });
         subTitle_->setWordWrap(true);
         texts->addWidget(subTitle_);
     }
@@ -116,7 +140,7 @@ OptionGroup::OptionGroup(const QString &title, std::function<QWidget *()> titleB
         row->addWidget(titleBuilder(), 1);
     } else {
         title_ = new ThemedLabel(title, [] {
-            TextStyle style = AppTheme::current().bodyMedium;
+            TextStyle style = rowTitleStyle();
             style.weight = QFont::Bold;
             return style;
         });

@@ -13,6 +13,18 @@ class QLabel;
 // left and right padding of `OptionGroup`, `NXListTile` and `ListTileWithLongTrailing`.
 constexpr int kListRowInset = 16;
 
+// The text styles that every kind of row shares (`OptionItem`, `OptionEditItem`, `OptionGroup`
+// (bold), `NXListTile`, `ListTileWithLongTrailing`), so rows of one page read alike: the title in
+// the large body style, the subtitle in the small body style, a trailing value in the medium
+// body size in the subtitle colour.
+TextStyle rowTitleStyle();
+TextStyle rowSubTitleStyle();
+TextStyle rowValueStyle();
+
+// A trailing value of a row ("Cash", "English"): one line in `rowValueStyle`, right-aligned,
+// following the theme.
+QLabel *buildRowValue(const QString &text);
+
 // Paints a row background: `decoration` when given, else the card colour (with a 0.5 bottom
 // line in the divider colour when `bottomLine`).
 class RowSurface : public QWidget
@@ -41,10 +53,10 @@ private:
     bool hovered_ = false;
 };
 
-// An option row of an editor: 16 of padding at the sides and 12 above and below, the title (the
-// medium body style) with the subtitle under it (small body style; an empty one is not shown),
-// 8 of space and the trailing view. Background: `decoration`, else the card colour with a 0.5
-// bottom line. A tap calls `onTap` (none: the row is inert).
+// An option row of an editor: 16 of padding at the sides and 12 above and below, the title with
+// the subtitle under it (the row styles; an empty subtitle is not shown), 8 of space and the
+// trailing view (a value: `buildRowValue`). Background: `decoration`, else the card colour with a
+// 0.5 bottom line. A tap calls `onTap` (none: the row is inert).
 class OptionItem : public RowSurface
 {
     Q_OBJECT
@@ -61,7 +73,7 @@ private:
     QLabel *subTitle_ = nullptr;
 };
 
-// The header row of a group of options: the title in bold (or the view of `titleBuilder`)
+// The header row of a group of options: the row title in bold (or the view of `titleBuilder`)
 // filling the width, then the view of `trailingBuilder`; the list-row inset at the sides, 8
 // above and below, `topMargin` above it, on the card colour with only the top corners rounded.
 // Hidden from accessibility tools.

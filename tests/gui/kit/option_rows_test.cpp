@@ -152,6 +152,47 @@ TEST_F(OptionRowsTest, RowsFollowTheirPaddingAndTrailingRules)
     delete titled;
 }
 
+TEST_F(OptionRowsTest, EveryKindOfRowTitlesAndValuesAlike)
+{
+    OptionItem option(QStringLiteral("Account"), buildRowValue(QStringLiteral("Cash")),
+        QStringLiteral("Balance"));
+    OptionEditItem edit(QStringLiteral("Amount"), {});
+    NXListTile tile(
+        { .subTitle = QStringLiteral("On every change"), .title = QStringLiteral("Cloud Sync") });
+    ListTileWithLongTrailing longRow(
+        { .title = QStringLiteral("Remark"), .trailingText = QStringLiteral("Dinner") });
+    OptionGroup group(QStringLiteral("Settings"));
+    NXListTile *version = buildListTitle(QStringLiteral("Version"), QStringLiteral("4.1.9"));
+
+    for (const bool dark : { false, true }) {
+        AppTheme::instance().apply(AppTheme::build(dark));
+        const TextStyle title = rowTitleStyle();
+        for (QLabel *label : { option.titleLabel(), edit.titleLabel(), tile.titleLabel(),
+                 longRow.titleLabel(), version->titleLabel(), group.titleLabel() }) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->font().pixelSize(), title.pixelSize) << label->text().toStdString();
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), title.color)
+                << label->text().toStdString();
+        }
+        EXPECT_EQ(group.titleLabel()->font().weight(), QFont::Bold);
+        EXPECT_EQ(
+            option.subTitleLabel()->font().pixelSize(), tile.subTitleLabel()->font().pixelSize());
+
+        // A value is plain text in the value style, never a tag on a grey box.
+        const auto values = option.findChildren<QLabel *>();
+        const TextStyle value = rowValueStyle();
+        for (QLabel *label :
+            { values.last(), longRow.trailingLabel(), version->findChildren<QLabel *>().last() }) {
+            EXPECT_EQ(label->font().pixelSize(), value.pixelSize) << label->text().toStdString();
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), value.color)
+                << label->text().toStdString();
+            EXPECT_FALSE(label->autoFillBackground());
+        }
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
+    delete version;
+}
+
 TEST_F(OptionRowsTest, TheCheckBoxAsksCanChangeAndFollowsTheCallersValue)
 {
     QList<bool> changes;
@@ -241,6 +282,13 @@ TEST_F(OptionRowsTest, LabelsShowTheirTextsInTheirStyles)
     EXPECT_EQ(wide.contentsMargins().left(), 12);
     ColoredLabel colored(QStringLiteral("VIP"), Qt::red, QMargins(2, 2, 2, 2));
     EXPECT_EQ(colored.text(), QStringLiteral("VIP"));
+    // Without a style of its own the text reads on any colour it is given.
+    for (const QColor &fill : { QColor(0xFF, 0x98, 0x00), QColor(0xFF, 0xEB, 0x3B),
+             QColor(0xF4, 0x43, 0x36), QColor(0x37, 0x92, 0xFA), QColor(0x21, 0x21, 0x21) }) {
+        ColoredLabel label(QStringLiteral("VIP"), fill, {});
+        EXPECT_GE(contrastRatio(label.palette().color(QPalette::WindowText), fill), 3.0)
+            << fill.name().toStdString();
+    }
     // A theme switch restyles the labels.
     AppTheme::instance().apply(AppTheme::build(true));
     EXPECT_EQ(flag.palette().color(QPalette::WindowText), AppTheme::current().hintColor);
