@@ -13,9 +13,24 @@
 
 namespace {
 
-// The home window is drawn this many times smaller and scaled back smoothly: a soft blur (about
-// sigma 6) for the price of two scalings.
-constexpr int kBlurScale = 8;
+// The home window is drawn this many times smaller (in two smooth steps, so nothing aliases)
+// and scaled back smoothly: a wide blur (about sigma 27) for the price of three scalings. It is
+// then drained of colour and veiled, so no picture or button of the window reads as a control
+// of the lock page: only soft grey shades show through.
+constexpr int kBlurScale = 32;
+constexpr double kVeilOpacity = 0.96;
+
+QImage blurredBackdrop(const QImage &shot)
+{
+    const QSize small(
+        std::max(1, shot.width() / kBlurScale), std::max(1, shot.height() / kBlurScale));
+    const QImage half = shot.scaled(std::max(small.width(), shot.width() / 4),
+        std::max(small.height(), shot.height() / 4), Qt::IgnoreAspectRatio,
+        Qt::SmoothTransformation);
+    return half.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_Grayscale8)
+        .convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -162,8 +177,7 @@ void LocalAuthPage::refreshBackdrop()
     grabbing_ = false;
     if (shot.isNull())
         return;
-    backdrop_ = QPixmap::fromImage(shot.scaled(std::max(1, shot.width() / kBlurScale),
-        std::max(1, shot.height() / kBlurScale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    backdrop_ = QPixmap::fromImage(blurredBackdrop(shot));
     update();
 }
 
@@ -178,7 +192,7 @@ void LocalAuthPage::paintEvent(QPaintEvent *)
         p.fillRect(rect(), theme.canvasColor);
     }
     QColor veil = theme.cardColor;
-    veil.setAlphaF(0.9);
+    veil.setAlphaF(kVeilOpacity);
     p.fillRect(rect(), veil);
 }
 

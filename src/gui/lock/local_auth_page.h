@@ -10,10 +10,11 @@
 class AuthPanelBio;
 class AuthPanelCode;
 
-// The lock page: it fills the window over the home window, which shows through blurred under the
-// theme's card colour at 90 %. Its panel follows the lock mode: mode 1 the biometric panel, mode
-// 3 the code panel with the biometric key, mode 2 (and any mode this version does not know) the
-// code panel with its help key to the forgotten-code sheet. Every result of the panel goes to
+// The lock page: it fills the window over the home window, which shows through blurred, in grey
+// and under the theme's card colour at 96 %, as soft shades that never read as controls. Its
+// panel follows the lock mode: mode 1 the biometric panel, mode 3 the code panel with the
+// biometric key, mode 2 (and any mode this version does not know) the code panel with its help
+// key to the forgotten-code sheet. Every result of the panel goes to
 // `authCallback` (true: unlocked); a panel may report more than once.
 //
 // The home holder keeps the same page while the lock stays due, so a rebuild leaves the typed
@@ -35,6 +36,9 @@ public:
     Panel panel() const { return panel_; }
     AuthPanelCode *codePanel() const;
     AuthPanelBio *bioPanel() const;
+    // Whether the blurred picture of the backdrop view is ready (else the page shows the plain
+    // canvas colour under its veil).
+    bool hasBackdrop() const { return !backdrop_.isNull(); }
 
 protected:
     EventMap initEventBus() override;

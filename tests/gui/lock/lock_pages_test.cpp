@@ -1,17 +1,22 @@
 #include "gui/lock/auth_panel_code.h"
 #include "gui/lock/code_marks.h"
 #include "gui/lock/local_auth_code_set_widget.h"
+#include "gui/lock/local_auth_page.h"
 #include "gui/lock/pin_code_panel.h"
 
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
+#include "gui/kit/decoration.h"
+#include "gui/theme/app_theme.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -186,4 +191,49 @@ TEST_F(LockPagesTest, CodeMarksFillOnePlacePerTypedDigitInBothLooks)
         EXPECT_EQ(empty.copy(place, 0, marks.width() - place, marks.height()),
             one.copy(place, 0, marks.width() - place, marks.height()));
     }
+}
+
+// A window behind the lock: a bright button-like block and a line of bold text on the page.
+class BusyBackdrop : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AppTheme::current().canvasColor);
+        p.fillRect(QRect(360, 200, 72, 72), QColor(0x37, 0x92, 0xFA));
+        p.fillRect(QRect(250, 320, 300, 24), AppTheme::current().textMain);
+    }
+};
+
+TEST_F(LockPagesTest, TheWindowBehindTheLockShowsOnlyAsFaintGreyShades)
+{
+    LocalAuthKit::saveSecurityType(LocalAuthKit::kSecurityProtectNone, QString());
+    for (const bool dark : { false, true }) {
+        AppTheme::instance().apply(AppTheme::build(dark));
+        QWidget window;
+        window.resize(800, 600);
+        auto *behind = new BusyBackdrop;
+        behind->setParent(&window);
+        behind->setGeometry(window.rect());
+        auto *page = new LocalAuthPage([](bool) {}, behind, &window);
+        page->setGeometry(window.rect());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasBackdrop(); }, 2000));
+        const QImage shot = renderWidget(page, 1.0);
+        const QColor plain = shot.pixelColor(10, 590);
+        double worstContrast = 1.0;
+        double worstSaturation = 0.0;
+        for (int y = 0; y < shot.height(); y += 4) {
+            for (int x = 0; x < shot.width(); x += 4) {
+                const QColor c = shot.pixelColor(x, y);
+                worstContrast = std::max(worstContrast, contrastRatio(c, plain));
+                worstSaturation = std::max(worstSaturation, double(c.hsvSaturationF()));
+            }
+        }
+        // (Blurred 8 times smaller under a 90 % veil, the block showed as a blue key: 1.26, 0.49.)
+        EXPECT_LT(worstContrast, 1.1) << (dark ? "dark" : "light");
+        EXPECT_LT(worstSaturation, 0.02) << (dark ? "dark" : "light");
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
 }
