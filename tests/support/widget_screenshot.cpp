@@ -1,5 +1,8 @@
 #include "support/widget_screenshot.h"
 
+#include "gui/theme/app_theme.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -24,4 +27,21 @@ bool saveWidgetScreenshot(QWidget *widget, const QString &path, double scale)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     return renderWidget(widget, scale).save(path, "PNG");
+}
+
+QString screenshotDir(const QString &fallback)
+{
+    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
+    return target.isEmpty() ? fallback : QString::fromLocal8Bit(target);
+}
+
+ApplicationFontScope::ApplicationFontScope()
+    : previous_(QApplication::font())
+{
+    FontConfigs::installApplicationFonts();
+}
+
+ApplicationFontScope::~ApplicationFontScope()
+{
+    QApplication::setFont(previous_);
 }

@@ -21,11 +21,8 @@
 #include "gui/shell/root_view.h"
 #include "gui/shell/settings_notice.h"
 #include "gui/theme/app_theme.h"
-#include "gui/theme/icons.h"
 
-#include <QApplication>
 #include <QDebug>
-#include <QFont>
 
 #include <stdexcept>
 
@@ -38,10 +35,7 @@ AppShell::~AppShell()
 
 void AppShell::initFonts()
 {
-    Icons::load();
-    QFont font(FontConfigs::fontFamily());
-    font.setPixelSize(14);
-    QApplication::setFont(font);
+    FontConfigs::installApplicationFonts();
 }
 
 std::vector<AppStartup::Step> AppShell::startupSteps()

@@ -1,6 +1,7 @@
 #include "gui/theme/app_theme.h"
 
 #include "base/theme/platform_color_scheme.h"
+#include "gui/theme/icons.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -249,6 +250,19 @@ QString FontConfigs::fontFamily()
         return QApplication::font().family();
     }();
     return family;
+}
+
+QFont FontConfigs::applicationFont()
+{
+    QFont font(fontFamily());
+    font.setPixelSize(14);
+    return font;
+}
+
+void FontConfigs::installApplicationFonts()
+{
+    Icons::load();
+    QApplication::setFont(applicationFont());
 }
 
 AppTheme::AppTheme()

@@ -105,6 +105,11 @@ public:
     // The family of every text style: "MiSans" when installed, else Noto Sans CJK (so Chinese
     // renders everywhere), else the platform's default.
     static QString fontFamily();
+    // The application's font, set at start-up for every view that sets none of its own: the
+    // family above at 14 logical pixels.
+    static QFont applicationFont();
+    // What start-up does for fonts: loads the icon font and sets the application's font.
+    static void installApplicationFonts();
 };
 
 class AppColors

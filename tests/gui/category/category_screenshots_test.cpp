@@ -1,6 +1,6 @@
-// Renders the category views offscreen in both themes and both languages: the grid cells and
-// lone icons, the management and sort rows, the picker dialog with its book switch, and the sort
-// page with a changed order. With NELVOX_SCREENSHOTS_DIR set the images are written there
+// Renders the category views offscreen in both themes and both languages, with the fonts the
+// program sets at start-up: the grid cells and lone icons, the management and sort rows, the
+// picker dialog with its book switch, and the sort page with a changed order. With NELVOX_SCREENSHOTS_DIR set the images are written there
 // (docs/screenshots, category_*.png).
 
 #include "base/category/cate_sort_presenter.h"
@@ -230,9 +230,9 @@ protected:
 
 TEST_F(CategoryScreenshots, CellsRowsPickerAndSortPageInBothThemesAndLanguages)
 {
+    ApplicationFontScope fonts;
     QTemporaryDir temp;
-    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
-    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    const QString dir = screenshotDir(temp.path());
     for (const bool dark : { false, true }) {
         for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
             languageProvider().set(DisplayLanguage::fromCode(lang));

@@ -1,5 +1,6 @@
 // Screenshots of the currency management page and the conversion dialog in both themes and
-// both languages. Run with NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
+// both languages, with the fonts the program sets at start-up. Run with
+// NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
 #include "base/intl/display_language.h"
 #include "base/settings/refresh_stamp.h"
@@ -50,9 +51,9 @@ class CurrencyScreenshots : public CurrencyWindowTest
 
 TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
 {
+    ApplicationFontScope fonts;
     QTemporaryDir temp;
-    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
-    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    const QString dir = screenshotDir(temp.path());
     store(manyCurrencies());
     recordExpire(QStringLiteral("currency_list_refresh"));
     nav->resize(1200, 800);

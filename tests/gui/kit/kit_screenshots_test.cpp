@@ -1,6 +1,7 @@
-// Renders the view kit offscreen in both themes: a confirmation dialog, an option sheet, a tips
-// sheet and a form of option rows. With NELVOX_SCREENSHOTS_DIR set the images are written there
-// (docs/screenshots, kit_*.png).
+// Renders the view kit offscreen in both themes and both languages, with the fonts the program
+// sets at start-up: a confirmation dialog, an option sheet, a tips sheet and a form of option
+// rows. With NELVOX_SCREENSHOTS_DIR set the images are written there (docs/screenshots,
+// kit_<view>_<theme>_<language>.png).
 
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -15,8 +16,9 @@
 #include "gui/kit/switch_button.h"
 #include "gui/kit/tips_sheet.h"
 
-#include "support/fake_money_settings.h"
+#include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
@@ -42,43 +44,45 @@ QWidget *pageBehind()
     return page;
 }
 
+// A form of the kit's rows in the display language (the texts a user types stay as typed).
 QWidget *formPage()
 {
+    const S &s = S::current();
     auto *page = new QWidget;
     page->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(16, 4, 16, 16);
     layout->setSpacing(0);
-    layout->addWidget(new OptionGroup(S::current().common_setting(), {}, [] {
-        return new SwitchButton({ "Expense", "Income" }, 0, {});
+    layout->addWidget(new OptionGroup(s.common_setting(), {}, [&s] {
+        return new SwitchButton({ s.spend(), s.income() }, 0, {});
     }));
-    layout->addWidget(new OptionEditItem(QStringLiteral("Amount"),
+    layout->addWidget(new OptionEditItem(s.amount(),
         { .hint = QStringLiteral("0.00"),
             .isMoney = true,
             .maxLength = 12,
             .showClear = true,
             .text = QStringLiteral("128.50") }));
-    layout->addWidget(new OptionItem(QStringLiteral("Account"),
-        new NXLabelWidget(QStringLiteral("Cash"), 0, true), QStringLiteral("Balance 1,024.00")));
-    layout->addWidget(new NXListTile({ .subTitle = QStringLiteral("Synchronise on every change"),
-        .title = QStringLiteral("Auto sync"),
+    layout->addWidget(new OptionItem(s.common_asset(), buildRowValue(s.asset_type_money()),
+        s.yue() + QStringLiteral(" 1,024.00")));
+    layout->addWidget(new NXListTile({ .subTitle = s.cross_platform_intro2_hint(),
+        .title = s.cross_platform_intro2_title(),
         .trailing = new NXSwitchWidget(true, [](bool) {}) }));
     layout->addWidget(new ListTileWithLongTrailing({ .showDivider = true,
-        .title = QStringLiteral("Remark"),
+        .title = s.remark(),
         .trailingText = QStringLiteral("Dinner with the team after the quarterly review") }));
     auto *labels = new QWidget;
     auto *row = new QHBoxLayout(labels);
     row->addWidget(new NXCheckBox(true, [](bool) {}));
     row->addWidget(new NXCheckBox(false, [](bool) {}));
-    row->addWidget(new NXLabelWidget(QStringLiteral("Refunded"), 2));
-    row->addWidget(new StatusBadgeWidget(QStringLiteral("Running"), QColor(0x4C, 0xAF, 0x50)));
+    row->addWidget(new NXLabelWidget(s.refund_money_prefix(), 2));
+    row->addWidget(new StatusBadgeWidget(s.sync_ing(), QColor(0x4C, 0xAF, 0x50)));
     row->addWidget(new ColoredLabel(QStringLiteral("VIP"), QColor(0xFF, 0x98, 0x00), {}));
     row->addStretch(1);
     layout->addWidget(labels);
     layout->addSpacing(16);
-    layout->addWidget(new ProcessButton(S::current().common_save(), [] {}));
+    layout->addWidget(new ProcessButton(s.common_save(), [] {}));
     layout->addSpacing(8);
-    layout->addWidget(new ProcessButton(S::current().common_save(), [] {}, { .loading = true }));
+    layout->addWidget(new ProcessButton(s.common_save(), [] {}, { .loading = true }));
     layout->addStretch(1);
     return page;
 }
@@ -88,54 +92,59 @@ QWidget *formPage()
 class KitScreenshots : public KitWindowTest
 { };
 
-TEST_F(KitScreenshots, DialogsSheetsAndRowsInBothThemes)
+TEST_F(KitScreenshots, DialogsSheetsAndRowsInBothThemesAndLanguages)
 {
     FakeMoneySettings money;
+    ApplicationFontScope fonts;
     QTemporaryDir temp;
-    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
-    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    const QString dir = screenshotDir(temp.path());
     nav->resize(900, 640);
     for (const bool dark : { false, true }) {
-        AppTheme::instance().apply(AppTheme::build(dark));
-        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        const auto shoot = [&](const QString &name) {
-            QCoreApplication::processEvents();
-            const QImage image = renderWidget(nav);
-            EXPECT_EQ(image.size(), QSize(1800, 1280)) << name.toStdString();
-            EXPECT_TRUE(
-                saveWidgetScreenshot(nav, dir + QStringLiteral("/kit_%1_%2.png").arg(name, theme)));
-        };
-        nav->push(pageBehind());
+        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
+            AppTheme::instance().apply(AppTheme::build(dark));
+            languageProvider().set(DisplayLanguage::fromCode(lang));
+            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                + QLatin1Char('_') + lang;
+            const auto shoot = [&](const QString &name) {
+                QCoreApplication::processEvents();
+                const QImage image = renderWidget(nav);
+                EXPECT_EQ(image.size(), QSize(1800, 1280)) << name.toStdString();
+                EXPECT_TRUE(saveWidgetScreenshot(
+                    nav, dir + QStringLiteral("/kit_%1_%2.png").arg(name, suffix)));
+            };
+            nav->push(pageBehind());
 
-        showDialogReact(nav->top(), QString(), S::current().clear_book_confirm_msg());
-        shoot(QStringLiteral("dialog"));
-        nav->pop();
+            showDialogReact(nav->top(), QString(), S::current().clear_book_confirm_msg());
+            shoot(QStringLiteral("dialog"));
+            nav->pop();
 
-        showSheet(nav->top(),
-            new SimpleOptionListSheet(
-                { S::current().repeattask_repeat_day(), S::current().repeattask_repeat_week(),
-                    S::current().repeattask_repeat_month() },
-                { .hints = { QStringLiteral("Every day at 09:00") },
-                    .selectedIndex = 1,
-                    .title = S::current().common_select_quickly() }),
-            { .showAsDialog = true });
-        shoot(QStringLiteral("option_sheet"));
-        nav->pop();
+            showSheet(nav->top(),
+                new SimpleOptionListSheet(
+                    { S::current().repeattask_repeat_day(), S::current().repeattask_repeat_week(),
+                        S::current().repeattask_repeat_month() },
+                    { .hints = { QStringLiteral("Every day at 09:00") },
+                        .selectedIndex = 1,
+                        .title = S::current().common_select_quickly() }),
+                { .showAsDialog = true });
+            shoot(QStringLiteral("option_sheet"));
+            nav->pop();
 
-        showSheet(nav->top(),
-            new IndexTipsListSheet(S::current().common_tips(),
-                { QStringLiteral("A fee is counted as an expense of the transfer."),
-                    QStringLiteral("A coupon lowers what you paid."),
-                    QStringLiteral("Both appear in the statistics of the account.") },
-                { .confirmText = S::current().common_i_see() }),
-            { .showAsDialog = true });
-        shoot(QStringLiteral("tips_sheet"));
-        nav->pop();
+            showSheet(nav->top(),
+                new IndexTipsListSheet(S::current().common_tips(),
+                    { QStringLiteral("A fee is counted as an expense of the transfer."),
+                        QStringLiteral("A coupon lowers what you paid."),
+                        QStringLiteral("Both appear in the statistics of the account.") },
+                    { .confirmText = S::current().common_i_see() }),
+                { .showAsDialog = true });
+            shoot(QStringLiteral("tips_sheet"));
+            nav->pop();
 
-        nav->replace(formPage());
-        shoot(QStringLiteral("option_rows"));
-        nav->popToFirst();
-        flushDeletes();
+            nav->replace(formPage());
+            shoot(QStringLiteral("option_rows"));
+            nav->popToFirst();
+            flushDeletes();
+        }
     }
     AppTheme::instance().apply(AppTheme::build(false));
+    languageProvider().set(QLocale(QLocale::English));
 }

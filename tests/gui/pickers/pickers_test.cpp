@@ -407,38 +407,50 @@ TEST_F(PickersTest, DrawerReportsItsChoicesAndCustomRanges)
     EXPECT_EQ(reported.size(), 2);
 }
 
+// The pickers in both themes and both languages, with the fonts the program sets at start-up:
+// the date panel, its time mode, the month chooser and the period drawer, each as a dialog. With
+// NELVOX_SCREENSHOTS_DIR set the images are written there (docs/screenshots,
+// picker_<view>_<theme>_<language>.png).
 TEST_F(PickersTest, Screenshots)
 {
+    ApplicationFontScope fonts;
     QTemporaryDir temp;
-    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
-    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    const QString dir = screenshotDir(temp.path());
     nav.resize(1200, 800);
+    for (const bool dark : { false, true }) {
+        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
+            AppTheme::instance().apply(AppTheme::build(dark));
+            languageProvider().set(DisplayLanguage::fromCode(lang));
+            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                + QLatin1Char('_') + lang;
+            const auto shoot = [&](const QString &name) {
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(saveWidgetScreenshot(
+                    &nav, dir + QStringLiteral("/picker_%1_%2.png").arg(name, suffix)));
+                nav.pop();
+            };
 
-    show(new DatePickerWidget(
-        { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
-        [](const QDateTime &) {}, [] {}));
-    EXPECT_TRUE(saveWidgetScreenshot(&nav, dir + QStringLiteral("/picker_date_en.png")));
-    nav.pop();
+            show(new DatePickerWidget(
+                { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
+                [](const QDateTime &) {}, [] {}));
+            shoot(QStringLiteral("date"));
 
-    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
-    auto *timeMode = show(new DatePickerWidget(
-        { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
-        [](const QDateTime &) {}, [] {}));
-    QTest::mouseClick(timeMode->modeChip(), Qt::LeftButton);
-    EXPECT_TRUE(saveWidgetScreenshot(&nav, dir + QStringLiteral("/picker_time_zh.png")));
-    nav.pop();
+            auto *timeMode = show(new DatePickerWidget(
+                { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
+                [](const QDateTime &) {}, [] {}));
+            QTest::mouseClick(timeMode->modeChip(), Qt::LeftButton);
+            shoot(QStringLiteral("time"));
 
-    show(buildChooseYearMonthPicker(
-        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
-    EXPECT_TRUE(saveWidgetScreenshot(&nav, dir + QStringLiteral("/picker_month_zh.png")));
-    nav.pop();
+            show(buildChooseYearMonthPicker(
+                DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+            shoot(QStringLiteral("month"));
 
-    languageProvider().set(QLocale(QLocale::English));
-    AppTheme::instance().apply(AppTheme::build(true));
-    auto *drawer = show(new DateFilterDrawer(DateFilter(), [](const DateFilter &) {}));
-    drawer->setCustomStart(DateFilter::create(2025, 3));
-    drawer->setCustomEnd(DateFilter::create(2026, 6));
-    EXPECT_TRUE(saveWidgetScreenshot(&nav, dir + QStringLiteral("/picker_drawer_dark_en.png")));
-    nav.pop();
+            auto *drawer = show(new DateFilterDrawer(DateFilter(), [](const DateFilter &) {}));
+            drawer->setCustomStart(DateFilter::create(2025, 3));
+            drawer->setCustomEnd(DateFilter::create(2026, 6));
+            shoot(QStringLiteral("drawer"));
+        }
+    }
     AppTheme::instance().apply(AppTheme::build(false));
+    languageProvider().set(QLocale(QLocale::English));
 }

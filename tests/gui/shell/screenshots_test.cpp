@@ -1,22 +1,29 @@
-// Renders the shell's main views offscreen in both themes and both languages. The images are
-// checked here; with NELVOX_SCREENSHOTS_DIR set they are also written there (docs/screenshots).
+// Renders the shell's main views offscreen in both themes and both languages, with the fonts the
+// program sets at start-up. The images are checked here; with NELVOX_SCREENSHOTS_DIR set they are
+// also written there (docs/screenshots).
 
-#include "gui/shell/main_app.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/divider_line.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/sheet_title_widget.h"
+#include "gui/kit/toast_overlay.h"
+#include "gui/lock/local_auth_page.h"
 #include "gui/navigation/navigator.h"
+#include "gui/shell/main_app.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/root_view.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
-#include "gui/kit/buttons.h"
-#include "gui/kit/icon_button.h"
-#include "gui/kit/divider_line.h"
-#include "gui/kit/sheet_title_widget.h"
-#include "support/temp_settings.h"
-#include "gui/theme/app_theme.h"
-#include "gui/theme/icons.h"
+#include "base/lock/local_auth_kit.h"
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
+#include "base/utils/toast.h"
+
+#include "support/kit_fixture.h"
+#include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
 #include <QHBoxLayout>
@@ -119,14 +126,14 @@ double meanLightness(const QImage &image)
 
 } // namespace
 
-TEST(Screenshots, HomeSheetAndDialogInBothThemesAndLanguages)
+TEST(Screenshots, HomeSheetDialogAndToastInBothThemesAndLanguages)
 {
     TempSettings settings;
+    ApplicationFontScope fonts;
     Navigator::setAnimationsEnabled(false);
     PageCatalog::registerAll();
     QTemporaryDir temp;
-    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
-    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    const QString dir = screenshotDir(temp.path());
 
     for (const bool dark : { false, true }) {
         for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
@@ -165,6 +172,47 @@ TEST(Screenshots, HomeSheetAndDialogInBothThemesAndLanguages)
             EXPECT_TRUE(saveWidgetScreenshot(
                 &root, dir + QStringLiteral("/dialog_") + suffix + QStringLiteral(".png")));
             nav->popToFirst();
+
+            // A toast over the home window, once it has faded in.
+            toast(S::current().common_copied(), 5000);
+            ASSERT_TRUE(spinUntil([&] { return root.toastOverlay()->opacity() >= 1.0; }));
+            EXPECT_TRUE(saveWidgetScreenshot(
+                &root, dir + QStringLiteral("/toast_") + suffix + QStringLiteral(".png")));
+        }
+    }
+    PlatformColorScheme::instance().setOverride(std::nullopt);
+    themeProvider().set(QString());
+}
+
+TEST(Screenshots, LockPageOverTheHomeWindowInBothThemesAndLanguages)
+{
+    TempSettings settings;
+    ApplicationFontScope fonts;
+    Navigator::setAnimationsEnabled(false);
+    PageCatalog::registerAll();
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    LocalAuthKit::saveSecurityType(2, QStringLiteral("1234"));
+
+    for (const bool dark : { false, true }) {
+        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
+            PlatformColorScheme::instance().setOverride(false);
+            themeProvider().set(dark ? ThemeHelper::kDark : ThemeHelper::kLight);
+            languageProvider().set(DisplayLanguage::fromCode(lang));
+            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                + QLatin1Char('_') + lang;
+
+            RootView root;
+            root.resize(1200, 760);
+            root.show();
+            LocalAuthPage *lock = root.mainApp()->lockPage();
+            ASSERT_NE(lock, nullptr);
+            // The blurred backdrop is taken after the page is laid out.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(lock->hasBackdrop()) << suffix.toStdString();
+            EXPECT_TRUE(saveWidgetScreenshot(
+                &root, dir + QStringLiteral("/lock_") + suffix + QStringLiteral(".png")));
         }
     }
     PlatformColorScheme::instance().setOverride(std::nullopt);
