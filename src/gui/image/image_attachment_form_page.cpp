@@ -22,7 +22,7 @@
 ImageAttachmentFormPage::ImageAttachmentFormPage(
     const QList<FileItemPtr> &initialItems, QWidget *parent)
     : BasePage(parent)
-    , bar_(new NXAppBar(QString(), {}))
+    , bar_(NXAppBar::build(QString()))
     , rowTitle_(new QLabel)
     , panel_(new ImagePanelWidget(initialItems, /*locationEntry=*/true))
     , saveButton_(new NXButtonCommon(QString(), [this] { save(); }))

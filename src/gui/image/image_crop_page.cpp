@@ -187,7 +187,7 @@ ImageCropPage::ImageCropPage(QString path, int targetWidth, int targetHeight, QW
     cancel_ = NXAppBar::buildSimpleBarAction([this] { closePage(); }, { .iconColor = Qt::white });
     QWidget *done = NXAppBar::buildSimpleBarAction(
         [this] { save(); }, { .icon = Icons::kDone, .iconColor = Qt::white });
-    bar_ = new NXAppBar(QString(),
+    bar_ = NXAppBar::build(QString(),
         { .actions = { done }, .backgroundColor = Qt::black, .leading = cancel_, .withDivider = false });
     view_ = new CropView(targetHeight_ > 0 ? static_cast<double>(targetWidth_) / targetHeight_ : 1.0);
     tips_ = new QLabel(this);

@@ -12,6 +12,7 @@
 #include "gui/image/image_location_sheet.h"
 #include "gui/image/image_preview_page.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"

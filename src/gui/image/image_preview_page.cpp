@@ -36,7 +36,7 @@ ImagePreviewPage::ImagePreviewPage(const QList<FileItemPtr> &items, int initialI
     close->setIconColor(Qt::white);
     connect(close, &QAbstractButton::clicked, this, [this] { closePage(); });
     save_ = NXAppBar::buildSimpleBarAction([this] { saveImage(); }, { .iconColor = Qt::white });
-    bar_ = new NXAppBar(QString(),
+    bar_ = NXAppBar::build(QString(),
         { .actions = { save_ },
             .backgroundColor = Qt::black,
             .centerTitle = true,
