@@ -1,7 +1,7 @@
 // Renders the category views offscreen in both themes and both languages, with the fonts the
 // program sets at start-up: the grid cells and lone icons, the management and sort rows, the
-// picker dialog with its book switch, and the sort page with a changed order. With NELVOX_SCREENSHOTS_DIR set the images are written there
-// (docs/screenshots, category_*.png).
+// picker dialog with its book switch, and the sort page with a changed order. With
+// NELVOX_SCREENSHOTS_DIR set the images are written there (docs/screenshots, category_*.png).
 
 #include "base/category/cate_sort_presenter.h"
 #include "base/database/book_dao.h"

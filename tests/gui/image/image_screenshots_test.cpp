@@ -1,6 +1,7 @@
-// Renders the image attachments offscreen in both themes and both languages: the form with the
-// panel's tiles in every state, the preview, and the sheets and the crop page. With
-// NELVOX_SCREENSHOTS_DIR set the images are written there (docs/screenshots, image_*.png).
+// Renders the image attachments offscreen in both themes and both languages, with the fonts the
+// program sets at start-up: the form with the panel's tiles in every state, the preview, and the
+// sheets and the crop page. With NELVOX_SCREENSHOTS_DIR set the images are written there
+// (docs/screenshots, image_*.png).
 
 #include "gui/image/file_upload_log_sheet.h"
 #include "gui/image/image_attachment_form_page.h"
@@ -39,11 +40,7 @@ double meanLightness(const QImage &image)
 class ImageScreenshots : public ImageViewsTest
 {
 protected:
-    QString dir() const
-    {
-        const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
-        return target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
-    }
+    QString dir() const { return screenshotDir(temp.path()); }
 
     // A photo-like picture: sky, sun, hills.
     QByteArray landscape(QSize size, QColor sky)
@@ -122,6 +119,7 @@ protected:
     }
 
     QTemporaryDir temp;
+    ApplicationFontScope fonts;
 };
 
 TEST_F(ImageScreenshots, PanelAndPreviewInBothThemesAndLanguages)
