@@ -48,6 +48,7 @@ BASE_ORDER = [
         "theme",
         "userlog",
     ),
+    "asset",  # the account list model, picker filter, grace periods, over the currencies
     "startup",  # the start-up steps, over the features they start
 ]
 
@@ -63,6 +64,7 @@ GUI_ORDER = [
     # category views, picker and sort page; currency pages; image panel, preview, upload log,
     # crop page
     ("category", "currency", "image"),
+    "asset",  # the accounts tab, account rows, grace periods and the account pickers
     "shell",  # main window, root view, start-up
 ]
 

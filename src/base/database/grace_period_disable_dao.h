@@ -21,8 +21,9 @@ public:
     Json toJson() const override;
 };
 
-// The cards left out of the interest-free comparison, table `grace_period_disable`. The
-// settings sheet replaces the whole list (saveAll with clearing, one transaction).
+// The cards left out of the interest-free comparison, table `grace_period_disable`. The table
+// names cards by id only, for every user of the installation: the settings sheet rewrites the
+// rows of one user's cards (`saveForUser`) and leaves the others alone.
 class GracePeriodDisableDao : public BaseDao<GracePeriodDisable>
 {
 public:
@@ -37,4 +38,8 @@ public:
 
     // The account ids of every row.
     QSet<qint64> listIds();
+
+    // In one transaction: removes the rows of `userId`'s credit cards (any status), then writes
+    // one row per id of `disabledIds`. Rows of other users' cards stay.
+    void saveForUser(const QString &userId, const QList<qint64> &disabledIds);
 };

@@ -1,0 +1,119 @@
+#include "base/asset/asset_list_presenter.h"
+
+#include "base/database/asset_dao.h"
+#include "base/eventbus/app_state_source.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/network/api/asset_api.h"
+#include "base/utils/when_done.h"
+
+AssetListPresenter::AssetListPresenter(
+    Database *db, std::optional<QString> userId, QObject *parent)
+    : QObject(parent)
+    , db_(db)
+    , userId_(std::move(userId))
+{ }
+
+void AssetListPresenter::followWindow()
+{
+    if (lifecycle_)
+        return;
+    lifecycle_ = new PageLifecycleListener(
+        [this](qint64 awayMs) {
+            if (awayMs > kResumeRefreshMs)
+                doRefresh(true);
+        },
+        {}, this);
+    connect(&AppStateSource::current(), &AppStateSource::stateChanged, lifecycle_,
+        [listener = lifecycle_](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                listener->didChangeAppLifecycleState(AppLifecycleState::Resumed);
+            else if (state == Qt::ApplicationInactive)
+                listener->didChangeAppLifecycleState(AppLifecycleState::Inactive);
+        });
+}
+
+void AssetListPresenter::doRefresh(bool force)
+{
+    if (!userId_) {
+        loader_.cancel();
+        updateList({}, {});
+        return;
+    }
+    if (!force) {
+        refreshLocal();
+        return;
+    }
+    if (stat_.assetList.isEmpty())
+        refreshLocal();
+    loader_.load<ApiResult<QList<Asset>>>({
+        .remote = [userId = *userId_] { return AssetAPI::list(userId, Asset::kStatusShown); },
+        .showRemote =
+            [this](const ApiResult<QList<Asset>> &answer) {
+                storeAndShow(answer.data.value_or(QList<Asset> {}));
+            },
+    });
+}
+
+void AssetListPresenter::storeAndShow(QList<Asset> fetched)
+{
+    AssetDao dao(db_);
+    dao.savePreviewList(*userId_, fetched, Asset::kStatusShown);
+    QList<Asset> list = dao.listAllAssets(*userId_, -1, { .withDebtLoan = true });
+    // What was just stored for status 0, with the stored hidden accounts (kinds other than 5)
+    // and the stored debts and loans of the other statuses.
+    CurrencyPriceMap prices = CurrencyConvertor::loadCurrencyMap(list, db_);
+    updateList(std::move(list), std::move(prices));
+}
+
+void AssetListPresenter::refreshLocal()
+{
+    if (!userId_) {
+        updateList({}, {});
+        return;
+    }
+    QList<Asset> list = AssetDao(db_).listAllAssets(*userId_, -1, { .withDebtLoan = true });
+    CurrencyPriceMap prices = CurrencyConvertor::loadCurrencyMap(list, db_);
+    updateList(std::move(list), std::move(prices));
+}
+
+void AssetListPresenter::updateList(QList<Asset> list, CurrencyPriceMap prices)
+{
+    const quint64 build = ++build_;
+    const bool emptyPrices = prices.isEmpty();
+    stat_.setAssetList(std::move(list), Asset::kStatusShown, true, true,
+        { .priceMap = emptyPrices ? std::nullopt : std::optional(prices) });
+    sheet_ = AssetBalanceSummary::fromStat(stat_);
+    revision.set(qint64(build));
+    if (emptyPrices || !(stat_.needConvertCurrency() || prices.size() > 1))
+        return;
+    whenDone(CurrencyConvertor::startConvert(prices, db_), this,
+        [this, build](const std::optional<CurrencyPriceMap> &fresh) {
+            if (!fresh || build != build_)
+                return;
+            stat_.priceMap = *fresh;
+            sheet_ = AssetBalanceSummary::fromStat(stat_);
+            revision.set(qint64(++build_));
+        });
+}
+
+void AssetListPresenter::toggleGroup(int index)
+{
+    stat_.toggleGroupVisible(index);
+    revision.set(qint64(++build_));
+}
+
+void AssetListPresenter::hideAsset(Asset asset)
+{
+    if (!userId_)
+        return;
+    asset.isLastInGroup = false;
+    if (asset.creditInfo) {
+        asset.creditInfo->shareAsset.reset();
+        asset.creditInfo->shareMoney.reset();
+    }
+    asset.toggleVisible();
+    AssetDao(db_).insertOrReplace(asset);
+    EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
+    whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) { });
+}

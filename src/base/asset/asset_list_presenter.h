@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/asset/asset_balance_summary.h"
+#include "base/asset/asset_stat.h"
+#include "base/eventbus/page_lifecycle_listener.h"
+#include "base/presenter/page_loader.h"
+#include "base/utils/load_state.h"
+#include "base/utils/state_holder.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// The accounts tab: the user's accounts grouped by kind with their totals, the balance-sheet
+// summary, folding, hiding, and refreshes from the database and from the server.
+//
+// A forced refresh asks the server ("asset"/"list", status 0) and replaces the stored shown
+// accounts with the answer (cards keep their last repayment time), then shows them with the
+// stored hidden ones; a refused or failed answer keeps the local list. A refresh that another one
+// supersedes is dropped, and so is an exchange-rate refresh of a list that has since been rebuilt,
+// so an older, slower answer never replaces a newer list.
+class AssetListPresenter : public QObject
+{
+public:
+    // `userId`: the signed-in user, none while signed out (the tab is then empty).
+    AssetListPresenter(Database *db, std::optional<QString> userId, QObject *parent = nullptr);
+
+    // Changes on every rebuild of the model; the page redraws from `stat()`.
+    StateHolder<qint64> revision { 0 };
+    StateHolder<LoadState> &loadState() { return loader_.state; }
+
+    const AssetStat &stat() const { return stat_; }
+    const AssetBalanceSummary &balanceSheet() const { return sheet_; }
+    bool isSignedIn() const { return userId_.has_value(); }
+
+    // `force`: from the server (after the local list when nothing is shown yet); else the
+    // stored accounts.
+    void doRefresh(bool force);
+    void refreshLocal();
+    // Folds or unfolds the group of the header at `index` of the rows, stored per user.
+    void toggleGroup(int index);
+    // Hides a shown account (shows a hidden one): stored, "asset.refresh_local" sent, then the
+    // server told ("asset"/"visible"), its answer not awaited.
+    void hideAsset(Asset asset);
+
+    // Follows the window: back after more than an hour away, a forced refresh.
+    void followWindow();
+    static constexpr qint64 kResumeRefreshMs = 3600000;
+
+private:
+    void updateList(QList<Asset> list, CurrencyPriceMap prices);
+    void storeAndShow(QList<Asset> fetched);
+
+    Database *db_;
+    std::optional<QString> userId_;
+    AssetStat stat_;
+    AssetBalanceSummary sheet_;
+    quint64 build_ = 0; // generation of the model, for late exchange-rate answers
+    PageLifecycleListener *lifecycle_ = nullptr;
+    PageLoader loader_ { QStringLiteral("AssetListPresenter") };
+};

@@ -1,0 +1,166 @@
+#include "base/asset/asset_list_presenter.h"
+
+#include "base/database/asset_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/eventbus/event_names.h"
+
+#include "asset_fixture.h"
+#include "support/event_recorder.h"
+#include "support/fake_api.h"
+#include "support/fake_app_state.h"
+#include "support/fake_clock.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace asset_fixture;
+
+namespace {
+
+class AssetListPresenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("assets.db")), QString());
+        api.signIn();
+    }
+
+    // Answers "asset"/"list" with `assets`, after `ms`.
+    void serve(const QList<Asset> &assets, int ms = 0)
+    {
+        Json list = Json::array();
+        for (const Asset &asset : assets)
+            list.push_back(asset.toJson(QStringLiteral("CNY")));
+        Json data = Json::object();
+        data["list"] = list;
+        api.service.on(QStringLiteral("asset/list"),
+            [data, ms](const FakeService::Request &) { return FakeService::Reply::ok(data).after(ms); });
+    }
+
+    static QList<qint64> rowIds(const AssetStat &stat)
+    {
+        QList<qint64> ids;
+        for (const Asset &asset : stat.assetList)
+            ids << asset.assetId;
+        return ids;
+    }
+
+    void waitIdle(AssetListPresenter &presenter)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.loadState().get().isLoading(); }, 5000));
+    }
+
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(AssetListPresenterTest, SignedOutTheTabIsEmptyAndAsksNothing)
+{
+    AssetDao(db.get()).insertOrReplace(account(1, Asset::kTypeMoney, 100));
+    AssetListPresenter presenter(db.get(), std::nullopt);
+    presenter.doRefresh(true);
+    EXPECT_TRUE(presenter.stat().itemList.isEmpty());
+    EXPECT_DOUBLE_EQ(presenter.stat().getLeft(), 0);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 0);
+}
+
+TEST_F(AssetListPresenterTest, ForcedRefreshReplacesTheShownAccountsAndKeepsRepaymentTimes)
+{
+    AssetDao dao(db.get());
+    Asset storedCard = card(1, -100);
+    storedCard.lastPayTime = 1700000000;
+    Asset gone = account(2, Asset::kTypeMoney, 5);
+    Asset hidden = account(3, Asset::kTypeMoney, 7);
+    hidden.status = Asset::kStatusHidden;
+    dao.saveAll(QList<Asset> { storedCard, gone, hidden });
+
+    Asset fetchedCard = card(1, -300);
+    serve({ fetchedCard, account(4, Asset::kTypeInvest, 50) });
+    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    presenter.doRefresh(true);
+    // The stored list is on screen at once.
+    EXPECT_EQ(rowIds(presenter.stat()), (QList<qint64> { 1, 2 }));
+    waitIdle(presenter);
+
+    EXPECT_EQ(rowIds(presenter.stat()), (QList<qint64> { 1, 4 }));
+    EXPECT_DOUBLE_EQ(presenter.stat().getLeft(), 50 - 300);
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/list"))->field(QStringLiteral("status")),
+        QStringLiteral("0"));
+    const std::optional<Asset> card = dao.findById(1);
+    ASSERT_TRUE(card);
+    EXPECT_DOUBLE_EQ(card->money, -300);
+    EXPECT_EQ(card->lastPayTime, 1700000000);
+    EXPECT_FALSE(dao.findById(2)); // no longer on the server
+    EXPECT_TRUE(dao.findById(3)); // hidden ones are kept
+}
+
+TEST_F(AssetListPresenterTest, RefusedAnswerKeepsTheLocalList)
+{
+    AssetDao(db.get()).insertOrReplace(account(1, Asset::kTypeMoney, 100));
+    api.service.on(QStringLiteral("asset/list"), [](const FakeService::Request &) {
+        return FakeService::Reply::error(500, QStringLiteral("busy"));
+    });
+    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    presenter.doRefresh(true);
+    waitIdle(presenter);
+    EXPECT_EQ(rowIds(presenter.stat()), QList<qint64> { 1 });
+    EXPECT_TRUE(AssetDao(db.get()).findById(1));
+    EXPECT_TRUE(presenter.loadState().get().hasFailed());
+}
+
+TEST_F(AssetListPresenterTest, AnOlderSlowerAnswerNeverReplacesANewerList)
+{
+    serve({ account(1, Asset::kTypeMoney, 1) }, 400);
+    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    presenter.doRefresh(true);
+    QTest::qWait(50);
+    serve({ account(2, Asset::kTypeMoney, 2) });
+    presenter.doRefresh(true);
+    waitIdle(presenter);
+    QTest::qWait(600); // the first answer arrives late
+    EXPECT_EQ(rowIds(presenter.stat()), QList<qint64> { 2 });
+}
+
+TEST_F(AssetListPresenterTest, HidingStoresTheAccountAnnouncesItAndTellsTheServer)
+{
+    api.service.on(QStringLiteral("asset/visible"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    AssetDao(db.get()).insertOrReplace(account(1, Asset::kTypeMoney, 100));
+    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    presenter.refreshLocal();
+    EventRecorder events({ kEventAssetRefreshLocal });
+
+    presenter.hideAsset(presenter.stat().assetList[0]);
+
+    EXPECT_EQ(AssetDao(db.get()).findById(1)->status, Asset::kStatusHidden);
+    EXPECT_EQ(events.count(kEventAssetRefreshLocal), 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return api.service.requestCount(QStringLiteral("asset/visible")) == 1; }, 5000));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
+        QStringLiteral("1"));
+}
+
+TEST_F(AssetListPresenterTest, BackAfterAnHourAwayRefreshesFromTheServer)
+{
+    FakeClock clock;
+    FakeAppState app;
+    serve({});
+    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    presenter.followWindow();
+    app.leave();
+    clock.advance(AssetListPresenter::kResumeRefreshMs);
+    app.comeBack();
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 0);
+    app.leave();
+    clock.advance(AssetListPresenter::kResumeRefreshMs + 1);
+    app.comeBack();
+    waitIdle(presenter);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 1);
+}
+
+} // namespace
