@@ -1,8 +1,11 @@
 #include "gui/shell/placeholder_pages.h"
 
+#include "gui/asset/asset_list_page.h"
+
 #include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
+#include "gui/asset/asset_list_page.h"
 #include "gui/category/cate_sort_page.h"
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/image/image_attachment_form_page.h"
@@ -94,6 +97,8 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , currencyEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("CurrencyManagePage")); },
           { .icon = Icons::kCurrency }))
+    , accountsEntry_(NXAppBar::buildSimpleBarAction([this] { gotoPage(this, new AssetListPage); },
+          { .icon = Icons::kWallet, .tooltips = S::current().asset_title() }))
     , imagesEntry_(NXAppBar::buildSimpleBarAction(
           [this] { gotoPage(this, new ImageAttachmentFormPage); }, { .icon = Icons::kImage }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
@@ -105,7 +110,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ categories_, currencyEntry_, imagesEntry_ });
+    bar_->setActions({ categories_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -213,4 +218,22 @@ void registerPlaceholderPages()
         return new PlaceholderPage([] { return S::current().bill(); },
             [] { return S::current().not_support(); }, Icons::kReceipt);
     });
+    // Pages that the accounts tab and its pickers open, until their subsystems are built.
+    const auto placeholder = [](const QString &name, std::function<QString()> title) {
+        PageCatalog::registerPage(name, [title](const PageArgs &) -> QWidget * {
+            return new PlaceholderPage(title, [] { return S::current().not_support(); }, Icons::kWallet);
+        });
+    };
+    placeholder(QStringLiteral("AssetTrendPage"), [] { return S::current().asset_trend(); });
+    placeholder(QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); });
+    placeholder(
+        QStringLiteral("InstallmentSubmitPage"), [] { return S::current().installment_submit_title(); });
+    placeholder(QStringLiteral("SettingsPage"), [] { return S::current().common_setting(); });
+    placeholder(QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
+    placeholder(QStringLiteral("AssetDetailPage"), [] { return S::current().asset_detail_title(); });
+    placeholder(QStringLiteral("SubmitAssetPage"), [] { return S::current().asset_submit_edit(); });
+    placeholder(QStringLiteral("HideAssetListPage"), [] { return S::current().asset_title_hide(); });
+    placeholder(QStringLiteral("AssetSortPage"), [] { return S::current().asset_sort_title_prefix(); });
+    placeholder(
+        QStringLiteral("ChooseAssetTypeSheet"), [] { return S::current().title_choose_asset_type(); });
 }

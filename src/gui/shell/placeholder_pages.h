@@ -42,6 +42,8 @@ public:
     NXAppBar *appBar() const { return bar_; }
     // The app bar's entry to the currency management page.
     QWidget *currencyEntry() const { return currencyEntry_; }
+    // The app bar's entry to the accounts tab.
+    QWidget *accountsEntry() const { return accountsEntry_; }
     QWidget *categoriesAction() const { return categories_; }
     // The app bar's entry to the test form of the image attachments.
     QWidget *imagesEntry() const { return imagesEntry_; }
@@ -58,6 +60,7 @@ private:
     QWidget *categories_;
     NXAppBar *bar_;
     QWidget *currencyEntry_;
+    QWidget *accountsEntry_;
     QWidget *imagesEntry_;
     QWidget *card_;
     QLabel *welcome_;
@@ -65,5 +68,7 @@ private:
     QLabel *version_;
 };
 
-// Registers "HomePage" and "SubmitBillPage" placeholders.
+// Registers "HomePage" and "SubmitBillPage" placeholders, and those of the pages the accounts tab
+// opens before their subsystems exist (account details, editor, sort, hidden accounts, type
+// picker, debts home, asset trend, installments, settings).
 void registerPlaceholderPages();

@@ -47,6 +47,7 @@ public:
     static inline const QString kCircle = QStringLiteral("radio_button_unchecked");
     // Currencies and their exchange rates.
     static inline const QString kCurrency = QStringLiteral("currency_exchange");
+    static inline const QString kVisibilityOff = QStringLiteral("visibility_off");
     // Categories: the entry of the category pages, the badge of a parent with sub-categories,
     // the "add sub-category" cell and the handle that drags a row into a new place.
     static inline const QString kCategory = QStringLiteral("category");

@@ -1,0 +1,405 @@
+#include "gui/asset/asset_list_page.h"
+
+#include "base/account/account_manager.h"
+#include "base/asset/asset_list_presenter.h"
+#include "base/asset/grace_period_presenter.h"
+#include "base/config/user_api_configs.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/texts/record_texts.h"
+#include "base/utils/money/currency_signs.h"
+#include "base/utils/money/money_text.h"
+#include "base/utils/when_done.h"
+#include "gui/asset/asset_item_widget.h"
+#include "gui/currency/currency_set_detail_sheet.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/kit/themed_label.h"
+#include "gui/kit/view_helpers.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+std::optional<QString> signedInUser()
+{
+    const AccountManager &account = AccountManager::accountManager();
+    return account.isLogin() ? std::optional(account.signedInUserId()) : std::nullopt;
+}
+
+QString baseSign()
+{
+    return CurrencySigns::getBaseCurrencySign();
+}
+
+// A card-coloured block that runs `onTap` when clicked.
+class TapCard : public CardFrame
+{
+public:
+    TapCard(CardBackground bg, std::function<void()> onTap)
+        : CardFrame(std::move(bg))
+        , onTap_(std::move(onTap))
+    {
+        if (onTap_)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+QLabel *label(const QString &text, TextStyleFn style)
+{
+    auto *l = new ThemedLabel(text, std::move(style));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+TextStyle caption()
+{
+    return AppTheme::current().bodySmall;
+}
+
+TextStyle money(int size)
+{
+    TextStyle style = AppTheme::current().titleLarge;
+    style.pixelSize = size;
+    style.weight = QFont::Bold;
+    return style;
+}
+
+// A title over a value, the halves of the totals card.
+QWidget *headerItem(const QString &title, const QString &value, std::function<void()> onTap)
+{
+    auto *item = new TapCard(buildCardBg({ .bgColor = Qt::transparent }), std::move(onTap));
+    auto *column = new QVBoxLayout(item);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(label(title, caption));
+    column->addWidget(label(value, [] { return money(16); }));
+    return item;
+}
+
+void openByName(const QString &name, const PageArgs &args = {})
+{
+    PageRegistry::instance().open(name, args);
+}
+
+} // namespace
+
+AssetListPage::AssetListPage(Database *db, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(new AssetListPresenter(db, signedInUser(), this))
+    , grace_(new GracePeriodPresenter(db, signedInUser().value_or(QString()), this))
+    , bar_(AppTheme::buildAppBar(QString()))
+    , scroll_(new QScrollArea(this))
+{
+    QList<QWidget *> actions;
+    if (presenter_->isSignedIn()) {
+        refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true); });
+        actions << refresh_;
+        actions << NXAppBar::buildSimpleBarAction([] { openByName(QStringLiteral("HideAssetListPage")); },
+            { .icon = Icons::kVisibilityOff, .tooltips = S::current().asset_title_hide() });
+    }
+    actions << NXAppBar::buildSimpleBarAction(
+        [this] { addAccountFlow(); }, { .icon = Icons::kAdd, .tooltips = S::current().asset_add() });
+    bar_->setActions(actions);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(scroll_, 1);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+BaseState::EventMap AssetListPage::initEventBus()
+{
+    const auto local = [this](const QVariant &) { presenter_->doRefresh(false); };
+    const auto force = [this](const QVariant &) { presenter_->doRefresh(true); };
+    return {
+        { kEventAssetSubmit, local },
+        { kEventAssetRefreshLocal, local },
+        { kEventAssetRefreshForce, force },
+        { QStringLiteral("account.change"), force },
+        { QStringLiteral("install_refresh_loc"), force },
+        { QStringLiteral("grace_period.refresh"), [this](const QVariant &) { grace_->load(); } },
+    };
+}
+
+void AssetListPage::onStart()
+{
+    presenter_->revision.watch(this, [this](qint64) { rebuild(); });
+    grace_->revision.watch(this, [this](qint64) { rebuild(); });
+    presenter_->loadState().watch(this, [this](const LoadState &state) {
+        if (refresh_)
+            refresh_->updateRefreshState(state.isLoading());
+    });
+    presenter_->followWindow();
+    grace_->load();
+    presenter_->doRefresh(true);
+}
+
+void AssetListPage::retranslate()
+{
+    bar_->setTitle(S::current().asset_title());
+    rebuild();
+}
+
+void AssetListPage::applyTheme()
+{
+    rebuild();
+}
+
+void AssetListPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && presenter_->isSignedIn()) {
+        presenter_->doRefresh(true);
+        return;
+    }
+    BasePage::keyPressEvent(event);
+}
+
+void AssetListPage::rebuild()
+{
+    if (!isStarted())
+        return;
+    const int scrollY = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
+    content_ = new QWidget;
+    auto *list = new QVBoxLayout(content_);
+    list->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 24);
+    list->setSpacing(0);
+    list->addWidget(buildTopHeader());
+    if (UserApiConfigs::isAssetRecordOpened()) {
+        list->addSpacing(12);
+        list->addWidget(buildBalanceSheetCard());
+    }
+    if (presenter_->isSignedIn()) {
+        list->addSpacing(12);
+        list->addWidget(buildDebtLoanCard());
+    }
+
+    const AssetStat &stat = presenter_->stat();
+    AssetRowActions actions;
+    actions.onTap = [](const Asset &asset) {
+        openByName(QStringLiteral("AssetDetailPage"), { { QStringLiteral("id"), asset.assetId } });
+    };
+    actions.onEdit = [](const Asset &asset) {
+        openByName(QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), asset.assetId } });
+    };
+    actions.onDelete = [](const Asset &asset) {
+        openByName(QStringLiteral("AssetDetailPage"), { { QStringLiteral("id"), asset.assetId } });
+    };
+    actions.onHide = [this](const Asset &asset) { onHideAsset(asset); };
+    actions.onSort = [](const Asset &asset) {
+        openByName(QStringLiteral("AssetSortPage"), { { QStringLiteral("type"), asset.type } });
+    };
+    for (int i = 0; i < stat.itemList.size(); ++i) {
+        const AssetItem &item = stat.itemList[i];
+        if (item.isGroupHeader()) {
+            if (item.type == Asset::kTypeDebtLoan)
+                continue;
+            list->addSpacing(12);
+            list->addWidget(buildGroupHeader(i));
+        } else if (item.asset && item.visible && item.asset->type != Asset::kTypeDebtLoan) {
+            list->addWidget(new AssetItemWidget(*item.asset, actions));
+        }
+    }
+    if (stat.itemList.isEmpty()) {
+        list->addSpacing(24);
+        QLabel *hint = label(S::current().asset_close_guide(), caption);
+        hint->setWordWrap(true);
+        hint->setAlignment(Qt::AlignCenter);
+        list->addWidget(hint);
+    }
+    list->addStretch(1);
+    delete scroll_->takeWidget();
+    scroll_->setWidget(content_);
+    scroll_->verticalScrollBar()->setValue(scrollY);
+}
+
+QWidget *AssetListPage::buildTopHeader()
+{
+    const AssetStat &stat = presenter_->stat();
+    const S &s = S::current();
+    const bool converting = stat.needConvertCurrency();
+    const QString sign = baseSign();
+    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(6);
+    column->addWidget(label(s.net_assets(), caption));
+    column->addWidget(label(formatMoney(stat.getLeft(), -1, sign), [] { return money(26); }));
+    auto *halves = new QHBoxLayout;
+    halves->addWidget(headerItem(s.asset_total_amount(),
+                          converting ? s.currency_converting() : formatMoney(stat.getTotalMoney(), -1, sign),
+                          [this] {
+                              const AssetStat &st = presenter_->stat();
+                              if (!st.hasMultipleCurrency() || !st.priceMap)
+                                  return;
+                              CurrencySetDetailSheet::show(this, st.moneySet, st.priceMap);
+                          }),
+        1);
+    halves->addWidget(headerItem(s.asset_total_debt(),
+                          converting ? s.currency_converting()
+                                     : formatMoney(stat.getTotalLiability(), -1, sign),
+                          [this, converting, sign] {
+                              if (converting)
+                                  return;
+                              const AssetStat &st = presenter_->stat();
+                              const S &t = S::current();
+                              const QString message = t.title_total_debt() + QStringLiteral(": ")
+                                  + formatMoney(st.debtLeft, -1, sign) + QStringLiteral("\n")
+                                  + t.credit_card_title() + QStringLiteral(": ")
+                                  + formatMoney(st.getTotalCredit(), -1, sign);
+                              showDialogReact(this, t.asset_total_debt(), message,
+                                  { .confirmText = t.common_close(), .withCancel = false });
+                          }),
+        1);
+    column->addSpacing(8);
+    column->addLayout(halves);
+    return card;
+}
+
+QWidget *AssetListPage::buildBalanceSheetCard()
+{
+    const AssetBalanceSummary &sheet = presenter_->balanceSheet();
+    const S &s = S::current();
+    const double ratio = sheet.debtRatio();
+    auto *card = new TapCard(buildCardBg({ .cornerSize = 12 }),
+        [] { openByName(QStringLiteral("AssetTrendPage")); });
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 14, 20, 14);
+    column->setSpacing(8);
+    column->addWidget(label(s.asset_balance_sheet_title(), [] { return money(15); }));
+    const QColor level = ratio >= 0.7 ? getBillColor(0, isDarkTheme())
+        : ratio >= 0.5                ? QColor(0xF5, 0x9E, 0x0B)
+                                      : AppTheme::current().colorScheme.secondary;
+    column->addWidget(buildLinearPercentView(std::min(ratio, 1.0), level));
+    auto *line = new QHBoxLayout;
+    line->addWidget(label(QString::number(sheet.assetCount) + s.asset_summary_count_1()
+            + QStringLiteral(" | ") + QString::number(sheet.liabilityCount) + s.asset_summary_count_2(),
+        caption));
+    line->addStretch(1);
+    line->addWidget(label(s.debt_ratio() + formatMoney(ratio * 100, -1, QString(), 2, false, false)
+            + QStringLiteral("%"),
+        [] { return money(13); }));
+    column->addLayout(line);
+    return card;
+}
+
+QWidget *AssetListPage::buildDebtLoanCard()
+{
+    const AssetStat &stat = presenter_->stat();
+    const S &s = S::current();
+    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(20, 12, 20, 12);
+    const auto half = [](const QString &title, double amount, int stype) {
+        return headerItem(title, formatMoney(std::abs(amount)), [stype] {
+            if (!AccountManager::accountManager().checkLogin())
+                return;
+            openByName(QStringLiteral("DebtLoanHomePage"),
+                { { QStringLiteral("stype"), stype }, { QStringLiteral("status"), 0 } });
+        });
+    };
+    row->addWidget(half(s.title_total_debt(), stat.debtLeft, Asset::kSubTypeDebt), 1);
+    auto *divider = new QWidget;
+    divider->setFixedWidth(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, AppTheme::current().dividerColor);
+    divider->setPalette(palette);
+    row->addWidget(divider);
+    row->addSpacing(16);
+    row->addWidget(half(s.title_total_loan(), stat.loanLeft, Asset::kSubTypeLoan), 1);
+    return card;
+}
+
+QWidget *AssetListPage::buildGroupHeader(int index)
+{
+    const AssetStat &stat = presenter_->stat();
+    const AssetItem &item = stat.itemList[index];
+    const bool folded = !item.visible;
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const bool roundAll = folded;
+    auto *header = new TapCard(roundAll ? buildCardBg() : buildCardBgRoundTop(),
+        [this, index] { presenter_->toggleGroup(index); });
+    auto *line = new QHBoxLayout(header);
+    line->setContentsMargins(16, 12, 12, 12);
+    line->addWidget(label(RecordTexts::assetTypeName(item.type), [] { return money(15); }), 1);
+    const QString sum = stat.needConvertCurrency()
+        ? QString()
+        : formatMoney(stat.groupMoneyInBase(item), -1, baseSign());
+    line->addWidget(label(sum, [] { return AppTheme::current().bodyMedium; }));
+    auto *arrow = new QLabel;
+    arrow->setPixmap(Icons::icon(folded ? Icons::kChevronRight : Icons::kChevronDown,
+        AppTheme::current().hintColor)
+                         .pixmap(20, 20));
+    line->addWidget(arrow);
+    column->addWidget(header);
+
+    if (item.type == Asset::kTypeCredit && !folded) {
+        const GracePeriodEntryText entry = grace_->entryText();
+        if (entry.shown) {
+            auto *row = new CardFrame(buildCardBg({ .cornerSize = 0 }));
+            auto *l = new QHBoxLayout(row);
+            l->setContentsMargins(16, 8, 12, 8);
+            l->addWidget(label(S::current().grace_period_today(), caption));
+            l->addStretch(1);
+            QLabel *name = label(entry.name, caption);
+            name->setMaximumWidth(160);
+            l->addWidget(name);
+            l->addWidget(label(entry.days, [] { return AppTheme::current().bodyMedium; }));
+            column->addWidget(row);
+        }
+        if (stat.installMoney > 0) {
+            auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }),
+                [] { openByName(QStringLiteral("RepeatTaskTabPage"), { { QStringLiteral("index"), 0 } }); });
+            auto *l = new QHBoxLayout(row);
+            l->setContentsMargins(16, 8, 12, 8);
+            l->addWidget(label(S::current().installment_list_title(), caption));
+            l->addStretch(1);
+            l->addWidget(label(formatMoney(-stat.installMoney), [] { return AppTheme::current().bodyMedium; }));
+            column->addWidget(row);
+        }
+    }
+    return box;
+}
+
+void AssetListPage::onHideAsset(const Asset &asset)
+{
+    whenDone(showDialogReact(this, S::current().asset_hide(), S::current().asset_hide_tips()), this,
+        [this, asset](bool confirmed) {
+            if (confirmed)
+                presenter_->hideAsset(asset);
+        });
+}
+
+void AssetListPage::addAccountFlow()
+{
+    if (!AccountManager::accountManager().checkLogin())
+        return;
+    openByName(QStringLiteral("ChooseAssetTypeSheet"));
+}

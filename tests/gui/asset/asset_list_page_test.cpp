@@ -1,0 +1,158 @@
+// The accounts tab over a database of its own: rows, folding, the row menu, and the screenshots
+// of the tab in both themes and languages (written to NELVOX_SCREENSHOTS_DIR when set, as
+// docs/screenshots/assets_tab_*.png).
+
+#include "base/asset/asset_list_presenter.h"
+#include "base/database/asset_dao.h"
+#include "base/database/currency_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/intl/display_language.h"
+#include "gui/asset/asset_item_widget.h"
+#include "gui/asset/asset_list_page.h"
+#include "gui/navigation/navigator.h"
+
+#include "support/currency_fixture.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Asset account(qint64 id, int type, double money, const QString &name, int stype = 11)
+{
+    Asset asset(QStringLiteral("u100"));
+    asset.assetId = id;
+    asset.type = type;
+    asset.stype = stype;
+    asset.name = name;
+    asset.money = money;
+    asset.createtime = id;
+    return asset;
+}
+
+Asset card(qint64 id, double money, const QString &name, std::optional<double> limit,
+    std::optional<qint64> shareid = {}, const QString &payDay = QStringLiteral("12"))
+{
+    Asset asset = account(id, Asset::kTypeCredit, money, name, 22);
+    CreditInfo credit;
+    credit.statedate = 25;
+    credit.paydate2 = payDay;
+    credit.limit = limit;
+    credit.shareid = shareid;
+    asset.creditInfo = credit;
+    return asset;
+}
+
+class AssetListPageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("assets.db")), QString());
+        api.signIn();
+        api.service.on(QStringLiteral("asset/list"), [](const FakeService::Request &) {
+            return FakeService::Reply::error(503, QString());
+        });
+    }
+
+    void storeSample(bool chinese)
+    {
+        const auto n = [chinese](const char *en, const char *zh) {
+            return chinese ? QString::fromUtf8(zh) : QString::fromUtf8(en);
+        };
+        Asset notCounted = account(4, Asset::kTypeInvest, 5200, n("Fund", "基金"));
+        notCounted.incount = 0;
+        Asset debt = account(6, Asset::kTypeDebtLoan, -2000, n("Alice", "张三"), Asset::kSubTypeDebt);
+        Asset loan = account(7, Asset::kTypeDebtLoan, 800, n("Bob", "李四"), Asset::kSubTypeLoan);
+        CurrencyDao(db.get()).saveAll(
+            QList<Currency> { currency_fixture::currency(QStringLiteral("CNY"), 1) });
+        AssetDao(db.get()).saveAll(QList<Asset> { account(1, Asset::kTypeMoney, 1000, n("Wallet", "钱包")),
+            account(2, Asset::kTypeMoney, 15230.5, n("Savings", "储蓄卡")),
+            card(3, -2500, n("Travel card", "旅行信用卡"), 10000),
+            card(5, -12000, n("Daily card", "日常信用卡"), 10000, {}, QStringLiteral("20d")),
+            card(8, -300, n("Shared card", "副卡"), std::nullopt, 3), notCounted, debt, loan });
+    }
+
+    AssetListPage *open()
+    {
+        auto *page = new AssetListPage(db.get());
+        nav->push(page);
+        spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); });
+        return page;
+    }
+
+    static QList<AssetItemWidget *> rows(AssetListPage *page)
+    {
+        return page->listContent()->findChildren<AssetItemWidget *>();
+    }
+
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(AssetListPageTest, ShowsTheStoredAccountsFoldsGroupsAndOffersTheRowMenu)
+{
+    FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
+    storeSample(false);
+    AssetListPage *page = open();
+    ASSERT_EQ(rows(page).size(), 6); // debts and loans are in their card, not in rows
+    EXPECT_EQ(rows(page).front()->menuTexts(),
+        (QStringList { QStringLiteral("Edit"), QStringLiteral("Delete"), QStringLiteral("Hide"),
+            QStringLiteral("Sort") }));
+
+    page->presenter()->toggleGroup(0); // the card group
+    EXPECT_EQ(rows(page).size(), 3);
+
+    // A row of a picker (no hide, no sort) has no menu.
+    AssetRowActions pickerRow;
+    pickerRow.onEdit = [](const Asset &) { };
+    AssetItemWidget plain(account(9, 1, 1, QStringLiteral("x")), pickerRow);
+    EXPECT_TRUE(plain.menuTexts().isEmpty());
+}
+
+TEST_F(AssetListPageTest, SignedOutTheTabShowsTheEmptyHint)
+{
+    storeSample(false);
+    api.signOut();
+    AssetListPage *page = open();
+    EXPECT_TRUE(rows(page).isEmpty());
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 0);
+}
+
+TEST_F(AssetListPageTest, Screenshots)
+{
+    FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
+    const QString outDir = qEnvironmentVariable("NELVOX_SCREENSHOTS_DIR");
+    for (const bool chinese : { false, true }) {
+        storeSample(chinese);
+        for (const bool dark : { false, true }) {
+            languageProvider().set(DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
+            AppTheme::instance().apply(AppTheme::build(dark));
+            AssetListPage *page = open();
+            nav->resize(520, 900);
+            spinFor(50);
+            const QImage image = renderWidget(page, 1.0);
+            EXPECT_FALSE(image.isNull());
+            if (!outDir.isEmpty()) {
+                const QString name = QStringLiteral("assets_tab_%1_%2.png")
+                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                             chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+                EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
+            }
+            nav->pop();
+            flushDeletes();
+        }
+    }
+}
+
+} // namespace
