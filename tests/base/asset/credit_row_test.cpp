@@ -1,6 +1,7 @@
 #include "base/asset/asset_balance_summary.h"
 #include "base/asset/asset_stat.h"
 #include "base/asset/credit_row.h"
+#include "base/intl/display_language.h"
 
 #include "asset_fixture.h"
 #include "support/fake_clock.h"
@@ -61,6 +62,7 @@ TEST(CreditRowTest, SharedCardUsesTheMainCardsLimit)
 TEST(CreditRowTest, RepaymentReminderByDaysLeft)
 {
     TempSettings settings;
+    languageProvider().set(QLocale(QLocale::English));
     FakeClock clock(localMs(2024, 3, 10));
     struct Case
     {
