@@ -8,7 +8,8 @@
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/nx_label_widget.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/view_helpers.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/linear_percent_view.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 

@@ -17,7 +17,9 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/view_helpers.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/linear_percent_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -107,7 +109,7 @@ AssetListPage::AssetListPage(Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new AssetListPresenter(db, signedInUser(), this))
     , grace_(new GracePeriodPresenter(db, signedInUser().value_or(QString()), this))
-    , bar_(AppTheme::buildAppBar(QString()))
+    , bar_(NXAppBar::build(QString()))
     , scroll_(new QScrollArea(this))
 {
     QList<QWidget *> actions;

@@ -132,7 +132,9 @@ TEST_F(AssetListPageTest, SignedOutTheTabShowsTheEmptyHint)
 TEST_F(AssetListPageTest, Screenshots)
 {
     FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
-    const QString outDir = qEnvironmentVariable("NELVOX_SCREENSHOTS_DIR");
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString outDir = screenshotDir(temp.path());
     for (const bool chinese : { false, true }) {
         storeSample(chinese);
         for (const bool dark : { false, true }) {
@@ -143,12 +145,10 @@ TEST_F(AssetListPageTest, Screenshots)
             spinFor(50);
             const QImage image = renderWidget(page, 1.0);
             EXPECT_FALSE(image.isNull());
-            if (!outDir.isEmpty()) {
-                const QString name = QStringLiteral("assets_tab_%1_%2.png")
-                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                             chinese ? QStringLiteral("zh") : QStringLiteral("en"));
-                EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
-            }
+            const QString name = QStringLiteral("assets_tab_%1_%2.png")
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                         chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+            EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
             nav->pop();
             flushDeletes();
         }
