@@ -1,6 +1,7 @@
 #include "base/database/database.h"
 
 #include "base/database/db_error.h"
+#include "base/utils/handled_errors.h"
 
 #include <QFile>
 
@@ -256,4 +257,38 @@ void Database::schemaChanged()
 std::string Database::nextSavepointName()
 {
     return "nx_sp_" + std::to_string(++savepointCounter_);
+}
+
+void Database::afterCommit(std::function<void()> action)
+{
+    if (!action)
+        return;
+    if (!inTransaction()) {
+        afterCommit_.push_back(std::move(action));
+        runCommittedActions();
+        return;
+    }
+    afterCommit_.push_back(std::move(action));
+}
+
+void Database::dropActionsFrom(size_t count)
+{
+    if (count < afterCommit_.size())
+        afterCommit_.resize(count);
+}
+
+void Database::runCommittedActions()
+{
+    // Taken out first: an action may write (and queue) again.
+    std::vector<std::function<void()>> actions;
+    actions.swap(afterCommit_);
+    for (const auto &action : actions) {
+        try {
+            action();
+        } catch (const std::exception &e) {
+            HandledErrors::report(QStringLiteral("after commit: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            HandledErrors::report(QStringLiteral("after commit: unknown error"));
+        }
+    }
 }

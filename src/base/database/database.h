@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,8 +88,20 @@ public:
     // A fresh savepoint name, unique on this connection.
     std::string nextSavepointName();
 
+    // Runs `action` once the work written so far is committed: at once when no transaction is
+    // open, else right after the outermost `Transaction` guard commits. Work that is rolled back
+    // takes its actions with it (a savepoint's rollback drops those queued inside it). So what
+    // announces a change (an event) never runs for a change that was not kept, also when the
+    // writer runs inside a caller's larger transaction. Actions run in the order queued; one
+    // that throws is reported as a handled error and the others still run.
+    void afterCommit(std::function<void()> action);
+
 private:
     friend class Statement;
+    friend class Transaction;
+    size_t pendingActionCount() const { return afterCommit_.size(); }
+    void dropActionsFrom(size_t count);
+    void runCommittedActions();
     void recycle(std::string sql, sqlite3_stmt *stmt) noexcept;
     [[noreturn]] void fail(const std::string &what, std::string_view sql = {}) const;
 
@@ -99,4 +112,5 @@ private:
     std::unordered_map<std::string, sqlite3_stmt *> statementCache_;
     std::map<std::string, Columns> columnCache_;
     quint64 savepointCounter_ = 0;
+    std::vector<std::function<void()>> afterCommit_;
 };

@@ -7,6 +7,7 @@
 
 Transaction::Transaction(Database &db, Mode mode)
     : db_(db)
+    , actionMark_(db.pendingActionCount())
 {
     if (db_.inTransaction()) {
         savepoint_ = db_.nextSavepointName();
@@ -42,11 +43,14 @@ void Transaction::commit()
 {
     if (!active_)
         throw DbError("commit of a transaction that is no longer open");
-    if (isSavepoint())
+    if (isSavepoint()) {
         db_.exec("RELEASE " + savepoint_);
-    else
-        db_.exec("COMMIT");
+        active_ = false;
+        return;
+    }
+    db_.exec("COMMIT");
     active_ = false;
+    db_.runCommittedActions();
 }
 
 void Transaction::rollback()
@@ -54,6 +58,8 @@ void Transaction::rollback()
     if (!active_)
         return;
     active_ = false;
+    // An outermost rollback drops every queued action; a savepoint's, those queued inside it.
+    db_.dropActionsFrom(isSavepoint() && db_.inTransaction() ? actionMark_ : 0);
     // SQLite ends a transaction by itself on some errors (a full disk, an I/O error); then there
     // is nothing left to undo and ROLLBACK would only fail.
     if (!db_.inTransaction())

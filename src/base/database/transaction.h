@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class Database;
@@ -13,6 +14,9 @@ class Database;
 //     Transaction tx(db);
 //     ... statements ...
 //     tx.commit();           // leaving the scope without it (an exception) rolls back
+//
+// Actions queued with Database::afterCommit while a guard is open run after the outermost guard
+// commits; a rollback drops those queued inside the work it undoes.
 class Transaction
 {
 public:
@@ -35,5 +39,7 @@ public:
 private:
     Database &db_;
     std::string savepoint_;
+    // The number of after-commit actions queued before this guard began.
+    size_t actionMark_ = 0;
     bool active_ = false;
 };

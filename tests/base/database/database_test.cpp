@@ -1,13 +1,16 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/transaction.h"
+#include "support/qt_printers.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -187,6 +190,66 @@ TEST_F(DatabaseTest, NestedGuardsBecomeSavepoints)
         inner.commit();
     }
     EXPECT_EQ(rowCount(), 2);
+}
+
+// What announces a change runs only once the change is kept: after the outermost commit, never
+// for work that was rolled back, also when the writer ran inside a caller's transaction.
+TEST_F(DatabaseTest, AfterCommitActionsRunOnlyForKeptWork)
+{
+    QStringList ran;
+    const auto note = [&ran](const QString &name) { return [&ran, name] { ran << name; }; };
+
+    db_->afterCommit(note("outside"));
+    EXPECT_EQ(ran, QStringList { "outside" });
+
+    ran.clear();
+    {
+        Transaction outer(*db_);
+        db_->afterCommit(note("outer"));
+        {
+            Transaction kept(*db_);
+            db_->afterCommit(note("kept savepoint"));
+            kept.commit();
+        }
+        {
+            Transaction undone(*db_);
+            db_->afterCommit(note("undone savepoint"));
+        }
+        db_->afterCommit(note("after the savepoints"));
+        EXPECT_TRUE(ran.isEmpty());
+        outer.commit();
+    }
+    EXPECT_EQ(ran, (QStringList { "outer", "kept savepoint", "after the savepoints" }));
+
+    ran.clear();
+    {
+        Transaction outer(*db_);
+        Transaction inner(*db_);
+        db_->afterCommit(note("rolled back"));
+        inner.commit();
+    }
+    db_->afterCommit(note("next"));
+    EXPECT_EQ(ran, QStringList { "next" });
+
+    // A failed commit keeps nothing, and an action that throws does not stop the next one.
+    ran.clear();
+    try {
+        Transaction tx(*db_);
+        db_->afterCommit(note("never"));
+        db_->execute("INSERT INTO t (id, money) VALUES (1, NULL)");
+        tx.commit();
+    } catch (const DbError &) { }
+    {
+        Transaction tx(*db_);
+        db_->afterCommit([] { throw std::runtime_error("listener failed"); });
+        db_->afterCommit([&] {
+            db_->execute("INSERT INTO t (id, money) VALUES (7, 7)");
+            ran << "wrote";
+        });
+        tx.commit();
+    }
+    EXPECT_EQ(ran, QStringList { "wrote" });
+    EXPECT_EQ(rowCount(), 1);
 }
 
 TEST_F(DatabaseTest, CommittedWorkIsSeenByAnotherConnection)
