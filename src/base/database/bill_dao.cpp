@@ -389,8 +389,10 @@ QList<Bill> BillDao::listByTag(
 QList<Bill> BillDao::listByAsset(
     const QString &userId, qint64 assetId, qint64 startTimeInSec, qint64 endTimeInSec)
 {
+    // "+userid" keeps the planner off the user's index (every bill of a single-user file): the
+    // three link indexes read only this account's bills.
     std::vector<std::string> conditions
-        = { "userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?" };
+        = { "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?" };
     SqlArgs args = { userId, assetId, assetId, assetId, Bill::kStatusDeleted };
     if (startTimeInSec >= 0) {
         conditions.emplace_back("time>=?");
@@ -506,6 +508,28 @@ bool BillDao::deleteBaoxiaoEdBills(const QString &userId, const QList<Bill> &bil
     if (!doomed.empty())
         deleteByIds(doomed);
     return true;
+}
+
+BillDao::AssetUnlinkCount BillDao::unlinkAsset(const QString &userId, qint64 assetId)
+{
+    Database &db = database();
+    Transaction tx(db);
+    AssetUnlinkCount count;
+    // Each OR term starts with an indexed link column, so only the account's bills are read;
+    // "+userid" keeps the planner off the user's index, which holds every bill of the file.
+    count.deleted = db.execute("DELETE FROM user_bill WHERE +userid=? AND status!=?"
+                               " AND ((assetid=? AND type IN (4, 6, 7, 9))"
+                               " OR (fromid=? AND type IN (2, 3, 10, 11))"
+                               " OR (targetid=? AND type IN (2, 3)))",
+        { userId, Bill::kStatusDeleted, assetId, assetId, assetId });
+    for (const char *link : { "assetid", "fromid", "targetid" }) {
+        const std::string name = column(link);
+        count.linksCleared += db.execute(
+            "UPDATE user_bill SET " + name + "=-1 WHERE " + name + "=? AND +userid=? AND status!=?",
+            { assetId, userId, Bill::kStatusDeleted });
+    }
+    tx.commit();
+    return count;
 }
 
 void BillDao::saveAll(const QList<Bill> &bills)

@@ -150,6 +150,20 @@ public:
     // Deletes the user's reimbursement records of these bills, in one transaction.
     bool deleteBaoxiaoEdBills(const QString &userId, const QList<Bill> &bills);
 
+    // What unlinkAsset did.
+    struct AssetUnlinkCount
+    {
+        int deleted = 0; // bills that existed only through the account
+        int linksCleared = 0; // links of the bills that keep living without it
+    };
+    // After an account was deleted: of the user's bills not deleted here (status other than 0)
+    // that name the account, those that cannot exist without it are deleted (the debt bills of
+    // types 4, 6, 7 and 9 on it as the debt account, the interest bills of types 10 and 11 on it
+    // as the debt account, the transfers and repayments from or to it); in every other bill each
+    // link to it (assetid, fromid, targetid) becomes -1. Rows go and change as they are: nothing
+    // is marked for push, no balance changes. One transaction (a savepoint inside the caller's).
+    AssetUnlinkCount unlinkAsset(const QString &userId, qint64 assetId);
+
     // Stores bills made by the server (insert or replace by id) with their categories (the
     // first bill's category of each id), all in one transaction.
     void saveAll(const QList<Bill> &bills);

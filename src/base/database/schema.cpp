@@ -327,6 +327,14 @@ const std::vector<IndexDef> &Schema::indexes()
             "CREATE INDEX IF NOT EXISTS idx_user_bill_cate_time ON user_bill(cateid, time)" },
         { "idx_user_bill_pack",
             "CREATE INDEX IF NOT EXISTS idx_user_bill_pack ON user_bill(packid)" },
+        // The bills of one account (its detail list, deleting the account): one index per link
+        // column, so "assetid=? OR fromid=? OR targetid=?" reads only that account's bills.
+        { "idx_user_bill_asset",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_asset ON user_bill(assetid)" },
+        { "idx_user_bill_from",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_from ON user_bill(fromid)" },
+        { "idx_user_bill_target",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_target ON user_bill(targetid)" },
         // Only the few bills waiting to be pushed are in this index; it holds every column
         // that counting them looks at, so the count never reads the table.
         { "idx_user_bill_unsync",

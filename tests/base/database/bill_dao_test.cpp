@@ -333,6 +333,66 @@ TEST_F(BillDaoTest, UndoingReimbursementsDeletesTheirRecords)
     EXPECT_TRUE(dao.deleteBaoxiaoEdBills(kUser, {}));
 }
 
+// Deleting account 7: bills that exist only through it go, the others lose their links to it;
+// bills deleted here, other users' bills and other accounts' bills stay as they are.
+TEST_F(BillDaoTest, UnlinkingADeletedAccountDeletesOrUnlinksItsBills)
+{
+    struct Case
+    {
+        const char *name;
+        int type;
+        qint64 assetid, fromid, targetid;
+        bool deleted;
+        qint64 assetAfter, fromAfter, targetAfter;
+        int status = Bill::kStatusSynced;
+        const char *user = "u1";
+    };
+    const Case cases[] = {
+        { "borrowing on it", 6, 7, -1, 3, true, 0, 0, 0 },
+        { "repayment of it", 9, 7, 3, -1, true, 0, 0, 0 },
+        { "receipt into it as money account", 4, 3, -1, 7, false, 3, -1, -1 },
+        { "interest of it", 10, 3, 7, -1, true, 0, 0, 0 },
+        { "interest received into it", 11, 7, 8, -1, false, -1, 8, -1 },
+        { "transfer out of it", 2, -1, 7, 3, true, 0, 0, 0 },
+        { "repayment into it", 3, -1, 3, 7, true, 0, 0, 0 },
+        { "expense", 0, 7, -1, -1, false, -1, -1, -1 },
+        { "reimbursed into itself", 5, 7, -1, 7, false, -1, -1, -1 },
+        { "refund", 20, 7, -1, -1, false, -1, -1, -1 },
+        { "deleted here", 2, -1, 7, 3, false, -1, 7, 3, Bill::kStatusDeleted },
+        { "of another user", 2, -1, 7, 3, false, -1, 7, 3, Bill::kStatusSynced, "u2" },
+        { "of another account", 0, 3, -1, -1, false, 3, -1, -1 },
+    };
+    QList<Bill> bills;
+    qint64 id = 1;
+    for (const Case &c : cases) {
+        Bill b = bill(id++, 100, c.type);
+        b.assetid = c.assetid;
+        b.fromid = c.fromid;
+        b.targetid = c.targetid;
+        b.status = c.status;
+        b.userid = QString::fromUtf8(c.user);
+        bills << b;
+    }
+    BillDao dao(dbp());
+    dao.saveAll(bills);
+
+    const BillDao::AssetUnlinkCount count = dao.unlinkAsset(kUser, 7);
+    EXPECT_EQ(count.deleted, 5);
+    EXPECT_EQ(count.linksCleared, 6);
+    id = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Bill> after = dao.findById(id++);
+        ASSERT_EQ(!after, c.deleted);
+        if (!after)
+            continue;
+        EXPECT_EQ(after->assetid, c.assetAfter);
+        EXPECT_EQ(after->fromid, c.fromAfter);
+        EXPECT_EQ(after->targetid, c.targetAfter);
+        EXPECT_EQ(after->status, c.status);
+    }
+}
+
 TEST_F(BillDaoTest, ServerBillsAreStoredWithTheirCategoriesWholeOrNotAtAll)
 {
     failInsertsWhen("category", "NEW.name='Broken'");

@@ -68,6 +68,20 @@ TEST(QueryPlan, BillQueriesUseIndexes)
         { "purge of wrongly deleted imports", { "userid=?", "status>?", "packid>0" }, false, "",
             false },
         { "one bill", { "id=?" }, false, "", false },
+        { "bills of an account",
+            { "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?" }, true,
+            "idx_user_bill_asset", false },
+        { "bills deleted with their account",
+            { "+userid=?", "status!=?",
+                "(assetid=? AND type IN (4, 6, 7, 9)) OR (fromid=? AND type IN (2, 3, 10, 11))"
+                " OR (targetid=? AND type IN (2, 3))" },
+            false, "idx_user_bill_target", false },
+        { "bills unlinked from a deleted account (assetid)",
+            { "assetid=?", "+userid=?", "status!=?" }, false, "idx_user_bill_asset", false },
+        { "bills unlinked from a deleted account (fromid)", { "fromid=?", "+userid=?", "status!=?" },
+            false, "idx_user_bill_from", false },
+        { "bills unlinked from a deleted account (targetid)",
+            { "targetid=?", "+userid=?", "status!=?" }, false, "idx_user_bill_target", false },
     };
     for (const PlanCase &c : cases) {
         SCOPED_TRACE(c.name);
