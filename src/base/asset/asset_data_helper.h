@@ -1,0 +1,129 @@
+#pragma once
+
+#include "base/database/bill_dao.h"
+
+#include <QString>
+
+class Asset;
+class AssetCache;
+class Bill;
+class CurrencyExtra;
+class Database;
+
+// The balance rules: keeps the balances of the stored accounts in step with the bills that move
+// money in and out of them until the next account list from the server replaces them.
+//
+// - Deleting a bill (`deleteSingleBill`) undoes its effect on its accounts and, for an expense
+//   with refunds or reimbursement records, deletes those sub-bills and undoes theirs; deleting a
+//   refund or reimbursement record takes it out of its source bill.
+// - The transfer amounts (`get_transfer_from_asset_money`, `get_transfer_target_asset_money`)
+//   and the amount of a sub-bill in its account's currency (`getAssetMoneyFromSubBill`), which
+//   the bill editor and the refund and reimbursement pages apply with the same rules.
+// - The debt rules (`handleDebtAboutAssetData`, `handleDebtCurrentAssetData`,
+//   `handleDebtBillDesc`) of the pages that add to, repay and collect debts and loans.
+// - Deleting an account with its bills (`deleteAsset`).
+//
+// Effects by bill type (amounts in the account's own terms; "out" and "in" are the transfer
+// amounts):
+//
+//   0, 10 expense, interest paid     assetid - money
+//   1, 11 income, interest received  assetid + money
+//   5 reimbursable expense           assetid - money; reimbursed in the first form into
+//                                    targetid: + getBaoXiaoedMoneyCompat (applied by the server)
+//   2, 3 transfer, repayment         fromid - out, targetid + in
+//   4 receipt on a loan              assetid (the loan) - money, targetid + money
+//   6 borrowing                      assetid (the debt) - money, targetid + money
+//   7 lending                        assetid (the loan) + money, fromid - money
+//   9 repayment of a debt            assetid (the debt) + money, fromid - money
+//   20, 21 refund, reimbursement     assetid + the amount in the account's currency
+//
+// Every routine that writes runs in one transaction (a savepoint inside the caller's, so a
+// caller can enclose it with its own writes), reads each account when it first touches it and
+// stores it once (AssetCache), and announces after the commit: "asset.detail_change_single" for
+// each stored account in the order stored, then "asset.refresh_local". A database error stores
+// and announces nothing and reaches the caller (DbError).
+class AssetDataHelper
+{
+public:
+    // `db` null: the application's database.
+    explicit AssetDataHelper(Database *db = nullptr);
+
+    // -- Deleting bills ------------------------------------------------------------------------
+
+    // Undoes the effect of a bill the caller has just deleted (stored with status 0, in the
+    // caller's transaction or before): by its type, as in the table above, plus its sub-bills
+    // for an expense or reimbursable expense, or its source's links for a refund or
+    // reimbursement record. `signedInUserId` is empty while nobody is signed in (no user or no
+    // token): then nothing changes and nothing is announced. "asset.refresh_local" follows
+    // every deletion by a signed-in user, also one that changed no account.
+    void deleteSingleBill(const Bill &bill, const QString &signedInUserId);
+
+    // Deletes one refund or reimbursement record of a source that is being deleted, and takes
+    // its amount (in its account's currency) out of its account in `cache` (the caller stores
+    // the cache). `amount` is what the source lists for it; the stored sub-bill's own amount is
+    // what is taken. A sub-bill already deleted here (status 0) had its effect undone then: its
+    // row goes, its account is left alone. False when no bill has that id.
+    bool handleDeleteSingleSubBillByDeleteSource(
+        AssetCache &cache, qint64 subBillId, double amount);
+
+    // The source of a refund ("refundsid") or reimbursement record ("bxsid"); -1 for any other
+    // bill.
+    static qint64 getSourceBillIdFromSubBill(const Bill &bill);
+
+    // -- Amounts -------------------------------------------------------------------------------
+
+    // What a transfer or repayment takes from its source account: money plus a fee (`fee` > 0),
+    // else money.
+    static double get_transfer_from_asset_money(double money, double fee);
+    // What it adds to its target account: the currency record's target value whenever the bill
+    // has one; else money plus the coupon (`fee` < 0) in full, else money.
+    static double get_transfer_target_asset_money(
+        const CurrencyExtra *record, double money, double fee);
+    // The amount of a refund or reimbursement record in the currency of the account that holds
+    // it (`assetCurrency`; null or empty: the base currency): the record's target value when
+    // the bill was entered in another currency than the account's, the record names a target
+    // currency and its target value is above 0; else the bill's money.
+    static double getAssetMoneyFromSubBill(
+        const QString &assetCurrency, double money, const CurrencyExtra *record);
+    // The same for a sub-bill held by `asset`.
+    static double getAssetMoneyFromSubBill(const Asset &asset, const Bill &subBill);
+
+    // -- Debts and loans -----------------------------------------------------------------------
+
+    // Applies a debt bill (type 4, 6, 7 or 9) to its money account in `cache` (the caller
+    // stores it). Types 4 and 9: the account gains (4) or loses (9) money + interest. Types 6
+    // and 7 (new or edited): the old money account gives back the old amount and the money
+    // account takes the new one (one account when both ids are the same). Ids below 1 name no
+    // account; a new bill passes -1 and an old amount of 0. Other types change nothing.
+    static void handleDebtAboutAssetData(AssetCache &cache, int type, double money, double interest,
+        qint64 moneyAssetId, qint64 oldMoneyAssetId, double oldMoney);
+    // Applies a debt bill to its debt or loan account in memory (the caller stores it): a
+    // repayment of a debt (9) raises the balance and the repaid total by money; a receipt on a
+    // loan (4) lowers the balance by money and raises the received total by its size; a
+    // borrowing (6) or lending (7), new or edited, moves the principal by the difference to the
+    // old amount and sets the balance to principal + repaid (debt) or principal - received
+    // (loan). An account without loan record or principal moves its balance by the difference
+    // alone. Nothing for a null account or another type.
+    static void handleDebtCurrentAssetData(int type, double money, Asset *account, double oldMoney);
+    // The description of a debt bill when both accounts are given: "debt->money account" for
+    // types 4 and 6, "money account->debt" for 7 and 9, the money account's name for 10 and 11.
+    static void handleDebtBillDesc(Bill &bill, const Asset *debtAccount, const Asset *moneyAccount);
+
+    // -- Accounts ------------------------------------------------------------------------------
+
+    // After the server deleted an account: deletes its row and its bills that exist only
+    // through it (its transfers and repayments, its debt and interest bills) and unlinks it
+    // from the others (BillDao::unlinkAsset). No balance changes, not even the other side of a
+    // deleted transfer, and nothing is marked for push or announced. One transaction.
+    BillDao::AssetUnlinkCount deleteAsset(const QString &userId, qint64 assetId);
+
+private:
+    void handleDeleteBillAsset(AssetCache &cache, const Bill &bill);
+    static void handleDeleteBillTransfer(AssetCache &cache, const Bill &bill);
+    static void handleDeleteBillZhaiwuShouHuanKuan(AssetCache &cache, const Bill &bill);
+    static void handleDeleteBillDebtLoan(AssetCache &cache, const Bill &bill);
+    void handleDeleteSubBillsByDeleteSource(AssetCache &cache, const Bill &bill);
+    void handleDeleteSourceByDeleteSubBill(const Bill &bill);
+
+    Database *db_;
+};

@@ -1,0 +1,336 @@
+#include "base/asset/asset_cache.h"
+#include "base/asset/asset_data_helper.h"
+#include "base/database/db_error.h"
+
+#include "support/balance_fixture.h"
+#include "support/ledger_check.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace balance;
+
+namespace {
+
+// One deletion: the accounts before, the deleted bill, the balances after (every account of
+// the case), and the accounts announced, in order.
+struct DeletionCase
+{
+    const char *name;
+    std::vector<Asset> accounts;
+    Bill bill;
+    std::map<qint64, double> after;
+    QList<qint64> announced;
+    QString signedIn = kUser;
+};
+
+Bill firstForm(Bill b, qint64 receiving, double reimbursed = -1)
+{
+    extraOf(b).extra->baoxiaoed = 1;
+    b.extra->baoxiaov = reimbursed;
+    b.targetid = receiving;
+    return b;
+}
+
+} // namespace
+
+// Deleting a bill gives back what it moved, by its type; a missing account is skipped.
+TEST_F(BalanceTest, DeletingABillUndoesItsEffectByType)
+{
+    const DeletionCase cases[] = {
+        { "expense", { account(1, 100) }, onAccount(10, 0, 30, 1), { { 1, 130 } }, { 1 } },
+        { "income", { account(1, 100) }, onAccount(10, 1, 30, 1), { { 1, 70 } }, { 1 } },
+        { "interest paid", { account(1, 100) }, onAccount(10, 10, 5, 1), { { 1, 105 } }, { 1 } },
+        { "interest received", { account(1, 100) }, onAccount(10, 11, 5, 1), { { 1, 95 } }, { 1 } },
+        { "expense on a missing account", { account(1, 100) }, onAccount(10, 0, 30, 9),
+            { { 1, 100 } }, {} },
+        { "transfer with a fee", { account(1, 0), account(2, 0) }, transfer(10, 100, 1, 2, 2),
+            { { 1, 102 }, { 2, -100 } }, { 1, 2 } },
+        { "transfer with a coupon", { account(1, 0), account(2, 0) }, transfer(10, 100, 1, 2, -2),
+            { { 1, 100 }, { 2, -102 } }, { 1, 2 } },
+        { "transfer into another currency", { account(1, 0), account(2, 0, QStringLiteral("USD")) },
+            withCurr(transfer(10, 100, 1, 2), curr("CNY", 100, "USD", 700)),
+            { { 1, 100 }, { 2, -700 } }, { 1, 2 } },
+        { "transfer with a currency record of target value 0", { account(1, 0), account(2, 0) },
+            withCurr(transfer(10, 100, 1, 2), curr("CNY", 100, "CNY", 0)), { { 1, 100 }, { 2, 0 } },
+            { 1, 2 } },
+        { "transfer whose source is gone", { account(2, 0) }, transfer(10, 100, 1, 2), { { 2, 0 } },
+            {} },
+        { "transfer whose target is gone", { account(1, 0) }, transfer(10, 100, 1, 2),
+            { { 1, 100 } }, { 1 } },
+        { "repayment of a card", { account(1, 0), card(2, -500) },
+            transfer(10, 200, 1, 2, 0, Bill::kTypeCreditRepay), { { 1, 200 }, { 2, -700 } },
+            { 1, 2 } },
+        { "reimbursable expense", { account(1, 100) }, onAccount(10, 5, 30, 1), { { 1, 130 } },
+            { 1 } },
+        { "reimbursed into its own account", { account(1, 100) },
+            firstForm(onAccount(10, 5, 30, 1), 1), { { 1, 100 } }, { 1 } },
+        { "reimbursed in part into its own account", { account(1, 100) },
+            firstForm(onAccount(10, 5, 30, 1), 1, 20), { { 1, 110 } }, { 1 } },
+        { "reimbursed into another account", { account(1, 100), account(2, 100) },
+            firstForm(onAccount(10, 5, 30, 1), 2), { { 1, 130 }, { 2, 70 } }, { 2, 1 } },
+        { "reimbursed in part into another account", { account(1, 100), account(2, 100) },
+            firstForm(onAccount(10, 5, 30, 1), 2, 20), { { 1, 130 }, { 2, 80 } }, { 2, 1 } },
+        { "reimbursed expense whose own account is gone", { account(2, 100) },
+            firstForm(onAccount(10, 5, 30, 1), 2), { { 2, 70 } }, { 2 } },
+        { "reimbursed into a missing account", { account(1, 100) },
+            firstForm(onAccount(10, 5, 30, 1), 2), { { 1, 130 } }, { 1 } },
+        { "refund in the account's currency", { account(1, 100, QStringLiteral("USD")) },
+            withCurr(subBill(10, 20, 50, 1, 99), curr("CNY", 50, "USD", 7)), { { 1, 93 } }, { 1 } },
+        { "reimbursement record", { account(1, 100) }, subBill(10, 21, 50, 1, 99), { { 1, 50 } },
+            { 1 } },
+        { "repayment of a debt", { debtLoan(1, -1000, 200), account(2, 0) },
+            debtBill(10, 9, 200, 1, 2), { { 1, -1000 }, { 2, 200 } }, { 1, 2 } },
+        { "receipt on a loan", { debtLoan(1, 1000, 300, true), account(2, 0) },
+            debtBill(10, 4, 100, 1, 2), { { 1, 800 }, { 2, -100 } }, { 1, 2 } },
+        { "borrowing", { debtLoan(1, -500, 0), account(2, 500) }, debtBill(10, 6, 200, 1, 2),
+            { { 1, -300 }, { 2, 300 } }, { 1, 2 } },
+        { "lending", { debtLoan(1, 500, 0, true), account(2, 0) }, debtBill(10, 7, 200, 1, 2),
+            { { 1, 300 }, { 2, 200 } }, { 1, 2 } },
+        { "borrowing whose money account is gone", { debtLoan(1, -500, 0) },
+            debtBill(10, 6, 200, 1, 2), { { 1, -300 } }, { 1 } },
+        { "repayment whose debt is gone", { account(2, 0) }, debtBill(10, 9, 200, 1, 2),
+            { { 2, 200 } }, { 2 } },
+        { "signed out", { account(1, 100) }, onAccount(10, 0, 30, 1), { { 1, 100 } }, {},
+            QString() },
+    };
+    for (const DeletionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_asset; DELETE FROM user_bill;");
+        for (const Asset &a : c.accounts)
+            AssetDao(dbp()).insertOrReplace(a);
+        store({ c.bill });
+        events.clear();
+
+        deleteBill(c.bill, c.signedIn);
+
+        for (const auto &[id, money] : c.after)
+            EXPECT_DOUBLE_EQ(balanceOf(id), money) << "account " << id;
+        EXPECT_EQ(announcedIds(events), c.announced);
+        EXPECT_EQ(events.count(kEventAssetRefreshLocal), c.signedIn.isEmpty() ? 0 : 1);
+        if (!c.signedIn.isEmpty()) {
+            EXPECT_EQ(events.names().last(), kEventAssetRefreshLocal);
+        }
+    }
+}
+
+// The repaid total of a debt goes back with a deleted repayment, but never below 0.
+TEST_F(BalanceTest, DeletingARepaymentRestoresTheRepaidTotal)
+{
+    store({ debtLoan(1, -1000, 200), debtLoan(2, -1000, 0) });
+    deleteBill(debtBill(10, 9, 200, 1, -1));
+    deleteBill(debtBill(11, 9, 200, 2, -1));
+    EXPECT_DOUBLE_EQ(*storedAccount(1)->loanInfo->totalpay, 0);
+    EXPECT_DOUBLE_EQ(storedAccount(1)->money, -1000);
+    EXPECT_DOUBLE_EQ(*storedAccount(2)->loanInfo->totalpay, 0);
+
+    store({ debtLoan(3, -500, 0) });
+    deleteBill(debtBill(12, 6, 200, 3, -1));
+    EXPECT_DOUBLE_EQ(*storedAccount(3)->loanInfo->money, -300);
+}
+
+// An expense of 100 on A with refunds of 30 (into A) and 20 (into B) and a reimbursement of 50
+// (into B): deleting it deletes the three sub-bills and moves each account once.
+TEST_F(BalanceTest, DeletingASourceDeletesItsSubBillsAndStoresEachAccountOnce)
+{
+    Bill source = onAccount(1, 5, 100, 100);
+    extraOf(source).extra->rfds = BillAmountList { { 2, 30 }, { 3, 20 } };
+    source.extra->bxs = BillAmountList { { 4, 50 } };
+    store({ account(100, 1000), account(200, 1000) });
+    store({ source, subBill(2, 20, 30, 100, 1), subBill(3, 20, 20, 200, 1),
+        subBill(4, 21, 50, 200, 1) });
+    LedgerCheck ledger(db());
+    ledger.openAccount(account(100, 1000 + 100 - 30));
+    ledger.openAccount(account(200, 1000 - 20 - 50));
+    ASSERT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+    events.clear();
+
+    deleteBill(source);
+
+    EXPECT_DOUBLE_EQ(balanceOf(100), 1070);
+    EXPECT_DOUBLE_EQ(balanceOf(200), 930);
+    EXPECT_FALSE(storedBill(2));
+    EXPECT_FALSE(storedBill(3));
+    EXPECT_FALSE(storedBill(4));
+    EXPECT_EQ(announcedIds(events), (QList<qint64> { 100, 200 }));
+    EXPECT_EQ(events.names().last(), kEventAssetRefreshLocal);
+    EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+}
+
+// Deleting a sub-bill takes it out of its source: from `rfds` or `bxs` (absent once empty), or
+// the old-style refund for a refund only. The source keeps its sync status.
+TEST_F(BalanceTest, DeletingASubBillRepairsItsSource)
+{
+    Bill source = onAccount(1, 0, 100, 100);
+    extraOf(source).extra->rfds = BillAmountList { { 2, 30 }, { 3, 20 } };
+    source.extra->bxs = BillAmountList { { 4, 50 } };
+    Bill oldStyle = onAccount(5, 5, 100, 100);
+    extraOf(oldStyle).extra->refundid = 6;
+    oldStyle.extra->refundv = 30;
+    store({ account(100, 0) });
+    store({ source, subBill(2, 20, 30, 100, 1), subBill(3, 20, 20, 100, 1),
+        subBill(4, 21, 50, 100, 1), oldStyle, subBill(6, 20, 30, 100, 5),
+        subBill(7, 21, 10, 100, 5) });
+
+    deleteBill(subBill(2, 20, 30, 100, 1));
+    EXPECT_EQ(storedBill(1)->extra->rfds, (BillAmountList { { 3, 20 } }));
+    deleteBill(subBill(3, 20, 20, 100, 1));
+    EXPECT_FALSE(storedBill(1)->extra->rfds);
+    EXPECT_FALSE(storedBill(1)->toJson()["extra"].contains("rfds"));
+    deleteBill(subBill(4, 21, 50, 100, 1));
+    EXPECT_FALSE(storedBill(1)->extra->bxs);
+    EXPECT_EQ(storedBill(1)->status, Bill::kStatusSynced);
+    EXPECT_DOUBLE_EQ(balanceOf(100), -100);
+
+    // A reimbursement record leaves an old-style refund alone; a refund clears it.
+    deleteBill(subBill(7, 21, 10, 100, 5));
+    EXPECT_EQ(storedBill(5)->extra->refundid, 6);
+    deleteBill(subBill(6, 20, 30, 100, 5));
+    EXPECT_EQ(storedBill(5)->extra->refundid, -1);
+    EXPECT_EQ(storedBill(5)->extra->refundv, 0.0);
+}
+
+// Sub-bills of a deleted source: a sub-bill deleted here earlier (status 0) is not undone twice,
+// and a sub-bill that is gone is reported as such.
+TEST_F(BalanceTest, SubBillsAlreadyDeletedAreNotUndoneTwice)
+{
+    Bill source = onAccount(1, 0, 100, 100);
+    extraOf(source).extra->rfds = BillAmountList { { 2, 30 }, { 3, 20 } };
+    Bill undone = subBill(2, 20, 30, 100, 1);
+    undone.status = Bill::kStatusDeleted;
+    store({ account(100, 0) });
+    store({ source, undone });
+
+    AssetCache cache(dbp());
+    AssetDataHelper helper(dbp());
+    EXPECT_TRUE(helper.handleDeleteSingleSubBillByDeleteSource(cache, 2, 30));
+    EXPECT_FALSE(helper.handleDeleteSingleSubBillByDeleteSource(cache, 3, 20));
+    EXPECT_TRUE(cache.store().isEmpty());
+    EXPECT_FALSE(storedBill(2));
+}
+
+TEST(AssetDataHelper, AmountsOfTransfersAndSubBills)
+{
+    FakeMoneySettings money;
+    EXPECT_DOUBLE_EQ(AssetDataHelper::get_transfer_from_asset_money(98, 2), 100);
+    EXPECT_DOUBLE_EQ(AssetDataHelper::get_transfer_from_asset_money(98, -2), 98);
+    EXPECT_DOUBLE_EQ(AssetDataHelper::get_transfer_target_asset_money(nullptr, 98, -2), 100);
+    EXPECT_DOUBLE_EQ(AssetDataHelper::get_transfer_target_asset_money(nullptr, 98, 2), 98);
+    const CurrencyExtra record = curr("CNY", 100, "USD", 14.5);
+    EXPECT_DOUBLE_EQ(AssetDataHelper::get_transfer_target_asset_money(&record, 98, -2), 14.5);
+
+    struct Case
+    {
+        const char *name;
+        QString accountCurrency;
+        std::optional<CurrencyExtra> record;
+        double expected;
+    } cases[] = {
+        { "no record", QStringLiteral("USD"), std::nullopt, 50 },
+        { "entered in another currency", QStringLiteral("USD"), curr("CNY", 50, "USD", 7), 7 },
+        { "entered in the account's currency", QStringLiteral("USD"), curr("USD", 50, "CNY", 350),
+            50 },
+        { "account without currency is in the base currency", QString(), curr("CNY", 50, "USD", 7),
+            50 },
+        { "no source currency counts as another", QStringLiteral("USD"),
+            curr(QString(), 50, "USD", 7), 7 },
+        { "target value 0", QStringLiteral("USD"), curr("CNY", 50, "USD", 0), 50 },
+        { "no target currency", QStringLiteral("USD"), curr("CNY", 50, QString(), 7), 50 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(AssetDataHelper::getAssetMoneyFromSubBill(
+                             c.accountCurrency, 50, c.record ? &*c.record : nullptr),
+            c.expected);
+    }
+}
+
+// Deleting an account deletes its transfers and debt bills, unlinks its other bills, and
+// changes no other balance (the other side of a deleted transfer keeps what it got).
+TEST_F(BalanceTest, DeletingAnAccountDeletesItsTransfersAndDebtBillsOnly)
+{
+    store({ account(1, 1000), account(2, 1000), debtLoan(3, -500, 0) });
+    store({ onAccount(10, 0, 30, 1), transfer(11, 100, 1, 2), transfer(12, 50, 2, 1),
+        debtBill(13, 6, 500, 3, 1), onAccount(14, 1, 40, 2) });
+    store({ debtBill(15, 9, 100, 3, 2) });
+    AssetDao(dbp()).insertOrReplace(account(1, 1000 - 30 - 100 + 50 + 500));
+    AssetDao(dbp()).insertOrReplace(account(2, 1000 + 100 - 50 + 40 - 100));
+    AssetDao(dbp()).insertOrReplace(debtLoan(3, -1000, 100));
+    LedgerCheck ledger(db());
+    ledger.openAccount(account(1, 1000));
+    ledger.openAccount(account(2, 1000));
+    ledger.openAccount(debtLoan(3, -500, 0));
+    ASSERT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+    events.clear();
+
+    ledger.expectDeleteAsset(kUser, 1);
+    const BillDao::AssetUnlinkCount count = AssetDataHelper(dbp()).deleteAsset(kUser, 1);
+
+    EXPECT_FALSE(storedAccount(1));
+    EXPECT_EQ(count.deleted, 2);
+    EXPECT_FALSE(storedBill(11));
+    EXPECT_FALSE(storedBill(12));
+    EXPECT_EQ(storedBill(10)->assetid, -1);
+    EXPECT_EQ(storedBill(13)->targetid, -1);
+    EXPECT_EQ(storedBill(13)->status, Bill::kStatusSynced);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 990);
+    EXPECT_TRUE(events.names().isEmpty());
+    EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+
+    // A debt goes with its borrowing and repayment; the money account keeps what they moved.
+    ledger.expectDeleteAsset(kUser, 3);
+    AssetDataHelper(dbp()).deleteAsset(kUser, 3);
+    EXPECT_FALSE(storedBill(13));
+    EXPECT_FALSE(storedBill(15));
+    EXPECT_DOUBLE_EQ(balanceOf(2), 990);
+    EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+}
+
+// A deletion whose second account write fails stores nothing, deletes no sub-bill and
+// announces nothing; the error reaches the caller.
+TEST_F(BalanceTest, AFailedAccountWriteLeavesEverythingAsItWas)
+{
+    Bill source = onAccount(1, 0, 100, 100);
+    extraOf(source).extra->rfds = BillAmountList { { 2, 30 } };
+    store({ account(100, 0), account(200, 0) });
+    store({ source, subBill(2, 20, 30, 200, 1) });
+    failInsertsWhen("user_asset", "NEW.id = 200");
+    events.clear();
+
+    EXPECT_THROW(deleteBill(source), DbError);
+
+    EXPECT_DOUBLE_EQ(balanceOf(100), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(200), 0);
+    EXPECT_TRUE(storedBill(2));
+    EXPECT_EQ(storedBill(1)->status, Bill::kStatusSynced);
+    EXPECT_TRUE(events.names().isEmpty());
+}
+
+// The events follow the caller's commit: nothing is announced while the caller's transaction
+// is open, nor when it is rolled back.
+TEST_F(BalanceTest, EventsFollowTheCallersCommit)
+{
+    store({ account(1, 100) });
+    const Bill expense = onAccount(10, 0, 30, 1);
+    store({ expense });
+    {
+        Transaction tx(db());
+        AssetDataHelper(dbp()).deleteSingleBill(expense, kUser);
+        EXPECT_TRUE(events.names().isEmpty());
+    }
+    EXPECT_TRUE(events.names().isEmpty());
+    EXPECT_DOUBLE_EQ(balanceOf(1), 100);
+
+    {
+        Transaction tx(db());
+        AssetDataHelper(dbp()).deleteSingleBill(expense, kUser);
+        EXPECT_TRUE(events.names().isEmpty());
+        tx.commit();
+    }
+    EXPECT_EQ(
+        events.names(), (QStringList { kEventAssetDetailChangeSingle, kEventAssetRefreshLocal }));
+    EXPECT_DOUBLE_EQ(balanceOf(1), 130);
+}

@@ -1,0 +1,76 @@
+#include "support/balance_fixture.h"
+#include "support/ledger_check.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace balance;
+
+namespace {
+
+// Whether one of the faults mentions `part`.
+bool mentions(const QStringList &faults, const QString &part)
+{
+    for (const QString &fault : faults) {
+        if (fault.contains(part))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The ledger holds over a consistent book and names each kind of fault it is there to catch.
+TEST_F(BalanceTest, LedgerCheckFindsWhatTheBillsDoNotExplain)
+{
+    store({ account(1, 1000), account(2, 1000), debtLoan(3, -500, 100) });
+    LedgerCheck ledger(db());
+    Bill source = onAccount(10, 0, 100, 1);
+    extraOf(source).extra->rfds = BillAmountList { { 11, 30 } };
+    store({ source, subBill(11, 20, 30, 2, 10), debtBill(12, 6, 200, 3, 2) });
+    store({ account(1, 900), account(2, 1230), debtLoan(3, -700, 100) });
+    EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+
+    // A balance off by a cent.
+    store({ account(2, 1230.01) });
+    EXPECT_TRUE(mentions(ledger.check(), "account 2 (a2): stored 1230.01, bills give 1230.00"));
+    store({ account(2, 1230) });
+
+    // A debt whose principal does not follow its borrowing.
+    Asset debt = debtLoan(3, -700, 100);
+    debt.loanInfo->money = -650;
+    store({ debt });
+    EXPECT_TRUE(mentions(ledger.check(), "debt 3: principal -650.00, bills give -700.00"));
+    store({ debtLoan(3, -700, 100) });
+
+    // A refund whose source was deleted, and a source listing a refund that is gone.
+    Bill deleted = source;
+    deleted.status = Bill::kStatusDeleted;
+    store({ deleted });
+    EXPECT_TRUE(mentions(ledger.check(), "sub-bill 11"));
+    store({ source });
+    BillDao(dbp()).deleteById(11);
+    const QStringList faults = ledger.check();
+    EXPECT_TRUE(mentions(faults, "bill 10 lists refund 11"));
+    // Without the refund, account 2 no longer adds up either.
+    EXPECT_TRUE(mentions(faults, "account 2"));
+}
+
+// Declared exceptions excuse exactly what they declare.
+TEST_F(BalanceTest, LedgerCheckExcusesOnlyDeclaredExceptions)
+{
+    store({ account(1, 900), account(2, 1100) });
+    LedgerCheck ledger(db());
+    const Bill moved = transfer(10, 100, 1, 2);
+    store({ moved });
+    store({ account(1, 800), account(2, 1200) });
+    ASSERT_TRUE(ledger.check().isEmpty());
+
+    // The transfer goes while its source is missing: its target keeps the 100.
+    BillDao(dbp()).deleteById(10);
+    AssetDao(dbp()).deleteById(1);
+    EXPECT_FALSE(ledger.check().isEmpty());
+    ledger.expectTargetKept(moved);
+    const QStringList faults = ledger.check();
+    EXPECT_EQ(faults, QStringList { "account 1 is gone" });
+}
