@@ -1,0 +1,95 @@
+#include "base/asset/append_debt_presenter.h"
+
+#include "base/asset/asset_cache.h"
+#include "base/asset/asset_data_helper.h"
+#include "base/database/bill_dao.h"
+#include "base/intl/s.h"
+#include "base/records/asset.h"
+#include "base/records/bill.h"
+#include "base/records/book.h"
+#include "base/utils/clock.h"
+#include "base/utils/money/nx_money_formatter.h"
+
+AppendDebtPresenterImpl::AppendDebtPresenterImpl(
+    AppendDebtView *view, QString userId, Database *db, DebtBillSaver::PushStarter startPush)
+    : view_(view)
+    , userId_(std::move(userId))
+    , db_(db)
+    , saver_(db, std::move(startPush))
+{ }
+
+DebtAmountInput AppendDebtPresenterImpl::readAmount(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return { std::nullopt, S::current().alert_no_money() };
+    if (trimmed.size() > 12)
+        return { std::nullopt, S::current().alert_money_to_large_12() };
+    const double value = NXMoneyFormatter::string2Double(trimmed);
+    if (value < 0)
+        return { std::nullopt, S::current().alert_no_money() };
+    return { value, QString() };
+}
+
+void AppendDebtPresenterImpl::saveAppendBill(const Book &book, const Asset &debtAccount,
+    const std::optional<Asset> &moneyAccount, double amount, int billType, const QString &remark,
+    qint64 timeInSec, const std::optional<QStringList> &images)
+{
+    const qint64 debtId = debtAccount.assetId;
+    const qint64 moneyId = moneyAccount ? moneyAccount->assetId : -1;
+    saver_.save(
+        [&](AssetCache &cache) {
+            Bill bill = Bill::newInstance(userId_, billType, remark, amount, timeInSec, images);
+            return processBill(
+                cache, bill, book, debtId, moneyId, amount, -1, 0, remark, timeInSec, images);
+        },
+        [view = view_](bool success) {
+            if (view)
+                view->onFinished(success);
+        });
+}
+
+void AppendDebtPresenterImpl::saveEditBill(const Book &book, const Bill &bill,
+    const Asset &debtAccount, const std::optional<Asset> &moneyAccount, double amount,
+    const QString &remark, qint64 timeInSec, const std::optional<QStringList> &images)
+{
+    const qint64 debtId = debtAccount.assetId;
+    const qint64 moneyId = moneyAccount ? moneyAccount->assetId : -1;
+    saver_.save(
+        [&](AssetCache &cache) {
+            Bill edited = bill;
+            return processBill(cache, edited, book, debtId, moneyId, amount,
+                bill.getDebtAboutAssetId(), bill.money, remark, timeInSec, images);
+        },
+        [view = view_](bool success) {
+            if (view)
+                view->onFinished(success);
+        });
+}
+
+qint64 AppendDebtPresenterImpl::processBill(AssetCache &cache, Bill &bill, const Book &book,
+    qint64 debtAccountId, qint64 moneyAccountId, double amount, qint64 oldMoneyAccountId,
+    double oldAmount, const QString &remark, qint64 timeInSec,
+    const std::optional<QStringList> &images)
+{
+    Asset *debt = cache.get(debtAccountId);
+    if (!debt)
+        return -1;
+    const Asset *money = cache.peek(moneyAccountId);
+    bill.setDebtCurrentAsset(debt);
+    bill.setDebtAboutAsset(money);
+    AssetDataHelper::handleDebtCurrentAssetData(bill.type, amount, debt, oldAmount);
+    AssetDataHelper::handleDebtBillDesc(bill, debt, money);
+    AssetDataHelper::handleDebtAboutAssetData(
+        cache, bill.type, amount, 0, bill.getDebtAboutAssetId(), oldMoneyAccountId, oldAmount);
+
+    DebtBillSaver::setBook(bill, book);
+    bill.time = timeInSec;
+    bill.remark = remark;
+    bill.status = Bill::kStatusChanged;
+    bill.money = amount;
+    bill.updatetime = Clock::nowSeconds();
+    bill.images = images;
+    BillDao(db_).insertOrReplace(bill);
+    return debtAccountId;
+}

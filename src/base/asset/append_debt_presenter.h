@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/asset/debt_bill_saver.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Asset;
+class Bill;
+class Book;
+class Database;
+
+// What the page that adds to a debt or loan shows of a save.
+class AppendDebtView
+{
+public:
+    virtual ~AppendDebtView() = default;
+    // true: the movement is stored (the page closes); false: nothing was stored (the page stays
+    // open with its button enabled again).
+    virtual void onFinished(bool success) = 0;
+};
+
+// The contract of the page that records more borrowing on a debt (type 6) or more lending on a
+// loan (type 7), and edits such a bill.
+class AppendDebtPresenter
+{
+public:
+    virtual ~AppendDebtPresenter() = default;
+    virtual void saveAppendBill(const Book &book, const Asset &debtAccount,
+        const std::optional<Asset> &moneyAccount, double amount, int billType,
+        const QString &remark, qint64 timeInSec, const std::optional<QStringList> &images)
+        = 0;
+    virtual void saveEditBill(const Book &book, const Bill &bill, const Asset &debtAccount,
+        const std::optional<Asset> &moneyAccount, double amount, const QString &remark,
+        qint64 timeInSec, const std::optional<QStringList> &images)
+        = 0;
+};
+
+// The amount typed on the page, checked: the value, or the message to toast (the amount input
+// then takes the focus).
+struct DebtAmountInput
+{
+    std::optional<double> value;
+    QString error;
+};
+
+// Records the movement on the device: the bill (status 2) and the changed balances are stored
+// in one transaction, by the debt rules of AssetDataHelper; then the movement counts as saved
+// (see DebtBillSaver: events, success, push). Accounts are applied by id to their stored rows,
+// so the page's copies (loaded when it opened) never overwrite a newer balance.
+class AppendDebtPresenterImpl : public AppendDebtPresenter
+{
+public:
+    // `userId`: the signed-in user, owner of new bills. `db` null: the application's database;
+    // `startPush` empty: the application's synchroniser.
+    AppendDebtPresenterImpl(AppendDebtView *view, QString userId, Database *db = nullptr,
+        DebtBillSaver::PushStarter startPush = {});
+
+    // The amount text of the page: trimmed; empty gives "Please enter an amount", more than 12
+    // characters "Amount cannot exceed 12 digits"; read with the locale's separators (an
+    // unreadable text reads 0); below 0 gives "Please enter an amount". 0 is accepted.
+    static DebtAmountInput readAmount(const QString &text);
+
+    // A new bill of `billType` (6 on a debt, 7 on a loan) with the amount, on the debt or loan
+    // account and the money account (none: -1).
+    void saveAppendBill(const Book &book, const Asset &debtAccount,
+        const std::optional<Asset> &moneyAccount, double amount, int billType,
+        const QString &remark, qint64 timeInSec, const std::optional<QStringList> &images) override;
+    // The edited bill with the new amount and money account: the debt or loan account and the
+    // money accounts move by what the edit changed. Its type stays.
+    void saveEditBill(const Book &book, const Bill &bill, const Asset &debtAccount,
+        const std::optional<Asset> &moneyAccount, double amount, const QString &remark,
+        qint64 timeInSec, const std::optional<QStringList> &images) override;
+
+private:
+    // The common step of both saves, inside the saver's transaction; gives the debt account's id,
+    // -1 when it is no longer stored.
+    qint64 processBill(AssetCache &cache, Bill &bill, const Book &book, qint64 debtAccountId,
+        qint64 moneyAccountId, double amount, qint64 oldMoneyAccountId, double oldAmount,
+        const QString &remark, qint64 timeInSec, const std::optional<QStringList> &images);
+
+    AppendDebtView *view_;
+    QString userId_;
+    Database *db_;
+    DebtBillSaver saver_;
+};

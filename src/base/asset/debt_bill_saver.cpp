@@ -1,0 +1,75 @@
+#include "base/asset/debt_bill_saver.h"
+
+#include "base/asset/asset_cache.h"
+#include "base/database/database.h"
+#include "base/database/transaction.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/records/bill.h"
+#include "base/records/book.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+
+#include <QVariant>
+
+#include <exception>
+
+DebtBillSaver::DebtBillSaver(Database *db, PushStarter startPush)
+    : db_(db)
+    , startPush_(std::move(startPush))
+{
+    if (!startPush_) {
+        startPush_ = [] {
+            DataSyncerV2 &syncer = dataSyncerV2();
+            whenDone(syncer.startPush(), &syncer, [](bool) {});
+        };
+    }
+}
+
+void DebtBillSaver::setBook(Bill &bill, const Book &book)
+{
+    bill.bookId = book.bookId;
+    if (book.bookId != -1)
+        bill.bookName = book.name;
+}
+
+void DebtBillSaver::save(const Write &write, const std::function<void(bool)> &onFinished)
+{
+    bool saved = false;
+    try {
+        AssetCache cache(db_);
+        Database &db = cache.database();
+        Transaction tx(db);
+        const qint64 debtId = write(cache);
+        if (debtId > 0) {
+            const QList<Asset> stored = cache.store();
+            db.afterCommit([stored, debtId] {
+                EventBus &bus = EventBus::eventBus();
+                bus.sendEvent(kEventAssetRefreshLocal);
+                for (const Asset &asset : stored) {
+                    if (asset.assetId == debtId)
+                        bus.sendEvent(kEventAssetDetailChangeSingle, QVariant::fromValue(asset));
+                }
+                for (const Asset &asset : stored) {
+                    if (asset.assetId != debtId)
+                        bus.sendEvent(kEventAssetDetailChangeSingle, QVariant::fromValue(asset));
+                }
+            });
+            tx.commit();
+            saved = true;
+        } else {
+            toastError(S::current().debtloan_missing());
+        }
+    } catch (const std::exception &e) {
+        HandledErrors::report(QStringLiteral("DebtBillSaver: ") + QString::fromUtf8(e.what()));
+        toastError(S::current().common_error_failed());
+    }
+    // Taken before the view hears the result: it may end the page and its presenter.
+    const PushStarter startPush = startPush_;
+    onFinished(saved);
+    if (saved)
+        startPush();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class AssetCache;
+class Bill;
+class Book;
+class Database;
+
+// The part the debt and loan pages share of saving a movement (more borrowing or lending, a
+// repayment, a receipt, interest): the bills and the accounts they change are written in one
+// transaction; once committed, the movement counts as saved whatever the push does: the accounts
+// are announced, the view hears success and the push starts (a push that is refused or fails
+// leaves the bills waiting for the next one). So a page never stays open over a stored
+// movement, and a second press of Save cannot record it twice.
+class DebtBillSaver
+{
+public:
+    // Starts a push without waiting for it.
+    using PushStarter = std::function<void()>;
+    // Writes the movement (bills and accounts) with the accounts of `cache`; gives the id of
+    // the debt or loan account, or -1 when it refuses (nothing is kept then).
+    using Write = std::function<qint64(AssetCache &cache)>;
+
+    // `db` null: the application's database. `startPush` empty: the application's synchroniser.
+    DebtBillSaver(Database *db, PushStarter startPush);
+
+    // Runs `write` in one transaction and stores the accounts of its cache. On success, after
+    // the commit: "asset.refresh_local", then "asset.detail_change_single" with the debt or loan
+    // account and then with each other stored account (the money accounts); then
+    // `onFinished(true)` and the push. When `write` refuses (the debt or loan account is no
+    // longer stored): the toast "This debt or loan no longer exists" and `onFinished(false)`;
+    // on a database error: the toast "Operation failed, please try again later.", a report of
+    // the error and `onFinished(false)`; nothing is stored or announced in either case.
+    // `onFinished` runs last: it may end the page and its presenter.
+    void save(const Write &write, const std::function<void(bool)> &onFinished);
+
+    // The book of a debt bill: its id, and its name unless it is the default book (-1).
+    static void setBook(Bill &bill, const Book &book);
+
+private:
+    Database *db_;
+    PushStarter startPush_;
+};

@@ -1,0 +1,84 @@
+#include "base/asset/pay_debt_presenter.h"
+
+#include "base/asset/asset_cache.h"
+#include "base/asset/asset_data_helper.h"
+#include "base/database/bill_dao.h"
+#include "base/intl/s.h"
+#include "base/records/asset.h"
+#include "base/records/bill.h"
+#include "base/records/book.h"
+#include "base/utils/money/nx_money_formatter.h"
+
+#include <cmath>
+
+PayDebtPresenterImpl::PayDebtPresenterImpl(
+    PayDebtView *view, QString userId, Database *db, DebtBillSaver::PushStarter startPush)
+    : view_(view)
+    , userId_(std::move(userId))
+    , db_(db)
+    , saver_(db, std::move(startPush))
+{ }
+
+DebtPayInput PayDebtPresenterImpl::readAmounts(
+    const QString &principalText, const QString &interestText)
+{
+    DebtPayInput input;
+    input.principal = std::abs(NXMoneyFormatter::string2Double(principalText));
+    input.interest = std::abs(NXMoneyFormatter::string2Double(interestText));
+    if (!(input.principal > 0) && !(input.interest > 0))
+        input.error = S::current().alert_no_money();
+    return input;
+}
+
+void PayDebtPresenterImpl::savePayBill(const Book &book, const Asset &debtAccount,
+    const std::optional<Asset> &moneyAccount, double principal, double interest, int billType,
+    const QString &remark, qint64 timeInSec, const std::optional<QStringList> &images)
+{
+    const qint64 debtId = debtAccount.assetId;
+    const qint64 moneyId = moneyAccount ? moneyAccount->assetId : -1;
+    principal = std::abs(principal);
+    interest = std::abs(interest);
+    saver_.save(
+        [&](AssetCache &cache) -> qint64 {
+            Asset *debt = cache.get(debtId);
+            if (!debt)
+                return -1;
+            const Asset *money = cache.peek(moneyId);
+            BillDao bills(db_);
+            if (principal > 0) {
+                Bill bill
+                    = Bill::newInstance(userId_, billType, remark, principal, timeInSec, images);
+                DebtBillSaver::setBook(bill, book);
+                bill.setDebtCurrentAsset(debt);
+                bill.setDebtAboutAsset(money);
+                AssetDataHelper::handleDebtBillDesc(bill, debt, money);
+                bills.insertOrReplace(bill);
+                AssetDataHelper::handleDebtCurrentAssetData(billType, principal, debt, 0);
+            }
+            AssetDataHelper::handleDebtAboutAssetData(
+                cache, billType, principal, interest, money ? moneyId : -1, -1, 0);
+            if (interest > 0) {
+                bills.insertOrReplace(buildLiXiBill(book, *debt, money, interest, remark, timeInSec,
+                    principal > 0 ? std::nullopt : images));
+            }
+            return debtId;
+        },
+        [view = view_](bool success) {
+            if (view)
+                view->onFinished(success);
+        });
+}
+
+Bill PayDebtPresenterImpl::buildLiXiBill(const Book &book, const Asset &debtAccount,
+    const Asset *moneyAccount, double interest, const QString &remark, qint64 timeInSec,
+    const std::optional<QStringList> &images) const
+{
+    const int type = debtAccount.stype == Asset::kSubTypeDebt ? Bill::kTypeInterestSpend
+                                                              : Bill::kTypeInterestIncome;
+    Bill bill = Bill::newInstance(userId_, type, remark, interest, timeInSec + 1, images);
+    DebtBillSaver::setBook(bill, book);
+    bill.setDebtCurrentAsset(&debtAccount);
+    bill.setDebtAboutAsset(moneyAccount);
+    AssetDataHelper::handleDebtBillDesc(bill, &debtAccount, moneyAccount);
+    return bill;
+}

@@ -1,0 +1,287 @@
+#include "base/asset/append_debt_presenter.h"
+#include "base/asset/pay_debt_presenter.h"
+#include "base/intl/s.h"
+#include "base/records/book.h"
+
+#include "support/balance_fixture.h"
+#include "support/fake_clock.h"
+#include "support/ledger_check.h"
+#include "support/qt_printers.h"
+#include "support/recording_toasts.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace balance;
+
+namespace {
+
+// A page of either kind: records what it hears, in one log with the events and the push.
+class RecordingView : public AppendDebtView, public PayDebtView
+{
+public:
+    explicit RecordingView(QStringList &log)
+        : log_(log)
+    { }
+    void onFinished(bool success) override
+    {
+        log_ << (success ? QStringLiteral("finished") : QStringLiteral("failed"));
+    }
+
+private:
+    QStringList &log_;
+};
+
+class DebtPresenterTest : public BalanceTest
+{
+protected:
+    void SetUp() override
+    {
+        BalanceTest::SetUp();
+        S::load(QLocale(QLocale::English));
+    }
+
+    // What the page saw and the events sent, in order: "finished"/"failed", "push", and the
+    // asset events as "refresh" and "detail <id>".
+    QStringList log() const
+    {
+        QStringList out;
+        for (const auto &[name, payload] : events.events()) {
+            out << (name == kEventAssetRefreshLocal
+                    ? QStringLiteral("refresh")
+                    : QStringLiteral("detail %1").arg(payload.value<Asset>().assetId));
+        }
+        return out + pageLog;
+    }
+
+    // The bills stored, oldest first.
+    std::vector<Bill> bills() { return BillDao(dbp()).listAll({}, { { "time", true } }); }
+
+    AppendDebtPresenterImpl appendPresenter()
+    {
+        return AppendDebtPresenterImpl(&view, kUser, dbp(), [this] { pageLog << "push"; });
+    }
+    PayDebtPresenterImpl payPresenter()
+    {
+        return PayDebtPresenterImpl(&view, kUser, dbp(), [this] { pageLog << "push"; });
+    }
+
+    FakeClock clock;
+    QStringList pageLog;
+    RecordingView view { pageLog };
+    RecordingToasts toasts;
+    const Book book { 42, kUser, QStringLiteral("Home") };
+};
+
+} // namespace
+
+// Repaying 100 with interest 5 on a debt of -300: the debt is -200 with 100 more repaid, the
+// money account pays 105, and the interest bill is one second later, without images.
+TEST_F(DebtPresenterTest, RepaymentWithInterest)
+{
+    store({ debtLoan(1, -500, 200), account(2, 1000) });
+    LedgerCheck ledger(db());
+
+    payPresenter().savePayBill(book, debtLoan(1, -500, 200), account(2, 1000), 100, 5,
+        Bill::kTypeDebtRepay, QStringLiteral("back"), 1700000000,
+        QStringList { QStringLiteral("img/a.jpg") });
+
+    EXPECT_DOUBLE_EQ(balanceOf(1), -200);
+    EXPECT_DOUBLE_EQ(*storedAccount(1)->loanInfo->totalpay, 300);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 895);
+    const std::vector<Bill> stored = bills();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].type, Bill::kTypeDebtRepay);
+    EXPECT_EQ(stored[0].money, 100);
+    EXPECT_EQ(stored[0].assetid, 1);
+    EXPECT_EQ(stored[0].fromid, 2);
+    EXPECT_EQ(stored[0].images, QStringList { QStringLiteral("img/a.jpg") });
+    EXPECT_EQ(stored[0].bookId, 42);
+    EXPECT_EQ(stored[0].bookName, QStringLiteral("Home"));
+    EXPECT_EQ(stored[0].status, Bill::kStatusChanged);
+    EXPECT_EQ(stored[0].descinfo, QStringLiteral("a2->a1"));
+    EXPECT_EQ(stored[1].type, Bill::kTypeInterestSpend);
+    EXPECT_EQ(stored[1].money, 5);
+    EXPECT_EQ(stored[1].time, 1700000001);
+    EXPECT_EQ(stored[1].assetid, 2);
+    EXPECT_EQ(stored[1].fromid, 1);
+    EXPECT_FALSE(stored[1].hasImages());
+    EXPECT_EQ(stored[1].remark, QStringLiteral("back"));
+    EXPECT_EQ(stored[1].descinfo, QStringLiteral("a2"));
+    // Stored means saved: the accounts are announced, the page closes, then the push starts.
+    EXPECT_EQ(log(), (QStringList { "refresh", "detail 1", "detail 2", "finished", "push" }));
+    EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+}
+
+TEST_F(DebtPresenterTest, RepaymentsAndReceiptsByAmount)
+{
+    struct Case
+    {
+        const char *name;
+        Asset debt;
+        bool withMoneyAccount;
+        double principal, interest;
+        int type;
+        double debtAfter, totalAfter, moneyAfter;
+        QList<int> billTypes;
+    } cases[] = {
+        { "interest only", debtLoan(1, -500, 200), true, 0, 5, 9, -300, 200, 995, { 10 } },
+        { "negative inputs count as their size", debtLoan(1, -500, 200), true, -100, -5, 9, -200,
+            300, 895, { 9, 10 } },
+        { "receipt on a loan with interest", debtLoan(1, 800, 100, true), true, 100, 5, 4, 600, 200,
+            1105, { 4, 11 } },
+        { "no money account", debtLoan(1, -500, 200), false, 100, 5, 9, -200, 300, 1000,
+            { 9, 10 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_asset; DELETE FROM user_bill;");
+        store({ c.debt, account(2, 1000) });
+        LedgerCheck ledger(db());
+
+        payPresenter().savePayBill(book, c.debt,
+            c.withMoneyAccount ? std::optional<Asset>(account(2, 1000)) : std::nullopt, c.principal,
+            c.interest, c.type, QString(), 1700000000, QStringList { QStringLiteral("img/a.jpg") });
+
+        EXPECT_DOUBLE_EQ(balanceOf(1), c.debtAfter);
+        EXPECT_DOUBLE_EQ(*storedAccount(1)->loanInfo->totalpay, c.totalAfter);
+        EXPECT_DOUBLE_EQ(balanceOf(2), c.moneyAfter);
+        QList<int> types;
+        for (const Bill &b : bills()) {
+            types << b.type;
+            EXPECT_EQ(b.getDebtAboutAssetId(), c.withMoneyAccount ? 2 : -1);
+        }
+        EXPECT_EQ(types, c.billTypes);
+        // The images go with the first bill made.
+        EXPECT_TRUE(bills().front().hasImages());
+        EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+    }
+}
+
+// More borrowing on a debt and more lending on a loan, and their edits: on the same money
+// account it moves by the difference, on another the old one gives back the old amount.
+TEST_F(DebtPresenterTest, AppendingAndEditingBorrowingAndLending)
+{
+    store({ debtLoan(1, -1000, 200), debtLoan(3, 1000, 300, true), account(2, 1000),
+        account(4, 1000) });
+    LedgerCheck ledger(db());
+    qint64 time = 1700001000; // after the edits, so the newest bill is the last saved
+    const auto save = [&](const Asset &debt, std::optional<Asset> money, double amount, int type) {
+        appendPresenter().saveAppendBill(
+            book, debt, money, amount, type, QStringLiteral("more"), ++time, std::nullopt);
+        return bills().back();
+    };
+    const auto edit
+        = [&](const Bill &bill, const Asset &debt, std::optional<Asset> money, double amount) {
+              appendPresenter().saveEditBill(book, bill, debt, money, amount,
+                  QStringLiteral("edited"), 1700000500, std::nullopt);
+          };
+
+    const Bill borrowing = save(*storedAccount(1), storedAccount(2), 500, Bill::kTypeDebtBorrow);
+    EXPECT_DOUBLE_EQ(balanceOf(1), -1300);
+    EXPECT_DOUBLE_EQ(*storedAccount(1)->loanInfo->money, -1500);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 1500);
+    EXPECT_EQ(borrowing.targetid, 2);
+    EXPECT_EQ(borrowing.descinfo, QStringLiteral("a1->a2"));
+
+    edit(borrowing, *storedAccount(1), storedAccount(2), 300);
+    EXPECT_DOUBLE_EQ(balanceOf(1), -1100);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 1300);
+    EXPECT_EQ(storedBill(borrowing.id)->money, 300);
+    EXPECT_EQ(storedBill(borrowing.id)->time, 1700000500);
+    EXPECT_EQ(storedBill(borrowing.id)->remark, QStringLiteral("edited"));
+    EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+
+    edit(*storedBill(borrowing.id), *storedAccount(1), storedAccount(4), 300);
+    EXPECT_DOUBLE_EQ(balanceOf(1), -1100);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 1000);
+    EXPECT_DOUBLE_EQ(balanceOf(4), 1300);
+    EXPECT_EQ(storedBill(borrowing.id)->targetid, 4);
+
+    const Bill lending = save(*storedAccount(3), storedAccount(4), 200, Bill::kTypeDebtLend);
+    EXPECT_DOUBLE_EQ(balanceOf(3), 900);
+    EXPECT_DOUBLE_EQ(*storedAccount(3)->loanInfo->money, 1200);
+    EXPECT_DOUBLE_EQ(balanceOf(4), 1100);
+    EXPECT_EQ(lending.fromid, 4);
+    EXPECT_EQ(lending.descinfo, QStringLiteral("a4->a3"));
+
+    // Nothing added, nothing moved; without money account only the debt moves.
+    save(*storedAccount(1), std::nullopt, 0, Bill::kTypeDebtBorrow);
+    EXPECT_DOUBLE_EQ(balanceOf(1), -1100);
+    const Bill alone = save(*storedAccount(1), std::nullopt, 50, Bill::kTypeDebtBorrow);
+    EXPECT_EQ(alone.targetid, -1);
+    EXPECT_DOUBLE_EQ(balanceOf(1), -1150);
+    EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+}
+
+// The page's copy of the debt may be stale: the stored balance is the one that moves.
+TEST_F(DebtPresenterTest, TheStoredBalanceMovesNotThePagesCopy)
+{
+    store({ debtLoan(1, -1000, 200), account(2, 1000) });
+    const Asset pageCopy = *storedAccount(1);
+    store({ debtLoan(1, -1000, 400) });
+
+    payPresenter().savePayBill(
+        book, pageCopy, account(2, 0), 100, 0, Bill::kTypeDebtRepay, QString(), 1, std::nullopt);
+
+    EXPECT_DOUBLE_EQ(balanceOf(1), -500);
+    EXPECT_DOUBLE_EQ(*storedAccount(1)->loanInfo->totalpay, 500);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 900);
+}
+
+// A movement that cannot be stored stores nothing, tells the page it failed and pushes nothing.
+TEST_F(DebtPresenterTest, FailuresStoreNothing)
+{
+    store({ account(2, 1000) });
+    appendPresenter().saveAppendBill(book, debtLoan(1, -1000, 0), account(2, 1000), 100,
+        Bill::kTypeDebtBorrow, QString(), 1, std::nullopt);
+    EXPECT_EQ(log(), QStringList { "failed" });
+    EXPECT_EQ(toasts.messages(), QStringList { "This debt or loan no longer exists" });
+    EXPECT_TRUE(bills().empty());
+    EXPECT_DOUBLE_EQ(balanceOf(2), 1000);
+
+    pageLog.clear();
+    toasts.clear();
+    store({ debtLoan(1, -1000, 0) });
+    failInsertsWhen("user_asset", "NEW.id = 2");
+    payPresenter().savePayBill(book, *storedAccount(1), account(2, 1000), 100, 5,
+        Bill::kTypeDebtRepay, QString(), 1, std::nullopt);
+    EXPECT_EQ(log(), QStringList { "failed" });
+    EXPECT_EQ(toasts.messages(), QStringList { "Operation failed, please try again later." });
+    EXPECT_TRUE(bills().empty());
+    EXPECT_DOUBLE_EQ(balanceOf(1), -1000);
+}
+
+TEST_F(DebtPresenterTest, AmountInputs)
+{
+    struct AmountCase
+    {
+        const char *text;
+        std::optional<double> value;
+        const char *error;
+    } amounts[] = {
+        { "", std::nullopt, "Please enter an amount" },
+        { "  ", std::nullopt, "Please enter an amount" },
+        { "1234567890123", std::nullopt, "Amount cannot exceed 12 digits" },
+        { "-5", std::nullopt, "Please enter an amount" },
+        { "0", 0, "" },
+        { "abc", 0, "" },
+        { " 12.5 ", 12.5, "" },
+    };
+    for (const AmountCase &c : amounts) {
+        SCOPED_TRACE(c.text);
+        const DebtAmountInput input
+            = AppendDebtPresenterImpl::readAmount(QString::fromUtf8(c.text));
+        EXPECT_EQ(input.value, c.value);
+        EXPECT_EQ(input.error, QString::fromUtf8(c.error));
+    }
+
+    EXPECT_EQ(PayDebtPresenterImpl::readAmounts(QString(), QStringLiteral("0")).error,
+        QStringLiteral("Please enter an amount"));
+    const DebtPayInput pay
+        = PayDebtPresenterImpl::readAmounts(QStringLiteral("-100"), QStringLiteral(""));
+    EXPECT_EQ(pay.principal, 100);
+    EXPECT_EQ(pay.interest, 0);
+    EXPECT_TRUE(pay.error.isEmpty());
+}
