@@ -49,6 +49,7 @@ BASE_ORDER = [
         "userlog",
     ),
     "asset",  # the account list model, picker filter, grace periods, over the currencies
+    "bill",  # bill entry: the editor's balance changes, over the balance rules of asset
     "startup",  # the start-up steps, over the features they start
 ]
 
