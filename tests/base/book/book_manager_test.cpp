@@ -15,7 +15,7 @@
 
 namespace {
 
-User makeUser(const QString &id)
+User signedInUser(const QString &id)
 {
     User user;
     user.id = id;
@@ -73,7 +73,7 @@ protected:
 
     void signIn(const QString &userId)
     {
-        account().onPreLogin(makeUser(userId), QStringLiteral("token-") + userId);
+        account().onPreLogin(signedInUser(userId), QStringLiteral("token-") + userId);
         account().afterLogin();
     }
 

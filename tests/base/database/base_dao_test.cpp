@@ -17,10 +17,10 @@ using dbtest::count;
 namespace {
 
 // A small record of the card table, enough to drive the typed operations.
-struct Card : IBean
+struct CardRow : IBean
 {
-    Card() = default;
-    Card(qint64 id, QString userid, QString cardno, std::optional<qint64> sort)
+    CardRow() = default;
+    CardRow(qint64 id, QString userid, QString cardno, std::optional<qint64> sort)
         : id(id)
         , userid(std::move(userid))
         , cardno(std::move(cardno))
@@ -41,11 +41,11 @@ struct Card : IBean
         json["sort"] = sort ? Json(*sort) : Json();
         return json;
     }
-    static std::optional<Card> fromJson(const Json &row)
+    static std::optional<CardRow> fromJson(const Json &row)
     {
         if (!row.is_object() || !row.contains("id"))
             return std::nullopt;
-        Card card;
+        CardRow card;
         card.id = row["id"].get<qint64>();
         card.userid = QString::fromStdString(row.value("userid", std::string()));
         card.cardno = QString::fromStdString(row.value("cardno", std::string()));
@@ -55,25 +55,25 @@ struct Card : IBean
     }
 };
 
-class CardDao : public BaseDao<Card>
+class CardRowDao : public BaseDao<CardRow>
 {
 public:
-    explicit CardDao(Database *db)
+    explicit CardRowDao(Database *db)
         : BaseDao("user_card", db)
     { }
-    std::optional<Card> parseFromDB(const Json &row) const override
+    std::optional<CardRow> parseFromDB(const Json &row) const override
     {
         // A card without number holds nothing worth showing.
-        auto card = Card::fromJson(row);
+        auto card = CardRow::fromJson(row);
         if (card && card->cardno.isEmpty())
             return std::nullopt;
         return card;
     }
 };
 
-Card card(qint64 id, const char *cardno, std::optional<qint64> sort = std::nullopt)
+CardRow card(qint64 id, const char *cardno, std::optional<qint64> sort = std::nullopt)
 {
-    return Card { id, QStringLiteral("u1"), QString::fromLatin1(cardno), sort };
+    return CardRow { id, QStringLiteral("u1"), QString::fromLatin1(cardno), sort };
 }
 
 class BaseDaoTest : public ::testing::Test
@@ -94,15 +94,15 @@ protected:
 
 TEST_F(BaseDaoTest, InsertOrReplaceReplacesTheWholeRow)
 {
-    CardDao dao(db_.get());
+    CardRowDao dao(db_.get());
     EXPECT_TRUE(dao.insertOrReplace(card(1, "6222", 5)));
     EXPECT_TRUE(dao.insertOrReplace(card(1, "6333")));
     const auto found = dao.findById(1);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->cardno, QStringLiteral("6333"));
     EXPECT_FALSE(found->sort); // a column the record leaves null is null again
-    EXPECT_FALSE(dao.insertOrReplace(static_cast<const Card *>(nullptr)));
-    EXPECT_FALSE(dao.insertOrReplace(std::optional<Card>()));
+    EXPECT_FALSE(dao.insertOrReplace(static_cast<const CardRow *>(nullptr)));
+    EXPECT_FALSE(dao.insertOrReplace(std::optional<CardRow>()));
     EXPECT_EQ(dao.count(), 1);
 
     EXPECT_FALSE(dao.findById(2));
@@ -242,8 +242,8 @@ TEST_F(BaseDaoTest, NullInANotNullColumnStoresTheNeutralValue)
 
 TEST_F(BaseDaoTest, SaveAllWithClearingIsAllOrNothing)
 {
-    CardDao dao(db_.get());
-    dao.saveAll(std::vector<Card> { card(1, "a"), card(2, "b") });
+    CardRowDao dao(db_.get());
+    dao.saveAll(std::vector<CardRow> { card(1, "a"), card(2, "b") });
     ASSERT_EQ(dao.count(), 2);
 
     // The second row breaks (a text key in an integer key column): the clearing is undone too.
@@ -257,24 +257,24 @@ TEST_F(BaseDaoTest, SaveAllWithClearingIsAllOrNothing)
 
     // Nulls are skipped; an empty list with clearing empties the table.
     dao.saveAll(
-        std::vector<std::optional<Card>> { card(4, "d"), std::nullopt, card(5, "e") }, true);
+        std::vector<std::optional<CardRow>> { card(4, "d"), std::nullopt, card(5, "e") }, true);
     EXPECT_EQ(dao.count(), 2);
     EXPECT_TRUE(dao.findById(4));
-    dao.saveAll(std::vector<Card> {}, true);
+    dao.saveAll(std::vector<CardRow> {}, true);
     EXPECT_EQ(dao.count(), 0);
 
     // Inside a caller's transaction the save is part of it.
     {
         Transaction tx(db());
-        dao.saveAll(std::vector<Card> { card(6, "f") });
+        dao.saveAll(std::vector<CardRow> { card(6, "f") });
     }
     EXPECT_EQ(dao.count(), 0);
 }
 
 TEST_F(BaseDaoTest, DeleteByIdsUpdatesAndCounts)
 {
-    CardDao dao(db_.get());
-    dao.saveAll(std::vector<Card> { card(1, "a", 1), card(2, "b", 2), card(3, "c", 3) });
+    CardRowDao dao(db_.get());
+    dao.saveAll(std::vector<CardRow> { card(1, "a", 1), card(2, "b", 2), card(3, "c", 3) });
 
     EXPECT_FALSE(dao.deleteByIds({}));
     EXPECT_TRUE(dao.deleteByIds({ 99, 98 }));
@@ -304,9 +304,9 @@ TEST_F(BaseDaoTest, DeleteByIdsUpdatesAndCounts)
 
 TEST_F(BaseDaoTest, ListsWithConditionsOrderLimitAndColumns)
 {
-    CardDao dao(db_.get());
-    dao.saveAll(std::vector<Card> { card(1, "a", 2), card(2, "b", 1), card(3, "", 1),
-        Card { 4, QStringLiteral("u2"), QStringLiteral("d"), 0 } });
+    CardRowDao dao(db_.get());
+    dao.saveAll(std::vector<CardRow> { card(1, "a", 2), card(2, "b", 1), card(3, "", 1),
+        CardRow { 4, QStringLiteral("u2"), QStringLiteral("d"), 0 } });
 
     struct ListCase
     {
@@ -329,12 +329,12 @@ TEST_F(BaseDaoTest, ListsWithConditionsOrderLimitAndColumns)
     for (const ListCase &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<qint64> ids;
-        for (const Card &found : dao.listAll(c.where, c.orderBy, c.limit))
+        for (const CardRow &found : dao.listAll(c.where, c.orderBy, c.limit))
             ids.push_back(found.id);
         EXPECT_EQ(ids, c.ids);
     }
 
-    const auto filtered = dao.listAll({}, {}, {}, [](const Card &c) { return c.sort == 1; });
+    const auto filtered = dao.listAll({}, {}, {}, [](const CardRow &c) { return c.sort == 1; });
     ASSERT_EQ(filtered.size(), 1u);
     EXPECT_EQ(filtered[0].id, 2);
 
@@ -346,7 +346,7 @@ TEST_F(BaseDaoTest, ListsWithConditionsOrderLimitAndColumns)
 
 TEST_F(BaseDaoTest, NamesFromOutsideTheTableAreRefused)
 {
-    CardDao dao(db_.get());
+    CardRowDao dao(db_.get());
     dao.insertOrReplace(card(1, "a"));
     const std::vector<std::string> hostile
         = { "id=1 OR 1", "nosuch", "id\" OR \"1", "sort;DROP TABLE user_card", "" };
@@ -366,7 +366,7 @@ TEST_F(BaseDaoTest, NamesFromOutsideTheTableAreRefused)
 TEST_F(BaseDaoTest, InsertNewNeverReplacesAnExistingRow)
 {
     FakeClock clock(1700000000000LL);
-    CardDao dao(db_.get());
+    CardRowDao dao(db_.get());
     dao.insertOrReplace(card(500, "existing"));
 
     // The drawn id is taken: another one is drawn, the existing card stays.

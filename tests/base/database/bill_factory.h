@@ -38,6 +38,12 @@ inline Bill withTags(Bill b, QStringList tags)
     return b;
 }
 
+inline Bill withRemark(Bill b, const char *remark)
+{
+    b.remark = QString::fromUtf8(remark);
+    return b;
+}
+
 inline Bill withRefunds(Bill b, BillAmountList refunds)
 {
     extra(b).extra->rfds = std::move(refunds);

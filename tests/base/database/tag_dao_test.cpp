@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("u1");
+const QString kTagUser = QStringLiteral("u1");
 
 Tag tag(const char *id, const char *group, const char *name, qint64 sort = 0,
     const char *user = "u1", qint64 status = Tag::kStatusNormal)
@@ -85,12 +85,12 @@ protected:
 TEST_F(TagDaoTest, TagsComeBackInTheirGroups)
 {
     TagDao dao(dbp());
-    EXPECT_EQ(shape(dao.listAllTags(kUser)),
+    EXPECT_EQ(shape(dao.listAllTags(kTagUser)),
         QStringLiteral("People: Mum Dad_old | Trips: Paris Tokyo | Empty: - | "
                        "(): 100% sure Loose Of a deleted group"));
-    EXPECT_EQ(shape(dao.listAllTags(kUser, QString(), Tag::kStatusArchived)),
+    EXPECT_EQ(shape(dao.listAllTags(kTagUser, QString(), Tag::kStatusArchived)),
         QStringLiteral("People: Dad_old | Trips: - | Empty: -"));
-    EXPECT_EQ(shape(dao.listAllTags(kUser, QString(), -1, false)),
+    EXPECT_EQ(shape(dao.listAllTags(kTagUser, QString(), -1, false)),
         QStringLiteral("People: - | Trips: - | Empty: -"));
     EXPECT_EQ(shape(dao.listAllTags(QStringLiteral("nobody"))), QString());
 }
@@ -112,7 +112,7 @@ TEST_F(TagDaoTest, KeywordIsMatchedLiterally)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.keyword);
-        EXPECT_EQ(shape(dao.listAllTags(kUser, QString::fromUtf8(c.keyword))),
+        EXPECT_EQ(shape(dao.listAllTags(kTagUser, QString::fromUtf8(c.keyword))),
             QString::fromUtf8(c.expected));
     }
 }
@@ -120,26 +120,27 @@ TEST_F(TagDaoTest, KeywordIsMatchedLiterally)
 TEST_F(TagDaoTest, LookupsByGroupAndName)
 {
     TagDao dao(dbp());
-    EXPECT_EQ(tagNames(dao.listByGroupId(kUser, QStringLiteral("g1"))),
+    EXPECT_EQ(tagNames(dao.listByGroupId(kTagUser, QStringLiteral("g1"))),
         (QStringList { "Paris", "Tokyo" }));
     EXPECT_EQ(
-        tagNames(dao.listByGroupId(kUser, QString())), (QStringList { "100% sure", "Loose" }));
-    EXPECT_EQ(tagNames(dao.listByGroupId(kUser, QStringLiteral(""))),
+        tagNames(dao.listByGroupId(kTagUser, QString())), (QStringList { "100% sure", "Loose" }));
+    EXPECT_EQ(tagNames(dao.listByGroupId(kTagUser, QStringLiteral(""))),
         (QStringList { "100% sure", "Loose" }));
 
-    EXPECT_EQ(dao.findByName(kUser, QStringLiteral("Mum"), QStringLiteral("g2"))->id,
+    EXPECT_EQ(dao.findByName(kTagUser, QStringLiteral("Mum"), QStringLiteral("g2"))->id,
         QStringLiteral("t3"));
-    EXPECT_FALSE(dao.findByName(kUser, QStringLiteral("Mum"), QStringLiteral("g1")));
-    EXPECT_EQ(dao.findByName(kUser, QStringLiteral("Loose"), QString())->id, QStringLiteral("t5"));
-    EXPECT_EQ(dao.findByName(kUser, QStringLiteral("100% sure"), QStringLiteral(""))->id,
+    EXPECT_FALSE(dao.findByName(kTagUser, QStringLiteral("Mum"), QStringLiteral("g1")));
+    EXPECT_EQ(
+        dao.findByName(kTagUser, QStringLiteral("Loose"), QString())->id, QStringLiteral("t5"));
+    EXPECT_EQ(dao.findByName(kTagUser, QStringLiteral("100% sure"), QStringLiteral(""))->id,
         QStringLiteral("t4"));
     EXPECT_FALSE(dao.findByName(QStringLiteral("u2"), QStringLiteral("Mum"), QStringLiteral("g2")));
 
     TagGroupDao groups(dbp());
-    EXPECT_EQ(groups.findByName(kUser, QStringLiteral("Trips"))->id, QStringLiteral("g1"));
-    EXPECT_FALSE(groups.findByName(kUser, QStringLiteral("Theirs")));
+    EXPECT_EQ(groups.findByName(kTagUser, QStringLiteral("Trips"))->id, QStringLiteral("g1"));
+    EXPECT_FALSE(groups.findByName(kTagUser, QStringLiteral("Theirs")));
     const QList<TagGroup> filtered = groups.listAllOfUser(
-        kUser, [](const TagGroup &g) { return g.id != QStringLiteral("g2"); });
+        kTagUser, [](const TagGroup &g) { return g.id != QStringLiteral("g2"); });
     ASSERT_EQ(filtered.size(), 2);
     EXPECT_EQ(filtered[0].id, QStringLiteral("g1"));
 }
@@ -151,8 +152,8 @@ TEST_F(TagDaoTest, SaveAllTagsReplacesOnlyTheUsersTagsInOneGo)
     trips.tags = QList<Tag> { tag("t1", "g1", "Kyoto") };
     TagGroup loose = group("", "", 0);
     loose.tags = QList<Tag> { tag("t8", nullptr, "Free") };
-    EXPECT_TRUE(dao.saveAllTags(kUser, { trips, loose }));
-    EXPECT_EQ(shape(dao.listAllTags(kUser)), QStringLiteral("Journeys: Kyoto | (): Free"));
+    EXPECT_TRUE(dao.saveAllTags(kTagUser, { trips, loose }));
+    EXPECT_EQ(shape(dao.listAllTags(kTagUser)), QStringLiteral("Journeys: Kyoto | (): Free"));
     // The other user's group and tag are still there.
     EXPECT_EQ(shape(dao.listAllTags(QStringLiteral("u2"))), QStringLiteral("Theirs: Theirs"));
 
@@ -160,16 +161,16 @@ TEST_F(TagDaoTest, SaveAllTagsReplacesOnlyTheUsersTagsInOneGo)
     failInsertsWhen("bill_tags8", "NEW.name='Bad'");
     TagGroup next = group("g5", "Next", 0);
     next.tags = QList<Tag> { tag("t9", "g5", "Good"), tag("t10", "g5", "Bad") };
-    EXPECT_THROW(dao.saveAllTags(kUser, { next }), DbError);
-    EXPECT_EQ(shape(dao.listAllTags(kUser)), QStringLiteral("Journeys: Kyoto | (): Free"));
+    EXPECT_THROW(dao.saveAllTags(kTagUser, { next }), DbError);
+    EXPECT_EQ(shape(dao.listAllTags(kTagUser)), QStringLiteral("Journeys: Kyoto | (): Free"));
 }
 
 TEST_F(TagDaoTest, DeletingAGroupUngroupsItsTags)
 {
     TagDao dao(dbp());
-    dao.deleteGroup(kUser, group("g1", "Trips"));
+    dao.deleteGroup(kTagUser, group("g1", "Trips"));
     EXPECT_FALSE(TagGroupDao(dbp()).findById(QStringLiteral("g1")));
-    EXPECT_EQ(shape(dao.listAllTags(kUser)),
+    EXPECT_EQ(shape(dao.listAllTags(kTagUser)),
         QStringLiteral("People: Mum Dad_old | Empty: - | "
                        "(): Paris 100% sure Loose Tokyo Of a deleted group"));
     EXPECT_EQ(dao.findById(QStringLiteral("t1"))->groupId, QString());
@@ -184,7 +185,7 @@ TEST_F(TagDaoTest, OrdersFollowThePositions)
     EXPECT_EQ(groups[2].sort, 2);
     QList<Tag> trips = { tag("t1", "g1", "Tokyo", 5), tag("t2", "g1", "Paris", 5) };
     dao.updateTagOrder(trips);
-    EXPECT_EQ(shape(dao.listAllTags(kUser, QString(), -1)),
+    EXPECT_EQ(shape(dao.listAllTags(kTagUser, QString(), -1)),
         QStringLiteral("Empty: - | Trips: Tokyo Paris | People: Mum Dad_old | "
                        "(): 100% sure Loose Of a deleted group"));
 }

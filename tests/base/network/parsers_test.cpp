@@ -69,8 +69,9 @@ std::string text(const QString &s)
     return s.isNull() ? "null" : s.toStdString();
 }
 
-const char *kBill = R"({"id":11,"userid":"u","type":0,"status":1,"time":1700000000,"money":2.5})";
-const char *kAsset
+const char *kBillText
+    = R"({"id":11,"userid":"u","type":0,"status":1,"time":1700000000,"money":2.5})";
+const char *kAssetText
     = R"({"id":21,"userid":"u","name":"Cash","icon":"i","money":10,"incount":1,"type":1,"stype":0})";
 
 struct Case
@@ -86,10 +87,11 @@ TEST(Parsers, Table)
 {
     const auto str = [](const QString &s) { return text(s); };
     const auto num = [](qint64 v) { return std::to_string(v); };
-    const std::string billList = std::string(R"({"list":[)") + kBill + "]}";
-    const std::string assetList = std::string(R"({"list":[)") + kAsset + "]}";
-    const std::string submit = std::string(R"({"asset":)") + kAsset + R"(,"bill":)" + kBill + "}";
-    const std::string submitNoBill = std::string(R"({"asset":)") + kAsset + "}";
+    const std::string billList = std::string(R"({"list":[)") + kBillText + "]}";
+    const std::string assetList = std::string(R"({"list":[)") + kAssetText + "]}";
+    const std::string submit
+        = std::string(R"({"asset":)") + kAssetText + R"(,"bill":)" + kBillText + "}";
+    const std::string submitNoBill = std::string(R"({"asset":)") + kAssetText + "}";
 
     const auto bills = [](const QList<Bill> &l) {
         return joined(l, [](const Bill &b) { return QString::number(b.id); });

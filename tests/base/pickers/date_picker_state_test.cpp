@@ -2,21 +2,13 @@
 
 #include "base/intl/s.h"
 
+#include "picker_times.h"
 #include "support/fake_clock.h"
 #include "support/scoped_time_zone.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s));
-}
-
-} // namespace
 
 TEST(DatePickerState, StartValueAndLimits)
 {

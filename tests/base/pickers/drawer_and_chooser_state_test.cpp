@@ -1,6 +1,7 @@
 #include "base/pickers/date_filter_drawer_state.h"
 #include "base/pickers/year_month_picker_state.h"
 
+#include "picker_times.h"
 #include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 namespace {
 
 using Choice = DateFilterDrawerState::Choice;
-
-QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s));
-}
 
 DateFilter range(const QDateTime &start, const QDateTime &end)
 {

@@ -3,6 +3,7 @@
 
 #include "base/intl/s.h"
 
+#include "picker_times.h"
 #include "support/fake_clock.h"
 
 #include <QLocale>
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QDateTime local(int y, int m, int d, int h = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, 0));
-}
 
 QString describe(const DateFilter &filter)
 {

@@ -1,16 +1,12 @@
 #include "base/pickers/time_picker_input.h"
 #include "base/pickers/wheel_date.h"
 
+#include "picker_times.h"
 #include "support/fake_clock.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s));
-}
 
 using Column = TimePickerInput::Column;
 

@@ -9,17 +9,13 @@
 #include "base/utils/money/money_settings.h"
 
 #include "support/fake_clock.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
-
-Json j(const char *text)
-{
-    return Json::parse(text);
-}
 
 // A minimal account map with the six keys every account must carry.
 Json accountMap()

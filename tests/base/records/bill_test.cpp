@@ -34,7 +34,7 @@ CurrencyExtra record(
     return c;
 }
 
-const QString kCny = QStringLiteral("CNY");
+const QString kCnySymbol = QStringLiteral("CNY");
 
 } // namespace
 
@@ -110,20 +110,20 @@ TEST(Bill, MoneyInAnotherCurrency)
     for (const Case &c : { Case { "USD", 10 }, Case { "EUR", 9.2 }, Case { "CNY", 72.5 },
              Case { QString(), 72.5 }, Case { "JPY", std::nullopt } }) {
         SCOPED_TRACE(c.symbol.toStdString());
-        EXPECT_EQ(Bill::getValueFromCurrency(c.symbol, &r, kCny), c.value);
+        EXPECT_EQ(Bill::getValueFromCurrency(c.symbol, &r, kCnySymbol), c.value);
     }
     // Source first: a record in one currency answers with its source value.
     const CurrencyExtra same = record("CNY", 1, "CNY", 2, "CNY", 3);
-    EXPECT_EQ(Bill::getValueFromCurrency(kCny, &same, kCny), 1);
-    EXPECT_EQ(Bill::getValueFromCurrency(kCny, nullptr, kCny), std::nullopt);
+    EXPECT_EQ(Bill::getValueFromCurrency(kCnySymbol, &same, kCnySymbol), 1);
+    EXPECT_EQ(Bill::getValueFromCurrency(kCnySymbol, nullptr, kCnySymbol), std::nullopt);
     // A null symbol in the record is never a match for a real code.
     const CurrencyExtra nullTarget = record("USD", 10, nullptr, 0, nullptr, 0);
-    EXPECT_EQ(Bill::getValueFromCurrency(kCny, &nullTarget, kCny), std::nullopt);
+    EXPECT_EQ(Bill::getValueFromCurrency(kCnySymbol, &nullTarget, kCnySymbol), std::nullopt);
 
     Bill b = bill();
     b.setCurrencyExtra(r);
-    EXPECT_EQ(b.getMoneyInBase(QString(), kCny), 72.5);
-    EXPECT_EQ(b.getMoneyInBase("JPY", kCny), 10.0); // no match: the bill's money
+    EXPECT_EQ(b.getMoneyInBase(QString(), kCnySymbol), 72.5);
+    EXPECT_EQ(b.getMoneyInBase("JPY", kCnySymbol), 10.0); // no match: the bill's money
     EXPECT_EQ(b.getMoneyInBase(), 72.5); // the base currency of the user's switches
     EXPECT_EQ(b.getBillTotalMoney(), 10.0); // the source value
 }
@@ -137,8 +137,8 @@ TEST(Bill, RealMoneyLessRefundsAndReimbursementsInTheSourceCurrency)
     Bill reimbursement = bill(R"(,"id":3,"type":21,"money":30.1)"); // no record: its money
     b.refundBills = QList<Bill> { refund };
     b.baoxiaoBills = QList<Bill> { reimbursement };
-    EXPECT_EQ(b.getRealMoney(kCny), 49.85);
-    EXPECT_EQ(b.getTotalRefundMoneyStat("CNY", kCny), 150);
+    EXPECT_EQ(b.getRealMoney(kCnySymbol), 49.85);
+    EXPECT_EQ(b.getTotalRefundMoneyStat("CNY", kCnySymbol), 150);
     EXPECT_EQ(b.getBaoXiaoedMoneyCompat(), 30.1);
     EXPECT_EQ(b.getTotalRefundMoney(), 20);
 
@@ -291,7 +291,7 @@ TEST(Bill, PackBillsSumTheirMembersWithoutChangingThem)
     for (int run = 0; run < 2; ++run) {
         Bill pack = Bill::newPackBill(members.first());
         for (const Bill &m : members)
-            pack.addPackBill(m, kCny);
+            pack.addPackBill(m, kCnySymbol);
         EXPECT_EQ(pack.type, Bill::kTypeBaoxiaoPack);
         EXPECT_EQ(pack.status, Bill::kStatusSynced);
         EXPECT_EQ(pack.packId, 9);

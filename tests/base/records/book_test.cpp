@@ -6,16 +6,12 @@
 #include "base/records/filter/date_filter.h"
 #include "base/records/user.h"
 
+#include "support/json_text.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Json j(const char *text)
-{
-    return Json::parse(text);
-}
 
 qint64 localSeconds(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {

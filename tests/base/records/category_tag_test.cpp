@@ -3,18 +3,11 @@
 #include "base/records/key_value.h"
 #include "base/records/tag_group.h"
 
+#include "support/json_text.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-Json j(const char *text)
-{
-    return Json::parse(text);
-}
-
-} // namespace
 
 TEST(Category, ReaderDefaultsAndSubCategories)
 {

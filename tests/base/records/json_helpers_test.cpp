@@ -3,16 +3,13 @@
 #include "base/records/json_utils.h"
 #include "base/utils/functions.h"
 
+#include "support/json_text.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-Json j(const char *text)
-{
-    return Json::parse(text);
-}
 
 struct Pair : IBean
 {

@@ -10,17 +10,9 @@
 #include "base/records/user_log.h"
 
 #include "support/fake_clock.h"
+#include "support/json_text.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-Json j(const char *text)
-{
-    return Json::parse(text);
-}
-
-} // namespace
 
 TEST(InstallmentRecord, ReaderLenientMoneyDetailsAndCountedAmount)
 {

@@ -31,7 +31,7 @@ template<class T> Forms viaFromJson(const Json &map)
     return formsOf(T::fromJson(map));
 }
 
-struct Case
+struct RoundTripCase
 {
     const char *name;
     std::function<Forms(const Json &)> read;
@@ -39,7 +39,7 @@ struct Case
     const char *table; // expected table form, nullptr when it equals the server form
 };
 
-const Case kCases[] = {
+const RoundTripCase kCases[] = {
     { "Bill", viaFromJson<Bill>,
         R"({"id":1700000000123123456,"userid":"u1","bookid":7,"type":0,"remark":"lunch","money":12.0,)"
         R"("status":1,"cateid":3,"time":1700000000,"createtime":1700000001,"updatetime":1700000002,)"
@@ -88,7 +88,7 @@ const Case kCases[] = {
 
 TEST(RecordForms, EveryRecordRoundTripsThroughBothFormsInKeyOrder)
 {
-    for (const Case &c : kCases) {
+    for (const RoundTripCase &c : kCases) {
         SCOPED_TRACE(c.name);
         const Json input = Json::parse(c.server);
         const Forms forms = c.read(input);

@@ -5,31 +5,18 @@
 #include "base/eventbus/event_bus.h"
 #include "base/utils/when_done.h"
 
+#include "support/kit_fixture.h"
+
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 
 namespace {
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void spinFor(int ms, const std::function<bool()> &until = {})
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && !(until && until()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // A page that counts its two phases and listens to one event.
 class ProbePage : public BasePage
@@ -203,13 +190,13 @@ TEST_F(NavigatorTest, ASheetClosedWhileItsLoadIsRunningIsNeverTouchedAgain)
     bool other = false; // a load started later, so this one has surely finished
     auto *witness = new LoadingSheet(&other);
     showSheet(home, witness);
-    spinFor(5000, [&] { return other; });
+    spinUntil([&] { return other; }, 5000);
     EXPECT_FALSE(touched);
 
     // Left open, the same sheet shows its result.
     bool shown = false;
     showSheet(home, new LoadingSheet(&shown));
-    spinFor(5000, [&] { return shown; });
+    spinUntil([&] { return shown; }, 5000);
     EXPECT_TRUE(shown);
 }
 

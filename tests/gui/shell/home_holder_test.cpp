@@ -12,6 +12,7 @@
 #include "base/eventbus/event_names.h"
 #include "support/fake_app_state.h"
 #include "support/fake_clock.h"
+#include "support/kit_fixture.h"
 #include "base/links/page_registry.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
@@ -53,11 +54,6 @@ void registerRecordedPages()
         PageCatalog::registerPage(name,
             [name](const PageArgs &args) -> QWidget * { return new RecordedPage(name, args); });
     }
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void signIn(const QString &id)

@@ -11,12 +11,12 @@
 
 namespace {
 
-qint64 at(int y, int m, int d, int h = 12)
+qint64 noonOf(int y, int m, int d, int h = 12)
 {
     return secondsOf(makeLocalDateTime(y, m, d, h));
 }
 
-Bill bill(qint64 id, int type, double money, qint64 time)
+Bill timedBill(qint64 id, int type, double money, qint64 time)
 {
     Bill b;
     b.id = id;
@@ -162,7 +162,7 @@ TEST(TimeRangeStatistics, TimeSeriesKindAndAverageRow)
 TEST(HomePageDataList, ListKindFollowsThePeriod)
 {
     FakeMoneySettings money;
-    FakeClock clock(at(2024, 3, 20) * 1000);
+    FakeClock clock(noonOf(2024, 3, 20) * 1000);
 
     HomePageDataList month(DateFilter::create(2024, 3));
     auto *days = dynamic_cast<RangeBillListDay *>(month.rangeList());
@@ -180,8 +180,8 @@ TEST(HomePageDataList, ListKindFollowsThePeriod)
     EXPECT_TRUE(static_cast<RangeBillListDay *>(all.rangeList())->showYear);
 
     // Refreshing with another period keeps the kind of list.
-    year.refresh({ bill(1, Bill::kTypeIncome, 300, at(2024, 3, 5)),
-                     bill(2, Bill::kTypeSpend, 120.5, at(2024, 2, 5)) },
+    year.refresh({ timedBill(1, Bill::kTypeIncome, 300, noonOf(2024, 3, 5)),
+                     timedBill(2, Bill::kTypeSpend, 120.5, noonOf(2024, 2, 5)) },
         DateFilter::create(2024, 3));
     EXPECT_TRUE(dynamic_cast<RangeBillListMonth *>(year.rangeList()));
     EXPECT_EQ(year.dateFilter.month(), 3);
@@ -191,13 +191,13 @@ TEST(HomePageDataList, ListKindFollowsThePeriod)
     EXPECT_TRUE(year.item(0)->group);
     EXPECT_EQ(year.item(1)->bill->id, 1);
 
-    EXPECT_TRUE(year.append(bill(3, Bill::kTypeSpend, 10, at(2024, 3, 6))));
+    EXPECT_TRUE(year.append(timedBill(3, Bill::kTypeSpend, 10, noonOf(2024, 3, 6))));
     EXPECT_EQ(year.item(1)->bill->id, 3);
     EXPECT_FALSE(year.update(std::nullopt));
-    EXPECT_FALSE(year.update(bill(9, Bill::kTypeSpend, 1, at(2024, 3, 6))));
-    EXPECT_TRUE(year.update(bill(3, Bill::kTypeSpend, 20, at(2024, 3, 6))));
+    EXPECT_FALSE(year.update(timedBill(9, Bill::kTypeSpend, 1, noonOf(2024, 3, 6))));
+    EXPECT_TRUE(year.update(timedBill(3, Bill::kTypeSpend, 20, noonOf(2024, 3, 6))));
     EXPECT_DOUBLE_EQ(year.totalSpend(), 140.5);
-    EXPECT_TRUE(year.remove(bill(3, 0, 0, 0)));
-    EXPECT_FALSE(year.remove(bill(3, 0, 0, 0)));
+    EXPECT_TRUE(year.remove(timedBill(3, 0, 0, 0)));
+    EXPECT_FALSE(year.remove(timedBill(3, 0, 0, 0)));
     EXPECT_DOUBLE_EQ(year.totalIncome(), 300);
 }
