@@ -14,7 +14,7 @@ namespace {
 const QString kLocationKey = QStringLiteral("client_location_mark");
 const QString kOverseasMark = QStringLiteral("xp");
 
-struct State
+struct HostState
 {
     std::optional<QString> location;
     ImageHostConfig::LocationLogger logger;
@@ -22,9 +22,9 @@ struct State
     std::optional<QString> uploadHost;
 };
 
-State &state()
+HostState &hostState()
 {
-    static State s;
+    static HostState s;
     return s;
 }
 
@@ -32,7 +32,7 @@ State &state()
 
 QString ImageHostConfig::getLocationConfig()
 {
-    std::optional<QString> &cache = state().location;
+    std::optional<QString> &cache = hostState().location;
     if (!cache) {
         try {
             cache = KV::getSysString(kLocationKey, QString());
@@ -52,10 +52,10 @@ void ImageHostConfig::updateLocation(bool overseas)
         KV::saveSysString(kLocationKey, after);
     else
         KV::remove(kLocationKey);
-    state().location = after;
+    hostState().location = after;
     ServerHostConfig::dropHttpClient();
-    if (state().logger)
-        state().logger(before, after);
+    if (hostState().logger)
+        hostState().logger(before, after);
 }
 
 bool ImageHostConfig::maybeOverseas(const QLocale &systemLocale)
@@ -71,24 +71,24 @@ QString ImageHostConfig::getLocationName()
 
 void ImageHostConfig::setLocationLogger(LocationLogger logger)
 {
-    state().logger = std::move(logger);
+    hostState().logger = std::move(logger);
 }
 
 void ImageHostConfig::resetCaches()
 {
-    state().location.reset();
-    state().imageHost.reset();
-    state().uploadHost.reset();
+    hostState().location.reset();
+    hostState().imageHost.reset();
+    hostState().uploadHost.reset();
 }
 
 QString ImageHostConfig::imageHost()
 {
-    return state().imageHost.value_or(QStringLiteral("https://img.nelvox.example/"));
+    return hostState().imageHost.value_or(QStringLiteral("https://img.nelvox.example/"));
 }
 
 QString ImageHostConfig::uploadHost()
 {
-    return state().uploadHost.value_or(QStringLiteral("https://upload.nelvox.example/"));
+    return hostState().uploadHost.value_or(QStringLiteral("https://upload.nelvox.example/"));
 }
 
 void ImageHostConfig::setHosts(const QString &imageHost, const QString &uploadHost)
@@ -96,6 +96,6 @@ void ImageHostConfig::setHosts(const QString &imageHost, const QString &uploadHo
     const auto withSlash = [](const QString &host) {
         return host.endsWith(QLatin1Char('/')) ? host : host + QLatin1Char('/');
     };
-    state().imageHost = withSlash(imageHost);
-    state().uploadHost = withSlash(uploadHost);
+    hostState().imageHost = withSlash(imageHost);
+    hostState().uploadHost = withSlash(uploadHost);
 }

@@ -31,7 +31,7 @@ Hosts &hosts()
     return h;
 }
 
-QString readText(const QString &key)
+QString readHostText(const QString &key)
 {
     try {
         return KV::getSysString(key, QString());
@@ -57,7 +57,8 @@ LocationHostConfig &ServerHostConfig::mainlandConfig()
 {
     Hosts &h = hosts();
     if (!h.mainland) {
-        QString defaultHost = LocationHostConfig::acceptedHost(readText(kApiHostKey), kApiHostKey);
+        QString defaultHost
+            = LocationHostConfig::acceptedHost(readHostText(kApiHostKey), kApiHostKey);
         if (defaultHost.isEmpty())
             defaultHost = QLatin1String(kMainApiHost);
         h.mainland = std::make_unique<LocationHostConfig>(
@@ -131,7 +132,7 @@ QString ServerHostConfig::getResUrl(const QString &path)
     std::optional<QString> &cache = hosts().resHost;
     if (!cache) {
         const QString stored
-            = LocationHostConfig::acceptedHost(readText(kResHostKey), kResHostKey);
+            = LocationHostConfig::acceptedHost(readHostText(kResHostKey), kResHostKey);
         cache = stored.isEmpty() ? QString::fromLatin1(kResHost) : stored;
     }
     return *cache + path;
@@ -141,7 +142,7 @@ QString ServerHostConfig::getServerProxy()
 {
     std::optional<QString> &cache = hosts().proxy;
     if (!cache)
-        cache = readText(kProxyKey);
+        cache = readHostText(kProxyKey);
     return *cache;
 }
 

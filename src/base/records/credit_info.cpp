@@ -10,7 +10,7 @@ namespace {
 
 // The calendar date of year/month/day, carrying surplus over as calendar dates do (month 0 is
 // December of the year before, day 31 of April is 1 May).
-QDate carriedDate(int year, int month, int day)
+QDate carriedPayDate(int year, int month, int day)
 {
     return makeLocalDateTime(year, month, day).date();
 }
@@ -101,14 +101,14 @@ std::optional<QDate> CreditInfo::getNextPayDate() const
         // January statement is due on 3 March), is not skipped.
         int month = today.month() - 2 - n / 28;
         for (;; ++month) {
-            const QDate payDate = carriedDate(today.year(), month, *statedate).addDays(n);
+            const QDate payDate = carriedPayDate(today.year(), month, *statedate).addDays(n);
             if (payDate >= today)
                 return payDate;
         }
     }
     if (n < today.day())
-        return carriedDate(today.year(), today.month() + 1, n);
-    return carriedDate(today.year(), today.month(), n);
+        return carriedPayDate(today.year(), today.month() + 1, n);
+    return carriedPayDate(today.year(), today.month(), n);
 }
 
 int CreditInfo::getNextPayDayCount(const QDate &date)

@@ -14,19 +14,19 @@
 
 namespace {
 
-const ScreenSource *gInstalled = nullptr;
+const ScreenSource *gScreenSource = nullptr;
 
 } // namespace
 
 const ScreenSource &ScreenSource::current()
 {
     static const SystemScreenSource system;
-    return gInstalled ? *gInstalled : system;
+    return gScreenSource ? *gScreenSource : system;
 }
 
 void ScreenSource::install(const ScreenSource *source)
 {
-    gInstalled = source;
+    gScreenSource = source;
 }
 
 QList<DisplayInfo> SystemScreenSource::displays() const
