@@ -1,6 +1,7 @@
 // The generator of the accessors: what it accepts, what makes the build fail, and the form of
 // what it writes.
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,14 @@
 
 namespace {
 
-// The build gives the source folder: __FILE__ may be relative to the build folder (a compiler
-// cache with a base folder rewrites paths), and tests run from another folder.
-const QDir kSourceRoot(QStringLiteral(NELVOX_SOURCE_DIR));
+// The build gives the source folder relative to the folder of the test executable (the same in
+// every clone, so the compiler cache is shared): __FILE__ may be relative to the build folder (a
+// compiler cache with a base folder rewrites paths), and tests run from another folder.
+QDir sourceRoot()
+{
+    return QDir(QDir(QCoreApplication::applicationDirPath())
+                    .filePath(QStringLiteral(NELVOX_SOURCE_DIR_FROM_TESTS)));
+}
 
 struct GeneratorRun
 {
@@ -47,9 +53,9 @@ protected:
 
         auto process = std::make_unique<QProcess>();
         process->start(python_,
-            { kSourceRoot.filePath(QStringLiteral("scripts/gen_messages.py")),
+            { sourceRoot().filePath(QStringLiteral("scripts/gen_messages.py")),
                 QStringLiteral("--catalogue"), file.fileName(), QStringLiteral("--header-template"),
-                kSourceRoot.filePath(QStringLiteral("src/base/intl/s.h.in")),
+                sourceRoot().filePath(QStringLiteral("src/base/intl/s.h.in")),
                 QStringLiteral("--out-header"), path(name + QStringLiteral(".h")),
                 QStringLiteral("--out-source"), path(name + QStringLiteral(".cpp")) });
         return process;
