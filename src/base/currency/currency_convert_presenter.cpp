@@ -32,7 +32,7 @@ QString writePositive(double value, int decimals)
     return value > 0 && std::isfinite(value) ? writeNumber(value, decimals) : QString();
 }
 
-bool hasPrice(const std::optional<Currency> &row)
+bool isPriced(const std::optional<Currency> &row)
 {
     return row && row->baseprice > 0;
 }
@@ -172,7 +172,7 @@ void CurrencyConvertPresenter::autoConvert()
             // The user chose another source meanwhile: the load for it decides.
             if (src != values_.srcSymbol || target != values_.targetSymbol)
                 return;
-            if (!hasPrice(rows.source) || !hasPrice(rows.target)) {
+            if (!isPriced(rows.source) || !isPriced(rows.target)) {
                 toast(rateFailedMessage());
                 return;
             }
@@ -301,7 +301,7 @@ std::optional<CurrencyValues> CurrencyConvertPresenter::confirm()
             HandledErrors::report(
                 QStringLiteral("currency rows not read: ") + QString::fromUtf8(e.what()));
         }
-        if (!hasPrice(srcRow) || !hasPrice(baseRow)) {
+        if (!isPriced(srcRow) || !isPriced(baseRow)) {
             toast(rateFailedMessage());
             return std::nullopt;
         }
