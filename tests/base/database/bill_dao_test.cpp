@@ -11,25 +11,25 @@ using namespace billtest;
 
 namespace {
 
-const QString kUser = QStringLiteral("u1");
+const QString kDaoUser = QStringLiteral("u1");
 
-Category category(qint64 id, const char *name, qint64 parent = -1)
+Category daoCategory(qint64 id, const char *name, qint64 parent = -1)
 {
     Category c(QString::fromUtf8(name), 0);
     c.id = id;
     c.parentId = parent;
     c.level = parent == -1 ? 1 : 2;
     c.bookId = -1;
-    c.userid = kUser;
+    c.userid = kDaoUser;
     return c;
 }
 
-Tag tag(const char *id, const char *name)
+Tag daoTag(const char *id, const char *name)
 {
     Tag t;
     t.id = QString::fromUtf8(id);
     t.name = QString::fromUtf8(name);
-    t.userid = kUser;
+    t.userid = kDaoUser;
     return t;
 }
 
@@ -50,8 +50,8 @@ protected:
     {
         DaoTest::SetUp();
         CategoryDao(dbp()).saveAll(std::vector<Category> {
-            category(1, "Food"), category(2, "Lunch", 1), category(3, "Salary") });
-        TagDao(dbp()).saveAll(std::vector<Tag> { tag("t1", "Trip"), tag("t2", "Work") });
+            daoCategory(1, "Food"), daoCategory(2, "Lunch", 1), daoCategory(3, "Salary") });
+        TagDao(dbp()).saveAll(std::vector<Tag> { daoTag("t1", "Trip"), daoTag("t2", "Work") });
     }
 
     void store(std::initializer_list<Bill> bills) { BillDao(dbp()).saveAll(QList<Bill>(bills)); }
@@ -177,16 +177,16 @@ TEST_F(BillDaoTest, ListsByTagAssetAndBatch)
     };
     for (const TagCase &c : tagCases) {
         SCOPED_TRACE(c.start);
-        EXPECT_EQ(ids(dao.listByTag(kUser, c.tags, c.end, c.start)), c.expected);
+        EXPECT_EQ(ids(dao.listByTag(kDaoUser, c.tags, c.end, c.start)), c.expected);
     }
 
-    EXPECT_EQ(ids(dao.listByAsset(kUser, 7)), (QList<qint64> { 4, 3, 2, 1, 7 }));
-    EXPECT_EQ(ids(dao.listByAsset(kUser, 7, 1000, 3000)), (QList<qint64> { 3, 2, 1 }));
-    EXPECT_EQ(ids(dao.listByAsset(kUser, 8, -1)), (QList<qint64> { 3, 2 }));
-    EXPECT_TRUE(dao.listByAsset(kUser, 9).isEmpty());
+    EXPECT_EQ(ids(dao.listByAsset(kDaoUser, 7)), (QList<qint64> { 4, 3, 2, 1, 7 }));
+    EXPECT_EQ(ids(dao.listByAsset(kDaoUser, 7, 1000, 3000)), (QList<qint64> { 3, 2, 1 }));
+    EXPECT_EQ(ids(dao.listByAsset(kDaoUser, 8, -1)), (QList<qint64> { 3, 2 }));
+    EXPECT_TRUE(dao.listByAsset(kDaoUser, 9).isEmpty());
 
-    EXPECT_EQ(ids(dao.listByPackId(kUser, 5)), (QList<qint64> { 4, 2, 1 }));
-    EXPECT_EQ(ids(dao.listByPackId(kUser, 5, 7, false)), (QList<qint64> { 1, 4 }));
+    EXPECT_EQ(ids(dao.listByPackId(kDaoUser, 5)), (QList<qint64> { 4, 2, 1 }));
+    EXPECT_EQ(ids(dao.listByPackId(kDaoUser, 5, 7, false)), (QList<qint64> { 1, 4 }));
 }
 
 TEST_F(BillDaoTest, LastAccountsOfTransfersAndCategories)
@@ -218,12 +218,12 @@ TEST_F(BillDaoTest, LastAccountsOfTransfersAndCategories)
         paid(15, 3000, Bill::kTypeSpend, 26, 3),
     });
     BillDao dao(dbp());
-    EXPECT_EQ(dao.findLastBillOfTransfer(kUser, -1), 12);
-    EXPECT_EQ(dao.findLastBillOfTransfer(kUser, 4), 13);
-    EXPECT_EQ(dao.findLastBillOfTransfer(kUser, 5), -1);
+    EXPECT_EQ(dao.findLastBillOfTransfer(kDaoUser, -1), 12);
+    EXPECT_EQ(dao.findLastBillOfTransfer(kDaoUser, 4), 13);
+    EXPECT_EQ(dao.findLastBillOfTransfer(kDaoUser, 5), -1);
     EXPECT_EQ(dao.findLastBillOfTransfer(QStringLiteral("u2"), -1), -1);
-    EXPECT_EQ(dao.findLastBillByCategory(kUser, category(1, "Food")), 22);
-    EXPECT_EQ(dao.findLastBillByCategory(kUser, category(2, "Lunch")), -1);
+    EXPECT_EQ(dao.findLastBillByCategory(kDaoUser, daoCategory(1, "Food")), 22);
+    EXPECT_EQ(dao.findLastBillByCategory(kDaoUser, daoCategory(2, "Lunch")), -1);
 }
 
 TEST_F(BillDaoTest, RenamingAnAccountRewritesOnlyItsSide)
@@ -250,7 +250,7 @@ TEST_F(BillDaoTest, RenamingAnAccountRewritesOnlyItsSide)
             [](Bill &b) { b.userid = QStringLiteral("u2"); }),
     });
     BillDao dao(dbp());
-    EXPECT_TRUE(dao.changeAssetName(kUser, 7, QStringLiteral("A"), QStringLiteral("W")));
+    EXPECT_TRUE(dao.changeAssetName(kDaoUser, 7, QStringLiteral("A"), QStringLiteral("W")));
     struct Case
     {
         qint64 id;
@@ -273,7 +273,7 @@ TEST_F(BillDaoTest, RenamingAnAccountRewritesOnlyItsSide)
         EXPECT_EQ(stored.isNull(), expected.isNull());
     }
     // The other account, whose name holds the first one's.
-    EXPECT_TRUE(dao.changeAssetName(kUser, 8, QStringLiteral("AB"), QStringLiteral("X")));
+    EXPECT_TRUE(dao.changeAssetName(kDaoUser, 8, QStringLiteral("AB"), QStringLiteral("X")));
     EXPECT_EQ(dao.findById(1)->descinfo, QStringLiteral("W->X"));
     EXPECT_EQ(dao.findById(2)->descinfo, QStringLiteral("X->W"));
     EXPECT_EQ(dao.findById(7)->descinfo, QStringLiteral("X"));
@@ -300,14 +300,14 @@ TEST_F(BillDaoTest, ClearingBooksAndBatches)
         in(9, 100, 3, "u1", 0),
     });
     BillDao dao(dbp());
-    EXPECT_EQ(dao.clearBook(kUser, -1, 100, 200), 1); // end excluded; u2's stays
-    EXPECT_EQ(dao.clearBook(kUser, 9, 100, 200), 2); // every member's
+    EXPECT_EQ(dao.clearBook(kDaoUser, -1, 100, 200), 1); // end excluded; u2's stays
+    EXPECT_EQ(dao.clearBook(kDaoUser, 9, 100, 200), 2); // every member's
     EXPECT_EQ(allIds(dao), (QList<qint64> { 2, 3, 6, 7, 8, 9 }));
 
-    dao.deleteImportList(kUser, 0);
-    dao.deleteImportList(kUser, -1);
+    dao.deleteImportList(kDaoUser, 0);
+    dao.deleteImportList(kDaoUser, -1);
     EXPECT_EQ(dao.count(), 6);
-    dao.deleteImportList(kUser, 42);
+    dao.deleteImportList(kDaoUser, 42);
     EXPECT_FALSE(dao.findById(7));
     EXPECT_TRUE(dao.findById(8)); // another user's bill of the batch
     EXPECT_TRUE(dao.findById(9));
@@ -324,13 +324,13 @@ TEST_F(BillDaoTest, UndoingReimbursementsDeletesTheirRecords)
         with(recordOf(14, 200, 1), [](Bill &b) { b.userid = QStringLiteral("u2"); }),
     });
     BillDao dao(dbp());
-    EXPECT_TRUE(dao.deleteBaoxiaoEdBills(kUser, { bill(1, 100) }));
+    EXPECT_TRUE(dao.deleteBaoxiaoEdBills(kDaoUser, { bill(1, 100) }));
     EXPECT_FALSE(dao.findById(11));
     EXPECT_FALSE(dao.findById(13));
     EXPECT_TRUE(dao.findById(12));
     EXPECT_TRUE(dao.findById(14));
     EXPECT_TRUE(dao.findById(1));
-    EXPECT_TRUE(dao.deleteBaoxiaoEdBills(kUser, {}));
+    EXPECT_TRUE(dao.deleteBaoxiaoEdBills(kDaoUser, {}));
 }
 
 // Deleting account 7: bills that exist only through it go, the others lose their links to it;
@@ -399,7 +399,7 @@ TEST_F(BillDaoTest, ServerBillsAreStoredWithTheirCategoriesWholeOrNotAtAll)
     BillDao dao(dbp());
     // saveAll of server bills: the bills and their categories together.
     Bill withBrokenCategory = bill(4, 100);
-    withBrokenCategory.category = category(61, "Broken");
+    withBrokenCategory.category = daoCategory(61, "Broken");
     EXPECT_THROW(dao.saveAll({ bill(5, 100), withBrokenCategory }), DbError);
     EXPECT_FALSE(dao.findById(5));
 }
@@ -407,9 +407,9 @@ TEST_F(BillDaoTest, ServerBillsAreStoredWithTheirCategoriesWholeOrNotAtAll)
 TEST_F(BillDaoTest, ServerBillsBringTheFirstCategoryOfEachId)
 {
     Bill a = bill(1, 100);
-    a.category = category(70, "First");
+    a.category = daoCategory(70, "First");
     Bill b = bill(2, 100);
-    b.category = category(70, "Second");
+    b.category = daoCategory(70, "Second");
     BillDao(dbp()).saveAll({ a, b });
     EXPECT_EQ(CategoryDao(dbp()).findById(70)->name, QStringLiteral("First"));
 }

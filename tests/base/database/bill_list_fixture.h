@@ -41,12 +41,6 @@ inline Bill withCategory(Bill b, qint64 cateid)
     return b;
 }
 
-inline Bill withRemark(Bill b, const char *remark)
-{
-    b.remark = QString::fromUtf8(remark);
-    return b;
-}
-
 inline Bill withMoney(Bill b, double money)
 {
     b.money = money;

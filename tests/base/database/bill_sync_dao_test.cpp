@@ -10,7 +10,7 @@ using namespace billtest;
 
 namespace {
 
-const QString kUser = QStringLiteral("u1");
+const QString kSyncUser = QStringLiteral("u1");
 
 Bill withStatus(Bill b, int status)
 {
@@ -24,18 +24,12 @@ Bill ofUser(Bill b, const char *user)
     return b;
 }
 
-Bill withRemark(Bill b, const char *remark)
-{
-    b.remark = QString::fromUtf8(remark);
-    return b;
-}
-
-Category category(qint64 id, const char *name)
+Category syncCategory(qint64 id, const char *name)
 {
     Category c(QString::fromUtf8(name), 0);
     c.id = id;
     c.bookId = -1;
-    c.userid = kUser;
+    c.userid = kSyncUser;
     return c;
 }
 
@@ -68,14 +62,14 @@ TEST_F(BillSyncDaoTest, PushQueueIsNewestFirstAndLimited)
     store(bills);
 
     BillSyncDao dao(dbp());
-    EXPECT_EQ(dao.getUnSyncCount(kUser), 251);
+    EXPECT_EQ(dao.getUnSyncCount(kSyncUser), 251);
     EXPECT_EQ(dao.getUnSyncCount(QStringLiteral("u2")), 2); // its own and the one without user
-    const QList<Bill> batch = dao.listUnSync(kUser, 200);
+    const QList<Bill> batch = dao.listUnSync(kSyncUser, 200);
     ASSERT_EQ(batch.size(), 200);
     EXPECT_EQ(batch.first().id, 301);
     EXPECT_EQ(batch[1].id, 250);
     EXPECT_EQ(batch.last().id, 52);
-    EXPECT_EQ(dao.listUnSync(kUser, 1000).size(), 251);
+    EXPECT_EQ(dao.listUnSync(kSyncUser, 1000).size(), 251);
 }
 
 TEST_F(BillSyncDaoTest, PulledPageLeavesUnpushedLocalChangesAlone)
@@ -92,12 +86,12 @@ TEST_F(BillSyncDaoTest, PulledPageLeavesUnpushedLocalChangesAlone)
     for (qint64 id : { 1, 2, 3, 7 }) {
         Bill b = withRemark(bill(id, 200), "from server");
         b.cateid = 50;
-        b.category = category(50, "Pulled");
+        b.category = syncCategory(50, "Pulled");
         changes << b;
     }
     BillSyncDao dao(dbp());
-    const int done = dao.savePullResult(
-        changes, QList<qint64> { 4, 5, 6, 99 }, QList<Category> { category(51, "Also pulled") });
+    const int done = dao.savePullResult(changes, QList<qint64> { 4, 5, 6, 99 },
+        QList<Category> { syncCategory(51, "Also pulled") });
     EXPECT_EQ(done, 2 + 1); // bills 1 and 7 stored, bill 4 deleted
 
     struct Case
@@ -139,7 +133,7 @@ TEST_F(BillSyncDaoTest, PulledPageIsStoredWholeOrNotAtAll)
     failInsertsWhen("category", "NEW.name='Broken'");
     BillSyncDao dao(dbp());
     EXPECT_THROW(dao.savePullResult(QList<Bill> { withRemark(bill(3, 100), "new") },
-                     QList<qint64> { 1 }, QList<Category> { category(60, "Broken") }),
+                     QList<qint64> { 1 }, QList<Category> { syncCategory(60, "Broken") }),
         DbError);
     EXPECT_FALSE(stored(3));
     EXPECT_TRUE(stored(1));
@@ -169,7 +163,7 @@ TEST_F(BillSyncDaoTest, PushVerdictsMarkMoveAndDelete)
     EXPECT_EQ(stored(4)->status, Bill::kStatusChanged);
     EXPECT_FALSE(stored(5));
     EXPECT_EQ(stored(900)->status, Bill::kStatusChanged);
-    EXPECT_EQ(ids(dao.listUnSync(kUser, 200)), (QList<qint64> { 900, 4 }));
+    EXPECT_EQ(ids(dao.listUnSync(kSyncUser, 200)), (QList<qint64> { 900, 4 }));
 
     // Nothing at all is fine too.
     EXPECT_TRUE(dao.saveSyncResultV1({}).isEmpty());
@@ -233,7 +227,7 @@ TEST_F(BillSyncDaoTest, BillEditedDuringItsPushStaysWaiting)
         withStatus(bill(2, 200), Bill::kStatusChanged),
         withStatus(bill(3, 300), Bill::kStatusChanged) });
     BillSyncDao dao(dbp());
-    const QList<Bill> sent = dao.listUnSync(kUser, 200);
+    const QList<Bill> sent = dao.listUnSync(kSyncUser, 200);
     ASSERT_EQ(sent.size(), 3);
     store({ withStatus(withRemark(bill(1, 100), "edited"), Bill::kStatusChanged) });
 
@@ -246,7 +240,7 @@ TEST_F(BillSyncDaoTest, BillEditedDuringItsPushStaysWaiting)
     EXPECT_EQ(stored(1)->remark, QStringLiteral("edited"));
     EXPECT_EQ(stored(2)->status, Bill::kStatusSynced);
     EXPECT_EQ(stored(3)->status, Bill::kStatusSynced);
-    EXPECT_EQ(dao.getUnSyncCount(kUser), 1);
+    EXPECT_EQ(dao.getUnSyncCount(kSyncUser), 1);
 
     // Without the sent bills the verdict is taken as it comes.
     verdicts.pushed.reset();

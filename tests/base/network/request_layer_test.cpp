@@ -2,6 +2,7 @@
 #include "base/config/configs.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
+#include "support/closed_port.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "base/intl/s.h"
@@ -53,14 +54,6 @@ QString retryText()
 QString connectionText()
 {
     return texts().network_error_connection();
-}
-
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 } // namespace

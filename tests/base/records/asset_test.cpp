@@ -10,6 +10,7 @@
 
 #include "support/fake_clock.h"
 #include "support/json_text.h"
+#include "support/local_seconds.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@ Json accountMap()
 {
     return j(R"({"id":1,"userid":"u1","name":"A","icon":null,"money":-2500.5,"incount":1,
                  "type":2,"stype":21})");
-}
-
-qint64 localSeconds(int y, int m, int d, int h = 0, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s)).toSecsSinceEpoch();
 }
 
 Installment plan(

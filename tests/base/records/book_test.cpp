@@ -7,16 +7,12 @@
 #include "base/records/user.h"
 
 #include "support/json_text.h"
+#include "support/local_seconds.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-qint64 localSeconds(int y, int m, int d, int h = 0, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s)).toSecsSinceEpoch();
-}
 
 BookConfig configOf(const char *range)
 {

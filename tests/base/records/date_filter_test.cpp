@@ -1,16 +1,12 @@
 #include "base/records/filter/date_filter.h"
 
 #include "support/fake_clock.h"
+#include "support/local_seconds.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-qint64 localSeconds(int y, int m, int d, int h = 0, int min = 0, int s = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s)).toSecsSinceEpoch();
-}
 
 QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {

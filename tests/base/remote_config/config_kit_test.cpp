@@ -1,6 +1,7 @@
 #include "base/config/location_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/remote_config/config_kit.h"
+#include "support/closed_port.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "base/settings/kv.h"
@@ -27,13 +28,6 @@ QString key(const char *name)
 QByteArray file(const Json &content)
 {
     return QByteArray::fromStdString(content.dump());
-}
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 std::optional<ConfigKitData> pull()
