@@ -26,7 +26,7 @@ namespace balance {
 inline const QString kUser = QStringLiteral("u1");
 
 // A cash account; `currency` null: the base currency.
-inline Asset account(qint64 id, double money, const QString &currency = QString())
+inline Asset ledgerAccount(qint64 id, double money, const QString &currency = QString())
 {
     Asset a(kUser);
     a.assetId = id;
@@ -38,9 +38,9 @@ inline Asset account(qint64 id, double money, const QString &currency = QString(
 }
 
 // A credit card whose last repayment was at `lastPayTime` (none: never).
-inline Asset card(qint64 id, double money, std::optional<qint64> lastPayTime = std::nullopt)
+inline Asset ledgerCard(qint64 id, double money, std::optional<qint64> lastPayTime = std::nullopt)
 {
-    Asset a = account(id, money);
+    Asset a = ledgerAccount(id, money);
     a.type = Asset::kTypeCredit;
     a.stype = 22;
     a.lastPayTime = lastPayTime;
@@ -50,9 +50,9 @@ inline Asset card(qint64 id, double money, std::optional<qint64> lastPayTime = s
 // A debt (balance at most 0, principal negative) or, with `isLoan`, a loan (balance at least 0,
 // principal positive): balance = principal + totalpay for a debt, principal - totalpay for a
 // loan.
-inline Asset debtLoan(qint64 id, double principal, double totalpay, bool isLoan = false)
+inline Asset ledgerDebtLoan(qint64 id, double principal, double totalpay, bool isLoan = false)
 {
-    Asset a = account(id, isLoan ? principal - totalpay : principal + totalpay);
+    Asset a = ledgerAccount(id, isLoan ? principal - totalpay : principal + totalpay);
     a.type = Asset::kTypeDebtLoan;
     a.stype = isLoan ? Asset::kSubTypeLoan : Asset::kSubTypeDebt;
     LoanInfo info;

@@ -23,25 +23,25 @@ bool mentions(const QStringList &faults, const QString &part)
 // The ledger holds over a consistent book and names each kind of fault it is there to catch.
 TEST_F(BalanceTest, LedgerCheckFindsWhatTheBillsDoNotExplain)
 {
-    store({ account(1, 1000), account(2, 1000), debtLoan(3, -500, 100) });
+    store({ ledgerAccount(1, 1000), ledgerAccount(2, 1000), ledgerDebtLoan(3, -500, 100) });
     LedgerCheck ledger(db());
     Bill source = onAccount(10, 0, 100, 1);
     extraOf(source).extra->rfds = BillAmountList { { 11, 30 } };
     store({ source, subBill(11, 20, 30, 2, 10), debtBill(12, 6, 200, 3, 2) });
-    store({ account(1, 900), account(2, 1230), debtLoan(3, -700, 100) });
+    store({ ledgerAccount(1, 900), ledgerAccount(2, 1230), ledgerDebtLoan(3, -700, 100) });
     EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
 
     // A balance off by a cent.
-    store({ account(2, 1230.01) });
+    store({ ledgerAccount(2, 1230.01) });
     EXPECT_TRUE(mentions(ledger.check(), "account 2 (a2): stored 1230.01, bills give 1230.00"));
-    store({ account(2, 1230) });
+    store({ ledgerAccount(2, 1230) });
 
     // A debt whose principal does not follow its borrowing.
-    Asset debt = debtLoan(3, -700, 100);
+    Asset debt = ledgerDebtLoan(3, -700, 100);
     debt.loanInfo->money = -650;
     store({ debt });
     EXPECT_TRUE(mentions(ledger.check(), "debt 3: principal -650.00, bills give -700.00"));
-    store({ debtLoan(3, -700, 100) });
+    store({ ledgerDebtLoan(3, -700, 100) });
 
     // A refund whose source was deleted, and a source listing a refund that is gone.
     Bill deleted = source;
@@ -59,11 +59,11 @@ TEST_F(BalanceTest, LedgerCheckFindsWhatTheBillsDoNotExplain)
 // Declared exceptions excuse exactly what they declare.
 TEST_F(BalanceTest, LedgerCheckExcusesOnlyDeclaredExceptions)
 {
-    store({ account(1, 900), account(2, 1100) });
+    store({ ledgerAccount(1, 900), ledgerAccount(2, 1100) });
     LedgerCheck ledger(db());
     const Bill moved = transfer(10, 100, 1, 2);
     store({ moved });
-    store({ account(1, 800), account(2, 1200) });
+    store({ ledgerAccount(1, 800), ledgerAccount(2, 1200) });
     ASSERT_TRUE(ledger.check().isEmpty());
 
     // The transfer goes while its source is missing: its target keeps the 100.

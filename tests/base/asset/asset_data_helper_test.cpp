@@ -41,60 +41,65 @@ Bill firstForm(Bill b, qint64 receiving, double reimbursed = -1)
 TEST_F(BalanceTest, DeletingABillUndoesItsEffectByType)
 {
     const DeletionCase cases[] = {
-        { "expense", { account(1, 100) }, onAccount(10, 0, 30, 1), { { 1, 130 } }, { 1 } },
-        { "income", { account(1, 100) }, onAccount(10, 1, 30, 1), { { 1, 70 } }, { 1 } },
-        { "interest paid", { account(1, 100) }, onAccount(10, 10, 5, 1), { { 1, 105 } }, { 1 } },
-        { "interest received", { account(1, 100) }, onAccount(10, 11, 5, 1), { { 1, 95 } }, { 1 } },
-        { "expense on a missing account", { account(1, 100) }, onAccount(10, 0, 30, 9),
+        { "expense", { ledgerAccount(1, 100) }, onAccount(10, 0, 30, 1), { { 1, 130 } }, { 1 } },
+        { "income", { ledgerAccount(1, 100) }, onAccount(10, 1, 30, 1), { { 1, 70 } }, { 1 } },
+        { "interest paid", { ledgerAccount(1, 100) }, onAccount(10, 10, 5, 1), { { 1, 105 } },
+            { 1 } },
+        { "interest received", { ledgerAccount(1, 100) }, onAccount(10, 11, 5, 1), { { 1, 95 } },
+            { 1 } },
+        { "expense on a missing account", { ledgerAccount(1, 100) }, onAccount(10, 0, 30, 9),
             { { 1, 100 } }, {} },
-        { "transfer with a fee", { account(1, 0), account(2, 0) }, transfer(10, 100, 1, 2, 2),
-            { { 1, 102 }, { 2, -100 } }, { 1, 2 } },
-        { "transfer with a coupon", { account(1, 0), account(2, 0) }, transfer(10, 100, 1, 2, -2),
-            { { 1, 100 }, { 2, -102 } }, { 1, 2 } },
-        { "transfer into another currency", { account(1, 0), account(2, 0, QStringLiteral("USD")) },
+        { "transfer with a fee", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
+            transfer(10, 100, 1, 2, 2), { { 1, 102 }, { 2, -100 } }, { 1, 2 } },
+        { "transfer with a coupon", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
+            transfer(10, 100, 1, 2, -2), { { 1, 100 }, { 2, -102 } }, { 1, 2 } },
+        { "transfer into another currency",
+            { ledgerAccount(1, 0), ledgerAccount(2, 0, QStringLiteral("USD")) },
             withCurr(transfer(10, 100, 1, 2), curr("CNY", 100, "USD", 700)),
             { { 1, 100 }, { 2, -700 } }, { 1, 2 } },
-        { "transfer with a currency record of target value 0", { account(1, 0), account(2, 0) },
+        { "transfer with a currency record of target value 0",
+            { ledgerAccount(1, 0), ledgerAccount(2, 0) },
             withCurr(transfer(10, 100, 1, 2), curr("CNY", 100, "CNY", 0)), { { 1, 100 }, { 2, 0 } },
             { 1, 2 } },
-        { "transfer whose source is gone", { account(2, 0) }, transfer(10, 100, 1, 2), { { 2, 0 } },
-            {} },
-        { "transfer whose target is gone", { account(1, 0) }, transfer(10, 100, 1, 2),
+        { "transfer whose source is gone", { ledgerAccount(2, 0) }, transfer(10, 100, 1, 2),
+            { { 2, 0 } }, {} },
+        { "transfer whose target is gone", { ledgerAccount(1, 0) }, transfer(10, 100, 1, 2),
             { { 1, 100 } }, { 1 } },
-        { "repayment of a card", { account(1, 0), card(2, -500) },
+        { "repayment of a card", { ledgerAccount(1, 0), ledgerCard(2, -500) },
             transfer(10, 200, 1, 2, 0, Bill::kTypeCreditRepay), { { 1, 200 }, { 2, -700 } },
             { 1, 2 } },
-        { "reimbursable expense", { account(1, 100) }, onAccount(10, 5, 30, 1), { { 1, 130 } },
-            { 1 } },
-        { "reimbursed into its own account", { account(1, 100) },
+        { "reimbursable expense", { ledgerAccount(1, 100) }, onAccount(10, 5, 30, 1),
+            { { 1, 130 } }, { 1 } },
+        { "reimbursed into its own account", { ledgerAccount(1, 100) },
             firstForm(onAccount(10, 5, 30, 1), 1), { { 1, 100 } }, { 1 } },
-        { "reimbursed in part into its own account", { account(1, 100) },
+        { "reimbursed in part into its own account", { ledgerAccount(1, 100) },
             firstForm(onAccount(10, 5, 30, 1), 1, 20), { { 1, 110 } }, { 1 } },
-        { "reimbursed into another account", { account(1, 100), account(2, 100) },
+        { "reimbursed into another account", { ledgerAccount(1, 100), ledgerAccount(2, 100) },
             firstForm(onAccount(10, 5, 30, 1), 2), { { 1, 130 }, { 2, 70 } }, { 2, 1 } },
-        { "reimbursed in part into another account", { account(1, 100), account(2, 100) },
+        { "reimbursed in part into another account",
+            { ledgerAccount(1, 100), ledgerAccount(2, 100) },
             firstForm(onAccount(10, 5, 30, 1), 2, 20), { { 1, 130 }, { 2, 80 } }, { 2, 1 } },
-        { "reimbursed expense whose own account is gone", { account(2, 100) },
+        { "reimbursed expense whose own account is gone", { ledgerAccount(2, 100) },
             firstForm(onAccount(10, 5, 30, 1), 2), { { 2, 70 } }, { 2 } },
-        { "reimbursed into a missing account", { account(1, 100) },
+        { "reimbursed into a missing account", { ledgerAccount(1, 100) },
             firstForm(onAccount(10, 5, 30, 1), 2), { { 1, 130 } }, { 1 } },
-        { "refund in the account's currency", { account(1, 100, QStringLiteral("USD")) },
+        { "refund in the account's currency", { ledgerAccount(1, 100, QStringLiteral("USD")) },
             withCurr(subBill(10, 20, 50, 1, 99), curr("CNY", 50, "USD", 7)), { { 1, 93 } }, { 1 } },
-        { "reimbursement record", { account(1, 100) }, subBill(10, 21, 50, 1, 99), { { 1, 50 } },
-            { 1 } },
-        { "repayment of a debt", { debtLoan(1, -1000, 200), account(2, 0) },
+        { "reimbursement record", { ledgerAccount(1, 100) }, subBill(10, 21, 50, 1, 99),
+            { { 1, 50 } }, { 1 } },
+        { "repayment of a debt", { ledgerDebtLoan(1, -1000, 200), ledgerAccount(2, 0) },
             debtBill(10, 9, 200, 1, 2), { { 1, -1000 }, { 2, 200 } }, { 1, 2 } },
-        { "receipt on a loan", { debtLoan(1, 1000, 300, true), account(2, 0) },
+        { "receipt on a loan", { ledgerDebtLoan(1, 1000, 300, true), ledgerAccount(2, 0) },
             debtBill(10, 4, 100, 1, 2), { { 1, 800 }, { 2, -100 } }, { 1, 2 } },
-        { "borrowing", { debtLoan(1, -500, 0), account(2, 500) }, debtBill(10, 6, 200, 1, 2),
-            { { 1, -300 }, { 2, 300 } }, { 1, 2 } },
-        { "lending", { debtLoan(1, 500, 0, true), account(2, 0) }, debtBill(10, 7, 200, 1, 2),
-            { { 1, 300 }, { 2, 200 } }, { 1, 2 } },
-        { "borrowing whose money account is gone", { debtLoan(1, -500, 0) },
+        { "borrowing", { ledgerDebtLoan(1, -500, 0), ledgerAccount(2, 500) },
+            debtBill(10, 6, 200, 1, 2), { { 1, -300 }, { 2, 300 } }, { 1, 2 } },
+        { "lending", { ledgerDebtLoan(1, 500, 0, true), ledgerAccount(2, 0) },
+            debtBill(10, 7, 200, 1, 2), { { 1, 300 }, { 2, 200 } }, { 1, 2 } },
+        { "borrowing whose money account is gone", { ledgerDebtLoan(1, -500, 0) },
             debtBill(10, 6, 200, 1, 2), { { 1, -300 } }, { 1 } },
-        { "repayment whose debt is gone", { account(2, 0) }, debtBill(10, 9, 200, 1, 2),
+        { "repayment whose debt is gone", { ledgerAccount(2, 0) }, debtBill(10, 9, 200, 1, 2),
             { { 2, 200 } }, { 2 } },
-        { "signed out", { account(1, 100) }, onAccount(10, 0, 30, 1), { { 1, 100 } }, {},
+        { "signed out", { ledgerAccount(1, 100) }, onAccount(10, 0, 30, 1), { { 1, 100 } }, {},
             QString() },
     };
     for (const DeletionCase &c : cases) {
@@ -120,14 +125,14 @@ TEST_F(BalanceTest, DeletingABillUndoesItsEffectByType)
 // The repaid total of a debt goes back with a deleted repayment, but never below 0.
 TEST_F(BalanceTest, DeletingARepaymentRestoresTheRepaidTotal)
 {
-    store({ debtLoan(1, -1000, 200), debtLoan(2, -1000, 0) });
+    store({ ledgerDebtLoan(1, -1000, 200), ledgerDebtLoan(2, -1000, 0) });
     deleteBill(debtBill(10, 9, 200, 1, -1));
     deleteBill(debtBill(11, 9, 200, 2, -1));
     EXPECT_DOUBLE_EQ(*storedAccount(1)->loanInfo->totalpay, 0);
     EXPECT_DOUBLE_EQ(storedAccount(1)->money, -1000);
     EXPECT_DOUBLE_EQ(*storedAccount(2)->loanInfo->totalpay, 0);
 
-    store({ debtLoan(3, -500, 0) });
+    store({ ledgerDebtLoan(3, -500, 0) });
     deleteBill(debtBill(12, 6, 200, 3, -1));
     EXPECT_DOUBLE_EQ(*storedAccount(3)->loanInfo->money, -300);
 }
@@ -139,12 +144,12 @@ TEST_F(BalanceTest, DeletingASourceDeletesItsSubBillsAndStoresEachAccountOnce)
     Bill source = onAccount(1, 5, 100, 100);
     extraOf(source).extra->rfds = BillAmountList { { 2, 30 }, { 3, 20 } };
     source.extra->bxs = BillAmountList { { 4, 50 } };
-    store({ account(100, 1000), account(200, 1000) });
+    store({ ledgerAccount(100, 1000), ledgerAccount(200, 1000) });
     store({ source, subBill(2, 20, 30, 100, 1), subBill(3, 20, 20, 200, 1),
         subBill(4, 21, 50, 200, 1) });
     LedgerCheck ledger(db());
-    ledger.openAccount(account(100, 1000 + 100 - 30));
-    ledger.openAccount(account(200, 1000 - 20 - 50));
+    ledger.openAccount(ledgerAccount(100, 1000 + 100 - 30));
+    ledger.openAccount(ledgerAccount(200, 1000 - 20 - 50));
     ASSERT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
     events.clear();
 
@@ -170,7 +175,7 @@ TEST_F(BalanceTest, DeletingASubBillRepairsItsSource)
     Bill oldStyle = onAccount(5, 5, 100, 100);
     extraOf(oldStyle).extra->refundid = 6;
     oldStyle.extra->refundv = 30;
-    store({ account(100, 0) });
+    store({ ledgerAccount(100, 0) });
     store({ source, subBill(2, 20, 30, 100, 1), subBill(3, 20, 20, 100, 1),
         subBill(4, 21, 50, 100, 1), oldStyle, subBill(6, 20, 30, 100, 5),
         subBill(7, 21, 10, 100, 5) });
@@ -201,7 +206,7 @@ TEST_F(BalanceTest, SubBillsAlreadyDeletedAreNotUndoneTwice)
     extraOf(source).extra->rfds = BillAmountList { { 2, 30 }, { 3, 20 } };
     Bill undone = subBill(2, 20, 30, 100, 1);
     undone.status = Bill::kStatusDeleted;
-    store({ account(100, 0) });
+    store({ ledgerAccount(100, 0) });
     store({ source, undone });
 
     AssetCache cache(dbp());
@@ -252,17 +257,17 @@ TEST(AssetDataHelper, AmountsOfTransfersAndSubBills)
 // changes no other balance (the other side of a deleted transfer keeps what it got).
 TEST_F(BalanceTest, DeletingAnAccountDeletesItsTransfersAndDebtBillsOnly)
 {
-    store({ account(1, 1000), account(2, 1000), debtLoan(3, -500, 0) });
+    store({ ledgerAccount(1, 1000), ledgerAccount(2, 1000), ledgerDebtLoan(3, -500, 0) });
     store({ onAccount(10, 0, 30, 1), transfer(11, 100, 1, 2), transfer(12, 50, 2, 1),
         debtBill(13, 6, 500, 3, 1), onAccount(14, 1, 40, 2) });
     store({ debtBill(15, 9, 100, 3, 2) });
-    AssetDao(dbp()).insertOrReplace(account(1, 1000 - 30 - 100 + 50 + 500));
-    AssetDao(dbp()).insertOrReplace(account(2, 1000 + 100 - 50 + 40 - 100));
-    AssetDao(dbp()).insertOrReplace(debtLoan(3, -1000, 100));
+    AssetDao(dbp()).insertOrReplace(ledgerAccount(1, 1000 - 30 - 100 + 50 + 500));
+    AssetDao(dbp()).insertOrReplace(ledgerAccount(2, 1000 + 100 - 50 + 40 - 100));
+    AssetDao(dbp()).insertOrReplace(ledgerDebtLoan(3, -1000, 100));
     LedgerCheck ledger(db());
-    ledger.openAccount(account(1, 1000));
-    ledger.openAccount(account(2, 1000));
-    ledger.openAccount(debtLoan(3, -500, 0));
+    ledger.openAccount(ledgerAccount(1, 1000));
+    ledger.openAccount(ledgerAccount(2, 1000));
+    ledger.openAccount(ledgerDebtLoan(3, -500, 0));
     ASSERT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
     events.clear();
 
@@ -295,7 +300,7 @@ TEST_F(BalanceTest, AFailedAccountWriteLeavesEverythingAsItWas)
 {
     Bill source = onAccount(1, 0, 100, 100);
     extraOf(source).extra->rfds = BillAmountList { { 2, 30 } };
-    store({ account(100, 0), account(200, 0) });
+    store({ ledgerAccount(100, 0), ledgerAccount(200, 0) });
     store({ source, subBill(2, 20, 30, 200, 1) });
     failInsertsWhen("user_asset", "NEW.id = 200");
     events.clear();
@@ -313,7 +318,7 @@ TEST_F(BalanceTest, AFailedAccountWriteLeavesEverythingAsItWas)
 // is open, nor when it is rolled back.
 TEST_F(BalanceTest, EventsFollowTheCallersCommit)
 {
-    store({ account(1, 100) });
+    store({ ledgerAccount(1, 100) });
     const Bill expense = onAccount(10, 0, 30, 1);
     store({ expense });
     {

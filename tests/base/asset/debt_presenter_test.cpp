@@ -80,10 +80,10 @@ protected:
 // money account pays 105, and the interest bill is one second later, without images.
 TEST_F(DebtPresenterTest, RepaymentWithInterest)
 {
-    store({ debtLoan(1, -500, 200), account(2, 1000) });
+    store({ ledgerDebtLoan(1, -500, 200), ledgerAccount(2, 1000) });
     LedgerCheck ledger(db());
 
-    payPresenter().savePayBill(book, debtLoan(1, -500, 200), account(2, 1000), 100, 5,
+    payPresenter().savePayBill(book, ledgerDebtLoan(1, -500, 200), ledgerAccount(2, 1000), 100, 5,
         Bill::kTypeDebtRepay, QStringLiteral("back"), 1700000000,
         QStringList { QStringLiteral("img/a.jpg") });
 
@@ -126,23 +126,24 @@ TEST_F(DebtPresenterTest, RepaymentsAndReceiptsByAmount)
         double debtAfter, totalAfter, moneyAfter;
         QList<int> billTypes;
     } cases[] = {
-        { "interest only", debtLoan(1, -500, 200), true, 0, 5, 9, -300, 200, 995, { 10 } },
-        { "negative inputs count as their size", debtLoan(1, -500, 200), true, -100, -5, 9, -200,
-            300, 895, { 9, 10 } },
-        { "receipt on a loan with interest", debtLoan(1, 800, 100, true), true, 100, 5, 4, 600, 200,
-            1105, { 4, 11 } },
-        { "no money account", debtLoan(1, -500, 200), false, 100, 5, 9, -200, 300, 1000,
+        { "interest only", ledgerDebtLoan(1, -500, 200), true, 0, 5, 9, -300, 200, 995, { 10 } },
+        { "negative inputs count as their size", ledgerDebtLoan(1, -500, 200), true, -100, -5, 9,
+            -200, 300, 895, { 9, 10 } },
+        { "receipt on a loan with interest", ledgerDebtLoan(1, 800, 100, true), true, 100, 5, 4,
+            600, 200, 1105, { 4, 11 } },
+        { "no money account", ledgerDebtLoan(1, -500, 200), false, 100, 5, 9, -200, 300, 1000,
             { 9, 10 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         db().exec("DELETE FROM user_asset; DELETE FROM user_bill;");
-        store({ c.debt, account(2, 1000) });
+        store({ c.debt, ledgerAccount(2, 1000) });
         LedgerCheck ledger(db());
 
         payPresenter().savePayBill(book, c.debt,
-            c.withMoneyAccount ? std::optional<Asset>(account(2, 1000)) : std::nullopt, c.principal,
-            c.interest, c.type, QString(), 1700000000, QStringList { QStringLiteral("img/a.jpg") });
+            c.withMoneyAccount ? std::optional<Asset>(ledgerAccount(2, 1000)) : std::nullopt,
+            c.principal, c.interest, c.type, QString(), 1700000000,
+            QStringList { QStringLiteral("img/a.jpg") });
 
         EXPECT_DOUBLE_EQ(balanceOf(1), c.debtAfter);
         EXPECT_DOUBLE_EQ(*storedAccount(1)->loanInfo->totalpay, c.totalAfter);
@@ -163,8 +164,8 @@ TEST_F(DebtPresenterTest, RepaymentsAndReceiptsByAmount)
 // account it moves by the difference, on another the old one gives back the old amount.
 TEST_F(DebtPresenterTest, AppendingAndEditingBorrowingAndLending)
 {
-    store({ debtLoan(1, -1000, 200), debtLoan(3, 1000, 300, true), account(2, 1000),
-        account(4, 1000) });
+    store({ ledgerDebtLoan(1, -1000, 200), ledgerDebtLoan(3, 1000, 300, true),
+        ledgerAccount(2, 1000), ledgerAccount(4, 1000) });
     LedgerCheck ledger(db());
     qint64 time = 1700001000; // after the edits, so the newest bill is the last saved
     const auto save = [&](const Asset &debt, std::optional<Asset> money, double amount, int type) {
@@ -218,12 +219,12 @@ TEST_F(DebtPresenterTest, AppendingAndEditingBorrowingAndLending)
 // The page's copy of the debt may be stale: the stored balance is the one that moves.
 TEST_F(DebtPresenterTest, TheStoredBalanceMovesNotThePagesCopy)
 {
-    store({ debtLoan(1, -1000, 200), account(2, 1000) });
+    store({ ledgerDebtLoan(1, -1000, 200), ledgerAccount(2, 1000) });
     const Asset pageCopy = *storedAccount(1);
-    store({ debtLoan(1, -1000, 400) });
+    store({ ledgerDebtLoan(1, -1000, 400) });
 
-    payPresenter().savePayBill(
-        book, pageCopy, account(2, 0), 100, 0, Bill::kTypeDebtRepay, QString(), 1, std::nullopt);
+    payPresenter().savePayBill(book, pageCopy, ledgerAccount(2, 0), 100, 0, Bill::kTypeDebtRepay,
+        QString(), 1, std::nullopt);
 
     EXPECT_DOUBLE_EQ(balanceOf(1), -500);
     EXPECT_DOUBLE_EQ(*storedAccount(1)->loanInfo->totalpay, 500);
@@ -233,8 +234,8 @@ TEST_F(DebtPresenterTest, TheStoredBalanceMovesNotThePagesCopy)
 // A movement that cannot be stored stores nothing, tells the page it failed and pushes nothing.
 TEST_F(DebtPresenterTest, FailuresStoreNothing)
 {
-    store({ account(2, 1000) });
-    appendPresenter().saveAppendBill(book, debtLoan(1, -1000, 0), account(2, 1000), 100,
+    store({ ledgerAccount(2, 1000) });
+    appendPresenter().saveAppendBill(book, ledgerDebtLoan(1, -1000, 0), ledgerAccount(2, 1000), 100,
         Bill::kTypeDebtBorrow, QString(), 1, std::nullopt);
     EXPECT_EQ(log(), QStringList { "failed" });
     EXPECT_EQ(toasts.messages(), QStringList { "This debt or loan no longer exists" });
@@ -243,9 +244,9 @@ TEST_F(DebtPresenterTest, FailuresStoreNothing)
 
     pageLog.clear();
     toasts.clear();
-    store({ debtLoan(1, -1000, 0) });
+    store({ ledgerDebtLoan(1, -1000, 0) });
     failInsertsWhen("user_asset", "NEW.id = 2");
-    payPresenter().savePayBill(book, *storedAccount(1), account(2, 1000), 100, 5,
+    payPresenter().savePayBill(book, *storedAccount(1), ledgerAccount(2, 1000), 100, 5,
         Bill::kTypeDebtRepay, QString(), 1, std::nullopt);
     EXPECT_EQ(log(), QStringList { "failed" });
     EXPECT_EQ(toasts.messages(), QStringList { "Operation failed, please try again later." });

@@ -395,8 +395,9 @@ protected:
 TEST_P(BalanceSequenceTest, LedgerHoldsAfterEveryStep)
 {
     random_.seed(GetParam());
-    store({ account(1, 5000), account(2, 5000), account(kUsdAccount, 800, kUsd), card(kCard, -2000),
-        debtLoan(kDebt, -3000, 500), debtLoan(kLoan, 3000, 500, true) });
+    store({ ledgerAccount(1, 5000), ledgerAccount(2, 5000), ledgerAccount(kUsdAccount, 800, kUsd),
+        ledgerCard(kCard, -2000), ledgerDebtLoan(kDebt, -3000, 500),
+        ledgerDebtLoan(kLoan, 3000, 500, true) });
     LedgerCheck ledger(db());
     QStringList steps;
     for (int i = 0; i < kSteps; ++i) {

@@ -42,39 +42,40 @@ Bill reimbursed(Bill b)
 TEST_F(BalanceTest, EditorSavesOfExpensesAndIncomes)
 {
     const SaveCase cases[] = {
-        { "new expense", { account(1, 100) }, onAccount(10, 0, 90, 1), std::nullopt, { { 1, 10 } },
-            { 1 } },
-        { "new income", { account(1, 100) }, onAccount(10, 1, 100, 1), std::nullopt, { { 1, 200 } },
-            { 1 } },
-        { "new reimbursable expense", { account(1, 100) }, onAccount(10, 5, 30, 1), std::nullopt,
+        { "new expense", { ledgerAccount(1, 100) }, onAccount(10, 0, 90, 1), std::nullopt,
+            { { 1, 10 } }, { 1 } },
+        { "new income", { ledgerAccount(1, 100) }, onAccount(10, 1, 100, 1), std::nullopt,
+            { { 1, 200 } }, { 1 } },
+        { "new reimbursable expense", { ledgerAccount(1, 100) }, onAccount(10, 5, 30, 1),
+            std::nullopt, { { 1, 70 } }, { 1 } },
+        { "new bill without account", { ledgerAccount(1, 100) }, onAccount(10, 0, 30, -1),
+            std::nullopt, { { 1, 100 } }, {} },
+        { "copy of an expense", { ledgerAccount(1, 100) }, onAccount(11, 0, 30, 1), std::nullopt,
             { { 1, 70 } }, { 1 } },
-        { "new bill without account", { account(1, 100) }, onAccount(10, 0, 30, -1), std::nullopt,
-            { { 1, 100 } }, {} },
-        { "copy of an expense", { account(1, 100) }, onAccount(11, 0, 30, 1), std::nullopt,
-            { { 1, 70 } }, { 1 } },
-        { "amount 50 to 60 on one account", { account(1, 100) }, onAccount(10, 0, 60, 1),
+        { "amount 50 to 60 on one account", { ledgerAccount(1, 100) }, onAccount(10, 0, 60, 1),
             old(onAccount(10, 0, 50, 1)), { { 1, 90 } }, { 1 } },
-        { "account A (50) to B (60)", { account(1, 100), account(2, 100) }, onAccount(10, 0, 60, 2),
-            old(onAccount(10, 0, 50, 1)), { { 1, 150 }, { 2, 40 } }, { 1, 2 } },
-        { "income moved off its account", { account(1, 100) }, onAccount(10, 1, 50, -1),
+        { "account A (50) to B (60)", { ledgerAccount(1, 100), ledgerAccount(2, 100) },
+            onAccount(10, 0, 60, 2), old(onAccount(10, 0, 50, 1)), { { 1, 150 }, { 2, 40 } },
+            { 1, 2 } },
+        { "income moved off its account", { ledgerAccount(1, 100) }, onAccount(10, 1, 50, -1),
             old(onAccount(10, 1, 50, 1)), { { 1, 50 } }, { 1 } },
-        { "remark only", { account(1, 100) }, onAccount(10, 0, 50, 1), old(onAccount(10, 0, 50, 1)),
-            { { 1, 100 } }, {}, false },
-        { "no account before or after", { account(1, 100) }, onAccount(10, 0, 60, -1),
-            old(onAccount(10, 0, 50, -1)), { { 1, 100 } }, {}, false },
-        { "expense into reimbursable expense", { account(1, 100) }, onAccount(10, 5, 50, 1),
+        { "remark only", { ledgerAccount(1, 100) }, onAccount(10, 0, 50, 1),
             old(onAccount(10, 0, 50, 1)), { { 1, 100 } }, {}, false },
-        { "expense into income", { account(1, 100) }, onAccount(10, 1, 50, 1),
+        { "no account before or after", { ledgerAccount(1, 100) }, onAccount(10, 0, 60, -1),
+            old(onAccount(10, 0, 50, -1)), { { 1, 100 } }, {}, false },
+        { "expense into reimbursable expense", { ledgerAccount(1, 100) }, onAccount(10, 5, 50, 1),
+            old(onAccount(10, 0, 50, 1)), { { 1, 100 } }, {}, false },
+        { "expense into income", { ledgerAccount(1, 100) }, onAccount(10, 1, 50, 1),
             old(onAccount(10, 0, 50, 1)), { { 1, 200 } }, { 1 } },
-        { "reimbursed expense 100 to 120", { account(1, 100) },
+        { "reimbursed expense 100 to 120", { ledgerAccount(1, 100) },
             reimbursed(onAccount(10, 5, 120, 1)), old(reimbursed(onAccount(10, 5, 100, 1))),
             { { 1, 80 } }, { 1 } },
-        { "reimbursed expense, amount kept", { account(1, 100) },
+        { "reimbursed expense, amount kept", { ledgerAccount(1, 100) },
             reimbursed(onAccount(10, 5, 100, 1)), old(reimbursed(onAccount(10, 5, 100, 1))),
             { { 1, 100 } }, {}, false },
-        { "old account gone", { account(2, 100) }, onAccount(10, 0, 60, 2),
+        { "old account gone", { ledgerAccount(2, 100) }, onAccount(10, 0, 60, 2),
             old(onAccount(10, 0, 50, 1)), { { 2, 40 } }, { 2 } },
-        { "transfer edited into an expense", { account(1, 100), account(2, 100) },
+        { "transfer edited into an expense", { ledgerAccount(1, 100), ledgerAccount(2, 100) },
             onAccount(10, 0, 30, 1), old(transfer(10, 100, 1, 2, 2)), { { 1, 172 }, { 2, 0 } },
             { 1, 2 } },
     };
@@ -97,31 +98,34 @@ TEST_F(BalanceTest, EditorSavesOfExpensesAndIncomes)
 TEST_F(BalanceTest, EditorSavesOfTransfersAndRepayments)
 {
     const SaveCase cases[] = {
-        { "new transfer with a fee", { account(1, 0), account(2, 0) }, transfer(10, 98, 1, 2, 2),
-            std::nullopt, { { 1, -100 }, { 2, 98 } }, { 1, 2 } },
-        { "new transfer with a coupon", { account(1, 0), account(2, 0) },
+        { "new transfer with a fee", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
+            transfer(10, 98, 1, 2, 2), std::nullopt, { { 1, -100 }, { 2, 98 } }, { 1, 2 } },
+        { "new transfer with a coupon", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
             transfer(10, 98, 1, 2, -2), std::nullopt, { { 1, -98 }, { 2, 100 } }, { 1, 2 } },
         { "new transfer into another currency",
-            { account(1, 0), account(2, 0, QStringLiteral("USD")) },
+            { ledgerAccount(1, 0), ledgerAccount(2, 0, QStringLiteral("USD")) },
             withCurr(transfer(10, 100, 1, 2), curr("CNY", 100, "USD", 700)), std::nullopt,
             { { 1, -100 }, { 2, 700 } }, { 1, 2 } },
-        { "copy of a transfer", { account(1, 0), account(2, 0) }, transfer(11, 100, 1, 2),
-            std::nullopt, { { 1, -100 }, { 2, 100 } }, { 1, 2 } },
-        { "amount edited", { account(1, 0), account(2, 0) }, transfer(10, 120, 1, 2, 2),
+        { "copy of a transfer", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
+            transfer(11, 100, 1, 2), std::nullopt, { { 1, -100 }, { 2, 100 } }, { 1, 2 } },
+        { "amount edited", { ledgerAccount(1, 0), ledgerAccount(2, 0) }, transfer(10, 120, 1, 2, 2),
             old(transfer(10, 100, 1, 2, 2)), { { 1, -20 }, { 2, 20 } }, { 1, 2 } },
-        { "A to B edited into B to A", { account(1, 0), account(2, 0) }, transfer(10, 100, 2, 1),
-            old(transfer(10, 100, 1, 2)), { { 1, 200 }, { 2, -200 } }, { 2, 1 } },
-        { "target moved", { account(1, 0), account(2, 0), account(3, 0) }, transfer(10, 100, 1, 3),
-            old(transfer(10, 100, 1, 2)), { { 1, 0 }, { 2, -100 }, { 3, 100 } }, { 1, 3, 2 } },
-        { "remark only: stored and announced", { account(1, 0), account(2, 0) },
+        { "A to B edited into B to A", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
+            transfer(10, 100, 2, 1), old(transfer(10, 100, 1, 2)), { { 1, 200 }, { 2, -200 } },
+            { 2, 1 } },
+        { "target moved", { ledgerAccount(1, 0), ledgerAccount(2, 0), ledgerAccount(3, 0) },
+            transfer(10, 100, 1, 3), old(transfer(10, 100, 1, 2)),
+            { { 1, 0 }, { 2, -100 }, { 3, 100 } }, { 1, 3, 2 } },
+        { "remark only: stored and announced", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
             transfer(10, 100, 1, 2), old(transfer(10, 100, 1, 2)), { { 1, 0 }, { 2, 0 } },
             { 1, 2 } },
-        { "old transfer with one side only", { account(1, 0), account(2, 0), account(3, 0) },
+        { "old transfer with one side only",
+            { ledgerAccount(1, 0), ledgerAccount(2, 0), ledgerAccount(3, 0) },
             transfer(10, 100, 1, 2), old(transfer(10, 100, 3, -1)),
             { { 1, -100 }, { 2, 100 }, { 3, 100 } }, { 1, 2, 3 } },
-        { "old target gone", { account(1, 0), account(2, 0) }, transfer(10, 100, 1, 2),
+        { "old target gone", { ledgerAccount(1, 0), ledgerAccount(2, 0) }, transfer(10, 100, 1, 2),
             old(transfer(10, 100, 1, 9)), { { 1, 0 }, { 2, 100 } }, { 1, 2 } },
-        { "expense edited into a transfer", { account(1, 0), account(2, 0) },
+        { "expense edited into a transfer", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
             transfer(10, 100, 1, 2), old(onAccount(10, 0, 30, 1)), { { 1, -70 }, { 2, 100 } },
             { 1, 2 } },
     };
@@ -169,7 +173,7 @@ TEST_F(BalanceTest, RepaymentsMoveTheLastRepaymentTimeForward)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        store({ account(1, 0), card(2, -500, c.before) });
+        store({ ledgerAccount(1, 0), ledgerCard(2, -500, c.before) });
         BillBalanceService(dbp()).handleAssetForTransfer(c.bill, c.edited);
         EXPECT_EQ(storedAccount(2)->lastPayTime, c.after);
     }
@@ -178,7 +182,7 @@ TEST_F(BalanceTest, RepaymentsMoveTheLastRepaymentTimeForward)
 // A save whose second account write fails stores nothing and announces nothing.
 TEST_F(BalanceTest, AFailedEditorSaveStoresAndAnnouncesNothing)
 {
-    store({ account(1, 0), account(2, 0) });
+    store({ ledgerAccount(1, 0), ledgerAccount(2, 0) });
     failInsertsWhen("user_asset", "NEW.id = 2");
     events.clear();
     EXPECT_THROW(
