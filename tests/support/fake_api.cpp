@@ -5,7 +5,11 @@
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 FakeApi::FakeApi()
 {
@@ -29,4 +33,26 @@ void FakeApi::signIn(const QString &userId, const QString &token)
 void FakeApi::signOut()
 {
     AccountManager::accountManager().onPreLogin(std::nullopt, std::nullopt);
+}
+
+bool FakeApi::waitForRequestsToEnd(int ms)
+{
+    // Every reply is deleted once what waited for it has read it, and every manager of the
+    // application's clients is a child of the application object.
+    const auto repliesLeft = [] {
+        qsizetype count = 0;
+        const auto managers = QCoreApplication::instance()->findChildren<QNetworkAccessManager *>(
+            Qt::FindDirectChildrenOnly);
+        for (const QNetworkAccessManager *manager : managers)
+            count += manager->findChildren<QNetworkReply *>().size();
+        return count;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (repliesLeft() > 0 && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::processEvents();
+    return repliesLeft() == 0;
 }

@@ -33,6 +33,13 @@ public:
         const QString &token = QStringLiteral("token-100"));
     void signOut();
 
+    // Runs the event loop until no request of the application's HTTP clients is under way any
+    // more and what waited for each answer has taken it (or `ms` have passed); false when
+    // requests remain. A test that sets off a request it does not wait for (an upload, a report)
+    // calls it before it ends: the clients end with the application object, and a request cut
+    // off there never gives back what waits for its answer.
+    static bool waitForRequestsToEnd(int ms = 15000);
+
     // Runs the event loop until the task is done and gives its result.
     template<class T> static T await(QCoro::Task<T> task)
     {

@@ -2,7 +2,20 @@
 
 #include "base/network/proxy/proxy_http_overrides.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QThread>
+
+namespace {
+
+// The application object when it lives in this thread: managers made here end with it.
+QObject *applicationInThisThread()
+{
+    QCoreApplication *const app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread() ? app : nullptr;
+}
+
+} // namespace
 
 std::shared_ptr<HttpClient> HttpClient::create(const QUrl &baseUrl, int timeoutMs)
 {
@@ -10,7 +23,7 @@ std::shared_ptr<HttpClient> HttpClient::create(const QUrl &baseUrl, int timeoutM
 }
 
 HttpClient::HttpClient(const QUrl &baseUrl, int timeoutMs)
-    : manager_(new QNetworkAccessManager())
+    : manager_(new QNetworkAccessManager(applicationInThisThread()))
     , baseUrl_(baseUrl)
     , timeoutMs_(timeoutMs)
 {
@@ -21,7 +34,13 @@ HttpClient::HttpClient(const QUrl &baseUrl, int timeoutMs)
 HttpClient::~HttpClient()
 {
     // The last user may be a request that resumed from the manager's own "finished" signal.
-    manager_->deleteLater();
+    if (manager_)
+        manager_->deleteLater();
+}
+
+QNetworkAccessManager *HttpClient::manager() const
+{
+    return manager_.data();
 }
 
 QUrl HttpClient::resolve(const QString &path) const

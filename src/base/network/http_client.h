@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -17,6 +18,11 @@ class QNetworkAccessManager;
 // Clients are shared by the requests that use them (std::shared_ptr): a client that is dropped
 // while requests are still running lives until the last of them finishes. The manager is deleted
 // through the event loop, never from inside one of its own signals.
+//
+// The manager ends with the application object at the latest (it is the application's child):
+// its network thread must not outlive the application, since a client kept by a process-wide
+// holder is otherwise destroyed only among the static objects at exit, with that thread still
+// running. A client used after the application object is gone has no manager.
 class HttpClient
 {
 public:
@@ -26,7 +32,7 @@ public:
     HttpClient(const HttpClient &) = delete;
     HttpClient &operator=(const HttpClient &) = delete;
 
-    QNetworkAccessManager *manager() const { return manager_; }
+    QNetworkAccessManager *manager() const;
     const QUrl &baseUrl() const { return baseUrl_; }
     int timeoutMs() const { return timeoutMs_; }
 
@@ -36,7 +42,7 @@ public:
 private:
     HttpClient(const QUrl &baseUrl, int timeoutMs);
 
-    QNetworkAccessManager *manager_;
+    QPointer<QNetworkAccessManager> manager_;
     QUrl baseUrl_;
     int timeoutMs_;
 };

@@ -60,6 +60,8 @@ protected:
         spinUntil([] { return NetworkImageFetcher::pendingFetches() == 0; }, 5000);
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
+        // ... and so do uploads.
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
         KitWindowTest::TearDown();
     }
 

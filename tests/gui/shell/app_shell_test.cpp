@@ -339,6 +339,8 @@ TEST_F(AppShellTest, TheTrapStepSendsThePreviousCrashReportOverDamagedSettings)
         while (
             api.service.requestCount(QStringLiteral("client/log")) == 0 && timer.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The report's answer is read before the shell and the service go.
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
         resetProviders();
     }
     ASSERT_EQ(api.service.requestCount(QStringLiteral("client/log")), 1);
