@@ -203,15 +203,18 @@ TEST_F(DataSyncerTest, ResetStartsTheNextRunFromNothingOnceTheStaleOneHasEnded)
     events.totals.clear();
     clock.advance(60000);
 
-    auto stale = device.syncer().startSync();
-    ASSERT_TRUE(api.service.waitForRequests(2)); // tags, then the slow page
+    // Timed from the arrival of the slow page, when the service sets off its late answer (on a
+    // loaded machine the test may get back to work well after that).
     QElapsedTimer sinceSlowPage;
-    sinceSlowPage.start();
     qint64 nextPageAfterMs = -1;
     server.onArrival(FakeSyncService::kPull, [&](const FakeService::Request &) {
-        if (nextPageAfterMs < 0)
+        if (!sinceSlowPage.isValid())
+            sinceSlowPage.start();
+        else if (nextPageAfterMs < 0)
             nextPageAfterMs = sinceSlowPage.elapsed();
     });
+    auto stale = device.syncer().startSync();
+    ASSERT_TRUE(api.service.waitForRequests(2)); // tags, then the slow page
     device.syncer().reset();
     EXPECT_TRUE(QCoro::waitFor(device.syncer().startSync())) << "no throttle right after reset";
     QCoro::waitFor(std::move(stale));
