@@ -20,7 +20,9 @@ inline void flushDeletes()
 }
 
 // Runs the event loop until `until` holds or `ms` have passed; gives `until`'s last answer.
-inline bool spinUntil(const std::function<bool()> &until, int ms = 3000)
+// The default only bounds a wait that fails: pages load behind timers, the database and the
+// loopback service, which a sanitized build on a loaded two-core machine may take seconds for.
+inline bool spinUntil(const std::function<bool()> &until, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();

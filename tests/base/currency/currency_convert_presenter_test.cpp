@@ -41,8 +41,9 @@ bool waitIdle(const CurrencyConvertPresenter &p)
 {
     QElapsedTimer t;
     t.start();
-    // A load runs for 200 ms before it reads anything.
-    while (t.elapsed() < 3000) {
+    // A load runs for 200 ms before it reads anything; the bound only ends a wait that fails
+    // (a loaded machine may take seconds).
+    while (t.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!p.loading.get())
             return true;

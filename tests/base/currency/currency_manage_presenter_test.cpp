@@ -31,7 +31,8 @@ public:
     QStringList searches;
 };
 
-void spinUntil(const std::function<bool()> &done, int ms = 3000)
+// The default only bounds a wait that fails (a loaded machine may take seconds).
+void spinUntil(const std::function<bool()> &done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
