@@ -97,6 +97,8 @@ TEST_F(AssetListPresenterTest, ForcedRefreshReplacesTheShownAccountsAndKeepsRepa
     EXPECT_EQ(card->lastPayTime, 1700000000);
     EXPECT_FALSE(dao.findById(2)); // no longer on the server
     EXPECT_TRUE(dao.findById(3)); // hidden ones are kept
+    // The rates the refresh asked for arrive while the presenter lives.
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
 }
 
 TEST_F(AssetListPresenterTest, RefusedAnswerKeepsTheLocalList)
@@ -143,6 +145,7 @@ TEST_F(AssetListPresenterTest, HidingStoresTheAccountAnnouncesItAndTellsTheServe
         [&] { return api.service.requestCount(QStringLiteral("asset/visible")) == 1; }, 5000));
     EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
         QStringLiteral("1"));
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
 }
 
 TEST_F(AssetListPresenterTest, BackAfterAnHourAwayRefreshesFromTheServer)

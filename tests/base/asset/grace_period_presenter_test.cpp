@@ -122,6 +122,7 @@ TEST_F(GracePeriodPresenterTest, SwitchingOffTellsTheServerAndStoresTheSwitch)
         [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }, 5000));
     EXPECT_EQ(api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
         QStringLiteral("{\"graceperiod\":false}"));
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
 }
 
 } // namespace
