@@ -19,6 +19,7 @@
 #include "currency_gui_fixture.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -51,7 +52,19 @@ protected:
             QTest::keyClick(field, Qt::Key_Backspace);
         else
             QTest::keyClicks(field, text);
-        spinFor(SearchWidgetInList::kDebounceMs + 100);
+        // The field searches when its wait after the last keystroke is over, and the search
+        // shows its result on the next turn. A fixed time of spinning does not make sure of
+        // either on a loaded machine (the loop may not run again until the time is up): the
+        // loop runs at least once after the wait is over, then a few turns more.
+        QElapsedTimer sinceTyped;
+        sinceTyped.start();
+        bool waitOver = false;
+        while (!waitOver) {
+            waitOver = sinceTyped.elapsed() > SearchWidgetInList::kDebounceMs + 50;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
     }
 };
 
