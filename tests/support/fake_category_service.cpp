@@ -35,6 +35,23 @@ FakeCategoryService::FakeCategoryService(FakeService &service)
         reorder(request);
         return Reply::ok();
     });
+    service_.on(QStringLiteral("category/movesubcate"),
+        [this](const FakeService::Request &request) { return changeParent(request, false); });
+    service_.on(QStringLiteral("category/changelevel"),
+        [this](const FakeService::Request &request) { return changeParent(request, true); });
+    service_.on(QStringLiteral("category/iconlist"), [this](const FakeService::Request &) {
+        Json list = Json::array();
+        for (const CategoryIcon &entry : std::as_const(icons)) {
+            Json item = entry.toJson();
+            if (entry.isGroup()) {
+                // The service names the group under "group".
+                item.erase("groupname");
+                item["group"] = entry.groupName.toStdString();
+            }
+            list.push_back(item);
+        }
+        return Reply::ok(Json { { "list", list } });
+    });
     service_.on(QStringLiteral("category/deletecheckv2"),
         [this](const FakeService::Request &request) {
             const auto counts = billCounts.value(fieldId(request, "did"));
@@ -68,6 +85,38 @@ void FakeCategoryService::failWith(const QString &path, int ec, const QString &e
 void FakeCategoryService::answerWith(const QString &path, const Json &data)
 {
     service_.on(path, [data](const FakeService::Request &) { return Reply::ok(data); });
+}
+
+CategoryIcon FakeCategoryService::icon(
+    const QString &name, const QString &address, const QString &group)
+{
+    CategoryIcon entry;
+    entry.groupName = group;
+    entry.name = name;
+    entry.icon = address;
+    return entry;
+}
+
+FakeService::Reply FakeCategoryService::changeParent(
+    const FakeService::Request &request, bool levelChange)
+{
+    const qint64 id = fieldId(request, "did");
+    const qint64 parent = fieldId(request, "parentid");
+    for (Category &c : categories) {
+        if (c.id != id)
+            continue;
+        if (parent > 0) {
+            c.parentId = parent;
+            c.level = 2;
+        } else if (levelChange) {
+            c.parentId = -1;
+            c.level = 1;
+        } else {
+            return Reply::error(400, QStringLiteral("No parent"));
+        }
+        return Reply::ok(c.toJson());
+    }
+    return Reply::error(404, QStringLiteral("No such category"));
 }
 
 Category FakeCategoryService::category(qint64 id, const QString &name, int type, qint64 book,

@@ -10,7 +10,8 @@
 
 // The server's category area on top of a FakeService: it keeps categories (both levels, every
 // book and user) and answers "category/listv2", "submitv2", "submitmultiple", "reorder2",
-// "deletecheckv2" and "deletev2" as the service does, so a test sees the server's copy change.
+// "movesubcate", "changelevel", "deletecheckv2", "deletev2" and "iconlist" as the service does,
+// so a test sees the server's copy change.
 //
 //   FakeCategoryService area(api.service);
 //   area.add(category(10, "Food", 0, -1));
@@ -31,6 +32,8 @@ public:
     int deleteAnswer = 1;
     // Names that "submitmultiple" reports under "repeats" instead of creating them.
     QStringList existingNames;
+    // The icon library of "iconlist": group headers and icons in order.
+    QList<CategoryIcon> icons;
 
     void add(const Category &category) { categories.append(category); }
     std::optional<Category> find(qint64 id) const;
@@ -38,6 +41,9 @@ public:
     void failWith(const QString &path, int ec, const QString &em);
     // The path answers success with `data` from now on (a garbled or empty answer).
     void answerWith(const QString &path, const FakeService::Json &data);
+
+    // An entry of the icon library: a group header when `group` is not empty.
+    static CategoryIcon icon(const QString &name, const QString &address, const QString &group = {});
 
     // A category record; a sub-category when `parent` > 0.
     static Category category(qint64 id, const QString &name, int type, qint64 book,
@@ -48,6 +54,7 @@ private:
     FakeService::Json submit(const FakeService::Request &request);
     FakeService::Json submitMultiple(const FakeService::Request &request);
     void reorder(const FakeService::Request &request);
+    FakeService::Reply changeParent(const FakeService::Request &request, bool levelChange);
 
     FakeService &service_;
     qint64 nextId_ = 9000;

@@ -135,6 +135,29 @@ QCoro::Task<bool> reOrderTask(Database *db, QString userId, QList<qint64> ids, i
     co_return true;
 }
 
+// The answer of "movesubcate" or "changelevel": the changed category, stored in place of the
+// old row.
+QCoro::Task<bool> storeChangedTask(
+    Database *db, QCoro::Task<ApiResult<Category>> request, int type, const char *operation)
+{
+    const ApiResult<Category> answer = co_await std::move(request);
+    if (!answer.isSuccess())
+        co_return false;
+    if (!answer.data || !answer.data->id) {
+        qWarning() << "=====ManagePresenter:" << operation << "answered without a category";
+        toast(S::current().network_error_common());
+        co_return false;
+    }
+    try {
+        CategoryDao(db).update(*answer.data);
+    } catch (const DbError &e) {
+        localWriteFailed(operation, e);
+        co_return false;
+    }
+    EventBus::eventBus().sendEvent(kEventCategoryUpdate, type);
+    co_return true;
+}
+
 QCoro::Task<std::optional<DeleteCategoryCheckResult>> deleteCheckTask(QString userId, qint64 id)
 {
     const ApiResult<DeleteCategoryCheckResult> answer
@@ -209,6 +232,22 @@ QCoro::Task<bool> ManagePresenter::reOrder(const QList<Category> &list, int type
     for (const Category &category : list)
         ids.append(category.id.value_or(-1));
     return reOrderTask(db_, userId_, std::move(ids), type);
+}
+
+QCoro::Task<bool> ManagePresenter::moveSubCategory(qint64 id, qint64 newParentId, int type) const
+{
+    return storeChangedTask(
+        db_, CategoryAPI::moveSubCategory(userId_, id, newParentId), type, "moveSubCategory");
+}
+
+QCoro::Task<bool> ManagePresenter::changeLevel(qint64 id, qint64 parentId, int type) const
+{
+    return storeChangedTask(db_, CategoryAPI::changeLevel(userId_, id, parentId), type, "changeLevel");
+}
+
+qint64 ManagePresenter::countLocalBills(Database *db, qint64 id)
+{
+    return BillDao(db).count(Where::equals({ "cateid" }, { id }));
 }
 
 QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteCheck(

@@ -88,8 +88,21 @@ public:
     // stay); sends "category.reorder" with `type`.
     QCoro::Task<bool> reOrder(const QList<Category> &list, int type) const;
 
+    // Moves a sub-category under another first-level category ("movesubcate"), or changes a
+    // category's level ("changelevel": a first-level category without sub-categories becomes a
+    // sub-category of `parentId`; a sub-category becomes first-level when `parentId` is -1).
+    // The answer's category is stored (insert or replace) and "category.update" sent with
+    // `type`. False, storing nothing, when the server refused or answered without a category.
+    QCoro::Task<bool> moveSubCategory(qint64 id, qint64 newParentId, int type) const;
+    QCoro::Task<bool> changeLevel(qint64 id, qint64 parentId, int type) const;
+
     // How many bills the category holds (the user's and the other members'), or none.
     QCoro::Task<std::optional<DeleteCategoryCheckResult>> deleteCheck(qint64 id) const;
+
+    // The bills stored here with category `id`, whoever made them: one COUNT over the
+    // (cateid, time) index. A category the server counts no bills of may still hold bills made
+    // here and not yet pushed.
+    static qint64 countLocalBills(Database *db, qint64 id);
 
     // Deletes the category on the server, naming the category that takes over its bills (none:
     // -1), then locally in one transaction: its row, and its bills moved to `newCategoryId`.

@@ -1,0 +1,267 @@
+#include "base/category/cate_submit_presenter.h"
+
+#include "base/database/db_error.h"
+#include "base/settings/kv.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/timers.h"
+#include "base/utils/toast.h"
+
+#include <QDebug>
+
+namespace {
+
+QCoro::Task<bool> readyBool(bool value)
+{
+    co_return value;
+}
+
+QCoro::Task<SubmitMultipleResult> readyBatch(SubmitMultipleResult value)
+{
+    co_return value;
+}
+
+bool sameIcon(const CategoryIcon &a, const CategoryIcon &b)
+{
+    return a.icon == b.icon && a.name == b.name && a.groupName == b.groupName;
+}
+
+} // namespace
+
+CateSubmitPresenter::CateSubmitPresenter(
+    CateSubmitArgs args, Database *db, QString userId, QObject *parent)
+    : QObject(parent)
+    , args_(std::move(args))
+    , presenter_(db, std::move(userId))
+    , icons_(db)
+{
+    if (args_.category) {
+        chosenIcon.set(args_.category->icon.isEmpty() ? QString() : args_.category->icon);
+        name.set(args_.category->name);
+    }
+}
+
+int CateSubmitPresenter::kind() const
+{
+    if (args_.category)
+        return args_.category->type;
+    if (args_.parent)
+        return args_.parent->type;
+    return args_.type;
+}
+
+QString CateSubmitPresenter::title() const
+{
+    if (isEditing())
+        return QStringLiteral("修改分类");
+    return isSubForm() ? QStringLiteral("添加二级分类") : QStringLiteral("添加一级分类");
+}
+
+QString CateSubmitPresenter::nameLabel() const
+{
+    return isSubForm() ? QStringLiteral("二级分类名称") : QStringLiteral("分类名称");
+}
+
+QString CateSubmitPresenter::successToast() const
+{
+    return isEditing() ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
+}
+
+qint64 CateSubmitPresenter::parentId() const
+{
+    return args_.parent ? args_.parent->id.value_or(-1) : -1;
+}
+
+void CateSubmitPresenter::startLibraryLoad()
+{
+    if (loadStarted_)
+        return;
+    loadStarted_ = true;
+    libraryLoading.set(true);
+    Timers::singleShot(kLoadDelayMs, this, [this] { loadStored(); });
+}
+
+void CateSubmitPresenter::loadStored()
+{
+    QList<CategoryIcon> stored;
+    try {
+        stored = icons_.getAll();
+    } catch (const DbError &e) {
+        // Nothing stored can be read: fetch as for an empty table.
+        qWarning() << "=====CateSubmitPresenter: library not read:" << e.what();
+        HandledErrors::report(QStringLiteral("CateSubmitPresenter library read failed: %1")
+                                  .arg(QString::fromUtf8(e.what())));
+    }
+    showLibrary(stored);
+    if (stored.isEmpty() || CategoryIconPresenter::needRefresh())
+        fetchLibrary();
+    else
+        libraryLoading.set(fetches_ > 0);
+}
+
+QCoro::Task<> CateSubmitPresenter::fetchLibrary()
+{
+    ++fetches_;
+    libraryLoading.set(true);
+    return runFetch(this, icons_.refresh());
+}
+
+QCoro::Task<> CateSubmitPresenter::runFetch(
+    QPointer<CateSubmitPresenter> self, QCoro::Task<std::optional<QList<CategoryIcon>>> request)
+{
+    const std::optional<QList<CategoryIcon>> library = co_await std::move(request);
+    CategoryIconPresenter::recordRefresh();
+    if (!self)
+        co_return;
+    if (library)
+        self->showLibrary(*library);
+    self->fetches_ = std::max(0, self->fetches_ - 1);
+    self->libraryLoading.set(self->fetches_ > 0);
+}
+
+void CateSubmitPresenter::showLibrary(const QList<CategoryIcon> &library)
+{
+    QList<CategoryIconGroup> built = CategoryIconPresenter::buildGroups(library);
+    if (shownGroup.get() >= built.size())
+        shownGroup.set(0);
+    chosenGroup_ = -1;
+    chosenPosition_ = -1;
+    chosenIcons.set({});
+    groups.set(std::move(built));
+}
+
+void CateSubmitPresenter::showGroup(int index)
+{
+    if (index >= 0 && index < groups.get().size())
+        shownGroup.set(index);
+}
+
+void CateSubmitPresenter::clickItem(int group, int position)
+{
+    const QList<CategoryIconGroup> &all = groups.get();
+    if (group < 0 || group >= all.size() || position < 0 || position >= all[group].icons.size())
+        return;
+    const CategoryIcon icon = all[group].icons[position];
+    if (multipleMode.get()) {
+        chosenIcons.update([&icon](QList<CategoryIcon> &marked) {
+            for (qsizetype i = 0; i < marked.size(); ++i) {
+                if (sameIcon(marked[i], icon)) {
+                    marked.removeAt(i);
+                    return;
+                }
+            }
+            marked.append(icon);
+        });
+        return;
+    }
+    if (group == chosenGroup_ && position == chosenPosition_)
+        return;
+    chosenGroup_ = group;
+    chosenPosition_ = position;
+    chosenIcon.set(icon.icon);
+    if (!isEditing())
+        name.set(icon.name.left(kMaxNameLength));
+}
+
+bool CateSubmitPresenter::isMarked(const CategoryIcon &icon) const
+{
+    for (const CategoryIcon &marked : chosenIcons.get()) {
+        if (sameIcon(marked, icon))
+            return true;
+    }
+    return false;
+}
+
+void CateSubmitPresenter::setMultipleMode(bool on)
+{
+    multipleMode.set(on);
+    chosenIcons.set({});
+}
+
+bool CateSubmitPresenter::needsMultipleTips()
+{
+    return !KV::getUserBool(kMultipleTipsKey, false);
+}
+
+void CateSubmitPresenter::confirmMultipleTips()
+{
+    KV::saveUserBool(kMultipleTipsKey, true);
+}
+
+QCoro::Task<bool> CateSubmitPresenter::submit()
+{
+    const QString trimmed = name.get().trimmed();
+    if (trimmed.isEmpty()) {
+        toast(QStringLiteral("请输入分类名称"));
+        return readyBool(false);
+    }
+    if (submitting.get())
+        return readyBool(false);
+    const std::optional<qint64> bookId
+        = args_.category ? args_.category->bookId : args_.bookId;
+    const qint64 id = args_.category ? args_.category->id.value_or(-1) : -1;
+    submitting.set(true);
+    return runSubmit(
+        this, presenter_.submit(bookId, parentId(), id, trimmed, chosenIcon.get(), kind()));
+}
+
+QCoro::Task<bool> CateSubmitPresenter::runSubmit(
+    QPointer<CateSubmitPresenter> self, QCoro::Task<bool> request)
+{
+    const bool saved = co_await std::move(request);
+    if (self)
+        self->submitting.set(false);
+    co_return saved;
+}
+
+CateSubmitPresenter::BatchStep CateSubmitPresenter::batchStep() const
+{
+    const qsizetype marked = chosenIcons.get().size();
+    if (marked == 0) {
+        toast(QStringLiteral("请选择要添加的分类"));
+        return BatchStep::NothingMarked;
+    }
+    return marked < kConfirmBatchFrom ? BatchStep::SendNow : BatchStep::Confirm;
+}
+
+QString CateSubmitPresenter::batchConfirmMessage(int count)
+{
+    return QStringLiteral("确定要添加选中的 ") + QString::number(count) + QStringLiteral(" 个分类吗？");
+}
+
+QCoro::Task<SubmitMultipleResult> CateSubmitPresenter::submitMultiple()
+{
+    if (submitting.get() || chosenIcons.get().isEmpty())
+        return readyBatch(SubmitMultipleResult {});
+    submitting.set(true);
+    return runSubmitMultiple(
+        this, presenter_.submitMultiple(args_.bookId, parentId(), chosenIcons.get(), kind()));
+}
+
+QCoro::Task<SubmitMultipleResult> CateSubmitPresenter::runSubmitMultiple(
+    QPointer<CateSubmitPresenter> self, QCoro::Task<SubmitMultipleResult> request)
+{
+    const SubmitMultipleResult result = co_await std::move(request);
+    if (self) {
+        self->submitting.set(false);
+        if (result.success && !repeatsOf(result.repeats).isEmpty())
+            self->chosenIcons.set({});
+    }
+    co_return result;
+}
+
+QList<CategoryIcon> CateSubmitPresenter::repeatsOf(const std::optional<Json> &repeats)
+{
+    QList<CategoryIcon> icons;
+    if (!repeats || !repeats->is_array())
+        return icons;
+    for (const Json &entry : *repeats) {
+        if (!entry.is_object())
+            continue;
+        try {
+            icons.append(CategoryIcon::fromJson(entry));
+        } catch (const std::exception &e) {
+            qWarning() << "=====CateSubmitPresenter: duplicate entry not read:" << e.what();
+        }
+    }
+    return icons;
+}

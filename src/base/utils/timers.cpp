@@ -1,0 +1,30 @@
+#include "base/utils/timers.h"
+
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+const SystemTimers kSystemTimers;
+std::atomic<const Timers *> gInstalled { nullptr };
+
+} // namespace
+
+const Timers &Timers::current()
+{
+    const Timers *timers = gInstalled.load(std::memory_order_acquire);
+    return timers ? *timers : kSystemTimers;
+}
+
+void Timers::install(const Timers *timers)
+{
+    gInstalled.store(timers, std::memory_order_release);
+}
+
+void SystemTimers::schedule(int ms, const QObject *context, std::function<void()> fn) const
+{
+    if (!context || !fn)
+        return;
+    QTimer::singleShot(ms, context, std::move(fn));
+}
