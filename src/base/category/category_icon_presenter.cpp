@@ -11,7 +11,7 @@
 
 namespace {
 
-QCoro::Task<std::optional<QList<CategoryIcon>>> refreshTask(Database *db)
+QCoro::Task<std::optional<QList<CategoryIcon>>> iconRefreshTask(Database *db)
 {
     const ApiResult<QList<CategoryIcon>> answer = co_await CategoryAPI::iconList();
     if (!answer.isSuccess())
@@ -54,7 +54,7 @@ QList<CategoryIcon> CategoryIconPresenter::getAll() const
 
 QCoro::Task<std::optional<QList<CategoryIcon>>> CategoryIconPresenter::refresh() const
 {
-    return refreshTask(db_);
+    return iconRefreshTask(db_);
 }
 
 bool CategoryIconPresenter::needRefresh()

@@ -7,19 +7,19 @@
 namespace {
 
 const SystemTimers kSystemTimers;
-std::atomic<const Timers *> gInstalled { nullptr };
+std::atomic<const Timers *> gInstalledTimers { nullptr };
 
 } // namespace
 
 const Timers &Timers::current()
 {
-    const Timers *timers = gInstalled.load(std::memory_order_acquire);
+    const Timers *timers = gInstalledTimers.load(std::memory_order_acquire);
     return timers ? *timers : kSystemTimers;
 }
 
 void Timers::install(const Timers *timers)
 {
-    gInstalled.store(timers, std::memory_order_release);
+    gInstalledTimers.store(timers, std::memory_order_release);
 }
 
 void SystemTimers::schedule(int ms, const QObject *context, std::function<void()> fn) const

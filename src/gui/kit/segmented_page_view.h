@@ -1,12 +1,11 @@
 #pragma once
 
 #include "gui/kit/page_view.h"
+#include "gui/kit/sliding_segmented_control.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-
-class NXSlidingSegmentedControl;
 
 // A segmented switch over pages that slide (the expense and income tabs of the category page,
 // the tags page): one segment per page. A tap on a segment slides the pages to it (400 ms); a
@@ -18,7 +17,7 @@ class NXSlidingSegmentedControl;
 // goes with the view):
 //
 //     tabs_ = new SegmentedPageView({ s.spend(), s.income() }, [this](int i) { return tab(i); }, 1);
-//     bar_ = AppTheme::buildAppBar(title, { .titleWidget = tabs_->control() });
+//     bar_ = NXAppBar::build(title, { .titleWidget = tabs_->control() });
 class SegmentedPageView : public QWidget
 {
     Q_OBJECT

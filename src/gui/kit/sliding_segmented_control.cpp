@@ -1,7 +1,7 @@
 #include "gui/kit/sliding_segmented_control.h"
 
 #include "gui/kit/nx_label_widget.h"
-#include "gui/kit/themed_label.h"
+#include "gui/kit/decoration.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kInset = 2;
+constexpr int kThumbInset = 2;
 constexpr double kTrackRadius = 8;
 constexpr double kThumbRadius = 7;
 constexpr int kMinSegmentWidth = 64;
@@ -83,13 +83,13 @@ QStringList NXSlidingSegmentedControl::labels() const
 
 double NXSlidingSegmentedControl::segmentWidth() const
 {
-    return count() == 0 ? 0 : double(width() - 2 * kInset) / count();
+    return count() == 0 ? 0 : double(width() - 2 * kThumbInset) / count();
 }
 
 QRect NXSlidingSegmentedControl::segmentRect(int index) const
 {
     const double w = segmentWidth();
-    return QRectF(kInset + index * w, kInset, w, height() - 2 * kInset).toAlignedRect();
+    return QRectF(kThumbInset + index * w, kThumbInset, w, height() - 2 * kThumbInset).toAlignedRect();
 }
 
 int NXSlidingSegmentedControl::segmentAt(const QPoint &point) const
@@ -106,7 +106,7 @@ QSize NXSlidingSegmentedControl::sizeHint() const
     int widest = kMinSegmentWidth;
     for (const CupertinoSegItem *item : items_)
         widest = std::max(widest, item->sizeHint().width() + 8);
-    return { widest * int(items_.size()) + 2 * kInset, kHeight };
+    return { widest * int(items_.size()) + 2 * kThumbInset, kHeight };
 }
 
 QSize NXSlidingSegmentedControl::minimumSizeHint() const
@@ -143,14 +143,15 @@ void NXSlidingSegmentedControl::paintEvent(QPaintEvent *)
     for (int i = 1; i < count(); ++i) {
         if (std::abs(thumb_ - i) < 1.0 || std::abs(thumb_ - (i - 1)) < 1.0)
             continue;
-        const double x = kInset + i * w;
+        const double x = kThumbInset + i * w;
         p.drawLine(QPointF(x, height() * 0.3), QPointF(x, height() * 0.7));
     }
-    const QRectF thumb(kInset + thumb_ * w, kInset, w, height() - 2 * kInset);
+    const QRectF thumb(kThumbInset + thumb_ * w, kThumbInset, w, height() - 2 * kThumbInset);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, theme.isDark() ? 60 : 22));
     p.drawRoundedRect(thumb.translated(0, 1), kThumbRadius, kThumbRadius);
-    p.setBrush(theme.isDark() ? theme.cardColor.lighter(160) : theme.cardColor);
+    // On the dark theme the card colour hardly differs from the track: a clearly lighter grey.
+    p.setBrush(theme.isDark() ? QColor(0x5C, 0x5C, 0x60) : theme.cardColor);
     p.drawRoundedRect(thumb, kThumbRadius, kThumbRadius);
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
