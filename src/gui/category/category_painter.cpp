@@ -130,7 +130,7 @@ void CategoryPainter::paintIcon(QPainter *painter, QPointF topLeft, const QStrin
         Icons::paint(painter, box, options.glyph, glyphColor);
     } else if (!picture.isNull()) {
         painter->drawImage(box, picture);
-    } else {
+    } else if (options.withPlaceholder) {
         // No picture (none, not fetched yet, or failed): the first letter of the name.
         QFont font(FontConfigs::fontFamily());
         font.setWeight(QFont::ExtraBold);

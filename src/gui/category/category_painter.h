@@ -21,6 +21,9 @@ struct CategoryIconOptions
     QColor selectedColor {};
     // The circle behind the picture; without it the picture stands on its own.
     bool withBg = true;
+    // The first letter of the name while there is no picture; without it the circle stays
+    // empty (the editor's previews of an icon not chosen yet).
+    bool withPlaceholder = true;
     // The sub-category badge at the bottom-right corner (first-level categories with
     // sub-categories).
     bool withSub = false;
