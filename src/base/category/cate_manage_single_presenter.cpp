@@ -4,6 +4,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/records/filter/category_filter.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/timers.h"
 #include "base/utils/toast.h"
@@ -16,22 +17,22 @@
 
 namespace {
 
-bool isFirstLevel(const Category &category)
+bool isTabParent(const Category &category)
 {
     return category.level == 1 && category.parentId == -1;
 }
 
-bool isSubCategory(const Category &category)
+bool isTabChild(const Category &category)
 {
     return category.level == 2 && category.parentId.value_or(-1) > 0;
 }
 
-QCoro::Task<> nothing()
+QCoro::Task<> noRefresh()
 {
     co_return;
 }
 
-QCoro::Task<CateManageSinglePresenter::DeleteCheck> deleteCheckTask(Database *db,
+QCoro::Task<CateManageSinglePresenter::DeleteCheck> tabDeleteCheckTask(Database *db,
     QCoro::Task<std::optional<DeleteCategoryCheckResult>> request, qint64 id)
 {
     using Next = CateManageSinglePresenter::DeleteCheck::Next;
@@ -62,7 +63,7 @@ QCoro::Task<CateManageSinglePresenter::DeleteCheck> deleteCheckTask(Database *db
     co_return CateManageSinglePresenter::DeleteCheck { Next::DeleteNow, *result };
 }
 
-QCoro::Task<bool> deleteTask(QCoro::Task<bool> request, qint64 id, int type)
+QCoro::Task<bool> tabDeleteTask(QCoro::Task<bool> request, qint64 id, int type)
 {
     const bool deleted = co_await std::move(request);
     if (deleted)
@@ -110,7 +111,7 @@ bool CateManageSinglePresenter::shouldRefresh(const Book &book, int type, bool f
 QCoro::Task<> CateManageSinglePresenter::refresh(bool force)
 {
     if (!shouldRefresh(book_, type_, force))
-        return nothing();
+        return noRefresh();
     ++running_;
     refreshing.set(true);
     return runRefresh(this, presenter_.refresh(book_.bookId, type_), type_);
@@ -154,7 +155,7 @@ std::optional<Category> CateManageSinglePresenter::parentOf(const Category &sub)
 QList<CateManageSinglePresenter::Option> CateManageSinglePresenter::optionsOf(
     const Category &category) const
 {
-    if (isFirstLevel(category))
+    if (isTabParent(category))
         return { Option::Edit, Option::Sort, Option::Delete, Option::ToLevel2, Option::ViewStat };
     QList<Option> options;
     const std::optional<Category> parent = parentOf(category);
@@ -167,7 +168,7 @@ QList<CateManageSinglePresenter::Option> CateManageSinglePresenter::optionsOf(
 
 bool CateManageSinglePresenter::canStartDelete(const Category &category)
 {
-    if (isFirstLevel(category) && category.getSubListCount() > 0) {
+    if (isTabParent(category) && category.getSubListCount() > 0) {
         toast(QStringLiteral("此分类下有二级分类，所以不能删除"));
         return false;
     }
@@ -181,14 +182,14 @@ bool CateManageSinglePresenter::canStartDelete(const Category &category)
 CateManageSinglePresenter::LevelChange CateManageSinglePresenter::levelChangeOf(
     const Category &category)
 {
-    if (isFirstLevel(category)) {
+    if (isTabParent(category)) {
         if (category.getSubListCount() > 0) {
             toast(QStringLiteral("此分类下有二级分类，所以不能直接变更为二级分类"));
             return LevelChange::Refused;
         }
         return LevelChange::ChooseParent;
     }
-    if (isSubCategory(category))
+    if (isTabChild(category))
         return LevelChange::ConfirmLevel1;
     return LevelChange::None;
 }
@@ -215,6 +216,16 @@ QString CateManageSinglePresenter::parentPickerTitle(const Category &category, b
         + (move ? QStringLiteral("选择新的一级分类") : QStringLiteral("选择一个一级分类"));
 }
 
+QVariantMap CateManageSinglePresenter::singleStatArgs(const Category &category)
+{
+    const CategoryFilter filter = CategoryFilter::newSingle(category);
+    return {
+        { QStringLiteral("filterKey"), filter.getKey() },
+        { QStringLiteral("filterValue"), filter.getValue() },
+        { QStringLiteral("category"), QString::fromStdString(category.toJson().dump()) },
+    };
+}
+
 QCoro::Task<bool> CateManageSinglePresenter::moveSubCategory(
     const Category &sub, qint64 newParentId) const
 {
@@ -231,11 +242,11 @@ QCoro::Task<CateManageSinglePresenter::DeleteCheck> CateManageSinglePresenter::d
     const Category &category) const
 {
     const qint64 id = category.id.value_or(-1);
-    return deleteCheckTask(presenter_.database(), presenter_.deleteCheck(id), id);
+    return tabDeleteCheckTask(presenter_.database(), presenter_.deleteCheck(id), id);
 }
 
 QCoro::Task<bool> CateManageSinglePresenter::deleteWithoutReplacement(const Category &category) const
 {
     const qint64 id = category.id.value_or(-1);
-    return deleteTask(presenter_.deleteCategory(id, -1), id, category.type);
+    return tabDeleteTask(presenter_.deleteCategory(id, -1), id, category.type);
 }

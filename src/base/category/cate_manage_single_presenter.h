@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -110,6 +111,11 @@ public:
     static ChooseCategoryArgs parentPickerArgs(const Category &category, bool move);
     // Its title: "给", the name in straight double quotes, and what to choose.
     static QString parentPickerTitle(const Category &category, bool move);
+
+    // What "View Statistics" hands to the page registered as "SingleStatPage": the single
+    // category filter ("filterKey" "cates", "filterValue" the id) and the category's JSON form
+    // as text ("category"), from which the statistics page makes its filter.
+    static QVariantMap singleStatArgs(const Category &category);
 
     // The server operations of the options. Each stores the answer and sends its event; the
     // tab reloads when it hears it.

@@ -7,6 +7,7 @@
 #include "base/utils/toast.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/category/cate_sort_page.h"
+#include "gui/category/category_manage_page.h"
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/image/image_attachment_form_page.h"
 #include "gui/kit/app_bar.h"
@@ -157,12 +158,19 @@ void HomePlaceholderPage::openCategoryMenu()
             (this->*open)();
         };
     };
+    layout->addWidget(new NXSimpleDialogOption(
+        s.category_manage_entry(), choice(&HomePlaceholderPage::openCategoryManage)));
     layout->addWidget(
         new NXSimpleDialogOption(s.choose_category(), choice(&HomePlaceholderPage::openCategoryPicker)));
     layout->addWidget(new NXSimpleDialogOption(
         s.category_sort_level_1(), choice(&HomePlaceholderPage::openCategorySort)));
     layout->addWidget(new NXSimpleDialogOptionCancel);
     showSheet(this, menu, { .showAsDialog = true });
+}
+
+void HomePlaceholderPage::openCategoryManage()
+{
+    gotoPage(this, new CategoryManagePage(BookManager::bookManager().currentBook()));
 }
 
 void HomePlaceholderPage::openCategoryPicker()
@@ -236,4 +244,10 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("AssetSortPage"), [] { return S::current().asset_sort_title_prefix(); });
     placeholder(
         QStringLiteral("ChooseAssetTypeSheet"), [] { return S::current().title_choose_asset_type(); });
+    // The statistics of one category, tag or tag group ("View Statistics" of the category
+    // options), until the statistics pages exist.
+    PageCatalog::registerPage(QStringLiteral("SingleStatPage"), [](const PageArgs &) -> QWidget * {
+        return new PlaceholderPage([] { return S::current().stat_title(); },
+            [] { return S::current().not_support(); }, Icons::kChart);
+    });
 }

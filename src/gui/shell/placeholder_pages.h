@@ -30,9 +30,10 @@ private:
 };
 
 // The home window until the home subsystem replaces it: the app bar and a welcome card with the
-// application's name, slogan and version. The bar's "Categories" entry offers the category
-// picker and the sort page for the current book's expense categories; its "Images" entry opens
-// the test form of the image attachments until the bill editor exists.
+// application's name, slogan and version. The bar's "Categories" entry offers the management
+// page of the current book's categories, the category picker and the sort page for its expense
+// categories; its "Images" entry opens the test form of the image attachments until the bill
+// editor exists.
 class HomePlaceholderPage : public BasePage
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ public:
     QWidget *imagesEntry() const { return imagesEntry_; }
     // The entries of the "Categories" menu.
     void openCategoryMenu();
+    void openCategoryManage();
     void openCategoryPicker();
     void openCategorySort();
 
@@ -68,7 +70,8 @@ private:
     QLabel *version_;
 };
 
-// Registers "HomePage" and "SubmitBillPage" placeholders, and those of the pages the accounts tab
-// opens before their subsystems exist (account details, editor, sort, hidden accounts, type
-// picker, debts home, asset trend, installments, settings).
+// Registers "HomePage", "SubmitBillPage" and "SingleStatPage" (the statistics of one category)
+// placeholders, and those of the pages the accounts tab opens before their subsystems exist
+// (account details, editor, sort, hidden accounts, type picker, debts home, asset trend,
+// installments, settings).
 void registerPlaceholderPages();

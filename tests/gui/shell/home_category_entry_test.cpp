@@ -1,7 +1,8 @@
-// The "Categories" entry of the home placeholder's app bar: a menu that opens the category picker
-// and the sort page for the current book.
+// The "Categories" entry of the home placeholder's app bar: a menu that opens the management
+// page, the category picker and the sort page for the current book.
 
 #include "gui/category/cate_sort_page.h"
+#include "gui/category/category_manage_page.h"
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/navigation/navigator.h"
@@ -46,6 +47,7 @@ TEST_F(HomeCategoryEntryTest, OpensThePickerAndTheSortPageOfTheCurrentBook)
     EXPECT_EQ(entry->toolTip(), "Categories");
 
     entry->click();
+    ASSERT_NE(option("Manage Categories"), nullptr);
     ASSERT_NE(option("Choose Category"), nullptr);
     ASSERT_NE(option("Sort Parent Categories"), nullptr);
     option("Choose Category")->click();
@@ -61,4 +63,15 @@ TEST_F(HomeCategoryEntryTest, OpensThePickerAndTheSortPageOfTheCurrentBook)
     option("Sort Parent Categories")->click();
     EXPECT_NE(qobject_cast<CateSortPage *>(nav->top()), nullptr);
     EXPECT_EQ(nav->depth(), 3);
+}
+
+TEST_F(HomeCategoryEntryTest, OpensTheManagementPageOfTheCurrentBookOnItsExpenseTab)
+{
+    qobject_cast<QAbstractButton *>(page->categoriesAction())->click();
+    option("Manage Categories")->click();
+    auto *manage = qobject_cast<CategoryManagePage *>(nav->top());
+    ASSERT_NE(manage, nullptr);
+    EXPECT_EQ(nav->depth(), 3);
+    EXPECT_EQ(manage->book().bookId, BookManager::bookManager().getCurrentBookId());
+    EXPECT_EQ(manage->shownType(), 0);
 }
