@@ -14,6 +14,9 @@
 // (only the user's bills, which take the new book), through ManagePresenter::moveBills and as the
 // bare UPDATE of the same rows. Each run moves the bills to a category without bills and back
 // again on the next run, and a last move puts them back, so the cached fixture stays as built.
+//
+// Before a category that the server knows no bill of is deleted, the bills stored here with it
+// are counted (ManagePresenter::countLocalBills): measured against the bare indexed COUNT.
 
 namespace {
 
@@ -109,5 +112,30 @@ void BM_MoveIntoOtherBook_Presenter(benchmark::State &state)
     runMoves<presenterMove>(state, true);
 }
 BENCHMARK(BM_MoveIntoOtherBook_Presenter)->Unit(benchmark::kMillisecond);
+
+void BM_CountLocalBills_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    qint64 bills = 0;
+    for (auto _ : state) {
+        const Json count = db.queryValue("SELECT count(*) FROM user_bill WHERE cateid=?", { movedCategory() });
+        bills = count.get<qint64>();
+        benchmark::DoNotOptimize(bills);
+    }
+    state.counters["bills"] = static_cast<double>(bills);
+}
+BENCHMARK(BM_CountLocalBills_Bare)->Unit(benchmark::kMicrosecond);
+
+void BM_CountLocalBills_Presenter(benchmark::State &state)
+{
+    Database &db = database();
+    qint64 bills = 0;
+    for (auto _ : state) {
+        bills = ManagePresenter::countLocalBills(&db, movedCategory());
+        benchmark::DoNotOptimize(bills);
+    }
+    state.counters["bills"] = static_cast<double>(bills);
+}
+BENCHMARK(BM_CountLocalBills_Presenter)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -134,4 +134,12 @@ TEST(QueryPlan, BillQueriesUseIndexes)
         EXPECT_FALSE(has(plan, "SCAN user_bill")) << plan;
         EXPECT_TRUE(has(plan, "USING INDEX idx_user_bill_cate_time (cateid=?)")) << plan;
     }
+
+    // Before a category without bills on the server is deleted, its bills stored here are
+    // counted (those not pushed yet need a replacement): on the category index alone.
+    const std::string localCount = queryPlan(*db,
+        "SELECT count(*) FROM user_bill" + bills.whereClause(Where::equals({ "cateid" }, { 1 })), 1);
+    EXPECT_FALSE(has(localCount, "SCAN user_bill")) << localCount;
+    EXPECT_TRUE(has(localCount, "USING COVERING INDEX idx_user_bill_cate_time (cateid=?)"))
+        << localCount;
 }
