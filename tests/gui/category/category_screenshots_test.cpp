@@ -1,20 +1,30 @@
 // Renders the category views offscreen in both themes and both languages, with the fonts the
 // program sets at start-up: the grid cells and lone icons, the management and sort rows, the
-// picker dialog with its book switch, and the sort page with a changed order. With
+// picker dialog with its book switch, and the sort page with a changed order; the management
+// page on both tabs, the editor with its icon library and the deletion check page. With
 // NELVOX_SCREENSHOTS_DIR set the images are written there (docs/screenshots, category_*.png).
 
+#include "base/category/cate_manage_single_presenter.h"
 #include "base/category/cate_sort_presenter.h"
+#include "base/category/category_delete_check_presenter.h"
 #include "base/database/book_dao.h"
+#include "base/database/category_icon_dao.h"
 #include "base/image/network_image_fetcher.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "gui/category/cate_manage_single_page.h"
 #include "gui/category/cate_sort_page.h"
+#include "gui/category/category_delete_check_page.h"
+#include "gui/category/category_icon_grid.h"
 #include "gui/category/category_icon_view.h"
 #include "gui/category/category_item_cell.h"
+#include "gui/category/category_manage_page.h"
 #include "gui/category/category_manage_row.h"
 #include "gui/category/category_sort_list_view.h"
+#include "gui/category/category_submit_page.h"
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/segmented_page_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/icons.h"
 
@@ -284,6 +294,89 @@ TEST_F(CategoryScreenshots, CellsRowsPickerAndSortPageInBothThemesAndLanguages)
             shoot(QStringLiteral("sort_drag"), QSize(720, 620));
             QTest::keyClick(list, Qt::Key_Escape);
             QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, grip + QPoint(-6, 125));
+            nav->popToFirst();
+            flushDeletes();
+        }
+    }
+}
+
+TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLanguages)
+{
+    QTemporaryDir temp;
+    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
+    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
+    for (const bool dark : { false, true }) {
+        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
+            const bool chinese = lang == QLatin1String("zh");
+            languageProvider().set(DisplayLanguage::fromCode(lang));
+            AppTheme::instance().apply(AppTheme::build(dark));
+            names_ = namesFor(chinese);
+            storeSample();
+            const QStringList incomes = chinese ? QStringList { "工资", "奖金", "理财" }
+                                                : QStringList { "Salary", "Bonus", "Investment" };
+            QList<Category> incomeRows;
+            for (int i = 0; i < incomes.size(); ++i) {
+                Category c = cat(300 + i, "", 1, 7, -1, "u1", i);
+                c.name = incomes.at(i);
+                c.icon = urls_.at(QList<int> { 5, 9, 4 }.at(i)); // home, gift, cart
+                incomeRows << c;
+            }
+            store(incomeRows);
+            server.icons.clear();
+            server.icons << FakeCategoryService::icon({}, {}, chinese ? QStringLiteral("餐饮") : QStringLiteral("Food"));
+            for (int i = 0; i < 3; ++i)
+                server.icons << FakeCategoryService::icon(names_.list.at(i), urls_.at(i));
+            server.icons << FakeCategoryService::icon({}, {}, chinese ? QStringLiteral("出行") : QStringLiteral("Travel"));
+            for (int i = 3; i < 10; ++i)
+                server.icons << FakeCategoryService::icon(names_.list.at(i), urls_.at(i));
+            CategoryIconDao(dbp()).saveNewList({});
+
+            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                + QLatin1Char('_') + lang;
+            const auto shoot = [&](const QString &name, QSize size) {
+                nav->resize(size);
+                QCoreApplication::processEvents();
+                const QImage image = renderWidget(nav);
+                if (dark)
+                    EXPECT_LT(meanLightness(image), 0.35) << name.toStdString();
+                else
+                    EXPECT_GT(meanLightness(image), 0.6) << name.toStdString();
+                EXPECT_TRUE(saveWidgetScreenshot(
+                    nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, suffix)));
+            };
+            const auto settled = [](CateManageSinglePage *tab) {
+                return tab && tab->presenter()->list.get() && !tab->presenter()->refreshing.get();
+            };
+
+            Book family = *BookDao(dbp()).findById(7);
+            auto *manage = new CategoryManagePage(family, 0, dbp(), QStringLiteral("u1"));
+            nav->push(manage);
+            ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(0)); }));
+            manage->tab(0)->presenter()->toggleExpanded(100);
+            shoot(QStringLiteral("manage_expense"), QSize(900, 680));
+            manage->tabs()->setCurrentIndex(1);
+            ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(1)); }));
+            spinFor(500); // the slide
+            shoot(QStringLiteral("manage_income"), QSize(900, 680));
+            nav->popToFirst();
+            flushDeletes();
+
+            auto *editor = new CategorySubmitPage({ .bookId = 7 }, dbp(), QStringLiteral("u1"));
+            nav->push(editor);
+            ASSERT_TRUE(spinUntil([editor] { return !editor->presenter()->groups.get().isEmpty(); }));
+            nav->resize(900, 640);
+            QCoreApplication::processEvents();
+            editor->presenter()->clickItem(0, 1);
+            shoot(QStringLiteral("editor"), QSize(900, 640));
+            nav->popToFirst();
+            flushDeletes();
+
+            Category lunch = sample(1, 7, 100);
+            auto *check = new CategoryDeleteCheckPage(lunch, DeleteCategoryCheckResult { 2, 5 }, dbp(),
+                QStringLiteral("u1"));
+            nav->push(check);
+            check->presenter()->choose(sample(3), std::nullopt);
+            shoot(QStringLiteral("delete_check"), QSize(720, 520));
             nav->popToFirst();
             flushDeletes();
         }
