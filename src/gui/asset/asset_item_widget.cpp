@@ -1,11 +1,12 @@
 #include "gui/asset/asset_item_widget.h"
 
+#include "gui/asset/asset_icon_widget.h"
+
 #include "base/asset/credit_row.h"
 #include "base/currency/currency_helper.h"
 #include "base/intl/s.h"
 #include "base/utils/money/money_text.h"
 #include "gui/kit/icon_button.h"
-#include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/nx_label_widget.h"
 #include "gui/kit/themed_label.h"
 #include "gui/kit/decoration.h"
@@ -57,7 +58,7 @@ AssetItemWidget::AssetItemWidget(const Asset &asset, AssetRowActions actions, QW
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
-    row->addWidget(new NetworkImageWrapper(asset_.icon, kIconSize, kIconSize), 0, Qt::AlignTop);
+    row->addWidget(AssetIconWidget::of(asset_, kIconSize), 0, Qt::AlignTop);
 
     const ThemeData &theme = AppTheme::current();
     const QString sign = CurrencyHelper::getAssetSign(&asset_);
