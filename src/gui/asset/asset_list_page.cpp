@@ -12,6 +12,7 @@
 #include "base/utils/money/money_text.h"
 #include "base/utils/when_done.h"
 #include "gui/asset/asset_item_widget.h"
+#include "gui/asset/grace_period_list_sheet.h"
 #include "gui/currency/currency_set_detail_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -111,6 +112,7 @@ AssetListPage::AssetListPage(Database *db, QWidget *parent)
     , grace_(new GracePeriodPresenter(db, signedInUser().value_or(QString()), this))
     , bar_(NXAppBar::build(QString()))
     , scroll_(new QScrollArea(this))
+    , db_(db)
 {
     QList<QWidget *> actions;
     if (presenter_->isSignedIn()) {
@@ -156,7 +158,8 @@ void AssetListPage::onStart()
             refresh_->updateRefreshState(state.isLoading());
     });
     presenter_->followWindow();
-    grace_->load();
+    // The entry row follows the feature switch (the list sheet can turn it off).
+    gracePeriodSwitchProvider().watch(this, [this](bool) { grace_->load(); });
     presenter_->doRefresh(true);
 }
 
@@ -365,15 +368,22 @@ QWidget *AssetListPage::buildGroupHeader(int index)
     if (item.type == Asset::kTypeCredit && !folded) {
         const GracePeriodEntryText entry = grace_->entryText();
         if (entry.shown) {
-            auto *row = new CardFrame(buildCardBg({ .cornerSize = 0 }));
+            auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }), [this] { openGracePeriods(); });
+            row->setObjectName(QStringLiteral("gracePeriodEntry"));
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
+            auto *icon = new QLabel;
+            icon->setPixmap(Icons::icon(Icons::kEventAvailable, AppTheme::current().colorScheme.secondary)
+                                .pixmap(18, 18));
+            l->addWidget(icon);
             l->addWidget(label(S::current().grace_period_today(), caption));
             l->addStretch(1);
             QLabel *name = label(entry.name, caption);
             name->setMaximumWidth(160);
             l->addWidget(name);
-            l->addWidget(label(entry.days, [] { return AppTheme::current().bodyMedium; }));
+            const bool noneEnabled = entry.name.isEmpty();
+            l->addWidget(label(entry.days,
+                noneEnabled ? TextStyleFn(caption) : TextStyleFn([] { return AppTheme::current().bodyMedium; })));
             column->addWidget(row);
         }
         if (stat.installMoney > 0) {
@@ -397,6 +407,14 @@ void AssetListPage::onHideAsset(const Asset &asset)
             if (confirmed)
                 presenter_->hideAsset(asset);
         });
+}
+
+void AssetListPage::openGracePeriods()
+{
+    const std::optional<QString> user = signedInUser();
+    if (!user)
+        return;
+    GracePeriodListSheet::show(this, db_, *user);
 }
 
 void AssetListPage::addAccountFlow()

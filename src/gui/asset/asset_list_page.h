@@ -27,6 +27,8 @@ public:
     // The content of the list (cards, headers and rows), for tests.
     QWidget *listContent() const { return content_; }
     void onHideAsset(const Asset &asset);
+    // The grace-period list sheet, opened by the entry row of the card group.
+    void openGracePeriods();
 
 protected:
     EventMap initEventBus() override;
@@ -48,5 +50,6 @@ private:
     NXAppBar *bar_;
     NXRefreshAppBarButton *refresh_ = nullptr;
     QScrollArea *scroll_;
+    Database *db_;
     QWidget *content_ = nullptr;
 };

@@ -59,6 +59,13 @@ public:
     static inline const QString kImage = QStringLiteral("image");
     static inline const QString kDone = QStringLiteral("done");
     static inline const QString kPriorityHigh = QStringLiteral("priority_high");
+    // Accounts: the grace-period entry, the account picker's display modes, its no-account
+    // entry and the add-account block.
+    static inline const QString kEventAvailable = QStringLiteral("event_available");
+    static inline const QString kGridView = QStringLiteral("grid_view");
+    static inline const QString kListView = QStringLiteral("view_list");
+    static inline const QString kBlock = QStringLiteral("block");
+    static inline const QString kInbox = QStringLiteral("inbox");
 
     // Loads the icon font compiled into the program (once); false only when it cannot be read,
     // in which case icons draw nothing rather than their names.

@@ -10,6 +10,8 @@
 #include "base/intl/display_language.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/asset_list_page.h"
+#include "gui/asset/grace_period_list_sheet.h"
+#include "base/asset/grace_period_presenter.h"
 #include "gui/navigation/navigator.h"
 
 #include "support/currency_fixture.h"
@@ -21,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,26 @@ TEST_F(AssetListPageTest, ShowsTheStoredAccountsFoldsGroupsAndOffersTheRowMenu)
     pickerRow.onEdit = [](const Asset &) { };
     AssetItemWidget plain(account(9, 1, 1, QStringLiteral("x")), pickerRow);
     EXPECT_TRUE(plain.menuTexts().isEmpty());
+}
+
+TEST_F(AssetListPageTest, TheGracePeriodEntryOpensTheListAndGoesWhenTheFeatureIsOff)
+{
+    FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
+    storeSample(false);
+    reloadGracePeriodSwitch();
+    AssetListPage *page = open();
+    auto *entry = page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry"));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(10, entry->height() / 2));
+    auto *sheet = qobject_cast<GracePeriodListSheet *>(nav->top());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->shownCardIds().size(), 3);
+
+    // The switch goes off (as the sheet does after its confirmation): the entry row goes.
+    gracePeriodSwitchProvider().set(false);
+    EXPECT_EQ(page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry")), nullptr);
+    gracePeriodSwitchProvider().set(true);
+    EXPECT_NE(page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry")), nullptr);
 }
 
 TEST_F(AssetListPageTest, SignedOutTheTabShowsTheEmptyHint)
