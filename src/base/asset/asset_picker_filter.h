@@ -27,7 +27,7 @@ struct AssetPickerFilter
     bool canChooseNull = false; // a no-account entry first
     int assetType = -1; // only this kind; -1 for every kind
     int assetStatus = 0; // only this status; -1 for every status
-    QSet<qint64> excludeIds; // never offered
+    QSet<qint64> excludeIds {}; // never offered
 
     // The entries for `accounts`: the add-account block alone when there is no account, else
     // the no-account entry (when asked) and the accounts that pass.

@@ -7,6 +7,7 @@
 #include "base/intl/s.h"
 #include "base/utils/money/money_text.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_label_widget.h"
 #include "gui/kit/themed_label.h"
 #include "gui/kit/decoration.h"
@@ -100,6 +101,13 @@ AssetItemWidget::AssetItemWidget(const Asset &asset, AssetRowActions actions, QW
         column->addWidget(buildLabels());
     }
     row->addLayout(column, 1);
+
+    if (actions_.selected) {
+        auto *box = new NXCheckBox(*actions_.selected);
+        box->setObjectName(QStringLiteral("selectedMark"));
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(box, 0, Qt::AlignVCenter);
+    }
 
     if (actions_.hasMenu()) {
         auto *more = new IconButton(Icons::kMore);

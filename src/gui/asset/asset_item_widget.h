@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // What an account row offers besides a tap. Without hide and sort there is no action menu, even
 // with edit or delete (the row of a picker).
@@ -16,6 +17,9 @@ struct AssetRowActions
     std::function<void(const Asset &)> onHide {};
     std::function<void(const Asset &)> onSort {};
     bool showHideLabel = true;
+    // The look of a multiple choice: a check box at the row's end showing this value (a tap on
+    // the row, `onTap`, changes it).
+    std::optional<bool> selected {};
 
     bool hasMenu() const { return bool(onHide) || bool(onSort); }
 };

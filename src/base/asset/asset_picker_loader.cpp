@@ -1,0 +1,59 @@
+#include "base/asset/asset_picker_loader.h"
+
+#include "base/database/asset_dao.h"
+#include "base/network/api/asset_api.h"
+#include "base/settings/kv.h"
+#include "base/settings/refresh_stamp.h"
+
+namespace {
+
+const QString kModeKey = QStringLiteral("choose_asset_mode");
+const QString kPickerStampKey = QStringLiteral("time_last_refresh_asset");
+
+// The server's shown accounts stored, then joined by the stored hidden ones. Takes copies: the
+// loader may be gone when the answer comes.
+QCoro::Task<std::optional<QList<ChooseAssetItem>>> pickerRemote(
+    Database *db, QString userId, AssetPickerFilter filter)
+{
+    const ApiResult<QList<Asset>> answer = co_await AssetAPI::list(userId, Asset::kStatusShown);
+    if (!answer.isSuccess())
+        co_return std::nullopt;
+    const QList<Asset> shown = answer.data.value_or(QList<Asset> {});
+    AssetDao dao(db);
+    dao.savePreviewList(userId, shown, Asset::kStatusShown);
+    recordExpire(kPickerStampKey);
+    QList<Asset> list = shown;
+    list.append(dao.listAllAssets(userId, Asset::kStatusHidden));
+    co_return filter.filter(list);
+}
+
+} // namespace
+
+std::optional<int> AssetPickerMode::stored()
+{
+    const std::optional<qint64> mode = KV::getUserInt(kModeKey);
+    if (!mode || (*mode != kGrid && *mode != kList))
+        return std::nullopt;
+    return static_cast<int>(*mode);
+}
+
+void AssetPickerMode::store(int mode)
+{
+    KV::saveUserInt(kModeKey, mode);
+}
+
+AssetPickerLoader::AssetPickerLoader(Database *db, QString userId, AssetPickerFilter filter)
+    : db_(db)
+    , userId_(std::move(userId))
+    , filter_(std::move(filter))
+{ }
+
+QList<ChooseAssetItem> AssetPickerLoader::loadLocal() const
+{
+    return filter_.filter(AssetDao(db_).listAllAssets(userId_, -1));
+}
+
+QCoro::Task<std::optional<QList<ChooseAssetItem>>> AssetPickerLoader::loadRemote() const
+{
+    return pickerRemote(db_, userId_, filter_);
+}
