@@ -12,6 +12,7 @@
 #include "base/utils/money/money_text.h"
 #include "base/utils/when_done.h"
 #include "gui/asset/asset_item_widget.h"
+#include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/asset/grace_period_list_sheet.h"
 #include "gui/currency/currency_set_detail_sheet.h"
 #include "gui/kit/app_bar.h"
@@ -421,5 +422,5 @@ void AssetListPage::addAccountFlow()
 {
     if (!AccountManager::accountManager().checkLogin())
         return;
-    openByName(QStringLiteral("ChooseAssetTypeSheet"));
+    ChooseAssetTypeSheetWidget::startAddAccount(this, true);
 }

@@ -4,10 +4,10 @@
 #include "base/currency/currency_helper.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
-#include "base/links/page_registry.h"
 #include "base/utils/money/money_text.h"
 #include "gui/asset/asset_icon_widget.h"
 #include "gui/asset/asset_item_widget.h"
+#include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/themed_label.h"
@@ -452,7 +452,7 @@ void ChooseAssetSheetWidget::startAddFlow()
 {
     if (!AccountManager::accountManager().checkLogin())
         return;
-    PageRegistry::instance().open(QStringLiteral("ChooseAssetTypeSheet"));
+    ChooseAssetTypeSheetWidget::startAddAccount(this, false);
 }
 
 QCoro::Task<ChooseAssetSheetWidget::List> ChooseAssetSheetWidget::loadFromDB()

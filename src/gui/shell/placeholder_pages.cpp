@@ -242,8 +242,6 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("SubmitAssetPage"), [] { return S::current().asset_submit_edit(); });
     placeholder(QStringLiteral("HideAssetListPage"), [] { return S::current().asset_title_hide(); });
     placeholder(QStringLiteral("AssetSortPage"), [] { return S::current().asset_sort_title_prefix(); });
-    placeholder(
-        QStringLiteral("ChooseAssetTypeSheet"), [] { return S::current().title_choose_asset_type(); });
     // The statistics of one category, tag or tag group ("View Statistics" of the category
     // options), until the statistics pages exist.
     PageCatalog::registerPage(QStringLiteral("SingleStatPage"), [](const PageArgs &) -> QWidget * {

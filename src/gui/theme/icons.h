@@ -66,6 +66,7 @@ public:
     static inline const QString kListView = QStringLiteral("view_list");
     static inline const QString kBlock = QStringLiteral("block");
     static inline const QString kInbox = QStringLiteral("inbox");
+    static inline const QString kBank = QStringLiteral("account_balance");
 
     // Loads the icon font compiled into the program (once); false only when it cannot be read,
     // in which case icons draw nothing rather than their names.

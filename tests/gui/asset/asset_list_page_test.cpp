@@ -11,6 +11,8 @@
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/asset/grace_period_list_sheet.h"
+#include "gui/asset/choose_asset_type_sheet_widget.h"
+#include "gui/kit/app_bar.h"
 #include "base/asset/grace_period_presenter.h"
 #include "gui/navigation/navigator.h"
 
@@ -23,6 +25,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -141,6 +144,24 @@ TEST_F(AssetListPageTest, TheGracePeriodEntryOpensTheListAndGoesWhenTheFeatureIs
     EXPECT_EQ(page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry")), nullptr);
     gracePeriodSwitchProvider().set(true);
     EXPECT_NE(page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry")), nullptr);
+}
+
+TEST_F(AssetListPageTest, TheAddActionOpensTheTypePickerWithItsInstallmentEntry)
+{
+    api.service.on(QStringLiteral("asset/typelist"),
+        [](const FakeService::Request &) { return FakeService::Reply::error(503, QString()); });
+    AssetListPage *page = open();
+    QAbstractButton *add = nullptr;
+    for (QAbstractButton *button : page->appBar()->findChildren<QAbstractButton *>()) {
+        if (button->toolTip() == QStringLiteral("Add Asset"))
+            add = button;
+    }
+    ASSERT_NE(add, nullptr);
+    add->click();
+    auto *sheet = qobject_cast<ChooseAssetTypeSheetWidget *>(nav->top());
+    ASSERT_NE(sheet, nullptr);
+    spinUntil([sheet] { return !sheet->isLoading(); });
+    EXPECT_NE(sheet->body()->findChild<QWidget *>(QStringLiteral("installmentRow")), nullptr);
 }
 
 TEST_F(AssetListPageTest, SignedOutTheTabShowsTheEmptyHint)

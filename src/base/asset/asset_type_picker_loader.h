@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/records/asset_type.h"
+#include "base/records/asset_type_group.h"
+#include "base/records/bank.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+// The lists behind the account type picker and its bank picker. Both are cached in the local
+// database (tables `asset_type` and `bank`) and asked of the server when the cache is empty, else
+// at most every 12 hours (per-user stamps "time_refresh_assettypev3", "time_last_refresh_banks6").
+// A refused answer keeps the cache.
+namespace AssetTypePicker {
+
+inline constexpr qint64 kRefreshSpanMs = 43200000;
+
+// The groups of the cached type list (types before the first group header are dropped).
+QList<AssetTypeGroup> loadLocalGroups(Database *db);
+bool typesNeedRefresh(qsizetype groups);
+// The server's list: stored whole (replacing the cache), stamped, grouped. None when refused.
+QCoro::Task<std::optional<QList<AssetTypeGroup>>> loadRemoteGroups(Database *db);
+
+// The bank list a type asks for: "" (banks) for sub-types 12 and 21, "coin" for 46; none for
+// every other type, which is chosen without a bank.
+std::optional<QString> bankKindFor(const AssetType &type);
+
+// The cached banks of one kind, in the server's order.
+QList<Bank> loadLocalBanks(Database *db, const QString &kind);
+bool banksNeedRefresh(qsizetype banks);
+// The server's banks of every kind stored (replacing the cache), stamped; gives those of `kind`
+// in the server's order. None when refused.
+QCoro::Task<std::optional<QList<Bank>>> loadRemoteBanks(Database *db, QString kind);
+// The banks of every kind any of whose names contains `text`.
+QList<Bank> searchBanks(Database *db, const QString &text);
+
+} // namespace AssetTypePicker

@@ -1,0 +1,265 @@
+// The account type picker and its bank picker against the fake server: groups, the answer after
+// the sheet has closed, banks for bank-bound types and coins for sub-type 46, the debounced
+// search, the feedback row, and the screenshots (docs/screenshots/choose_asset_type_* and
+// choose_bank_*).
+
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/intl/display_language.h"
+#include "base/settings/kv.h"
+#include "gui/asset/choose_asset_type_sheet_widget.h"
+#include "gui/kit/search_widget_in_list.h"
+#include "gui/navigation/navigator.h"
+#include "gui/navigation/overlay_route_host.h"
+
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Json typeJson(const QString &name, std::optional<int> stype, int kind, const QString &color)
+{
+    Json entry = Json::object();
+    entry["name"] = name.toStdString();
+    if (!stype) {
+        entry["type"] = nullptr;
+        return entry;
+    }
+    Json type = Json::object();
+    type["name"] = name.toStdString();
+    type["icon"] = "";
+    type["type"] = kind;
+    type["stype"] = *stype;
+    type["c"] = color.toStdString();
+    entry["type"] = type;
+    return entry;
+}
+
+Json bankJson(const QString &name, const QString &kind, const QString &name2 = {})
+{
+    Json bank = Json::object();
+    bank["name"] = name.toStdString();
+    bank["name2"] = name2.toStdString();
+    bank["name3"] = "";
+    bank["icon"] = "";
+    bank["c"] = "";
+    bank["type"] = kind.toStdString();
+    return bank;
+}
+
+class ChooseAssetTypeSheetTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("types.db")), QString());
+        api.signIn();
+        serve(false);
+    }
+
+    void serve(bool chinese)
+    {
+        const auto n = [chinese](const char *en, const char *zh) { return QString::fromUtf8(chinese ? zh : en); };
+        Json types = Json::array();
+        for (const Json &entry : { typeJson(n("Funds", "资金"), std::nullopt, 0, {}),
+                 typeJson(n("Cash", "现金"), 11, 1, QStringLiteral("#2E9D6A")),
+                 typeJson(n("Debit card", "储蓄卡"), 12, 1, QStringLiteral("#3792FA")),
+                 typeJson(n("Alipay", "支付宝"), 13, 1, QStringLiteral("#1677FF")),
+                 typeJson(n("Credit", "信用"), std::nullopt, 0, {}),
+                 typeJson(n("Credit card", "信用卡"), 21, 2, QStringLiteral("#E15B64")),
+                 typeJson(n("Virtual", "虚拟资产"), std::nullopt, 0, {}),
+                 typeJson(n("Crypto", "数字货币"), 46, 4, QStringLiteral("#F59E0B")) })
+            types.push_back(entry);
+        Json typeData = Json::object();
+        typeData["list"] = types;
+        api.service.on(QStringLiteral("asset/typelist"),
+            [typeData](const FakeService::Request &) { return FakeService::Reply::ok(typeData); });
+        Json banks = Json::array();
+        for (const Json &bank : { bankJson(n("Harbor Bank", "港湾银行"), QString(), QStringLiteral("HB")),
+                 bankJson(n("River Bank", "江河银行"), QString(), QStringLiteral("RB")),
+                 bankJson(QStringLiteral("Bitcoin"), QStringLiteral("coin"), QStringLiteral("BTC")),
+                 bankJson(QString(), QString()) })
+            banks.push_back(bank);
+        Json bankData = Json::object();
+        bankData["list"] = banks;
+        api.service.on(QStringLiteral("asset/banklist"),
+            [bankData](const FakeService::Request &) { return FakeService::Reply::ok(bankData); });
+    }
+
+    ChooseAssetTypeSheetWidget *open(ChooseAssetTypeSheetWidget::OnAnswer answer, bool withInstallment = false)
+    {
+        auto *sheet = new ChooseAssetTypeSheetWidget(std::move(answer), withInstallment, db.get());
+        showSheet(home, sheet, ChooseAssetTypeSheetWidget::sheetOptions());
+        spinUntil([sheet] { return !sheet->isLoading(); });
+        return sheet;
+    }
+
+    ChooseBankSheetWidget *bankSheet()
+    {
+        auto *sheet = qobject_cast<ChooseBankSheetWidget *>(nav->top());
+        if (sheet)
+            spinUntil([sheet] { return !sheet->isLoading(); });
+        return sheet;
+    }
+
+    static QStringList names(const ChooseBankSheetWidget *sheet)
+    {
+        QStringList list;
+        for (const Bank &bank : sheet->items())
+            list << bank.name;
+        return list;
+    }
+
+    static void click(QWidget *widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+    }
+
+    static QWidget *frameOf(QWidget *content)
+    {
+        for (QWidget *w = content; w; w = w->parentWidget()) {
+            if (auto *host = qobject_cast<OverlayRouteHost *>(w))
+                return host->frame();
+        }
+        return content;
+    }
+
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(ChooseAssetTypeSheetTest, APlainTypeAnswersAfterTheSheetHasClosed)
+{
+    std::vector<std::pair<int, bool>> answers; // stype, bank given
+    bool closedFirst = false;
+    ChooseAssetTypeSheetWidget *sheet = open([&](const AssetType &type, const std::optional<Bank> &bank) {
+        answers.emplace_back(type.stype.value_or(0), bank.has_value());
+        closedFirst = nav->top() == home;
+    });
+    EXPECT_EQ(sheet->items().size(), 3);
+    EXPECT_EQ(sheet->body()->findChild<QWidget *>(QStringLiteral("installmentRow")), nullptr);
+    click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_13")));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::make_pair(13, false));
+    EXPECT_TRUE(closedFirst);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/typelist")), 1);
+
+    // Within 12 hours the next opening uses the cache only.
+    flushDeletes();
+    sheet = open({}, true);
+    EXPECT_EQ(sheet->items().size(), 3);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/typelist")), 1);
+    EXPECT_NE(sheet->body()->findChild<QWidget *>(QStringLiteral("installmentRow")), nullptr);
+}
+
+TEST_F(ChooseAssetTypeSheetTest, BankBoundTypesAskForABankAndSubType46ForACoin)
+{
+    std::optional<Bank> answered;
+    int answers = 0;
+    ChooseAssetTypeSheetWidget *sheet = open([&](const AssetType &, const std::optional<Bank> &bank) {
+        answered = bank;
+        ++answers;
+    });
+    click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_46")));
+    ChooseBankSheetWidget *banks = bankSheet();
+    ASSERT_NE(banks, nullptr);
+    EXPECT_EQ(banks->kind(), QStringLiteral("coin"));
+    EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Bitcoin") }));
+    nav->pop();
+    flushDeletes();
+
+    click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_12")));
+    banks = bankSheet();
+    ASSERT_NE(banks, nullptr);
+    EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
+    // The bank without a name is the feedback link, not a bank.
+    EXPECT_TRUE(ChooseBankSheetWidget::isFeedbackRow(banks->items().at(2)));
+    EXPECT_EQ(banks->model()->rowAt(2).title, QStringLiteral("Bank not found? Click here to provide feedback."));
+    EXPECT_EQ(answers, 0);
+
+    // A chosen bank closes both sheets and answers with it.
+    banks->listView()->clicked(banks->model()->index(1));
+    ASSERT_EQ(answers, 1);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->name, QStringLiteral("River Bank"));
+    spinUntil([&] { return nav->top() == home; });
+    EXPECT_EQ(nav->top(), home);
+}
+
+TEST_F(ChooseAssetTypeSheetTest, TheSearchRunsForTheSettledTextAcrossEveryKind)
+{
+    ChooseAssetTypeSheetWidget *sheet = open({});
+    click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_12")));
+    ChooseBankSheetWidget *banks = bankSheet();
+    ASSERT_NE(banks, nullptr);
+    QLineEdit *field = banks->searchWidget()->field();
+    EXPECT_EQ(field->maxLength(), 24);
+
+    // Two letters in quick succession: only the settled text is searched.
+    QTest::keyClicks(field, QStringLiteral("Bi"));
+    spinFor(SearchWidgetInList::kDebounceMs + 100);
+    EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Bitcoin") })); // a coin, found from the banks
+
+    // A trailing space starts no search: the last result stays.
+    QTest::keyClicks(field, QStringLiteral(" "));
+    spinFor(SearchWidgetInList::kDebounceMs + 100);
+    EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Bitcoin") }));
+
+    // Nothing found: the empty placeholder; cleared: the full list of the kind again.
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("zzz"));
+    spinFor(SearchWidgetInList::kDebounceMs + 100);
+    EXPECT_TRUE(banks->items().isEmpty());
+    EXPECT_TRUE(banks->emptyPlaceHolder()->isVisible());
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    spinFor(SearchWidgetInList::kDebounceMs + 100);
+    EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
+}
+
+TEST_F(ChooseAssetTypeSheetTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString outDir = screenshotDir(temp.path());
+    nav->resize(520, 900);
+    for (const bool chinese : { false, true }) {
+        serve(chinese);
+        for (const bool dark : { false, true }) {
+            // A fresh cache, so the names follow the language.
+            db = DBProvider::openDatabase(
+                dir.filePath(QStringLiteral("types_%1_%2.db").arg(int(chinese)).arg(int(dark))), QString());
+            KV::removeUser(QStringLiteral("time_refresh_assettypev3"));
+            KV::removeUser(QStringLiteral("time_last_refresh_banks6"));
+            languageProvider().set(
+                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
+            AppTheme::instance().apply(AppTheme::build(dark));
+            const QString suffix = QStringLiteral("%1_%2.png")
+                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                           chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+            ChooseAssetTypeSheetWidget *sheet = open({}, true);
+            spinFor(30);
+            EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("choose_asset_type_") + suffix)));
+            click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_12")));
+            ChooseBankSheetWidget *banks = bankSheet();
+            ASSERT_NE(banks, nullptr);
+            spinFor(30);
+            EXPECT_TRUE(saveWidgetScreenshot(frameOf(banks), QDir(outDir).filePath(QStringLiteral("choose_bank_") + suffix)));
+            nav->popToFirst();
+            flushDeletes();
+        }
+    }
+}
+
+} // namespace
