@@ -1,10 +1,12 @@
 #include "base/asset/asset_list_presenter.h"
 
+#include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/app_state_source.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/network/api/asset_api.h"
+#include "base/network/api/user_api.h"
 #include "base/utils/when_done.h"
 
 AssetListPresenter::AssetListPresenter(
@@ -116,4 +118,26 @@ void AssetListPresenter::hideAsset(Asset asset)
     AssetDao(db_).insertOrReplace(asset);
     EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
     whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) { });
+}
+
+void AssetListPresenter::hideBalanceSheet()
+{
+    balanceSheetSwitchProvider().set(false);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 0);
+    if (!userId_)
+        return;
+    Json configs = Json::object();
+    configs["assetrecord"] = 0;
+    whenDone(UserAPI::updateConfig(*userId_, configs), this, [](const ApiResult<void> &) { });
+}
+
+StateHolder<bool> &balanceSheetSwitchProvider()
+{
+    static StateHolder<bool> holder { UserApiConfigs::isAssetRecordOpened() };
+    return holder;
+}
+
+void reloadBalanceSheetSwitch()
+{
+    balanceSheetSwitchProvider().set(UserApiConfigs::isAssetRecordOpened());
 }

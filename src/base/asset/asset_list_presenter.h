@@ -14,6 +14,12 @@
 
 class Database;
 
+// Whether the asset-analysis (balance sheet) card and its pages are on for the signed-in user:
+// the per-user switch "assetrecord" (off when absent), read when first asked and after
+// `reloadBalanceSheetSwitch`.
+StateHolder<bool> &balanceSheetSwitchProvider();
+void reloadBalanceSheetSwitch();
+
 // The accounts tab: the user's accounts grouped by kind with their totals, the balance-sheet
 // summary, folding, hiding, and refreshes from the database and from the server.
 //
@@ -45,6 +51,10 @@ public:
     // Hides a shown account (shows a hidden one): stored, "asset.refresh_local" sent, then the
     // server told ("asset"/"visible"), its answer not awaited.
     void hideAsset(Asset asset);
+    // "Hide this module" of the asset-analysis card: the switch holder goes off at once, the
+    // per-user switch "assetrecord" is stored as 0 and the server told ({"assetrecord": 0}), its
+    // answer not awaited.
+    void hideBalanceSheet();
 
     // Follows the window: back after more than an hour away, a forced refresh.
     void followWindow();

@@ -16,6 +16,8 @@
 #include "gui/asset/grace_period_list_sheet.h"
 #include "gui/currency/currency_set_detail_sheet.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/simple_dialog_option.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/themed_label.h"
@@ -161,6 +163,8 @@ void AssetListPage::onStart()
     presenter_->followWindow();
     // The entry row follows the feature switch (the list sheet can turn it off).
     gracePeriodSwitchProvider().watch(this, [this](bool) { grace_->load(); });
+    reloadBalanceSheetSwitch();
+    balanceSheetSwitchProvider().watch(this, [this](bool) { rebuild(); });
     presenter_->doRefresh(true);
 }
 
@@ -194,7 +198,7 @@ void AssetListPage::rebuild()
     list->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 24);
     list->setSpacing(0);
     list->addWidget(buildTopHeader());
-    if (UserApiConfigs::isAssetRecordOpened()) {
+    if (balanceSheetSwitchProvider().get()) {
         list->addSpacing(12);
         list->addWidget(buildBalanceSheetCard());
     }
@@ -295,7 +299,14 @@ QWidget *AssetListPage::buildBalanceSheetCard()
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 14, 20, 14);
     column->setSpacing(8);
-    column->addWidget(label(s.asset_balance_sheet_title(), [] { return money(15); }));
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(label(s.asset_balance_sheet_title(), [] { return money(15); }), 1);
+    auto *more = new IconButton(Icons::kMore);
+    more->setObjectName(QStringLiteral("balanceSheetMore"));
+    more->setToolTip(s.common_more());
+    connect(more, &QAbstractButton::clicked, this, [this] { openBalanceSheetOptions(); });
+    titleRow->addWidget(more);
+    column->addLayout(titleRow);
     const QColor level = ratio >= 0.7 ? getBillColor(0, isDarkTheme())
         : ratio >= 0.5                ? QColor(0xF5, 0x9E, 0x0B)
                                       : AppTheme::current().colorScheme.secondary;
@@ -305,7 +316,7 @@ QWidget *AssetListPage::buildBalanceSheetCard()
             + QStringLiteral(" | ") + QString::number(sheet.liabilityCount) + s.asset_summary_count_2(),
         caption));
     line->addStretch(1);
-    line->addWidget(label(s.debt_ratio() + formatMoney(ratio * 100, -1, QString(), 2, false, false)
+    line->addWidget(label(s.debt_ratio() + s.common_money_space() + formatMoney(ratio * 100, -1, QString(), 2, false, false)
             + QStringLiteral("%"),
         [] { return money(13); }));
     column->addLayout(line);
@@ -416,6 +427,29 @@ void AssetListPage::openGracePeriods()
     if (!user)
         return;
     GracePeriodListSheet::show(this, db_, *user);
+}
+
+void AssetListPage::openBalanceSheetOptions()
+{
+    auto *menu = new QWidget;
+    menu->setObjectName(QStringLiteral("balanceSheetOptions"));
+    auto *layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const S &s = S::current();
+    layout->addWidget(new NXSimpleDialogOption(s.asset_balance_sheet_entry_hide_title(), [this, menu] {
+        closeRoute(menu);
+        const S &t = S::current();
+        whenDone(showDialogReact(this, QString(),
+                     t.asset_balance_sheet_entry_hide_msg1() + QStringLiteral("\n")
+                         + t.asset_balance_sheet_entry_hide_msg2()),
+            this, [this](bool confirmed) {
+                if (confirmed)
+                    presenter_->hideBalanceSheet();
+            });
+    }));
+    layout->addWidget(new NXSimpleDialogOptionCancel);
+    showSheet(this, menu);
 }
 
 void AssetListPage::addAccountFlow()

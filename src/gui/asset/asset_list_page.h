@@ -29,6 +29,8 @@ public:
     void onHideAsset(const Asset &asset);
     // The grace-period list sheet, opened by the entry row of the card group.
     void openGracePeriods();
+    // The asset-analysis card's option sheet ("Hide this module", then a confirmation).
+    void openBalanceSheetOptions();
 
 protected:
     EventMap initEventBus() override;

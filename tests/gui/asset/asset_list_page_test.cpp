@@ -13,6 +13,9 @@
 #include "gui/asset/grace_period_list_sheet.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "base/config/user_api_configs.h"
 #include "base/asset/grace_period_presenter.h"
 #include "gui/navigation/navigator.h"
 
@@ -164,6 +167,52 @@ TEST_F(AssetListPageTest, TheAddActionOpensTheTypePickerWithItsInstallmentEntry)
     EXPECT_NE(sheet->body()->findChild<QWidget *>(QStringLiteral("installmentRow")), nullptr);
 }
 
+TEST_F(AssetListPageTest, HidingTheAnalysisCardAsksThenStoresTheSwitchAndTellsTheServer)
+{
+    api.service.on(QStringLiteral("user/updateconfig"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    storeSample(false);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
+    AssetListPage *page = open();
+    const auto moreButton = [page] {
+        return page->listContent()->findChild<QAbstractButton *>(QStringLiteral("balanceSheetMore"));
+    };
+    ASSERT_NE(moreButton(), nullptr);
+    const auto hideOption = [this]() -> QAbstractButton * {
+        QWidget *menu = nav->top();
+        if (!menu || menu->objectName() != QStringLiteral("balanceSheetOptions"))
+            return nullptr;
+        const auto options = menu->findChildren<NXSimpleDialogOption *>();
+        return options.isEmpty() ? nullptr : options.front();
+    };
+
+    // Cancelled at the confirmation: the card stays.
+    moreButton()->click();
+    ASSERT_NE(hideOption(), nullptr);
+    EXPECT_EQ(hideOption()->text(), QStringLiteral("Hide this module"));
+    hideOption()->click();
+    auto *dialog = qobject_cast<NXDialogReact *>(nav->top());
+    ASSERT_NE(dialog, nullptr);
+    dialog->cancelButton()->click();
+    spinUntil([&] { return nav->top() == page; });
+    EXPECT_NE(moreButton(), nullptr);
+    EXPECT_TRUE(UserApiConfigs::isAssetRecordOpened());
+
+    // Confirmed: the card goes at once, the switch is stored off and the server told.
+    moreButton()->click();
+    hideOption()->click();
+    dialog = qobject_cast<NXDialogReact *>(nav->top());
+    ASSERT_NE(dialog, nullptr);
+    dialog->confirmButton()->click();
+    spinUntil([&] { return nav->top() == page; });
+    EXPECT_EQ(moreButton(), nullptr);
+    EXPECT_FALSE(UserApiConfigs::isAssetRecordOpened());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }, 5000));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
+        QStringLiteral("{\"assetrecord\":0}"));
+}
+
 TEST_F(AssetListPageTest, SignedOutTheTabShowsTheEmptyHint)
 {
     storeSample(false);
@@ -179,6 +228,7 @@ TEST_F(AssetListPageTest, Screenshots)
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1); // the analysis card too
     for (const bool chinese : { false, true }) {
         storeSample(chinese);
         for (const bool dark : { false, true }) {
