@@ -47,7 +47,8 @@ Json idArray(const QList<qint64> &ids)
 FakeSyncService::FakeSyncService(FakeService &service)
     : service_(service)
 {
-    for (const char *path : { kPull, kPush, kTags }) {
+    for (const char *path : { kPull, kPush, kTags, kSubmitTag, kSubmitGroup, kDeleteTag,
+             kArchiveTag, kDeleteGroup, kReorderTags, kReorderGroups }) {
         const QString p = QString::fromLatin1(path);
         service_.on(
             p, [this, p](const FakeService::Request &request) { return handle(p, request); });
@@ -164,7 +165,9 @@ FakeService::Reply FakeSyncService::handleTimed(
             return pull(request);
         if (path == QLatin1String(kPush))
             return push(request);
-        return tags(request);
+        if (path == QLatin1String(kTags))
+            return tags(request);
+        return tagAction(path, request);
     };
 
     const std::optional<Fault> fault = takeFault(path);
@@ -432,6 +435,182 @@ FakeService::Reply FakeSyncService::tags(const FakeService::Request &request) co
     const qint64 lastTime = request.field(QStringLiteral("lasttime")).toLongLong(&ok);
     if (!ok)
         return badRequest("lasttime must be an integer");
-    const bool changed = tagsChangedMs_ > lastTime;
-    return Reply::ok(Json { { "list", changed ? tagGroups_ : Json::array() } });
+    // "lasttime" 0 always asks for the complete set.
+    const bool changed = lastTime == 0 || tagsChangedMs_ > lastTime;
+    Json list = Json::array();
+    if (changed) {
+        for (const Json &group : tagGroups_) {
+            const bool ungrouped = readText(group.value("id", Json())).isEmpty();
+            if (!ungrouped || !group.value("tags", Json::array()).empty())
+                list.push_back(group);
+        }
+    }
+    return Reply::ok(Json { { "list", list } });
+}
+
+std::optional<Json> FakeSyncService::tag(const QString &id) const
+{
+    Json *found = const_cast<FakeSyncService *>(this)->findTag(id);
+    if (!found)
+        return std::nullopt;
+    return *found;
+}
+
+qint64 FakeSyncService::tickTags()
+{
+    const qint64 second = tagsChangedMs_ / 1000 + 1;
+    tagsChangedMs_ = second * 1000;
+    return second;
+}
+
+Json *FakeSyncService::findTag(const QString &id, Json **group)
+{
+    for (Json &g : tagGroups_) {
+        if (!g.contains("tags") || !g["tags"].is_array())
+            continue;
+        for (Json &t : g["tags"]) {
+            if (readText(t.value("id", Json())) == id) {
+                if (group)
+                    *group = &g;
+                return &t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Json &FakeSyncService::groupOf(const QString &id)
+{
+    for (Json &g : tagGroups_) {
+        if (readText(g.value("id", Json())) == id) {
+            if (!g.contains("tags") || !g["tags"].is_array())
+                g["tags"] = Json::array();
+            return g;
+        }
+    }
+    tagGroups_.push_back({ { "id", id.toStdString() }, { "name", nullptr }, { "bookid", nullptr },
+        { "userid", "" }, { "sort", 0 }, { "createtime", 0 }, { "tags", Json::array() } });
+    return tagGroups_.back();
+}
+
+FakeService::Reply FakeSyncService::tagAction(
+    const QString &path, const FakeService::Request &request)
+{
+    const QString uid = request.field(QStringLiteral("uid"));
+    const QString did = request.field(QStringLiteral("did"));
+    const bool hasDid = request.hasField(QStringLiteral("did"));
+    const QString v = request.field(QStringLiteral("v"));
+    const auto idList = [&v]() {
+        QStringList ids;
+        const Json parsed = Json::parse(v.toStdString(), nullptr, false);
+        if (parsed.is_array()) {
+            for (const Json &id : parsed)
+                ids << readText(id);
+        }
+        return ids;
+    };
+
+    if (path == QLatin1String(kSubmitTag)) {
+        const Json value = Json::parse(v.toStdString(), nullptr, false);
+        if (!value.is_object() || !value.contains("name"))
+            return badRequest("v must be an object with a name");
+        const QString groupId = readText(value.value("groupid", Json()));
+        const qint64 now = tickTags();
+        Json tag;
+        if (hasDid) {
+            Json *holder = nullptr;
+            Json *found = findTag(did, &holder);
+            if (!found)
+                return Reply::error(404, QStringLiteral("no such tag"));
+            tag = *found;
+            holder->at("tags").erase(std::find(
+                holder->at("tags").begin(), holder->at("tags").end(), *found));
+        } else {
+            tag = { { "id", "t" + std::to_string(++nextTagId_) }, { "groupid", nullptr },
+                { "name", "" }, { "sort", 0 }, { "bookid", nullptr },
+                { "userid", uid.toStdString() }, { "color", nullptr }, { "createtime", now },
+                { "updatetime", now }, { "status", 1 } };
+        }
+        tag["name"] = value["name"];
+        tag["color"] = value.value("color", Json());
+        tag["groupid"] = groupId.isEmpty() ? Json() : Json(groupId.toStdString());
+        tag["updatetime"] = now;
+        groupOf(groupId)["tags"].push_back(tag);
+        return Reply::ok(tag);
+    }
+    if (path == QLatin1String(kSubmitGroup)) {
+        if (v.trimmed().isEmpty())
+            return badRequest("v must be a name");
+        const qint64 now = tickTags();
+        if (hasDid) {
+            for (Json &g : tagGroups_) {
+                if (readText(g.value("id", Json())) == did) {
+                    g["name"] = v.toStdString();
+                    Json answer = g;
+                    answer.erase("tags");
+                    return Reply::ok(answer);
+                }
+            }
+            return Reply::error(404, QStringLiteral("no such group"));
+        }
+        Json group = { { "id", "g" + std::to_string(++nextTagId_) }, { "name", v.toStdString() },
+            { "bookid", nullptr }, { "userid", uid.toStdString() },
+            { "sort", qint64(tagGroups_.size()) }, { "createtime", now } };
+        Json stored = group;
+        stored["tags"] = Json::array();
+        // New groups go before the ungrouped tags, as the list shows them.
+        auto at = std::find_if(tagGroups_.begin(), tagGroups_.end(),
+            [](const Json &g) { return readText(g.value("id", Json())).isEmpty(); });
+        tagGroups_.insert(at, stored);
+        return Reply::ok(group);
+    }
+    if (path == QLatin1String(kDeleteTag) || path == QLatin1String(kArchiveTag)) {
+        Json *holder = nullptr;
+        Json *found = findTag(did, &holder);
+        if (!found)
+            return Reply::error(404, QStringLiteral("no such tag"));
+        const qint64 now = tickTags();
+        if (path == QLatin1String(kDeleteTag)) {
+            holder->at("tags").erase(std::find(
+                holder->at("tags").begin(), holder->at("tags").end(), *found));
+            return Reply::ok(Json());
+        }
+        (*found)["status"] = found->value("status", 1) == 2 ? 1 : 2;
+        (*found)["updatetime"] = now;
+        return Reply::ok(*found);
+    }
+    if (path == QLatin1String(kDeleteGroup)) {
+        const auto it = std::find_if(tagGroups_.begin(), tagGroups_.end(),
+            [&did](const Json &g) { return readText(g.value("id", Json())) == did; });
+        if (it == tagGroups_.end() || did.isEmpty())
+            return Reply::error(404, QStringLiteral("no such group"));
+        const qint64 now = tickTags();
+        Json tags = it->value("tags", Json::array());
+        tagGroups_.erase(it);
+        Json &ungrouped = groupOf(QString());
+        for (Json &t : tags) {
+            t["groupid"] = nullptr;
+            t["updatetime"] = now;
+            ungrouped["tags"].push_back(t);
+        }
+        return Reply::ok(Json());
+    }
+    if (path == QLatin1String(kReorderTags)) {
+        const QStringList ids = idList();
+        tickTags();
+        for (int i = 0; i < ids.size(); ++i) {
+            if (Json *t = findTag(ids.at(i)))
+                (*t)["sort"] = i;
+        }
+        return Reply::ok(Json());
+    }
+    // kReorderGroups
+    const QStringList ids = idList();
+    tickTags();
+    for (Json &g : tagGroups_) {
+        const int at = int(ids.indexOf(readText(g.value("id", Json()))));
+        if (at >= 0)
+            g["sort"] = at;
+    }
+    return Reply::ok(Json());
 }

@@ -25,7 +25,11 @@
 //   "del_ids" for every deletion and for an edit of a bill already deleted here (a deletion
 //   wins: a deleted bill is never brought back by a late edit from another device);
 // - "tag/list": the whole set of tag groups when it changed after "lasttime" (milliseconds),
-//   an empty list otherwise.
+//   an empty list otherwise;
+// - the tag actions "tag/submittag", "submitgroup", "deletetag", "archivetag" (switches between
+//   normal and archived), "deletegroup" (its tags lose their group), "reordertag" and
+//   "reordergroup", which change that set and stamp each change one second after the last.
+//   Tags without a group are kept in a group with the id "" (answered only while it holds tags).
 //
 // Any call can be made to fail (a server code, an HTTP error, a cut connection before or after
 // the service applied it, a malformed answer) or to answer late. Two clients with two databases
@@ -38,6 +42,13 @@ public:
     static constexpr auto kPull = "syncv2/pull";
     static constexpr auto kPush = "bill/syncall";
     static constexpr auto kTags = "tag/list";
+    static constexpr auto kSubmitTag = "tag/submittag";
+    static constexpr auto kSubmitGroup = "tag/submitgroup";
+    static constexpr auto kDeleteTag = "tag/deletetag";
+    static constexpr auto kArchiveTag = "tag/archivetag";
+    static constexpr auto kDeleteGroup = "tag/deletegroup";
+    static constexpr auto kReorderTags = "tag/reordertag";
+    static constexpr auto kReorderGroups = "tag/reordergroup";
 
     enum class FaultKind {
         ServerError, // envelope with code `ec`, nothing applied
@@ -85,6 +96,12 @@ public:
     void setTimesPerPage(bool on) { timesPerPage_ = on; }
     // Replaces the tag groups (with their tags) and stamps the change at `changedMs`.
     void setTagGroups(const Json &groups, qint64 changedMs);
+    // The tag groups as the service holds them (the ungrouped tags in a group with id "").
+    const Json &tagGroups() const { return tagGroups_; }
+    // A tag as the service holds it, by id.
+    std::optional<Json> tag(const QString &id) const;
+    // The time of the last change of the tag set (milliseconds).
+    qint64 tagsChangedMs() const { return tagsChangedMs_; }
     // How the push's answer is wrapped: {"sync_result": {"bill": set}} (0), {"bill": set} (1),
     // the set itself (2).
     void setPushAnswerShape(int shape) { pushShape_ = shape; }
@@ -124,6 +141,11 @@ private:
     FakeService::Reply pull(const FakeService::Request &request);
     FakeService::Reply push(const FakeService::Request &request);
     FakeService::Reply tags(const FakeService::Request &request) const;
+    FakeService::Reply tagAction(const QString &path, const FakeService::Request &request);
+    // Moves the tag-set clock on by a second and gives it (seconds).
+    qint64 tickTags();
+    Json *findTag(const QString &id, Json **group = nullptr);
+    Json &groupOf(const QString &id); // the group (made when missing for "")
     std::optional<Fault> takeFault(const QString &path);
 
     void store(qint64 id, Json bill, bool deleted);
@@ -144,6 +166,7 @@ private:
     std::optional<int> failPushAfter_;
     Json tagGroups_ = Json::array();
     qint64 tagsChangedMs_ = 0;
+    int nextTagId_ = 0;
 
     QHash<QString, QList<Fault>> faults_;
     QHash<QString, Fault> always_;

@@ -42,14 +42,11 @@ Json Tag::toJson() const
     return map;
 }
 
-std::optional<QColor> Tag::getTagColor()
+std::optional<QColor> Tag::getTagColor() const
 {
     if (tagColor)
         return tagColor;
-    if (color.isEmpty())
-        return std::nullopt;
-    tagColor = parseColor(color);
-    return tagColor;
+    return parseColor(color);
 }
 
 std::optional<QColor> Tag::parseColor(const QString &text)
@@ -68,8 +65,6 @@ std::optional<QColor> Tag::parseColor(const QString &text)
         if (!hex)
             return std::nullopt;
     }
-    if (text.size() == 6)
-        color = argb;
     return QColor::fromRgba(argb.toUInt(nullptr, 16));
 }
 

@@ -27,7 +27,7 @@ public:
     qint64 status = kStatusNormal;
     qint64 createtime = 0;
     qint64 updatetime = 0;
-    std::optional<QColor> tagColor; // the parsed colour, cached; not written
+    std::optional<QColor> tagColor; // a colour set in place of `color` (imports); not written
 
     // None for null, a map without "id" or "name", or whose "groupid" is neither null nor a
     // text. Throws JsonTypeError when "id", "name" or "userid" is not a text or an integer
@@ -37,11 +37,12 @@ public:
     // "updatetime", "status"; the table form is the same map.
     Json toJson() const override;
 
-    // The colour of `color`, cached; none without a readable colour text. A six-digit text is
-    // made opaque and the colour text itself becomes the eight-digit form.
-    std::optional<QColor> getTagColor();
-    // Reads `text` as 32-bit ARGB; none for a null, empty or unreadable text.
-    std::optional<QColor> parseColor(const QString &text);
+    // The display colour: `tagColor` when set, else the colour of `color`; none without a
+    // readable colour text. Six digits are an opaque colour. Reading changes nothing: the colour
+    // text stays as stored, so a tag sent back (a change of group) carries the text it came with.
+    std::optional<QColor> getTagColor() const;
+    // Reads `text` as 32-bit ARGB (six digits: opaque); none for a null, empty or unreadable text.
+    static std::optional<QColor> parseColor(const QString &text);
     // Sets the colour text and forgets the cached colour.
     void setColor(const QString &text);
 

@@ -25,7 +25,7 @@ QCoro::Task<PullResult> TagsSyncPullImpl::start()
         co_return PullResult::notRun();
     onStart();
     const QString userId = account.getLoginUserId();
-    const QString timeKey = KV::userKey(QString::fromLatin1(kRefreshTimeKey));
+    const QString timeKey = refreshTimeKey();
     const PullResult result = co_await doSync(userId, timeKey);
     onEnd();
     co_return result;
@@ -40,14 +40,8 @@ QCoro::Task<PullResult> TagsSyncPullImpl::doSync(QString userId, QString timeKey
         if (!result.isSuccess())
             co_return PullResult::fail();
         const QList<TagGroup> groups = result.data.value_or(QList<TagGroup>());
-        if (!groups.isEmpty()) {
-            TagDao(db_).saveAllTags(userId, groups);
-            // Only once the set is stored; an answer without times keeps the old one, so the
-            // next refresh asks for the set again rather than miss a change.
-            const qint64 changed = latestChangeMs(groups);
-            if (changed > last)
-                KV::setInt(timeKey, changed);
-        }
+        // The synchroniser never takes an empty answer for an emptied set.
+        storeAnswer(db_, userId, timeKey, groups, false);
         co_return PullResult::success(int(groups.size()));
     } catch (const std::exception &e) {
         qWarning().noquote() << "tag pull failed:" << e.what();
@@ -67,4 +61,24 @@ qint64 TagsSyncPullImpl::latestChangeMs(const QList<TagGroup> &groups)
         }
     }
     return latest * 1000;
+}
+
+bool TagsSyncPullImpl::storeAnswer(Database *db, const QString &userId, const QString &timeKey,
+    const QList<TagGroup> &groups, bool complete)
+{
+    if (groups.isEmpty() && !complete)
+        return false;
+    if (!TagDao(db).saveAllTags(userId, groups))
+        return false;
+    // Only once the set is stored; an answer without times keeps the old one, so the next
+    // refresh asks for the set again rather than miss a change.
+    const qint64 changed = latestChangeMs(groups);
+    if (changed > KV::getInt(timeKey).value_or(0))
+        KV::setInt(timeKey, changed);
+    return true;
+}
+
+QString TagsSyncPullImpl::refreshTimeKey()
+{
+    return KV::userKey(QString::fromLatin1(kRefreshTimeKey));
 }

@@ -30,6 +30,17 @@ public:
     // The latest change time the groups and their tags carry, in milliseconds; 0 for none.
     static qint64 latestChangeMs(const QList<TagGroup> &groups);
 
+    // The one rule of storing a tag list answer, shared by every reader of "tag/list": an empty
+    // answer to an incremental request (`complete` false) changes nothing; any other answer
+    // replaces the user's groups and tags (TagDao::saveAllTags), and only once it is stored the
+    // refresh time under `timeKey` moves on to the answer's latest change time when that is
+    // later than the stored one. True when the answer was stored. Database errors reach the
+    // caller (and then no time is written).
+    static bool storeAnswer(Database *db, const QString &userId, const QString &timeKey,
+        const QList<TagGroup> &groups, bool complete);
+    // The per-user settings key of the refresh time for the user signed in now.
+    static QString refreshTimeKey();
+
 private:
     QCoro::Task<PullResult> doSync(QString userId, QString timeKey);
 

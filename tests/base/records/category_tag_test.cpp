@@ -75,7 +75,8 @@ TEST(Tag, ReaderRulesAndColour)
     Tag six = t;
     six.setColor("3792fa");
     EXPECT_EQ(six.getTagColor()->rgba(), 0xFF3792FAu);
-    EXPECT_EQ(six.toJson()["color"], "FF3792fa");
+    // Reading the colour leaves the stored text as it was.
+    EXPECT_EQ(six.toJson()["color"], "3792fa");
     Tag eight = t;
     eight.setColor("803792FA");
     EXPECT_EQ(eight.getTagColor()->rgba(), 0x803792FAu);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/records/tag.h"
+#include "base/records/tag_group.h"
+#include "base/utils/state_holder.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Database;
+
+// The state of the tag selector of bills (and of the other forms that carry tags): the user's
+// normal tags by group, searched by name in the database, the selection the user builds by
+// tapping, and a new tag made from the search text.
+//
+// The selection starts as the opener's tags; a tapped tag is appended or removed, at most
+// `kMaxTags` are held, and tags the selector does not show (archived, deleted) stay in it. Every
+// change is written into `billTagsProvider` and then handed to `onSelectChanged`.
+//
+// The database list is refreshed from the server (the complete set, silently) when nothing is
+// shown or the last such refresh is more than an hour old. Answers that come after the
+// presenter is gone are dropped (their local writes still happen).
+class BillTagsSelectPresenter : public QObject
+{
+public:
+    static constexpr int kMaxTags = 8;
+    static constexpr qint64 kRefreshSpanMs = 3'600'000;
+    // Per-user settings key: when this selector last fetched the complete list (this device's
+    // clock, milliseconds). The incremental refresh time "tags_refresh_time7" is the server's.
+    static constexpr auto kSelectRefreshKey = "tags_select_refresh_time";
+
+    // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
+    // application's database.
+    BillTagsSelectPresenter(QList<Tag> initialTags, Database *db = nullptr,
+        QString userId = signedInUserId(), QObject *parent = nullptr);
+
+    static QString signedInUserId();
+
+    // The shown groups (only groups with tags are drawn).
+    StateHolder<QList<TagGroup>> groups;
+    // Tags shown, and tags found by the keyword (0 without one).
+    StateHolder<int> tagCount { 0 };
+    StateHolder<int> foundCount { 0 };
+    // The complete list is being fetched; a tag is being made from the search text.
+    StateHolder<bool> loading { false };
+    StateHolder<bool> creating { false };
+    StateHolder<QList<Tag>> selection;
+
+    // Called after every change of the selection, after `billTagsProvider` was written.
+    std::function<void(const QList<Tag> &)> onSelectChanged;
+
+    bool isSelected(const Tag &tag) const { return selection.get().contains(tag); }
+    // The add-tag row may show: the keyword found nothing.
+    bool allowsAddRow() const { return foundCount.get() == 0; }
+
+    // Reads the groups with their normal tags whose name holds `keyword` (all without one) and
+    // shows them, then refreshes from the server when due.
+    void loadData(const QString &keyword = QString());
+
+    enum class Toggle { Added, Removed, SignedOut, Full };
+    // A tap on a tag: removes a selected tag; otherwise appends it, unless nobody is signed in
+    // (nothing happens) or `kMaxTags` are held (the toast "A single bill can have up to 8
+    // tags.").
+    Toggle toggle(const Tag &tag);
+
+    // Makes a tag of the trimmed `text` (no group, no colour) on the server and stores it; it is
+    // not selected. Nothing while another is being made or for a blank text (false). `onEnd`
+    // runs once the request ended, whatever the answer, while the presenter lives.
+    bool submitTag(const QString &text, std::function<void()> onEnd);
+
+private:
+    void onGetData(const QList<TagGroup> &list, const QString &keyword);
+    void loadFromAPI();
+    bool recentlyRefreshed() const;
+
+    Database *db_;
+    QString userId_;
+};

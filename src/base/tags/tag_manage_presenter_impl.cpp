@@ -1,0 +1,207 @@
+#include "base/tags/tag_manage_presenter_impl.h"
+
+#include "base/account/account_manager.h"
+#include "base/database/tag_dao.h"
+#include "base/database/tag_group_dao.h"
+#include "base/intl/s.h"
+#include "base/tags/tag_list_service.h"
+#include "base/tags/tag_refresh.h"
+#include "base/utils/color_hex.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Runs `task` and hands whether it succeeded to `onEnd` while `context` lives; a failure that
+// escaped the task counts as not succeeded (and is reported).
+template<typename T>
+void endWith(QCoro::Task<T> task, const QObject *context, std::function<void(bool)> onEnd)
+{
+    whenDone(
+        std::move(task), context,
+        [onEnd](const T &result) {
+            if (onEnd)
+                onEnd(result.isSuccess());
+        },
+        [onEnd](const TaskFailure &failure) {
+            qWarning().noquote() << "tag action failed:" << failure.message;
+            if (onEnd)
+                onEnd(false);
+        });
+}
+
+} // namespace
+
+TagManagePresenterImpl::TagManagePresenterImpl(
+    TagManageView *view, qint64 status, Database *db, QString userId, QObject *parent)
+    : QObject(parent)
+    , view_(view)
+    , status_(status)
+    , db_(db)
+    , userId_(std::move(userId))
+{ }
+
+QString TagManagePresenterImpl::signedInUserId()
+{
+    return AccountManager::accountManager().signedInUserId();
+}
+
+QList<TagGroup> TagManagePresenterImpl::loadFromCache()
+{
+    QList<TagGroup> list;
+    try {
+        list = TagDao(db_).listAllTags(userId_, QString(), status_);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "tags: local read failed:" << e.what();
+        return {};
+    }
+    show(list, false);
+    return list;
+}
+
+void TagManagePresenterImpl::loadFromAPI(bool force, std::function<void()> onDone)
+{
+    const qint64 lastTime = force ? 0 : TagListService::lastRefreshTime();
+    whenDone(
+        TagListService::listAndStore(db_, userId_, lastTime, false), this,
+        [this, onDone](const std::optional<QList<TagGroup>> &stored) {
+            if (stored)
+                show(narrowToStatus(*stored, status_), true);
+            if (onDone)
+                onDone();
+        },
+        [onDone](const TaskFailure &failure) {
+            qWarning().noquote() << "tags: list failed:" << failure.message;
+            if (onDone)
+                onDone();
+        });
+}
+
+void TagManagePresenterImpl::loadAuto(bool force, std::function<void()> onDone)
+{
+    if (force)
+        return loadFromAPI(true, std::move(onDone));
+    const QList<TagGroup> cached = loadFromCache();
+    loadFromAPI(cached.isEmpty(), std::move(onDone));
+}
+
+QList<TagGroup> TagManagePresenterImpl::narrowToStatus(QList<TagGroup> list, qint64 status)
+{
+    if (status == -1)
+        return list;
+    for (TagGroup &group : list) {
+        if (!group.tags || group.tags->isEmpty())
+            continue;
+        QList<Tag> kept;
+        for (const Tag &tag : *group.tags) {
+            if (tag.status == status)
+                kept << tag;
+        }
+        group.tags = kept;
+    }
+    return list;
+}
+
+void TagManagePresenterImpl::show(const QList<TagGroup> &list, bool fromApi)
+{
+    groups.set(list);
+    // A stored server list is news for an open tag selector too.
+    if (fromApi)
+        refreshTagsSelectProvider().bump();
+    if (!view_)
+        return;
+    if (fromApi)
+        view_->onGetDataFromApi(list);
+    else
+        view_->onGetDataFromCache(list);
+}
+
+std::optional<QColor> TagManagePresenterImpl::startColorFor(const std::optional<TagGroup> &group)
+{
+    if (!group || !showsTags(*group))
+        return std::nullopt;
+    const QColor color = hexToColor(group->tags->last().color);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+QString TagManagePresenterImpl::colorText(const QColor &color)
+{
+    return colorToHex(color);
+}
+
+bool TagManagePresenterImpl::showsTags(const TagGroup &group)
+{
+    return group.tags && !group.tags->isEmpty();
+}
+
+bool TagManagePresenterImpl::saveTag(const QString &groupId, const QString &name,
+    const QString &color, const std::optional<Tag> &tag, bool busyFlag,
+    std::function<void(bool)> onEnd)
+{
+    if (name.isEmpty())
+        return false;
+    if (!tag && TagDao(db_).findByName(userId_, name, groupId)) {
+        toast(S::current().tag_exist());
+        return false;
+    }
+    if (busyFlag)
+        tagBusy.set(true);
+    endWith(TagListService::submitTag(
+                db_, userId_, groupId, tag ? tag->id : QString(), name, color),
+        this, [this, busyFlag, onEnd](bool ok) {
+            if (busyFlag)
+                tagBusy.set(false);
+            if (onEnd)
+                onEnd(ok);
+        });
+    return true;
+}
+
+bool TagManagePresenterImpl::changeGroup(
+    const Tag &tag, const TagGroup &group, std::function<void(bool)> onEnd)
+{
+    return saveTag(group.id, tag.name, tag.color, tag, false, std::move(onEnd));
+}
+
+bool TagManagePresenterImpl::saveGroup(
+    const std::optional<TagGroup> &group, const QString &name, std::function<void(bool)> onEnd)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || groupBusy.get())
+        return false;
+    if (!group && TagGroupDao(db_).findByName(userId_, trimmed)) {
+        toast(S::current().tag_group_exist());
+        return false;
+    }
+    groupBusy.set(true);
+    endWith(TagListService::submitGroup(db_, userId_, group ? group->id : QString(), trimmed),
+        this, [this, onEnd](bool ok) {
+            groupBusy.set(false);
+            if (onEnd)
+                onEnd(ok);
+        });
+    return true;
+}
+
+void TagManagePresenterImpl::archiveTag(const Tag &tag, std::function<void(bool)> onEnd)
+{
+    endWith(TagListService::archiveTag(db_, userId_, tag.id), this, std::move(onEnd));
+}
+
+void TagManagePresenterImpl::deleteTag(
+    const Tag &tag, bool notifyBills, std::function<void(bool)> onEnd)
+{
+    endWith(TagListService::deleteTag(db_, userId_, tag.id, notifyBills), this, std::move(onEnd));
+}
+
+void TagManagePresenterImpl::deleteGroup(const TagGroup &group, std::function<void(bool)> onEnd)
+{
+    endWith(TagListService::deleteGroup(db_, userId_, group), this, std::move(onEnd));
+}
