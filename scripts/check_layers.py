@@ -45,6 +45,7 @@ BASE_ORDER = [
         "pickers",
         "remote_config",
         "statistics",
+        "tags",
         "theme",
         "userlog",
     ),
@@ -65,7 +66,9 @@ GUI_ORDER = [
     # category views, picker and sort page; currency pages; image panel, preview, upload log,
     # crop page
     ("category", "currency", "image"),
-    "asset",  # the accounts tab, account rows, grace periods and the account pickers
+    # the accounts tab, account rows, grace periods and the account pickers; the tag management
+    # pages, selector and sort pages (on the category sort page's list)
+    ("asset", "tags"),
     "shell",  # main window, root view, start-up
 ]
 

@@ -44,6 +44,12 @@ QVariant CategorySortModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+void CategorySortModel::paintItem(QPainter *painter, const QRect &rect, int row) const
+{
+    CategoryPainter::paintSortRow(
+        painter, rect, categories_.at(row), CategorySortListView::kHandleWidth);
+}
+
 Qt::ItemFlags CategorySortModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid() || isFooter(index.row()))
@@ -236,7 +242,7 @@ void CategorySortListView::paintEvent(QPaintEvent *event)
         p.setBrush(shadow);
         p.drawRoundedRect(QRectF(carried).adjusted(-i, -i + 2, i, i + 2), 6, 6);
     }
-    CategorySortDelegate::paintRow(&p, carried, model_->categories().at(dragRow_), true);
+    CategorySortDelegate::paintRow(&p, carried, *model_, dragRow_, true);
 }
 
 CategorySortDelegate::CategorySortDelegate(CategorySortListView *view)
@@ -255,10 +261,10 @@ QSize CategorySortDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
     return { 1, CategoryPainter::kRowHeight };
 }
 
-void CategorySortDelegate::paintRow(
-    QPainter *painter, const QRect &rect, const Category &category, bool handleActive)
+void CategorySortDelegate::paintRow(QPainter *painter, const QRect &rect,
+    const CategorySortModel &model, int row, bool handleActive)
 {
-    CategoryPainter::paintSortRow(painter, rect, category, CategorySortListView::kHandleWidth);
+    model.paintItem(painter, rect, row);
     const ThemeData &theme = AppTheme::current();
     const QRectF handle(rect.right() + 1 - CategorySortListView::kHandleWidth / 2.0 - 12,
         rect.center().y() + 1 - 12, 24, 24);
@@ -290,7 +296,7 @@ void CategorySortDelegate::paint(
     const bool handleHover = from < 0 && view_->viewport()->underMouse()
         && view_->handleRect(row).contains(pointer);
     painter->save();
-    paintRow(painter, rect, model->categories().at(row), handleHover);
+    paintRow(painter, rect, *model, row, handleHover);
     if (from < 0 && option.state & QStyle::State_HasFocus && view_->hasFocus()) {
         painter->setPen(QPen(AppTheme::current().colorScheme.secondary, 1));
         painter->setBrush(Qt::NoBrush);

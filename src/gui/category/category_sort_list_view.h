@@ -10,7 +10,8 @@
 class QTimer;
 
 // The rows of the sort page: the categories in their new order, then an empty footer row 96
-// high (room above the save button).
+// high (room above the save button). Other sort pages (tags, tag groups) derive from it with
+// rows of their own: they override `itemCount`, `data` and `paintItem`.
 class CategorySortModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,8 +22,12 @@ public:
 
     void setCategories(const QList<Category> &categories);
     const QList<Category> &categories() const { return categories_; }
-    int categoryCount() const { return int(categories_.size()); }
+    // The rows being ordered (the footer follows them).
+    virtual int itemCount() const { return int(categories_.size()); }
+    int categoryCount() const { return itemCount(); }
     bool isFooter(int row) const { return row == categoryCount(); }
+    // Paints row `row` without its handle.
+    virtual void paintItem(QPainter *painter, const QRect &rect, int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -98,8 +103,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // One row as the list shows it (also the row carried under the pointer).
-    static void paintRow(QPainter *painter, const QRect &rect, const Category &category,
-        bool handleActive);
+    static void paintRow(QPainter *painter, const QRect &rect, const CategorySortModel &model,
+        int row, bool handleActive);
 
 private:
     CategorySortListView *view_;

@@ -16,6 +16,9 @@
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
+#include "base/tags/tag_refresh.h"
+#include "gui/tags/bill_tags_select_widget.h"
+#include "gui/tags/tag_manage_page.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -102,6 +105,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
           { .icon = Icons::kWallet, .tooltips = S::current().asset_title() }))
     , imagesEntry_(NXAppBar::buildSimpleBarAction(
           [this] { gotoPage(this, new ImageAttachmentFormPage); }, { .icon = Icons::kImage }))
+    , tagsEntry_(NXAppBar::buildSimpleBarAction([this] { openTagMenu(); }, { .icon = Icons::kTag }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -111,7 +115,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ categories_, currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -173,6 +177,39 @@ void HomePlaceholderPage::openCategoryManage()
     gotoPage(this, new CategoryManagePage(BookManager::bookManager().currentBook()));
 }
 
+void HomePlaceholderPage::openTagMenu()
+{
+    auto *menu = new QWidget;
+    auto *layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const S &s = S::current();
+    layout->addWidget(new NXSimpleDialogTitle(s.tag()));
+    const auto choice = [this, menu](void (HomePlaceholderPage::*open)()) {
+        return [this, menu, open] {
+            closeRoute(menu);
+            (this->*open)();
+        };
+    };
+    layout->addWidget(
+        new NXSimpleDialogOption(s.tag_manage_title(), choice(&HomePlaceholderPage::openTagManage)));
+    layout->addWidget(
+        new NXSimpleDialogOption(s.bill_tag_hint(), choice(&HomePlaceholderPage::openTagSelector)));
+    layout->addWidget(new NXSimpleDialogOptionCancel);
+    showSheet(this, menu, { .showAsDialog = true });
+}
+
+void HomePlaceholderPage::openTagManage()
+{
+    gotoPage(this, new TagManagePage);
+}
+
+void HomePlaceholderPage::openTagSelector()
+{
+    // As the bill editor will: the held tags in, the chosen ones back through the holder.
+    BillTagsSelectWidget::show(this, billTagsProvider().get());
+}
+
 void HomePlaceholderPage::openCategoryPicker()
 {
     auto picker = std::make_shared<QPointer<QWidget>>();
@@ -201,6 +238,7 @@ void HomePlaceholderPage::retranslate()
     currencyEntry_->setToolTip(S::current().currency_manage_title());
     // The image attachments can be tried from here until the bill editor exists.
     imagesEntry_->setToolTip(S::current().bill_image_title());
+    tagsEntry_->setToolTip(S::current().tag());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(
@@ -232,6 +270,13 @@ void registerPlaceholderPages()
             return new PlaceholderPage(title, [] { return S::current().not_support(); }, Icons::kWallet);
         });
     };
+    // The statistics of one category, tag or tag group ("View Statistics" of their options),
+    // until the statistics pages exist.
+    PageCatalog::registerPage(QStringLiteral("SingleStatPage"), [](const PageArgs &args) -> QWidget * {
+        const QString title = args.value(QStringLiteral("title")).toString();
+        return new PlaceholderPage([title] { return title.isEmpty() ? S::current().tag_stat_title() : title; },
+            [] { return S::current().not_support(); }, Icons::kTag);
+    });
     placeholder(QStringLiteral("AssetTrendPage"), [] { return S::current().asset_trend(); });
     placeholder(QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); });
     placeholder(
@@ -242,10 +287,4 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("SubmitAssetPage"), [] { return S::current().asset_submit_edit(); });
     placeholder(QStringLiteral("HideAssetListPage"), [] { return S::current().asset_title_hide(); });
     placeholder(QStringLiteral("AssetSortPage"), [] { return S::current().asset_sort_title_prefix(); });
-    // The statistics of one category, tag or tag group ("View Statistics" of the category
-    // options), until the statistics pages exist.
-    PageCatalog::registerPage(QStringLiteral("SingleStatPage"), [](const PageArgs &) -> QWidget * {
-        return new PlaceholderPage([] { return S::current().stat_title(); },
-            [] { return S::current().not_support(); }, Icons::kChart);
-    });
 }

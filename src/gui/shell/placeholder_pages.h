@@ -48,6 +48,11 @@ public:
     QWidget *categoriesAction() const { return categories_; }
     // The app bar's entry to the test form of the image attachments.
     QWidget *imagesEntry() const { return imagesEntry_; }
+    // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
+    QWidget *tagsEntry() const { return tagsEntry_; }
+    void openTagMenu();
+    void openTagManage();
+    void openTagSelector();
     // The entries of the "Categories" menu.
     void openCategoryMenu();
     void openCategoryManage();
@@ -64,6 +69,7 @@ private:
     QWidget *currencyEntry_;
     QWidget *accountsEntry_;
     QWidget *imagesEntry_;
+    QWidget *tagsEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;
@@ -72,6 +78,6 @@ private:
 
 // Registers "HomePage", "SubmitBillPage" and "SingleStatPage" (the statistics of one category)
 // placeholders, and those of the pages the accounts tab opens before their subsystems exist
-// (account details, editor, sort, hidden accounts, type picker, debts home, asset trend,
+// (account details, editor, sort, hidden accounts, debts home, asset trend,
 // installments, settings).
 void registerPlaceholderPages();

@@ -54,6 +54,8 @@ public:
     static inline const QString kCategoryMore = QStringLiteral("more_horiz");
     static inline const QString kAddCircle = QStringLiteral("add_circle_outline");
     static inline const QString kDragHandle = QStringLiteral("drag_handle");
+    static inline const QString kTag = QStringLiteral("sell");
+    static inline const QString kNewFolder = QStringLiteral("create_new_folder");
     // Image attachments: the picture of the add tile, the crop page's done action and the mark
     // of a failed upload.
     static inline const QString kImage = QStringLiteral("image");

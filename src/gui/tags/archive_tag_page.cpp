@@ -1,0 +1,95 @@
+#include "gui/tags/archive_tag_page.h"
+
+#include "base/intl/s.h"
+#include "base/tags/tag_refresh.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/tags/tag_group_with_list_widget.h"
+#include "gui/tags/tag_option_dialogs.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ArchiveTagPage::ArchiveTagPage(Database *db, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(new TagManagePresenterImpl(
+          this, Tag::kStatusArchived, db, TagManagePresenterImpl::signedInUserId(), this))
+    , scroll_(new QScrollArea(this))
+    , listBox_(new QWidget)
+    , listLayout_(new QVBoxLayout(listBox_))
+    , empty_(new EmptyListHintWidget(S::current().common_no_data(), QString(),
+          EmptyListHintWidget::kDefaultImage, 128, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setContentsMargins(12, 8, 12, 0);
+    listLayout_->setSpacing(12);
+    listLayout_->addStretch(1);
+    listLayout_->addWidget(new ResponsiveListFooter(false, listBox_));
+    scroll_->setWidget(listBox_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(empty_, 1);
+    scroll_->hide();
+}
+
+void ArchiveTagPage::onStart()
+{
+    connect(&refreshArchiveTagProvider(), &StateHolderBase::changed, this,
+        [this] { presenter_->loadFromCache(); });
+    QTimer::singleShot(0, this, [this] { presenter_->loadFromCache(); });
+}
+
+void ArchiveTagPage::onGetDataFromCache(const QList<TagGroup> &groups)
+{
+    groups_ = groups;
+    showGroups();
+}
+
+void ArchiveTagPage::onGetDataFromApi(const QList<TagGroup> &groups)
+{
+    onGetDataFromCache(groups);
+}
+
+void ArchiveTagPage::showGroups()
+{
+    for (TagGroupWithListWidget *card : std::as_const(cards_)) {
+        listLayout_->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    cards_.clear();
+    int at = 0;
+    for (const TagGroup &group : groups_) {
+        if (!TagManagePresenterImpl::showsTags(group))
+            continue;
+        auto *card = new TagGroupWithListWidget(
+            group, { .onTagTap = [this](const Tag &t) { showTagOptions(t); } }, listBox_);
+        listLayout_->insertWidget(at++, card);
+        cards_ << card;
+    }
+    scroll_->setVisible(!cards_.isEmpty());
+    empty_->setVisible(cards_.isEmpty());
+}
+
+void ArchiveTagPage::showTagOptions(const Tag &tag)
+{
+    const S &s = S::current();
+    TagOptionDialogs::showOptions(this,
+        { { s.common_edit(), [this, tag] { TagOptionDialogs::editTag(this, presenter_, tag); } },
+            { s.common_delete(),
+                [this, tag] { TagOptionDialogs::deleteTag(this, presenter_, tag, false); }, true },
+            { s.tag_option_archive_undo(), [this, tag] { presenter_->archiveTag(tag); } },
+            { s.category_option_stat(), [tag] { TagOptionDialogs::openTagStat(tag); } } });
+}
+
+void ArchiveTagPage::retranslate()
+{
+    if (empty_->titleLabel())
+        empty_->titleLabel()->setText(S::current().common_no_data());
+    showGroups();
+}

@@ -1,0 +1,232 @@
+#include "gui/tags/tag_list_page.h"
+
+#include "base/intl/s.h"
+#include "base/tags/tag_refresh.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/loading_dialog.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/text_field_alert_dialog.h"
+#include "gui/navigation/navigator.h"
+#include "gui/tags/select_tag_group_widget.h"
+#include "gui/tags/tag_group_with_list_widget.h"
+#include "gui/tags/tag_list_bottom_buttons.h"
+#include "gui/tags/tag_option_dialogs.h"
+#include "gui/tags/tag_sort_page.h"
+#include "gui/theme/app_theme.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+TagListPage::TagListPage(Database *db, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(new TagManagePresenterImpl(
+          this, Tag::kStatusNormal, db, TagManagePresenterImpl::signedInUserId(), this))
+    , scroll_(new QScrollArea(this))
+    , listBox_(new QWidget)
+    , listLayout_(new QVBoxLayout(listBox_))
+    , tips_(new QLabel(listBox_))
+    , empty_(new EmptyListHintWidget(S::current().no_tags(), QString(), EmptyListHintWidget::kDefaultImage, 128, this))
+    , bottom_(new TagListBottomButtons([this] { addTag(std::nullopt); },
+          [this] { addOrEditGroup(std::nullopt); }, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    listLayout_->setContentsMargins(12, 8, 12, 0);
+    listLayout_->setSpacing(12);
+    tips_->setWordWrap(true);
+    listLayout_->addWidget(tips_);
+    listLayout_->addStretch(1);
+    listLayout_->addWidget(new ResponsiveListFooter(false, listBox_));
+    scroll_->setWidget(listBox_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(empty_, 1);
+    layout->addWidget(bottom_);
+    scroll_->hide();
+}
+
+void TagListPage::onStart()
+{
+    const auto busy = [this](bool) {
+        bottom_->setBusy(presenter_->tagBusy.get(), presenter_->groupBusy.get());
+    };
+    presenter_->tagBusy.watch(this, busy);
+    presenter_->groupBusy.watch(this, busy);
+    connect(&refreshTagListProvider(), &StateHolderBase::changed, this,
+        [this] { presenter_->loadFromCache(); });
+    QTimer::singleShot(0, this, [this] { presenter_->loadAuto(false); });
+}
+
+void TagListPage::refreshForce(std::function<void()> onDone)
+{
+    presenter_->loadAuto(true, std::move(onDone));
+}
+
+void TagListPage::onGetDataFromCache(const QList<TagGroup> &groups)
+{
+    showGroups(groups);
+}
+
+void TagListPage::onGetDataFromApi(const QList<TagGroup> &groups)
+{
+    // The presenter has told the selector too.
+    showGroups(groups);
+}
+
+void TagListPage::showGroups(const QList<TagGroup> &groups)
+{
+    groups_ = groups;
+    for (TagGroupWithListWidget *card : std::as_const(cards_)) {
+        listLayout_->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    cards_.clear();
+    int at = 1;
+    for (const TagGroup &group : groups_) {
+        auto *card = new TagGroupWithListWidget(group,
+            { .onAddTag = [this](const TagGroup &g) { addTag(g); },
+                .onTagTap = [this](const Tag &t) { showTagOptions(t); },
+                .onGroupOption = [this](const TagGroup &g) { showGroupOptions(g); } },
+            listBox_);
+        listLayout_->insertWidget(at++, card);
+        cards_ << card;
+    }
+    scroll_->setVisible(!groups_.isEmpty());
+    empty_->setVisible(groups_.isEmpty());
+}
+
+void TagListPage::addTag(const std::optional<TagGroup> &group)
+{
+    QPointer<TagListPage> self(this);
+    const QString groupId = group ? group->id : QString();
+    const bool fromGroup = group.has_value();
+    TagOptionDialogs::showEditTag(this, std::nullopt, TagManagePresenterImpl::startColorFor(group),
+        [self, groupId, fromGroup](const QString &name, const QColor &color) {
+            if (!self)
+                return;
+            // A group's add chip shows the busy dialog; the bottom bar its own indicator.
+            LoadingDialogHandle busy;
+            if (fromGroup)
+                busy = showLoadingDialog(self);
+            const bool sent = self->presenter_->saveTag(fromGroup && groupId.isNull() ? QStringLiteral("") : groupId,
+                name, TagManagePresenterImpl::colorText(color), std::nullopt, !fromGroup,
+                [busy](bool) mutable { busy.close(); });
+            if (!sent)
+                busy.close();
+        });
+}
+
+void TagListPage::addOrEditGroup(const std::optional<TagGroup> &group)
+{
+    QPointer<TagListPage> self(this);
+    TextFieldDialogArgs args;
+    args.barrierDismissible = true;
+    args.title = group ? S::current().tag_edit_group() : S::current().tag_new_group();
+    args.initialText = group ? group->name : QString();
+    args.hint = S::current().tag_new_group_hint();
+    args.maxLength = 10;
+    args.keyboardType = KeyboardType::Text;
+    args.onConfirm = [self, group](const QString &text) {
+        if (self)
+            self->presenter_->saveGroup(group, text);
+    };
+    showTextFieldAlertDialog(this, args);
+}
+
+void TagListPage::showTagOptions(const Tag &tag)
+{
+    const S &s = S::current();
+    TagOptionDialogs::showOptions(this,
+        { { s.common_edit(), [this, tag] { TagOptionDialogs::editTag(this, presenter_, tag); } },
+            { s.common_sort(), [this, tag] { gotoPage(this, new TagSortPage(TagSortPage::Kind::Tags, tag.groupId)); } },
+            { s.tag_option_change_group(), [this, tag] { changeGroup(tag); } },
+            { s.tag_option_archive(), [this, tag] { archiveTag(tag); } },
+            { s.common_delete(), [this, tag] { TagOptionDialogs::deleteTag(this, presenter_, tag, true); }, true },
+            { s.category_option_stat(), [tag] { TagOptionDialogs::openTagStat(tag); } } });
+}
+
+void TagListPage::showGroupOptions(const TagGroup &group)
+{
+    if (group.id.isEmpty())
+        return; // the ungrouped tags have no options
+    const S &s = S::current();
+    TagOptionDialogs::showOptions(this,
+        { { s.common_edit(), [this, group] { addOrEditGroup(group); } },
+            { s.common_sort(), [this] { gotoPage(this, new TagSortPage(TagSortPage::Kind::Groups)); } },
+            { s.common_delete(), [this, group] { deleteGroup(group); } },
+            { s.category_option_stat(), [group] { TagOptionDialogs::openGroupStat(group); } } });
+}
+
+void TagListPage::changeGroup(const Tag &tag)
+{
+    QPointer<TagListPage> self(this);
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    auto *sheet = new SelectTagGroupWidget({ tag.groupId },
+        [self, holder, tag](const TagGroup &group) {
+            if (*holder)
+                closeRoute(*holder);
+            if (!self)
+                return;
+            LoadingDialogHandle busy = showLoadingDialog(self);
+            if (!self->presenter_->changeGroup(tag, group, [busy](bool) mutable { busy.close(); }))
+                busy.close();
+        },
+        nullptr, TagManagePresenterImpl::signedInUserId());
+    *holder = sheet;
+    showSheet(this, sheet);
+}
+
+void TagListPage::archiveTag(const Tag &tag)
+{
+    QPointer<TagListPage> self(this);
+    ShowDialogArgs args;
+    args.themeColor = AppTheme::current().colorScheme.error;
+    args.confirmCallback = [self, tag] {
+        if (self)
+            self->presenter_->archiveTag(tag);
+    };
+    showDialogReact(
+        this, S::current().tag_option_archive(), S::current().tag_option_archive_message(), args);
+}
+
+void TagListPage::deleteGroup(const TagGroup &group)
+{
+    if (!TagManagePresenterImpl::showsTags(group)) {
+        presenter_->deleteGroup(group);
+        return;
+    }
+    QPointer<TagListPage> self(this);
+    ShowDialogArgs args;
+    args.themeColor = AppTheme::current().colorScheme.error;
+    args.confirmText = S::current().asset_delete_confirm();
+    args.confirmCallback = [self, group] {
+        if (self)
+            self->presenter_->deleteGroup(group);
+    };
+    showDialogReact(this, S::current().tag_option_delete_group(),
+        S::current().tag_option_delete_group_message(), args);
+}
+
+void TagListPage::retranslate()
+{
+    tips_->setText(S::current().tag_manage_tips());
+    if (empty_->titleLabel())
+        empty_->titleLabel()->setText(S::current().no_tags());
+    bottom_->retranslate();
+    showGroups(groups_);
+}
+
+void TagListPage::applyTheme()
+{
+    styleText(tips_, AppTheme::current().bodySmall);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/tags/tag_manage_presenter_impl.h"
+#include "gui/navigation/base_page.h"
+
+#include <QList>
+
+class Database;
+class EmptyListHintWidget;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class TagGroupWithListWidget;
+class TagListBottomButtons;
+
+// The first tab of the tag management page: the tip line, the user's groups as cards with their
+// normal tags (each with an add chip and, but the ungrouped one, group options), and the bottom
+// bar "Add tag" / "Add group"; "No tags" when there is no group. Every tag and group operation
+// starts here (options of a tag: edit, sort, change group, archive, delete, statistics; of a
+// group: edit, sort, delete, statistics) and runs through TagManagePresenterImpl. Loads the
+// cached list then the server's once started, and the cached list again on every change of
+// `refreshTagListProvider`.
+class TagListPage : public BasePage, public TagManageView
+{
+    Q_OBJECT
+public:
+    explicit TagListPage(Database *db = nullptr, QWidget *parent = nullptr);
+
+    TagManagePresenterImpl *presenter() const { return presenter_; }
+    // A forced load from the server; `onDone` once it ended.
+    void refreshForce(std::function<void()> onDone = {});
+
+    void onGetDataFromCache(const QList<TagGroup> &groups) override;
+    void onGetDataFromApi(const QList<TagGroup> &groups) override;
+
+    QList<TagGroupWithListWidget *> groupCards() const { return cards_; }
+    TagListBottomButtons *bottomButtons() const { return bottom_; }
+    EmptyListHintWidget *emptyHint() const { return empty_; }
+
+    // The steps the page's controls start (tests run them directly).
+    void addTag(const std::optional<TagGroup> &group);
+    void addOrEditGroup(const std::optional<TagGroup> &group);
+    void showTagOptions(const Tag &tag);
+    void showGroupOptions(const TagGroup &group);
+    void changeGroup(const Tag &tag);
+    void archiveTag(const Tag &tag);
+    void deleteGroup(const TagGroup &group);
+
+protected:
+    void onStart() override;
+    void retranslate() override;
+    void applyTheme() override;
+
+private:
+    void showGroups(const QList<TagGroup> &groups);
+
+    TagManagePresenterImpl *presenter_;
+    QList<TagGroup> groups_;
+    QScrollArea *scroll_;
+    QWidget *listBox_;
+    QVBoxLayout *listLayout_;
+    QLabel *tips_;
+    QList<TagGroupWithListWidget *> cards_;
+    EmptyListHintWidget *empty_;
+    TagListBottomButtons *bottom_;
+};
