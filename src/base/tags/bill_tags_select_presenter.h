@@ -52,6 +52,7 @@ public:
     // Called after every change of the selection, after `billTagsProvider` was written.
     std::function<void(const QList<Tag> &)> onSelectChanged;
 
+    Database *database() const { return db_; }
     bool isSelected(const Tag &tag) const { return selection.get().contains(tag); }
     // The add-tag row may show: the keyword found nothing.
     bool allowsAddRow() const { return foundCount.get() == 0; }

@@ -51,6 +51,8 @@ public:
     StateHolder<bool> groupBusy { false };
 
     qint64 status() const { return status_; }
+    Database *database() const { return db_; }
+    const QString &userId() const { return userId_; }
 
     // The user's groups with their tags of this status, from the local tables; given to the
     // view. Empty (the view not told) when the read fails.

@@ -88,7 +88,7 @@ QSize TagWidget::chipSize(const QString &name, TagWidgetSize size)
 {
     const Metrics m = metricsOf(size);
     const QFontMetrics fm(fontFor(size));
-    return { fm.horizontalAdvance(name) + 2 * m.padH + 2, fm.height() + 2 * m.padV };
+    return { fm.horizontalAdvance(name) + 2 * m.padH + 4, fm.height() + 2 * m.padV };
 }
 
 void TagWidget::paintChip(QPainter *painter, const QRect &rect, const Tag &tag,
@@ -108,12 +108,17 @@ void TagWidget::paintChip(QPainter *painter, const QRect &rect, const Tag &tag,
         painter->setPen(QPen(colors.border, 1));
         painter->drawPath(path);
     }
-    painter->setFont(fontFor(size));
+    const QFont font = fontFor(size);
+    painter->setFont(font);
     painter->setPen(colors.text);
-    const QRect textRect = rect.adjusted(m.padH + 1, 0, -m.padH - 1, 0);
-    const QString text
-        = painter->fontMetrics().elidedText(tag.name, Qt::ElideRight, std::max(0, textRect.width()));
-    painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    const QRect textRect = rect.adjusted(m.padH, 0, -m.padH, 0);
+    // Measured as the chip was sized (the painter's device may hint the font otherwise), so a
+    // chip of its full size never cuts its name.
+    const QFontMetrics metrics(font);
+    const QString text = metrics.horizontalAdvance(tag.name) <= textRect.width()
+        ? tag.name
+        : metrics.elidedText(tag.name, Qt::ElideRight, std::max(0, textRect.width()));
+    painter->drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
     painter->restore();
 }
 

@@ -138,7 +138,7 @@ BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function
     groupsBox_->setAutoFillBackground(false);
     layout->addWidget(scroll_, 1);
 
-    connect(manage_, &QAbstractButton::clicked, this, [this] { gotoPage(this, new TagManagePage); });
+    connect(manage_, &QAbstractButton::clicked, this, [this] { gotoPage(this, new TagManagePage(presenter_->database())); });
     connect(save_, &QAbstractButton::clicked, this, [this] {
         const auto confirm = onConfirm_;
         if (confirm)
@@ -147,10 +147,11 @@ BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function
     connect(addRow_, &QAbstractButton::clicked, this, [this] { submitTag(); });
 }
 
-QCoro::Task<> BillTagsSelectWidget::show(
-    QWidget *context, QList<Tag> initialTags, std::function<void(const QList<Tag> &)> onSelectChanged)
+QCoro::Task<> BillTagsSelectWidget::show(QWidget *context, QList<Tag> initialTags,
+    std::function<void(const QList<Tag> &)> onSelectChanged, Database *db)
 {
-    auto *selector = new BillTagsSelectWidget(std::move(initialTags), {}, std::move(onSelectChanged));
+    auto *selector
+        = new BillTagsSelectWidget(std::move(initialTags), {}, std::move(onSelectChanged), db);
     selector->onConfirm_ = [selector] { selector->closePage(); };
     co_await showSheet(context, selector, { .showAsDialog = true });
 }
@@ -221,7 +222,7 @@ void BillTagsSelectWidget::rebuildGroups()
         QWidget *w = groupsLayout_->itemAt(i)->widget();
         if (!w || w == endSpace_)
             continue;
-        groupsLayout_->takeAt(i);
+        delete groupsLayout_->takeAt(i);
         w->hide();
         for (TagWidget *chip : w->findChildren<TagWidget *>())
             chip->setProperty("nx_dead", true);

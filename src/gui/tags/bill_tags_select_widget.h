@@ -35,7 +35,7 @@ public:
     // Opens the selector in a dialog over `context` (at most 40 % of the window's width and 75 %
     // of its height, more when its content needs it); "Save" closes it. Completes when closed.
     static QCoro::Task<> show(QWidget *context, QList<Tag> initialTags,
-        std::function<void(const QList<Tag> &)> onSelectChanged = {});
+        std::function<void(const QList<Tag> &)> onSelectChanged = {}, Database *db = nullptr);
 
     BillTagsSelectPresenter *presenter() const { return presenter_; }
     SearchWidgetInList *search() const { return search_; }

@@ -148,7 +148,7 @@ void TagListPage::showTagOptions(const Tag &tag)
     const S &s = S::current();
     TagOptionDialogs::showOptions(this,
         { { s.common_edit(), [this, tag] { TagOptionDialogs::editTag(this, presenter_, tag); } },
-            { s.common_sort(), [this, tag] { gotoPage(this, new TagSortPage(TagSortPage::Kind::Tags, tag.groupId)); } },
+            { s.common_sort(), [this, tag] { gotoPage(this, new TagSortPage(TagSortPage::Kind::Tags, tag.groupId, presenter_->database())); } },
             { s.tag_option_change_group(), [this, tag] { changeGroup(tag); } },
             { s.tag_option_archive(), [this, tag] { archiveTag(tag); } },
             { s.common_delete(), [this, tag] { TagOptionDialogs::deleteTag(this, presenter_, tag, true); }, true },
@@ -162,7 +162,7 @@ void TagListPage::showGroupOptions(const TagGroup &group)
     const S &s = S::current();
     TagOptionDialogs::showOptions(this,
         { { s.common_edit(), [this, group] { addOrEditGroup(group); } },
-            { s.common_sort(), [this] { gotoPage(this, new TagSortPage(TagSortPage::Kind::Groups)); } },
+            { s.common_sort(), [this] { gotoPage(this, new TagSortPage(TagSortPage::Kind::Groups, QString(), presenter_->database())); } },
             { s.common_delete(), [this, group] { deleteGroup(group); } },
             { s.category_option_stat(), [group] { TagOptionDialogs::openGroupStat(group); } } });
 }
@@ -181,7 +181,7 @@ void TagListPage::changeGroup(const Tag &tag)
             if (!self->presenter_->changeGroup(tag, group, [busy](bool) mutable { busy.close(); }))
                 busy.close();
         },
-        nullptr, TagManagePresenterImpl::signedInUserId());
+        presenter_->database(), presenter_->userId());
     *holder = sheet;
     showSheet(this, sheet);
 }

@@ -41,6 +41,8 @@ TagManagePage::TagManagePage(Database *db, QWidget *parent)
         segments_ << chip;
     }
     segments_.at(0)->setMarked(true);
+    // The texts before the bar is built, so the switch is laid out at its full width.
+    retranslate();
     auto *help = NXAppBar::buildSimpleBarAction(
         [] { GotoHandler::openGoto(helpAddress()); }, { .icon = Icons::kHelp });
     bar_ = NXAppBar::build(QString(),

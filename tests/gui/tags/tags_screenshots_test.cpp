@@ -1,0 +1,101 @@
+// Screenshots of the tag management page on both tabs and of the tag selector, in both themes
+// and both languages, with the fonts the program sets at start-up. Run with
+// NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
+
+#include "base/intl/display_language.h"
+#include "gui/kit/tag_widget.h"
+#include "gui/tags/archive_tag_page.h"
+#include "gui/tags/bill_tags_select_widget.h"
+#include "gui/tags/tag_group_with_list_widget.h"
+#include "gui/tags/tag_list_page.h"
+#include "gui/tags/tag_manage_page.h"
+#include "gui/theme/app_theme.h"
+
+#include "support/widget_screenshot.h"
+
+#include "tags_gui_fixture.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+using TagsScreenshots = TagsWindowTest;
+
+// The mean lightness of an image, 0 to 255.
+int lightness(const QImage &image)
+{
+    qint64 sum = 0;
+    qint64 n = 0;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            sum += QColor(image.pixel(x, y)).lightness();
+            ++n;
+        }
+    }
+    return n ? int(sum / n) : 0;
+}
+
+TEST_F(TagsScreenshots, ManagementTabsAndSelector)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    someTags();
+    nav->resize(900, 700);
+
+    const struct
+    {
+        bool dark;
+        QLocale locale;
+        const char *suffix;
+    } variants[] = {
+        { false, QLocale(QLocale::English), "light_en" },
+        { false, QLocale(QLocale::Chinese, QLocale::China), "light_zh" },
+        { true, QLocale(QLocale::English), "dark_en" },
+        { true, QLocale(QLocale::Chinese, QLocale::China), "dark_zh" },
+    };
+    for (const auto &v : variants) {
+        SCOPED_TRACE(v.suffix);
+        languageProvider().set(v.locale);
+        AppTheme::instance().apply(AppTheme::build(v.dark));
+
+        auto *page = new TagManagePage(db.get());
+        nav->push(page);
+        ASSERT_TRUE(spinUntil([page] { return page->listPage()->groupCards().size() == 4; }));
+        spinFor(80);
+        const QImage normal = renderWidget(nav);
+        EXPECT_EQ(normal.size(), QSize(1800, 1400));
+        EXPECT_EQ(lightness(normal) < 128, v.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_normal_%1.png").arg(QLatin1String(v.suffix))));
+
+        page->setCurrentIndex(1);
+        ASSERT_TRUE(spinUntil([page] { return page->archivePage()->groupCards().size() == 2; }));
+        spinFor(80);
+        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_archived_%1.png").arg(QLatin1String(v.suffix))));
+        nav->pop();
+
+        BillTagsSelectWidget::show(home, { *TagDao(db.get()).findById(QStringLiteral("t2")) }, {}, db.get());
+        auto *selector = top<BillTagsSelectWidget>();
+        ASSERT_NE(selector, nullptr);
+        ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
+        spinFor(80);
+        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_%1.png").arg(QLatin1String(v.suffix))));
+        nav->pop();
+        flushDeletes();
+    }
+    languageProvider().set(QLocale(QLocale::English));
+    AppTheme::instance().apply(AppTheme::build(false));
+
+    // A narrow window: the selector's dialog keeps what its content needs.
+    nav->resize(420, 760);
+    BillTagsSelectWidget::show(home, {}, {}, db.get());
+    auto *selector = top<BillTagsSelectWidget>();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
+    spinFor(80);
+    EXPECT_GE(selector->width(), selector->minimumSizeHint().width());
+    EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_narrow_light_en.png")));
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "base/eventbus/event_names.h"
+#include "base/tags/bill_tags_select_presenter.h"
+#include "base/tags/tag_refresh.h"
+#include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/tag_widget.h"
+#include "gui/kit/text_field_alert_dialog.h"
+#include "gui/theme/app_theme.h"
+#include "gui/tags/bill_tags_select_widget.h"
+#include "gui/tags/edit_tag_dialog.h"
+#include "gui/tags/tag_group_with_list_widget.h"
+#include "gui/tags/tag_list_page.h"
+#include "gui/tags/tag_manage_page.h"
+
+#include "support/event_recorder.h"
+#include "support/qt_printers.h"
+#include "support/widget_screenshot.h"
+
+#include "tags_gui_fixture.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+Tag tagOf(const char *name, const char *color)
+{
+    Tag t;
+    t.id = QString::fromLatin1(name);
+    t.name = QString::fromLatin1(name);
+    t.color = color ? QString::fromLatin1(color) : QString();
+    return t;
+}
+
+TEST(TagWidgetColours, FollowTheStyleAndTheTagsOwnColour)
+{
+    AppTheme::instance().apply(AppTheme::build(false));
+    const ThemeData &theme = AppTheme::current();
+    const QColor accent = theme.colorScheme.secondary;
+    const QColor blue = QColor::fromRgba(0xFF3792FA);
+    const QColor yellow = QColor::fromRgba(0xFFFFE000);
+    struct Case
+    {
+        const char *what;
+        Tag tag;
+        TagWidgetStyle style;
+        QColor text;
+        QColor background;
+        QColor border;
+    };
+    const Case cases[] = {
+        { "tinted", tagOf("a", "3792fa"), TagWidgetStyle::Tinted, blue, withOpacity(blue, 0.15), {} },
+        { "tinted without colour", tagOf("a", nullptr), TagWidgetStyle::Tinted, accent,
+            withOpacity(accent, 0.15), {} },
+        { "filled: white on any colour", tagOf("a", "ffe000"), TagWidgetStyle::Filled,
+            QColor(Qt::white), yellow, {} },
+        { "filled without colour", tagOf("a", ""), TagWidgetStyle::Filled,
+            theme.colorScheme.onSecondary, accent, {} },
+        { "outlined", tagOf("a", "3792fa"), TagWidgetStyle::Outlined, blue,
+            QColor(Qt::transparent), withOpacity(blue, 0.6) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TagWidget::Colors colors = TagWidget::colorsFor(c.tag, c.style);
+        EXPECT_EQ(colors.text.rgba(), c.text.rgba());
+        EXPECT_EQ(colors.background.rgba(), c.background.rgba());
+        EXPECT_EQ(colors.border.isValid(), c.border.isValid());
+        if (c.border.isValid()) {
+            EXPECT_EQ(colors.border.rgba(), c.border.rgba());
+        }
+    }
+}
+
+TEST(TagWidgetChips, ATinyRowOfNoTagsTakesNoRoomAndANarrowOneShrinks)
+{
+    QImage image(200, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    EXPECT_EQ(TagWidget::paintTinyRow(&painter, QRect(0, 0, 200, 20), {}), 0);
+    const QList<Tag> tags { tagOf("Travelling", "3792fa"), tagOf("Weekend", nullptr),
+        tagOf("Hotel", "23771e") };
+    EXPECT_LE(TagWidget::paintTinyRow(&painter, QRect(0, 0, 60, 20), tags), 60);
+    EXPECT_GT(TagWidget::paintTinyRow(&painter, QRect(0, 0, 200, 20), tags), 60);
+}
+
+using TagViewsTest = TagsWindowTest;
+
+TEST_F(TagViewsTest, TheUngroupedCardHasAnIconlessOptionButtonThatStillCalls)
+{
+    TagGroup ungrouped;
+    ungrouped.tags = QList<Tag> { tagOf("Coffee", "884a39") };
+    int options = 0;
+    int adds = 0;
+    QStringList taps;
+    auto *card = new TagGroupWithListWidget(ungrouped,
+        { .onAddTag = [&adds](const TagGroup &) { ++adds; },
+            .onTagTap = [&taps](const Tag &t) { taps << t.name; },
+            .onGroupOption = [&options](const TagGroup &) { ++options; } },
+        home);
+    card->resize(400, 120);
+    card->show();
+    ASSERT_NE(card->optionButton(), nullptr);
+    card->optionButton()->click();
+    card->addChip()->click();
+    ASSERT_EQ(card->chips().size(), 1);
+    QTest::mouseClick(card->chips().first(), Qt::LeftButton);
+    EXPECT_EQ(options, 1);
+    EXPECT_EQ(adds, 1);
+    EXPECT_EQ(taps, QStringList({ "Coffee" }));
+    EXPECT_EQ(card->addChip()->text(), "+Add");
+
+    // Without handlers: no options button, no add chip (the archived tab's cards).
+    auto *plain = new TagGroupWithListWidget(ungrouped, { .onTagTap = [](const Tag &) {} }, home);
+    EXPECT_EQ(plain->optionButton(), nullptr);
+    EXPECT_EQ(plain->addChip(), nullptr);
+}
+
+TEST_F(TagViewsTest, TheEditDialogStartsOnTheRightColourAndReturnsATrimmedName)
+{
+    Tag travel = tagOf("Travel", "23771E");
+    Tag odd = tagOf("Odd", "123456");
+    struct Case
+    {
+        const char *what;
+        std::optional<Tag> tag;
+        std::optional<QColor> start;
+        int marked;
+        bool saveEnabled;
+        const char *title;
+    };
+    const Case cases[] = {
+        { "new tag: the ninth colour", std::nullopt, std::nullopt, 8, false, "Add tag" },
+        { "new tag in a group ending with 326beb", std::nullopt, QColor::fromRgba(0xFF326BEB), 9,
+            false, "Add tag" },
+        { "editing Travel", travel, std::nullopt, 6, true, "Edit tag" },
+        { "a colour off the palette", odd, std::nullopt, -1, true, "Edit tag" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EditTagDialog dialog(c.tag, {}, c.start);
+        EXPECT_EQ(dialog.markedIndex(), c.marked);
+        EXPECT_EQ(dialog.saveButton()->isEnabled(), c.saveEnabled);
+        EXPECT_EQ(dialog.titleLabel()->text(), c.title);
+    }
+
+    QStringList confirmed;
+    EditTagDialog dialog(odd, [&confirmed](const QString &name, const QColor &color) {
+        confirmed << name + QLatin1Char('/') + color.name().mid(1);
+    });
+    dialog.resize(360, 320);
+    dialog.show();
+    // Saved without a tap on the palette: the colour comes back unchanged.
+    dialog.confirm();
+    dialog.nameField()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(dialog.saveButton()->isEnabled());
+    dialog.confirm(); // blank: nothing
+    dialog.nameField()->clear();
+    QTest::keyClicks(dialog.nameField(), QStringLiteral("  Weekend trips  "));
+    EXPECT_EQ(dialog.nameField()->text().size(), EditTagDialog::kMaxNameLength);
+    dialog.nameField()->setText(QStringLiteral("  Beach  "));
+    EXPECT_TRUE(dialog.saveButton()->isEnabled());
+    const QPoint cell = dialog.cellRect(10).center();
+    QWidget *grid = dialog.childAt(cell);
+    ASSERT_NE(grid, nullptr);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->mapFrom(&dialog, cell));
+    EXPECT_EQ(dialog.markedIndex(), 10);
+    QTest::keyClick(dialog.nameField(), Qt::Key_Return);
+    EXPECT_EQ(confirmed, QStringList({ "Odd/123456", "Beach/6d24da" }));
+}
+
+TEST_F(TagViewsTest, TheSelectorShowsNormalTagsTogglesThemAndFitsANarrowWindow)
+{
+    someTags();
+    billTagsProvider().set({});
+    nav->resize(520, 700);
+    BillTagsSelectWidget::show(home, {}, {}, db.get());
+    auto *selector = top<BillTagsSelectWidget>();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
+    QStringList names;
+    for (QWidget *chip : selector->chips())
+        names << static_cast<TagWidget *>(chip)->tag().name;
+    EXPECT_EQ(names, QStringList({ "Beach", "Hotel", "Flights", "Groceries", "Coffee", "Taxi" }));
+
+    auto *hotel = static_cast<TagWidget *>(selector->chips().at(1));
+    QTest::mouseClick(hotel, Qt::LeftButton);
+    EXPECT_EQ(hotel->chipStyle(), TagWidgetStyle::Filled);
+    ASSERT_EQ(billTagsProvider().get().size(), 1);
+    EXPECT_EQ(billTagsProvider().get().first().name, "Hotel");
+
+    // The dialog is never narrower than what the selector needs, whatever 40 % of the window is.
+    EXPECT_GE(selector->width(), selector->minimumSizeHint().width());
+    EXPECT_LE(selector->window()->width(), 520);
+
+    // "Manage" opens the management page over the selector.
+    selector->manageButton()->click();
+    ASSERT_TRUE(spinUntil([this] { return top<TagManagePage>() != nullptr; }));
+}
+
+TEST_F(TagViewsTest, DeletingATagTakesTwoConfirmationsAndTellsTheBillLists)
+{
+    someTags();
+    auto *page = new TagManagePage(db.get());
+    nav->push(page);
+    TagListPage *list = page->listPage();
+    ASSERT_TRUE(spinUntil([list] { return list->groupCards().size() == 4; }));
+    EventRecorder events({ kEventBillMainRefreshLocal, kEventAssetDetailChangeSingle });
+
+    Tag beach = *TagDao(db.get()).findById(QStringLiteral("t1"));
+    list->showTagOptions(beach);
+    // "Delete" is the fifth row.
+    QList<QAbstractButton *> rows = nav->top()->findChildren<QAbstractButton *>();
+    auto row = std::find_if(rows.begin(), rows.end(), [](QAbstractButton *b) { return b->text() == "Delete"; });
+    ASSERT_NE(row, rows.end());
+    (*row)->click();
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    top<NXDialogReact>()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([this] { return top<ConfirmCodeDialog>() != nullptr; }));
+    auto *code = top<ConfirmCodeDialog>();
+    EXPECT_EQ(api.service.requestCount(QString::fromLatin1(FakeSyncService::kDeleteTag)), 0);
+    code->field()->setText(code->code());
+    code->submit();
+    ASSERT_TRUE(spinUntil([this] { return !TagDao(db.get()).findById(QStringLiteral("t1")); }));
+    EXPECT_EQ(events.names(), QStringList({ "bill.main_refresh_local", "asset.detail_change_single" }));
+    ASSERT_TRUE(spinUntil([list] {
+        return list->groupCards().size() == 4 && list->groupCards().first()->chips().size() == 2;
+    }));
+}
+
+} // namespace
