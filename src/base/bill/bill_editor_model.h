@@ -1,0 +1,218 @@
+#pragma once
+
+#include "base/bill/bill_editor_holders.h"
+#include "base/bill/calculate_panel_state.h"
+#include "base/bill/choose_category_notifier.h"
+#include "base/records/asset.h"
+#include "base/records/bill.h"
+#include "base/records/book.h"
+#include "base/records/currency_values.h"
+#include "base/records/tag.h"
+#include "base/utils/state_holder.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// How the bill editor is opened (new, edit or copy, and what to start from).
+struct BillEditorArgs
+{
+    int initType = Bill::kTypeSpend; // the type to start with
+    std::optional<Bill> editBill {}; // the bill to edit, or to copy when `isCopy`
+    bool isCopy = false;
+    std::optional<QDateTime> billTime {}; // the date and time to start from; none: now
+    std::optional<qint64> initAssetId {}; // expense, income and transfer-out account to preselect
+    std::optional<qint64> transferInAssetId {}; // transfer-in account (for the transfer tab)
+};
+
+// The facts of the running application the editor works with; `fromApp()` reads them from the
+// signed-in user, the current book and the user's switches, tests give their own.
+struct BillEditorEnv
+{
+    QString userId; // the signed-in user's id; empty while nobody is signed in
+    bool signedIn = false; // a user and a login token are held
+    Book currentBook { -1, QString() };
+    Database *db = nullptr; // null: the application's database
+    std::function<void()> startPush; // empty: the application's synchroniser, not awaited
+    bool assetOn = true; // "asseton2" (read only for a signed-in user)
+    bool imageOn = true; // "billimageon" (read only for a signed-in user)
+    bool couponOn = true; // "couponon"
+    bool billFlagOn = true; // "billflag"
+    bool billTimeOn = false; // "billtimeon"
+    bool tagOn = false; // tags switched on
+
+    static BillEditorEnv fromApp();
+};
+
+// What the editor asks of the screen: the dialogs and sheets it opens, and closing the page. The
+// screen implements them with its sheets and resumes through whenDone; tests answer them.
+class BillEditorDialogs
+{
+public:
+    virtual ~BillEditorDialogs() = default;
+    // The currency conversion dialog (with a cancel button; a tap outside does not close it)
+    // for a bill of `billType` paid from `asset` (none: no account); `onConfirm` receives the
+    // confirmed values. Cancelling calls nothing.
+    virtual void showCurrencyConvert(int billType, const std::optional<Asset> &asset,
+        const CurrencyValues &values, std::function<void(const CurrencyValues &)> onConfirm)
+        = 0;
+    // The list of common currencies ("Currency Management"); picking one calls `onPicked` with
+    // its symbol (the screen closes the sheet).
+    virtual void chooseCurrency(std::function<void(const QString &symbol)> onPicked) = 0;
+    // The tips of the coupon (shown the first time a user taps the coupon chip).
+    virtual void showCouponTips() = 0;
+    // The tip that a transfer into a credit card counts as a repayment (once per installation).
+    virtual void showHuanKuanTips() = 0;
+    // The save closed the editor: the screen pops the page.
+    virtual void closePage() = 0;
+};
+
+// The bill editor without its screen: it opens in new, edit or copy mode, holds the state the
+// screen binds to (the holders below, which it owns, so every opening starts fresh), owns the
+// keypad, and saves. Types: 0 expense, 1 income, 2 transfer, 3 credit-card repayment, 5
+// reimbursable expense.
+//
+// One save is one chain on the UI thread: the checks (each refusal one toast, state unchanged);
+// the bill row with status 2 and its balance changes (BillBalanceService) in one transaction;
+// then the push starts (not awaited), "bill.add" or "bill.edit" is sent with the bill, and the
+// editor resets for the next entry ("记录成功") or closes. A failed write is reported
+// ("Operation failed, please try again later."), keeps the typed amount and stores nothing.
+class BillEditorModel
+{
+public:
+    static QString assetErrorText() { return QStringLiteral("资产错误!!!"); }
+    static QString unsupportedTypeText() { return QStringLiteral("不支持的账单类型"); }
+    static QString noCategoryText() { return QStringLiteral("请选择一个分类"); }
+    static QString savedText() { return QStringLiteral("记录成功"); }
+    // The per-user setting that remembers that the coupon tips were shown.
+    static constexpr auto kKeyCouponTipsShow = "coupon_tips_show";
+
+    // Opens the editor: reads the accounts and the book it starts from at once, so the account
+    // to preselect is known before the first key.
+    BillEditorModel(BillEditorArgs args, BillEditorEnv env, BillEditorDialogs *dialogs);
+    BillEditorModel(const BillEditorModel &) = delete;
+    BillEditorModel &operator=(const BillEditorModel &) = delete;
+
+    // -- Shared state (the screen binds to these) ----------------------------------------------
+    VNotifier<int> billType { Bill::kTypeSpend };
+    StateHolder<QString> money { QStringLiteral("0") }; // the amount as typed
+    ChooseAssetNotifier outAsset; // account per slot
+    StateHolder<std::optional<Asset>> inAsset; // the transfer-in account
+    StateHolder<Book> selectBook { Book(-1, QString()) };
+    // The chosen tags. Emptied whenever the tags switch changes (`onTagSwitchChanged`).
+    StateHolder<QList<Tag>> billTags;
+    StateHolder<QString> feeValue { QStringLiteral("0") };
+    StateHolder<QString> couponValue { QStringLiteral("0") };
+    StateHolder<bool> feeCheck { false }; // the keypad edits the fee
+    StateHolder<bool> couponCheck { false }; // the keypad edits the coupon
+    CurrencyNotifier currencyValue;
+    VNotifier<QDateTime> date;
+    VNotifier<bool> imageCheck { false }; // the image panel is open
+    VNotifier<qint64> billFlag { 0 };
+    StateHolder<QString> remark;
+    StateHolder<QStringList> images; // the image keys of the bill, in order
+
+    // The category chosen per book for `type` (5 shares the expenses' notifier).
+    ChooseCategoryNotifier &chooseCategory(int type);
+
+    CalculatePanelState &keypad() { return keypad_; }
+
+    // -- Mode and what the opening found -------------------------------------------------------
+    bool isEdit() const { return editBill_.has_value() && !isCopy_; }
+    bool isCopy() const { return editBill_.has_value() && isCopy_; }
+    const std::optional<Bill> &editBill() const { return editBill_; }
+    const std::optional<Asset> &initAsset() const { return initAsset_; }
+    bool assetChosen() const { return assetChosen_; }
+    qint64 startBookId() const { return startBookId_; }
+    const BillEditorArgs &args() const { return args_; }
+    const BillEditorEnv &env() const { return env_; }
+    // Accounts are shown: signed in and the account switch on.
+    bool showAsset() const { return env_.signedIn && env_.assetOn; }
+    bool couponOn() const { return env_.couponOn; }
+
+    // -- Actions -------------------------------------------------------------------------------
+    // A save key of the keypad (`again`: save and record another): true when the bill was
+    // stored. Never after a save that closed the editor.
+    bool onSave(bool again);
+    // Sets the account of the slot of `type` (with `isInit`: of every slot). An account of
+    // another user is refused ("资产错误!!!").
+    void onSetAsset(int type, const std::optional<Asset> &asset, bool isInit = false);
+    // An account chosen in the account picker: as onSetAsset, and no later preselection by
+    // category.
+    void onChooseAsset(int type, const std::optional<Asset> &asset);
+    // The tabs, the reimbursement chip and the transfer tab change the type. Income closes the
+    // fee and coupon inputs; expenses and reimbursable expenses close the fee input (neither
+    // shows its chip).
+    void onBillTypeChanged(int type);
+    // The category tab reports a choice: in a new bill the account of the category's type
+    // becomes the one last used with it (none when it is hidden or gone), until an account is
+    // chosen by hand.
+    void onCategoryChosen(const std::optional<Category> &category);
+    // The tags switch changed: the chosen tags start over.
+    void onTagSwitchChanged();
+
+    // The fee and coupon chips (tap: input on or off). The coupon's first tap of a user shows
+    // its tips.
+    void onFeeChipClick();
+    void onCouponChipClick();
+    // Whether the chips are shown for the current type.
+    bool feeChipVisible() const;
+    bool couponChipVisible() const;
+    // The label of the fee chip: "Fee", or "Fee(5.00)" while closed with a fee.
+    QString feeChipLabel() const;
+
+    // The signed fee (> 0) or coupon (< 0) of the entry: the fee only for transfers and
+    // repayments, the coupon for every type but income; the fee wins when both are set.
+    double getFeeOrCoupon() const;
+    // The hint line of the fee and coupon panel.
+    static QString getFeeOrCouponHint(
+        bool isFee, const QString &inputText, int billType, const QString &moneyText);
+    QString feeOrCouponHint() const;
+
+    // The currency chip: the symbol it shows, and its tap.
+    QString currencySymbol() const;
+    void onCurrencyChipTap();
+    // Opens the conversion dialog for the entry in `symbol` (none: the accounts' currencies).
+    void onChooseCurrency(const QString &symbol);
+    // Confirmed values: the amount (and fee or coupon) take their source values.
+    void onSetCurrency(const CurrencyValues &values);
+
+private:
+    void openEditor();
+    void onConfigOpenAsset();
+    void loadInitBook();
+    bool saveSpendOrIncome(int type, bool again);
+    bool saveTransfer(int type, bool again);
+    bool checkCurrency(int type);
+    std::optional<CurrencyExtra> getCurrencyExtra(int type) const;
+    void handleBillData(Bill &bill, double feeOrCoupon, double total,
+        const std::optional<CurrencyExtra> &record, int type);
+    static void clearCopyData(Bill &bill);
+    bool write(Bill &bill, const std::function<void()> &balances);
+    void afterSaveBill(bool again, const Bill &bill);
+    void resetAllState();
+    void onKeypadChanged(const QString &text);
+    void switchTransfee();
+    void switchCoupon();
+    void showExistValues(const CurrencyValues &values);
+    double valueOf(const StateHolder<QString> &text) const;
+
+    BillEditorArgs args_;
+    BillEditorEnv env_;
+    BillEditorDialogs *dialogs_;
+    std::optional<Bill> editBill_;
+    bool isCopy_ = false;
+    qint64 startBookId_ = -1;
+    std::optional<Asset> initAsset_;
+    bool assetChosen_ = false;
+    bool closing_ = false;
+    ChooseCategoryNotifier expenseCategory_;
+    ChooseCategoryNotifier incomeCategory_;
+    CalculatePanelState keypad_;
+};

@@ -1,0 +1,448 @@
+#include "base/intl/s.h"
+
+#include "editor_fixture.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace balance;
+
+namespace {
+
+constexpr qint64 kNow = 1700000000; // the fixed clock, in seconds
+
+CurrencyExtra usdToCny(double sv, double tv)
+{
+    CurrencyExtra c = curr(QStringLiteral("USD"), sv, QStringLiteral("CNY"), tv);
+    return c;
+}
+
+} // namespace
+
+// An expense of 100 with a coupon of 10: stored as 90 with the coupon, its account loses 90,
+// then the push, "bill.add" and the closing; nothing saves after that.
+TEST_F(EditorTest, ExpenseWithACouponIsStoredAppliedAnnouncedAndCloses)
+{
+    store({ account(1, 100) });
+    openLedger();
+    BillEditorModel &m = open({ .initAssetId = 1 });
+    EXPECT_EQ(m.outAsset.getAsset(0)->assetId, 1);
+    m.chooseCategory(0).select(category(7));
+    type("100");
+    m.onCouponChipClick();
+    EXPECT_EQ(dialogs.couponTips, 1);
+    type("10");
+    EXPECT_EQ(m.money.get(), "100");
+    EXPECT_EQ(m.couponValue.get(), "10");
+    EXPECT_EQ(m.feeOrCouponHint(), S::current().spend_real() + "90.00");
+    events.clear();
+    EXPECT_TRUE(type("s"));
+
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    const Bill &b = bills[0];
+    EXPECT_EQ(b.type, 0);
+    EXPECT_EQ(b.money, 90);
+    EXPECT_EQ(b.extra->transfee, -10);
+    EXPECT_EQ(b.status, Bill::kStatusChanged);
+    EXPECT_EQ(b.assetid, 1);
+    EXPECT_EQ(b.cateid, 7);
+    EXPECT_EQ(b.userid, kUser);
+    EXPECT_EQ(b.time, kNow);
+    EXPECT_EQ(b.createtime, kNow);
+    EXPECT_EQ(balanceOf(1), 10);
+    expectLedgerHolds();
+    EXPECT_EQ(events.names(), (QStringList { "asset.detail_change_single", "asset.refresh_local" }));
+    EXPECT_EQ(billEvents.names(), QStringList { "bill.add" });
+    EXPECT_EQ(billEvents.events()[0].payload.value<Bill>().id, b.id);
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(dialogs.closes, 1);
+
+    // A second click, a held Enter, a press while closing: nothing more.
+    m.money.set(QStringLiteral("100"));
+    EXPECT_FALSE(m.onSave(false));
+    EXPECT_FALSE(m.onSave(true));
+    EXPECT_FALSE(type("5s"));
+    EXPECT_EQ(storedBills().size(), 1);
+    EXPECT_EQ(pushes, 1);
+
+    // The coupon tips are shown once per user.
+    BillEditorModel &again = open();
+    again.onCouponChipClick();
+    EXPECT_EQ(dialogs.couponTips, 1);
+}
+
+// Transfers and repayments store their fee or coupon and currency record and move both accounts
+// by the transfer amounts.
+TEST_F(EditorTest, TransfersStoreFeeCouponAndCurrency)
+{
+    const struct
+    {
+        const char *name;
+        const char *amount;
+        const char *fee;
+        const char *coupon;
+        std::optional<CurrencyExtra> record;
+        double money;
+        double transfee;
+        double outAfter;
+        double inAfter;
+    } cases[] = {
+        { "fee 2", "100", "2", "", std::nullopt, 98, 2, 900, 1098 },
+        { "coupon 2", "100", "", "2", std::nullopt, 98, -2, 902, 1100 },
+        { "fee equal to the total", "100", "100", "", std::nullopt, 0, 100, 900, 1000 },
+        { "in another currency", "100", "", "", usdToCny(100, 700), 100, 0, 900, 1700 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_bill");
+        store({ account(1, 1000, c.record ? QStringLiteral("USD") : QString()),
+            account(2, 1000) });
+        openLedger();
+        BillEditorModel &m = open({ .initType = 2 });
+        m.onSetAsset(2, account(1, 1000, c.record ? QStringLiteral("USD") : QString()));
+        m.inAsset.set(account(2, 1000));
+        if (c.record) {
+            CurrencyValues values;
+            static_cast<CurrencyExtra &>(values) = *c.record;
+            values.baseSymbol = QStringLiteral("CNY");
+            m.currencyValue.refresh(values);
+        }
+        type(c.amount);
+        if (*c.fee) {
+            m.onFeeChipClick();
+            type(c.fee);
+            m.onFeeChipClick();
+        }
+        if (*c.coupon) {
+            m.onCouponChipClick();
+            type(c.coupon);
+        }
+        ASSERT_TRUE(m.onSave(false)) << toasts.messages().join(' ').toStdString();
+        const QList<Bill> bills = storedBills();
+        ASSERT_EQ(bills.size(), 1);
+        EXPECT_EQ(bills[0].money, c.money);
+        EXPECT_EQ(bills[0].extra->transfee, c.transfee);
+        EXPECT_EQ(bills[0].fromid, 1);
+        EXPECT_EQ(bills[0].targetid, 2);
+        EXPECT_EQ(bills[0].descinfo, "a1->a2");
+        EXPECT_EQ(bills[0].extra->curr.has_value(), c.record.has_value());
+        EXPECT_EQ(balanceOf(1), c.outAfter);
+        EXPECT_EQ(balanceOf(2), c.inAfter);
+        expectLedgerHolds();
+    }
+}
+
+// Every refused save shows one toast and changes nothing: no row, no balance, the typed amount
+// kept in the keypad.
+TEST_F(EditorTest, RefusedSavesShowOneToastAndKeepTheEntry)
+{
+    store({ account(1, 100), account(2, 100) });
+    const S &s = S::current();
+    const struct
+    {
+        const char *name;
+        int type;
+        const char *amount;
+        bool category;
+        std::optional<qint64> out;
+        std::optional<qint64> in;
+        const char *fee;
+        const char *coupon;
+        QString toast;
+    } cases[] = {
+        { "no amount", 0, "", true, 1, {}, "", "", s.alert_no_money() },
+        { "a negative amount", 0, "5-8", true, 1, {}, "", "", s.alert_no_money() },
+        { "no transfer amount", 2, "", false, 1, 2, "", "", s.transfer_out_value_empty() },
+        { "no category", 0, "10", false, 1, {}, "", "", BillEditorModel::noCategoryText() },
+        { "no transfer-out account", 2, "10", false, {}, 2, "", "",
+            s.error_no_transfer_out_asset() },
+        { "no transfer-in account", 2, "10", false, 1, {}, "", "", s.error_no_transfer_in_asset() },
+        { "a fee above the total", 2, "10", false, 1, 2, "10.01", "",
+            s.bill_fee_can_not_than_total_money() },
+        { "a coupon above the total", 0, "10", true, 1, {}, "", "11",
+            s.bill_coupon_can_not_than_total_money() },
+        { "a coupon above a transfer", 3, "10", false, 1, 2, "", "12",
+            s.bill_coupon_can_not_than_total_money() },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillEditorModel &m = open({ .initType = c.type });
+        if (c.category)
+            m.chooseCategory(0).select(category(7));
+        if (c.out)
+            m.onSetAsset(c.type, account(*c.out, 100));
+        if (c.in)
+            m.inAsset.set(account(*c.in, 100));
+        type(c.amount);
+        if (*c.fee) {
+            m.onFeeChipClick();
+            type(c.fee);
+            m.onFeeChipClick();
+        }
+        if (*c.coupon) {
+            m.onCouponChipClick();
+            type(c.coupon);
+            m.onCouponChipClick();
+        }
+        // The keypad keeps the entry (its empty-amount hint turns into "0" on any key).
+        const QString keypadText = m.keypad().inputText() == QStringLiteral("0.00")
+            ? QStringLiteral("0")
+            : m.keypad().inputText();
+        toasts.clear();
+        events.clear();
+        EXPECT_FALSE(type("s"));
+        EXPECT_EQ(toasts.messages(), QStringList { c.toast });
+        EXPECT_EQ(m.keypad().inputText(), keypadText);
+        EXPECT_TRUE(storedBills().isEmpty());
+        EXPECT_TRUE(events.names().isEmpty());
+        EXPECT_EQ(balanceOf(1), 100);
+    }
+    // The same account on both sides.
+    BillEditorModel &m = open({ .initType = 2 });
+    m.onSetAsset(2, account(1, 100));
+    m.inAsset.set(account(1, 100));
+    type("10");
+    toasts.clear();
+    EXPECT_FALSE(type("s"));
+    EXPECT_EQ(toasts.messages(), QStringList { s.transfer_asset_can_not_same() });
+    EXPECT_EQ(pushes, 0);
+    EXPECT_TRUE(billEvents.names().isEmpty());
+}
+
+// An expense from an account in another currency asks for the conversion instead of saving;
+// once confirmed the amount is the source value, and the next save stores the record with the
+// account's value as money.
+TEST_F(EditorTest, TheCurrencyDialogComesInsteadOfTheSave)
+{
+    store({ account(1, 100, QStringLiteral("USD")) });
+    openLedger();
+    BillEditorModel &m = open({ .initAssetId = 1 });
+    m.chooseCategory(0).select(category(7));
+    type("20");
+    EXPECT_FALSE(type("s"));
+    EXPECT_EQ(dialogs.currencyDialogs, 1);
+    EXPECT_EQ(dialogs.lastValues->srcSymbol, "USD");
+    EXPECT_TRUE(storedBills().isEmpty());
+
+    dialogs.answerCurrency = [](CurrencyValues &v) {
+        v.srcValue = 30;
+        v.targetValue = 30;
+        v.baseValue = 210;
+    };
+    m.onCurrencyChipTap(); // the values are none yet: the chip asks for a currency first
+    EXPECT_EQ(dialogs.currencySheets, 1);
+    dialogs.pickedCurrency = QStringLiteral("USD");
+    m.onCurrencyChipTap();
+    EXPECT_EQ(m.money.get(), "30");
+    EXPECT_EQ(m.keypad().inputText(), "30");
+    EXPECT_EQ(m.currencySymbol(), "USD");
+    ASSERT_TRUE(type("s"));
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].money, 30);
+    ASSERT_TRUE(bills[0].extra->curr);
+    EXPECT_EQ(bills[0].extra->curr->srcSymbol, "USD");
+    EXPECT_EQ(balanceOf(1), 70);
+    expectLedgerHolds();
+}
+
+// Editing keeps or takes the type by the editor's rules and reverses the old effect; "bill.edit"
+// announces it.
+TEST_F(EditorTest, EditsFollowTheTypeRules)
+{
+    const struct
+    {
+        const char *name;
+        int stored;
+        int chosen;
+        int saved;
+    } cases[] = {
+        { "expense into reimbursable expense", 0, 5, 5 },
+        { "reimbursable expense into expense", 5, 0, 0 },
+        { "income stays income", 1, 0, 1 },
+        { "transfer into repayment", 2, 3, 3 },
+        { "repayment into transfer", 3, 2, 2 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_bill");
+        store({ account(1, 100), account(2, 100) });
+        openLedger();
+        const bool transfer = c.stored == 2 || c.stored == 3;
+        Bill old = transfer ? balance::transfer(10, 30, 1, 2, 0, c.stored)
+                            : onAccount(10, c.stored, 30, 1);
+        old.cateid = 7;
+        old.bookId = -1;
+        store({ old });
+        store({ account(1, transfer ? 70 : (c.stored == 1 ? 130 : 70)),
+            account(2, transfer ? 130 : 100) });
+        BillEditorModel &m = open({ .editBill = old });
+        EXPECT_TRUE(m.isEdit());
+        EXPECT_FALSE(m.keypad().canSaveAgain());
+        EXPECT_EQ(m.keypad().inputText(), "30.00");
+        if (transfer) {
+            m.onSetAsset(c.stored, account(1, 0));
+            m.inAsset.set(account(2, 0));
+        } else {
+            m.chooseCategory(0).select(category(7, 0));
+            m.chooseCategory(1).select(category(8, 1));
+        }
+        m.onBillTypeChanged(c.chosen);
+        m.keypad().onCellCallback(CalculatePanelState::kIndexBackspace); // 30.0
+        m.keypad().onCellCallback(CalculatePanelState::kIndexBackspace); // 30.
+        m.keypad().onCellCallback(CalculatePanelState::kIndexBackspace); // 30
+        type("+5");
+        ASSERT_TRUE(m.onSave(false)) << toasts.messages().join(' ').toStdString();
+        const QList<Bill> bills = storedBills();
+        ASSERT_EQ(bills.size(), 1);
+        EXPECT_EQ(bills[0].id, 10);
+        EXPECT_EQ(bills[0].type, c.saved);
+        EXPECT_EQ(bills[0].money, 35);
+        expectLedgerHolds();
+        EXPECT_EQ(billEvents.names().last(), "bill.edit");
+    }
+}
+
+// A copy is a new bill (new id, now, its own effect) that keeps the creator, the creation time
+// and the old-style fields, but none of the refunds and reimbursements of its source.
+TEST_F(EditorTest, ACopyIsANewBillWithoutTheSourcesLinks)
+{
+    store({ account(1, 1000), account(2, 1000) });
+    Bill source = transfer(10, 100, 1, 2);
+    source.userid = kUser;
+    source.createtime = 1600000000;
+    source.time = 1600000000;
+    extraOf(source).extra->rfds = BillAmountList { { 77, 5 } };
+    source.extra->bxs = BillAmountList { { 78, 5 } };
+    source.extra->bxsid = 5;
+    source.extra->refundsid = 6;
+    source.extra->baoxiaov = 3;
+    source.packId = 44;
+    openLedger();
+    BillEditorModel &m = open({ .editBill = source, .isCopy = true });
+    EXPECT_TRUE(m.isCopy());
+    m.onSetAsset(2, account(1, 1000));
+    m.inAsset.set(account(2, 1000));
+    ASSERT_TRUE(m.onSave(false));
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    const Bill &copy = bills[0];
+    EXPECT_NE(copy.id, 10);
+    EXPECT_EQ(copy.createtime, 1600000000);
+    EXPECT_EQ(copy.time, kNow);
+    EXPECT_EQ(copy.userid, kUser);
+    EXPECT_EQ(copy.packId, 44);
+    EXPECT_FALSE(copy.extra->rfds);
+    EXPECT_FALSE(copy.extra->bxs);
+    EXPECT_LE(copy.extra->bxsid, 0); // none (a stored extra reads a missing "bxsid" as 0)
+    EXPECT_EQ(copy.extra->refundsid, -1);
+    EXPECT_EQ(copy.extra->baoxiaov, 3);
+    EXPECT_EQ(balanceOf(1), 900);
+    EXPECT_EQ(balanceOf(2), 1100);
+    expectLedgerHolds();
+    EXPECT_EQ(billEvents.names(), QStringList { "bill.add" });
+}
+
+// Save and record another, twice: each entry stored, the second a second later; the category,
+// account, book and flags stay, amount, remark, images, tags and currency are cleared.
+TEST_F(EditorTest, SaveAndRecordAnotherKeepsTheChoicesAndClearsTheEntry)
+{
+    store({ account(1, 100) });
+    openLedger();
+    BillEditorModel &m = open({ .initAssetId = 1 });
+    m.chooseCategory(0).select(category(7));
+    m.billFlag.setValue(BillExtra::kFlagNotBudget);
+    m.remark.set(QStringLiteral("  lunch "));
+    m.images.set({ QStringLiteral("k1") });
+    m.billTags.set({ Tag() });
+    type("12a");
+    EXPECT_EQ(toasts.messages().last(), BillEditorModel::savedText());
+    EXPECT_EQ(m.money.get(), "0");
+    EXPECT_EQ(m.keypad().inputText(), "0");
+    EXPECT_TRUE(m.remark.get().isEmpty());
+    EXPECT_TRUE(m.images.get().isEmpty());
+    EXPECT_TRUE(m.billTags.get().isEmpty());
+    EXPECT_EQ(m.outAsset.getAsset(0)->assetId, 1);
+    clock.advance(1000);
+    type("8a");
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills[0].money, 12);
+    EXPECT_EQ(bills[0].remark, "lunch");
+    EXPECT_EQ(bills[0].images, QStringList { "k1" });
+    EXPECT_EQ(bills[1].money, 8);
+    EXPECT_TRUE(bills[1].remark.isNull());
+    EXPECT_FALSE(bills[1].hasImages());
+    EXPECT_EQ(bills[1].time, bills[0].time + 1);
+    EXPECT_EQ(bills[1].cateid, 7);
+    EXPECT_EQ(bills[1].assetid, 1);
+    EXPECT_EQ(bills[1].extra->flag, BillExtra::kFlagNotBudget);
+    EXPECT_EQ(balanceOf(1), 80);
+    expectLedgerHolds();
+    EXPECT_EQ(pushes, 2);
+    EXPECT_EQ(dialogs.closes, 0);
+    EXPECT_EQ(billEvents.names(), (QStringList { "bill.add", "bill.add" }));
+}
+
+// A bill row the database refuses is no success: the error is shown, the amount stays, and
+// neither balance, push nor event follows.
+TEST_F(EditorTest, AFailedWriteIsReportedAndKeepsTheAmount)
+{
+    store({ account(1, 100) });
+    openLedger();
+    failInsertsWhen("user_bill", "1");
+    BillEditorModel &m = open({ .initAssetId = 1 });
+    m.chooseCategory(0).select(category(7));
+    type("40");
+    toasts.clear();
+    events.clear();
+    EXPECT_FALSE(type("s"));
+    EXPECT_EQ(toasts.messages(), QStringList { S::current().common_error_failed() });
+    EXPECT_EQ(m.keypad().inputText(), "40");
+    EXPECT_EQ(balanceOf(1), 100);
+    EXPECT_TRUE(events.names().isEmpty());
+    EXPECT_TRUE(billEvents.names().isEmpty());
+    EXPECT_EQ(pushes, 0);
+    EXPECT_EQ(dialogs.closes, 0);
+    db().exec("DROP TRIGGER fail_user_bill");
+    EXPECT_TRUE(type("s"));
+    EXPECT_EQ(storedBills().size(), 1);
+    expectLedgerHolds();
+}
+
+// A fee typed on the transfer tab stays out of an income or expense, and a coupon out of an
+// income: what the user sees is what is stored.
+TEST_F(EditorTest, AHiddenFeeOrCouponChangesNoOtherType)
+{
+    store({ account(1, 1000), account(2, 1000) });
+    openLedger();
+    BillEditorModel &m = open({ .initType = 2 });
+    m.onFeeChipClick();
+    type("5");
+    m.onFeeChipClick();
+    EXPECT_EQ(m.feeChipLabel(), S::current().fee() + "(5.00)");
+    m.onBillTypeChanged(1);
+    EXPECT_FALSE(m.feeChipVisible());
+    EXPECT_EQ(m.getFeeOrCoupon(), 0);
+    m.onChooseAsset(1, account(1, 1000));
+    m.chooseCategory(1).select(category(8, 1));
+    type("100");
+    ASSERT_TRUE(m.onSave(true));
+    EXPECT_EQ(storedBills().last().money, 100);
+    EXPECT_EQ(storedBills().last().extra->transfee, 0);
+
+    // A coupon typed for an expense, then the income tab.
+    m.onBillTypeChanged(0);
+    m.onCouponChipClick();
+    type("3");
+    EXPECT_TRUE(m.couponCheck.get());
+    m.onBillTypeChanged(1);
+    EXPECT_FALSE(m.couponCheck.get()); // the coupon input closes with its chip
+    type("50");
+    clock.advance(1000);
+    ASSERT_TRUE(m.onSave(true));
+    EXPECT_EQ(storedBills().last().money, 50);
+    EXPECT_EQ(balanceOf(1), 1150);
+    expectLedgerHolds();
+}
