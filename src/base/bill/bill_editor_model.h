@@ -135,6 +135,7 @@ public:
     // Accounts are shown: signed in and the account switch on.
     bool showAsset() const { return env_.signedIn && env_.assetOn; }
     bool couponOn() const { return env_.couponOn; }
+    BillEditorDialogs *dialogs() const { return dialogs_; }
 
     // -- Actions -------------------------------------------------------------------------------
     // A save key of the keypad (`again`: save and record another): true when the bill was
