@@ -82,6 +82,15 @@ TEST(QueryPlan, BillQueriesUseIndexes)
             false, "idx_user_bill_from", false },
         { "bills unlinked from a deleted account (targetid)",
             { "targetid=?", "+userid=?", "status!=?" }, false, "idx_user_bill_target", false },
+        // The bill editor: the account last used with a category (each category tap), and the
+        // transfer-out account of the last transfer (opening the transfer tab), newest first.
+        { "last bill of a category",
+            { "userid=? OR userid=''", "bookid=?", "cateid=?", "status!=?", "time<=?", "type!=?",
+                "type!=?" },
+            true, "idx_user_bill_cate_time", false },
+        { "last transfer of a book",
+            { "userid=? OR userid=''", "bookid=?", "type=? OR type=?", "status!=?" }, true, "",
+            true },
     };
     for (const PlanCase &c : cases) {
         SCOPED_TRACE(c.name);
