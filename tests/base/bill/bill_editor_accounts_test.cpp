@@ -31,7 +31,7 @@ Asset ofUser(Asset a, const QString &user)
 // editor keeps its account.
 TEST_F(EditorTest, ACategoryBringsItsLastAccount)
 {
-    store({ account(1, 0), account(2, 0), hidden(account(3, 0)) });
+    store({ ledgerAccount(1, 0), ledgerAccount(2, 0), hidden(ledgerAccount(3, 0)) });
     Bill older = onAccount(10, 0, 5, 1);
     older.cateid = 7;
     older.time = 1600000000;
@@ -58,14 +58,14 @@ TEST_F(EditorTest, ACategoryBringsItsLastAccount)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         BillEditorModel &m = open();
-        m.onSetAsset(0, account(1, 0));
+        m.onSetAsset(0, ledgerAccount(1, 0));
         m.onCategoryChosen(category(c.category));
         const std::optional<Asset> chosen = m.outAsset.getAsset(0);
         EXPECT_EQ(chosen ? std::optional<qint64>(chosen->assetId) : std::nullopt, c.account);
     }
 
     BillEditorModel &byHand = open();
-    byHand.onChooseAsset(0, account(1, 0));
+    byHand.onChooseAsset(0, ledgerAccount(1, 0));
     byHand.onCategoryChosen(category(7));
     EXPECT_EQ(byHand.outAsset.getAsset(0)->assetId, 1);
 
@@ -81,7 +81,7 @@ TEST_F(EditorTest, ACategoryBringsItsLastAccount)
 // user's account is refused.
 TEST_F(EditorTest, TheOpeningPreselectsAccountAndBook)
 {
-    store({ account(1, 0), account(2, 0) });
+    store({ ledgerAccount(1, 0), ledgerAccount(2, 0) });
     const struct
     {
         const char *name;
@@ -124,7 +124,7 @@ TEST_F(EditorTest, TheOpeningPreselectsAccountAndBook)
     // Another user's account.
     BillEditorModel &other = open();
     toasts.clear();
-    other.onSetAsset(0, ofUser(account(3, 0), QStringLiteral("u2")));
+    other.onSetAsset(0, ofUser(ledgerAccount(3, 0), QStringLiteral("u2")));
     EXPECT_EQ(toasts.messages(), QStringList { BillEditorModel::assetErrorText() });
     EXPECT_FALSE(other.outAsset.getAsset(0));
 }
@@ -134,17 +134,17 @@ TEST_F(EditorTest, TheOpeningPreselectsAccountAndBook)
 // stays one, swapping follows the new transfer-in account, and one account cannot be both sides.
 TEST_F(EditorTest, TransferSidesAndTheRepaymentSwitch)
 {
-    store({ account(1, 0), card(3, 0), card(4, 0) });
+    store({ ledgerAccount(1, 0), ledgerCard(3, 0), ledgerCard(4, 0) });
     BillEditorModel &m = open({ .initType = 2 });
     TransferState transfer(m);
-    transfer.onSetOutAsset(account(1, 0));
-    transfer.onSetInAsset(card(3, 0));
+    transfer.onSetOutAsset(ledgerAccount(1, 0));
+    transfer.onSetInAsset(ledgerCard(3, 0));
     EXPECT_TRUE(transfer.repaymentOn());
     EXPECT_EQ(m.billType.value(), 3);
     EXPECT_EQ(dialogs.huanKuanTips, 1);
     transfer.toggleIsHuanKuan();
     EXPECT_EQ(m.billType.value(), 2);
-    transfer.onSetInAsset(card(4, 0));
+    transfer.onSetInAsset(ledgerCard(4, 0));
     EXPECT_TRUE(transfer.repaymentOn());
     EXPECT_EQ(m.billType.value(), 3);
     EXPECT_EQ(dialogs.huanKuanTips, 1); // once per installation
@@ -159,10 +159,10 @@ TEST_F(EditorTest, TransferSidesAndTheRepaymentSwitch)
 
     // The same account on both sides.
     toasts.clear();
-    transfer.onSetInAsset(card(4, 0));
+    transfer.onSetInAsset(ledgerCard(4, 0));
     EXPECT_EQ(toasts.messages(), QStringList { S::current().transfer_asset_can_not_same() });
     EXPECT_EQ(m.inAsset.get()->assetId, 1);
-    transfer.onSetOutAsset(account(1, 0));
+    transfer.onSetOutAsset(ledgerAccount(1, 0));
     EXPECT_EQ(m.outAsset.getAsset(2)->assetId, 4);
 
     // An edited repayment keeps repayment on with an ordinary account; an edited transfer into a
@@ -171,7 +171,7 @@ TEST_F(EditorTest, TransferSidesAndTheRepaymentSwitch)
     TransferState editTransfer(edit);
     editTransfer.preselect();
     EXPECT_TRUE(editTransfer.repaymentOn());
-    editTransfer.onSetInAsset(card(4, 0));
+    editTransfer.onSetInAsset(ledgerCard(4, 0));
     editTransfer.onSetInAsset(std::nullopt);
     EXPECT_TRUE(editTransfer.repaymentOn());
     BillEditorModel &plain = open({ .editBill = balance::transfer(11, 5, 1, 3) });
@@ -184,7 +184,8 @@ TEST_F(EditorTest, TransferSidesAndTheRepaymentSwitch)
 // What the transfer tab opens with.
 TEST_F(EditorTest, TransferPreselection)
 {
-    store({ account(1, 0), account(2, 0), card(3, 0), hidden(account(4, 0)) });
+    store({ ledgerAccount(1, 0), ledgerAccount(2, 0), ledgerCard(3, 0),
+        hidden(ledgerAccount(4, 0)) });
     Bill last = transfer(10, 5, 2, 1);
     last.bookId = -1;
     store({ last });

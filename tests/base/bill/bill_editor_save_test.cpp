@@ -23,7 +23,7 @@ CurrencyExtra usdToCny(double sv, double tv)
 // then the push, "bill.add" and the closing; nothing saves after that.
 TEST_F(EditorTest, ExpenseWithACouponIsStoredAppliedAnnouncedAndCloses)
 {
-    store({ account(1, 100) });
+    store({ ledgerAccount(1, 100) });
     openLedger();
     BillEditorModel &m = open({ .initAssetId = 1 });
     EXPECT_EQ(m.outAsset.getAsset(0)->assetId, 1);
@@ -52,7 +52,8 @@ TEST_F(EditorTest, ExpenseWithACouponIsStoredAppliedAnnouncedAndCloses)
     EXPECT_EQ(b.createtime, kNow);
     EXPECT_EQ(balanceOf(1), 10);
     expectLedgerHolds();
-    EXPECT_EQ(events.names(), (QStringList { "asset.detail_change_single", "asset.refresh_local" }));
+    EXPECT_EQ(
+        events.names(), (QStringList { "asset.detail_change_single", "asset.refresh_local" }));
     EXPECT_EQ(billEvents.names(), QStringList { "bill.add" });
     EXPECT_EQ(billEvents.events()[0].payload.value<Bill>().id, b.id);
     EXPECT_EQ(pushes, 1);
@@ -96,12 +97,12 @@ TEST_F(EditorTest, TransfersStoreFeeCouponAndCurrency)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         db().exec("DELETE FROM user_bill");
-        store({ account(1, 1000, c.record ? QStringLiteral("USD") : QString()),
-            account(2, 1000) });
+        store({ ledgerAccount(1, 1000, c.record ? QStringLiteral("USD") : QString()),
+            ledgerAccount(2, 1000) });
         openLedger();
         BillEditorModel &m = open({ .initType = 2 });
-        m.onSetAsset(2, account(1, 1000, c.record ? QStringLiteral("USD") : QString()));
-        m.inAsset.set(account(2, 1000));
+        m.onSetAsset(2, ledgerAccount(1, 1000, c.record ? QStringLiteral("USD") : QString()));
+        m.inAsset.set(ledgerAccount(2, 1000));
         if (c.record) {
             CurrencyValues values;
             static_cast<CurrencyExtra &>(values) = *c.record;
@@ -137,7 +138,7 @@ TEST_F(EditorTest, TransfersStoreFeeCouponAndCurrency)
 // kept in the keypad.
 TEST_F(EditorTest, RefusedSavesShowOneToastAndKeepTheEntry)
 {
-    store({ account(1, 100), account(2, 100) });
+    store({ ledgerAccount(1, 100), ledgerAccount(2, 100) });
     const S &s = S::current();
     const struct
     {
@@ -171,9 +172,9 @@ TEST_F(EditorTest, RefusedSavesShowOneToastAndKeepTheEntry)
         if (c.category)
             m.chooseCategory(0).select(category(7));
         if (c.out)
-            m.onSetAsset(c.type, account(*c.out, 100));
+            m.onSetAsset(c.type, ledgerAccount(*c.out, 100));
         if (c.in)
-            m.inAsset.set(account(*c.in, 100));
+            m.inAsset.set(ledgerAccount(*c.in, 100));
         type(c.amount);
         if (*c.fee) {
             m.onFeeChipClick();
@@ -200,8 +201,8 @@ TEST_F(EditorTest, RefusedSavesShowOneToastAndKeepTheEntry)
     }
     // The same account on both sides.
     BillEditorModel &m = open({ .initType = 2 });
-    m.onSetAsset(2, account(1, 100));
-    m.inAsset.set(account(1, 100));
+    m.onSetAsset(2, ledgerAccount(1, 100));
+    m.inAsset.set(ledgerAccount(1, 100));
     type("10");
     toasts.clear();
     EXPECT_FALSE(type("s"));
@@ -215,7 +216,7 @@ TEST_F(EditorTest, RefusedSavesShowOneToastAndKeepTheEntry)
 // account's value as money.
 TEST_F(EditorTest, TheCurrencyDialogComesInsteadOfTheSave)
 {
-    store({ account(1, 100, QStringLiteral("USD")) });
+    store({ ledgerAccount(1, 100, QStringLiteral("USD")) });
     openLedger();
     BillEditorModel &m = open({ .initAssetId = 1 });
     m.chooseCategory(0).select(category(7));
@@ -267,7 +268,7 @@ TEST_F(EditorTest, EditsFollowTheTypeRules)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         db().exec("DELETE FROM user_bill");
-        store({ account(1, 100), account(2, 100) });
+        store({ ledgerAccount(1, 100), ledgerAccount(2, 100) });
         openLedger();
         const bool transfer = c.stored == 2 || c.stored == 3;
         Bill old = transfer ? balance::transfer(10, 30, 1, 2, 0, c.stored)
@@ -275,15 +276,15 @@ TEST_F(EditorTest, EditsFollowTheTypeRules)
         old.cateid = 7;
         old.bookId = -1;
         store({ old });
-        store({ account(1, transfer ? 70 : (c.stored == 1 ? 130 : 70)),
-            account(2, transfer ? 130 : 100) });
+        store({ ledgerAccount(1, transfer ? 70 : (c.stored == 1 ? 130 : 70)),
+            ledgerAccount(2, transfer ? 130 : 100) });
         BillEditorModel &m = open({ .editBill = old });
         EXPECT_TRUE(m.isEdit());
         EXPECT_FALSE(m.keypad().canSaveAgain());
         EXPECT_EQ(m.keypad().inputText(), "30.00");
         if (transfer) {
-            m.onSetAsset(c.stored, account(1, 0));
-            m.inAsset.set(account(2, 0));
+            m.onSetAsset(c.stored, ledgerAccount(1, 0));
+            m.inAsset.set(ledgerAccount(2, 0));
         } else {
             m.chooseCategory(0).select(category(7, 0));
             m.chooseCategory(1).select(category(8, 1));
@@ -308,7 +309,7 @@ TEST_F(EditorTest, EditsFollowTheTypeRules)
 // and the old-style fields, but none of the refunds and reimbursements of its source.
 TEST_F(EditorTest, ACopyIsANewBillWithoutTheSourcesLinks)
 {
-    store({ account(1, 1000), account(2, 1000) });
+    store({ ledgerAccount(1, 1000), ledgerAccount(2, 1000) });
     Bill source = transfer(10, 100, 1, 2);
     source.userid = kUser;
     source.createtime = 1600000000;
@@ -322,8 +323,8 @@ TEST_F(EditorTest, ACopyIsANewBillWithoutTheSourcesLinks)
     openLedger();
     BillEditorModel &m = open({ .editBill = source, .isCopy = true });
     EXPECT_TRUE(m.isCopy());
-    m.onSetAsset(2, account(1, 1000));
-    m.inAsset.set(account(2, 1000));
+    m.onSetAsset(2, ledgerAccount(1, 1000));
+    m.inAsset.set(ledgerAccount(2, 1000));
     ASSERT_TRUE(m.onSave(false));
     const QList<Bill> bills = storedBills();
     ASSERT_EQ(bills.size(), 1);
@@ -348,7 +349,7 @@ TEST_F(EditorTest, ACopyIsANewBillWithoutTheSourcesLinks)
 // account, book and flags stay, amount, remark, images, tags and currency are cleared.
 TEST_F(EditorTest, SaveAndRecordAnotherKeepsTheChoicesAndClearsTheEntry)
 {
-    store({ account(1, 100) });
+    store({ ledgerAccount(1, 100) });
     openLedger();
     BillEditorModel &m = open({ .initAssetId = 1 });
     m.chooseCategory(0).select(category(7));
@@ -389,7 +390,7 @@ TEST_F(EditorTest, SaveAndRecordAnotherKeepsTheChoicesAndClearsTheEntry)
 // neither balance, push nor event follows.
 TEST_F(EditorTest, AFailedWriteIsReportedAndKeepsTheAmount)
 {
-    store({ account(1, 100) });
+    store({ ledgerAccount(1, 100) });
     openLedger();
     failInsertsWhen("user_bill", "1");
     BillEditorModel &m = open({ .initAssetId = 1 });
@@ -415,7 +416,7 @@ TEST_F(EditorTest, AFailedWriteIsReportedAndKeepsTheAmount)
 // income: what the user sees is what is stored.
 TEST_F(EditorTest, AHiddenFeeOrCouponChangesNoOtherType)
 {
-    store({ account(1, 1000), account(2, 1000) });
+    store({ ledgerAccount(1, 1000), ledgerAccount(2, 1000) });
     openLedger();
     BillEditorModel &m = open({ .initType = 2 });
     m.onFeeChipClick();
@@ -425,7 +426,7 @@ TEST_F(EditorTest, AHiddenFeeOrCouponChangesNoOtherType)
     m.onBillTypeChanged(1);
     EXPECT_FALSE(m.feeChipVisible());
     EXPECT_EQ(m.getFeeOrCoupon(), 0);
-    m.onChooseAsset(1, account(1, 1000));
+    m.onChooseAsset(1, ledgerAccount(1, 1000));
     m.chooseCategory(1).select(category(8, 1));
     type("100");
     ASSERT_TRUE(m.onSave(true));
