@@ -127,6 +127,8 @@ public:
     bool isEdit() const { return editBill_.has_value() && !isCopy_; }
     bool isCopy() const { return editBill_.has_value() && isCopy_; }
     const std::optional<Bill> &editBill() const { return editBill_; }
+    // The category the category tab selects first: the opened bill's, -1 for a new bill.
+    qint64 firstCategoryId() const { return editBill_ ? editBill_->cateid.value_or(-1) : -1; }
     const std::optional<Asset> &initAsset() const { return initAsset_; }
     bool assetChosen() const { return assetChosen_; }
     qint64 startBookId() const { return startBookId_; }

@@ -1,0 +1,204 @@
+#include "base/bill/choose_category_state.h"
+
+#include "base/config/user_api_configs.h"
+#include "base/eventbus/event_names.h"
+
+#include <QVariantList>
+
+#include <utility>
+
+namespace {
+
+bool isSubCategory(const Category &category)
+{
+    return category.level == 2 && category.parentId.value_or(-1) > 0;
+}
+
+bool hasSubList(const Category &category)
+{
+    return category.subList && !category.subList->isEmpty();
+}
+
+// The bill kind a category event names: an integer, or the second element of a list.
+std::optional<int> eventType(const QVariant &payload)
+{
+    if (payload.typeId() == QMetaType::QVariantList) {
+        const QVariantList items = payload.toList();
+        if (items.size() < 2)
+            return std::nullopt;
+        return items.at(1).toInt();
+    }
+    bool ok = false;
+    const int type = payload.toInt(&ok);
+    return ok ? std::optional<int>(type) : std::nullopt;
+}
+
+} // namespace
+
+ChooseCategoryState::ChooseCategoryState(int type, qint64 firstCategoryId,
+    ChooseCategoryNotifier &notifier, Chosen onChosen, Database *db, QString userId,
+    std::optional<bool> expandSubList)
+    : type_(type)
+    , firstCategoryId_(firstCategoryId)
+    , notifier_(notifier)
+    , onChosen_(std::move(onChosen))
+    , presenter_(db, std::move(userId))
+    , expandSubList_(expandSubList.value_or(UserApiConfigs::isExpandSubList()))
+{
+    onEvent_ = EventBus::makeListener([this](const QVariant &payload) {
+        if (const std::optional<int> changed = eventType(payload))
+            onCategoryEvent(*changed);
+    });
+    EventBus &bus = EventBus::eventBus();
+    for (const QLatin1String name :
+        { kEventCategoryUpdate, kEventCategoryDelete, kEventCategoryReorder })
+        bus.addListener(name, onEvent_, this);
+}
+
+ChooseCategoryState::~ChooseCategoryState()
+{
+    EventBus &bus = EventBus::eventBus();
+    for (const QLatin1String name :
+        { kEventCategoryUpdate, kEventCategoryDelete, kEventCategoryReorder })
+        bus.removeListener(name, onEvent_);
+}
+
+QCoro::Task<> ChooseCategoryState::start(qint64 bookId)
+{
+    bookId_ = bookId;
+    const QList<Category> local = presenter_.loadList(bookId, type_);
+    setSelectedCategory(local);
+    refreshList(local, false);
+    QCoro::Task<RefreshedCategories> refresh = [&]() -> QCoro::Task<RefreshedCategories> {
+        if (!local.isEmpty() && !ManagePresenter::needRefresh(bookId, type_))
+            return []() -> QCoro::Task<RefreshedCategories> { co_return RefreshedCategories {}; }();
+        return presenter_.refresh(bookId, type_);
+    }();
+    return refreshFromServer(this, std::move(refresh), type_);
+}
+
+QCoro::Task<> ChooseCategoryState::onBookChanged(qint64 bookId)
+{
+    node_ = OpenedCategoryNode::closed();
+    return start(bookId);
+}
+
+QCoro::Task<> ChooseCategoryState::refreshFromServer(
+    QPointer<ChooseCategoryState> self, QCoro::Task<RefreshedCategories> refresh, int type)
+{
+    const RefreshedCategories lists = co_await std::move(refresh);
+    // The page may have closed while the server was asked; a failed or skipped fetch gives
+    // empty lists and keeps the local one.
+    const QList<Category> &list = lists.ofType(type);
+    if (!self || self->closed_ || list.isEmpty())
+        co_return;
+    self->setSelectedCategory(list);
+    self->refreshList(list, true);
+}
+
+void ChooseCategoryState::setSelectedCategory(const QList<Category> &list)
+{
+    std::optional<Category> choice;
+    if (firstCategoryId_ < 1) {
+        if (!list.isEmpty())
+            choice = list.first();
+        // Only the very first load opens the panel: a change of book leaves a closed node.
+        if (choice && expandSubList_ && !node_ && hasSubList(*choice))
+            node_ = OpenedCategoryNode { choice, 0, 0 };
+    } else {
+        for (const Category &parent : list) {
+            if (parent.id == firstCategoryId_) {
+                choice = parent;
+                break;
+            }
+            for (const Category &sub : parent.subList.value_or(QList<Category> {})) {
+                if (sub.id == firstCategoryId_) {
+                    choice = sub;
+                    break;
+                }
+            }
+            if (choice)
+                break;
+        }
+    }
+    if (!notifier_.select(choice))
+        Q_EMIT changed();
+    if (onChosen_)
+        onChosen_(choice);
+}
+
+void ChooseCategoryState::refreshList(const QList<Category> &list, bool rebuild)
+{
+    if (closed_)
+        return;
+    list_ = list;
+    if (node_ && node_->isOpen()) {
+        for (const Category &parent : list) {
+            if (parent.id == node_->category->id) {
+                node_->category = parent;
+                break;
+            }
+        }
+    }
+    if (rebuild)
+        Q_EMIT changed();
+}
+
+void ChooseCategoryState::reloadFromDb()
+{
+    refreshList(presenter_.loadList(bookId_, type_), true);
+}
+
+void ChooseCategoryState::onCategoryEvent(int type)
+{
+    if (type == type_ && list_)
+        reloadFromDb();
+}
+
+void ChooseCategoryState::onClickParent(const Category &parent, int row, int index)
+{
+    if (node_ && node_->isOpen() && node_->category->id == parent.id) {
+        node_ = OpenedCategoryNode::closed();
+        notifier_.select(parent);
+        Q_EMIT changed();
+        return;
+    }
+    node_ = hasSubList(parent) ? OpenedCategoryNode { parent, row, index }
+                               : OpenedCategoryNode::closed();
+    const std::optional<Category> current
+        = notifier_.getCategory(parent.bookId.value_or(-1), type_);
+    const bool keepSub = current && isSubCategory(*current) && current->parentId == parent.id;
+    if (keepSub || !notifier_.select(parent))
+        Q_EMIT changed();
+    if (onChosen_)
+        onChosen_(parent);
+}
+
+void ChooseCategoryState::onClickSub(const Category &sub)
+{
+    notifier_.select(sub);
+    if (onChosen_)
+        onChosen_(sub);
+}
+
+std::optional<Category> ChooseCategoryState::selected() const
+{
+    return notifier_.getCategory(bookId_, type_);
+}
+
+CategoryCell ChooseCategoryState::cellOf(const Category &parent) const
+{
+    CategoryCell cell { parent.name, parent.icon, false };
+    const std::optional<Category> chosen = selected();
+    if (!chosen)
+        return cell;
+    if (isSubCategory(*chosen) && chosen->parentId == parent.id) {
+        cell.selected = true;
+        cell.name = parent.name + QLatin1Char('-') + chosen->name;
+        if (!chosen->icon.isEmpty())
+            cell.icon = chosen->icon;
+    } else if (!isSubCategory(*chosen) && chosen->id == parent.id) {
+        cell.selected = true;
+    }
+    return cell;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "base/bill/choose_category_notifier.h"
+#include "base/category/manage_presenter.h"
+#include "base/eventbus/event_bus.h"
+#include "base/records/category.h"
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// The parent whose sub-categories the category tab shows under its row. A closed node has no
+// category and -1 for both indexes.
+struct OpenedCategoryNode
+{
+    std::optional<Category> category;
+    int row = -1; // the row of the grid
+    int index = -1; // the cell within the row
+
+    bool isOpen() const { return category.has_value(); }
+    static OpenedCategoryNode closed() { return {}; }
+};
+
+// What one parent cell of the category grid shows.
+struct CategoryCell
+{
+    QString name;
+    QString icon;
+    bool selected = false;
+};
+
+// The bill editor's category tab without its screen: the two-level categories of one bill kind
+// (0 expense, 1 income) of the editor's book, the parent whose panel is open, the taps, and the
+// selection, which it keeps in the editor's `ChooseCategoryNotifier` and reports through a
+// callback. `changed()` asks the screen to rebuild the grid (a changed selection rebuilds
+// through the notifier instead).
+//
+// The list comes from the local table first; the server is asked when the book's list of this
+// kind was fetched 24 hours ago or more, or the local list is empty. A failed fetch keeps the
+// local list and its selection. "category.update", "category.delete" and "category.reorder" of
+// this kind reload the local list while the state lives.
+class ChooseCategoryState : public StateHolderBase
+{
+public:
+    using Chosen = std::function<void(const std::optional<Category> &)>;
+
+    // `firstCategoryId`: the edited or copied bill's category, -1 for a new bill. `notifier`
+    // must outlive the state. `expandSubList`: open the first category's panel on the first
+    // load (none: the user's setting, read now). `db` null: the application's database;
+    // `userId` empty: nobody signed in.
+    ChooseCategoryState(int type, qint64 firstCategoryId, ChooseCategoryNotifier &notifier,
+        Chosen onChosen, Database *db = nullptr, QString userId = {},
+        std::optional<bool> expandSubList = std::nullopt);
+    ~ChooseCategoryState() override;
+    ChooseCategoryState(const ChooseCategoryState &) = delete;
+    ChooseCategoryState &operator=(const ChooseCategoryState &) = delete;
+
+    // The first load for the book: the local list, the first selection, then the server when
+    // due. The task ends when the server answered (at once when it is not asked); the state may
+    // be destroyed before.
+    QCoro::Task<> start(qint64 bookId);
+    // The editor's book changed: the panel closes and the loading runs again for that book.
+    QCoro::Task<> onBookChanged(qint64 bookId);
+
+    // A tap on a parent cell at `row`, `index`: opens its panel (closes it when it is the open
+    // one), selects it unless one of its sub-categories is selected, and reports it.
+    void onClickParent(const Category &parent, int row, int index);
+    // A tap on a sub-category: selects and reports it.
+    void onClickSub(const Category &sub);
+    // Reads the book's list again from the local table and rebuilds.
+    void reloadFromDb();
+    // The page closed: later answers of the server change nothing.
+    void close() { closed_ = true; }
+
+    int type() const { return type_; }
+    qint64 bookId() const { return bookId_; }
+    // The parents with their sub-categories; none while nothing was loaded (the screen shows
+    // its activity indicator).
+    const std::optional<QList<Category>> &list() const { return list_; }
+    // None before the first panel was opened and before any change of book.
+    const std::optional<OpenedCategoryNode> &node() const { return node_; }
+    // The category selected for the book and this kind.
+    std::optional<Category> selected() const;
+    // The parent's cell: selected for the parent itself or one of its sub-categories; in the
+    // second case it shows "<parent>-<sub>" and the sub-category's icon (the parent's when the
+    // sub-category has none).
+    CategoryCell cellOf(const Category &parent) const;
+
+private:
+    static QCoro::Task<> refreshFromServer(
+        QPointer<ChooseCategoryState> self, QCoro::Task<RefreshedCategories> refresh, int type);
+    void setSelectedCategory(const QList<Category> &list);
+    void refreshList(const QList<Category> &list, bool rebuild);
+    void onCategoryEvent(int type);
+
+    int type_;
+    qint64 firstCategoryId_;
+    ChooseCategoryNotifier &notifier_;
+    Chosen onChosen_;
+    ManagePresenter presenter_;
+    bool expandSubList_;
+    qint64 bookId_ = -1;
+    std::optional<QList<Category>> list_;
+    std::optional<OpenedCategoryNode> node_;
+    bool closed_ = false;
+    EventBus::Listener onEvent_;
+};
