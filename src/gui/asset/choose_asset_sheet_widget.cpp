@@ -4,11 +4,13 @@
 #include "base/currency/currency_helper.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/utils/responsive.h"
 #include "base/utils/money/money_text.h"
 #include "gui/asset/asset_icon_widget.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/responsive_view.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -269,6 +272,7 @@ void ChooseAssetSheetWidget::rebuildBody()
     if (loadingView())
         loadingView()->setVisible(isLoading());
     const int scrollY = scroll_->widget() ? scroll_->verticalScrollBar()->value() : 0;
+    gridColumns_ = 0;
     body_ = showsGrid() ? buildGrid() : buildList();
     body_->setAutoFillBackground(false);
     if (QWidget *old = scroll_->takeWidget()) {
@@ -339,9 +343,27 @@ QWidget *ChooseAssetSheetWidget::buildList()
     return list;
 }
 
+int ChooseAssetSheetWidget::gridColumns(QSizeF window)
+{
+    if (Responsive::isSmallPhone(window))
+        return 4;
+    if (Responsive::isTablet(window))
+        return 8;
+    return 5;
+}
+
+void ChooseAssetSheetWidget::resizeEvent(QResizeEvent *event)
+{
+    AbsListSheet<ChooseAssetItem>::resizeEvent(event);
+    // A window that crosses a breakpoint gets the grid of its own width.
+    if (gridColumns_ != 0 && showsGrid() && gridColumns(windowSizeOf(this)) != gridColumns_)
+        rebuildBody();
+}
+
 QWidget *ChooseAssetSheetWidget::buildGrid()
 {
-    constexpr int kColumns = 5;
+    const int kColumns = gridColumns(windowSizeOf(this));
+    gridColumns_ = kColumns;
     auto *grid = new QWidget;
     auto *column = new QVBoxLayout(grid);
     column->setContentsMargins(0, 0, 0, 12);

@@ -73,8 +73,12 @@ public:
     // Opens the account type picker, which leads to the account editor.
     void startAddFlow();
     QWidget *body() const { return body_; }
+    // Cells per row of the account grid in a window of `window`: 4 on a small phone, 8 on a
+    // tablet, 5 otherwise (the small-phone test comes first).
+    static int gridColumns(QSizeF window);
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     EventMap initEventBus() override;
     void onStart() override;
     QWidget *buildTitle(const QString &title, const QString &subTitle) override;
@@ -106,4 +110,6 @@ private:
     QStackedWidget *stack_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QWidget *body_ = nullptr;
+    // The columns the shown grid was built with; 0 while no grid shows.
+    int gridColumns_ = 0;
 };

@@ -91,6 +91,13 @@ protected:
             card(8, -300, n("Shared card", "副卡"), std::nullopt, 3), notCounted, debt, loan });
     }
 
+    void TearDown() override
+    {
+        // The requests a test set off end before the next test (or the process) does.
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        KitWindowTest::TearDown();
+    }
+
     AssetListPage *open()
     {
         auto *page = new AssetListPage(db.get());

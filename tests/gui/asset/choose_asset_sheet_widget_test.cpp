@@ -23,6 +23,7 @@
 #include "support/widget_screenshot.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -166,6 +167,35 @@ TEST_F(ChooseAssetSheetTest, SingleChoiceReportsTheAccountOrNone)
     ASSERT_EQ(chosen.size(), 4u);
     EXPECT_FALSE(chosen[2]);
     EXPECT_EQ(chosen[3]->assetId, 4);
+}
+
+TEST(ChooseAssetGridColumns, FollowTheWindowWidth)
+{
+    const struct {
+        double width;
+        int columns;
+    } cases[] = { { 320, 4 }, { 375, 4 }, { 376, 5 }, { 499, 5 }, { 500, 8 }, { 1099, 8 },
+        { 1100, 5 }, { 1600, 5 } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChooseAssetSheetWidget::gridColumns(QSizeF(c.width, 800)), c.columns) << c.width;
+}
+
+TEST_F(ChooseAssetSheetTest, TheGridTakesTheColumnsOfTheWindowAndFollowsAResize)
+{
+    storeSample();
+    AssetPickerMode::store(AssetPickerMode::kGrid);
+    ChooseAssetSheetWidget *sheet = open({}, [](const std::optional<Asset> &) {});
+    const auto columns = [sheet] {
+        const QGridLayout *grid = sheet->body()->findChild<QGridLayout *>();
+        return grid ? grid->columnCount() : 0;
+    };
+    EXPECT_EQ(columns(), 5);
+    nav->resize(700, 760);
+    spinUntil([&columns] { return columns() == 8; });
+    EXPECT_EQ(columns(), 8);
+    nav->resize(1200, 760);
+    spinUntil([&columns] { return columns() == 5; });
+    EXPECT_EQ(columns(), 5);
 }
 
 TEST_F(ChooseAssetSheetTest, MultipleChoiceTogglesTheSelectionAsAList)

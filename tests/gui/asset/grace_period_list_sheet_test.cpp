@@ -45,6 +45,13 @@ protected:
             [](const FakeService::Request &) { return FakeService::Reply::ok(); });
     }
 
+    void TearDown() override
+    {
+        // The requests a test set off end before the next test (or the process) does.
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        KitWindowTest::TearDown();
+    }
+
     void storeCard(qint64 id, const QString &name, int stateDay, const QString &pay)
     {
         Asset asset(QStringLiteral("u100"));

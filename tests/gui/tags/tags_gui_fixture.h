@@ -28,6 +28,8 @@ protected:
     }
     void TearDown() override
     {
+        // The requests a test set off end before the next test (or the process) does.
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
         KitWindowTest::TearDown();
         api.signOut();
     }
