@@ -5,6 +5,7 @@
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/navigation/navigator.h"
@@ -15,8 +16,11 @@
 #include "gui/tags/tag_sort_page.h"
 #include "gui/theme/app_theme.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QLabel>
 #include <QPointer>
+#include <QPromise>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,10 +52,11 @@ TagListPage::TagListPage(Database *db, QWidget *parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(scroll_, 1);
+    indicator_ = new NXRefreshIndicator(scroll_, [this] { return pullRefresh(); });
+    layout->addWidget(indicator_, 1);
     layout->addWidget(empty_, 1);
     layout->addWidget(bottom_);
-    scroll_->hide();
+    indicator_->hide();
 }
 
 void TagListPage::onStart()
@@ -69,6 +74,17 @@ void TagListPage::onStart()
 void TagListPage::refreshForce(std::function<void()> onDone)
 {
     presenter_->loadAuto(true, std::move(onDone));
+}
+
+QCoro::Task<> TagListPage::pullRefresh()
+{
+    // The presenter reports the end through a callback; the indicator awaits a task. A
+    // presenter that goes first drops the promise, which ends the wait as cancelled.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> ended = promise->future();
+    promise->start();
+    presenter_->loadAuto(true, [promise] { promise->finish(); });
+    co_await ended;
 }
 
 void TagListPage::onGetDataFromCache(const QList<TagGroup> &groups)
@@ -101,7 +117,7 @@ void TagListPage::showGroups(const QList<TagGroup> &groups)
         listLayout_->insertWidget(at++, card);
         cards_ << card;
     }
-    scroll_->setVisible(!groups_.isEmpty());
+    indicator_->setVisible(!groups_.isEmpty());
     empty_->setVisible(groups_.isEmpty());
 }
 

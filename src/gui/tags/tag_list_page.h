@@ -3,10 +3,12 @@
 #include "base/tags/tag_manage_presenter_impl.h"
 #include "gui/navigation/base_page.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 
 class Database;
 class EmptyListHintWidget;
+class NXRefreshIndicator;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -36,6 +38,8 @@ public:
     QList<TagGroupWithListWidget *> groupCards() const { return cards_; }
     TagListBottomButtons *bottomButtons() const { return bottom_; }
     EmptyListHintWidget *emptyHint() const { return empty_; }
+    // Pulling the list down past its top loads the complete list from the server.
+    NXRefreshIndicator *refreshIndicator() const { return indicator_; }
 
     // The steps the page's controls start (tests run them directly).
     void addTag(const std::optional<TagGroup> &group);
@@ -53,10 +57,13 @@ protected:
 
 private:
     void showGroups(const QList<TagGroup> &groups);
+    // The pull's forced load, done when the request ended.
+    QCoro::Task<> pullRefresh();
 
     TagManagePresenterImpl *presenter_;
     QList<TagGroup> groups_;
     QScrollArea *scroll_;
+    NXRefreshIndicator *indicator_;
     QWidget *listBox_;
     QVBoxLayout *listLayout_;
     QLabel *tips_;

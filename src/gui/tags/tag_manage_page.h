@@ -2,20 +2,19 @@
 
 #include "gui/navigation/base_page.h"
 
-#include <QList>
 
 class ArchiveTagPage;
 class Database;
 class NXAppBar;
-class NXChoiceChip;
 class NXRefreshAppBarButton;
-class QStackedWidget;
+class SegmentedPageView;
 class TagListPage;
 
-// The tag management page: the app bar's title is a two-part switch, "Normal" (the tag list,
-// TagListPage) and "Archived" (ArchiveTagPage); its actions are the refresh button (a forced
-// load of the tag list from the server) and the help button (the tags page of the online help).
-// Both tabs are built at once and keep their state while the other shows.
+// The tag management page: the app bar's title is a sliding two-part switch, "Normal" (the tag
+// list, TagListPage) and "Archived" (ArchiveTagPage), over pages that slide and can be swiped;
+// its actions are the refresh button (a forced load of the tag list from the server) and the
+// help button (the tags page of the online help). Both tabs are made at once, start with the
+// page and keep their state while the other shows.
 class TagManagePage : public BasePage
 {
     Q_OBJECT
@@ -24,12 +23,13 @@ public:
 
     explicit TagManagePage(Database *db = nullptr, QWidget *parent = nullptr);
 
-    int currentIndex() const { return index_; }
+    int currentIndex() const;
+    // Selects tab `index` (0 or 1) as a tap on its segment does.
     void setCurrentIndex(int index);
     TagListPage *listPage() const { return list_; }
     ArchiveTagPage *archivePage() const { return archive_; }
     NXRefreshAppBarButton *refreshButton() const { return refresh_; }
-    QList<NXChoiceChip *> segments() const { return segments_; }
+    SegmentedPageView *tabs() const { return tabs_; }
     void refresh();
 
 protected:
@@ -38,11 +38,9 @@ protected:
     void retranslate() override;
 
 private:
-    int index_ = 0;
     TagListPage *list_;
     ArchiveTagPage *archive_;
     NXRefreshAppBarButton *refresh_;
-    QList<NXChoiceChip *> segments_;
-    QStackedWidget *pages_;
+    SegmentedPageView *tabs_;
     NXAppBar *bar_;
 };

@@ -11,7 +11,9 @@
 #include "gui/tags/bill_tags_select_widget.h"
 #include "gui/tags/edit_tag_dialog.h"
 #include "gui/tags/tag_group_with_list_widget.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/tags/tag_list_page.h"
+#include "gui/tags/archive_tag_page.h"
 #include "gui/tags/tag_manage_page.h"
 
 #include "support/event_recorder.h"
@@ -201,6 +203,33 @@ TEST_F(TagViewsTest, TheSelectorShowsNormalTagsTogglesThemAndFitsANarrowWindow)
     // "Manage" opens the management page over the selector.
     selector->manageButton()->click();
     ASSERT_TRUE(spinUntil([this] { return top<TagManagePage>() != nullptr; }));
+}
+
+TEST_F(TagViewsTest, TheTabsSlideBetweenTheListsAndAPullLoadsTheWholeList)
+{
+    someTags();
+    auto *page = new TagManagePage(db.get());
+    nav->push(page);
+    TagListPage *list = page->listPage();
+    ASSERT_TRUE(spinUntil([list] { return list->groupCards().size() == 4; }));
+    EXPECT_FALSE(page->archivePage()->isVisible());
+
+    page->setCurrentIndex(1);
+    ASSERT_TRUE(spinUntil([page] { return page->archivePage()->isVisible(); }));
+    EXPECT_EQ(page->currentIndex(), 1);
+    EXPECT_FALSE(list->isVisible());
+    page->setCurrentIndex(0);
+    ASSERT_TRUE(spinUntil([list] { return list->isVisible(); }));
+
+    // Pulling asks for the complete list ("lasttime" 0) and ends when the answer is in.
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd()); // the opening's own load
+    const QString path = QString::fromLatin1(FakeSyncService::kTags);
+    const int before = api.service.requestCount(path);
+    list->refreshIndicator()->showAndRefresh();
+    EXPECT_TRUE(list->refreshIndicator()->isRefreshing());
+    ASSERT_TRUE(spinUntil([list] { return !list->refreshIndicator()->isRefreshing(); }));
+    EXPECT_EQ(api.service.requestCount(path), before + 1);
+    EXPECT_EQ(api.service.lastRequest(path)->field(QStringLiteral("lasttime")), QStringLiteral("0"));
 }
 
 TEST_F(TagViewsTest, DeletingATagTakesTwoConfirmationsAndTellsTheBillLists)
