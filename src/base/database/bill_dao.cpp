@@ -4,6 +4,7 @@
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/currency_filter.h"
 #include "base/records/filter/date_filter.h"
+#include "base/records/json_reader.h"
 #include "base/database/bill_row_reader.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
@@ -423,8 +424,9 @@ qint64 BillDao::findLastBillOfTransfer(const QString &userId, qint64 bookId)
     const Where where
         = Where::sql({ "userid=? OR userid=''", "bookid=?", "type=? OR type=?", "status!=?" },
             { userId, bookId, Bill::kTypeTransfer, Bill::kTypeCreditRepay, Bill::kStatusDeleted });
-    const std::vector<Bill> found = queryBills(where, billOrderCols(), 1);
-    return found.empty() ? -1 : found.front().fromid;
+    // Only the one column: the editor asks on opening its transfer tab.
+    const std::vector<Json> found = listColumns({ "fromid" }, where, billOrderCols(), 1);
+    return found.empty() ? -1 : JsonReader(found.front(), "Bill").intOr("fromid", -1);
 }
 
 qint64 BillDao::findLastBillByCategory(const QString &userId, const Category &category)
@@ -433,8 +435,9 @@ qint64 BillDao::findLastBillByCategory(const QString &userId, const Category &ca
                                        "time<=?", "type!=?", "type!=?" },
         { userId, category.bookId, category.id, Bill::kStatusDeleted, Clock::nowSeconds(),
             Bill::kTypeBaoxiaoRecord, Bill::kTypeRefund });
-    const std::vector<Bill> found = queryBills(where, billOrderCols(), 1);
-    return found.empty() ? -1 : found.front().assetid;
+    // Only the one column: the editor asks on every category tap.
+    const std::vector<Json> found = listColumns({ "assetid" }, where, billOrderCols(), 1);
+    return found.empty() ? -1 : JsonReader(found.front(), "Bill").intOr("assetid", -1);
 }
 
 bool BillDao::changeAssetName(
