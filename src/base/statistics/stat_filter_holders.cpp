@@ -1,0 +1,39 @@
+#include "base/statistics/stat_filter_holders.h"
+
+StatFilterHolders::StatFilterHolders(const std::optional<Book> &book, QObject *parent)
+    : QObject(parent)
+    , date(DateFilter::newMonthFilter())
+    , books(book)
+    , currency(std::nullopt)
+    , refresh(0)
+{ }
+
+void StatFilterHolders::setDate(const DateFilter &period)
+{
+    currency.set(std::nullopt);
+    date.set(period);
+}
+
+void StatFilterHolders::choosePeriod(const DateFilter &period)
+{
+    setDate(period);
+    refresh.bump();
+}
+
+void StatFilterHolders::chooseCurrency(const std::optional<QString> &code)
+{
+    currency.set(code ? std::optional<CurrencyFilter>(CurrencyFilter(*code)) : std::nullopt);
+    refresh.bump();
+}
+
+void StatFilterHolders::applyFilters(const std::optional<DateFilter> &period,
+    const BookFilter *chosenBooks, const BookMemberFilter *chosenMembers)
+{
+    if (period)
+        setDate(*period);
+    if (chosenBooks)
+        books.copy(*chosenBooks);
+    if (chosenMembers)
+        members.copy(chosenMembers);
+    refresh.bump();
+}
