@@ -67,8 +67,9 @@ GUI_ORDER = [
     # crop page
     ("category", "currency", "image"),
     # the accounts tab, account rows, grace periods and the account pickers; the tag management
-    # pages, selector and sort pages (on the category sort page's list)
-    ("asset", "tags"),
+    # pages, selector and sort pages (on the category sort page's list); the statistics page,
+    # its pies, rows, period bar and filter column
+    ("asset", "tags", "statistics"),
     "shell",  # main window, root view, start-up
 ]
 

@@ -3,6 +3,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/shell/currency_pages.h"
 #include "gui/shell/placeholder_pages.h"
+#include "gui/shell/statistics_pages.h"
 
 #include <QHash>
 #include <QWidget>
@@ -51,4 +52,5 @@ void PageCatalog::registerAll()
     // The shell's placeholders first: the real pages of later subsystems replace them below.
     registerPlaceholderPages();
     registerCurrencyPages();
+    registerStatisticsPages();
 }

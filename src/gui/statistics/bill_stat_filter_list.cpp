@@ -1,0 +1,224 @@
+#include "gui/statistics/bill_stat_filter_list.h"
+
+#include "base/database/book_dao.h"
+#include "base/intl/s.h"
+#include "base/statistics/stat_filter_column.h"
+#include "base/statistics/stat_filter_holders.h"
+#include "base/utils/clock.h"
+#include "gui/kit/choice_chip.h"
+#include "gui/kit/decoration.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// A card of the column: a bold title, an optional hint and trailing widget, then its body.
+class FilterCard : public QWidget
+{
+public:
+    FilterCard(const QString &title, const QString &hint, QLayout *body, QWidget *trailing = nullptr,
+        std::function<void()> onHeader = {})
+        : onHeader_(std::move(onHeader))
+    {
+        const ThemeData &theme = AppTheme::current();
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setSpacing(8);
+        auto *header = new QHBoxLayout;
+        auto *titleLabel = new QLabel(title);
+        TextStyle style = theme.titleMedium;
+        style.weight = QFont::Bold;
+        styleText(titleLabel, style);
+        header->addWidget(titleLabel);
+        if (!hint.isEmpty()) {
+            auto *hintLabel = new QLabel(hint);
+            styleText(hintLabel, theme.bodySmall);
+            header->addWidget(hintLabel, 1);
+        } else {
+            header->addStretch(1);
+        }
+        if (trailing)
+            header->addWidget(trailing);
+        layout->addLayout(header);
+        layout->addLayout(body);
+        headerHeight_ = 40;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        buildCardBg().paint(&painter, rect());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (onHeader_ && event->position().y() < headerHeight_)
+            onHeader_();
+    }
+
+private:
+    std::function<void()> onHeader_;
+    int headerHeight_ = 0;
+};
+
+void clearGrid(QGridLayout *grid)
+{
+    while (QLayoutItem *item = grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+NXChoiceChip::Style chipStyle()
+{
+    NXChoiceChip::Style style;
+    style.bordered = true;
+    style.height = 30;
+    style.fontSize = 13;
+    return style;
+}
+
+} // namespace
+
+BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders, bool live,
+    QString userId, bool signedIn, QWidget *parent)
+    : QWidget(parent)
+    , state_(new StatFilterColumnState(db, holders, live, this))
+    , userId_(std::move(userId))
+    , signedIn_(signedIn)
+    , items_(new QVBoxLayout)
+    , periods_(new QGridLayout)
+    , members_(new QGridLayout)
+    , books_(new QGridLayout)
+    , confirm_(new NXChoiceChip(S::current().common_confirm(),
+          [this] { state_->confirmBooks(); }, chipStyle()))
+{
+    const S &s = S::current();
+    auto *content = new QWidget;
+    items_->setParent(nullptr);
+    content->setLayout(items_);
+    items_->setContentsMargins(0, 0, 0, 0);
+    items_->setSpacing(12);
+    items_->addWidget(new FilterCard(s.bill_time(), QString(), periods_));
+    membersCard_ = new FilterCard(s.book_member_title(), s.member_filter_hint(), members_);
+    items_->addWidget(membersCard_);
+    auto *trailing = new QWidget;
+    auto *trailingLayout = new QHBoxLayout(trailing);
+    trailingLayout->setContentsMargins(0, 0, 0, 0);
+    trailingLayout->addWidget(confirm_);
+    auto *arrow = new QLabel(Icons::kChevronDown);
+    arrow->setFont(Icons::font(20));
+    trailingLayout->addWidget(arrow);
+    booksCard_ = new FilterCard(s.title_choose_book(), QString(), books_, trailing,
+        [this] { toggleBookList(); });
+    items_->addWidget(booksCard_);
+    items_->addStretch(1); // the list footer
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    bookList_ = BookDao(db).listBooks(userId_, -1);
+    connect(&state_->selectBooks, &StateHolderBase::changed, this, [this] {
+        state_->loadMembers(signedIn_);
+        showBooks();
+    });
+    connect(&state_->selectMembers, &StateHolderBase::changed, this, [this] { showMembers(); });
+    connect(&state_->members, &StateHolderBase::changed, this, [this] { showMembers(); });
+    connect(&state_->panelDate, &StateHolderBase::changed, this, [this] { showPeriods(); });
+    connect(&state_->booksChanged, &StateHolderBase::changed, this, [this] { showBooks(); });
+    // Live, the panel follows the page's period (set by the period bar too).
+    if (live && holders)
+        connect(&holders->date, &StateHolderBase::changed, this,
+            [this, holders] { state_->panelDate.set(holders->date.get()); });
+    state_->loadMembers(signedIn_);
+    showPeriods();
+    showMembers();
+    showBooks();
+}
+
+int BillStatFilterList::itemCount() const
+{
+    return int(items_->count());
+}
+
+void BillStatFilterList::toggleBookList()
+{
+    expanded_ = !expanded_;
+    showBooks();
+}
+
+void BillStatFilterList::showPeriods()
+{
+    const S &s = S::current();
+    clearGrid(periods_);
+    const DateFilter &current = state_->panelDate.get();
+    const QDate today = Clock::now().date();
+    const struct
+    {
+        QString text;
+        DateFilter filter;
+    } choices[] = {
+        { s.date_filter_this_month(), DateFilter::newMonthFilter() },
+        { s.date_filter_last_month(), DateFilter::newLastMonthFilter() },
+        { s.date_filter_this_year(), DateFilter::newYearFilter(today.year()) },
+        { s.date_filter_last_year(), DateFilter::newYearFilter(today.year() - 1) },
+        { QString::number(today.year() - 1) + QStringLiteral("-") + QString::number(today.year()),
+            DateFilter().convertThis2Year() },
+        { s.all(), DateFilter() },
+    };
+    int i = 0;
+    for (const auto &choice : choices) {
+        auto *chip = new NXChoiceChip(choice.text,
+            [this, filter = choice.filter] { state_->choosePeriod(filter); }, chipStyle());
+        chip->setMarked(current == choice.filter);
+        periods_->addWidget(chip, i / 3, i % 3);
+        ++i;
+    }
+}
+
+void BillStatFilterList::showMembers()
+{
+    clearGrid(members_);
+    const QList<BookMember> &members = state_->members.get();
+    membersCard_->setVisible(signedIn_ && !members.isEmpty());
+    int i = 0;
+    for (const BookMember &member : members) {
+        auto *chip = new NXChoiceChip(member.name.isEmpty() ? member.id : member.name,
+            [this, member] { state_->tapMember(member); }, chipStyle());
+        chip->setMarked(state_->selectMembers.contains2(member));
+        members_->addWidget(chip, i / 5, i % 5);
+        ++i;
+    }
+}
+
+void BillStatFilterList::showBooks()
+{
+    clearGrid(books_);
+    booksCard_->setVisible(!bookList_.isEmpty());
+    confirm_->setVisible(state_->isLive() && state_->booksChanged.get() && expanded_);
+    if (!expanded_)
+        return;
+    const int columns = std::min(2, int(bookList_.size()));
+    int i = 0;
+    for (const Book &book : bookList_) {
+        auto *chip = new NXChoiceChip(book.name, [this, book] { state_->tapBook(book); }, chipStyle());
+        chip->setMarked(state_->selectBooks.contains(book.bookId));
+        books_->addWidget(chip, i / std::max(1, columns), i % std::max(1, columns));
+        ++i;
+    }
+}

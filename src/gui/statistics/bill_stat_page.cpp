@@ -1,0 +1,300 @@
+#include "gui/statistics/bill_stat_page.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/config/user_api_configs.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/statistics/stat_display.h"
+#include "base/statistics/stat_filter_holders.h"
+#include "base/statistics/stat_period_bar.h"
+#include "base/statistics/stat_presenter_impl.h"
+#include "base/utils/money/currency_signs.h"
+#include "base/utils/responsive.h"
+#include "base/utils/toast.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "gui/navigation/navigator.h"
+#include "gui/statistics/bill_stat_filter_list.h"
+#include "gui/statistics/category_pie_chart_wrapper.h"
+#include "gui/statistics/category_stat_widget.h"
+#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/statistics/member_pie_chart_wrapper.h"
+#include "gui/statistics/stat_detail_table.h"
+#include "gui/statistics/stat_stand_ins.h"
+#include "gui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+StatContext currentStatContext()
+{
+    const AccountManager &account = AccountManager::accountManager();
+    const std::optional<User> &user = account.user();
+    return StatContext { account.getLoginUserId().isNull() ? QStringLiteral("")
+                                                           : account.getLoginUserId(),
+        user ? user->name : QString(), UserApiConfigs::getBaseCurrency() };
+}
+
+std::optional<Book> currentBookOrNone()
+{
+    return BookManager::bookManager().currentBook();
+}
+
+} // namespace
+
+BillStatPage::BillStatPage(
+    std::optional<DateFilter> initial, Database *db, std::optional<Book> book, QWidget *parent)
+    : BasePage(parent)
+    , db_(db)
+    , initial_(std::move(initial))
+    , holders_(std::make_unique<StatFilterHolders>(book ? book : currentBookOrNone()))
+    , barState_(std::make_unique<StatPeriodBarState>(*holders_))
+    , presenter_(new StatPresenterImpl(db, currentStatContext, this))
+    , currency_(new QPushButton)
+    , note_(new QLabel)
+    , overview_(new StatTopItemsStandIn)
+    , chart_(new StatSeriesChartStandIn)
+    , members_(new MemberPieChartWrapper([](const MemberStat &, int) {
+        toast(S::current().not_support());
+    }))
+    , categories_(new CategoryPieChartWrapper([this](int kind) { setKind(kind); }))
+    , rowsBox_(new QWidget)
+    , rows_(new QVBoxLayout(rowsBox_))
+    , table_(new StatDetailTable([this](qint64 time) { openBillsOfDay(time); }))
+{
+    const ThemeData &theme = AppTheme::current();
+    const AccountManager &account = AccountManager::accountManager();
+    column_ = new BillStatFilterList(db, holders_.get(), true, account.getLoginUserId(),
+        account.isLogin());
+
+    currency_->setFlat(true);
+    currency_->setCursor(Qt::PointingHandCursor);
+    currency_->setStyleSheet(QStringLiteral("color:%1;border:none;padding:4px 8px")
+                                 .arg(theme.textMain.name()));
+    currency_->hide();
+    connect(currency_, &QPushButton::clicked, this, [this] { chooseCurrency(); });
+    bar_ = NXAppBar::build(QString(),
+        { .actions = { currency_ }, .centerTitle = true, .withDivider = false });
+
+    periodBar_ = new DateFilterPickWidget(
+        [this](const DateFilter &period) { barState_->change(period.year(), period.month()); },
+        { .books = &holders_->books });
+
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignCenter);
+    styleText(note_, theme.bodySmall);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+
+    auto *content = new QWidget;
+    auto *list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 12, 0, 0);
+    list->setSpacing(12);
+    list->addWidget(note_);
+    list->addWidget(overview_);
+    list->addWidget(chart_);
+    list->addWidget(members_);
+    auto *categoryBlock = new QVBoxLayout;
+    categoryBlock->setSpacing(0);
+    categoryBlock->addWidget(categories_);
+    categoryBlock->addWidget(rowsBox_);
+    list->addLayout(categoryBlock);
+    list->addWidget(table_);
+    list->addSpacing(48);
+    list->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(content);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(12, 0, 12, 0);
+    body->setSpacing(12);
+    body->addWidget(scroll, 7);
+    body->addWidget(column_, 3);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(periodBar_);
+    layout->addLayout(body, 1);
+
+    // The views follow the holders; the page reloads on every bump of the refresh counter.
+    holders_->date.watch(this, [this](const DateFilter &period) {
+        periodBar_->setPeriod(period);
+        bar_->setTitle(period_bar::title(period));
+    });
+    connect(&holders_->books, &StateHolderBase::changed, this, [this] {
+        periodBar_->setPeriod(holders_->date.get());
+        rebuild();
+    });
+    connect(&holders_->refresh, &StateHolderBase::changed, this, [this] { refresh(); });
+    // Results only: the holder's initial empty value is not one.
+    connect(&presenter_->data, &StateHolderBase::changed, this,
+        [this] { onGetData(presenter_->data.get()); });
+    layoutForWidth();
+}
+
+BillStatPage::~BillStatPage() = default;
+
+BaseState::EventMap BillStatPage::initEventBus()
+{
+    const auto reload = [this](const QVariant &) { refresh(); };
+    return { { QString(kEventBillEdit), reload }, { QString(kEventBillDelete), reload },
+        { QString(kEventBillOnSyncSuccess), reload } };
+}
+
+void BillStatPage::onStart()
+{
+    if (initial_)
+        holders_->setDate(*initial_);
+    refresh();
+}
+
+void BillStatPage::retranslate()
+{
+    bar_->setTitle(period_bar::title(holders_->date.get()));
+    note_->setText(S::current().book_range_multiple_not_same());
+    rebuild();
+}
+
+void BillStatPage::refresh()
+{
+    presenter_->refresh(holders_->date.get(), holders_->books, &holders_->members,
+        holders_->currency.get());
+}
+
+void BillStatPage::onGetData(const TimeRangeStatistics &result)
+{
+    stat_ = result;
+    kind_ = stat_display::kindToShow(stat_, kind_);
+    rebuild();
+}
+
+void BillStatPage::setKind(int kind)
+{
+    if (kind == kind_)
+        return;
+    kind_ = kind == 1 ? 1 : 0;
+    rebuild();
+}
+
+QList<CategoryStatWidget *> BillStatPage::categoryRows() const
+{
+    return rowsBox_->findChildren<CategoryStatWidget *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void BillStatPage::rebuild()
+{
+    const std::optional<CurrencyFilter> &currency = holders_->currency.get();
+    const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
+    note_->setVisible(stat_display::showsNaturalMonthNote(holders_->date.get(), holders_->books));
+    // The currency button: only with two currencies or more in the period.
+    const bool several = stat_.currencies && stat_.currencies->size() >= 2;
+    currency_->setVisible(several);
+    currency_->setText(currency ? currency->currency : S::current().currency_list());
+    const QSizeF window = size();
+    overview_->refresh(stat_, currency, Responsive::isDesktop(window) ? 4 : 2);
+
+    const bool hasSeries = stat_.timeGroupStats && !stat_.timeGroupStats->isEmpty();
+    chart_->setVisible(hasSeries);
+    table_->setVisible(hasSeries);
+    if (hasSeries) {
+        const int chartKind = stat_.hasTimeGroupOfYear() ? -1 : stat_.getTotalSpend() > 0 ? 0 : 1;
+        chart_->setSeries(*stat_.timeGroupStats, chartKind);
+        table_->setSeries(*stat_.timeGroupStats, sign);
+    }
+
+    members_->setVisible(stat_.memberStats && stat_.memberStats->size() >= 2);
+    if (members_->isVisibleTo(this))
+        members_->setResult(stat_, sign);
+
+    const auto &list = kind_ == 1 ? stat_.incomeCateStats : stat_.spendCateStats;
+    const bool hasCategories = list && !list->isEmpty();
+    const bool both = stat_.incomeCateStats && !stat_.incomeCateStats->isEmpty()
+        && stat_.spendCateStats && !stat_.spendCateStats->isEmpty();
+    const double total = kind_ == 1 ? stat_.getTotalIncome() : stat_.getTotalSpend();
+    categories_->setVisible(hasCategories);
+    rowsBox_->setVisible(hasCategories);
+    while (QLayoutItem *item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!hasCategories)
+        return;
+    categories_->setData(*list, total, kind_, both, sign);
+    for (int i = 0; i < list->size(); ++i) {
+        const CategoryStat &entry = list->at(i);
+        rows_->addWidget(new CategoryStatWidget(entry, kind_, entry.getValue(), total, i,
+            i == list->size() - 1,
+            [this](const CategoryStat &e, int index) { onClickCateStatLayout(e, index); },
+            currency, rowsBox_));
+    }
+}
+
+void BillStatPage::layoutForWidth()
+{
+    const QSizeF window = size();
+    const bool phoneLike = (Responsive::isMobile(window) && !Responsive::isLandscape(window))
+        || Responsive::isSmallTablet(window);
+    column_->setVisible(!phoneLike);
+    const int maxWidth = Responsive::isDesktop(window) ? 350 : Responsive::isTablet(window) ? 320 : 300;
+    const int minWidth = Responsive::isDesktop(window) ? 250 : 200;
+    column_->setMinimumWidth(minWidth);
+    column_->setMaximumWidth(maxWidth);
+}
+
+void BillStatPage::resizeEvent(QResizeEvent *event)
+{
+    BasePage::resizeEvent(event);
+    layoutForWidth();
+}
+
+void BillStatPage::chooseCurrency()
+{
+    if (!stat_.currencies)
+        return;
+    auto *menu = new QWidget;
+    auto *layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const S &s = S::current();
+    layout->addWidget(new NXSimpleDialogTitle(s.currency_list()));
+    layout->addWidget(new NXSimpleDialogOption(s.all(), [this, menu] {
+        closeRoute(menu);
+        holders_->chooseCurrency(std::nullopt);
+    }));
+    QStringList codes(stat_.currencies->begin(), stat_.currencies->end());
+    codes.sort();
+    for (const QString &code : codes) {
+        layout->addWidget(new NXSimpleDialogOption(
+            code + QStringLiteral(" (") + CurrencySigns::signOf(code) + u')', [this, menu, code] {
+                closeRoute(menu);
+                holders_->chooseCurrency(code);
+            }));
+    }
+    layout->addWidget(new NXSimpleDialogOptionCancel);
+    showSheet(this, menu, { .showAsDialog = true });
+}
+
+// The bill lists of a day, a category and a member are the drill-down sheets, which are not
+// built yet.
+void BillStatPage::openBillsOfDay(qint64)
+{
+    toast(S::current().not_support());
+}
+
+void BillStatPage::onClickCateStatLayout(const CategoryStat &, int)
+{
+    toast(S::current().not_support());
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "base/records/book.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/time_range_statistics.h"
+#include "gui/navigation/base_page.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+class BillStatFilterList;
+class CategoryPieChartWrapper;
+class CategoryStatWidget;
+class Database;
+class DateFilterPickWidget;
+class MemberPieChartWrapper;
+class NXAppBar;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class StatDetailTable;
+class StatFilterHolders;
+class StatPeriodBarState;
+class StatPresenterImpl;
+class StatSeriesChartStandIn;
+class StatTopItemsStandIn;
+
+// The statistics page: for the period, books, members and currency of its five holders (which
+// live and die with it), the overview, the time chart, the member pie (two members or more),
+// the category pie with one row per category of the kind shown, and the period table. The
+// period bar steps months and years; on wide windows the filter column sits at the right.
+// Reloads on every bump of the refresh holder and on "bill.edit", "bill.delete" and
+// "bill.on_sync_success". A result whose category list of the kind shown is empty switches the
+// kind, so a period of incomes only opens on incomes.
+class BillStatPage : public BasePage
+{
+public:
+    // Starts on `initial` (none: the current month) and `book` (none: the current book).
+    explicit BillStatPage(std::optional<DateFilter> initial = std::nullopt, Database *db = nullptr,
+        std::optional<Book> book = std::nullopt, QWidget *parent = nullptr);
+    ~BillStatPage() override;
+
+    StatFilterHolders &holders() const { return *holders_; }
+    StatPresenterImpl &presenter() const { return *presenter_; }
+    const TimeRangeStatistics &statistics() const { return stat_; }
+    int kind() const { return kind_; }
+    void setKind(int kind);
+
+    // The views, for tests and screenshots.
+    DateFilterPickWidget *periodBar() const { return periodBar_; }
+    BillStatFilterList *filterColumn() const { return column_; }
+    MemberPieChartWrapper *memberCard() const { return members_; }
+    CategoryPieChartWrapper *categoryCard() const { return categories_; }
+    StatDetailTable *table() const { return table_; }
+    QList<CategoryStatWidget *> categoryRows() const;
+    QLabel *naturalMonthNote() const { return note_; }
+    QPushButton *currencyButton() const { return currency_; }
+
+protected:
+    EventMap initEventBus() override;
+    void onStart() override;
+    void retranslate() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void onGetData(const TimeRangeStatistics &result);
+    void rebuild();
+    void layoutForWidth();
+    void chooseCurrency();
+    void openBillsOfDay(qint64 time);
+    void onClickCateStatLayout(const CategoryStat &entry, int index);
+
+    Database *db_;
+    std::optional<DateFilter> initial_;
+    std::unique_ptr<StatFilterHolders> holders_;
+    std::unique_ptr<StatPeriodBarState> barState_;
+    StatPresenterImpl *presenter_;
+    TimeRangeStatistics stat_;
+    int kind_ = 0;
+    NXAppBar *bar_;
+    QPushButton *currency_;
+    DateFilterPickWidget *periodBar_;
+    QLabel *note_;
+    StatTopItemsStandIn *overview_;
+    StatSeriesChartStandIn *chart_;
+    MemberPieChartWrapper *members_;
+    CategoryPieChartWrapper *categories_;
+    QWidget *rowsBox_;
+    QVBoxLayout *rows_;
+    StatDetailTable *table_;
+    BillStatFilterList *column_;
+};

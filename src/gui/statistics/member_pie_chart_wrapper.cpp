@@ -1,0 +1,126 @@
+#include "gui/statistics/member_pie_chart_wrapper.h"
+
+#include "base/intl/s.h"
+#include "base/statistics/stat_display.h"
+#include "base/utils/money/money_text.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/switch_button.h"
+#include "gui/statistics/stat_pie_chart.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// One member row: name, amount, arrow; the tap runs `onTap`.
+class MemberRow : public QWidget
+{
+public:
+    MemberRow(const QString &name, const QString &amount, std::function<void()> onTap)
+        : onTap_(std::move(onTap))
+    {
+        const ThemeData &theme = AppTheme::current();
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        auto *nameLabel = new QLabel(name);
+        styleText(nameLabel, theme.bodyMedium);
+        auto *amountLabel = new QLabel(amount);
+        styleText(amountLabel, theme.bodyMedium);
+        auto *arrow = new QLabel;
+        arrow->setFont(Icons::font(16));
+        arrow->setText(Icons::kChevronRight);
+        styleText(arrow, theme.bodySmall);
+        arrow->setFont(Icons::font(16));
+        layout->addWidget(nameLabel, 1);
+        layout->addWidget(amountLabel);
+        layout->addWidget(arrow);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()) && onTap_)
+            onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+} // namespace
+
+MemberPieChartWrapper::MemberPieChartWrapper(TapAction onTap, QWidget *parent)
+    : QWidget(parent)
+    , onTap_(std::move(onTap))
+    , pie_(new StatPieChart(this))
+    , switch_(new SwitchButton({ S::current().spend(), S::current().income() }, 0,
+          [this](int index) { setKind(index); }, this))
+    , rows_(new QVBoxLayout)
+{
+    auto *title = new QLabel(S::current().title_member_stat(), this);
+    TextStyle style = AppTheme::current().titleMedium;
+    style.weight = QFont::Bold;
+    styleText(title, style);
+    title->setAlignment(Qt::AlignCenter);
+    pie_->setHoleSize(0.45);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 12, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(title);
+    layout->addWidget(pie_);
+    layout->addWidget(switch_, 0, Qt::AlignHCenter);
+    layout->addLayout(rows_);
+}
+
+void MemberPieChartWrapper::setResult(const TimeRangeStatistics &result, const QString &currencySign)
+{
+    result_ = result;
+    sign_ = currencySign;
+    rebuild();
+}
+
+void MemberPieChartWrapper::setKind(int kind)
+{
+    kind_ = kind == 1 ? 1 : 0;
+    switch_->setSelectedIndex(kind_);
+    rebuild();
+}
+
+int MemberPieChartWrapper::rowCount() const
+{
+    return rows_->count();
+}
+
+void MemberPieChartWrapper::rebuild()
+{
+    pie_->setSlices(stat_display::memberSlices(result_, kind_));
+    while (QLayoutItem *item = rows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!result_.memberStats)
+        return;
+    for (const MemberStat &member : *result_.memberStats) {
+        const double value = stat_display::memberValue(member, kind_);
+        rows_->addWidget(new MemberRow(member.userName, formatMoney(value, -1, sign_),
+            [this, member] {
+                if (onTap_)
+                    onTap_(member, kind_);
+            }));
+    }
+}
+
+void MemberPieChartWrapper::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    buildCardBg().paint(&painter, rect());
+}

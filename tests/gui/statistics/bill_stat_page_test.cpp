@@ -1,0 +1,102 @@
+#include "base/statistics/stat_filter_holders.h"
+#include "base/statistics/stat_presenter_impl.h"
+#include "gui/statistics/bill_stat_filter_list.h"
+#include "gui/statistics/category_pie_chart_wrapper.h"
+#include "gui/statistics/category_stat_widget.h"
+#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/statistics/member_pie_chart_wrapper.h"
+#include "gui/statistics/stat_detail_table.h"
+#include "gui/statistics/stat_pie_chart.h"
+
+#include "stat_gui_fixture.h"
+
+#include <QLabel>
+#include <QPieSeries>
+#include <QPushButton>
+
+namespace {
+
+using BillStatPageTest = StatWindowTest;
+
+TEST_F(BillStatPageTest, ShowsTheMonthWithPiesRowsAndTable)
+{
+    someBills();
+    BillStatPage *page = open();
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 973.8);
+    EXPECT_EQ(page->kind(), 0);
+    const QList<CategoryStatWidget *> rows = page->categoryRows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_TRUE(rows.first()->titleText().contains(QStringLiteral("Food")));
+    EXPECT_EQ(rows.first()->color(), stat_display::paletteColor(0, 0));
+    EXPECT_TRUE(page->categoryCard()->switchShown()); // both kinds have categories
+    EXPECT_EQ(page->categoryCard()->pie()->series()->count(), 5);
+    ASSERT_TRUE(page->memberCard()->isVisibleTo(page)); // two members
+    EXPECT_EQ(page->memberCard()->rowCount(), 2);
+    ASSERT_EQ(page->table()->rowCount(), 9); // eight days with bills and the average
+    EXPECT_EQ(page->table()->rowTexts(8).first(), QStringLiteral("Average"));
+    EXPECT_EQ(page->table()->rowTexts(0), (QStringList { QStringLiteral("5/23"),
+        QStringLiteral("0.00"), QStringLiteral("12.00"), QStringLiteral("-12.00") }));
+    EXPECT_FALSE(page->naturalMonthNote()->isVisibleTo(page));
+    EXPECT_TRUE(page->periodBar()->arrowsShown());
+
+    page->setKind(1);
+    ASSERT_EQ(page->categoryRows().size(), 2);
+    EXPECT_EQ(page->categoryRows().first()->color(), stat_display::paletteColor(1, 0));
+}
+
+TEST_F(BillStatPageTest, AMonthOfIncomesOnlyOpensOnIncomes)
+{
+    add(1, Bill::kTypeIncome, 100, localSeconds(2024, 5, 3), 21);
+    BillStatPage *page = open();
+    EXPECT_EQ(page->kind(), 1);
+    ASSERT_EQ(page->categoryRows().size(), 1);
+    EXPECT_FALSE(page->categoryCard()->switchShown());
+    EXPECT_FALSE(page->memberCard()->isVisibleTo(page));
+}
+
+TEST_F(BillStatPageTest, ANewPeriodClearsTheCurrencyAndReloads)
+{
+    someBills();
+    BillStatPage *page = open();
+    StatFilterHolders &holders = page->holders();
+    holders.chooseCurrency(QStringLiteral("USD"));
+    spinUntil([page] { return page->presenter().runs() >= 2; });
+    spinFor(20);
+    EXPECT_EQ(page->statistics().getTotalSpend(), 0); // no bill in dollars
+
+    page->periodBar()->onAdd(true); // April
+    spinUntil([page] { return page->presenter().runs() >= 3; });
+    spinFor(20);
+    EXPECT_FALSE(holders.currency.get());
+    EXPECT_EQ(holders.date.get().month(), 4);
+
+    holders.chooseCurrency(QStringLiteral("USD"));
+    BookFilter two;
+    two.addBook(book(7, "Family"));
+    two.addBook(book(8, "Trip"));
+    holders.applyFilters(std::nullopt, &two, nullptr); // books keep the currency
+    EXPECT_TRUE(holders.currency.get());
+    spinFor(20);
+    EXPECT_TRUE(page->naturalMonthNote()->isVisibleTo(page));
+}
+
+TEST_F(BillStatPageTest, TheColumnShowsOnWideWindowsOnly)
+{
+    someBills();
+    BillStatPage *page = open();
+    EXPECT_TRUE(page->filterColumn()->isVisibleTo(page));
+    EXPECT_EQ(page->filterColumn()->itemCount(), 4);
+    nav->resize(420, 800);
+    spinFor(20);
+    EXPECT_FALSE(page->filterColumn()->isVisibleTo(page));
+}
+
+TEST_F(BillStatPageTest, OpensWithoutAPeriodOnTheCurrentMonth)
+{
+    add(1, Bill::kTypeSpend, 10, localSeconds(2024, 6, 3), 1);
+    BillStatPage *page = open(std::nullopt);
+    EXPECT_TRUE(page->holders().date.get().isThisMonth());
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 10);
+}
+
+} // namespace
