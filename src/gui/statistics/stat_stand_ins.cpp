@@ -184,6 +184,12 @@ void StatSeriesChartStandIn::setSeries(const QList<std::shared_ptr<TimeGroupStat
     x->append(labels);
     x->setLabelsColor(theme.textCaption);
     x->setGridLineVisible(false);
+    // Many columns on a narrow card: a smaller font keeps short labels whole.
+    if (labels.size() * 56 > width()) {
+        QFont small = x->labelsFont();
+        small.setPixelSize(9);
+        x->setLabelsFont(small);
+    }
     auto *y = new QValueAxis;
     y->setRange(0, top > 0 ? top : 100);
     y->setLabelsColor(theme.textCaption);
