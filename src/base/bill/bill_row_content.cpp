@@ -1,0 +1,90 @@
+#include "base/bill/bill_row_content.h"
+
+#include "base/bill/bill_data_helper.h"
+#include "base/intl/s.h"
+#include "base/texts/record_texts.h"
+#include "base/utils/date_utils.h"
+
+bool BillRowContent::hasIconsLine() const
+{
+    return (!flagLabel.isEmpty() && !flagOnTagLine) || !dateText.isEmpty() || !imageKey.isEmpty()
+        || otherMember || !remark.isEmpty();
+}
+
+bool BillRowContent::hasTagLine() const
+{
+    return !bookName.isEmpty() || !tags.isEmpty();
+}
+
+BillRowArrangement BillRowContent::arrangement() const
+{
+    const bool icons = hasIconsLine();
+    const bool info = !infoText.isEmpty();
+    if (icons && info)
+        return BillRowArrangement::IconsAndInfo;
+    if (icons)
+        return BillRowArrangement::IconsOnly;
+    return info ? BillRowArrangement::InfoOnly : BillRowArrangement::Plain;
+}
+
+bool BillRowContent::infoTakesRest() const
+{
+    return remark.isEmpty() || infoText.size() > 10;
+}
+
+QString billInfoText(const Bill &bill, const BillMoneyItems &items)
+{
+    QString text = items.subItems.join(QStringLiteral(", "));
+    if (!text.isEmpty())
+        text = QLatin1Char('(') + text + QLatin1Char(')');
+    return bill.descinfo + text;
+}
+
+QString billFlagShortLabel(const Bill &bill)
+{
+    const S &s = S::current();
+    const bool notCount = bill.isNotCount();
+    const bool notBudget = bill.isNotBudget();
+    if (notCount && notBudget)
+        return s.bill_flag_both_short();
+    if (notCount)
+        return s.bill_flag_not_count_short();
+    if (notBudget)
+        return s.bill_flag_not_budget_short();
+    return {};
+}
+
+BillRowContent buildBillRowContent(const Bill &source, const BillRowOptions &options)
+{
+    BillRowContent row;
+    const bool packOfOne = source.type == Bill::kTypeBaoxiaoPack && source.packBills
+        && source.packBills->size() == 1;
+    row.bill = packOfOne ? source.packBills->first() : source;
+    const Bill &bill = row.bill;
+
+    row.title = RecordTexts::billTitle(bill);
+    row.struckThrough = bill.hasBaoxiaoedCompat();
+    row.notSynced = bill.status == Bill::kStatusChanged && !options.peakPeriod;
+    row.dotType = bill.type;
+    const BillMoneyItems money = BillDataHelper::getDisplayMoney(bill);
+    row.moneyText = money.moneyStr;
+    row.displayType = money.displayType;
+    row.infoText = billInfoText(bill, money);
+
+    const bool hasTags = bill.tagList && !bill.tagList->isEmpty();
+    row.flagLabel = billFlagShortLabel(bill);
+    row.flagOnTagLine = hasTags;
+    if (options.showDate) {
+        row.dateText = (options.fullDate ? time2Date(bill.time) : time2ShortDate(bill.time))
+            + QLatin1Char(' ');
+    }
+    if (bill.hasImages())
+        row.imageKey = bill.images->first();
+    row.otherMember = bill.userid != options.signedInUserId;
+    row.remark = bill.remark;
+    if (options.showBookName)
+        row.bookName = bill.bookName;
+    if (hasTags)
+        row.tags = *bill.tagList;
+    return row;
+}

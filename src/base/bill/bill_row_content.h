@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/records/bill.h"
+
+#include <QList>
+#include <QString>
+
+// How a bill row places its parts, by which of them exist: the icons line (flag label without
+// tags, date, thumbnail, members icon, remark) and the information run (account text and the
+// explanations of the amount).
+enum class BillRowArrangement : quint8 {
+    // Title and amount on the first line; icons line, then the information run, on the second;
+    // the tag line third.
+    IconsAndInfo,
+    // Title, icons line and tag line stacked at the left; the amount centred at the right.
+    IconsOnly,
+    // Title and tag line at the left; amount over the information run at the right.
+    InfoOnly,
+    // Title and tag line at the left; the amount at the right.
+    Plain,
+};
+
+// What the row of a list shows besides its own flags.
+struct BillRowOptions
+{
+    // The date on the icons line: the long form ("2024-05-01") with `fullDate`, else "05-01".
+    bool showDate = false;
+    bool fullDate = false;
+    // Rows of an account's list show the book name chip.
+    bool showBookName = false;
+    // The signed-in user's id; empty while nobody is signed in (then every bill with a user id
+    // shows the members icon).
+    QString signedInUserId;
+    // "[Not Synchronized]" is left out during a network peak period.
+    bool peakPeriod = false;
+};
+
+// The content of one bill row, worked out once when the list's rows are built and kept with
+// them: a list paints from this without looking at the bill's extra data again.
+struct BillRowContent
+{
+    // The bill the row stands for: a pack of one record is shown (and opened) as that record.
+    Bill bill;
+    QString title;
+    bool struckThrough = false; // reimbursed
+    bool notSynced = false; // "[Not Synchronized]" after the title
+    int dotType = Bill::kTypeSpend; // the bill's own type: colour of the prefix dot
+    // The amount run and the type whose colour it takes.
+    QString moneyText;
+    int displayType = Bill::kTypeSpend;
+    // The information run: the account text directly followed by "(" + explanations + ")";
+    // empty for none.
+    QString infoText;
+    // Flag label ("Exclude", "Exclude from I&E", "Exclude from Budget"); empty without flags.
+    // It stands on the icons line when the bill has no tags, else first on the tag line.
+    QString flagLabel;
+    bool flagOnTagLine = false;
+    QString dateText; // empty unless asked for
+    QString imageKey; // the first image's name, empty without images
+    bool otherMember = false; // the members icon
+    QString remark;
+    QString bookName; // the book chip, empty for none
+    QList<Tag> tags;
+
+    bool hasIconsLine() const;
+    bool hasTagLine() const;
+    BillRowArrangement arrangement() const;
+    // In the first arrangement: the information run takes the remaining width of the second
+    // line (no remark, or a text of more than 10 UTF-16 units) instead of following the remark.
+    bool infoTakesRest() const;
+};
+
+// The row of `bill` (pure: the bill, `options`, the money switches and the display language).
+BillRowContent buildBillRowContent(const Bill &bill, const BillRowOptions &options = {});
+
+// The information run alone: the account text followed by the explanations in parentheses.
+QString billInfoText(const Bill &bill, const BillMoneyItems &items);
+
+// The short flag label of a bill: both flags "Exclude", one of them its own text; empty for
+// none.
+QString billFlagShortLabel(const Bill &bill);
