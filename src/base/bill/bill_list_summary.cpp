@@ -1,0 +1,55 @@
+#include "base/bill/bill_list_summary.h"
+
+#include "base/intl/s.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/utils/money/money_text.h"
+
+#include <QHash>
+
+QList<BillSummaryFigure> billListSummaryFigures(const AbsRangeBillList *list, bool showCounts)
+{
+    if (!list || list->bills().isEmpty())
+        return {};
+    QHash<int, int> counts;
+    for (const Bill &bill : list->bills())
+        ++counts[bill.type];
+    const auto title = [&](const QString &text, int count) {
+        return showCounts && count >= 1
+            ? text + QLatin1Char('(') + QString::number(count) + QLatin1Char(')')
+            : text;
+    };
+    const S &s = S::current();
+    const StatSet &t = list->totalStat();
+    QList<BillSummaryFigure> figures {
+        { title(s.spend(), counts.value(Bill::kTypeSpend)), formatMoney(t.totalSpend()) },
+        { title(s.income(), counts.value(Bill::kTypeIncome)), formatMoney(t.totalIncome()) },
+        { s.balance(), formatMoney(t.jieYu()) },
+    };
+    const auto add = [&figures](double value, const QString &text) {
+        if (value > 0)
+            figures.append({ text, formatMoney(value) });
+    };
+    add(t.transfer + t.creditHuanKuan,
+        title(s.tranfser_or_credit_huankuan(),
+            counts.value(Bill::kTypeTransfer) + counts.value(Bill::kTypeCreditRepay)));
+    add(t.totalBaoXiao, title(s.baoxiao(), counts.value(Bill::kTypeBaoxiao)));
+    add(t.baoxiaoIncome, s.baoxiao_income());
+    add(t.baoxiaoSpend, s.baoxiao_spend());
+    add(t.refund, title(s.refund(), counts.value(Bill::kTypeRefund)));
+    add(t.refundIncome, s.refund_income_title());
+    add(t.refundSpend, s.refund_spend_title());
+    add(t.transferFee, s.fee());
+    add(t.coupon, s.coupon());
+    add(t.totalFlagCount(), s.bill_flag_not_count_short());
+    add(t.totalFlagBudget(), s.bill_flag_not_budget_short());
+    if (t.imageCount > 0)
+        figures.append({ s.image(), QString::number(t.imageCount) + s.bill_image_count_suffix() });
+    return figures;
+}
+
+QString billListCountText(const AbsRangeBillList &list)
+{
+    const S &s = S::current();
+    return s.common_gong2() + QString::number(list.bills().size()) + s.common_bi()
+        + QLatin1Char(' ');
+}
