@@ -66,6 +66,9 @@ GUI_ORDER = [
     # category views, picker and sort page; currency pages; image panel, preview, upload log,
     # crop page
     ("category", "currency", "image"),
+    # bill rows, group headers, the summary card, the detail sheet and the bill actions (over
+    # the category icons and the image preview)
+    "bill",
     # the accounts tab, account rows, grace periods and the account pickers; the tag management
     # pages, selector and sort pages (on the category sort page's list); the statistics page,
     # its pies, rows, period bar and filter column

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QStyledItemDelegate>
+
+class BillListModel;
+struct BillListRowData;
+
+// Paints the rows of a `BillListModel`: bill rows in their four arrangements and group headers,
+// each group reading as one card (headers rounded at the top, the last row of a group at the
+// bottom). Sizes are cached per kind of row (header with or without hint; bill row by
+// arrangement and tag line), so a long list never measures a row twice.
+//
+// Bill row, from the left: the prefix (type dot, category icon box, or a blank), the title
+// (struck through when reimbursed, "[Not Synchronized]" after it), the amount at the right in the
+// colour of its display type; under them the icons line (flag label, date, thumbnail, members
+// icon, remark) and the information run; the tag line (book chip, flag label, tags) last.
+class BillItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    // Sizes of a bill row.
+    static constexpr int kPaddingH = 16;
+    static constexpr int kPaddingV = 12;
+    static constexpr int kTitleLine = 22;
+    static constexpr int kSecondLine = 18;
+    static constexpr int kTagLine = 18; // 2 of margin and the chips
+    static constexpr int kLineGap = 4;
+    static constexpr int kHeaderTopMargin = 12;
+    static constexpr int kThumbnailSize = 12;
+
+    explicit BillItemDelegate(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The height of a row (cached per kind).
+    int rowHeight(const BillListRowData &row) const;
+    // How many times a row height was computed rather than read from the cache (tests).
+    int measuredKinds() const { return int(heights_.size()); }
+
+    // Paints one row into `rect` (also used by views that are not lists: the screenshots).
+    void paintRow(QPainter *painter, const QRect &rect, const BillListRowData &row, int iconStyle,
+        bool withDivider, bool withPrefixDot, bool hovered) const;
+
+private:
+    void paintHeader(QPainter *painter, const QRect &rect, const BillListRowData &row,
+        bool hovered) const;
+    void paintBill(QPainter *painter, const QRect &rect, const BillListRowData &row, int iconStyle,
+        bool withDivider, bool withPrefixDot, bool hovered) const;
+    static int kindKey(const BillListRowData &row);
+
+    mutable QHash<int, int> heights_;
+};

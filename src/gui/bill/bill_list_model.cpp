@@ -1,0 +1,135 @@
+#include "gui/bill/bill_list_model.h"
+
+#include "base/account/account_manager.h"
+#include "base/bill/bill_image_address.h"
+#include "base/config/local_configs.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/records/bill_list/bill_group_debt.h"
+#include "base/utils/device_utils.h"
+
+#include <QHash>
+
+BillListModel::BillListModel(BillListViewOptions options, QObject *parent)
+    : QAbstractListModel(parent)
+    , options_(std::move(options))
+{
+    fillApplicationFacts();
+}
+
+void BillListModel::fillApplicationFacts()
+{
+    if (options_.iconStyle < 0)
+        options_.iconStyle = LocalConfigs::getBillCategoryIconStyle();
+    if (options_.row.signedInUserId.isNull())
+        options_.row.signedInUserId = AccountManager::accountManager().signedInUserId();
+    options_.row.peakPeriod = options_.row.peakPeriod || isNetworkPeakPeriod();
+}
+
+void BillListModel::setOptions(const BillListViewOptions &options)
+{
+    options_ = options;
+    fillApplicationFacts();
+}
+
+BillListRowData BillListModel::commonGroup(
+    const QString &title, const QString &rightText, const QString &hint)
+{
+    BillListRowData row;
+    row.kind = BillListRowData::Kind::Group;
+    row.title = title;
+    row.rightText = rightText;
+    row.hint = hint;
+    return row;
+}
+
+BillListRowData BillListModel::billRow(const Bill &bill) const
+{
+    BillListRowData row;
+    row.kind = BillListRowData::Kind::Bill;
+    row.content = buildBillRowContent(bill, options_.row);
+    if (!row.content.imageKey.isEmpty())
+        row.thumbnailUrl = BillImageAddress::imageUrl(row.content.imageKey, true);
+    return row;
+}
+
+void BillListModel::setList(const AbsRangeBillList &list)
+{
+    beginResetModel();
+    rows_.clear();
+    rows_.reserve(size_t(list.rowCount()));
+    QHash<const AbsBillGroup *, qsizetype> groupIndex;
+    for (size_t g = 0; g < list.groups().size(); ++g)
+        groupIndex.insert(list.groups()[g].get(), qsizetype(g));
+    for (qsizetype i = 0; i < list.rowCount(); ++i) {
+        if (const AbsBillGroup *group = list.groupAt(i)) {
+            const bool debt = dynamic_cast<const BillGroupDebt *>(group) != nullptr;
+            BillListRowData row = commonGroup(group->getTitle(), debt ? QString() : group->getTotal());
+            row.groupIndex = groupIndex.value(group, -1);
+            rows_.push_back(std::move(row));
+        } else if (const Bill *bill = list.billAt(i)) {
+            BillListRowData row = billRow(*bill);
+            row.roundBottom = bill->isLastInGroup;
+            rows_.push_back(std::move(row));
+        }
+    }
+    endResetModel();
+}
+
+void BillListModel::setBills(const QList<Bill> &bills)
+{
+    beginResetModel();
+    rows_.clear();
+    for (const Bill &bill : bills)
+        rows_.push_back(billRow(bill));
+    if (!rows_.empty()) {
+        rows_.front().roundTop = true;
+        rows_.back().roundBottom = true;
+    }
+    endResetModel();
+}
+
+void BillListModel::clear()
+{
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+const BillListRowData *BillListModel::rowAt(int row) const
+{
+    return row >= 0 && size_t(row) < rows_.size() ? &rows_[size_t(row)] : nullptr;
+}
+
+int BillListModel::rowOfBill(qint64 billId) const
+{
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].kind == BillListRowData::Kind::Bill && rows_[i].content.bill.id == billId)
+            return int(i);
+    }
+    return -1;
+}
+
+int BillListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant BillListModel::data(const QModelIndex &index, int role) const
+{
+    const BillListRowData *row = rowAt(index.row());
+    if (!row)
+        return {};
+    switch (role) {
+    case KindRole:
+        return int(row->kind);
+    case BillIdRole:
+        return row->kind == BillListRowData::Kind::Bill ? QVariant(row->content.bill.id) : QVariant();
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return row->kind == BillListRowData::Kind::Group
+            ? row->title + QLatin1Char(' ') + row->rightText
+            : row->content.title + QLatin1Char(' ') + row->content.moneyText;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "base/bill/bill_row_content.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+#include <vector>
+
+class AbsRangeBillList;
+
+// How the rows of one list look and act (the named arguments of a bill row). Fields in
+// alphabetical order.
+struct BillListViewOptions
+{
+    // A tap on a bill row opens its detail sheet (or a pack's page).
+    bool canClick = true;
+    // The detail sheet opened from a row shows its action buttons.
+    bool editable = true;
+    // The prefix at the left: 0 the type dot, 1 a round and 2 a rounded-square box holding the
+    // category's icon, any other value nothing. The default is the user's setting
+    // "BillCategoryIconStyle".
+    int iconStyle = -1;
+    // Date, book chip and the signed-in user; `signedInUserId` and `peakPeriod` are filled from
+    // the application when the model is made.
+    BillRowOptions row {};
+    // A divider along the top edge of each bill row.
+    bool withDivider = true;
+    // The prefix (dot or icon); without it a blank of 16.
+    bool withPrefixDot = true;
+};
+
+// One display row: a group header or a bill, with everything it paints worked out once when the
+// rows are set (never per paint).
+struct BillListRowData
+{
+    enum class Kind : quint8 { Group, Bill };
+    Kind kind = Kind::Bill;
+    // Group headers: the title, the right-hand text and an optional hint under the title (a
+    // header with a hint shows no right-hand text).
+    QString title;
+    QString rightText;
+    QString hint;
+    qsizetype groupIndex = -1; // the header's group in the list, -1 for a free header
+    // Bills.
+    BillRowContent content;
+    QString thumbnailUrl; // the first image's small address when it may be fetched, else null
+    bool roundTop = false;
+    bool roundBottom = false; // the last row of its group or list
+};
+
+// The one model of every list of bills: the display rows of a grouped bill list (headers and
+// bills interleaved, in display order) or a plain run of bills, painted by `BillItemDelegate`.
+// A row's content is computed when the rows are set, so scrolling and repainting never look at
+// a bill's extra data again.
+class BillListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // int: BillListRowData::Kind
+        BillIdRole, // qint64: the shown bill's id; none on headers
+    };
+
+    explicit BillListModel(BillListViewOptions options = {}, QObject *parent = nullptr);
+
+    const BillListViewOptions &options() const { return options_; }
+    void setOptions(const BillListViewOptions &options);
+
+    // The rows of `list` (copied: the list may change or go afterwards). Headers of debt groups
+    // have no right-hand text.
+    void setList(const AbsRangeBillList &list);
+    // `bills` as one run without headers, the first row rounded at the top and the last at the
+    // bottom (the short lists of a detail sheet).
+    void setBills(const QList<Bill> &bills);
+    void clear();
+
+    const BillListRowData *rowAt(int row) const;
+    // The row of the bill with `billId`, -1 for none.
+    int rowOfBill(qint64 billId) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // A header row of its own (the free headers of `buildCommonGroup`).
+    static BillListRowData commonGroup(
+        const QString &title, const QString &rightText, const QString &hint = QString());
+
+private:
+    BillListRowData billRow(const Bill &bill) const;
+    void fillApplicationFacts();
+
+    BillListViewOptions options_;
+    std::vector<BillListRowData> rows_;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class AbsRangeBillList;
+class QGridLayout;
+class QLabel;
+
+// One cell of an overview card: its label in the small body colour over its value in the bold
+// money style, each on one line and centred. With a tap action it is drawn on the card colour
+// with the rounded option shape and reacts to taps.
+class StatTopItemsCellWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    StatTopItemsCellWidget(const QString &title, const QString &value,
+        std::function<void()> onTap = {}, QWidget *parent = nullptr);
+
+    QLabel *titleLabel() const { return title_; }
+    QLabel *valueLabel() const { return value_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QLabel *title_;
+    QLabel *value_;
+    std::function<void()> onTap_;
+};
+
+// The card above a grouped bill list that sums it up: the title, the bill count ("12 txns"), the
+// time-order icon (calls `onSortTap`), a divider and a grid of figures (billListSummaryFigures,
+// base/bill) with the columns of the window's layout. Nothing (no size) for no list or a list
+// without bills. `refresh` takes the list again after it changed.
+class BillListStatSummaryWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    BillListStatSummaryWidget(QString title, bool showCounts, std::function<void()> onSortTap,
+        QString sortIcon, QWidget *parent = nullptr);
+
+    // Shows the figures of `list` (none: the card goes).
+    void refresh(const AbsRangeBillList *list);
+
+    QLabel *countLabel() const { return count_; }
+    QWidget *sortButton() const { return sort_; }
+    // The figure cells, in order.
+    QList<StatTopItemsCellWidget *> cells() const;
+    // The grid's number of columns.
+    int columnCount() const { return columns_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutCells();
+
+    QString title_;
+    bool showCounts_;
+    QLabel *titleLabel_;
+    QLabel *count_;
+    QWidget *sort_;
+    QWidget *body_;
+    QGridLayout *grid_;
+    int columns_ = 2;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/records/bill.h"
+#include "gui/navigation/base_page.h"
+
+#include <QList>
+
+class BillListView;
+class Database;
+class QLabel;
+class QVBoxLayout;
+
+// The detail sheet of one bill: the title row with the Copy, Refund, Edit and Delete buttons
+// (BillActionHandler), a card of labelled rows (amount with its explanations, kind or category,
+// owner, source, account, time, tags, images, remark), then the bills linked to it: the source
+// of a refund or reimbursement record, or the reimbursement records and refunds of an expense,
+// drawn by the bill list's model and delegate. A sheet on narrow windows, a dialog on the
+// desktop layout. It closes itself when its source bill or one of its linked bills is deleted.
+class BillPreviewSheet : public BasePage
+{
+    Q_OBJECT
+public:
+    // `db` null: the application's database.
+    BillPreviewSheet(Bill bill, bool showLinkedBills, bool editable, Database *db = nullptr,
+        QWidget *parent = nullptr);
+
+    // Opens the sheet over `context`.
+    static void open(QWidget *context, const Bill &bill, bool showLinkedBills, bool editable);
+
+    const Bill &bill() const { return bill_; }
+    // The title row's action buttons, in order (tests).
+    const QList<QWidget *> &actionViews() const { return actionViews_; }
+    // The list of linked bills (null when the sheet has no such section).
+    BillListView *linkedList() const { return linked_; }
+    // The text of the source section ("Original bill not found") or of a failed linked load.
+    QLabel *linkedMessage() const { return linkedMessage_; }
+    // Opens the bill's account (one), the choice of its accounts (several) or nothing.
+    void openAccounts();
+
+protected:
+    EventMap initEventBus() override;
+    void onStart() override;
+
+private:
+    QWidget *buildCard();
+    void buildLinkedSections(QVBoxLayout *column);
+    void onCopy();
+    void onRefund();
+    void onEdit();
+    void onDelete();
+
+    Bill bill_;
+    Database *db_;
+    bool showLinkedBills_;
+    bool editable_;
+    QList<QWidget *> actionViews_;
+    BillListView *linked_ = nullptr;
+    QLabel *linkedMessage_ = nullptr;
+    QVBoxLayout *column_ = nullptr;
+    bool built_ = false;
+};

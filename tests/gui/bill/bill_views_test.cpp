@@ -1,0 +1,285 @@
+// The bill list's model and delegate, the summary card and the detail sheet, with screenshots
+// of a list in the four row arrangements under group headers and of the detail sheet of an
+// expense with refunds, in both themes and both languages. Run with
+// NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
+
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
+#include "base/records/bill_list/range_bill_list_day.h"
+#include "base/utils/money/currency_signs.h"
+#include "gui/bill/bill_item_delegate.h"
+#include "gui/bill/bill_list_stat_summary_widget.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/bill/bill_preview_sheet.h"
+#include "gui/theme/app_theme.h"
+
+#include "support/balance_fixture.h"
+#include "support/temp_settings.h"
+#include "support/widget_screenshot.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace balance;
+
+namespace {
+
+// Rows as user "u1" sees them (a bill of "u2" shows the members icon).
+BillListViewOptions asFirstUser()
+{
+    BillListViewOptions options;
+    options.row.signedInUserId = kUser;
+    return options;
+}
+
+// The mean lightness of an image, 0 to 255.
+int billShotLightness(const QImage &image)
+{
+    qint64 sum = 0;
+    qint64 n = 0;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            sum += QColor(image.pixel(x, y)).lightness();
+            ++n;
+        }
+    }
+    return n ? int(sum / n) : 0;
+}
+
+// Two days of bills covering the four row arrangements: plain, information only (account and
+// fee), icons only (remark, flag, another member), icons and information, with tags.
+QList<Bill> arrangementBills()
+{
+    const qint64 day1 = 1714554000; // 2024-05-01 17:00 in Shanghai
+    const qint64 day2 = day1 - 86400;
+    Bill plain = bill(1, 0, 25);
+    plain.time = day1;
+    Category food(QStringLiteral("Food"), 0);
+    food.id = 7;
+    plain.category = food;
+
+    Bill info = transfer(2, 98, 10, 11, 2);
+    info.time = day1 - 600;
+    info.descinfo = QStringLiteral("Cash->Card");
+
+    Bill icons = bill(3, 1, 3200);
+    icons.time = day1 - 1200;
+    icons.remark = QStringLiteral("May salary");
+    icons.userid = QStringLiteral("u2");
+    extraOf(icons).extra->flag = 1;
+
+    Bill both = bill(4, 0, 100);
+    both.time = day2;
+    both.category = food;
+    both.remark = QStringLiteral("Dinner with friends");
+    both.descinfo = QStringLiteral("Card");
+    both.status = Bill::kStatusChanged;
+    extraOf(both).extra->rfds = BillAmountList { { 41, 30 } };
+    Tag trip;
+    trip.id = QStringLiteral("t1");
+    trip.name = QStringLiteral("Trip");
+    trip.color = QStringLiteral("3792FA");
+    both.tagList = QList<Tag> { trip };
+
+    Bill reimbursed = bill(5, 5, 60);
+    reimbursed.time = day2 - 600;
+    extraOf(reimbursed).extra->bxs = BillAmountList { { 51, 60 } };
+    return { plain, info, icons, both, reimbursed };
+}
+
+// Themes and languages put back after a test.
+class BillViewsTest : public BalanceTest
+{
+protected:
+    void SetUp() override
+    {
+        BalanceTest::SetUp();
+        CurrencySigns::resetBaseCurrency();
+        savedLocale_ = languageProvider().get();
+        savedDark_ = AppTheme::current().isDark();
+    }
+    void TearDown() override
+    {
+        languageProvider().set(savedLocale_);
+        AppTheme::instance().apply(AppTheme::build(savedDark_));
+        BalanceTest::TearDown();
+    }
+    void english() { languageProvider().set(QLocale(QLocale::English)); }
+    // An expense of 128 with two refunds, stored with its accounts; the expense as a list gives it.
+    Bill withLinkedRefunds()
+    {
+        Category food(QStringLiteral("Food"), 0);
+        food.id = 7;
+        Bill expense = onAccount(1, 0, 128, 10);
+        expense.time = 1714554000;
+        expense.category = food;
+        expense.descinfo = QStringLiteral("Card");
+        expense.remark = QStringLiteral("Shoes, two pairs");
+        extraOf(expense).extra->rfds = BillAmountList { { 2, 30 }, { 3, 18.5 } };
+        Bill first = subBill(2, 20, 30, 10, 1);
+        first.time = expense.time + 86400;
+        first.descinfo = QStringLiteral("Card");
+        Bill second = subBill(3, 20, 18.5, 10, 1);
+        second.time = expense.time + 2 * 86400;
+        second.descinfo = QStringLiteral("Card");
+        store({ ledgerAccount(10, 500) });
+        store({ expense, first, second });
+        return expense;
+    }
+
+    TempSettings settings;
+
+private:
+    QLocale savedLocale_;
+    bool savedDark_ = false;
+};
+
+} // namespace
+
+// The model interleaves headers and bills in display order, rounds the last row of each group,
+// and the delegate measures each kind of row once.
+TEST_F(BillViewsTest, ListRowsHeadersAndCachedSizes)
+{
+    english();
+    RangeBillListDay list(false);
+    list.refresh(arrangementBills());
+    BillListView view(asFirstUser());
+    view.billModel()->setList(list);
+    BillListModel *model = view.billModel();
+    ASSERT_EQ(model->rowCount(), 7);
+    using K = BillListRowData::Kind;
+    const K kinds[] = { K::Group, K::Bill, K::Bill, K::Bill, K::Group, K::Bill, K::Bill };
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(model->rowAt(i)->kind, kinds[i]) << i;
+    EXPECT_FALSE(model->rowAt(1)->roundBottom);
+    EXPECT_TRUE(model->rowAt(3)->roundBottom);
+    EXPECT_TRUE(model->rowAt(6)->roundBottom);
+    EXPECT_FALSE(model->rowAt(0)->rightText.isEmpty());
+    EXPECT_EQ(model->rowOfBill(4), 5);
+
+    const BillRowArrangement arrangements[] = { BillRowArrangement::Plain,
+        BillRowArrangement::InfoOnly, BillRowArrangement::IconsOnly,
+        BillRowArrangement::IconsAndInfo };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(model->rowAt(i < 3 ? i + 1 : 5)->content.arrangement(), arrangements[i]) << i;
+
+    view.resize(600, 800);
+    view.show();
+    QApplication::processEvents();
+    const int kinds0 = view.billDelegate()->measuredKinds();
+    view.viewport()->repaint();
+    view.billModel()->setList(list);
+    QApplication::processEvents();
+    EXPECT_EQ(view.billDelegate()->measuredKinds(), kinds0);
+    EXPECT_LE(kinds0, 6);
+}
+
+// The summary card shows its figures with counts in titles, and goes for an empty list.
+TEST_F(BillViewsTest, SummaryCardFigures)
+{
+    english();
+    RangeBillListDay list(false);
+    list.refresh(arrangementBills());
+    int sorts = 0;
+    BillListStatSummaryWidget card(QStringLiteral("Summary"), true, [&sorts] { ++sorts; },
+        QStringLiteral("arrow_downward"));
+    card.resize(600, 300);
+    card.refresh(&list);
+    EXPECT_FALSE(card.isHidden());
+    EXPECT_EQ(card.countLabel()->text(), QStringLiteral("5 txns "));
+    ASSERT_GE(card.cells().size(), 3);
+    EXPECT_EQ(card.cells().at(0)->titleLabel()->text(), QStringLiteral("Expense(2)"));
+    static_cast<QAbstractButton *>(card.sortButton())->click();
+    EXPECT_EQ(sorts, 1);
+    list.refresh({});
+    card.refresh(&list);
+    EXPECT_TRUE(card.isHidden());
+    card.refresh(nullptr);
+    EXPECT_TRUE(card.isHidden());
+}
+
+// The detail sheet of an expense with refunds lists them; a refund whose source is missing says
+// so; a deleted refund closes the sheet of its source only through the bus (not tested here: the
+// rule is BillPreview::closesOnDelete).
+TEST_F(BillViewsTest, DetailSheetLinkedBills)
+{
+    english();
+    Bill expense = withLinkedRefunds();
+    BillPreviewSheet sheet(expense, true, true, dbp());
+    sheet.start();
+    ASSERT_NE(sheet.linkedList(), nullptr);
+    EXPECT_EQ(sheet.linkedList()->billModel()->rowCount(), 2);
+    EXPECT_EQ(sheet.actionViews().size(), 4);
+    sheet.dispose();
+
+    BillPreviewSheet orphan(subBill(60, 20, 5, 10, 404), true, false, dbp());
+    orphan.start();
+    EXPECT_TRUE(orphan.actionViews().isEmpty());
+    EXPECT_EQ(orphan.linkedMessage()->text(), S::current().source_bill_not_found());
+    orphan.dispose();
+}
+
+TEST_F(BillViewsTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    const Bill expense = withLinkedRefunds();
+    const struct
+    {
+        bool dark;
+        QLocale locale;
+        const char *suffix;
+    } variants[] = {
+        { false, QLocale(QLocale::English), "light_en" },
+        { false, QLocale(QLocale::Chinese, QLocale::China), "light_zh" },
+        { true, QLocale(QLocale::English), "dark_en" },
+        { true, QLocale(QLocale::Chinese, QLocale::China), "dark_zh" },
+    };
+    for (const auto &v : variants) {
+        SCOPED_TRACE(v.suffix);
+        languageProvider().set(v.locale);
+        AppTheme::instance().apply(AppTheme::build(v.dark));
+
+        RangeBillListDay list(false);
+        list.refresh(arrangementBills());
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, AppTheme::current().canvasColor);
+        page.setPalette(palette);
+        auto *column = new QVBoxLayout(&page);
+        column->setContentsMargins(12, 0, 12, 12);
+        auto *card = new BillListStatSummaryWidget(S::current().common_gong2().isEmpty()
+                ? QStringLiteral("Summary")
+                : QStringLiteral("搜索汇总"),
+            true, [] {}, QStringLiteral("arrow_downward"));
+        column->addWidget(card);
+        auto *view = new BillListView(asFirstUser());
+        view->billModel()->setList(list);
+        column->addWidget(view, 1);
+        page.resize(560, 960);
+        card->refresh(&list);
+        page.show();
+        QApplication::processEvents();
+        const QImage image = renderWidget(&page);
+        EXPECT_EQ(image.size(), QSize(1120, 1920));
+        EXPECT_EQ(billShotLightness(image) < 128, v.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &page, dir + QStringLiteral("/bill_list_%1.png").arg(QLatin1String(v.suffix))));
+
+        BillPreviewSheet sheet(expense, true, true, dbp());
+        sheet.start();
+        sheet.resize(480, 720);
+        sheet.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &sheet, dir + QStringLiteral("/bill_preview_%1.png").arg(QLatin1String(v.suffix))));
+        sheet.dispose();
+    }
+}
