@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -145,9 +146,15 @@ QWidget *BillPreviewSheet::buildCard()
     auto *rows = new QVBoxLayout(card);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    const auto addRow = [rows](LongTrailingArgs args) {
-        args.showDivider = true;
-        rows->addWidget(new ListTileWithLongTrailing(std::move(args)));
+    // Rows are built at the end, when the first and the last are known (their corners follow
+    // the card's). A row without tap shows its value without the arrow.
+    std::vector<LongTrailingArgs> pending;
+    const auto addRow = [&pending, &theme](LongTrailingArgs args) {
+        if (!args.onTap && args.trailingWidgets.isEmpty()) {
+            args.trailingWidgets = { previewLabel(args.trailingText,
+                args.trailingStyle.value_or(theme.bodyMedium)) };
+        }
+        pending.push_back(std::move(args));
     };
 
     // Amount.
@@ -287,6 +294,18 @@ QWidget *BillPreviewSheet::buildCard()
         addRow({ .onTap = [remark] { copyToClipboard(remark, S::current().remark_has_copied()); },
             .title = s.remark(),
             .trailingWidgets = { text } });
+    }
+    for (size_t i = 0; i < pending.size(); ++i) {
+        LongTrailingArgs &args = pending[i];
+        CornerRadii radii;
+        if (i == 0)
+            radii.topLeft = radii.topRight = 12;
+        if (i + 1 == pending.size())
+            radii.bottomLeft = radii.bottomRight = 12;
+        else
+            args.showDivider = true;
+        args.shape = radii;
+        rows->addWidget(new ListTileWithLongTrailing(std::move(args)));
     }
     return card;
 }

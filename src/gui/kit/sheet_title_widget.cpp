@@ -46,6 +46,8 @@ QColor ListSheetActionButton::color() const
 {
     const ThemeData &theme = AppTheme::current();
     QColor c = item_.highlight ? theme.colorScheme.secondary : theme.bodyMedium.color;
+    if (item_.textStyle && item_.icon.isEmpty() && item_.textStyle->color.isValid())
+        c = item_.textStyle->color;
     return isEnabled() ? c : withOpacity(c, 0.38);
 }
 

@@ -29,7 +29,8 @@ struct ActionItem
     // Read by accessibility tools for a text-only or icon-only button.
     QString semanticLabel {};
     QString text {};
-    // Used only for a text-only button (made bold).
+    // Used only for a text-only button (made bold); its colour, when valid, replaces the
+    // button's text and outline colour.
     std::optional<TextStyle> textStyle {};
 };
 
