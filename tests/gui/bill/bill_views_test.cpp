@@ -283,3 +283,22 @@ TEST_F(BillViewsTest, Screenshots)
         sheet.dispose();
     }
 }
+
+// A row fetches its thumbnail only from the service's image host: a member's bill naming any
+// other address gets the empty thumbnail.
+TEST_F(BillViewsTest, ThumbnailsOnlyFromTheImageHost)
+{
+    Bill own = bill(1, 0, 5);
+    own.images = QStringList { QStringLiteral("u1/a.jpg") };
+    Bill foreign = bill(2, 0, 5);
+    foreign.images = QStringList { QStringLiteral("https://other.example/a.jpg") };
+    Bill plain = bill(3, 0, 5);
+    plain.images = QStringList { QStringLiteral("http://img.nelvox.example/a.jpg") };
+    BillListModel model(asFirstUser());
+    model.setBills({ own, foreign, plain });
+    EXPECT_TRUE(model.rowAt(0)->thumbnailUrl.startsWith(QStringLiteral("https://")))
+        << model.rowAt(0)->thumbnailUrl.toStdString();
+    EXPECT_TRUE(model.rowAt(1)->thumbnailUrl.isNull());
+    EXPECT_TRUE(model.rowAt(2)->thumbnailUrl.isNull());
+    EXPECT_FALSE(model.rowAt(1)->content.imageKey.isEmpty()); // the empty thumbnail is drawn
+}
