@@ -49,8 +49,12 @@ BASE_ORDER = [
         "theme",
         "userlog",
     ),
-    "asset",  # the account list model, picker filter, grace periods, over the currencies
-    "bill",  # bill entry: the editor's balance changes, over the balance rules of asset
+    # the account list model, picker filter, grace periods, over the currencies; the bill mark
+    # dialog's state, which stores the user's switch and tells the server
+    ("asset", "billflag"),
+    # bill entry: the editor's balance changes, over the balance rules of asset; refunds
+    # recorded against expenses, stored with their balance changes
+    ("bill", "refund"),
     "startup",  # the start-up steps, over the features they start
 ]
 
@@ -71,8 +75,10 @@ GUI_ORDER = [
     "bill",
     # the accounts tab, account rows, grace periods and the account pickers; the tag management
     # pages, selector and sort pages (on the category sort page's list); the statistics page,
-    # its pies, rows, period bar and filter column
-    ("asset", "tags", "statistics"),
+    # its pies, rows, period bar and filter column; the bill mark dialog
+    ("asset", "tags", "statistics", "billflag"),
+    # the bill editor (tabs, category grid, transfer tab, chips, keypad); the refund page
+    ("bill", "refund"),
     "shell",  # main window, root view, start-up
 ]
 

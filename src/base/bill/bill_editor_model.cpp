@@ -15,6 +15,7 @@
 #include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
 #include "base/utils/decimal.h"
 #include "base/utils/functions.h"
 #include "base/utils/handled_errors.h"
@@ -653,4 +654,57 @@ void BillEditorModel::onSetCurrency(const CurrencyValues &values)
     keypad_.setInputText(feeCheck.get() ? feeValue.get()
             : couponCheck.get()         ? couponValue.get()
                                         : money.get());
+}
+
+// -- Date and image chips --------------------------------------------------------------------
+
+QString BillEditorModel::printDate(const QDateTime &date, bool billTimeOn, const QDateTime &now)
+{
+    const QDateTime local = date.toLocalTime();
+    const QDate day = local.date();
+    const QDate today = now.toLocalTime().date();
+    const qint64 daysBack = day.daysTo(today);
+    QString text;
+    if (daysBack == 0)
+        text = QStringLiteral("今天");
+    else if (daysBack == 1)
+        text = QStringLiteral("昨天");
+    else if (daysBack == 2)
+        text = QStringLiteral("前天");
+    else if (day.year() == today.year())
+        text = twoDigits(day.month()) + QLatin1Char('-') + twoDigits(day.day());
+    else
+        text = format2Date(local);
+    if (billTimeOn)
+        text += QLatin1Char(' ') + twoDigits(local.time().hour()) + QLatin1Char(':')
+            + twoDigits(local.time().minute());
+    return text;
+}
+
+QString BillEditorModel::dateText() const
+{
+    return printDate(date.value(), env_.billTimeOn, Clock::now());
+}
+
+bool BillEditorModel::switchImage(bool panelPrepared, const std::optional<QStringList> &panelKeys)
+{
+    if (imageCheck.value()) {
+        if (!panelPrepared) {
+            toast(S::current().bill_image_is_uploading());
+            return false;
+        }
+        images.set(panelKeys.value_or(QStringList()));
+    }
+    imageCheck.setValue(!imageCheck.value());
+    if (imageCheck.value())
+        hideTransfeeLayout();
+    return true;
+}
+
+void BillEditorModel::hideTransfeeLayout()
+{
+    if (couponCheck.get() || feeCheck.get())
+        keypad_.setInputText(money.get());
+    couponCheck.set(false);
+    feeCheck.set(false);
 }

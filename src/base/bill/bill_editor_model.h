@@ -137,6 +137,8 @@ public:
     // Accounts are shown: signed in and the account switch on.
     bool showAsset() const { return env_.signedIn && env_.assetOn; }
     bool couponOn() const { return env_.couponOn; }
+    // The account of the bill may change: not for an edited bill that was reimbursed.
+    bool canChangeAsset() const { return !(isEdit() && editBill_->hasBaoxiaoedCompat()); }
     BillEditorDialogs *dialogs() const { return dialogs_; }
 
     // -- Actions -------------------------------------------------------------------------------
@@ -177,6 +179,20 @@ public:
     static QString getFeeOrCouponHint(
         bool isFee, const QString &inputText, int billType, const QString &moneyText);
     QString feeOrCouponHint() const;
+
+    // The date chip's text: "今天", "昨天" or "前天" for a date on today's calendar day or one
+    // or two calendar days before (days, not 24-hour spans, so a day of a daylight-saving change
+    // counts as one); else month and day ("05-01") in the current year, or year, month and day.
+    // With `billTimeOn` a blank and the time ("08:05") follow.
+    static QString printDate(const QDateTime &date, bool billTimeOn, const QDateTime &now);
+    QString dateText() const;
+
+    // The image chip and its check mark. Closing the panel (`panelOpen` true) is refused with
+    // the toast "Image is still uploading" while `panelPrepared` is false; otherwise the bill's
+    // images become `panelKeys`. Opening it closes the fee and coupon inputs. False when refused.
+    bool switchImage(bool panelPrepared, const std::optional<QStringList> &panelKeys);
+    // Closes the fee and coupon inputs (the keypad edits the amount again).
+    void hideTransfeeLayout();
 
     // The currency chip: the symbol it shows, and its tap.
     QString currencySymbol() const;

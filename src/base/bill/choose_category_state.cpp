@@ -202,3 +202,25 @@ CategoryCell ChooseCategoryState::cellOf(const Category &parent) const
     }
     return cell;
 }
+
+GridShape ChooseCategoryState::gridShapeOf(QSizeF window)
+{
+    const bool landscape = Responsive::isLandscape(window);
+    if (Responsive::isSmallPhone(window))
+        return { 5, 0.9 };
+    if (Responsive::isDesktop(window))
+        return { 8, window.height() > 0 && window.width() / window.height() >= 1.3 ? 2.0 : 1.0 };
+    if (Responsive::isTablet(window))
+        return { 6, landscape ? 2.2 : 1.2 };
+    return { 5, landscape ? 2.0 : 1.0 };
+}
+
+QList<QList<Category>> ChooseCategoryState::rowsOf(const QList<Category> &parents, int columns)
+{
+    QList<QList<Category>> rows;
+    if (columns < 1)
+        return rows;
+    for (qsizetype i = 0; i < parents.size(); i += columns)
+        rows << parents.mid(i, columns);
+    return rows;
+}

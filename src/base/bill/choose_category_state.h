@@ -4,6 +4,7 @@
 #include "base/category/manage_presenter.h"
 #include "base/eventbus/event_bus.h"
 #include "base/records/category.h"
+#include "base/utils/responsive.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -78,6 +79,14 @@ public:
     void reloadFromDb();
     // The page closed: later answers of the server change nothing.
     void close() { closed_ = true; }
+
+    // Columns and cell aspect ratio (width to height) of the grid by window class, the first
+    // that holds: small phone 5 at 0.9; desktop 8 at 2.0 when the window is at least 1.3 times
+    // as wide as high, else 1.0; tablet 6 at 2.2 in landscape, else 1.2; else 5 at 2.0 in
+    // landscape, else 1.0.
+    static GridShape gridShapeOf(QSizeF window);
+    // The parents cut into rows of `columns` cells; the last row holds the remainder.
+    static QList<QList<Category>> rowsOf(const QList<Category> &parents, int columns);
 
     int type() const { return type_; }
     qint64 bookId() const { return bookId_; }

@@ -1,6 +1,7 @@
 #include "gui/shell/page_catalog.h"
 
 #include "gui/navigation/navigator.h"
+#include "gui/shell/bill_pages.h"
 #include "gui/shell/currency_pages.h"
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/statistics_pages.h"
@@ -53,4 +54,5 @@ void PageCatalog::registerAll()
     registerPlaceholderPages();
     registerCurrencyPages();
     registerStatisticsPages();
+    registerBillPages();
 }

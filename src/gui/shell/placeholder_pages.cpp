@@ -106,6 +106,8 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , imagesEntry_(NXAppBar::buildSimpleBarAction(
           [this] { gotoPage(this, new ImageAttachmentFormPage); }, { .icon = Icons::kImage }))
     , tagsEntry_(NXAppBar::buildSimpleBarAction([this] { openTagMenu(); }, { .icon = Icons::kTag }))
+    , billEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); }, { .icon = Icons::kAdd }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -115,7 +117,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ billEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -239,6 +241,7 @@ void HomePlaceholderPage::retranslate()
     // The image attachments can be tried from here until the bill editor exists.
     imagesEntry_->setToolTip(S::current().bill_image_title());
     tagsEntry_->setToolTip(S::current().tag());
+    billEntry_->setToolTip(S::current().bill());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

@@ -48,6 +48,8 @@ public:
     QWidget *categoriesAction() const { return categories_; }
     // The app bar's entry to the test form of the image attachments.
     QWidget *imagesEntry() const { return imagesEntry_; }
+    // The app bar's entry to the bill editor (a new expense).
+    QWidget *billEntry() const { return billEntry_; }
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
     QWidget *tagsEntry() const { return tagsEntry_; }
     void openTagMenu();
@@ -70,6 +72,7 @@ private:
     QWidget *accountsEntry_;
     QWidget *imagesEntry_;
     QWidget *tagsEntry_;
+    QWidget *billEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

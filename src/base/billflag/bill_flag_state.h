@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The bill mark dialog without its view: the two marks of a bill as bits of its flag (1: not
+// counted in income and expense totals, 2: not counted in budgets) and the switch of the whole
+// feature. The budget mark is offered for every type but income (1); an income's budget bit
+// passes through unchanged.
+class BillFlagState
+{
+public:
+    static constexpr qint64 kNotCount = 1;
+    static constexpr qint64 kNotBudget = 2;
+    // The path of the help page about bill marks on the documentation host.
+    static constexpr auto kGuidePath = "/ji-zhang-jie-mian/not_include.html";
+
+    BillFlagState(qint64 bits, int billType);
+
+    qint64 bits() const { return bits_; }
+    bool switchOn() const { return switchOn_; }
+    bool showsBudgetBox() const { return billType_ != 1; }
+
+    // Flips one bit; nothing while the switch is off.
+    void toggleFlag(qint64 bit);
+    // The switch's change handler: the switch flips.
+    void setSwitch(bool on) { switchOn_ = on; }
+    // What the dialog reports when it closes: (feature on, the bits, 0 when off).
+    bool resultOn() const { return switchOn_; }
+    qint64 resultBits() const { return switchOn_ ? bits_ : 0; }
+
+    // The confirmed switch-off: the user's switch "billflag" is stored as 0 and the server is
+    // told {"billflag": false} (not awaited; its answer is not checked). `userId` empty: nobody
+    // is signed in, the server is not asked.
+    static void updateApiConfig(const QString &userId);
+    static QString guideUrl();
+
+private:
+    qint64 bits_;
+    int billType_;
+    bool switchOn_ = true;
+};
