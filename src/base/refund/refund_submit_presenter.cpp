@@ -1,0 +1,234 @@
+#include "base/refund/refund_submit_presenter.h"
+
+#include "base/asset/asset_cache.h"
+#include "base/asset/asset_data_helper.h"
+#include "base/database/asset_dao.h"
+#include "base/database/bill_dao.h"
+#include "base/database/transaction.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/network/api/bill_api.h"
+#include "base/utils/clock.h"
+#include "base/utils/decimal.h"
+#include "base/utils/money/money_settings.h"
+#include "base/utils/money/nx_money_formatter.h"
+#include "base/utils/toast.h"
+
+#include <QPointer>
+#include <QVariant>
+
+namespace {
+
+QString refundMoneyText(double value)
+{
+    return NXMoneyFormatter::format(value, false, false, 2);
+}
+
+QCoro::Task<bool> sendRefund(QPointer<RefundSubmitPresenter> self, QCoro::Task<ApiResult<QList<Bill>>> call,
+    std::function<void(const QList<Bill> &)> store)
+{
+    const ApiResult<QList<Bill>> result = co_await std::move(call);
+    if (!self)
+        co_return false;
+    self->busy.set(false);
+    if (!result.isSuccess())
+        co_return false;
+    store(result.data.value_or(QList<Bill>()));
+    co_return true;
+}
+
+} // namespace
+
+RefundSubmitPresenter::RefundSubmitPresenter(std::optional<Bill> source, std::optional<Bill> refund,
+    QString userId, Database *db, QObject *parent)
+    : QObject(parent)
+    , refund_(std::move(refund))
+    , userId_(std::move(userId))
+    , db_(db)
+{
+    sourceBill.set(source);
+    if (refund_) {
+        time.set(QDateTime::fromSecsSinceEpoch(refund_->time));
+    } else {
+        const qint64 now = Clock::nowSeconds();
+        const qint64 at = source && source->time > now ? source->time : now;
+        time.set(QDateTime::fromSecsSinceEpoch(at));
+    }
+    if (source && source->tagList)
+        tags.set(*source->tagList);
+}
+
+QString RefundSubmitPresenter::initialAmountText() const
+{
+    return refund_ ? refundMoneyText(refund_->money) : QString();
+}
+
+QStringList RefundSubmitPresenter::initialImages() const
+{
+    return refund_ && refund_->images ? *refund_->images : QStringList();
+}
+
+void RefundSubmitPresenter::loadDelayed()
+{
+    const qint64 assetId = refund_ ? refund_->assetid : sourceBill.get() ? sourceBill.get()->assetid : -1;
+    if (assetId > 0) {
+        if (std::optional<Asset> found = AssetDao(db_).findById(assetId))
+            asset.set(found);
+    }
+    if (refund_ && !sourceBill.get() && refund_->extra && refund_->extra->refundsid > 0) {
+        if (std::optional<Bill> found = BillDao(db_).findById(refund_->extra->refundsid))
+            sourceBill.set(found);
+    }
+}
+
+double RefundSubmitPresenter::refundableMoney() const
+{
+    const std::optional<Bill> &source = sourceBill.get();
+    if (!source)
+        return 0;
+    const double left = Decimal::sub(source->money, source->getTotalRefundMoney());
+    return left > 0 ? left : 0;
+}
+
+double RefundSubmitPresenter::refundAmount(const QString &amountText) const
+{
+    const QString text = amountText.trimmed();
+    if (text.isEmpty())
+        return refundableMoney();
+    return NXMoneyFormatter::string2Double(text);
+}
+
+void RefundSubmitPresenter::setAsset(const std::optional<Asset> &account)
+{
+    const qint64 oldId = asset.get() ? asset.get()->assetId : -1;
+    const qint64 newId = account ? account->assetId : -1;
+    asset.set(account);
+    // Values converted into the old account's currency do not hold for another account.
+    if (oldId != newId && currency.get())
+        currency.set(std::nullopt);
+}
+
+void RefundSubmitPresenter::onAmountChanged(const QString &amountText)
+{
+    if (!currency.get())
+        return;
+    CurrencyValues values = *currency.get();
+    CurrencyValues::onSrcValueChange(&values, refundAmount(amountText));
+    currency.set(values);
+}
+
+RefundSubmitPresenter::Check RefundSubmitPresenter::check(const QString &amountText) const
+{
+    const std::optional<Bill> &source = sourceBill.get();
+    if (!source) {
+        toast(S::current().refund_source_bill_not_found());
+        return Check::Refused;
+    }
+    if (!(refundAmount(amountText) > 0)) {
+        toast(noAmountText());
+        return Check::Refused;
+    }
+    const bool sourceInBase = !(source->extra && source->extra->curr);
+    const bool accountInBase = !asset.get() || asset.get()->isBaseCurrency();
+    if ((sourceInBase && accountInBase) || currency.get())
+        return Check::Ready;
+    return Check::NeedCurrency;
+}
+
+CurrencyValues RefundSubmitPresenter::currencyDialogValues(const QString &amountText) const
+{
+    if (currency.get())
+        return *currency.get();
+    const QString base = MoneySettings::current().getBaseCurrency();
+    const std::optional<Bill> &source = sourceBill.get();
+    CurrencyValues values;
+    values.srcSymbol = source && source->extra && source->extra->curr
+            && !source->extra->curr->srcSymbol.isEmpty()
+        ? source->extra->curr->srcSymbol
+        : base;
+    values.srcValue = refundAmount(amountText);
+    if (asset.get())
+        values.targetSymbol = asset.get()->currency.isEmpty() ? base : asset.get()->currency;
+    values.baseSymbol = base;
+    return values;
+}
+
+QString RefundSubmitPresenter::onCurrencyConfirmed(const CurrencyValues &values)
+{
+    currency.set(values);
+    return refundMoneyText(values.srcValue);
+}
+
+Json RefundSubmitPresenter::buildRequest(
+    double amount, const QString &remark, const std::optional<QStringList> &imageKeys) const
+{
+    Json request = Json::object();
+    request["money"] = amount;
+    request["time"] = time.get().toSecsSinceEpoch();
+    const QString text = remark.trimmed();
+    if (!text.isEmpty())
+        request["remark"] = text.toStdString();
+    if (refund_)
+        request["billid"] = refund_->id;
+    if (asset.get())
+        request["assetid"] = asset.get()->assetId;
+    if (imageKeys && !imageKeys->isEmpty()) {
+        Json keys = Json::array();
+        for (const QString &key : *imageKeys)
+            keys.push_back(key.toStdString());
+        request["images"] = keys;
+    } else {
+        request["images"] = nullptr;
+    }
+    if (currency.get())
+        request["currency"] = currency.get()->toCurrencyExtra().toJson();
+    if (!tags.get().isEmpty()) {
+        Json ids = Json::array();
+        for (const Tag &tag : tags.get())
+            ids.push_back(tag.id.toStdString());
+        request["tags"] = ids;
+    }
+    return request;
+}
+
+QCoro::Task<bool> RefundSubmitPresenter::save(double amount, Json request)
+{
+    busy.set(true);
+    const qint64 sourceId = sourceBill.get() ? sourceBill.get()->id : -1;
+    return sendRefund(QPointer<RefundSubmitPresenter>(this), BillAPI::refund(userId_, sourceId, request),
+        [this, amount](const QList<Bill> &bills) { storeResult(bills, amount); });
+}
+
+void RefundSubmitPresenter::storeResult(const QList<Bill> &bills, double amount)
+{
+    BillDao dao(db_);
+    Database &db = dao.database();
+    Transaction tx(db);
+    dao.saveAll(bills);
+    AssetCache cache(db_);
+    const std::optional<CurrencyExtra> record = currency.get()
+        ? std::optional<CurrencyExtra>(currency.get()->toCurrencyExtra())
+        : std::nullopt;
+    if (asset.get()) {
+        if (const Asset *account = cache.get(asset.get()->assetId))
+            cache.addMoney(account->assetId, AssetDataHelper::getAssetMoneyFromSubBill(
+                account->currency, amount, record ? &*record : nullptr));
+    }
+    if (refund_ && refund_->assetid > 0) {
+        if (const Asset *old = cache.get(refund_->assetid)) {
+            const CurrencyExtra *oldRecord
+                = refund_->extra && refund_->extra->curr ? &*refund_->extra->curr : nullptr;
+            cache.addMoney(old->assetId,
+                -AssetDataHelper::getAssetMoneyFromSubBill(old->currency, refund_->money, oldRecord));
+        }
+    }
+    const QList<Asset> stored = cache.store();
+    if (!stored.isEmpty())
+        AssetCache::announce(db, stored);
+    tx.commit();
+    if (bills.size() >= 2)
+        EventBus::eventBus().sendEvent(refund_ ? QString(kEventBillEdit) : QString(kEventBillAdd),
+            QVariant::fromValue(bills.at(1)));
+    EventBus::eventBus().sendEvent(QString(kEventBillMainRefreshLocal));
+}

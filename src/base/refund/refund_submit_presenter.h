@@ -1,0 +1,94 @@
+#pragma once
+
+#include "base/network/api/api_result.h"
+#include "base/records/asset.h"
+#include "base/records/bill.h"
+#include "base/records/currency_values.h"
+#include "base/records/tag.h"
+#include "base/utils/json.h"
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+class Database;
+
+// The refund page without its view: a refund recorded against an expense or reimbursable
+// expense (the source bill), or a refund edited. The server records it ("bill" / "refund2");
+// only its answer is stored: the bills it returns, and the balances in one transaction (the
+// chosen account gains the refund in its own currency, an edited refund's old account loses
+// the old one), then "bill.add" or "bill.edit" with the reply's second bill (when it has two),
+// and "bill.main_refresh_local". A refused or failed save stores nothing.
+//
+// Currency values confirmed in the dialog follow later changes: a new amount rescales them,
+// another account clears them, so a save never sends values of an earlier entry.
+class RefundSubmitPresenter : public QObject
+{
+public:
+    static QString noAmountText() { return QStringLiteral("请输入退款金额"); }
+    static QString wrongTypeText() { return QStringLiteral("wrong refund bill type"); }
+
+    // `source`: the bill refunded (none for an edit opened without it); `refund`: the refund
+    // edited (none: a new refund). `userId` empty: nobody signed in. `db` null: the
+    // application's database.
+    RefundSubmitPresenter(std::optional<Bill> source, std::optional<Bill> refund, QString userId,
+        Database *db = nullptr, QObject *parent = nullptr);
+
+    StateHolder<std::optional<Bill>> sourceBill;
+    StateHolder<std::optional<Asset>> asset; // the account that receives the money
+    StateHolder<QDateTime> time;
+    StateHolder<std::optional<CurrencyValues>> currency;
+    StateHolder<QList<Tag>> tags;
+    StateHolder<bool> busy { false };
+
+    bool isEdit() const { return refund_.has_value(); }
+    const std::optional<Bill> &refund() const { return refund_; }
+    // The amount the edited refund starts from ("30.00"); empty for a new refund.
+    QString initialAmountText() const;
+    QString initialRemark() const { return refund_ ? refund_->remark : QString(); }
+    QStringList initialImages() const;
+
+    // The delayed loads of the opening: the source bill's (or the refund's) account becomes the
+    // chosen one, and an edit's source bill is read by its "refundsid".
+    void loadDelayed();
+
+    // The source bill's money less what was refunded already; 0 when nothing is left or the
+    // source is missing.
+    double refundableMoney() const;
+    // The typed amount; an empty field refunds what is still refundable.
+    double refundAmount(const QString &amountText) const;
+
+    // A new account (none: no account): currency values confirmed before are dropped.
+    void setAsset(const std::optional<Asset> &account);
+    // The amount field changed: confirmed currency values are rescaled to it.
+    void onAmountChanged(const QString &amountText);
+
+    enum class Check { Refused, NeedCurrency, Ready };
+    // The checks of a save in order: the source bill ("Original bill not found..."), an amount
+    // above 0 ("请输入退款金额"), then the currency check. A refusal shows its toast.
+    Check check(const QString &amountText) const;
+    // The values the currency dialog opens with.
+    CurrencyValues currencyDialogValues(const QString &amountText) const;
+    // The dialog confirmed: the values are kept; gives the amount text to show (their source
+    // value).
+    QString onCurrencyConfirmed(const CurrencyValues &values);
+
+    // The request object of the save.
+    Json buildRequest(double amount, const QString &remark,
+        const std::optional<QStringList> &imageKeys) const;
+    // Sends the save; busy while it runs. The task ends once the answer is stored (true) or the
+    // save failed (false; nothing stored, the request layer told the user).
+    QCoro::Task<bool> save(double amount, Json request);
+
+private:
+    void storeResult(const QList<Bill> &bills, double amount);
+
+    std::optional<Bill> refund_;
+    QString userId_;
+    Database *db_;
+};
