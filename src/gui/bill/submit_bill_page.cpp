@@ -162,6 +162,8 @@ SubmitBillPage::SubmitBillPage(
 
 SubmitBillPage::~SubmitBillPage()
 {
+    // Widgets that lose the focus while they go must not call back into a page half destroyed.
+    disconnect(focusConnection_);
     qApp->removeEventFilter(this);
     // The pages watch the model: they go first.
     for (QWidget *page : pages_)
@@ -182,6 +184,12 @@ void SubmitBillPage::setupTabs()
         tabs_ = new QTabBar;
         tabs_->setDrawBase(false);
         tabs_->setExpanding(false);
+        tabs_->setUsesScrollButtons(false);
+        tabs_->setElideMode(Qt::ElideNone);
+        QFont tabFont = tabs_->font();
+        tabFont.setPixelSize(16);
+        tabFont.setBold(true);
+        tabs_->setFont(tabFont);
         tabs_->setFocusPolicy(Qt::NoFocus);
         for (const QString &title : titles_)
             tabs_->addTab(title);
@@ -397,12 +405,13 @@ void SubmitBillPage::onStart()
     });
 
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &SubmitBillPage::onFocusChanged);
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &SubmitBillPage::onFocusChanged);
     body_->setFocus(Qt::OtherFocusReason);
 }
 
 void SubmitBillPage::onDispose()
 {
+    disconnect(focusConnection_);
     qApp->removeEventFilter(this);
     for (QWidget *page : pages_) {
         if (auto *base = qobject_cast<BasePage *>(page))
@@ -761,6 +770,9 @@ void SubmitBillPage::refreshTabColor()
         " font-weight: bold; padding: 8px 14px; margin: 0 2px; }"
         "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }")
                              .arg(theme.disabledColor.name(), color.name()));
+    // The app bar gives its title widget what it asks for: every tab shows in full.
+    tabs_->ensurePolished();
+    tabs_->setMinimumWidth(tabs_->sizeHint().width());
 }
 
 void SubmitBillPage::retranslate()

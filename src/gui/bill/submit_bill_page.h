@@ -149,4 +149,5 @@ private:
     bool billFlagOn_ = true;
     bool multiCurrency_ = false;
     bool remarkFocused_ = false;
+    QMetaObject::Connection focusConnection_;
 };

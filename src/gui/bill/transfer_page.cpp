@@ -92,6 +92,8 @@ void TransferPage::onStart()
 {
     model_.outAsset.watch(this, [this](const auto &) { refresh(); });
     model_.inAsset.watch(this, [this](const auto &) { refresh(); });
+    // The repayment flags change after the accounts; the type follows them.
+    model_.billType.watch(this, [this](int) { refresh(); });
     if (!preselected_) {
         preselected_ = true;
         state_->preselect();

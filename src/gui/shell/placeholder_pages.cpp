@@ -2,7 +2,10 @@
 
 #include "gui/asset/asset_list_page.h"
 
+#include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/database/bill_dao.h"
+#include "gui/refund/refund_submit_page.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
 #include "gui/asset/asset_list_page.h"
@@ -108,6 +111,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , tagsEntry_(NXAppBar::buildSimpleBarAction([this] { openTagMenu(); }, { .icon = Icons::kTag }))
     , billEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); }, { .icon = Icons::kAdd }))
+    , refundEntry_(NXAppBar::buildSimpleBarAction([this] { openLatestRefund(); }, { .icon = QStringLiteral("undo") }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -117,7 +121,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ billEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ billEntry_, refundEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -172,6 +176,19 @@ void HomePlaceholderPage::openCategoryMenu()
         s.category_sort_level_1(), choice(&HomePlaceholderPage::openCategorySort)));
     layout->addWidget(new NXSimpleDialogOptionCancel);
     showSheet(this, menu, { .showAsDialog = true });
+}
+
+void HomePlaceholderPage::openLatestRefund()
+{
+    const QString userId = AccountManager::accountManager().signedInUserId();
+    const std::vector<Bill> bills = BillDao().queryBills(
+        Where::sql({ "userid=?", "type IN (0,5)", "status<>0" }, { userId.toStdString() }),
+        { OrderByCol { "time", false } }, 1);
+    if (bills.empty()) {
+        toast(S::current().common_no_data());
+        return;
+    }
+    RefundSubmitPage::newRefund(this, bills.front());
 }
 
 void HomePlaceholderPage::openCategoryManage()
@@ -242,6 +259,7 @@ void HomePlaceholderPage::retranslate()
     imagesEntry_->setToolTip(S::current().bill_image_title());
     tagsEntry_->setToolTip(S::current().tag());
     billEntry_->setToolTip(S::current().bill());
+    refundEntry_->setToolTip(S::current().refund_title_add());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

@@ -50,6 +50,10 @@ public:
     QWidget *imagesEntry() const { return imagesEntry_; }
     // The app bar's entry to the bill editor (a new expense).
     QWidget *billEntry() const { return billEntry_; }
+    // The app bar's entry to the refund page for the latest expense, until the bill actions
+    // open it.
+    QWidget *refundEntry() const { return refundEntry_; }
+    void openLatestRefund();
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
     QWidget *tagsEntry() const { return tagsEntry_; }
     void openTagMenu();
@@ -73,6 +77,7 @@ private:
     QWidget *imagesEntry_;
     QWidget *tagsEntry_;
     QWidget *billEntry_;
+    QWidget *refundEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

@@ -1,0 +1,125 @@
+// Screenshots of the bill editor's expense tab with its chips, its transfer tab and the refund
+// page, in both themes and both languages, with the fonts the program sets at start-up. Run with
+// NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
+
+#include "base/bill/transfer_state.h"
+#include "base/intl/display_language.h"
+#include "base/settings/kv.h"
+#include "gui/bill/choose_category_page.h"
+#include "gui/bill/submit_bill_page.h"
+#include "gui/bill/transfer_page.h"
+#include "gui/refund/refund_submit_page.h"
+#include "gui/theme/app_theme.h"
+
+#include "support/widget_screenshot.h"
+
+#include "bill_gui_fixture.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace {
+
+using BillScreenshots = EditorWindowTest;
+
+int meanLightness(const QImage &image)
+{
+    qint64 sum = 0;
+    qint64 n = 0;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            sum += QColor(image.pixel(x, y)).lightness();
+            ++n;
+        }
+    }
+    return n ? int(sum / n) : 0;
+}
+
+TEST_F(BillScreenshots, ExpenseTransferAndRefund)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    QList<Category> rows;
+    const char *names[] = { "Food", "Shopping", "Transport", "Home", "Fun", "Health", "Travel",
+        "Study", "Gifts", "Pets", "Phone", "Clothes", "Other" };
+    for (qint64 id = 1; id <= 13; ++id) {
+        Category c = cat(id, 0);
+        c.name = QString::fromUtf8(names[id - 1]);
+        rows << c;
+    }
+    for (qint64 id = 21; id <= 23; ++id) {
+        Category c = cat(id, 0, 1);
+        c.name = QStringLiteral("Lunch %1").arg(id - 20);
+        rows << c;
+    }
+    storeCategories(rows);
+    Bill source;
+    source.id = 10;
+    source.userid = QStringLiteral("u1");
+    source.type = Bill::kTypeSpend;
+    source.money = 128;
+    source.assetid = 1;
+    source.time = 1699990000;
+    source.status = Bill::kStatusSynced;
+    source.remark = QStringLiteral("Dinner");
+    BillDao(db.get()).insertOrReplace(source);
+    nav->resize(900, 760);
+    KV::saveSysBool(QLatin1String(TransferState::kKeyCreditHuanKuan), true); // no tip dialog
+
+    const struct
+    {
+        bool dark;
+        QLocale locale;
+        const char *suffix;
+    } variants[] = {
+        { false, QLocale(QLocale::English), "light_en" },
+        { false, QLocale(QLocale::Chinese, QLocale::China), "light_zh" },
+        { true, QLocale(QLocale::English), "dark_en" },
+        { true, QLocale(QLocale::Chinese, QLocale::China), "dark_zh" },
+    };
+    for (const auto &v : variants) {
+        SCOPED_TRACE(v.suffix);
+        languageProvider().set(v.locale);
+        AppTheme::instance().apply(AppTheme::build(v.dark));
+        const auto shoot = [&](const char *name) {
+            spinFor(80);
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(meanLightness(image) < 128, v.dark);
+            EXPECT_TRUE(saveWidgetScreenshot(
+                nav, dir + QStringLiteral("/%1_%2.png").arg(QLatin1String(name), QLatin1String(v.suffix))));
+        };
+
+        BillEditorArgs args;
+        args.initAssetId = 1;
+        BillEditorEnv e = env();
+        e.tagOn = true;
+        auto *page = new SubmitBillPage(args, e);
+        nav->push(page);
+        ASSERT_TRUE(spinUntil([page] { return page->categoryPage(0) && !page->categoryPage(0)->rowCells().isEmpty(); }));
+        for (const char c : std::string("128.5")) {
+            const int d = c - '0';
+            page->model().keypad().onCellCallback(c == '.' ? CalculatePanelState::kIndexSeparator
+                    : d == 0                              ? CalculatePanelState::kIndexZero
+                                                          : (d - 1) / 3 * 4 + (d - 1) % 3);
+        }
+        page->remarkField()->setText(QStringLiteral("Dinner with friends"));
+        shoot("bill_editor_expense");
+
+        page->selectTab(2);
+        page->transferPage()->state().onSetOutAsset(AssetDao(db.get()).findById(1));
+        page->transferPage()->state().onSetInAsset(AssetDao(db.get()).findById(2));
+        shoot("bill_editor_transfer");
+        nav->pop();
+        flushDeletes();
+
+        auto *refund = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+        nav->push(refund);
+        ASSERT_TRUE(spinUntil([refund] { return refund->accountValue()->text() == "a1"; }));
+        shoot("refund_submit");
+        nav->pop();
+        flushDeletes();
+    }
+}
+
+} // namespace
