@@ -7,6 +7,7 @@
 #include "base/records/bill.h"
 #include "base/records/book.h"
 #include "base/records/category.h"
+#include "base/statistics/stat_presenter_impl.h"
 #include "gui/statistics/bill_stat_page.h"
 
 #include "support/fake_api.h"
