@@ -38,6 +38,8 @@ protected:
     }
     void TearDown() override
     {
+        // The category tabs fetch their lists: those answers are taken before the test ends.
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
         KitWindowTest::TearDown();
         api.signOut();
     }
