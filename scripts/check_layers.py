@@ -70,14 +70,12 @@ GUI_ORDER = [
     # category views, picker and sort page; currency pages; image panel, preview, upload log,
     # crop page
     ("category", "currency", "image"),
-    # bill rows, group headers, the summary card, the detail sheet and the bill actions (over
-    # the category icons and the image preview)
-    "bill",
     # the accounts tab, account rows, grace periods and the account pickers; the tag management
     # pages, selector and sort pages (on the category sort page's list); the statistics page,
     # its pies, rows, period bar and filter column; the bill mark dialog
     ("asset", "tags", "statistics", "billflag"),
-    # the bill editor (tabs, category grid, transfer tab, chips, keypad); the refund page
+    # bill rows, group headers, the summary card, the detail sheet and the bill actions; the
+    # bill editor (tabs, category grid, transfer tab, chips, keypad); the refund page
     ("bill", "refund"),
     "shell",  # main window, root view, start-up
 ]

@@ -49,10 +49,13 @@ bool FakeApi::waitForRequestsToEnd(int ms)
     };
     QElapsedTimer timer;
     timer.start();
-    while (repliesLeft() > 0 && timer.elapsed() < ms) {
+    // No reply left must hold across a round of events too: a queued call (an upload that
+    // follows a finished compression, a retry) can still set off a request.
+    int quietRounds = 0;
+    while (quietRounds < 3 && timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quietRounds = repliesLeft() == 0 ? quietRounds + 1 : 0;
     }
-    QCoreApplication::processEvents();
     return repliesLeft() == 0;
 }

@@ -309,7 +309,6 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("HideAssetListPage"), [] { return S::current().asset_title_hide(); });
     placeholder(QStringLiteral("AssetSortPage"), [] { return S::current().asset_sort_title_prefix(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
-    placeholder(QStringLiteral("RefundPage"), [] { return S::current().refund_title(); });
     placeholder(QStringLiteral("AppendDebtPage"), [] { return S::current().asset_type_debtloan(); });
     placeholder(QStringLiteral("BaoxiaoPackDetailPage"), [] { return S::current().ed_baoxiao(); });
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });

@@ -330,6 +330,17 @@ TEST_F(SubmitBillPageTest, RegisteredByNameReadingInitType)
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->model().billType.value(), type);
     }
+    // The bill actions' Edit and Copy hand over the bill.
+    for (const bool copy : { false, true }) {
+        const PageArgs args { { QStringLiteral("editBill"), QVariant::fromValue(bill(Bill::kTypeIncome, 5)) },
+            { QStringLiteral("isCopy"), copy } };
+        std::unique_ptr<QWidget> page(PageCatalog::create(QStringLiteral("SubmitBillPage"), args));
+        auto *editor = qobject_cast<SubmitBillPage *>(page.get());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->model().isEdit(), !copy);
+        EXPECT_EQ(editor->model().isCopy(), copy);
+        EXPECT_EQ(editor->model().billType.value(), Bill::kTypeIncome);
+    }
 }
 
 } // namespace
