@@ -765,9 +765,11 @@ void SubmitBillPage::refreshTabColor()
     const ThemeData &theme = AppTheme::current();
     const QColor color = getBillColor(model_->billType.value(), theme.isDark());
     tabs_->setStyleSheet(QStringLiteral(
-        "QTabBar { background: transparent; }"
-        "QTabBar::tab { background: transparent; border: none; color: %1; font-size: 16px;"
-        " font-weight: bold; padding: 8px 14px; margin: 0 2px; }"
+        // The font goes on the bar, not on its tabs: a tab's size is measured with the bar's
+        // font, so a font given to the tabs alone is drawn wider than the room measured for it.
+        "QTabBar { background: transparent; font-size: 16px; font-weight: bold; }"
+        "QTabBar::tab { background: transparent; border: none; color: %1;"
+        " padding: 8px 14px; margin: 0 2px; }"
         "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }")
                              .arg(theme.disabledColor.name(), color.name()));
     // The app bar gives its title widget what it asks for: every tab shows in full.

@@ -121,6 +121,15 @@ NXAppBar::NXAppBar(const QString &title, const AppBarOptions &options, QWidget *
         setCursor(Qt::ArrowCursor);
     updateLeading();
     applyColors();
+    titleBox_->installEventFilter(this);
+    actionsBox_->installEventFilter(this);
+}
+
+bool NXAppBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && (watched == titleBox_ || watched == actionsBox_))
+        placeChildren();
+    return QWidget::eventFilter(watched, event);
 }
 
 void NXAppBar::setTitle(const QString &title)

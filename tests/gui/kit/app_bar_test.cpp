@@ -6,6 +6,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -113,4 +114,18 @@ TEST_F(AppBarTest, SimpleActionsPreferTheIconAndAreDisabledWithoutAHandler)
     EXPECT_FALSE(text->isEnabled());
     delete both;
     delete text;
+}
+
+TEST_F(AppBarTest, ATitleWidgetThatGrowsLaterGetsItsRoom)
+{
+    auto *label = new QLabel(QStringLiteral("Short"));
+    auto *page = new BarPage({ .centerTitle = true, .titleWidget = label });
+    nav.push(page);
+    QCoreApplication::processEvents();
+    // The title's style or text comes after the bar was laid out: the bar places it again.
+    label->setText(QStringLiteral("A much longer title than before"));
+    QCoreApplication::processEvents();
+    QWidget *box = label->parentWidget();
+    EXPECT_GE(box->width(), label->sizeHint().width());
+    EXPECT_NEAR(box->geometry().center().x(), page->bar->width() / 2, 1);
 }
