@@ -91,6 +91,29 @@ BENCHMARK(BM_Stat)
     ->ArgsProduct({ { 2 }, { 1 } })
     ->Unit(benchmark::kMillisecond);
 
+// The same walk over fully loaded bills (categories, tags, every column, linked bills in full),
+// as the engine read them before its lean read: the gain of that read.
+void BM_Stat_FullLoad(benchmark::State &state)
+{
+    const DateFilter date = period(int(state.range(0)));
+    const auto filter = books(state.range(1) != 0);
+    BillListOptions options;
+    options.baseCurrency = QStringLiteral("CNY");
+    qint64 bills = 0;
+    for (auto _ : state) {
+        const TimeRangeStatistics r = helper().processStat(date, *filter, nullptr,
+            BillDao(&database()).listByTime(fixture().userId, *filter, date, nullptr, options));
+        bills = r.bills->size();
+        benchmark::DoNotOptimize(r.getTotalSpend());
+    }
+    state.counters["bills"] = double(bills);
+}
+BENCHMARK(BM_Stat_FullLoad)
+    ->ArgsProduct({ { 0 }, { 0 } })
+    ->ArgsProduct({ { 1 }, { 0, 1 } })
+    ->ArgsProduct({ { 2 }, { 1 } })
+    ->Unit(benchmark::kMillisecond);
+
 // The bare GROUP BY over the same rows, book by book as the engine reads them: sums and counts
 // by type, category and member.
 void BM_Stat_GroupBy(benchmark::State &state)

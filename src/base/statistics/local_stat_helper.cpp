@@ -1,6 +1,5 @@
 #include "base/statistics/local_stat_helper.h"
 
-#include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/bill_stat_item.h"
@@ -9,6 +8,7 @@
 #include "base/records/filter/book_member_filter.h"
 #include "base/records/filter/currency_filter.h"
 #include "base/records/filter/date_filter.h"
+#include "base/statistics/stat_bill_reader.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
@@ -430,11 +430,9 @@ TimeRangeStatistics LocalStatHelper::stat(const StatFilters &filters)
     const QString base = context_.baseCurrency;
     const QString wanted = filters.currency ? filters.currency->currency : QString();
 
-    BillListOptions options;
-    options.baseCurrency = base;
-    // Runs while the rows are read, before categories and tags are filled: bills of other
-    // members or currencies never enter the list.
-    options.dbFilter = [&](const Bill &bill) {
+    // Runs as the rows are read, before categories and linked bills are filled: bills of
+    // other members or currencies never enter the list (the test reads neither).
+    const auto keep = [&](const Bill &bill) {
         if (memberMode && !memberIds.contains(bill.userid))
             return false;
         const QString currency = currencyOf(bill, base);
@@ -442,8 +440,10 @@ TimeRangeStatistics LocalStatHelper::stat(const StatFilters &filters)
         return wanted.isNull() || currency == wanted;
     };
     const std::optional<BookConfig> config = filters.books->getBookConfig();
-    QList<Bill> bills = BillDao(db_).listByTime(
-        context_.userId, *filters.books, *filters.date, config ? &*config : nullptr, options);
+    const auto [start, end]
+        = BookConfig::getTimeRangeByDateFilter(*filters.date, config ? &*config : nullptr);
+    QList<Bill> bills
+        = StatBillReader(db_).read(context_.userId, filters.books->ids(), start, end, keep);
 
     TimeRangeStatistics result
         = processStat(*filters.date, *filters.books, filters.currency, std::move(bills));

@@ -53,7 +53,9 @@ public:
 
     // The statistics of the filters' bills. Without a date filter or a chosen book: an empty
     // result without reading anything. The result's currencies are those of every bill of the
-    // period (of the chosen members), whatever currency is chosen.
+    // period (of the chosen members), whatever currency is chosen. The bills are read lean
+    // (StatBillReader): the result keeps them without texts or tags; a view that shows one of
+    // them in full reads it by id.
     TimeRangeStatistics stat(const StatFilters &filters);
 
     // The statistics of bills the caller holds (the dashboard's pie); no currency set. With more

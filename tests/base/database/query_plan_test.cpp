@@ -2,6 +2,7 @@
 #include "base/database/db_provider.h"
 #include "base/database/row_dao.h"
 #include "base/database/schema.h"
+#include "base/statistics/stat_bill_reader.h"
 
 #include <QTemporaryDir>
 
@@ -112,6 +113,19 @@ TEST(QueryPlan, BillQueriesUseIndexes)
         if (c.sortsInIndex) {
             EXPECT_FALSE(has(plan, "TEMP B-TREE"));
         }
+    }
+
+    // The statistics engine's lean read of a book, and of the user's bills in the default book,
+    // comes out of the book's time index already in the bill order.
+    for (const bool defaultBook : { false, true }) {
+        const std::string plan
+            = queryPlan(*db, StatBillReader::bookSql(defaultBook), defaultBook ? 5 : 4);
+        SCOPED_TRACE(plan);
+        EXPECT_TRUE(has(plan,
+            defaultBook ? "USING INDEX idx_user_bill_user_book_time "
+                        : "USING INDEX idx_user_bill_book_time "));
+        EXPECT_FALSE(has(plan, "SCAN user_bill"));
+        EXPECT_FALSE(has(plan, "TEMP B-TREE"));
     }
 
     // Counting the push queue reads only the small partial index.

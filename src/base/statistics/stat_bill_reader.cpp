@@ -1,0 +1,264 @@
+#include "base/statistics/stat_bill_reader.h"
+
+#include "base/database/category_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/statement.h"
+
+namespace {
+
+// The columns of a lean bill, in the order of kStatColumns.
+enum StatColumn { SId, SUserid, SType, SMoney, SStatus, SCateid, STime, SExtra, SImages, SPackid,
+    SBookid, SUsername };
+constexpr const char *kStatColumns = "id, userid, type, money, status, cateid, time, extra, images,"
+                                     " packid, bookid, username";
+constexpr int kSqlInteger = 1, kSqlFloat = 2, kSqlText = 3, kSqlNull = 5;
+
+bool isLinkedType(int type)
+{
+    return type == Bill::kTypeRefund || type == Bill::kTypeBaoxiaoRecord;
+}
+
+// An integer column; `nullValue` for NULL (none: NULL is refused).
+bool statInteger(
+    const Statement &st, int c, qint64 &out, std::optional<qint64> nullValue = std::nullopt)
+{
+    switch (st.columnType(c)) {
+    case kSqlInteger:
+        out = st.columnInt64(c);
+        return true;
+    case kSqlNull:
+        if (!nullValue)
+            return false;
+        out = *nullValue;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool statText(const Statement &st, int c, QString &out)
+{
+    switch (st.columnType(c)) {
+    case kSqlText:
+        out = st.columnString(c);
+        return true;
+    case kSqlNull:
+        out = QString();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The columns as Bill::fromJson reads them from a row; false for a value of another kind.
+bool decodeColumns(const Statement &st, Bill &b)
+{
+    qint64 value = 0;
+    if (!statInteger(st, SId, b.id) || !statInteger(st, SStatus, value))
+        return false;
+    b.status = int(value);
+    if (!statInteger(st, SType, value))
+        return false;
+    b.type = int(value);
+    if (!statInteger(st, STime, b.time) || st.columnType(SUserid) != kSqlText)
+        return false;
+    b.userid = st.columnString(SUserid);
+    switch (st.columnType(SMoney)) {
+    case kSqlInteger:
+        b.money = double(st.columnInt64(SMoney));
+        break;
+    case kSqlFloat:
+        b.money = st.columnDouble(SMoney);
+        break;
+    default:
+        return false;
+    }
+    if (!statText(st, SUsername, b.userName))
+        return false;
+    if (st.columnType(SCateid) == kSqlInteger)
+        b.cateid = st.columnInt64(SCateid);
+    else if (st.columnType(SCateid) != kSqlNull)
+        return false;
+    if (!statInteger(st, SPackid, b.packId, -1) || !statInteger(st, SBookid, b.bookId, -1))
+        return false;
+
+    if (st.columnType(SExtra) == kSqlText) {
+        const std::string text = st.columnText(SExtra);
+        if (text != "null" && text != "[]") {
+            const Json map = Json::parse(text, nullptr, false);
+            if (!map.is_object())
+                return false;
+            b.extra = BillExtra::fromJson(map);
+        }
+    } else if (st.columnType(SExtra) != kSqlNull) {
+        return false;
+    }
+
+    // A NULL column or the text of an empty list or of null is an empty list.
+    b.images = QStringList();
+    if (st.columnType(SImages) == kSqlText) {
+        const std::string text = st.columnText(SImages);
+        if (text != "[]" && text != "null") {
+            const Json list = Json::parse(text, nullptr, false);
+            if (!list.is_array())
+                return false;
+            for (const Json &entry : list) {
+                if (entry.is_null())
+                    continue;
+                if (!entry.is_string())
+                    return false;
+                b.images->append(QString::fromStdString(entry.get<std::string>()));
+            }
+        }
+    } else if (st.columnType(SImages) != kSqlNull) {
+        return false;
+    }
+    return true;
+}
+
+// What the figures read of a refund or reimbursement bill.
+Bill linkedPart(const Bill &bill)
+{
+    Bill part;
+    part.id = bill.id;
+    part.userid = bill.userid;
+    part.type = bill.type;
+    part.money = bill.money;
+    part.status = bill.status;
+    part.time = bill.time;
+    part.extra = bill.extra;
+    return part;
+}
+
+} // namespace
+
+StatBillReader::StatBillReader(Database *db)
+    : db_(db ? db : &DBProvider::instance().database())
+{ }
+
+StatBillReader::~StatBillReader() = default;
+
+std::string StatBillReader::bookSql(bool defaultBook)
+{
+    return std::string("SELECT ") + kStatColumns + " FROM user_bill WHERE "
+        + (defaultBook ? "userid=? AND " : "")
+        + "bookid=? AND time>=? AND time<=? AND status!=? ORDER BY time DESC, packid DESC, id DESC";
+}
+
+bool StatBillReader::decode(const Statement &st, Bill &b)
+{
+    if (decodeColumns(st, b))
+        return true;
+    // A value of an unexpected kind: read as the full loader's fallback reads a row.
+    std::optional<Bill> bill = Bill::fromJson(st.row());
+    if (!bill)
+        return false;
+    b = std::move(*bill);
+    return true;
+}
+
+QList<Bill> StatBillReader::read(const QString &userId, const QList<qint64> &bookIds,
+    qint64 start, qint64 end, const Keep &keep)
+{
+    QList<Bill> result;
+    if (bookIds.isEmpty())
+        return result;
+    std::optional<Statement> ofBook;
+    std::optional<Statement> ofDefault;
+    for (qint64 bookId : bookIds) {
+        std::optional<Statement> &st = bookId == -1 ? ofDefault : ofBook;
+        if (!st)
+            st.emplace(db_->prepare(bookSql(bookId == -1)));
+        else
+            st->reset(true);
+        int at = 1;
+        if (bookId == -1)
+            st->bindText(at++, userId.toStdString());
+        st->bindInt64(at++, bookId);
+        st->bindInt64(at++, start);
+        st->bindInt64(at++, end);
+        st->bindInt64(at++, Bill::kStatusDeleted);
+
+        const qsizetype first = result.size();
+        while (st->step()) {
+            Bill &bill = result.emplace_back();
+            if (!decode(*st, bill)) {
+                result.removeLast();
+                continue;
+            }
+            if (isLinkedType(bill.type))
+                listedLinked_.insert(bill.id, linkedPart(bill));
+        }
+        // Linked bills are looked up once the whole book is read, so one listed after its
+        // source bill still serves it.
+        qsizetype to = first;
+        for (qsizetype i = first; i < result.size(); ++i) {
+            Bill &bill = result[i];
+            if (keep && !keep(bill))
+                continue;
+            if (bill.extra) {
+                bill.refundBills = linkedList(bill.extra->getRefundBillIds());
+                bill.baoxiaoBills = linkedList(bill.extra->getBaoxiaoEDBillIds());
+            }
+            if (bill.cateid && *bill.cateid != 0) {
+                if (const std::optional<Category> &c = category(*bill.cateid))
+                    bill.category = c;
+            }
+            if (to != i)
+                result[to] = std::move(bill);
+            ++to;
+        }
+        result.resize(to);
+    }
+    return result;
+}
+
+std::optional<QList<Bill>> StatBillReader::linkedList(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return std::nullopt;
+    QList<Bill> found;
+    for (qint64 id : ids) {
+        if (const std::optional<Bill> &bill = linked(id))
+            found.append(*bill);
+    }
+    return found;
+}
+
+const std::optional<Bill> &StatBillReader::linked(qint64 id)
+{
+    auto it = linkedCache_.find(id);
+    if (it != linkedCache_.end())
+        return *it;
+    std::optional<Bill> bill;
+    if (const auto listed = listedLinked_.constFind(id); listed != listedLinked_.cend()) {
+        bill = *listed;
+    } else {
+        if (!byId_)
+            byId_.emplace(db_->prepare(
+                std::string("SELECT ") + kStatColumns + " FROM user_bill WHERE id=?"));
+        else
+            byId_->reset(true);
+        byId_->bindInt64(1, id);
+        if (byId_->step()) {
+            Bill read;
+            if (decode(*byId_, read))
+                bill = linkedPart(read);
+        }
+    }
+    return *linkedCache_.insert(id, std::move(bill));
+}
+
+const std::optional<Category> &StatBillReader::category(qint64 id)
+{
+    auto it = categories_.find(id);
+    if (it == categories_.end()) {
+        CategoryDao dao(db_);
+        std::optional<Category> found;
+        if (const std::optional<Json> row = dao.findItemById(id))
+            found = dao.parseFromDB(*row);
+        it = categories_.insert(id, std::move(found));
+    }
+    return *it;
+}

@@ -1,0 +1,239 @@
+#include "base/records/filter/book_member_filter.h"
+#include "base/records/filter/currency_filter.h"
+#include "base/statistics/stat_bill_reader.h"
+
+#include "support/fake_clock.h"
+
+#include "stat_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <type_traits>
+
+namespace {
+
+// The figures of a statistics set, byte for byte: every field is a double or a count.
+QString readerFigures(const StatSet &s)
+{
+    static_assert(std::is_trivially_copyable_v<StatSet>);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(&s), sizeof(StatSet)).toHex());
+}
+
+QString readerCategories(const std::optional<QList<CategoryStat>> &list)
+{
+    if (!list)
+        return QStringLiteral("-");
+    QString out;
+    for (const CategoryStat &c : *list) {
+        out += QStringLiteral("[%1 %2 %3 %4 %5 ")
+                   .arg(c.cateName && c.cateName->id ? *c.cateName->id : -9)
+                   .arg(c.cateName ? c.cateName->name : QString())
+                   .arg(c.cateName ? c.cateName->type : -9)
+                   .arg(c.selfValue, 0, 'g', 17)
+                   .arg(readerFigures(c.statSet));
+        out += readerCategories(c.subList) + QStringLiteral("]");
+    }
+    return out;
+}
+
+// The title and place in time of a series entry.
+QString readerEntryKey(const TimeGroupStat &entry)
+{
+    if (const auto *day = dynamic_cast<const DayStat *>(&entry))
+        return QStringLiteral("day %1 %2").arg(day->title).arg(day->time);
+    if (const auto *month = dynamic_cast<const MonthStat *>(&entry))
+        return QStringLiteral("month %1 %2").arg(month->title).arg(month->month);
+    if (const auto *year = dynamic_cast<const YearStat *>(&entry))
+        return QStringLiteral("year %1 %2").arg(year->title).arg(year->year);
+    return QStringLiteral("?");
+}
+
+// Everything a statistics result holds that the figures and the rows of the page read.
+QString readerDigest(const TimeRangeStatistics &r)
+{
+    QString out = readerFigures(r.totalStat) + QLatin1Char('\n');
+    if (r.timeGroupStats) {
+        for (const auto &entry : *r.timeGroupStats)
+            out += QStringLiteral("%1 %2 %3 %4\n")
+                       .arg(readerEntryKey(*entry))
+                       .arg(entry->isAverage)
+                       .arg(entry->periodCount)
+                       .arg(readerFigures(entry->statSet));
+    }
+    out += readerCategories(r.spendCateStats) + QLatin1Char('\n');
+    out += readerCategories(r.incomeCateStats) + QLatin1Char('\n');
+    if (r.memberStats) {
+        for (const MemberStat &m : *r.memberStats)
+            out += QStringLiteral("%1 %2 %3\n").arg(m.userid, m.userName, readerFigures(m.statSet));
+    }
+    if (r.bills) {
+        for (const Bill &b : *r.bills) {
+            out += QStringLiteral("%1 %2 %3 ").arg(b.id).arg(b.userid).arg(
+                b.category && b.category->id ? *b.category->id : -9);
+            for (const auto *linked : { &b.refundBills, &b.baoxiaoBills }) {
+                out += linked->has_value() ? QStringLiteral("(") : QStringLiteral("-");
+                if (*linked) {
+                    for (const Bill &l : **linked)
+                        out += QStringLiteral("%1:%2 ").arg(l.id).arg(l.getMoneyInBase(), 0, 'g', 17);
+                }
+            }
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The engine reads lean bills; over a mixed set of books it gives exactly the figures of the
+// same walk over the fully loaded bills (categories, tags, linked bills), for every period,
+// book set, member filter and currency.
+TEST_F(StatTest, LeanReadGivesTheFiguresOfTheFullLoad)
+{
+    FakeClock clock(localSeconds(2024, 6, 15, 12) * 1000);
+    std::mt19937 random(7);
+    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    const qint64 books[] = { kBook, 8, -1 };
+    const char *users[] = { "u1", "u2", "u3" };
+    const std::optional<qint64> categories[] = { 1, 11, 12, 2, 3, 31, 41, 999, 0, std::nullopt };
+    const int types[] = { 0, 0, 0, 0, 1, 1, 2, 3, 4, 5, 5, 6, 7, 9, 10, 11, 20, 21 };
+    const qint64 first = localSeconds(2023, 12, 20);
+    const qint64 span = localSeconds(2024, 12, 31) - first;
+
+    qint64 nextLinked = 100000;
+    for (qint64 id = 1; id <= 400; ++id) {
+        const qint64 bookId = books[pick(3)];
+        const int type = types[pick(int(std::size(types)))];
+        const qint64 time = first + qint64(random() % quint64(span));
+        add(id, type, double(pick(20000) + 1) / 100, time, categories[pick(10)], [&](Bill &b) {
+            b.bookId = bookId;
+            b.userid = QString::fromLatin1(users[pick(3)]);
+            if (b.userid == QStringLiteral("u2"))
+                b.userName = QStringLiteral("Bo");
+            if (pick(20) == 0)
+                b.status = Bill::kStatusDeleted;
+            if (pick(6) == 0)
+                inCurrency(b, pick(2) ? "USD" : "EUR", b.money / 7, b.money);
+            if (pick(5) == 0)
+                b.setFeeOrCoupon(pick(2) ? 1.5 : -0.75);
+            if (pick(8) == 0)
+                b.setFlag(pick(3) + 1);
+            if (pick(10) == 0)
+                b.images = QStringList { QStringLiteral("img/a_1"), QStringLiteral("img/b_2") };
+            // Refunds and reimbursement records: in the same book, in another book, deleted
+            // here, or gone.
+            const bool refundable = type == Bill::kTypeSpend || type == Bill::kTypeIncome
+                || type == Bill::kTypeBaoxiao;
+            if (refundable && pick(4) == 0) {
+                const int where = pick(4);
+                const qint64 linkedId = ++nextLinked;
+                const int linkedType
+                    = type == Bill::kTypeBaoxiao && pick(2) ? Bill::kTypeBaoxiaoRecord
+                                                            : Bill::kTypeRefund;
+                const double amount = b.money / double(pick(3) + 1);
+                if (!b.extra)
+                    b.extra = BillExtra();
+                if (linkedType == Bill::kTypeRefund)
+                    b.extra->rfds = BillAmountList { { linkedId, amount } };
+                else
+                    b.extra->bxs = BillAmountList { { linkedId, amount } };
+                if (where != 3) {
+                    add(linkedId, linkedType, amount, time, {}, [&](Bill &l) {
+                        l.bookId = where == 1 ? 8 : bookId;
+                        l.userid = b.userid;
+                        if (where == 2)
+                            l.status = Bill::kStatusDeleted;
+                        if (pick(4) == 0)
+                            inCurrency(l, "USD", amount / 7, amount);
+                    });
+                }
+            }
+            if (type == Bill::kTypeBaoxiao && pick(5) == 0) {
+                if (!b.extra)
+                    b.extra = BillExtra();
+                b.extra->baoxiaoed = 1;
+            }
+        });
+    }
+
+    const DateFilter periods[]
+        = { DateFilter::create(2024, 3), DateFilter::create(2024), DateFilter() };
+    BookFilter one(book());
+    BookFilter three(book());
+    three.addBook(book(8));
+    three.addBook(book(-1));
+    BookMemberFilter bo(BookMember(kBook, QStringLiteral("u2")));
+    const CurrencyFilter usd(QStringLiteral("USD"));
+    const CurrencyFilter cny(QStringLiteral("CNY"));
+    const BookFilter *bookSets[] = { &one, &three };
+    const BookMemberFilter *memberSets[] = { nullptr, &bo };
+    const CurrencyFilter *currencies[] = { nullptr, &usd, &cny };
+
+    for (const DateFilter &date : periods) {
+        for (const BookFilter *bookSet : bookSets) {
+            for (const BookMemberFilter *members : memberSets) {
+                for (const CurrencyFilter *currency : currencies) {
+                    SCOPED_TRACE(QStringLiteral("%1 books %2 members %3 currency %4")
+                                     .arg(date.getValue())
+                                     .arg(bookSet->books().size())
+                                     .arg(members ? 1 : 0)
+                                     .arg(currency ? currency->currency : QStringLiteral("-"))
+                                     .toStdString());
+                    const TimeRangeStatistics lean
+                        = helper().stat({ &date, bookSet, members, currency });
+
+                    // The full load with the same filters.
+                    BillListOptions options;
+                    options.baseCurrency = QStringLiteral("CNY");
+                    options.currencyFilter = currency;
+                    if (members)
+                        options.dbFilter = [](const Bill &b) {
+                            return b.userid == QStringLiteral("u2");
+                        };
+                    const TimeRangeStatistics full = helper().processStat(date, *bookSet,
+                        currency,
+                        BillDao(dbp()).listByTime(
+                            QStringLiteral("u1"), *bookSet, date, nullptr, options));
+
+                    ASSERT_TRUE(lean.bills);
+                    EXPECT_EQ(readerDigest(lean), readerDigest(full));
+                    if (date.year() == 0 && bookSet == &three && !members && !currency) {
+                        EXPECT_GT(lean.bills->size(), 200);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The linked bills a lean bill carries are those that exist, found among the rows read or by
+// id whatever their state; a bill listed after its source bill still serves it.
+TEST_F(StatTest, LeanReadFindsLinkedBillsWhereverTheyAre)
+{
+    const qint64 t = localSeconds(2024, 3, 5, 12);
+    add(1, Bill::kTypeSpend, 100, t, 1, [](Bill &b) {
+        b.extra = BillExtra();
+        b.extra->rfds = BillAmountList { { 10, 20.0 }, { 11, 5.0 }, { 12, 1.0 }, { 13, 2.0 } };
+    });
+    add(10, Bill::kTypeRefund, 20, t - 10); // listed after its source bill
+    add(11, Bill::kTypeRefund, 5, t, {}, [](Bill &b) { b.status = Bill::kStatusDeleted; });
+    add(12, Bill::kTypeRefund, 1, t, {}, [](Bill &b) { b.bookId = 8; });
+    // 13 does not exist.
+
+    const QList<Bill> bills = StatBillReader(dbp()).read(
+        QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1), localSeconds(2024, 4, 1));
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills[0].id, 1);
+    ASSERT_TRUE(bills[0].refundBills);
+    QList<qint64> ids;
+    for (const Bill &r : *bills[0].refundBills)
+        ids.append(r.id);
+    EXPECT_EQ(ids, (QList<qint64> { 10, 11, 12 }));
+    EXPECT_EQ(bills[0].getTotalRefundMoneyStat(QString(), QStringLiteral("CNY")), 26);
+    ASSERT_TRUE(bills[0].category);
+    EXPECT_EQ(bills[0].category->name, QStringLiteral("Food"));
+    EXPECT_FALSE(bills[0].baoxiaoBills);
+}
