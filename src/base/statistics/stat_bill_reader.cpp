@@ -139,11 +139,26 @@ StatBillReader::StatBillReader(Database *db)
 
 StatBillReader::~StatBillReader() = default;
 
+namespace {
+
+// The rows of a book in a period; `notDeleted` also leaves out the bills deleted here.
+std::string statBookWhere(bool defaultBook, bool notDeleted)
+{
+    return std::string(" FROM user_bill WHERE ") + (defaultBook ? "userid=? AND " : "")
+        + "bookid=? AND time>=? AND time<=?" + (notDeleted ? " AND status!=?" : "");
+}
+
+} // namespace
+
 std::string StatBillReader::bookSql(bool defaultBook)
 {
-    return std::string("SELECT ") + kStatColumns + " FROM user_bill WHERE "
-        + (defaultBook ? "userid=? AND " : "")
-        + "bookid=? AND time>=? AND time<=? AND status!=? ORDER BY time DESC, packid DESC, id DESC";
+    return std::string("SELECT ") + kStatColumns + statBookWhere(defaultBook, true)
+        + " ORDER BY time DESC, packid DESC, id DESC";
+}
+
+std::string StatBillReader::countSql(bool defaultBook)
+{
+    return "SELECT count(*)" + statBookWhere(defaultBook, false);
 }
 
 bool StatBillReader::decode(const Statement &st, Bill &b)
@@ -164,21 +179,38 @@ QList<Bill> StatBillReader::read(const QString &userId, const QList<qint64> &boo
     QList<Bill> result;
     if (bookIds.isEmpty())
         return result;
-    std::optional<Statement> ofBook;
-    std::optional<Statement> ofDefault;
-    for (qint64 bookId : bookIds) {
-        std::optional<Statement> &st = bookId == -1 ? ofDefault : ofBook;
-        if (!st)
-            st.emplace(db_->prepare(bookSql(bookId == -1)));
-        else
+    // Statements by query (0 book, 1 default book) and kind (0 rows, 1 count).
+    std::optional<Statement> statements[2][2];
+    const auto statementOf = [&](qint64 bookId, bool count) -> Statement & {
+        std::optional<Statement> &st = statements[bookId == -1 ? 1 : 0][count ? 1 : 0];
+        if (!st) {
+            st.emplace(db_->prepare(count ? countSql(bookId == -1) : bookSql(bookId == -1)));
+        } else {
             st->reset(true);
+        }
         int at = 1;
         if (bookId == -1)
             st->bindText(at++, userId.toStdString());
         st->bindInt64(at++, bookId);
         st->bindInt64(at++, start);
         st->bindInt64(at++, end);
-        st->bindInt64(at++, Bill::kStatusDeleted);
+        if (!count)
+            st->bindInt64(at++, Bill::kStatusDeleted);
+        return *st;
+    };
+    // Bills are large: the list takes its whole size at once (the counts, deleted bills
+    // included, read only the time index) rather than growing and moving every bill again on
+    // each growth.
+    qint64 total = 0;
+    for (qint64 bookId : bookIds) {
+        Statement &count = statementOf(bookId, true);
+        if (count.step())
+            total += count.columnInt64(0);
+    }
+    result.reserve(qsizetype(total));
+
+    for (qint64 bookId : bookIds) {
+        Statement *st = &statementOf(bookId, false);
 
         const qsizetype first = result.size();
         while (st->step()) {

@@ -43,6 +43,9 @@ public:
 
     // The query of one book: for the default book with the user's id bound first.
     static std::string bookSql(bool defaultBook);
+    // The number of rows of that query, deleted bills included (an upper bound read from the
+    // index alone), bound the same way without the state.
+    static std::string countSql(bool defaultBook);
 
 private:
     // Fills `b` (a default bill) from the current row of a statement over the lean columns;

@@ -116,7 +116,8 @@ TEST(QueryPlan, BillQueriesUseIndexes)
     }
 
     // The statistics engine's lean read of a book, and of the user's bills in the default book,
-    // comes out of the book's time index already in the bill order.
+    // comes out of the book's time index already in the bill order; its count reads the index
+    // alone.
     for (const bool defaultBook : { false, true }) {
         const std::string plan
             = queryPlan(*db, StatBillReader::bookSql(defaultBook), defaultBook ? 5 : 4);
@@ -126,6 +127,9 @@ TEST(QueryPlan, BillQueriesUseIndexes)
                         : "USING INDEX idx_user_bill_book_time "));
         EXPECT_FALSE(has(plan, "SCAN user_bill"));
         EXPECT_FALSE(has(plan, "TEMP B-TREE"));
+        const std::string count
+            = queryPlan(*db, StatBillReader::countSql(defaultBook), defaultBook ? 4 : 3);
+        EXPECT_TRUE(has(count, "USING COVERING INDEX")) << count;
     }
 
     // Counting the push queue reads only the small partial index.
