@@ -9,6 +9,7 @@
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
 #include "base/statistics/local_stat_helper.h"
+#include "base/statistics/stat_bill_reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,6 +139,34 @@ void BM_Stat_GroupBy(benchmark::State &state)
     state.counters["groups"] = double(groups);
 }
 BENCHMARK(BM_Stat_GroupBy)
+    ->ArgsProduct({ { 0 }, { 0 } })
+    ->ArgsProduct({ { 1 }, { 0, 1 } })
+    ->ArgsProduct({ { 2 }, { 1 } })
+    ->Unit(benchmark::kMillisecond);
+
+// The engine's own query, stepped through without reading a column: the floor of its read.
+void BM_Stat_RowsOnly(benchmark::State &state)
+{
+    const DateFilter date = period(int(state.range(0)));
+    const auto filter = books(state.range(1) != 0);
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, nullptr);
+    Database &db = database();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (qint64 book : filter->ids()) {
+            Statement st = db.prepare(StatBillReader::bookSql(book == -1));
+            if (book == -1)
+                st.bindAll({ fixture().userId, book, start, end, 0 });
+            else
+                st.bindAll({ book, start, end, 0 });
+            while (st.step())
+                ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_Stat_RowsOnly)
     ->ArgsProduct({ { 0 }, { 0 } })
     ->ArgsProduct({ { 1 }, { 0, 1 } })
     ->ArgsProduct({ { 2 }, { 1 } })
