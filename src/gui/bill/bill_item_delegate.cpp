@@ -6,6 +6,7 @@
 #include "gui/category/category_painter.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/nx_check_box.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -147,16 +148,22 @@ void BillItemDelegate::paint(
     const bool hovered = (option.state & QStyle::State_MouseOver)
         && (row->kind == BillListRowData::Kind::Group || options.canClick);
     paintRow(painter, option.rect, *row, options.iconStyle, options.withDivider,
-        options.withPrefixDot, hovered);
+        options.withPrefixDot, hovered, model->selectionMode());
+}
+
+QRect BillItemDelegate::checkBoxRect(const QRect &rowRect)
+{
+    return { rowRect.left() + 16, rowRect.center().y() - kCheckBoxSize / 2, kCheckBoxSize,
+        kCheckBoxSize };
 }
 
 void BillItemDelegate::paintRow(QPainter *painter, const QRect &rect, const BillListRowData &row,
-    int iconStyle, bool withDivider, bool withPrefixDot, bool hovered) const
+    int iconStyle, bool withDivider, bool withPrefixDot, bool hovered, bool checkBox) const
 {
     if (row.kind == BillListRowData::Kind::Group)
         paintHeader(painter, rect, row, hovered);
     else
-        paintBill(painter, rect, row, iconStyle, withDivider, withPrefixDot, hovered);
+        paintBill(painter, rect, row, iconStyle, withDivider, withPrefixDot, hovered, checkBox);
 }
 
 void BillItemDelegate::paintHeader(
@@ -200,7 +207,7 @@ void BillItemDelegate::paintHeader(
 }
 
 void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const BillListRowData &row,
-    int iconStyle, bool withDivider, bool withPrefixDot, bool hovered) const
+    int iconStyle, bool withDivider, bool withPrefixDot, bool hovered, bool checkBox) const
 {
     const ThemeData &theme = AppTheme::current();
     const BillRowContent &c = row.content;
@@ -224,7 +231,10 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
     // Prefix.
     int x = rect.left();
     const int centerY = rect.center().y();
-    if (!withPrefixDot) {
+    if (checkBox) {
+        NXCheckBox::paintBox(painter, checkBoxRect(rect), row.checked);
+        x += 16 + kCheckBoxSize + 12;
+    } else if (!withPrefixDot) {
         x += 16;
     } else if (iconStyle == 0) {
         painter->setPen(Qt::NoPen);

@@ -28,6 +28,11 @@ public:
     static constexpr int kLineGap = 4;
     static constexpr int kHeaderTopMargin = 12;
     static constexpr int kThumbnailSize = 12;
+    // The check box of selection mode: 18 square, 16 clear at its left and 12 at its right.
+    static constexpr int kCheckBoxSize = 18;
+
+    // Where the check box of a bill row in `rowRect` lies; a tap there toggles it.
+    static QRect checkBoxRect(const QRect &rowRect);
 
     explicit BillItemDelegate(QObject *parent = nullptr);
 
@@ -40,15 +45,16 @@ public:
     // How many times a row height was computed rather than read from the cache (tests).
     int measuredKinds() const { return int(heights_.size()); }
 
-    // Paints one row into `rect` (also used by views that are not lists: the screenshots).
+    // Paints one row into `rect` (also used by views that are not lists: the screenshots). With
+    // `checkBox` the prefix is the check box of selection mode.
     void paintRow(QPainter *painter, const QRect &rect, const BillListRowData &row, int iconStyle,
-        bool withDivider, bool withPrefixDot, bool hovered) const;
+        bool withDivider, bool withPrefixDot, bool hovered, bool checkBox = false) const;
 
 private:
     void paintHeader(QPainter *painter, const QRect &rect, const BillListRowData &row,
         bool hovered) const;
     void paintBill(QPainter *painter, const QRect &rect, const BillListRowData &row, int iconStyle,
-        bool withDivider, bool withPrefixDot, bool hovered) const;
+        bool withDivider, bool withPrefixDot, bool hovered, bool checkBox) const;
     static int kindKey(const BillListRowData &row);
 
     mutable QHash<int, int> heights_;

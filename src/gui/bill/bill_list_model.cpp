@@ -49,6 +49,7 @@ BillListRowData BillListModel::billRow(const Bill &bill) const
     row.content = buildBillRowContent(bill, options_.row);
     if (!row.content.imageKey.isEmpty())
         row.thumbnailUrl = BillImageAddress::imageUrl(row.content.imageKey, true);
+    row.checked = options_.isChecked && options_.isChecked(row.content.bill);
     return row;
 }
 
@@ -109,6 +110,32 @@ int BillListModel::rowOfBill(qint64 billId) const
     return -1;
 }
 
+bool BillListModel::toggleCheck(int row)
+{
+    if (!selectionMode() || row < 0 || size_t(row) >= rows_.size()
+        || rows_[size_t(row)].kind != BillListRowData::Kind::Bill)
+        return false;
+    // Copied: the callbacks may replace the rows or the options.
+    const Bill bill = rows_[size_t(row)].content.bill;
+    if (options_.onPreCheckClicked) {
+        const std::optional<bool> allowed = options_.onPreCheckClicked(bill);
+        if (allowed.has_value() && !*allowed)
+            return false;
+    }
+    int at = row;
+    if (size_t(at) >= rows_.size() || rows_[size_t(at)].kind != BillListRowData::Kind::Bill
+        || rows_[size_t(at)].content.bill.id != bill.id)
+        at = rowOfBill(bill.id);
+    if (at < 0)
+        return false;
+    rows_[size_t(at)].checked = !rows_[size_t(at)].checked;
+    const QModelIndex changed = index(at);
+    emit dataChanged(changed, changed, { Qt::CheckStateRole });
+    const auto onCheck = options_.onCheckClicked;
+    onCheck(bill);
+    return true;
+}
+
 int BillListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -122,6 +149,10 @@ QVariant BillListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case KindRole:
         return int(row->kind);
+    case Qt::CheckStateRole:
+        if (row->kind != BillListRowData::Kind::Bill || !selectionMode())
+            return {};
+        return row->checked ? Qt::Checked : Qt::Unchecked;
     case BillIdRole:
         return row->kind == BillListRowData::Kind::Bill ? QVariant(row->content.bill.id) : QVariant();
     case Qt::DisplayRole:

@@ -5,6 +5,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class AbsRangeBillList;
@@ -21,6 +23,13 @@ struct BillListViewOptions
     // category's icon, any other value nothing. The default is the user's setting
     // "BillCategoryIconStyle".
     int iconStyle = -1;
+    // The initial state of a row's check box in selection mode (none: unticked).
+    std::function<bool(const Bill &)> isChecked;
+    // Selection mode: given, a check box replaces the prefix (even without `withPrefixDot`) and
+    // each toggle calls it with the row's bill.
+    std::function<void(const Bill &)> onCheckClicked;
+    // Asked before a toggle; an answer of false cancels it, none or true lets it go ahead.
+    std::function<std::optional<bool>(const Bill &)> onPreCheckClicked;
     // Date, book chip and the signed-in user; `signedInUserId` and `peakPeriod` are filled from
     // the application when the model is made.
     BillRowOptions row {};
@@ -47,6 +56,7 @@ struct BillListRowData
     QString thumbnailUrl; // the first image's small address when it may be fetched, else null
     bool roundTop = false;
     bool roundBottom = false; // the last row of its group or list
+    bool checked = false; // the check box of selection mode
 };
 
 // The one model of every list of bills: the display rows of a grouped bill list (headers and
@@ -78,6 +88,12 @@ public:
     const BillListRowData *rowAt(int row) const;
     // The row of the bill with `billId`, -1 for none.
     int rowOfBill(qint64 billId) const;
+
+    bool selectionMode() const { return bool(options_.onCheckClicked); }
+    // A tap on the check box of bill row `row` in selection mode: asks `onPreCheckClicked`, and
+    // unless it answers false inverts the box and calls `onCheckClicked`. Answers whether the box
+    // changed.
+    bool toggleCheck(int row);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -5,6 +5,7 @@
 #include "gui/bill/bill_preview_sheet.h"
 #include "gui/kit/network_image_cache.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 
 BillListView::BillListView(BillListViewOptions options, QWidget *parent)
@@ -48,12 +49,23 @@ void BillListView::onClicked(const QModelIndex &index)
             onGroup_(row->groupIndex);
         return;
     }
+    if (model_->selectionMode()
+        && BillItemDelegate::checkBoxRect(visualRect(index)).adjusted(-16, -12, 12, 12).contains(pressedAt_)) {
+        model_->toggleCheck(index.row());
+        return;
+    }
     if (!model_->options().canClick)
         return;
     if (onBill_)
         onBill_(row->content.bill);
     else
         openBill(this, row->content.bill, model_->options().editable);
+}
+
+void BillListView::mousePressEvent(QMouseEvent *event)
+{
+    pressedAt_ = event->position().toPoint();
+    QListView::mousePressEvent(event);
 }
 
 void BillListView::setShrinkWrap(bool on)

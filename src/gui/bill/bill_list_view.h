@@ -10,7 +10,8 @@ class BillItemDelegate;
 
 // A list of bills: `BillListModel` painted by `BillItemDelegate`, never a widget per row. A tap
 // on a bill row (when the options allow) opens its detail sheet, or the page of a pack of two or
-// more reimbursement records; a tap on a header calls `onGroupClicked`. Rows repaint when a
+// more reimbursement records; a tap on a header calls `onGroupClicked`. In selection mode (the
+// options' `onCheckClicked`) a tap on a row's check box toggles it instead. Rows repaint when a
 // thumbnail arrives.
 //
 //   auto *list = new BillListView({ .row = { .showDate = true } });
@@ -38,6 +39,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     void onClicked(const QModelIndex &index);
     void updateShrinkWrap();
@@ -47,4 +51,5 @@ private:
     std::function<void(const Bill &)> onBill_;
     std::function<void(qsizetype)> onGroup_;
     bool shrinkWrap_ = false;
+    QPoint pressedAt_; // where the last tap started, in the viewport
 };

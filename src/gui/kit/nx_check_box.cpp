@@ -38,19 +38,23 @@ void NXCheckBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect box(padding_.left(), padding_.top(), 18, 18);
-    const QString asset = isOn_ ? QStringLiteral("assets/icons/ic_checkbox_on.svg")
-                                : QStringLiteral("assets/icons/ic_checkbox_off.svg");
-    const double dpr = std::max(1.0, devicePixelRatioF());
-    QImage picture = NetworkImageCache::instance().image(asset, (QSizeF(18, 18) * dpr).toSize());
+    paintBox(&p, QRectF(padding_.left(), padding_.top(), 18, 18), isOn_);
+}
+
+void NXCheckBox::paintBox(QPainter *painter, const QRectF &box, bool isOn)
+{
+    const QString asset = isOn ? QStringLiteral("assets/icons/ic_checkbox_on.svg")
+                               : QStringLiteral("assets/icons/ic_checkbox_off.svg");
+    const double dpr = std::max(1.0, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+    QImage picture = NetworkImageCache::instance().image(asset, (box.size() * dpr).toSize());
     if (picture.isNull())
         return;
     QPainter tint(&picture);
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
     const ThemeData &theme = AppTheme::current();
-    tint.fillRect(picture.rect(), isOn_ ? theme.colorScheme.secondary : theme.hintColor);
+    tint.fillRect(picture.rect(), isOn ? theme.colorScheme.secondary : theme.hintColor);
     tint.end();
-    p.drawImage(QRectF(box), picture);
+    painter->drawImage(box, picture);
 }
 
 void NXCheckBox::mouseReleaseEvent(QMouseEvent *event)

@@ -3,6 +3,8 @@
 #include <QMargins>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 #include <optional>
 
@@ -25,6 +27,9 @@ public:
     // passed.
     void setIsOn(bool isOn);
     QSize sizeHint() const override;
+    // Paints the 18 x 18 picture of a box showing `isOn` into `box` (also for rows of item views,
+    // which draw the box without a widget).
+    static void paintBox(QPainter *painter, const QRectF &box, bool isOn);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

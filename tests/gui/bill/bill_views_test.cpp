@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,65 @@ TEST_F(BillViewsTest, ListRowsHeadersAndCachedSizes)
     QApplication::processEvents();
     EXPECT_EQ(view.billDelegate()->measuredKinds(), kinds0);
     EXPECT_LE(kinds0, 6);
+}
+
+// Selection mode: a tap on a row's check box asks the pre-check first; an answer of false leaves
+// the box and calls nothing, none or true toggles it and reports the bill. A tap elsewhere on the
+// row is an ordinary tap (none here: the rows cannot be clicked).
+TEST_F(BillViewsTest, SelectionModeChecks)
+{
+    english();
+    BillListViewOptions options = asFirstUser();
+    options.canClick = false;
+    options.withPrefixDot = false;
+    options.isChecked = [](const Bill &b) { return b.id == 2; };
+    QList<qint64> toggled;
+    QList<qint64> asked;
+    options.onCheckClicked = [&toggled](const Bill &b) { toggled.append(b.id); };
+    options.onPreCheckClicked = [&asked](const Bill &b) -> std::optional<bool> {
+        asked.append(b.id);
+        if (b.id == 3)
+            return false;
+        if (b.id == 2)
+            return true;
+        return std::nullopt;
+    };
+    BillListView view(options);
+    view.billModel()->setBills({ bill(1, 0, 5), bill(2, 0, 6), bill(3, 0, 7) });
+    view.resize(400, 400);
+    view.show();
+    QApplication::processEvents();
+    BillListModel *model = view.billModel();
+    const auto tapBox = [&view](int row) {
+        const QRect box = BillItemDelegate::checkBoxRect(view.visualRect(view.billModel()->index(row)));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+    };
+    const auto state = [model](int row) {
+        return model->data(model->index(row), Qt::CheckStateRole).value<Qt::CheckState>();
+    };
+    EXPECT_EQ(state(0), Qt::Unchecked);
+    EXPECT_EQ(state(1), Qt::Checked);
+
+    tapBox(0); // no answer: goes ahead
+    tapBox(1); // true: goes ahead
+    tapBox(2); // false: cancelled
+    EXPECT_EQ(asked, (QList<qint64> { 1, 2, 3 }));
+    EXPECT_EQ(toggled, (QList<qint64> { 1, 2 }));
+    EXPECT_EQ(state(0), Qt::Checked);
+    EXPECT_EQ(state(1), Qt::Unchecked);
+    EXPECT_EQ(state(2), Qt::Unchecked);
+
+    // The rest of the row does not toggle.
+    const QRect row0 = view.visualRect(model->index(0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(row0.right() - 20, row0.center().y()));
+    EXPECT_EQ(toggled.size(), 2);
+    EXPECT_EQ(state(0), Qt::Checked);
+
+    // Without `onCheckClicked` there is no selection mode and no check state.
+    BillListModel plain(asFirstUser());
+    plain.setBills({ bill(1, 0, 5) });
+    EXPECT_FALSE(plain.toggleCheck(0));
+    EXPECT_FALSE(plain.data(plain.index(0), Qt::CheckStateRole).isValid());
 }
 
 // The summary card shows its figures with counts in titles, and goes for an empty list.
