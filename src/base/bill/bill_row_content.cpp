@@ -4,6 +4,7 @@
 #include "base/intl/s.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/money/money_text.h"
 
 bool BillRowContent::hasIconsLine() const
 {
@@ -86,5 +87,51 @@ BillRowContent buildBillRowContent(const Bill &source, const BillRowOptions &opt
         row.bookName = bill.bookName;
     if (hasTags)
         row.tags = *bill.tagList;
+    return row;
+}
+
+namespace {
+
+// The parts both side rows share: title, amount colour, account text, second line, tags.
+BillSideRowContent sideRowBase(const Bill &bill)
+{
+    BillSideRowContent row;
+    row.bill = bill;
+    row.title = RecordTexts::billTitle(bill);
+    row.colorType = bill.type;
+    row.descinfo = bill.descinfo;
+    if (bill.hasImages())
+        row.imageKey = bill.images->first();
+    row.dateText = time2Date(bill.time);
+    if (!bill.remark.isEmpty())
+        row.dateText += QLatin1Char(' ') + bill.remark;
+    if (bill.tagList)
+        row.tags = *bill.tagList;
+    return row;
+}
+
+} // namespace
+
+BillSideRowContent buildImportBillRowContent(const ImportBill &bill)
+{
+    BillSideRowContent row = sideRowBase(bill);
+    if (!bill.catename.isEmpty())
+        row.title += QLatin1Char('-') + bill.catename;
+    row.struckThrough = bill.hasBaoxiaoedCompat();
+    row.moneyText = formatMoney(bill.money);
+    row.thumbnailSize = 22;
+    row.flagLabel = billFlagShortLabel(bill);
+    const bool quiet = bill.descinfo.isEmpty() && bill.remark.isEmpty()
+        && bill.status != Bill::kStatusChanged;
+    row.paddingV = quiet ? 12 : 8;
+    return row;
+}
+
+BillSideRowContent buildInstallmentPlanRowContent(const Bill &bill, int position, bool isFuture)
+{
+    BillSideRowContent row = sideRowBase(bill);
+    row.moneyText = formatMoney(bill.money, bill.type);
+    row.number = QString::number(position + 1);
+    row.future = isFuture;
     return row;
 }

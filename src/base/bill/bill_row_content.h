@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/records/bill.h"
+#include "base/records/import_pack.h"
 
 #include <QList>
 #include <QString>
@@ -79,3 +80,38 @@ QString billInfoText(const Bill &bill, const BillMoneyItems &items);
 // The short flag label of a bill: both flags "Exclude", one of them its own text; empty for
 // none.
 QString billFlagShortLabel(const Bill &bill);
+
+// The content of the two rows that are not tappable bill rows: a bill in the preview of an
+// import, and a bill of an installment plan. Both show a marker at the left (the type dot, or
+// the bill's number in the plan), the title over one line of thumbnail, flag label, date and
+// remark, the tags below, and the amount over the account text at the right.
+struct BillSideRowContent
+{
+    Bill bill;
+    QString title;
+    bool struckThrough = false; // reimbursed (import preview)
+    int colorType = Bill::kTypeSpend; // the bill's type: colour of the dot and the amount
+    QString moneyText;
+    QString descinfo; // under the amount, empty for none
+    // The second line: the first image's thumbnail, the flag label (import preview), then the
+    // long date followed by " " and the remark when there is one.
+    QString imageKey;
+    int thumbnailSize = 12;
+    QString flagLabel;
+    QString dateText;
+    QList<Tag> tags;
+    // Installment plan: the bill's number in the plan (from 1), on a circle in the secondary
+    // colour for a bill still to come, else in the hint colour. Empty in the import preview.
+    QString number;
+    bool future = false;
+    // Space above and below the content.
+    int paddingV = 12;
+};
+
+// The row of `bill` in the preview of an import: the title followed by "-" and the category
+// name when there is one; the amount without type or currency sign; 12 above and below when the
+// bill has no account text, no remark and is not waiting to be pushed, else 8.
+BillSideRowContent buildImportBillRowContent(const ImportBill &bill);
+// The row of the bill at `position` (from 0) of an installment plan; `isFuture` when its time lies
+// after the present moment. The amount carries the type's sign, no currency sign.
+BillSideRowContent buildInstallmentPlanRowContent(const Bill &bill, int position, bool isFuture);

@@ -96,6 +96,10 @@ int BillItemDelegate::kindKey(const BillListRowData &row)
 {
     if (row.kind == BillListRowData::Kind::Group)
         return row.hint.isEmpty() ? 1 : 2;
+    if (row.kind == BillListRowData::Kind::ImportBill || row.kind == BillListRowData::Kind::PlanBill) {
+        return 100 + int(row.kind) * 100 + row.side.paddingV * 4 + (row.side.tags.isEmpty() ? 0 : 1)
+            + (row.side.imageKey.isEmpty() ? 0 : 2);
+    }
     return 10 + int(row.content.arrangement()) * 2 + (row.content.hasTagLine() ? 1 : 0);
 }
 
@@ -108,6 +112,9 @@ int BillItemDelegate::rowHeight(const BillListRowData &row) const
     int height = 0;
     if (row.kind == BillListRowData::Kind::Group) {
         height = kHeaderTopMargin + 2 * kPaddingV + 20 + (row.hint.isEmpty() ? 0 : 18);
+    } else if (row.kind != BillListRowData::Kind::Bill) {
+        height = 2 * row.side.paddingV + kTitleLine + kLineGap + sideSecondLine(row)
+            + (row.side.tags.isEmpty() ? 0 : kTagLine);
     } else {
         const int tags = row.content.hasTagLine() ? kTagLine : 0;
         switch (row.content.arrangement()) {
@@ -146,7 +153,8 @@ void BillItemDelegate::paint(
         return;
     const BillListViewOptions &options = model->options();
     const bool hovered = (option.state & QStyle::State_MouseOver)
-        && (row->kind == BillListRowData::Kind::Group || options.canClick);
+        && (row->kind == BillListRowData::Kind::Group
+            || (row->kind == BillListRowData::Kind::Bill && options.canClick));
     paintRow(painter, option.rect, *row, options.iconStyle, options.withDivider,
         options.withPrefixDot, hovered, model->selectionMode());
 }
@@ -162,8 +170,116 @@ void BillItemDelegate::paintRow(QPainter *painter, const QRect &rect, const Bill
 {
     if (row.kind == BillListRowData::Kind::Group)
         paintHeader(painter, rect, row, hovered);
+    else if (row.kind != BillListRowData::Kind::Bill)
+        paintSide(painter, rect, row);
     else
         paintBill(painter, rect, row, iconStyle, withDivider, withPrefixDot, hovered, checkBox);
+}
+
+int BillItemDelegate::sideSecondLine(const BillListRowData &row)
+{
+    return qMax(kSecondLine, row.side.imageKey.isEmpty() ? 0 : row.side.thumbnailSize);
+}
+
+void BillItemDelegate::paintSide(QPainter *painter, const QRect &rect, const BillListRowData &row) const
+{
+    const ThemeData &theme = AppTheme::current();
+    const BillSideRowContent &c = row.side;
+    const bool dark = theme.isDark();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    CornerRadii radii;
+    if (row.roundTop)
+        radii.topLeft = radii.topRight = Dimens::kRadius;
+    if (row.roundBottom)
+        radii.bottomLeft = radii.bottomRight = Dimens::kRadius;
+    painter->setClipPath(roundedPath(rect, radii));
+    painter->fillRect(rect, theme.cardColor);
+    painter->fillRect(QRect(rect.left() + kPaddingH, rect.top(), rect.width() - 2 * kPaddingH, 1),
+        theme.dividerColor);
+
+    // Marker: the type dot, or the number in the plan on its circle.
+    int x = rect.left() + kPaddingH;
+    const int centerY = rect.center().y();
+    painter->setPen(Qt::NoPen);
+    if (c.number.isEmpty()) {
+        painter->setBrush(getBillColor(c.colorType, dark));
+        painter->drawEllipse(QRectF(x, centerY - 2.5, 5, 5));
+        x += 5 + 12;
+    } else {
+        const QRectF circle(x, centerY - 14, 28, 28);
+        painter->setBrush(c.future ? theme.colorScheme.secondary : theme.hintColor);
+        painter->drawEllipse(circle);
+        QFont font = theme.bodySmall.font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::Bold);
+        painter->setFont(font);
+        painter->setPen(Qt::white);
+        painter->drawText(circle, Qt::AlignCenter, c.number);
+        x += 28 + 12;
+    }
+
+    const int right = rect.right() - kPaddingH + 1;
+    const int top = rect.top() + c.paddingV;
+    // Amount over the account text.
+    TextStyle amountStyle = theme.bodyLarge;
+    amountStyle.pixelSize = 16;
+    const QFontMetrics amountMetrics(amountStyle.font());
+    const int amountWidth = amountMetrics.horizontalAdvance(c.moneyText);
+    painter->setFont(amountStyle.font());
+    painter->setPen(getBillColor(c.colorType, dark));
+    painter->drawText(QRect(right - amountWidth, top, amountWidth, kTitleLine),
+        Qt::AlignVCenter | Qt::AlignRight, c.moneyText);
+    const TextStyle small = theme.bodySmall;
+    const QFontMetrics smallMetrics(small.font());
+    int descWidth = 0;
+    if (!c.descinfo.isEmpty()) {
+        descWidth = qMin(smallMetrics.horizontalAdvance(c.descinfo) + 2, (right - x) / 3);
+        painter->setFont(small.font());
+        painter->setPen(small.color);
+        painter->drawText(QRect(right - descWidth, top + kTitleLine + kLineGap, descWidth, kSecondLine),
+            Qt::AlignVCenter | Qt::AlignRight,
+            smallMetrics.elidedText(c.descinfo, Qt::ElideRight, descWidth));
+    }
+
+    // Title, struck through when reimbursed.
+    TextStyle titleStyle = theme.bodyLarge;
+    titleStyle.pixelSize = 16;
+    const QFontMetrics titleMetrics(titleStyle.font());
+    const QString title = titleMetrics.elidedText(c.title, Qt::ElideRight, qMax(0, right - amountWidth - 12 - x));
+    const int titleWidth = titleMetrics.horizontalAdvance(title);
+    painter->setFont(titleStyle.font());
+    painter->setPen(titleStyle.color);
+    painter->drawText(QRect(x, top, titleWidth, kTitleLine), Qt::AlignVCenter | Qt::AlignLeft, title);
+    if (c.struckThrough) {
+        painter->setPen(QPen(titleStyle.color, 1.5));
+        painter->drawLine(QPointF(x, top + kTitleLine / 2.0), QPointF(x + titleWidth, top + kTitleLine / 2.0));
+    }
+
+    // Second line: thumbnail, flag label, date and remark.
+    const int lineTop = top + kTitleLine + kLineGap;
+    const int lineHeight = sideSecondLine(row);
+    const int lineCenter = lineTop + lineHeight / 2;
+    int ix = x;
+    if (!c.imageKey.isEmpty()) {
+        paintRowThumbnail(painter,
+            QRect(ix, lineCenter - c.thumbnailSize / 2, c.thumbnailSize, c.thumbnailSize),
+            row.thumbnailUrl);
+        ix += c.thumbnailSize + 2;
+    }
+    if (!c.flagLabel.isEmpty())
+        ix += paintRowFlagLabel(painter, ix, lineCenter, c.flagLabel) + 4;
+    const int room = qMax(0, right - (descWidth ? descWidth + 8 : 0) - ix);
+    painter->setFont(small.font());
+    painter->setPen(small.color);
+    painter->drawText(QRect(ix, lineTop, room, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
+        smallMetrics.elidedText(c.dateText, Qt::ElideRight, room));
+
+    if (!c.tags.isEmpty()) {
+        TagWidget::paintTinyRow(painter,
+            QRect(x, lineTop + lineHeight + 2, qMax(0, right - x), kTagLine - 2), c.tags);
+    }
+    painter->restore();
 }
 
 void BillItemDelegate::paintHeader(

@@ -15,6 +15,9 @@ struct BillListRowData;
 // (struck through when reimbursed, "[Not Synchronized]" after it), the amount at the right in the
 // colour of its display type; under them the icons line (flag label, date, thumbnail, members
 // icon, remark) and the information run; the tag line (book chip, flag label, tags) last.
+// The rows of an import preview and of an installment plan (`BillSideRowContent`) have a marker
+// (type dot or number in the plan), the title over thumbnail, flag, date and remark, the tags on
+// one line, and the amount over the account text.
 class BillItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -55,6 +58,9 @@ private:
         bool hovered) const;
     void paintBill(QPainter *painter, const QRect &rect, const BillListRowData &row, int iconStyle,
         bool withDivider, bool withPrefixDot, bool hovered, bool checkBox) const;
+    // The import preview and installment plan rows.
+    void paintSide(QPainter *painter, const QRect &rect, const BillListRowData &row) const;
+    static int sideSecondLine(const BillListRowData &row);
     static int kindKey(const BillListRowData &row);
 
     mutable QHash<int, int> heights_;

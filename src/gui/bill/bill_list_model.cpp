@@ -9,6 +9,29 @@
 
 #include <QHash>
 
+namespace {
+
+// The first row of a run rounded at the top, the last at the bottom.
+void roundRun(std::vector<BillListRowData> &rows)
+{
+    if (!rows.empty()) {
+        rows.front().roundTop = true;
+        rows.back().roundBottom = true;
+    }
+}
+
+BillListRowData sideRow(BillListRowData::Kind kind, BillSideRowContent side)
+{
+    BillListRowData row;
+    row.kind = kind;
+    if (!side.imageKey.isEmpty())
+        row.thumbnailUrl = BillImageAddress::imageUrl(side.imageKey, true);
+    row.side = std::move(side);
+    return row;
+}
+
+} // namespace
+
 BillListModel::BillListModel(BillListViewOptions options, QObject *parent)
     : QAbstractListModel(parent)
     , options_(std::move(options))
@@ -82,10 +105,30 @@ void BillListModel::setBills(const QList<Bill> &bills)
     rows_.clear();
     for (const Bill &bill : bills)
         rows_.push_back(billRow(bill));
-    if (!rows_.empty()) {
-        rows_.front().roundTop = true;
-        rows_.back().roundBottom = true;
+    roundRun(rows_);
+    endResetModel();
+}
+
+
+void BillListModel::setImportBills(const QList<ImportBill> &bills)
+{
+    beginResetModel();
+    rows_.clear();
+    for (const ImportBill &bill : bills)
+        rows_.push_back(sideRow(BillListRowData::Kind::ImportBill, buildImportBillRowContent(bill)));
+    roundRun(rows_);
+    endResetModel();
+}
+
+void BillListModel::setInstallmentBills(const QList<Bill> &bills, qint64 nowSeconds)
+{
+    beginResetModel();
+    rows_.clear();
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        rows_.push_back(sideRow(BillListRowData::Kind::PlanBill,
+            buildInstallmentPlanRowContent(bills[i], int(i), bills[i].time > nowSeconds)));
     }
+    roundRun(rows_);
     endResetModel();
 }
 
@@ -104,7 +147,10 @@ const BillListRowData *BillListModel::rowAt(int row) const
 int BillListModel::rowOfBill(qint64 billId) const
 {
     for (size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].kind == BillListRowData::Kind::Bill && rows_[i].content.bill.id == billId)
+        const BillListRowData &row = rows_[i];
+        if ((row.kind == BillListRowData::Kind::Bill && row.content.bill.id == billId)
+            || (row.kind != BillListRowData::Kind::Group && row.kind != BillListRowData::Kind::Bill
+                && row.side.bill.id == billId))
             return int(i);
     }
     return -1;
@@ -154,12 +200,24 @@ QVariant BillListModel::data(const QModelIndex &index, int role) const
             return {};
         return row->checked ? Qt::Checked : Qt::Unchecked;
     case BillIdRole:
-        return row->kind == BillListRowData::Kind::Bill ? QVariant(row->content.bill.id) : QVariant();
+        switch (row->kind) {
+        case BillListRowData::Kind::Group:
+            return {};
+        case BillListRowData::Kind::Bill:
+            return row->content.bill.id;
+        default:
+            return row->side.bill.id;
+        }
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row->kind == BillListRowData::Kind::Group
-            ? row->title + QLatin1Char(' ') + row->rightText
-            : row->content.title + QLatin1Char(' ') + row->content.moneyText;
+        switch (row->kind) {
+        case BillListRowData::Kind::Group:
+            return row->title + QLatin1Char(' ') + row->rightText;
+        case BillListRowData::Kind::Bill:
+            return row->content.title + QLatin1Char(' ') + row->content.moneyText;
+        default:
+            return row->side.title + QLatin1Char(' ') + row->side.moneyText;
+        }
     default:
         return {};
     }

@@ -43,7 +43,9 @@ struct BillListViewOptions
 // rows are set (never per paint).
 struct BillListRowData
 {
-    enum class Kind : quint8 { Group, Bill };
+    // A header, a bill row, a bill in the preview of an import, a bill of an installment plan.
+    // The last two do not react to taps.
+    enum class Kind : quint8 { Group, Bill, ImportBill, PlanBill };
     Kind kind = Kind::Bill;
     // Group headers: the title, the right-hand text and an optional hint under the title (a
     // header with a hint shows no right-hand text).
@@ -53,6 +55,7 @@ struct BillListRowData
     qsizetype groupIndex = -1; // the header's group in the list, -1 for a free header
     // Bills.
     BillRowContent content;
+    BillSideRowContent side; // ImportBill and PlanBill
     QString thumbnailUrl; // the first image's small address when it may be fetched, else null
     bool roundTop = false;
     bool roundBottom = false; // the last row of its group or list
@@ -83,6 +86,11 @@ public:
     // `bills` as one run without headers, the first row rounded at the top and the last at the
     // bottom (the short lists of a detail sheet).
     void setBills(const QList<Bill> &bills);
+    // The preview of an import as one run (rounded like `setBills`).
+    void setImportBills(const QList<ImportBill> &bills);
+    // The bills of an installment plan in plan order, numbered from 1; those after `nowSeconds`
+    // are marked as still to come.
+    void setInstallmentBills(const QList<Bill> &bills, qint64 nowSeconds);
     void clear();
 
     const BillListRowData *rowAt(int row) const;

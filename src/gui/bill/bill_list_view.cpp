@@ -49,6 +49,8 @@ void BillListView::onClicked(const QModelIndex &index)
             onGroup_(row->groupIndex);
         return;
     }
+    if (row->kind != BillListRowData::Kind::Bill)
+        return; // import preview and installment rows do not react to taps
     if (model_->selectionMode()
         && BillItemDelegate::checkBoxRect(visualRect(index)).adjusted(-16, -12, 12, 12).contains(pressedAt_)) {
         model_->toggleCheck(index.row());

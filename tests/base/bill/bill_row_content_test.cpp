@@ -223,3 +223,92 @@ TEST(BillRowContentTest, ShownBillDateAndLabels)
     EXPECT_EQ(buildBillRowContent(inBook.b, account).bookName, QStringLiteral("Travel"));
     EXPECT_TRUE(buildBillRowContent(inBook.b).bookName.isEmpty());
 }
+
+// The rows of an import preview and of an installment plan: title with the category name,
+// amount without type sign in the preview but with it in the plan, the struck-through title of
+// a reimbursed bill, the flag label, date followed by the remark, the spacing that depends on
+// account text, remark and push state, and the plan's numbering from 1.
+TEST(BillRowContentTest, ImportPreviewAndInstallmentRows)
+{
+    FakeMoneySettings money;
+    CurrencySigns::resetBaseCurrency();
+    const RowTextsEnglish english;
+
+    const auto imported = [](RowBill row, const char *catename) {
+        ImportBill b;
+        static_cast<Bill &>(b) = row.b;
+        b.catename = QString::fromUtf8(catename);
+        return b;
+    };
+    RowBill reimbursed(Bill::kTypeBaoxiao, 60);
+    reimbursed.extra().bxs = BillAmountList { { 21, 60 } };
+    reimbursed.desc("Card").flag(3);
+
+    const struct
+    {
+        const char *name;
+        ImportBill bill;
+        QString title;
+        QString money;
+        bool struck;
+        QString flag;
+        QString date;
+        int paddingV;
+    } imports[] = {
+        { "expense with category", imported(RowBill(Bill::kTypeSpend, 12.5), "Food"),
+            QStringLiteral("Expense-Food"), QStringLiteral("12.50"), false, QString(),
+            QStringLiteral("2024-05-01"), 12 },
+        { "income with remark", imported(RowBill(Bill::kTypeIncome, 300).remark("May pay"), ""),
+            QStringLiteral("Income"), QStringLiteral("300.00"), false, QString(),
+            QStringLiteral("2024-05-01 May pay"), 8 },
+        { "reimbursed with account and flags", imported(reimbursed, ""), QStringLiteral("Reimb."),
+            QStringLiteral("60.00"), true, QStringLiteral("Exclude"), QStringLiteral("2024-05-01"), 8 },
+        { "waiting to be pushed", imported(RowBill(Bill::kTypeSpend, 1).status(Bill::kStatusChanged), ""),
+            QStringLiteral("Expense"), QStringLiteral("1.00"), false, QString(),
+            QStringLiteral("2024-05-01"), 8 },
+    };
+    for (const auto &c : imports) {
+        SCOPED_TRACE(c.name);
+        const BillSideRowContent row = buildImportBillRowContent(c.bill);
+        EXPECT_EQ(row.title, c.title);
+        EXPECT_EQ(row.moneyText, c.money);
+        EXPECT_EQ(row.struckThrough, c.struck);
+        EXPECT_EQ(row.flagLabel, c.flag);
+        EXPECT_EQ(row.dateText, c.date);
+        EXPECT_EQ(row.paddingV, c.paddingV);
+        EXPECT_EQ(row.colorType, c.bill.type);
+        EXPECT_EQ(row.descinfo, c.bill.descinfo);
+        EXPECT_TRUE(row.number.isEmpty());
+    }
+    const BillSideRowContent pictured = buildImportBillRowContent(imported(RowBill().image().tags(), ""));
+    EXPECT_EQ(pictured.imageKey, QStringLiteral("a.jpg"));
+    EXPECT_EQ(pictured.thumbnailSize, 22);
+    EXPECT_EQ(pictured.tags.size(), 1);
+
+    const struct
+    {
+        const char *name;
+        Bill bill;
+        int position;
+        bool future;
+        QString number;
+        QString money;
+        QString date;
+    } plan[] = {
+        { "first, to come", RowBill(Bill::kTypeSpend, 100).image().b, 0, true, QStringLiteral("1"),
+            QStringLiteral("-100.00"), QStringLiteral("2024-05-01") },
+        { "twelfth, past, with remark", RowBill(Bill::kTypeIncome, 8).remark("fee back").b, 11,
+            false, QStringLiteral("12"), QStringLiteral("+8.00"), QStringLiteral("2024-05-01 fee back") },
+    };
+    for (const auto &c : plan) {
+        SCOPED_TRACE(c.name);
+        const BillSideRowContent row = buildInstallmentPlanRowContent(c.bill, c.position, c.future);
+        EXPECT_EQ(row.number, c.number);
+        EXPECT_EQ(row.future, c.future);
+        EXPECT_EQ(row.moneyText, c.money);
+        EXPECT_EQ(row.dateText, c.date);
+        EXPECT_TRUE(row.flagLabel.isEmpty());
+        EXPECT_EQ(row.thumbnailSize, 12);
+        EXPECT_EQ(row.imageKey.isEmpty(), !c.bill.hasImages());
+    }
+}

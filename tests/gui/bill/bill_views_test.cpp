@@ -239,6 +239,48 @@ TEST_F(BillViewsTest, SelectionModeChecks)
     EXPECT_FALSE(plain.data(plain.index(0), Qt::CheckStateRole).isValid());
 }
 
+// Import preview and installment plan rows: numbered in plan order with the bills after now
+// marked as to come, painted without a widget, and deaf to taps even in a clickable list.
+TEST_F(BillViewsTest, ImportAndPlanRows)
+{
+    english();
+    int opened = 0;
+    BillListView view(asFirstUser());
+    view.setOnBillClicked([&opened](const Bill &) { ++opened; });
+    Bill past = bill(1, 0, 50);
+    past.time = 1000;
+    Bill future = bill(2, 0, 50);
+    future.time = 3000;
+    future.images = QStringList { QStringLiteral("u1/a.jpg") };
+    view.billModel()->setInstallmentBills({ past, future }, 2000);
+    BillListModel *model = view.billModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->rowAt(0)->kind, BillListRowData::Kind::PlanBill);
+    EXPECT_EQ(model->rowAt(0)->side.number, QStringLiteral("1"));
+    EXPECT_FALSE(model->rowAt(0)->side.future);
+    EXPECT_TRUE(model->rowAt(1)->side.future);
+    EXPECT_FALSE(model->rowAt(1)->thumbnailUrl.isEmpty());
+    EXPECT_EQ(model->rowOfBill(2), 1);
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(renderWidget(&view).isNull());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model->index(0)).center());
+    EXPECT_EQ(opened, 0);
+
+    ImportBill imported;
+    static_cast<Bill &>(imported) = bill(3, 0, 12);
+    imported.catename = QStringLiteral("Food");
+    model->setImportBills({ imported });
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowAt(0)->kind, BillListRowData::Kind::ImportBill);
+    EXPECT_TRUE(model->rowAt(0)->roundTop && model->rowAt(0)->roundBottom);
+    EXPECT_GT(view.billDelegate()->rowHeight(*model->rowAt(0)), 40);
+    EXPECT_FALSE(renderWidget(&view).isNull());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model->index(0)).center());
+    EXPECT_EQ(opened, 0);
+}
+
 // The summary card shows its figures with counts in titles, and goes for an empty list.
 TEST_F(BillViewsTest, SummaryCardFigures)
 {
