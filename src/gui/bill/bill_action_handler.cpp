@@ -80,7 +80,7 @@ void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill)
 }
 
 void BillActionHandler::onDeleteBill(
-    QWidget *context, const Bill &bill, std::function<void()> afterConfirm)
+    QWidget *context, const Bill &bill, std::function<void()> afterConfirm, BillDeleteEnv env)
 {
     const QString refusal = BillActions::deleteRefusal(bill, signedInUser());
     if (!refusal.isEmpty()) {
@@ -92,13 +92,14 @@ void BillActionHandler::onDeleteBill(
     QPointer<QWidget> window = context->window();
     whenDone(showDialogReact(context, S::current().common_tips(), BillActions::deleteMessage(bill),
                  std::move(args)),
-        context->window(), [window, bill, afterConfirm = std::move(afterConfirm)](bool confirmed) {
+        context->window(),
+        [window, bill, afterConfirm = std::move(afterConfirm), env = std::move(env)](bool confirmed) {
             if (!confirmed || !window)
                 return;
             LoadingDialogHandle busy = showLoadingDialog(window);
             if (afterConfirm)
                 afterConfirm();
-            BillDeleteService().deleteBill(bill);
+            BillDeleteService(env).deleteBill(bill);
             busy.close();
         });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/bill/bill_actions.h"
 #include "base/records/bill.h"
 
 #include <functional>
@@ -26,6 +27,8 @@ public:
     // Refund (the sheet has closed first): the refund page for the bill, or a toast.
     static void onRefundBill(QWidget *context, const Bill &bill);
     // Delete: a toast for another user's bill; otherwise the question (confirm in the error
-    // colour), and on confirm `afterConfirm` at once and the deletion under the busy indicator.
-    static void onDeleteBill(QWidget *context, const Bill &bill, std::function<void()> afterConfirm);
+    // colour), and on confirm `afterConfirm` at once and the deletion under the busy indicator,
+    // in `env` (its database, signed-in user and push).
+    static void onDeleteBill(QWidget *context, const Bill &bill, std::function<void()> afterConfirm,
+        BillDeleteEnv env = BillDeleteEnv::fromApp());
 };

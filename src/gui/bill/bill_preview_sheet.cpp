@@ -34,6 +34,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 #include <QPointer>
 #include <QScrollArea>
@@ -43,6 +45,61 @@
 #include <vector>
 
 namespace {
+
+// The image strip of the detail card: the thumbnails scroll sideways, and with `fade` a 16 wide
+// fade from clear to the card colour lies over the strip's right end (more images than fit).
+class ImageStrip : public QWidget
+{
+public:
+    ImageStrip(QWidget *row, int height, bool fade)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->setFixedHeight(height);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        scroll->setWidget(row);
+        layout->addWidget(scroll);
+        if (fade) {
+            fade_ = new QWidget(this);
+            fade_->setObjectName(QStringLiteral("imageFade"));
+            fade_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            fade_->installEventFilter(this);
+        }
+    }
+    QWidget *fade() const { return fade_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (fade_) {
+            fade_->setGeometry(width() - kFadeWidth, 0, kFadeWidth, height());
+            fade_->raise();
+        }
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == fade_ && event->type() == QEvent::Paint) {
+            QPainter painter(fade_);
+            const QColor card = AppTheme::current().cardColor;
+            QLinearGradient gradient(0, 0, kFadeWidth, 0);
+            gradient.setColorAt(0, withOpacity(card, 0));
+            gradient.setColorAt(1, card);
+            painter.fillRect(fade_->rect(), gradient);
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kFadeWidth = 16;
+    QWidget *fade_ = nullptr;
+};
 
 QLabel *previewLabel(const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignRight)
 {
@@ -246,8 +303,8 @@ QWidget *BillPreviewSheet::buildCard()
     // Images: a strip of thumbnails; a tap opens the preview over all of them.
     if (bill_.hasImages()) {
         const QStringList images = *bill_.images;
-        auto *strip = new QWidget;
-        auto *line = new QHBoxLayout(strip);
+        auto *thumbs = new QWidget;
+        auto *line = new QHBoxLayout(thumbs);
         line->setContentsMargins(0, 0, 0, 0);
         const int size = windowSizeOf(this).width() < 500 ? 48 : 64;
         line->setSpacing(size == 48 ? 4 : 6);
@@ -284,6 +341,8 @@ QWidget *BillPreviewSheet::buildCard()
             });
             line->addWidget(thumb);
         }
+        auto *strip = new ImageStrip(thumbs, size, images.size() > 5);
+        imageFade_ = strip->fade();
         addRow({ .title = s.image(), .trailingWidgets = { strip } });
     }
     // Remark.
@@ -465,8 +524,14 @@ void BillPreviewSheet::onEdit()
 void BillPreviewSheet::onDelete()
 {
     QPointer<BillPreviewSheet> self(this);
-    BillActionHandler::onDeleteBill(this, bill_, [self] {
-        if (self)
-            self->closePage();
-    });
+    BillDeleteEnv env = deleteEnv_ ? *deleteEnv_ : BillDeleteEnv::fromApp();
+    if (!env.db)
+        env.db = db_; // the database the sheet shows (null: the application's)
+    BillActionHandler::onDeleteBill(
+        this, bill_,
+        [self] {
+            if (self)
+                self->closePage();
+        },
+        std::move(env));
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "base/bill/bill_actions.h"
 #include "base/records/bill.h"
 #include "gui/navigation/base_page.h"
 
 #include <QList>
+
+#include <optional>
 
 class BillListView;
 class Database;
@@ -36,6 +39,11 @@ public:
     QLabel *linkedMessage() const { return linkedMessage_; }
     // Opens the bill's account (one), the choice of its accounts (several) or nothing.
     void openAccounts();
+    // The fade over the right end of the image strip (a bill with more than 5 images), else null.
+    QWidget *imageFade() const { return imageFade_; }
+    // Where Delete deletes: by default the sheet's database with the signed-in user and the
+    // application's push.
+    void setDeleteEnv(BillDeleteEnv env) { deleteEnv_ = std::move(env); }
 
 protected:
     EventMap initEventBus() override;
@@ -58,4 +66,6 @@ private:
     QLabel *linkedMessage_ = nullptr;
     QVBoxLayout *column_ = nullptr;
     bool built_ = false;
+    QWidget *imageFade_ = nullptr;
+    std::optional<BillDeleteEnv> deleteEnv_;
 };

@@ -11,15 +11,21 @@
 #include "gui/bill/bill_list_stat_summary_widget.h"
 #include "gui/bill/bill_list_view.h"
 #include "gui/bill/bill_preview_sheet.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
 #include "support/balance_fixture.h"
+#include "support/kit_fixture.h"
+#include "support/recording_toasts.h"
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -324,6 +330,137 @@ TEST_F(BillViewsTest, DetailSheetLinkedBills)
     EXPECT_TRUE(orphan.actionViews().isEmpty());
     EXPECT_EQ(orphan.linkedMessage()->text(), S::current().source_bill_not_found());
     orphan.dispose();
+}
+
+// A detail sheet shown over a window, with the navigator taken down afterwards.
+class BillSheetFlowTest : public BillViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        BillViewsTest::SetUp();
+        english();
+        Navigator::setAnimationsEnabled(false);
+        nav = new Navigator;
+        Navigator::setRoot(nav);
+        nav->resize(900, 700);
+        nav->show();
+        home = new QWidget;
+        nav->push(home);
+    }
+    void TearDown() override
+    {
+        delete nav;
+        flushDeletes();
+        BillViewsTest::TearDown();
+    }
+    // Shows the sheet of `bill` (with its linked bills and actions) as the top route.
+    BillPreviewSheet *showPreview(const Bill &bill)
+    {
+        auto *sheet = new BillPreviewSheet(bill, true, true, dbp());
+        showSheet(home, sheet);
+        spinUntil([this, sheet] { return nav->top() == sheet; });
+        return sheet;
+    }
+    bool closed(const QPointer<BillPreviewSheet> &sheet)
+    {
+        return spinUntil([this, sheet] { return !sheet || nav->top() != sheet; }, 3000);
+    }
+
+    Navigator *nav = nullptr;
+    QWidget *home = nullptr;
+};
+
+// The image strip fades out at its right end only when it holds more than 5 images.
+TEST_F(BillSheetFlowTest, ImageStripFadesBeyondFiveImages)
+{
+    for (const int count : { 5, 6 }) {
+        SCOPED_TRACE(count);
+        Bill pictured = bill(1, 0, 5);
+        QStringList images;
+        for (int i = 0; i < count; ++i)
+            images << QStringLiteral("u1/%1.jpg").arg(i);
+        pictured.images = images;
+        BillPreviewSheet *sheet = showPreview(pictured);
+        ASSERT_EQ(nav->top(), sheet);
+        EXPECT_EQ(sheet->imageFade() != nullptr, count > 5);
+        if (sheet->imageFade()) {
+            QApplication::processEvents();
+            const QWidget *fade = sheet->imageFade();
+            EXPECT_TRUE(fade->isVisible());
+            EXPECT_EQ(fade->width(), 16);
+            // It lies over the strip's right end.
+            EXPECT_EQ(fade->geometry().right(), fade->parentWidget()->rect().right());
+        }
+        QPointer<BillPreviewSheet> guard(sheet);
+        sheet->closePage();
+        ASSERT_TRUE(closed(guard));
+    }
+}
+
+// The sheet of an expense closes when one of its refunds is deleted elsewhere, and stays for
+// the deletion of an unrelated bill.
+TEST_F(BillSheetFlowTest, ClosesWhenALinkedBillIsDeleted)
+{
+    const Bill expense = withLinkedRefunds();
+    QPointer<BillPreviewSheet> sheet = showPreview(expense);
+    ASSERT_EQ(nav->top(), sheet.data());
+    EventBus::eventBus().sendEvent(QString(kEventBillDelete), QVariant::fromValue(bill(99, 0, 1)));
+    QApplication::processEvents();
+    EXPECT_EQ(nav->top(), sheet.data());
+    EventBus::eventBus().sendEvent(QString(kEventBillDelete), QVariant::fromValue(*storedBill(3)));
+    EXPECT_TRUE(closed(sheet));
+}
+
+// Delete on the sheet asks the question; confirmed, the sheet closes, the bill is stored deleted
+// with its refunds, the account is back where it was before the bills, one push starts and
+// "bill.delete" goes out. A failure in the balance step leaves everything, toasts and announces
+// nothing.
+TEST_F(BillSheetFlowTest, DeleteThroughTheQuestion)
+{
+    const Bill expense = withLinkedRefunds(); // account 10 at 500 before the bills
+    store({ ledgerAccount(10, 500 - 128 + 30 + 18.5) });
+    RecordingToasts toasts;
+    EventRecorder deletions { QStringList { kEventBillDelete } };
+    int pushes = 0;
+    const auto deleteFromSheet = [&](bool failing) {
+        BillPreviewSheet *sheet = showPreview(expense);
+        BillDeleteEnv env;
+        env.db = dbp();
+        env.signedInUserId = kUser;
+        env.startPush = [&pushes] { ++pushes; };
+        sheet->setDeleteEnv(env);
+        if (failing)
+            failInsertsWhen("user_asset", "1");
+        QPointer<BillPreviewSheet> guard(sheet);
+        auto *remove = qobject_cast<QAbstractButton *>(sheet->actionViews().last());
+        ASSERT_NE(remove, nullptr);
+        remove->click();
+        ASSERT_TRUE(spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }));
+        auto *question = qobject_cast<NXDialogReact *>(nav->top());
+        EXPECT_TRUE(question->findChild<QLabel *>() != nullptr);
+        question->confirmButton()->click();
+        EXPECT_TRUE(closed(guard));
+        // The busy indicator has gone as well.
+        EXPECT_TRUE(spinUntil([this] { return nav->top() == home; }, 3000));
+    };
+
+    deleteFromSheet(true);
+    EXPECT_EQ(storedBill(1)->status, Bill::kStatusSynced);
+    EXPECT_EQ(balanceOf(10), 500 - 128 + 30 + 18.5);
+    EXPECT_EQ(toasts.messages(), QStringList { S::current().common_error_failed() });
+    EXPECT_TRUE(deletions.names().isEmpty());
+    EXPECT_EQ(pushes, 0);
+
+    dbp()->exec("DROP TRIGGER fail_user_asset");
+    toasts.clear();
+    deleteFromSheet(false);
+    EXPECT_EQ(storedBill(1)->status, Bill::kStatusDeleted);
+    EXPECT_EQ(balanceOf(10), 500);
+    EXPECT_EQ(deletions.names(), QStringList { QString(kEventBillDelete) });
+    EXPECT_EQ(deletions.events().back().payload.value<Bill>().id, 1);
+    EXPECT_EQ(pushes, 1);
+    EXPECT_TRUE(toasts.messages().isEmpty());
 }
 
 TEST_F(BillViewsTest, Screenshots)
