@@ -19,6 +19,7 @@
 #include "base/utils/toast.h"
 #include "gui/bill/bill_action_handler.h"
 #include "gui/bill/bill_list_view.h"
+#include "gui/kit/activity_indicator.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
 #include "gui/image/image_preview_page.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -413,6 +415,12 @@ void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
     linkedMessage_->setContentsMargins(12, 16, 12, 16);
     linkedMessage_->hide();
     inside->addWidget(linkedMessage_);
+    linked_->hide();
+    linkedLoading_ = new ActivityIndicator(8);
+    auto *loadingRow = new QHBoxLayout;
+    loadingRow->setContentsMargins(0, 16, 0, 16);
+    loadingRow->addWidget(linkedLoading_, 0, Qt::AlignCenter);
+    inside->addLayout(loadingRow);
     column->addWidget(card);
 }
 
@@ -421,6 +429,12 @@ void BillPreviewSheet::onStart()
     if (!linked_ || built_)
         return;
     built_ = true;
+    // The sheet shows first, with the indicator; the reads come after its first frame.
+    QTimer::singleShot(0, this, &BillPreviewSheet::loadLinkedBills);
+}
+
+void BillPreviewSheet::loadLinkedBills()
+{
     const S &s = S::current();
     const bool isSubBill
         = bill_.type == Bill::kTypeRefund || bill_.type == Bill::kTypeBaoxiaoRecord;
@@ -439,6 +453,7 @@ void BillPreviewSheet::onStart()
         linked_->billModel()->clear();
         linkedMessage_->setText(isSubBill ? s.source_bill_not_found() : s.bind_bills_not_found());
     }
+    linkedLoading_->hide();
     linkedMessage_->setVisible(!linkedMessage_->text().isEmpty());
     linked_->setVisible(linked_->billModel()->rowCount() > 0);
 }

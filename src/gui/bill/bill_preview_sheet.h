@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class ActivityIndicator;
 class BillListView;
 class Database;
 class QLabel;
@@ -37,6 +38,9 @@ public:
     BillListView *linkedList() const { return linked_; }
     // The text of the source section ("Original bill not found") or of a failed linked load.
     QLabel *linkedMessage() const { return linkedMessage_; }
+    // The indicator shown in the linked section until its bills are read, which happens after
+    // the sheet's first frame (null without such a section).
+    ActivityIndicator *linkedLoading() const { return linkedLoading_; }
     // Opens the bill's account (one), the choice of its accounts (several) or nothing.
     void openAccounts();
     // The fade over the right end of the image strip (a bill with more than 5 images), else null.
@@ -52,6 +56,7 @@ protected:
 private:
     QWidget *buildCard();
     void buildLinkedSections(QVBoxLayout *column);
+    void loadLinkedBills();
     void onCopy();
     void onRefund();
     void onEdit();
@@ -64,6 +69,7 @@ private:
     QList<QWidget *> actionViews_;
     BillListView *linked_ = nullptr;
     QLabel *linkedMessage_ = nullptr;
+    ActivityIndicator *linkedLoading_ = nullptr;
     QVBoxLayout *column_ = nullptr;
     bool built_ = false;
     QWidget *imageFade_ = nullptr;

@@ -11,6 +11,7 @@
 #include "gui/bill/bill_list_stat_summary_widget.h"
 #include "gui/bill/bill_list_view.h"
 #include "gui/bill/bill_preview_sheet.h"
+#include "gui/kit/activity_indicator.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -257,7 +258,8 @@ TEST_F(BillViewsTest, ImportAndPlanRows)
     past.time = 1000;
     Bill future = bill(2, 0, 50);
     future.time = 3000;
-    future.images = QStringList { QStringLiteral("u1/a.jpg") };
+    // Another host's address: the filter holds here too, and nothing is fetched.
+    future.images = QStringList { QStringLiteral("https://other.example/a.jpg") };
     view.billModel()->setInstallmentBills({ past, future }, 2000);
     BillListModel *model = view.billModel();
     ASSERT_EQ(model->rowCount(), 2);
@@ -265,7 +267,8 @@ TEST_F(BillViewsTest, ImportAndPlanRows)
     EXPECT_EQ(model->rowAt(0)->side.number, QStringLiteral("1"));
     EXPECT_FALSE(model->rowAt(0)->side.future);
     EXPECT_TRUE(model->rowAt(1)->side.future);
-    EXPECT_FALSE(model->rowAt(1)->thumbnailUrl.isEmpty());
+    EXPECT_TRUE(model->rowAt(1)->thumbnailUrl.isNull());
+    EXPECT_FALSE(model->rowAt(1)->side.imageKey.isEmpty());
     EXPECT_EQ(model->rowOfBill(2), 1);
     view.resize(400, 300);
     view.show();
@@ -321,12 +324,19 @@ TEST_F(BillViewsTest, DetailSheetLinkedBills)
     BillPreviewSheet sheet(expense, true, true, dbp());
     sheet.start();
     ASSERT_NE(sheet.linkedList(), nullptr);
+    // The linked bills are read after the first frame, the indicator standing in until then.
+    ASSERT_NE(sheet.linkedLoading(), nullptr);
+    EXPECT_FALSE(sheet.linkedLoading()->isHidden());
+    EXPECT_EQ(sheet.linkedList()->billModel()->rowCount(), 0);
+    ASSERT_TRUE(spinUntil([&sheet] { return sheet.linkedLoading()->isHidden(); }));
     EXPECT_EQ(sheet.linkedList()->billModel()->rowCount(), 2);
+    EXPECT_FALSE(sheet.linkedList()->isHidden());
     EXPECT_EQ(sheet.actionViews().size(), 4);
     sheet.dispose();
 
     BillPreviewSheet orphan(subBill(60, 20, 5, 10, 404), true, false, dbp());
     orphan.start();
+    ASSERT_TRUE(spinUntil([&orphan] { return orphan.linkedLoading()->isHidden(); }));
     EXPECT_TRUE(orphan.actionViews().isEmpty());
     EXPECT_EQ(orphan.linkedMessage()->text(), S::current().source_bill_not_found());
     orphan.dispose();
@@ -378,8 +388,9 @@ TEST_F(BillSheetFlowTest, ImageStripFadesBeyondFiveImages)
         SCOPED_TRACE(count);
         Bill pictured = bill(1, 0, 5);
         QStringList images;
+        // Addresses the image filter refuses: the strip is built without fetching anything.
         for (int i = 0; i < count; ++i)
-            images << QStringLiteral("u1/%1.jpg").arg(i);
+            images << QStringLiteral("http://127.0.0.1/%1.jpg").arg(i);
         pictured.images = images;
         BillPreviewSheet *sheet = showPreview(pictured);
         ASSERT_EQ(nav->top(), sheet);
@@ -516,6 +527,7 @@ TEST_F(BillViewsTest, Screenshots)
         sheet.start();
         sheet.resize(480, 720);
         sheet.show();
+        ASSERT_TRUE(spinUntil([&sheet] { return sheet.linkedLoading()->isHidden(); }));
         QApplication::processEvents();
         EXPECT_TRUE(saveWidgetScreenshot(
             &sheet, dir + QStringLiteral("/bill_preview_%1.png").arg(QLatin1String(v.suffix))));
