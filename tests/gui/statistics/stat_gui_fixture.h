@@ -3,6 +3,7 @@
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
+#include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
