@@ -22,6 +22,7 @@
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QAbstractButton>
