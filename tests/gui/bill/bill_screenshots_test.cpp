@@ -16,13 +16,14 @@
 #include "bill_gui_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
 
 using BillScreenshots = EditorWindowTest;
 
-int meanLightness(const QImage &image)
+int billScreenshotLightness(const QImage &image)
 {
     qint64 sum = 0;
     qint64 n = 0;
@@ -85,7 +86,7 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         const auto shoot = [&](const char *name) {
             spinFor(80);
             const QImage image = renderWidget(nav);
-            EXPECT_EQ(meanLightness(image) < 128, v.dark);
+            EXPECT_EQ(billScreenshotLightness(image) < 128, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(
                 nav, dir + QStringLiteral("/%1_%2.png").arg(QLatin1String(name), QLatin1String(v.suffix))));
         };
