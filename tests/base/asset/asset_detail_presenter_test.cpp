@@ -1,0 +1,256 @@
+#include "base/asset/asset_detail_group.h"
+#include "base/asset/asset_detail_presenter.h"
+
+#include "base/config/user_api_configs.h"
+#include "base/database/bill_dao.h"
+#include "base/intl/s.h"
+#include "base/records/bill_list/bill_group_credit.h"
+#include "base/utils/date_time_extension.h"
+
+#include "support/account_records_fixture.h"
+#include "support/fake_clock.h"
+#include "support/fake_timers.h"
+#include "support/temp_settings.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+namespace {
+
+const QString kUser = QStringLiteral("u1");
+
+qint64 secondsOf(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(12, 0)).toSecsSinceEpoch();
+}
+
+Bill bill(qint64 id, qint64 time, int type, double money, qint64 asset, qint64 from = -1,
+    qint64 target = -1)
+{
+    Bill b;
+    b.id = id;
+    b.userid = kUser;
+    b.type = type;
+    b.money = money;
+    b.status = Bill::kStatusSynced;
+    b.time = b.createtime = b.updatetime = time;
+    b.assetid = asset;
+    b.fromid = from;
+    b.targetid = target;
+    return b;
+}
+
+class AssetDetailPresenterTest : public DaoOtherTest
+{
+protected:
+    void SetUp() override
+    {
+        DaoOtherTest::SetUp();
+        S::load(QLocale(QLocale::English));
+    }
+
+    std::unique_ptr<AssetDetailPresenter> open(const Asset &asset)
+    {
+        return std::make_unique<AssetDetailPresenter>(dbp(), kUser, asset);
+    }
+
+    TempSettings settings_;
+    FakeTimers timers_;
+};
+
+TEST_F(AssetDetailPresenterTest, CreditHeaderLabelsFollowTheBalanceLessInstallments)
+{
+    struct Case
+    {
+        double money;
+        double installments;
+        AssetDetailHeader::Label label;
+        const char *text;
+    };
+    const Case cases[] = {
+        { 0, 0, AssetDetailHeader::Label::NoDebt, "No Debt" },
+        { 0.01, 0, AssetDetailHeader::Label::Surplus, "Surplus Repayment" },
+        { -0.01, 0, AssetDetailHeader::Label::CurrentDebt, "Current Debt" },
+        // 1,000 on the card, of which installments still owe 1,000: no debt, no surplus.
+        { 1000, 1000, AssetDetailHeader::Label::NoDebt, "No Debt" },
+    };
+    for (const Case &c : cases) {
+        Asset card = makeCard(1, kUser);
+        card.money = c.money;
+        if (c.installments > 0)
+            card.installmentList = QList<Installment> { makePlan(9, kUser, 1, c.installments) };
+        const AssetDetailHeader h = open(card)->header();
+        EXPECT_EQ(h.label, c.label) << c.money;
+        EXPECT_EQ(h.labelText, QString::fromUtf8(c.text)) << c.money;
+        EXPECT_EQ(h.installmentText.isEmpty(), c.installments == 0) << c.money;
+    }
+    Asset cash = makeAsset(2, kUser, Asset::kTypeMoney, 11);
+    cash.money = -3;
+    const AssetDetailHeader h = open(cash)->header();
+    EXPECT_EQ(h.labelText, QStringLiteral("Balance"));
+    EXPECT_FALSE(h.isCredit);
+}
+
+TEST_F(AssetDetailPresenterTest, CreditHeaderLimitStatementAndRepayment)
+{
+    auto main = std::make_shared<Asset>(makeCard(7, kUser));
+    main->creditInfo->limit = 5000;
+    auto noLimitMain = std::make_shared<Asset>(makeCard(8, kUser));
+    noLimitMain->creditInfo->limit = -1;
+
+    Asset own = makeCard(1, kUser);
+    own.creditInfo->limit = 3000;
+    own.creditInfo->shareid = 7; // not through the account list: its own limit under "Limit"
+    Asset shared = own;
+    shared.creditInfo->shareAsset = main;
+    Asset sharedWithoutLimit = own;
+    sharedWithoutLimit.creditInfo->shareAsset = noLimitMain;
+    Asset usedOnly = own;
+    usedOnly.creditInfo->shareid.reset();
+    usedOnly.creditInfo->shareMoney = -20;
+    Asset none = makeCard(1, kUser, 0, QString());
+    none.creditInfo->limit.reset();
+
+    const auto h = [&](const Asset &a) { return open(a)->header(); };
+    EXPECT_EQ(h(own).limitTitle, QStringLiteral("Limit"));
+    EXPECT_FALSE(h(own).limitShared);
+    EXPECT_TRUE(h(own).limitText->contains(QStringLiteral("3000.00")));
+    EXPECT_EQ(h(shared).limitTitle, QStringLiteral("Limit(shared)"));
+    EXPECT_TRUE(h(shared).limitText->contains(QStringLiteral("5000.00")));
+    EXPECT_FALSE(h(sharedWithoutLimit).limitText.has_value());
+    EXPECT_TRUE(h(usedOnly).limitShared);
+    EXPECT_TRUE(h(usedOnly).limitText->contains(QStringLiteral("3000.00")));
+    EXPECT_FALSE(h(none).limitText.has_value());
+    EXPECT_FALSE(h(none).statementText.has_value());
+    EXPECT_FALSE(h(none).payDateText.has_value());
+    EXPECT_FALSE(h(none).payDateSet);
+    EXPECT_EQ(h(own).statementText, QStringLiteral("05"));
+
+    // Statement day 5, repaid 10 days after it, seen on 20 January 2025: the January statement
+    // was due on 15 January, so the next repayment is that of the February statement.
+    FakeClock clock(QDateTime(QDate(2025, 1, 20), QTime(9, 0)).toMSecsSinceEpoch());
+    Asset later = makeCard(1, kUser, 5, QStringLiteral("10d"));
+    EXPECT_EQ(later.creditInfo->getNextPayDate(), QDate(2025, 2, 15));
+    EXPECT_EQ(h(later).payDateText, DateTimeExtension::formattedMonthDate(QDate(2025, 2, 15)));
+    EXPECT_TRUE(h(later).payDateSet);
+}
+
+TEST_F(AssetDetailPresenterTest, ShortcutsFollowTheBalanceRecordSwitch)
+{
+    using enum AssetDetailShortcut;
+    EXPECT_EQ(AssetDetailPresenter::shortcuts(), (QList<AssetDetailShortcut> { Statistics, Edit }));
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
+    EXPECT_EQ(
+        AssetDetailPresenter::shortcuts(), (QList<AssetDetailShortcut> { Trend, Statistics, Edit }));
+}
+
+TEST_F(AssetDetailPresenterTest, ListsEveryBillOfTheAccountByStatementCycle)
+{
+    // Statement day 5: 3 and 4 March close the February cycle, 6 March opens the March one.
+    BillDao(dbp()).saveAll({
+        bill(1, secondsOf(2024, 3, 3), Bill::kTypeSpend, 10, 1),
+        bill(2, secondsOf(2024, 3, 4), Bill::kTypeIncome, 4, 1),
+        bill(3, secondsOf(2024, 3, 6), Bill::kTypeTransfer, 100, -1, 2, 1), // repaid from cash
+        bill(4, secondsOf(2024, 3, 7), Bill::kTypeSpend, 99, 2), // another account's
+        bill(5, secondsOf(2024, 3, 8), Bill::kTypeTransfer, 30, -1, 1, 2),
+    });
+    auto presenter = open(makeCard(1, kUser));
+    presenter->doRefresh();
+    const AbsRangeBillList &list = presenter->billList();
+    ASSERT_EQ(list.bills().size(), 4);
+    ASSERT_EQ(list.groups().size(), 2u);
+    const StatSet &march = list.groups()[0]->statSet;
+    EXPECT_DOUBLE_EQ(asset_detail_group::inflow(march), 100);
+    EXPECT_DOUBLE_EQ(asset_detail_group::outflow(march), 30);
+    const StatSet &february = list.groups()[1]->statSet;
+    EXPECT_DOUBLE_EQ(asset_detail_group::inflow(february), 4);
+    EXPECT_DOUBLE_EQ(asset_detail_group::outflow(february), 10);
+    // The first group open, the later ones collapsed: the rows are the two headers and the
+    // two bills of the newest cycle.
+    EXPECT_EQ(list.rowCount(), 4);
+    presenter->toggleGroup(*list.groups()[1]);
+    EXPECT_EQ(list.rowCount(), 6);
+}
+
+TEST_F(AssetDetailPresenterTest, BurstOfRefreshesRunsOneLoad)
+{
+    auto presenter = open(makeAsset(2, kUser, Asset::kTypeMoney, 11));
+    presenter->requestRefresh();
+    presenter->requestRefresh();
+    presenter->requestRefresh();
+    EXPECT_EQ(presenter->loadCount(), 0);
+    timers_.advance(0);
+    EXPECT_EQ(presenter->loadCount(), 1);
+    BillDao(dbp()).saveAll({ bill(1, secondsOf(2024, 3, 3), Bill::kTypeSpend, 10, 2) });
+    presenter->requestRefresh();
+    timers_.advance(0);
+    EXPECT_EQ(presenter->loadCount(), 2);
+    EXPECT_EQ(presenter->billList().bills().size(), 1);
+}
+
+TEST_F(AssetDetailPresenterTest, TakesOnlyNewerCopiesOfItsOwnAccount)
+{
+    Asset card = makeCard(1, kUser);
+    card.installmentList = QList<Installment> { makePlan(9, kUser, 1, 500) };
+    auto presenter = open(card);
+    Asset other = makeCard(2, kUser);
+    EXPECT_FALSE(presenter->onChangeAsset(QVariant::fromValue(other)));
+    EXPECT_FALSE(presenter->onChangeAsset(QVariant()));
+    timers_.advance(0);
+    EXPECT_EQ(presenter->loadCount(), 0);
+
+    Asset renamed = makeCard(1, kUser, 9);
+    renamed.name = QStringLiteral("renamed");
+    EXPECT_TRUE(presenter->onChangeAsset(QVariant::fromValue(renamed)));
+    EXPECT_EQ(presenter->asset().name, QStringLiteral("renamed"));
+    ASSERT_TRUE(presenter->asset().installmentList.has_value());
+    EXPECT_EQ(presenter->asset().installmentList->size(), 1);
+    EXPECT_EQ(presenter->header().statementText, QStringLiteral("09"));
+    timers_.advance(0);
+    EXPECT_EQ(presenter->loadCount(), 1);
+}
+
+TEST(AssetDetailGroup, MenuListsFiguresAboveZeroBetweenDividers)
+{
+    S::load(QLocale(QLocale::English));
+    using Kind = asset_detail_group::MenuEntry::Kind;
+    const auto kinds = [](const QList<asset_detail_group::MenuEntry> &entries) {
+        QList<Kind> list;
+        for (const auto &e : entries)
+            list << e.kind;
+        return list;
+    };
+    StatSet spendOnly;
+    spendOnly.spendOut = 12;
+    spendOnly.transferFeeOut = 0;
+    auto entries = asset_detail_group::menuEntries(spendOnly, QString());
+    EXPECT_EQ(kinds(entries), (QList<Kind> { Kind::Title, Kind::Divider, Kind::Item }));
+    EXPECT_EQ(entries[0].text, QStringLiteral("Summary for This Period"));
+    EXPECT_EQ(entries[2].text, QStringLiteral("Expense: 12.00"));
+
+    StatSet inOnly;
+    inOnly.transferIn = 5;
+    inOnly.incomeIn = 0;
+    EXPECT_EQ(kinds(asset_detail_group::menuEntries(inOnly, QString())),
+        (QList<Kind> { Kind::Title, Kind::Divider, Kind::Item }));
+
+    // Interest received counts into the inflow; the menu lists the interest income instead.
+    StatSet both;
+    both.incomeIn = 1;
+    both.zhaiwuLixiInflow = 2;
+    both.zhaiwuLixiIncome = 2;
+    both.spendOut = 3;
+    both.zhaiwuLixiSpend = 4;
+    both.zhaiwuLixiOutflow = 4;
+    EXPECT_DOUBLE_EQ(asset_detail_group::inflow(both), 3);
+    EXPECT_DOUBLE_EQ(asset_detail_group::outflow(both), 7);
+    entries = asset_detail_group::menuEntries(both, QString());
+    EXPECT_EQ(kinds(entries),
+        (QList<Kind> {
+            Kind::Title, Kind::Divider, Kind::Item, Kind::Item, Kind::Divider, Kind::Item, Kind::Item }));
+    EXPECT_EQ(entries[3].text, QStringLiteral("Debt - Interest Income: 2.00"));
+    EXPECT_EQ(entries[6].text, QStringLiteral("Debt - Interest Expense: 4.00"));
+}
+
+} // namespace
