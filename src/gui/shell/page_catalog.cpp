@@ -1,6 +1,7 @@
 #include "gui/shell/page_catalog.h"
 
 #include "gui/navigation/navigator.h"
+#include "gui/shell/asset_pages.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/currency_pages.h"
 #include "gui/shell/placeholder_pages.h"
@@ -55,4 +56,5 @@ void PageCatalog::registerAll()
     registerCurrencyPages();
     registerStatisticsPages();
     registerBillPages();
+    registerAssetPages();
 }

@@ -304,7 +304,7 @@ void registerPlaceholderPages()
         QStringLiteral("InstallmentSubmitPage"), [] { return S::current().installment_submit_title(); });
     placeholder(QStringLiteral("SettingsPage"), [] { return S::current().common_setting(); });
     placeholder(QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
-    placeholder(QStringLiteral("AssetDetailPage"), [] { return S::current().asset_detail_title(); });
+    placeholder(QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); });
     placeholder(QStringLiteral("SubmitAssetPage"), [] { return S::current().asset_submit_edit(); });
     placeholder(QStringLiteral("HideAssetListPage"), [] { return S::current().asset_title_hide(); });
     placeholder(QStringLiteral("AssetSortPage"), [] { return S::current().asset_sort_title_prefix(); });

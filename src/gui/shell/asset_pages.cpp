@@ -1,0 +1,24 @@
+#include "gui/shell/asset_pages.h"
+
+#include "base/account/account_manager.h"
+#include "base/database/asset_dao.h"
+#include "base/database/installment_dao.h"
+#include "base/intl/s.h"
+#include "gui/asset/asset_detail_page.h"
+#include "gui/shell/page_catalog.h"
+#include "gui/shell/placeholder_pages.h"
+#include "gui/theme/icons.h"
+
+void registerAssetPages()
+{
+    PageCatalog::registerPage(QStringLiteral("AssetDetailPage"), [](const PageArgs &args) -> QWidget * {
+        AssetDao dao;
+        std::optional<Asset> asset = dao.findById(args.value(QStringLiteral("id")).toLongLong());
+        if (!asset) // deleted meanwhile (a late link): nothing to show
+            return new PlaceholderPage([] { return S::current().asset_detail_title(); },
+                [] { return S::current().not_support(); }, Icons::kWallet);
+        asset->installmentList = InstallmentDao().listByAsset(
+            AccountManager::accountManager().signedInUserId(), asset->assetId);
+        return new AssetDetailPage(std::move(*asset));
+    });
+}
