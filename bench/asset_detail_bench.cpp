@@ -1,0 +1,120 @@
+#include "bill_fixture.h"
+
+#include "base/asset/asset_detail_presenter.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/transaction.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+// Opening the detail page of an account with 20,000 bills in the 1,000,000-bill fixture: the
+// bills read through BillDao::listByAsset and grouped by statement cycle with their totals
+// (AssetDetailPresenter::doRefresh), beside the bare indexed query that reads the same rows with
+// every column (the floor). Before the runs, untimed, a credit card with its bills is added
+// (spends and incomes on it, transfers from and to it) to a copy of the fixture.
+
+namespace {
+
+constexpr qint64 kDetailAccount = 990002;
+constexpr int kDetailBills = 20000;
+
+const BillFixture &fixture()
+{
+    static const BillFixture f = buildBillFixture();
+    return f;
+}
+
+Database &database()
+{
+    static std::unique_ptr<Database> db = [] {
+        const QString copy = fixture().path + QStringLiteral(".asset_detail");
+        for (const char *suffix : { "", "-wal", "-shm" })
+            QFile::remove(copy + QLatin1String(suffix));
+        if (!QFile::copy(fixture().path, copy))
+            throw std::runtime_error("cannot copy the fixture");
+        std::unique_ptr<Database> opened = DBProvider::openDatabase(copy, fixture().userId);
+        const BillFixture &f = fixture();
+        Transaction tx(*opened);
+        Statement insert = opened->prepare(
+            "INSERT OR REPLACE INTO user_bill (id, userid, type, remark, money, status, cateid,"
+            " time, createtime, updatetime, assetid, fromid, targetid, descinfo, extra, packid,"
+            " bookid, images, platform) VALUES (?, ?, ?, '', 12.5, 1, 0, ?, ?, ?, ?, ?, ?, '',"
+            " '{\"transfee\":0}', -1, -1, '[]', 0)");
+        const qint64 start = BillFixture::monthRange(f.firstYear, 1).first;
+        const qint64 step = qint64(f.years) * 365 * 86400 / kDetailBills;
+        for (int i = 0; i < kDetailBills; ++i) {
+            const qint64 other = f.assetIds[size_t(i) % f.assetIds.size()];
+            int type = 0;
+            qint64 assetid = kDetailAccount;
+            qint64 fromid = -1;
+            qint64 targetid = -1;
+            if (i % 10 == 0)
+                type = 2, assetid = -1, fromid = other, targetid = kDetailAccount;
+            else if (i % 10 == 1)
+                type = 2, assetid = -1, fromid = kDetailAccount, targetid = other;
+            else if (i % 10 == 2)
+                type = 1;
+            const qint64 time = start + qint64(i) * step;
+            insert.reset();
+            insert.bindAll({ qint64(8'100'000'000'000'000'000) + i, f.userId, type, time, time,
+                time, assetid, fromid, targetid });
+            insert.execute();
+        }
+        tx.commit();
+        return opened;
+    }();
+    return *db;
+}
+
+Asset detailCard()
+{
+    Asset card(fixture().userId);
+    card.assetId = kDetailAccount;
+    card.type = Asset::kTypeCredit;
+    card.stype = 22;
+    CreditInfo credit;
+    credit.statedate = 5;
+    credit.paydate2 = QStringLiteral("20");
+    card.creditInfo = credit;
+    return card;
+}
+
+void BM_AssetDetail20000Bills_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    for (auto _ : state) {
+        Statement st = db.prepare("SELECT * FROM user_bill WHERE +userid=? AND (assetid=? OR"
+                                  " fromid=? OR targetid=?) AND status!=? ORDER BY time DESC,"
+                                  " packid DESC, id DESC");
+        st.bindAll({ fixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
+        qint64 rows = 0;
+        while (st.step()) {
+            for (int c = 0; c < st.columnCount(); ++c)
+                benchmark::DoNotOptimize(st.columnType(c));
+            ++rows;
+        }
+        if (rows != kDetailBills)
+            state.SkipWithError("wrong number of bills");
+    }
+}
+BENCHMARK(BM_AssetDetail20000Bills_Bare)->Unit(benchmark::kMillisecond);
+
+void BM_AssetDetail20000Bills_Presenter(benchmark::State &state)
+{
+    Database &db = database();
+    AssetDetailPresenter presenter(&db, fixture().userId, detailCard());
+    for (auto _ : state) {
+        presenter.doRefresh();
+        benchmark::DoNotOptimize(presenter.billList().rowCount());
+    }
+    if (presenter.billList().bills().size() != kDetailBills)
+        state.SkipWithError("wrong number of bills");
+}
+BENCHMARK(BM_AssetDetail20000Bills_Presenter)->Unit(benchmark::kMillisecond);
+
+} // namespace
