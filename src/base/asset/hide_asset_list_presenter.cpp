@@ -1,0 +1,77 @@
+#include "base/asset/hide_asset_list_presenter.h"
+
+#include "base/currency/currency_convertor.h"
+#include "base/database/asset_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/network/api/asset_api.h"
+#include "base/settings/refresh_stamp.h"
+#include "base/utils/when_done.h"
+
+HideAssetListPresenter::HideAssetListPresenter(
+    Database *db, std::optional<QString> userId, QObject *parent)
+    : QObject(parent)
+    , db_(db)
+    , userId_(std::move(userId))
+{ }
+
+void HideAssetListPresenter::doRefresh(bool force)
+{
+    if (!userId_) {
+        loader_.cancel();
+        updateList({});
+        return;
+    }
+    if (!force)
+        updateList(AssetDao(db_).listAllAssets(*userId_, -1, { .withDebtLoan = false }));
+    if (!force && hasRows() && !isExpired(refreshKey(), kRefreshSpanMs)) {
+        loader_.cancel();
+        return;
+    }
+    loader_.load<ApiResult<QList<Asset>>>({
+        .remote = [userId = *userId_] { return AssetAPI::list(userId, Asset::kStatusHidden); },
+        .showRemote =
+            [this](const ApiResult<QList<Asset>> &answer) {
+                storeAndShow(answer.data.value_or(QList<Asset> {}));
+            },
+    });
+}
+
+void HideAssetListPresenter::storeAndShow(const QList<Asset> &fetched)
+{
+    AssetDao dao(db_);
+    QList<Asset> list = fetched;
+    list += dao.listAllAssets(*userId_, Asset::kStatusShown, { .withDebtLoan = false });
+    updateList(std::move(list));
+    dao.savePreviewList(*userId_, fetched, Asset::kStatusHidden);
+    recordExpire(refreshKey());
+}
+
+void HideAssetListPresenter::updateList(QList<Asset> list)
+{
+    const CurrencyPriceMap prices = CurrencyConvertor::loadCurrencyMap(list, db_);
+    stat_.setAssetList(std::move(list), Asset::kStatusHidden, false, true,
+        { .priceMap = prices.isEmpty() ? std::nullopt : std::optional(prices), .restoreToggle = false });
+    revision.set(revision.get() + 1);
+}
+
+void HideAssetListPresenter::toggleGroup(int index)
+{
+    stat_.toggleGroupVisible(index);
+    revision.set(revision.get() + 1);
+}
+
+void HideAssetListPresenter::showAgain(Asset asset)
+{
+    if (!userId_)
+        return;
+    asset.isLastInGroup = false;
+    if (asset.creditInfo) {
+        asset.creditInfo->shareAsset.reset();
+        asset.creditInfo->shareMoney.reset();
+    }
+    asset.toggleVisible();
+    AssetDao(db_).insertOrReplace(asset);
+    EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
+    whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) { });
+}
