@@ -5,6 +5,7 @@
 #include "base/database/installment_dao.h"
 #include "base/intl/s.h"
 #include "gui/asset/asset_detail_page.h"
+#include "gui/asset/hide_asset_list_page.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
 #include "gui/theme/icons.h"
@@ -21,4 +22,6 @@ void registerAssetPages()
             AccountManager::accountManager().signedInUserId(), asset->assetId);
         return new AssetDetailPage(std::move(*asset));
     });
+    PageCatalog::registerPage(QStringLiteral("HideAssetListPage"),
+        [](const PageArgs &) -> QWidget * { return new HideAssetListPage; });
 }

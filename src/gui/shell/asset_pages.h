@@ -1,5 +1,5 @@
 #pragma once
 
 // The shell registers the account pages: "AssetDetailPage" (with the account's "id"): the
-// detail page of a stored account of the signed-in user.
+// detail page of a stored account of the signed-in user; "HideAssetListPage".
 void registerAssetPages();

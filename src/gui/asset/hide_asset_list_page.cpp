@@ -1,0 +1,185 @@
+#include "gui/asset/hide_asset_list_page.h"
+
+#include "base/account/account_manager.h"
+#include "base/asset/hide_asset_list_presenter.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/links/goto_handler.h"
+#include "base/links/page_registry.h"
+#include "base/texts/record_texts.h"
+#include "base/utils/money/currency_signs.h"
+#include "base/utils/money/money_text.h"
+#include "gui/asset/asset_item_widget.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+std::optional<QString> hiddenPageUser()
+{
+    const AccountManager &account = AccountManager::accountManager();
+    return account.isLogin() ? std::optional(account.signedInUserId()) : std::nullopt;
+}
+
+// A card row that runs `onTap` when clicked.
+class HiddenTapCard : public CardFrame
+{
+public:
+    HiddenTapCard(CardBackground background, std::function<void()> onTap)
+        : CardFrame(std::move(background))
+        , onTap_(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+} // namespace
+
+HideAssetListPage::HideAssetListPage(Database *db, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(new HideAssetListPresenter(db, hiddenPageUser(), this))
+    , refresh_(new NXRefreshAppBarButton([this] { presenter_->doRefresh(true); }))
+    , help_(NXAppBar::buildSimpleBarAction([] { openGuide(); }, { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
+    , scroll_(new QScrollArea(this))
+{
+    bar_ = NXAppBar::build(QString(), { .actions = { help_, refresh_ } });
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(scroll_, 1);
+}
+
+void HideAssetListPage::openGuide()
+{
+    GotoHandler::openGoto(GotoHandler::kDocsHost + QStringLiteral("/assets/hide_asset.html"));
+}
+
+BaseState::EventMap HideAssetListPage::initEventBus()
+{
+    const auto local = [this](const QVariant &) { presenter_->doRefresh(false); };
+    return { { kEventAssetRefreshLocal, local }, { kEventAssetSubmit, local } };
+}
+
+void HideAssetListPage::onStart()
+{
+    presenter_->revision.watch(this, [this](qint64) { rebuild(); });
+    presenter_->loadState().watch(
+        this, [this](const LoadState &state) { refresh_->updateRefreshState(state.isLoading()); });
+    presenter_->doRefresh(false);
+}
+
+void HideAssetListPage::rebuild()
+{
+    bar_->setTitle(S::current().asset_title_hide());
+    help_->setVisible(presenter_->hasRows());
+    const int scrollY = scroll_->verticalScrollBar()->value();
+    content_ = new QWidget;
+    auto *list = new QVBoxLayout(content_);
+    list->setContentsMargins(Dimens::getContentPaddingH(), 0, Dimens::getContentPaddingH(), 24);
+    list->setSpacing(0);
+
+    if (!presenter_->hasRows()) {
+        list->addStretch(1);
+        list->addWidget(new EmptyListHintWidget(S::current().asset_hide_empty()));
+        auto *guide = new HiddenTapCard(buildCardBg({ .bgColor = QColor(Qt::transparent) }), [] { openGuide(); });
+        auto *guideLayout = new QHBoxLayout(guide);
+        auto *text = new QLabel(S::current().asset_hide_guide());
+        text->setObjectName(QStringLiteral("hiddenGuide"));
+        TextStyle style = AppTheme::current().bodySmall;
+        style.color = AppTheme::current().hintColor;
+        styleText(text, style);
+        QFont font = text->font();
+        font.setUnderline(true);
+        text->setFont(font);
+        guideLayout->addWidget(text, 0, Qt::AlignHCenter);
+        list->addWidget(guide);
+        list->addStretch(2);
+    } else {
+        AssetRowActions actions;
+        actions.showHideLabel = false;
+        actions.onTap = [](const Asset &asset) {
+            if (asset.type >= Asset::kTypeMoney && asset.type <= Asset::kTypeInvest)
+                PageRegistry::instance().open(
+                    QStringLiteral("AssetDetailPage"), { { QStringLiteral("id"), asset.assetId } });
+        };
+        actions.onEdit = [](const Asset &asset) {
+            PageRegistry::instance().open(
+                QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), asset.assetId } });
+        };
+        actions.onDelete = actions.onTap;
+        actions.onHide = [this](const Asset &asset) { presenter_->showAgain(asset); };
+        actions.onSort = [](const Asset &asset) {
+            PageRegistry::instance().open(QStringLiteral("AssetSortPage"),
+                { { QStringLiteral("type"), asset.type }, { QStringLiteral("stype"), -1 },
+                    { QStringLiteral("status"), asset.status } });
+        };
+        const AssetStat &stat = presenter_->stat();
+        for (int i = 0; i < stat.itemList.size(); ++i) {
+            const AssetItem &item = stat.itemList[i];
+            if (item.isGroupHeader()) {
+                list->addSpacing(12);
+                list->addWidget(buildGroupHeader(i));
+            } else if (item.asset && item.visible) {
+                list->addWidget(new AssetItemWidget(*item.asset, actions));
+            }
+        }
+        list->addSpacing(64);
+        list->addStretch(1);
+    }
+    delete scroll_->takeWidget();
+    scroll_->setWidget(content_);
+    scroll_->verticalScrollBar()->setValue(scrollY);
+}
+
+QWidget *HideAssetListPage::buildGroupHeader(int index)
+{
+    const AssetStat &stat = presenter_->stat();
+    const AssetItem &item = stat.itemList[index];
+    const bool folded = !item.visible;
+    auto *header = new HiddenTapCard(folded ? buildCardBg() : buildCardBgRoundTop(),
+        [this, index] { presenter_->toggleGroup(index); });
+    header->setObjectName(QStringLiteral("hiddenGroupHeader"));
+    auto *line = new QHBoxLayout(header);
+    line->setContentsMargins(16, 12, 12, 12);
+    auto *title = new QLabel(RecordTexts::assetTypeName(item.type));
+    TextStyle titleStyle = AppTheme::current().titleMedium;
+    titleStyle.weight = QFont::Bold;
+    styleText(title, titleStyle);
+    line->addWidget(title, 1);
+    auto *sum = new QLabel(stat.needConvertCurrency()
+            ? QString()
+            : formatMoney(stat.groupMoneyInBase(item), -1, CurrencySigns::getBaseCurrencySign()));
+    styleText(sum, AppTheme::current().bodyMedium);
+    line->addWidget(sum);
+    auto *arrow = new QLabel;
+    arrow->setPixmap(Icons::icon(folded ? Icons::kChevronRight : Icons::kChevronDown,
+        AppTheme::current().hintColor)
+                         .pixmap(20, 20));
+    line->addWidget(arrow);
+    return header;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "gui/navigation/base_page.h"
+
+class Asset;
+class Database;
+class HideAssetListPresenter;
+class NXAppBar;
+class NXRefreshAppBarButton;
+class QScrollArea;
+
+// The hidden accounts: grouped by kind with foldable headers, each row opening the account, with
+// "Cancel Hide" in its menu; an empty hint with a link to the help page when nothing is hidden.
+class HideAssetListPage : public BasePage
+{
+    Q_OBJECT
+
+public:
+    // `db` null: the application's database; the signed-in user is read when the page is made.
+    explicit HideAssetListPage(Database *db = nullptr, QWidget *parent = nullptr);
+
+    HideAssetListPresenter *presenter() const { return presenter_; }
+    QWidget *listContent() const { return content_; }
+    // The help page about hidden accounts, in the system browser.
+    static void openGuide();
+
+protected:
+    EventMap initEventBus() override;
+    void onStart() override;
+    void retranslate() override { rebuild(); }
+    void applyTheme() override { rebuild(); }
+
+private:
+    void rebuild();
+    QWidget *buildGroupHeader(int index);
+
+    HideAssetListPresenter *presenter_;
+    NXAppBar *bar_;
+    NXRefreshAppBarButton *refresh_;
+    QWidget *help_;
+    QScrollArea *scroll_;
+    QWidget *content_ = nullptr;
+};

@@ -1,0 +1,88 @@
+// The hidden accounts page over a database of its own: rows of the hidden accounts only, showing
+// one again, and the empty hint.
+
+#include "base/asset/hide_asset_list_presenter.h"
+#include "base/database/asset_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/settings/refresh_stamp.h"
+#include "gui/asset/asset_item_widget.h"
+#include "gui/asset/hide_asset_list_page.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "gui/navigation/navigator.h"
+
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Asset stored(qint64 id, int status)
+{
+    Asset asset(QStringLiteral("u100"));
+    asset.assetId = id;
+    asset.type = Asset::kTypeMoney;
+    asset.stype = 11;
+    asset.name = QStringLiteral("a%1").arg(id);
+    asset.icon = QStringLiteral("icon");
+    asset.status = status;
+    return asset;
+}
+
+class HideAssetListPageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("hidden.db")), QString());
+        api.signIn();
+        api.service.on(QStringLiteral("asset/visible"),
+            [](const FakeService::Request &) { return FakeService::Reply::ok(Json()); });
+        api.service.on(QStringLiteral("asset/list"),
+            [](const FakeService::Request &) { return FakeService::Reply::error(503, QString()); });
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        KitWindowTest::TearDown();
+    }
+
+    HideAssetListPage *open()
+    {
+        auto *page = new HideAssetListPage(db.get());
+        nav->push(page);
+        spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); });
+        return page;
+    }
+
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(HideAssetListPageTest, ListsHiddenAccountsAndShowsOneAgain)
+{
+    AssetDao(db.get()).insertOrReplace(stored(1, Asset::kStatusHidden));
+    AssetDao(db.get()).insertOrReplace(stored(2, Asset::kStatusShown));
+    recordExpire(HideAssetListPresenter::refreshKey());
+    HideAssetListPage *page = open();
+    auto rows = page->listContent()->findChildren<AssetItemWidget *>();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 0);
+
+    page->presenter()->showAgain(stored(1, Asset::kStatusHidden));
+    // "asset.refresh_local" reloads the page: nothing is hidden any more.
+    EXPECT_TRUE(spinUntil(
+        [page] { return page->listContent()->findChildren<AssetItemWidget *>().isEmpty(); }));
+    EXPECT_NE(page->listContent()->findChild<EmptyListHintWidget *>(), nullptr);
+    auto *guide = page->listContent()->findChild<QLabel *>(QStringLiteral("hiddenGuide"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->text(), QStringLiteral("What are hidden assets?"));
+}
+
+} // namespace
