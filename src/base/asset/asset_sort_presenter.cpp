@@ -1,0 +1,70 @@
+#include "base/asset/asset_sort_presenter.h"
+
+#include "base/database/asset_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/network/api/asset_api.h"
+#include "base/utils/when_done.h"
+
+#include <algorithm>
+
+AssetSortPresenter::AssetSortPresenter(
+    Database *db, QString userId, int type, int stype, int status, QObject *parent)
+    : QObject(parent)
+    , db_(db)
+    , userId_(std::move(userId))
+    , type_(type)
+    , stype_(stype)
+    , status_(status)
+{ }
+
+void AssetSortPresenter::load()
+{
+    QList<Asset> list = AssetDao(db_).listAllAssets(userId_, status_,
+        { .type = type_, .withDebtLoan = type_ == Asset::kTypeDebtLoan });
+    list.removeIf([this](const Asset &a) { return a.type != type_ || (stype_ >= 0 && a.stype != stype_); });
+    std::stable_sort(list.begin(), list.end(), [](const Asset &a, const Asset &b) {
+        return a.sort != b.sort ? a.sort < b.sort : a.createtime > b.createtime;
+    });
+    assets.set(std::move(list));
+}
+
+void AssetSortPresenter::move(int oldIndex, int newIndex)
+{
+    QList<Asset> list = assets.get();
+    if (oldIndex < 0 || oldIndex >= list.size())
+        return;
+    if (oldIndex < newIndex)
+        --newIndex;
+    newIndex = std::clamp(newIndex, 0, int(list.size()) - 1);
+    list.move(oldIndex, newIndex);
+    assets.set(std::move(list));
+    changed.set(true);
+}
+
+void AssetSortPresenter::save()
+{
+    if (saving.get())
+        return;
+    saving.set(true);
+    QList<qint64> ids;
+    for (const Asset &asset : assets.get())
+        ids << asset.assetId;
+    whenDone(
+        AssetAPI::reorder(userId_, ids), this,
+        [this](const ApiResult<void> &answer) {
+            saving.set(false);
+            if (!answer.isSuccess())
+                return;
+            QList<Asset> list = assets.get();
+            AssetDao(db_).reOrder(list);
+            assets.set(list);
+            if (type_ == Asset::kTypeDebtLoan)
+                EventBus::eventBus().sendEvent(kEventAssetRefreshDebtLocal, stype_);
+            else
+                EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
+            changed.set(false);
+            saved.set(true);
+        },
+        [this](const TaskFailure &) { saving.set(false); });
+}
