@@ -17,6 +17,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_widget.h"
 #include "gui/refund/refund_source_row.h"
+#include "gui/tags/bill_tags_select_widget.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/theme/app_theme.h"
 
@@ -124,6 +125,14 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
     remark_->setMaxLength(500);
     remark_->setText(presenter_->initialRemark());
     form->addWidget(new RefundFormRow(remarkTitle_, nullptr, remark_, {}, content));
+    if (UserApiConfigs::isTagEnabled()) {
+        tagsTitle_ = new QLabel;
+        tagsValue_ = new QLabel;
+        tagsValue_->setWordWrap(true);
+        tagsValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        tagsRow_ = new RefundFormRow(tagsTitle_, nullptr, tagsValue_, [this] { chooseTags(); }, content);
+        form->addWidget(tagsRow_);
+    }
     auto *imageCount = new QLabel;
     form->addWidget(new RefundFormRow(imageTitle_, nullptr, imageCount, [this] { switchImages(); }, content));
     form->addWidget(images_);
@@ -177,6 +186,7 @@ void RefundSubmitPage::onStart()
 {
     presenter_->sourceBill.watch(this, [this](const auto &) { showSource(); });
     presenter_->asset.watch(this, [this](const auto &) { showAccount(); });
+    presenter_->tags.watch(this, [this](const QList<Tag> &) { showTags(); });
     presenter_->time.watch(this, [this](const QDateTime &) { showTime(); });
     presenter_->busy.watch(this, [this](bool busy) { save_->setLoading(busy); });
     QTimer::singleShot(kRefundLoadDelayMs, this, [this] { presenter_->loadDelayed(); });
@@ -202,6 +212,31 @@ void RefundSubmitPage::showAccount()
     if (!asset)
         style.color = AppTheme::current().hintColor;
     styleText(accountValue_, style);
+}
+
+void RefundSubmitPage::chooseTags()
+{
+    QPointer<RefundSubmitPresenter> presenter(presenter_);
+    BillTagsSelectWidget::show(this, presenter_->tags.get(),
+        [presenter](const QList<Tag> &tags) {
+            if (presenter)
+                presenter->tags.set(tags);
+        },
+        db_);
+}
+
+void RefundSubmitPage::showTags()
+{
+    if (!tagsValue_)
+        return;
+    QStringList names;
+    for (const Tag &tag : presenter_->tags.get())
+        names << tag.name;
+    tagsValue_->setText(names.isEmpty() ? S::current().common_to_select() : names.join(QStringLiteral(", ")));
+    TextStyle style = AppTheme::current().bodyLarge;
+    if (names.isEmpty())
+        style.color = AppTheme::current().hintColor;
+    styleText(tagsValue_, style);
 }
 
 void RefundSubmitPage::showTime()
@@ -306,8 +341,11 @@ void RefundSubmitPage::retranslate()
     remarkTitle_->setText(s.bill_remark_title());
     remark_->setPlaceholderText(s.common_click_to_input());
     imageTitle_->setText(s.bill_image_title());
+    if (tagsTitle_)
+        tagsTitle_->setText(s.tag());
     save_->setText(s.common_save());
     showAccount();
+    showTags();
 }
 
 void RefundSubmitPage::applyTheme()
@@ -317,10 +355,13 @@ void RefundSubmitPage::applyTheme()
     group.weight = QFont::Bold;
     styleText(sourceTitle_, group);
     styleText(infoTitle_, group);
-    for (QLabel *title : { accountTitle_, timeTitle_, amountTitle_, remarkTitle_, imageTitle_ })
-        styleText(title, theme.bodyLarge);
+    for (QLabel *title : { accountTitle_, timeTitle_, amountTitle_, remarkTitle_, tagsTitle_, imageTitle_ }) {
+        if (title)
+            styleText(title, theme.bodyLarge);
+    }
     if (auto *hint = findChild<QLabel *>(QStringLiteral("hint")))
         styleText(hint, theme.bodySmall);
     styleText(timeValue_, theme.bodyLarge);
     showAccount();
+    showTags();
 }

@@ -40,10 +40,15 @@ public:
     QLabel *accountValue() const { return accountValue_; }
     QLabel *timeValue() const { return timeValue_; }
     ProcessButton *saveButton() const { return save_; }
+    // The tag row and the names it shows (both none while tags are switched off).
+    QWidget *tagsRow() const { return tagsRow_; }
+    QLabel *tagsValue() const { return tagsValue_; }
 
     void chooseAccount();
     void chooseTime();
     void switchImages();
+    // Opens the tag selector with the page's tags; its choice replaces them.
+    void chooseTags();
     void onSave();
 
 protected:
@@ -55,6 +60,7 @@ private:
     void showSource();
     void showAccount();
     void showTime();
+    void showTags();
     void openCurrencyDialog();
 
     RefundSubmitPresenter *presenter_;
@@ -74,6 +80,10 @@ private:
     QLineEdit *amount_;
     QLabel *remarkTitle_;
     QLineEdit *remark_;
+    // The tag row's pieces, made only while tags are switched on.
+    QLabel *tagsTitle_ = nullptr;
+    QLabel *tagsValue_ = nullptr;
+    QWidget *tagsRow_ = nullptr;
     QLabel *imageTitle_;
     ImagePanelWidget *images_;
     ProcessButton *save_;

@@ -2,6 +2,7 @@
 // empty amount as what is still refundable and closes once the answer is stored; the openers
 // refuse what cannot be refunded.
 
+#include "base/config/user_api_configs.h"
 #include "base/refund/refund_submit_presenter.h"
 #include "gui/kit/process_button.h"
 #include "gui/refund/refund_submit_page.h"
@@ -66,6 +67,36 @@ TEST_F(RefundPageTest, OpenersRefuseWhatCannotBeRefunded)
     EXPECT_FALSE(RefundSubmitPage::editRefund(home, income));
     EXPECT_EQ(toasts.messages(),
         (QStringList { "This type of bill is not supported for refund", "wrong refund bill type" }));
+}
+
+TEST_F(RefundPageTest, TheTagRowShowsTheSourcesTagsOnlyWhileTagsAreOn)
+{
+    Bill source = expense();
+    Tag beach;
+    beach.id = QStringLiteral("t1");
+    beach.name = QStringLiteral("Beach");
+    Tag hotel;
+    hotel.id = QStringLiteral("t2");
+    hotel.name = QStringLiteral("Hotel");
+    source.tagList = QList<Tag> { beach, hotel };
+
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 0);
+    auto *off = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+    nav->push(off);
+    EXPECT_EQ(off->tagsRow(), nullptr);
+    nav->pop();
+    flushDeletes();
+
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
+    auto *page = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+    nav->push(page);
+    ASSERT_NE(page->tagsRow(), nullptr);
+    EXPECT_EQ(page->tagsValue()->text(), "Beach, Hotel");
+    // The selector's choice replaces them; none reads as the prompt.
+    page->presenter()->tags.set({ hotel });
+    EXPECT_EQ(page->tagsValue()->text(), "Hotel");
+    page->presenter()->tags.set({});
+    EXPECT_EQ(page->tagsValue()->text(), "Please select");
 }
 
 } // namespace
