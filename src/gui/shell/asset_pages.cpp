@@ -5,6 +5,7 @@
 #include "base/database/installment_dao.h"
 #include "base/intl/s.h"
 #include "gui/asset/asset_detail_page.h"
+#include "gui/asset/asset_sort_page.h"
 #include "gui/asset/hide_asset_list_page.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
@@ -24,4 +25,9 @@ void registerAssetPages()
     });
     PageCatalog::registerPage(QStringLiteral("HideAssetListPage"),
         [](const PageArgs &) -> QWidget * { return new HideAssetListPage; });
+    // "type", with "stype" (-1: any; debts and loans give theirs) and "status" (0 when absent).
+    PageCatalog::registerPage(QStringLiteral("AssetSortPage"), [](const PageArgs &args) -> QWidget * {
+        return new AssetSortPage(args.value(QStringLiteral("type")).toInt(),
+            args.value(QStringLiteral("stype"), -1).toInt(), args.value(QStringLiteral("status"), 0).toInt());
+    });
 }
