@@ -3,6 +3,7 @@
 #include "gui/theme/app_theme.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -44,4 +45,17 @@ ApplicationFontScope::ApplicationFontScope()
 ApplicationFontScope::~ApplicationFontScope()
 {
     QApplication::setFont(previous_);
+}
+
+double meanLightness(const QImage &image)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            sum += QColor(image.pixel(x, y)).lightnessF();
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
 }

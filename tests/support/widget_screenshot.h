@@ -18,6 +18,10 @@ bool saveWidgetScreenshot(QWidget *widget, const QString &path, double scale = 2
 // else `fallback` (a temporary folder of the test).
 QString screenshotDir(const QString &fallback);
 
+// The mean lightness of an image, 0 (black) to 1 (white), from every 7th pixel of every 7th
+// row: how screenshot tests tell a dark theme's image from a light one's.
+double meanLightness(const QImage &image);
+
 // For its lifetime, the application font and the icon font that the program sets at start-up,
 // so screenshots show what users see; the previous application font comes back after.
 class ApplicationFontScope

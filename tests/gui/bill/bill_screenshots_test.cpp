@@ -23,19 +23,6 @@ namespace {
 
 using BillScreenshots = EditorWindowTest;
 
-int billScreenshotLightness(const QImage &image)
-{
-    qint64 sum = 0;
-    qint64 n = 0;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) {
-            sum += QColor(image.pixel(x, y)).lightness();
-            ++n;
-        }
-    }
-    return n ? int(sum / n) : 0;
-}
-
 TEST_F(BillScreenshots, ExpenseTransferAndRefund)
 {
     ApplicationFontScope fonts;
@@ -86,7 +73,7 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         const auto shoot = [&](const char *name) {
             spinFor(80);
             const QImage image = renderWidget(nav);
-            EXPECT_EQ(billScreenshotLightness(image) < 128, v.dark);
+            EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(
                 nav, dir + QStringLiteral("/%1_%2.png").arg(QLatin1String(name), QLatin1String(v.suffix))));
         };

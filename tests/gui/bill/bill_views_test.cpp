@@ -46,20 +46,6 @@ BillListViewOptions asFirstUser()
     return options;
 }
 
-// The mean lightness of an image, 0 to 255.
-int billShotLightness(const QImage &image)
-{
-    qint64 sum = 0;
-    qint64 n = 0;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) {
-            sum += QColor(image.pixel(x, y)).lightness();
-            ++n;
-        }
-    }
-    return n ? int(sum / n) : 0;
-}
-
 // Two days of bills covering the four row arrangements: plain, information only (account and
 // fee), icons only (remark, flag, another member), icons and information, with tags.
 QList<Bill> arrangementBills()
@@ -520,7 +506,7 @@ TEST_F(BillViewsTest, Screenshots)
         QApplication::processEvents();
         const QImage image = renderWidget(&page);
         EXPECT_EQ(image.size(), QSize(1120, 1920));
-        EXPECT_EQ(billShotLightness(image) < 128, v.dark);
+        EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
         EXPECT_TRUE(saveWidgetScreenshot(
             &page, dir + QStringLiteral("/bill_list_%1.png").arg(QLatin1String(v.suffix))));
 

@@ -22,21 +22,6 @@
 
 #include <QUuid>
 
-namespace {
-
-// The mean lightness of an image, 0 (black) to 1 (white).
-double meanLightness(const QImage &image)
-{
-    double sum = 0;
-    int n = 0;
-    for (int y = 0; y < image.height(); y += 8)
-        for (int x = 0; x < image.width(); x += 8, ++n)
-            sum += QColor(image.pixel(x, y)).lightnessF();
-    return n ? sum / n : 0;
-}
-
-} // namespace
-
 class ImageScreenshots : public ImageViewsTest
 {
 protected:

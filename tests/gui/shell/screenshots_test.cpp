@@ -111,19 +111,6 @@ QWidget *confirmDialog()
     return dialog;
 }
 
-double meanLightness(const QImage &image)
-{
-    double sum = 0;
-    int n = 0;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) {
-            sum += QColor(image.pixel(x, y)).lightnessF();
-            ++n;
-        }
-    }
-    return n ? sum / n : 0;
-}
-
 } // namespace
 
 TEST(Screenshots, HomeSheetDialogAndToastInBothThemesAndLanguages)

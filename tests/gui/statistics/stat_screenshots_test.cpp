@@ -14,19 +14,6 @@ namespace {
 
 using StatScreenshots = StatWindowTest;
 
-int statPageLightness(const QImage &image)
-{
-    qint64 sum = 0;
-    qint64 n = 0;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) {
-            sum += QColor(image.pixel(x, y)).lightness();
-            ++n;
-        }
-    }
-    return n ? int(sum / n) : 0;
-}
-
 TEST_F(StatScreenshots, WideAndNarrow)
 {
     ApplicationFontScope fonts;
@@ -53,7 +40,7 @@ TEST_F(StatScreenshots, WideAndNarrow)
             BillStatPage *page = open();
             spinFor(80);
             const QImage image = renderWidget(nav);
-            EXPECT_EQ(statPageLightness(image) < 128, v.dark);
+            EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(nav,
                 out + QStringLiteral("/bill_stat_%1_%2.png")
                           .arg(QLatin1String(wide ? "wide" : "narrow"), QLatin1String(v.suffix))));

@@ -22,20 +22,6 @@ namespace {
 
 using TagsScreenshots = TagsWindowTest;
 
-// The mean lightness of an image, 0 to 255.
-int lightness(const QImage &image)
-{
-    qint64 sum = 0;
-    qint64 n = 0;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) {
-            sum += QColor(image.pixel(x, y)).lightness();
-            ++n;
-        }
-    }
-    return n ? int(sum / n) : 0;
-}
-
 TEST_F(TagsScreenshots, ManagementTabsAndSelector)
 {
     ApplicationFontScope fonts;
@@ -66,7 +52,7 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
         spinFor(80);
         const QImage normal = renderWidget(nav);
         EXPECT_EQ(normal.size(), QSize(1800, 1400));
-        EXPECT_EQ(lightness(normal) < 128, v.dark);
+        EXPECT_EQ(meanLightness(normal) < 0.5, v.dark);
         EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_normal_%1.png").arg(QLatin1String(v.suffix))));
 
         page->setCurrentIndex(1);
