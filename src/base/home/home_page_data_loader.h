@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/records/book.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/home_page_data_list.h"
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Database;
+
+// Who and which book the home lists read for: the signed-in user's id ("" when nobody is signed
+// in) and the current book.
+struct HomeLoadContext
+{
+    QString userId;
+    Book book;
+
+    // The signed-in user and the current book of the run.
+    static HomeLoadContext current();
+};
+
+// The home list of `period`: the non-deleted bills of the context's book whose time lies in the
+// period as the book's configuration bounds it (in the default book, id -1, only the user's),
+// newest first, grouped and totalled as HomePageDataList does. Throws DbError.
+HomePageDataList loadHomePageData(
+    Database *db, const HomeLoadContext &context, const DateFilter &period);
+
+// The loader of the desktop home data (`homeDataProvider`): the same bills as the phone list,
+// published in a holder that the desktop list, the dashboard and the calendar cards watch.
+//
+// Loads are not serialised; each takes a generation, reads after the current event has been
+// handled, and is published only while it is the latest load and its book is still the current
+// one, so a burst of requests reads once and a late answer never replaces a newer one.
+class HomePageDataLoader : public QObject
+{
+public:
+    // `context` is asked at each load (null: HomeLoadContext::current).
+    explicit HomePageDataLoader(Database *db = nullptr,
+        std::function<HomeLoadContext()> context = nullptr, QObject *parent = nullptr);
+
+    // The desktop home data; an empty list of the current calendar month until a load arrives.
+    StateHolder<HomePageDataList> data;
+
+    // Loads the period's bills into `data`. True when the list was read (published, or dropped
+    // for a newer load); false when the loader is gone or the read failed (reported as a
+    // handled error, `data` unchanged).
+    QCoro::Task<bool> loadData(DateFilter period);
+
+    quint64 generation() const { return generation_; }
+
+private:
+    Database *db_;
+    std::function<HomeLoadContext()> context_;
+    quint64 generation_ = 0;
+};

@@ -1,0 +1,218 @@
+#include "base/home/main_bill_list_state.h"
+
+#include "base/eventbus/app_state_source.h"
+#include "base/eventbus/event_names.h"
+#include "base/eventbus/page_lifecycle_listener.h"
+#include "base/home/check_month.h"
+#include "base/home/home_budget_refresh_provider.h"
+#include "base/home/weekly_entry_stat_notifier.h"
+#include "base/records/bill.h"
+#include "base/records/book_config.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/utils/when_done.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+namespace {
+
+// Whether the list holds a bill with the id of `bill`.
+bool listsBill(const HomePageDataList &list, const Bill &bill)
+{
+    const AbsRangeBillList *range = list.rangeList();
+    if (!range)
+        return false;
+    for (const Bill &listed : range->bills()) {
+        if (listed.id == bill.id)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer,
+    Database *db, std::function<HomeLoadContext()> context, QObject *parent)
+    : QObject(parent)
+    , monthData(HomePageDataList(DateFilter::newMonthFilter()))
+    , homeTime_(homeTime)
+    , syncer_(syncer)
+    , context_(context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+{
+    presenter_ = new RangeBillListPresenterImpl(
+        this, db, context_, [this] { return homeTime_.get(); }, this);
+}
+
+MainBillListState::~MainBillListState()
+{
+    dispose();
+}
+
+void MainBillListState::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    initState();
+    // Every setting of the home period reloads, an equal one too (resetMonth after a book
+    // switch). The list listens from the start, so a period changed before the first load
+    // arrives is loaded as well.
+    connect(&homeTime_, &StateHolderBase::changed, this, [this] { detach(refreshData()); });
+    lifecycle_ = new PageLifecycleListener(
+        [this](qint64) { detach(startSync(false)); }, {}, this);
+    connect(&AppStateSource::current(), &AppStateSource::stateChanged, lifecycle_,
+        [listener = lifecycle_](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                listener->didChangeAppLifecycleState(AppLifecycleState::Resumed);
+            else if (state == Qt::ApplicationInactive)
+                listener->didChangeAppLifecycleState(AppLifecycleState::Inactive);
+        });
+}
+
+void MainBillListState::onFirstFrame()
+{
+    detach(refreshDataAndStartSync(false));
+}
+
+QCoro::Task<bool> MainBillListState::refreshData()
+{
+    QPointer<MainBillListState> self(this);
+    loadState.set(LoadState::loading());
+    const HomeListLoad outcome = co_await presenter_->loadData(homeTime_.get());
+    if (!self)
+        co_return false;
+    if (outcome == HomeListLoad::Failed) {
+        // The list and the loaded flag stay; the latest load's phase says it failed.
+        if (loadState.get().isLoading())
+            loadState.set(LoadState::failed(QString()));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> MainBillListState::startSync(bool forceSync)
+{
+    DataSyncerV2 &syncer = syncer_;
+    if (!forceSync && !syncer.needAutoRefreshByTime())
+        co_return false;
+    co_return co_await syncer.startSync();
+}
+
+QCoro::Task<bool> MainBillListState::refreshDataAndStartSync(bool forceSync)
+{
+    QPointer<MainBillListState> self(this);
+    const bool read = co_await refreshData();
+    if (!self || !read)
+        co_return false;
+    co_return co_await startSync(forceSync);
+}
+
+bool MainBillListState::inThisMonth(const Bill &bill) const
+{
+    const Book book = context_().book;
+    if (bill.bookId != book.bookId)
+        return false;
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(
+        homeTime_.get(), book.config ? &*book.config : nullptr);
+    return start <= bill.time && bill.time <= end;
+}
+
+void MainBillListState::onGetData(HomePageDataList list)
+{
+    monthData.set(std::move(list));
+    loaded.set(true);
+    loadState.set(LoadState::loaded());
+}
+
+BaseState::EventMap MainBillListState::initEventBus()
+{
+    return {
+        { kEventBillAdd,
+            [this](const QVariant &payload) { onBillEvent(BillChange::Add, payload); } },
+        { kEventBillEdit,
+            [this](const QVariant &payload) { onBillEvent(BillChange::Edit, payload); } },
+        { kEventBillDelete,
+            [this](const QVariant &payload) { onBillEvent(BillChange::Delete, payload); } },
+        { kEventAccountChange,
+            [this](const QVariant &) {
+                detach(refreshDataAndStartSync(false));
+                refreshWeeklyData();
+                refreshWidget(true);
+            } },
+        { kEventCategoryDelete, [this](const QVariant &) { detach(refreshData()); } },
+        { kEventCategoryUpdate, [this](const QVariant &) { detach(refreshData()); } },
+        { kEventBillMainRefreshLocal,
+            [this](const QVariant &) {
+                detach(refreshData());
+                refreshWeeklyData();
+            } },
+        { kEventBillMainRefreshUi,
+            [this](const QVariant &) { monthData.update([](HomePageDataList &) {}); } },
+        { kEventBillOnSyncSuccess,
+            [this](const QVariant &payload) {
+                if (payload.toList().value(0).toInt() > 0)
+                    detach(refreshData());
+            } },
+        { kEventBookSwitch,
+            [this](const QVariant &) {
+                homeTime_.resetMonth();
+                refreshWeeklyData();
+                refreshWidget(true);
+            } },
+        { kEventBookRangeChanged,
+            [this](const QVariant &) {
+                homeTime_.resetMonth();
+                refreshWidget(true);
+            } },
+    };
+}
+
+void MainBillListState::onBillEvent(BillChange change, const QVariant &payload)
+{
+    if (!payload.canConvert<Bill>())
+        return; // a deletion without its bill: nothing at all
+    const Bill bill = payload.value<Bill>();
+    if (patch(change, bill))
+        refreshWidget();
+    if (weeklyPatcher_ && weeklyPatcher_(change, bill))
+        refreshWeeklyData();
+    refreshBudget();
+}
+
+bool MainBillListState::patch(BillChange change, const Bill &bill)
+{
+    const bool listed = listsBill(monthData.get(), bill);
+    const bool member = change != BillChange::Delete && inThisMonth(bill);
+    std::function<void(HomePageDataList &)> apply;
+    if (listed && member)
+        apply = [&bill](HomePageDataList &list) { list.update(bill); };
+    else if (listed)
+        apply = [&bill](HomePageDataList &list) { list.remove(bill); };
+    else if (member)
+        apply = [&bill](HomePageDataList &list) { list.append(bill); };
+    else
+        return false;
+    monthData.update(apply);
+    return true;
+}
+
+void MainBillListState::refreshWeeklyData()
+{
+    weeklyEntryParamProvider().refresh();
+}
+
+void MainBillListState::refreshBudget()
+{
+    homeBudgetRefreshProvider().bump();
+}
+
+void MainBillListState::refreshWidget(bool force)
+{
+    // The platform refresh does nothing on the desktop; the rule is the presenter's.
+    presenter_->refreshWidget(homeTime_.get(), force);
+}
+
+void MainBillListState::detach(QCoro::Task<bool> task)
+{
+    whenDone(std::move(task), this, [](bool) {});
+}
