@@ -49,6 +49,8 @@ BASE_ORDER = [
         "theme",
         "userlog",
     ),
+    # the home budget loading and cards' data, over the home period and lists of home
+    "budget",
     # the account list model, picker filter, grace periods, over the currencies; the bill mark
     # dialog's state, which stores the user's switch and tells the server
     ("asset", "billflag"),

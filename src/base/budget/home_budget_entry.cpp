@@ -1,0 +1,94 @@
+#include "base/budget/home_budget_entry.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/home/check_month.h"
+#include "base/home/home_budget_refresh_provider.h"
+#include "base/settings/kv.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+QString budgetEntryKey(qint64 bookId)
+{
+    return QStringLiteral("budget_main_entry_") + QString::number(bookId);
+}
+
+} // namespace
+
+bool enableBudgetEntry(qint64 bookId)
+{
+    if (!AccountManager::accountManager().isLogin())
+        return false;
+    return KV::getUserBool(budgetEntryKey(bookId), true);
+}
+
+void switchBudgetEntry(bool enable, bool showToast)
+{
+    KV::saveUserBool(budgetEntryKey(BookManager::bookManager().getCurrentBookId()), enable);
+    if (!enable && showToast)
+        toast(QStringLiteral("可以在 设置 页面重新开启此模块"));
+}
+
+StateHolder<bool> &homeBudgetEnableProvider()
+{
+    // Lives for the whole run (views watch it until the end).
+    static StateHolder<bool> *const holder
+        = new StateHolder<bool>(enableBudgetEntry(BookManager::bookManager().getCurrentBookId()));
+    return *holder;
+}
+
+HomeBudgetEntryState::HomeBudgetEntryState(HomeTimeProvider &homeTime, HomeBudgetLoader loader,
+    StateHolder<bool> *enable, QObject *parent)
+    : QObject(parent)
+    , homeTime_(homeTime)
+    , loader_(std::move(loader))
+    , enable_(enable ? *enable : homeBudgetEnableProvider())
+{ }
+
+void HomeBudgetEntryState::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    const auto reload = [this] { whenDone(loadData(), this, [] {}); };
+    connect(&homeBudgetRefreshProvider(), &StateHolderBase::changed, this, reload);
+    connect(&homeTime_, &StateHolderBase::changed, this, reload);
+    connect(&enable_, &StateHolderBase::changed, this, reload);
+}
+
+QCoro::Task<void> HomeBudgetEntryState::loadData()
+{
+    const quint64 generation = ++generation_;
+    if (!enable_.get()) {
+        data.set(std::nullopt);
+        co_return;
+    }
+    const DateFilter filter = homeTime_.get();
+    const qint64 bookId = loader_.context().book.bookId;
+    bool due = false;
+    try {
+        data.set(loader_.loadFromDB(filter, true));
+        due = loader_.isRefreshDue(filter);
+    } catch (const std::exception &e) {
+        HandledErrors::report(
+            QStringLiteral("HomeBudgetEntryState: ") + QString::fromUtf8(e.what()));
+        co_return;
+    }
+    if (!due)
+        co_return;
+    // The server is asked for the home period itself; the reading after the save applies the
+    // fallbacks again.
+    QPointer<HomeBudgetEntryState> self(this);
+    std::optional<BudgetSetV2> fromServer = co_await loader_.loadFromAPI(filter, true);
+    if (!self || !fromServer || generation != generation_ || !(homeTime_.get() == filter)
+        || loader_.context().book.bookId != bookId || !enable_.get())
+        co_return;
+    data.set(std::move(fromServer));
+}

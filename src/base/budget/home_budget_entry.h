@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/budget/home_budget_loader.h"
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <optional>
+
+class HomeTimeProvider;
+
+// Whether the home budget card is on for `bookId`: false while nobody is signed in (no user or
+// no token), else the per-user setting "budget_main_entry_" + book id, true when absent.
+bool enableBudgetEntry(qint64 bookId);
+// Stores the card's switch for the current book; switching it off with `showToast` tells the
+// user where to switch it on again. The settings switch passes false and sets
+// `homeBudgetEnableProvider` itself.
+void switchBudgetEntry(bool enable, bool showToast = true);
+
+// The home budget card's switch for the current book (`homeBudgetEnableProvider`), made at first
+// use from `enableBudgetEntry`; the settings switch, the book list after a switch and the card's
+// hide action set it.
+StateHolder<bool> &homeBudgetEnableProvider();
+
+// The data side of the home budget cards (`BaseHomeBudgetEntryState._loadData` and
+// `homeBudgetDataProvider`): the budget set of the current book for the home period, shown at
+// once from the database (with the period fallbacks) and replaced by the server's when it is due.
+//
+// The cards own it (the set is dropped with the last card). Every change of the refresh counter
+// (`homeBudgetRefreshProvider`), of the home period or of the switch loads again. Loads are not
+// serialised; each takes a generation and only the latest load publishes, its server answer only
+// while the home period and the book are still those it asked for, so a slow answer never
+// replaces a newer set.
+class HomeBudgetEntryState : public QObject
+{
+public:
+    // `enable` null: `homeBudgetEnableProvider()`.
+    explicit HomeBudgetEntryState(HomeTimeProvider &homeTime,
+        HomeBudgetLoader loader = HomeBudgetLoader(), StateHolder<bool> *enable = nullptr,
+        QObject *parent = nullptr);
+
+    // The set the cards show; none while the card is off (the card takes no room) or not loaded.
+    StateHolder<std::optional<BudgetSetV2>> data;
+
+    // Follows the refresh counter, the period and the switch (the card calls `loadData` after
+    // its first frame).
+    void start();
+    // One load: none when the card is off; the stored set; the server's set when due.
+    QCoro::Task<void> loadData();
+
+    quint64 generation() const { return generation_; }
+
+private:
+    HomeTimeProvider &homeTime_;
+    HomeBudgetLoader loader_;
+    StateHolder<bool> &enable_;
+    quint64 generation_ = 0;
+    bool started_ = false;
+};
