@@ -50,6 +50,24 @@ void sortBills(QList<Bill> &bills, bool desc)
     permuteInPlace(bills, order);
 }
 
+// Whether `a` comes strictly before `b` newest first (time, then pack id, then id, descending).
+bool newerInBillOrder(const Bill &a, const Bill &b)
+{
+    if (a.time != b.time)
+        return a.time > b.time;
+    if (a.packId != b.packId)
+        return a.packId > b.packId;
+    return a.id > b.id;
+}
+
+// Puts `bill` into `bills`, which are newest first, after every bill that does not come after
+// it, so that the list stays sorted as a stable sort of the appended list would leave it.
+void insertNewestFirst(QList<Bill> &bills, const Bill &bill)
+{
+    const auto at = std::upper_bound(bills.cbegin(), bills.cend(), bill, newerInBillOrder);
+    bills.insert(at - bills.cbegin(), bill);
+}
+
 using Adder = void (StatSet::*)(double);
 
 // A transfer or a repayment of `amount`: its fee (and the fee paid from the account), the amount
@@ -98,7 +116,14 @@ void AbsRangeBillList::refresh(QList<Bill> bills, bool sortByTimeDesc)
 
 void AbsRangeBillList::append(const QList<Bill> &bills)
 {
-    bills_.append(bills);
+    // A few bills into a list already newest first go straight to their places, so that a
+    // single added bill costs no sort of the whole list.
+    if (sortByTimeDesc_ && bills.size() <= 8) {
+        for (const Bill &bill : bills)
+            insertNewestFirst(bills_, bill);
+    } else {
+        bills_.append(bills);
+    }
     sortByTimeDesc_ = true;
     setup();
 }
@@ -110,7 +135,14 @@ bool AbsRangeBillList::update(const std::optional<Bill> &bill)
     const qsizetype at = bills_.indexOf(*bill);
     if (at < 0)
         return false;
-    bills_[at] = *bill;
+    const Bill &old = std::as_const(bills_)[at];
+    if (sortByTimeDesc_ && (old.time != bill->time || old.packId != bill->packId)) {
+        // Moved in the order: out of its place and into its new one, without a sort.
+        bills_.removeAt(at);
+        insertNewestFirst(bills_, *bill);
+    } else {
+        bills_[at] = *bill;
+    }
     setup();
     return true;
 }

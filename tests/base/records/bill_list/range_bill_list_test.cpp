@@ -393,6 +393,45 @@ TEST_F(RangeBillListTest, SortsLikeTheBillOrder)
     }
 }
 
+TEST_F(RangeBillListTest, AppendsAndMovesInPlaceAsAFullSortWould)
+{
+    // Single bills appended and edited (time and pack moved) one by one, checked against a
+    // list refreshed from the same bills after every step; ties of time and pack included.
+    std::mt19937 random(11);
+    const auto randomBill = [&random](qint64 id) {
+        Bill b = spend(id, 1, at(2024, 3, 1 + int(random() % 3), int(random() % 2)));
+        b.packId = random() % 3;
+        return b;
+    };
+    QList<Bill> all;
+    for (qint64 id = 0; id < 40; ++id)
+        all.append(randomBill(id));
+    for (const bool startDesc : { true, false }) {
+        SCOPED_TRACE(startDesc);
+        QList<Bill> current = all;
+        RangeBillListDay patched;
+        patched.refresh(current, startDesc);
+        for (int step = 0; step < 200; ++step) {
+            if (step % 3 == 0) {
+                const Bill added = randomBill(1000 + step);
+                current.append(added);
+                patched.append({ added });
+            } else {
+                const Bill moved = randomBill(qint64(random() % 40));
+                current[current.indexOf(moved)] = moved;
+                ASSERT_TRUE(patched.update(moved));
+            }
+            RangeBillListDay rebuilt;
+            rebuilt.refresh(current);
+            ASSERT_EQ(rowsText(patched), rowsText(rebuilt)) << "step " << step;
+            for (qsizetype i = 0; i < current.size(); ++i) {
+                ASSERT_EQ(patched.bills()[i].time, rebuilt.bills()[i].time) << step << " " << i;
+                ASSERT_EQ(patched.bills()[i].packId, rebuilt.bills()[i].packId) << step << " " << i;
+            }
+        }
+    }
+}
+
 TEST_F(RangeBillListTest, DebtAndSingleGroupListsHoldOneGroup)
 {
     S::load(QLocale(QLocale::English));
