@@ -31,7 +31,12 @@ bool enableBudgetEntry(qint64 bookId)
 
 void switchBudgetEntry(bool enable, bool showToast)
 {
-    KV::saveUserBool(budgetEntryKey(BookManager::bookManager().getCurrentBookId()), enable);
+    switchBudgetEntryOf(BookManager::bookManager().getCurrentBookId(), enable, showToast);
+}
+
+void switchBudgetEntryOf(qint64 bookId, bool enable, bool showToast)
+{
+    KV::saveUserBool(budgetEntryKey(bookId), enable);
     if (!enable && showToast)
         toast(QStringLiteral("可以在 设置 页面重新开启此模块"));
 }

@@ -17,6 +17,8 @@ bool enableBudgetEntry(qint64 bookId);
 // user where to switch it on again. The settings switch passes false and sets
 // `homeBudgetEnableProvider` itself.
 void switchBudgetEntry(bool enable, bool showToast = true);
+// The same for the book `bookId`.
+void switchBudgetEntryOf(qint64 bookId, bool enable, bool showToast = true);
 
 // The home budget card's switch for the current book (`homeBudgetEnableProvider`), made at first
 // use from `enableBudgetEntry`; the settings switch, the book list after a switch and the card's

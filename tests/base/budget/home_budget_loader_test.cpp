@@ -258,11 +258,18 @@ TEST_F(HomeBudgetLoaderTest, TheCardShowsTheLatestLoadOnlyAndNothingWhileSwitche
 TEST_F(HomeBudgetLoaderTest, TheCardSwitchIsPerBookAndOffWhileSignedOut)
 {
     EXPECT_TRUE(enableBudgetEntry(kBudgetBook)) << "on when never set";
-    KV::saveUserBool(QStringLiteral("budget_main_entry_7"), false);
+    switchBudgetEntryOf(kBudgetBook, false, false); // the settings switch: no toast
+    EXPECT_TRUE(api.toasts.messages().isEmpty());
     EXPECT_FALSE(enableBudgetEntry(kBudgetBook));
     EXPECT_TRUE(enableBudgetEntry(8));
-    api.signOut();
+    switchBudgetEntryOf(8, false); // the card's "Hide this module"
+    EXPECT_EQ(api.toasts.messages(), QStringList { QStringLiteral("可以在 设置 页面重新开启此模块") });
     EXPECT_FALSE(enableBudgetEntry(8));
+    switchBudgetEntryOf(8, true);
+    EXPECT_TRUE(enableBudgetEntry(8));
+    EXPECT_EQ(api.toasts.messages().size(), 1) << "switching on says nothing";
+    api.signOut();
+    EXPECT_FALSE(enableBudgetEntry(8)) << "off while signed out";
 }
 
 } // namespace
