@@ -8,7 +8,7 @@
 
 namespace {
 
-std::optional<BookConfig> rangeConfig(const char *range)
+std::optional<BookConfig> checkMonthConfig(const char *range)
 {
     if (!range)
         return std::nullopt;
@@ -19,7 +19,7 @@ std::optional<BookConfig> rangeConfig(const char *range)
     return config;
 }
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+QDateTime localMoment(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {
     return QDateTime::fromSecsSinceEpoch(localSeconds(y, m, d, h, min, s));
 }
@@ -33,24 +33,24 @@ TEST(CheckMonth, FollowsTheBookRangeAndTheCustomMonthStart)
         DateFilter expected;
     } cases[] = {
         // Months from the 10th: the 9th at 23:59:59 still belongs to the month before.
-        { "m10", at(2024, 3, 9, 23, 59, 59), DateFilter::create(2024, 2) },
-        { "m10", at(2024, 3, 10, 0, 0, 0), DateFilter::create(2024, 3) },
-        { "m10", at(2024, 1, 5, 12, 0, 0), DateFilter::create(2023, 12) },
-        { "m10", at(2024, 12, 31, 23, 59, 59), DateFilter::create(2024, 12) },
-        { "y", at(2024, 3, 9), DateFilter::newYearFilter(2024) },
-        { "all", at(2024, 3, 9), DateFilter() },
-        { "q", at(2024, 3, 9), DateFilter::create(2024, 3) },
-        { "m1", at(2024, 3, 1, 0, 0, 0), DateFilter::create(2024, 3) },
-        { "w", at(2024, 3, 9), DateFilter::create(2024, 3) },
-        { nullptr, at(2024, 1, 1, 0, 0, 0), DateFilter::create(2024, 1) },
+        { "m10", localMoment(2024, 3, 9, 23, 59, 59), DateFilter::create(2024, 2) },
+        { "m10", localMoment(2024, 3, 10, 0, 0, 0), DateFilter::create(2024, 3) },
+        { "m10", localMoment(2024, 1, 5, 12, 0, 0), DateFilter::create(2023, 12) },
+        { "m10", localMoment(2024, 12, 31, 23, 59, 59), DateFilter::create(2024, 12) },
+        { "y", localMoment(2024, 3, 9), DateFilter::newYearFilter(2024) },
+        { "all", localMoment(2024, 3, 9), DateFilter() },
+        { "q", localMoment(2024, 3, 9), DateFilter::create(2024, 3) },
+        { "m1", localMoment(2024, 3, 1, 0, 0, 0), DateFilter::create(2024, 3) },
+        { "w", localMoment(2024, 3, 9), DateFilter::create(2024, 3) },
+        { nullptr, localMoment(2024, 1, 1, 0, 0, 0), DateFilter::create(2024, 1) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.range ? c.range : "(none)") + " at "
             + c.now.toString(Qt::ISODate).toStdString());
-        const DateFilter period = checkMonth(rangeConfig(c.range), c.now);
+        const DateFilter period = checkMonth(checkMonthConfig(c.range), c.now);
         EXPECT_EQ(period, c.expected) << period.getValue().toStdString();
     }
-    EXPECT_TRUE(checkMonth(rangeConfig("all"), at(2024, 3, 9)).isAll());
+    EXPECT_TRUE(checkMonth(checkMonthConfig("all"), localMoment(2024, 3, 9)).isAll());
 }
 
 TEST(HomeTimeProvider, ResetMonthTellsTheWatchersAlsoWhenThePeriodStaysTheSame)
