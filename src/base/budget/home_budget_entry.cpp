@@ -49,8 +49,8 @@ StateHolder<bool> &homeBudgetEnableProvider()
     return *holder;
 }
 
-HomeBudgetEntryState::HomeBudgetEntryState(HomeTimeProvider &homeTime, HomeBudgetLoader loader,
-    StateHolder<bool> *enable, QObject *parent)
+HomeBudgetEntryState::HomeBudgetEntryState(
+    HomeTimeProvider &homeTime, HomeBudgetLoader loader, StateHolder<bool> *enable, QObject *parent)
     : QObject(parent)
     , homeTime_(homeTime)
     , loader_(std::move(loader))

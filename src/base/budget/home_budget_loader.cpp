@@ -15,7 +15,8 @@
 HomeBudgetLoader::HomeBudgetLoader(
     Database *db, std::function<HomeLoadContext()> context, std::function<bool()> isPeak)
     : db_(db)
-    , context_(context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(
+          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
     , isPeak_(isPeak ? std::move(isPeak) : std::function<bool()>(&isNetworkPeakPeriod))
 { }
 

@@ -13,7 +13,8 @@ DateFilter checkMonth(const std::optional<BookConfig> &config, const QDateTime &
     if (config && config->isCustomMonth()) {
         const qint64 start = BookConfig::getTimeRangeInSec(year, month, &*config).first;
         if (local.toSecsSinceEpoch() < start)
-            return month == 1 ? DateFilter::create(year - 1, 12) : DateFilter::create(year, month - 1);
+            return month == 1 ? DateFilter::create(year - 1, 12)
+                              : DateFilter::create(year, month - 1);
         return DateFilter::create(year, month);
     }
     if (config && config->range == QLatin1String("y"))

@@ -31,7 +31,8 @@ class HomeTimeProvider : public StateHolder<DateFilter>
 {
 public:
     // `check` computes the period (tests give their own book and time).
-    explicit HomeTimeProvider(std::function<DateFilter()> check = nullptr, QObject *parent = nullptr);
+    explicit HomeTimeProvider(
+        std::function<DateFilter()> check = nullptr, QObject *parent = nullptr);
 
     void resetMonth();
 

@@ -33,7 +33,8 @@ HomePageDataLoader::HomePageDataLoader(
     : QObject(parent)
     , data(HomePageDataList(DateFilter::newMonthFilter()))
     , db_(db)
-    , context_(context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(
+          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
 { }
 
 QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)

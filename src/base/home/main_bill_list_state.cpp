@@ -31,13 +31,14 @@ bool listsBill(const HomePageDataList &list, const Bill &bill)
 
 } // namespace
 
-MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer,
-    Database *db, std::function<HomeLoadContext()> context, QObject *parent)
+MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Database *db,
+    std::function<HomeLoadContext()> context, QObject *parent)
     : QObject(parent)
     , monthData(HomePageDataList(DateFilter::newMonthFilter()))
     , homeTime_(homeTime)
     , syncer_(syncer)
-    , context_(context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(
+          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
 {
     presenter_ = new RangeBillListPresenterImpl(
         this, db, context_, [this] { return homeTime_.get(); }, this);
@@ -58,8 +59,7 @@ void MainBillListState::start()
     // switch). The list listens from the start, so a period changed before the first load
     // arrives is loaded as well.
     connect(&homeTime_, &StateHolderBase::changed, this, [this] { detach(refreshData()); });
-    lifecycle_ = new PageLifecycleListener(
-        [this](qint64) { detach(startSync(false)); }, {}, this);
+    lifecycle_ = new PageLifecycleListener([this](qint64) { detach(startSync(false)); }, {}, this);
     connect(&AppStateSource::current(), &AppStateSource::stateChanged, lifecycle_,
         [listener = lifecycle_](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)

@@ -16,7 +16,8 @@ RangeBillListPresenterImpl::RangeBillListPresenterImpl(RangeBillListView *view, 
     : QObject(parent)
     , view_(view)
     , db_(db)
-    , context_(context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(
+          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
     , homePeriod_(std::move(homePeriod))
 { }
 

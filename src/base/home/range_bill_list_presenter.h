@@ -19,8 +19,7 @@ public:
 };
 
 // How one load of the main bill list ended.
-enum class HomeListLoad
-{
+enum class HomeListLoad {
     Shown, // read and handed to the view
     Dropped, // superseded before it read: a newer load, another book or another period answers
     Failed, // the read failed (reported as a handled error); the view keeps what it shows

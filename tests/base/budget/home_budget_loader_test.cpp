@@ -60,7 +60,8 @@ protected:
 
     HomeBudgetLoader loader()
     {
-        return HomeBudgetLoader(db.get(), [this] { return context; }, [this] { return peak; });
+        return HomeBudgetLoader(
+            db.get(), [this] { return context; }, [this] { return peak; });
     }
     void store(const DateFilter &period, const QList<UserBudget> &budgets)
     {
@@ -110,8 +111,10 @@ TEST_F(HomeBudgetLoaderTest, AnEmptyPeriodFallsBackToItsNeighbourOnlyForTheCurre
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        store(year, c.storeYear ? QList<UserBudget> { fullBudget(1, year, 12000) } : QList<UserBudget> {});
-        store(month, c.storeMonth ? QList<UserBudget> { fullBudget(2, month, 1000) } : QList<UserBudget> {});
+        store(year,
+            c.storeYear ? QList<UserBudget> { fullBudget(1, year, 12000) } : QList<UserBudget> {});
+        store(month,
+            c.storeMonth ? QList<UserBudget> { fullBudget(2, month, 1000) } : QList<UserBudget> {});
         const BudgetSetV2 set = loader().loadFromDB(c.home, c.fallback);
         EXPECT_EQ(set.dateFilter(), c.shown) << set.dateFilter().getValue().toStdString();
         EXPECT_EQ(set.budgets().size(), c.budgets);
@@ -263,7 +266,8 @@ TEST_F(HomeBudgetLoaderTest, TheCardSwitchIsPerBookAndOffWhileSignedOut)
     EXPECT_FALSE(enableBudgetEntry(kBudgetBook));
     EXPECT_TRUE(enableBudgetEntry(8));
     switchBudgetEntryOf(8, false); // the card's "Hide this module"
-    EXPECT_EQ(api.toasts.messages(), QStringList { QStringLiteral("可以在 设置 页面重新开启此模块") });
+    EXPECT_EQ(
+        api.toasts.messages(), QStringList { QStringLiteral("可以在 设置 页面重新开启此模块") });
     EXPECT_FALSE(enableBudgetEntry(8));
     switchBudgetEntryOf(8, true);
     EXPECT_TRUE(enableBudgetEntry(8));

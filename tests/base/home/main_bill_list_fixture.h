@@ -34,8 +34,8 @@ namespace homelist {
 inline const QString kUser = QStringLiteral("u1");
 inline constexpr qint64 kBook = 7;
 
-inline Bill makeBill(qint64 id, qint64 time, double money = 10, qint64 book = kBook,
-    int type = Bill::kTypeSpend)
+inline Bill makeBill(
+    qint64 id, qint64 time, double money = 10, qint64 book = kBook, int type = Bill::kTypeSpend)
 {
     Bill b;
     b.id = id;

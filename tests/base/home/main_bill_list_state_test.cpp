@@ -209,7 +209,7 @@ TEST_F(MainBillListTest, AnAddedBillIsListedOnlyWithinTheBooksPeriod)
     qint64 id = 100;
     for (const auto &c : cases) {
         SCOPED_TRACE((c.range + " " + QDateTime::fromSecsSinceEpoch(c.time).toString(Qt::ISODate))
-                .toStdString());
+                         .toStdString());
         setRange(c.range);
         settle();
         const qint64 budgetBefore = homeBudgetRefreshProvider().get();
