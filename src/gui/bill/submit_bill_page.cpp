@@ -13,6 +13,7 @@
 #include "gui/bill/add_bill_choice_chip.h"
 #include "gui/bill/calculate_panel_widget.h"
 #include "gui/bill/choose_category_page.h"
+#include "gui/bill/submit_bill_tab_widget.h"
 #include "gui/bill/transfer_page.h"
 #include "gui/billflag/bill_flag_dialog.h"
 #include "gui/bookmanage/choose_book_sheet.h"
@@ -43,7 +44,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -119,7 +119,10 @@ SubmitBillPage::SubmitBillPage(
     billFlagOn_ = e.billFlagOn;
     multiCurrency_ = UserApiConfigs::isMultiCurrencyOpen();
 
-    setupTabs();
+    setupTitles();
+    const int first = firstPage();
+    if (newMode_)
+        tabs_ = new SubmitBillTabWidget(titles_, first, [this](int index) { selectTab(index); });
     AppBarOptions barOptions;
     barOptions.actions = { addCate_ };
     barOptions.centerTitle = true;
@@ -147,17 +150,7 @@ SubmitBillPage::SubmitBillPage(
 
     for (int i = 0; i < titles_.size(); ++i)
         pages_ << nullptr;
-    const int first = [&] {
-        if (!newMode_)
-            return 0;
-        const int type = model_->billType.value();
-        return type == Bill::kTypeIncome ? 1 : type == Bill::kTypeTransfer && titles_.size() > 2 ? 2 : 0;
-    }();
     showPage(first);
-    if (tabs_) {
-        tabs_->setCurrentIndex(first);
-        connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { selectTab(index); });
-    }
 }
 
 SubmitBillPage::~SubmitBillPage()
@@ -171,7 +164,7 @@ SubmitBillPage::~SubmitBillPage()
     pages_.clear();
 }
 
-void SubmitBillPage::setupTabs()
+void SubmitBillPage::setupTitles()
 {
     const S &s = S::current();
     if (newMode_) {
@@ -181,18 +174,6 @@ void SubmitBillPage::setupTabs()
             titles_ << s.tranfser();
             pageKinds_ << 2;
         }
-        tabs_ = new QTabBar;
-        tabs_->setDrawBase(false);
-        tabs_->setExpanding(false);
-        tabs_->setUsesScrollButtons(false);
-        tabs_->setElideMode(Qt::ElideNone);
-        QFont tabFont = tabs_->font();
-        tabFont.setPixelSize(16);
-        tabFont.setBold(true);
-        tabs_->setFont(tabFont);
-        tabs_->setFocusPolicy(Qt::NoFocus);
-        for (const QString &title : titles_)
-            tabs_->addTab(title);
         return;
     }
     const int type = model_->billType.value();
@@ -206,6 +187,14 @@ void SubmitBillPage::setupTabs()
         titles_ = { s.spend() };
         pageKinds_ = { 0 };
     }
+}
+
+int SubmitBillPage::firstPage() const
+{
+    if (!newMode_)
+        return 0;
+    const int type = model_->billType.value();
+    return type == Bill::kTypeIncome ? 1 : type == Bill::kTypeTransfer && titles_.size() > 2 ? 2 : 0;
 }
 
 QWidget *SubmitBillPage::buildPage(int index)
@@ -763,18 +752,7 @@ void SubmitBillPage::refreshTabColor()
     if (!tabs_)
         return;
     const ThemeData &theme = AppTheme::current();
-    const QColor color = getBillColor(model_->billType.value(), theme.isDark());
-    tabs_->setStyleSheet(QStringLiteral(
-        // The font goes on the bar, not on its tabs: a tab's size is measured with the bar's
-        // font, so a font given to the tabs alone is drawn wider than the room measured for it.
-        "QTabBar { background: transparent; font-size: 16px; font-weight: bold; }"
-        "QTabBar::tab { background: transparent; border: none; color: %1;"
-        " padding: 8px 14px; margin: 0 2px; }"
-        "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }")
-                             .arg(theme.disabledColor.name(), color.name()));
-    // The app bar gives its title widget what it asks for: every tab shows in full.
-    tabs_->ensurePolished();
-    tabs_->setMinimumWidth(tabs_->sizeHint().width());
+    tabs_->setColors(getBillColor(model_->billType.value(), theme.isDark()), theme.disabledColor);
 }
 
 void SubmitBillPage::retranslate()

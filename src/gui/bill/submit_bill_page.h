@@ -19,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
-class QTabBar;
+class SubmitBillTabWidget;
 class TransferPage;
 
 // The bill editor: a page that binds the widgets to BillEditorModel and holds no rule of its
@@ -46,7 +46,7 @@ public:
 
     // Views (tests and screenshots).
     NXAppBar *appBar() const { return bar_; }
-    QTabBar *tabBar() const { return tabs_; }
+    SubmitBillTabWidget *tabBar() const { return tabs_; }
     QStringList tabTitles() const { return titles_; }
     QWidget *currentTabPage() const;
     ChooseCategoryPage *categoryPage(int type) const;
@@ -99,7 +99,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setupTabs();
+    void setupTitles();
+    int firstPage() const;
     QWidget *buildPage(int index);
     void showPage(int index);
     int typeOfPage(int index) const;
@@ -118,7 +119,7 @@ private:
     QList<int> pageKinds_; // per tab: 0 expense categories, 1 income categories, 2 transfer
     QList<QWidget *> pages_;
     NXAppBar *bar_;
-    QTabBar *tabs_ = nullptr;
+    SubmitBillTabWidget *tabs_ = nullptr;
     QWidget *addCate_;
     QWidget *body_;
     QStackedWidget *stack_;

@@ -12,16 +12,19 @@
 #include "gui/bill/calculate_panel_widget.h"
 #include "gui/bill/choose_category_page.h"
 #include "gui/bill/submit_bill_page.h"
+#include "gui/bill/submit_bill_tab_widget.h"
 #include "gui/bill/transfer_page.h"
 #include "gui/billflag/bill_flag_dialog.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/category/category_item_cell.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/page_catalog.h"
+#include "gui/theme/app_theme.h"
 
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
@@ -105,6 +108,40 @@ TEST_F(SubmitBillPageTest, TabsFollowTheMode)
         nav->pop();
         flushDeletes();
     }
+}
+
+// A tap on a tab shows its page and sets the type; the selected tab takes the type's colour and
+// every tab shows in full. A new bill that starts as a reimbursable expense sits on the expense
+// tab and stays of type 5: starting on a tab is no tap.
+TEST_F(SubmitBillPageTest, TabBarTapsSwitchThePageAndTakeTheTypeColour)
+{
+    SubmitBillPage *page = open();
+    SubmitBillTabWidget *tabs = page->tabBar();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->titles(), (QStringList { "Expense", "Income", "Transfer" }));
+    EXPECT_EQ(tabs->selectedColor(), getBillColor(Bill::kTypeSpend));
+    EXPECT_EQ(tabs->unselectedColor(), AppTheme::current().disabledColor);
+    spinFor(20);
+    for (const int index : { 1, 2, 0 }) {
+        SCOPED_TRACE(index);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        EXPECT_EQ(tabs->currentIndex(), index);
+        const int type = QList<int> { Bill::kTypeSpend, Bill::kTypeIncome, Bill::kTypeTransfer }.at(index);
+        EXPECT_EQ(page->model().billType.value(), type);
+        EXPECT_EQ(tabs->selectedColor(), getBillColor(type));
+        EXPECT_EQ(page->currentTabPage(),
+            index == 2 ? static_cast<QWidget *>(page->transferPage()) : page->categoryPage(index));
+    }
+    EXPECT_GE(tabs->width(), tabs->tabRect(tabs->count() - 1).right());
+    nav->pop();
+    flushDeletes();
+
+    BillEditorArgs reimbursable;
+    reimbursable.initType = Bill::kTypeBaoxiao;
+    SubmitBillPage *five = open(reimbursable);
+    EXPECT_EQ(five->tabBar()->currentIndex(), 0);
+    EXPECT_EQ(five->model().billType.value(), Bill::kTypeBaoxiao);
+    EXPECT_EQ(five->tabBar()->selectedColor(), getBillColor(Bill::kTypeBaoxiao));
 }
 
 TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
