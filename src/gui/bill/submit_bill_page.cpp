@@ -52,6 +52,7 @@ namespace {
 constexpr int kSubmitMoneyRowHeight = 56;
 constexpr int kSubmitChipScrollMs = 200;
 constexpr int kSubmitChipExpand = 28;
+constexpr int kSubmitFeeSlideMs = 300;
 
 bool isTransferKind(int type)
 {
@@ -98,6 +99,28 @@ protected:
 
 private:
     std::function<void()> onTap_;
+};
+
+// The remark-and-amount row with the fee and coupon panel lying over it: the panel always has
+// the row's size, only its position moves while it slides.
+class SubmitMoneyRow : public QWidget
+{
+public:
+    explicit SubmitMoneyRow(QWidget *parent)
+        : QWidget(parent)
+    { }
+    void setOverlay(QWidget *overlay) { overlay_ = overlay; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (overlay_)
+            overlay_->resize(size());
+    }
+
+private:
+    QWidget *overlay_ = nullptr;
 };
 
 } // namespace
@@ -260,10 +283,17 @@ ChooseCategoryPage *SubmitBillPage::categoryPage(int type) const
 
 QWidget *SubmitBillPage::buildMoneyRow()
 {
-    moneyStack_ = new QStackedWidget(body_);
-    moneyStack_->setMinimumHeight(kSubmitMoneyRowHeight);
+    auto *moneyRow = new SubmitMoneyRow(body_);
+    moneyRow_ = moneyRow;
+    moneyRow_->setMinimumHeight(kSubmitMoneyRowHeight);
+    auto *rowLayout = new QVBoxLayout(moneyRow_);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
 
-    remarkRow_ = new QWidget(moneyStack_);
+    remarkRow_ = new QWidget(moneyRow_);
+    // Hidden under the panel, the row keeps its room.
+    QSizePolicy keepRoom = remarkRow_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    remarkRow_->setSizePolicy(keepRoom);
     auto *row = new QHBoxLayout(remarkRow_);
     row->setContentsMargins(8, 4, 12, 4);
     row->setSpacing(8);
@@ -284,9 +314,13 @@ QWidget *SubmitBillPage::buildMoneyRow()
         onClick();
     }, true, remarkRow_);
     row->addWidget(currencyChip_);
-    moneyStack_->addWidget(remarkRow_);
+    rowLayout->addWidget(remarkRow_);
 
-    feePanel_ = new SubmitTapSurface([this] { onClick(); }, moneyStack_);
+    // Over the row, outside its layout; hidden until a fee or coupon input opens.
+    feePanel_ = new SubmitTapSurface([this] { onClick(); }, moneyRow_);
+    feePanel_->setAutoFillBackground(true);
+    feePanel_->hide();
+    moneyRow->setOverlay(feePanel_);
     auto *fee = new QHBoxLayout(feePanel_);
     fee->setContentsMargins(16, 4, 16, 4);
     auto *texts = new QVBoxLayout;
@@ -299,8 +333,15 @@ QWidget *SubmitBillPage::buildMoneyRow()
     fee->addLayout(texts, 1);
     feeText_ = new QLabel(feePanel_);
     fee->addWidget(feeText_);
-    moneyStack_->addWidget(feePanel_);
-    return moneyStack_;
+
+    feeSlide_ = new QPropertyAnimation(feePanel_, "pos", this);
+    feeSlide_->setDuration(kSubmitFeeSlideMs);
+    feeSlide_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(feeSlide_, &QPropertyAnimation::finished, this, [this] {
+        if (!feePanelShown_)
+            feePanel_->hide();
+    });
+    return moneyRow_;
 }
 
 QWidget *SubmitBillPage::buildChipRow()
@@ -717,7 +758,7 @@ void SubmitBillPage::refreshMoneyRow()
     const bool feeOn = model_->feeCheck.get();
     const bool couponOn = model_->couponCheck.get();
     const bool panel = (feeOn || couponOn) && type != Bill::kTypeIncome;
-    moneyStack_->setCurrentWidget(panel ? feePanel_ : remarkRow_);
+    slideFeePanel(panel);
 
     const int tagCount = int(model_->billTags.get().size());
     tagsChip_->setVisible(model_->env().tagOn);
@@ -745,6 +786,24 @@ void SubmitBillPage::refreshMoneyRow()
     value.color = getBillColor(feeOn ? Bill::kTypeSpend : Bill::kTypeIncome, theme.isDark());
     styleText(feeText_, value);
     feeText_->setText(feeOn ? model_->feeValue.get() : model_->couponValue.get());
+}
+
+// The panel slides in from two row heights below to its place and back out; a slide under
+// way turns from where the panel is.
+void SubmitBillPage::slideFeePanel(bool show)
+{
+    if (show == feePanelShown_)
+        return;
+    feePanelShown_ = show;
+    remarkRow_->setVisible(!show);
+    const QPoint below(0, 2 * moneyRow_->height());
+    feeSlide_->stop();
+    feeSlide_->setStartValue(show && feePanel_->isHidden() ? below : feePanel_->pos());
+    feeSlide_->setEndValue(show ? QPoint(0, 0) : below);
+    feePanel_->setGeometry(QRect(feeSlide_->startValue().toPoint(), moneyRow_->size()));
+    feePanel_->show();
+    feePanel_->raise();
+    feeSlide_->start();
 }
 
 void SubmitBillPage::refreshTabColor()

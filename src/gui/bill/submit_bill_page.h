@@ -17,6 +17,7 @@ class ImagePanelWidget;
 class NXAppBar;
 class QLabel;
 class QLineEdit;
+class QPropertyAnimation;
 class QScrollArea;
 class QStackedWidget;
 class SubmitBillTabWidget;
@@ -55,6 +56,8 @@ public:
     QLineEdit *remarkField() const { return remark_; }
     QLabel *amountLabel() const { return amount_; }
     QWidget *feePanel() const { return feePanel_; }
+    // The fee and coupon panel's slide in (from two row heights below) and out, 300 ms.
+    QPropertyAnimation *feePanelSlide() const { return feeSlide_; }
     QLabel *feePanelText() const { return feeText_; }
     QLabel *feePanelHint() const { return feeHint_; }
     CalculatePanelWidget *keypad() const { return keypad_; }
@@ -111,6 +114,7 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     void refreshChips();
     void refreshMoneyRow();
+    void slideFeePanel(bool show);
     void refreshTabColor();
 
     std::unique_ptr<BillEditorModel> model_;
@@ -125,12 +129,14 @@ private:
     QStackedWidget *stack_;
     TransferPage *transfer_ = nullptr;
     QWidget *remarkRow_ = nullptr;
-    QStackedWidget *moneyStack_ = nullptr;
+    QWidget *moneyRow_ = nullptr;
     AddBillActionChip *tagsChip_ = nullptr;
     QLineEdit *remark_ = nullptr;
     QLabel *amount_ = nullptr;
     CurrencyChooseWidget *currencyChip_ = nullptr;
     QWidget *feePanel_ = nullptr;
+    QPropertyAnimation *feeSlide_ = nullptr;
+    bool feePanelShown_ = false;
     QLabel *feeTitle_ = nullptr;
     QLabel *feeHint_ = nullptr;
     QLabel *feeText_ = nullptr;

@@ -33,6 +33,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QTabBar>
 #include <QTest>
 
@@ -215,6 +216,54 @@ TEST_F(SubmitBillPageTest, FeeAndCouponSwapTheKeypadText)
     page->couponChip()->click();
     EXPECT_FALSE(page->model().couponCheck.get());
     EXPECT_EQ(keypad.inputText(), "10");
+    EXPECT_TRUE(page->remarkField()->isVisible());
+}
+
+// The panel slides in over 300 ms from two row heights below to lie over the remark row, which
+// hides at once; closing slides it out and hides it at the end, the remark row back at once.
+// An input opened while the panel leaves turns the slide round from where the panel is.
+TEST_F(SubmitBillPageTest, FeePanelSlidesInAndOut)
+{
+    SubmitBillPage *page = open();
+    page->selectTab(2);
+    spinFor(20);
+    QWidget *panel = page->feePanel();
+    QWidget *row = panel->parentWidget();
+    QPropertyAnimation *slide = page->feePanelSlide();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->duration(), 300);
+    EXPECT_TRUE(panel->isHidden());
+    const QPoint below(0, 2 * row->height());
+    ASSERT_GT(row->height(), 0);
+
+    page->feeChip()->click();
+    EXPECT_EQ(slide->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(page->remarkField()->isVisible());
+    slide->setCurrentTime(0);
+    EXPECT_EQ(panel->pos(), below);
+    slide->setCurrentTime(150);
+    EXPECT_GT(panel->y(), 0);
+    EXPECT_LT(panel->y(), below.y());
+    slide->setCurrentTime(slide->duration());
+    EXPECT_EQ(slide->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(panel->geometry(), row->rect());
+
+    page->feeChip()->click();
+    EXPECT_TRUE(page->remarkField()->isVisible());
+    EXPECT_TRUE(panel->isVisible()); // still leaving
+    slide->setCurrentTime(150);
+    const int halfway = panel->y();
+    page->couponChip()->click(); // back in from half way
+    EXPECT_EQ(slide->startValue().toPoint(), QPoint(0, halfway));
+    slide->setCurrentTime(slide->duration());
+    EXPECT_EQ(panel->pos(), QPoint(0, 0));
+    EXPECT_TRUE(panel->isVisible());
+
+    page->couponChip()->click();
+    slide->setCurrentTime(slide->duration());
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(panel->pos(), below);
     EXPECT_TRUE(page->remarkField()->isVisible());
 }
 
