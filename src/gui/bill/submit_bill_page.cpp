@@ -34,6 +34,7 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -99,6 +100,82 @@ protected:
 
 private:
     std::function<void()> onTap_;
+};
+
+// Press-and-drag scrolls the chip row sideways, from the chips as from the row between them.
+// A press that moves less than the platform's drag distance stays a tap; once the pointer has
+// moved further, the press becomes a drag: the pressed chip lets go, and neither the chip nor
+// the row sees the moves or the release, so nothing is tapped.
+class SubmitChipDrag : public QObject
+{
+public:
+    explicit SubmitChipDrag(QScrollArea *area)
+        : QObject(area)
+        , area_(area)
+    { }
+
+    // Watches `row` and every widget in it.
+    void watch(QWidget *row)
+    {
+        row->installEventFilter(this);
+        for (QWidget *child : row->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+
+protected:
+    // A press travelling up from a chip to the row is seen twice; each step reads the pointer's
+    // global position, so seeing it again changes nothing.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            QScrollBar *bar = area_->horizontalScrollBar();
+            // The user takes over from a scroll to a chip under way.
+            for (QPropertyAnimation *scroll : bar->findChildren<QPropertyAnimation *>())
+                scroll->stop();
+            pressed_ = true;
+            dragging_ = false;
+            pressX_ = mouse->globalPosition().x();
+            startValue_ = bar->value();
+            return false;
+        }
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!pressed_ || !(mouse->buttons() & Qt::LeftButton))
+                return false;
+            const qreal dx = mouse->globalPosition().x() - pressX_;
+            if (!dragging_) {
+                if (qAbs(dx) < QApplication::startDragDistance())
+                    return false;
+                dragging_ = true;
+                if (auto *chip = qobject_cast<QAbstractButton *>(watched))
+                    chip->setDown(false);
+            }
+            area_->horizontalScrollBar()->setValue(startValue_ - qRound(dx));
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return false;
+            const bool dragged = dragging_;
+            pressed_ = false;
+            dragging_ = false;
+            return dragged;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QScrollArea *area_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    qreal pressX_ = 0;
+    int startValue_ = 0;
 };
 
 // The remark-and-amount row with the fee and coupon panel lying over it: the panel always has
@@ -383,6 +460,7 @@ QWidget *SubmitBillPage::buildChipRow()
     layout->addSpacing(s);
     layout->addStretch(1);
     chipScroll_->setWidget(row);
+    (new SubmitChipDrag(chipScroll_))->watch(row);
     chipScroll_->setFixedHeight(AddBillActionChip::kHeight + 8);
     return chipScroll_;
 }

@@ -22,6 +22,7 @@
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/pickers/date_picker_widget.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/theme/app_theme.h"
@@ -31,7 +32,11 @@
 
 #include "bill_gui_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QTabBar>
@@ -265,6 +270,54 @@ TEST_F(SubmitBillPageTest, FeePanelSlidesInAndOut)
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(panel->pos(), below);
     EXPECT_TRUE(page->remarkField()->isVisible());
+}
+
+// Pressing on the chip row and dragging scrolls it and taps nothing, from a chip as from the
+// row between the chips; a click, or a press that moves less than the drag distance, still
+// taps the chip.
+TEST_F(SubmitBillPageTest, DraggingTheChipRowScrollsItAndTapsNothing)
+{
+    nav->resize(360, 720);
+    SubmitBillPage *page = open();
+    spinFor(20);
+    QScrollBar *bar = page->chipRow()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 60);
+    // The pointer moves on the screen while the widget under it scrolls away.
+    const auto drag = [](QWidget *w, QPoint at, int dx) {
+        const QPoint origin = w->mapToGlobal(at);
+        const auto send = [w, at, origin](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(local), QPointF(origin + (local - at)),
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(w, &event);
+        };
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        send(QEvent::MouseMove, at + QPoint(dx / 2, 0), Qt::LeftButton);
+        send(QEvent::MouseMove, at + QPoint(dx, 0), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at + QPoint(dx, 0), Qt::NoButton);
+    };
+    const auto datePickerOpen = [this] { return top<DatePickerWidget>() != nullptr; };
+
+    AddBillActionChip *date = page->dateChip();
+    drag(date, date->rect().center(), -50);
+    EXPECT_EQ(bar->value(), 50);
+    EXPECT_FALSE(date->isDown());
+    spinFor(20);
+    EXPECT_FALSE(datePickerOpen());
+
+    QWidget *row = page->chipRow()->widget();
+    const QPoint gap = row->mapFromGlobal(date->mapToGlobal(QPoint(date->width() + 2, 2)));
+    ASSERT_EQ(row->childAt(gap), nullptr);
+    drag(row, gap, 30); // back to 20
+    EXPECT_EQ(bar->value(), 20);
+
+    drag(date, date->rect().center(), QApplication::startDragDistance() - 1);
+    EXPECT_EQ(bar->value(), 20);
+    ASSERT_TRUE(spinUntil(datePickerOpen));
+    nav->pop();
+    spinFor(20);
+    ASSERT_FALSE(datePickerOpen());
+    QTest::mouseClick(date, Qt::LeftButton);
+    EXPECT_TRUE(spinUntil(datePickerOpen));
 }
 
 TEST_F(SubmitBillPageTest, CategoryGridRowsAndPanel)
