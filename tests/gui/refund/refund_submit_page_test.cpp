@@ -1,18 +1,26 @@
 // The refund page over its presenter: it opens on the refunded bill with its account, saves an
 // empty amount as what is still refundable and closes once the answer is stored; the openers
-// refuse what cannot be refunded.
+// refuse what cannot be refunded; the currency dialog that a save opens hands the chosen
+// currency and rate to the next save, and a cancelled one changes nothing.
 
 #include "base/config/user_api_configs.h"
 #include "base/refund/refund_submit_presenter.h"
+#include "base/settings/refresh_stamp.h"
+#include "gui/currency/currency_choose_widget.h"
+#include "gui/currency/currency_convert_dialog.h"
+#include "gui/currency/selected_currency_list_sheet.h"
+#include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/process_button.h"
 #include "gui/refund/refund_submit_page.h"
 
+#include "support/currency_fixture.h"
 #include "support/recording_toasts.h"
 
 #include "gui/bill/bill_gui_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -97,6 +105,90 @@ TEST_F(RefundPageTest, TheTagRowShowsTheSourcesTagsOnlyWhileTagsAreOn)
     EXPECT_EQ(page->tagsValue()->text(), "Hotel");
     page->presenter()->tags.set({});
     EXPECT_EQ(page->tagsValue()->text(), "Please select");
+}
+
+// An account in another currency than the source's: the first save opens the dialog (source
+// CNY, target USD) instead of saving. Cancelled, nothing is kept or sent; confirmed with another
+// source currency and rate, the amount field shows the source amount, and the next save sends
+// the values and the account gains the converted amount.
+TEST_F(RefundPageTest, TheCurrencyDialogOfASaveHandsItsValuesToTheNextSave)
+{
+    using currency_fixture::currency;
+    CurrencyDao(db.get()).saveAll({ currency(QStringLiteral("CNY"), 1, 1),
+        currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("EUR"), 7.8, 1) });
+    recordExpire(QStringLiteral("currency_list_refresh"));
+    Asset dollars = *AssetDao(db.get()).findById(1);
+    dollars.currency = QStringLiteral("USD");
+    AssetDao(db.get()).insertOrReplace(dollars);
+    const Bill source = expense();
+    api.service.on(QStringLiteral("bill/refund2"), [source](const FakeService::Request &) {
+        Bill refund = source;
+        refund.id = 11;
+        refund.type = Bill::kTypeRefund;
+        return FakeService::Reply::ok(Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
+    });
+    auto *page = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->accountValue()->text() == "a1"; }));
+    QTest::keyClicks(page->amountField(), "50");
+    const auto saveOpensDialog = [this, page]() -> CurrencyConvertDialog * {
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        auto *dialog = top<CurrencyConvertDialog>();
+        if (dialog)
+            spinUntil([dialog] { return !dialog->rateInput()->text().isEmpty(); });
+        return dialog;
+    };
+    const auto retype = [](QLineEdit *input, const QString &text) {
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_Backspace);
+        QTest::keyClicks(input, text);
+    };
+
+    CurrencyConvertDialog *dialog = saveOpensDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->srcChip()->code(), "CNY");
+    EXPECT_EQ(dialog->targetChip()->code(), "USD");
+    EXPECT_EQ(dialog->srcInput()->text(), "50.00");
+    EXPECT_EQ(dialog->rateInput()->text(), "0.14084507");
+    dialog->cancelButton()->click();
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_FALSE(page->presenter()->currency.get().has_value());
+    EXPECT_EQ(page->amountField()->text(), "50");
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("bill/refund2")), 0);
+
+    dialog = saveOpensDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->srcChip(), Qt::LeftButton);
+    auto *sheet = top<SelectedCurrencyListSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([sheet] { return !sheet->isLoading(); }));
+    const int eur = int(currency_fixture::symbolsOf(sheet->items()).indexOf(QStringLiteral("EUR")));
+    ASSERT_GE(eur, 0);
+    QTest::mouseClick(sheet->listView()->viewport(), Qt::LeftButton, {},
+        sheet->listView()->visualRect(sheet->model()->index(eur)).center());
+    ASSERT_EQ(top<CurrencyConvertDialog>(), dialog);
+    EXPECT_EQ(dialog->srcChip()->code(), "EUR");
+    ASSERT_TRUE(spinUntil([dialog] { return dialog->rateInput()->text() == QStringLiteral("1.09859155"); }));
+    retype(dialog->rateInput(), QStringLiteral("1.1"));
+    EXPECT_EQ(dialog->targetInput()->text(), "55.00");
+    dialog->confirmButton()->click();
+    EXPECT_EQ(nav->top(), page);
+    ASSERT_TRUE(page->presenter()->currency.get().has_value());
+    EXPECT_EQ(page->presenter()->currency.get()->srcSymbol, "EUR");
+    EXPECT_EQ(page->amountField()->text(), "50.00");
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("bill/refund2")), 0);
+
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+    const Json sent = Json::parse(
+        api.service.lastRequest(QStringLiteral("bill/refund2"))->field(QStringLiteral("v")).toStdString());
+    ASSERT_TRUE(sent.contains("currency"));
+    EXPECT_EQ(sent["currency"]["ss"], "EUR");
+    EXPECT_EQ(sent["currency"]["sv"], 50.0);
+    EXPECT_EQ(sent["currency"]["ts"], "USD");
+    EXPECT_EQ(sent["currency"]["tv"], 55.0);
+    EXPECT_DOUBLE_EQ(sent["money"].get<double>(), 50);
+    EXPECT_DOUBLE_EQ(balanceOf(1), 155);
 }
 
 } // namespace
