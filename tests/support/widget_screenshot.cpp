@@ -1,5 +1,6 @@
 #include "support/widget_screenshot.h"
 
+#include "base/intl/display_language.h"
 #include "gui/theme/app_theme.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 QImage renderWidget(QWidget *widget, double scale)
 {
@@ -58,4 +61,40 @@ double meanLightness(const QImage &image)
         }
     }
     return n ? sum / n : 0;
+}
+
+QString ThemeAndLanguage::theme() const
+{
+    return dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+QString ThemeAndLanguage::language() const
+{
+    return chinese ? QStringLiteral("zh") : QStringLiteral("en");
+}
+
+QLocale ThemeAndLanguage::locale() const
+{
+    return chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English);
+}
+
+void forEachThemeAndLanguage(const std::function<void(const ThemeAndLanguage &)> &shoot)
+{
+    const QLocale language = languageProvider().get();
+    const ThemeData theme = AppTheme::current();
+    for (const bool dark : { false, true }) {
+        for (const bool chinese : { false, true }) {
+            const ThemeAndLanguage look { dark, chinese };
+            SCOPED_TRACE(look.suffix().toStdString());
+            languageProvider().set(look.locale());
+            AppTheme::instance().apply(AppTheme::build(dark));
+            shoot(look);
+            if (::testing::Test::HasFatalFailure())
+                break;
+        }
+        if (::testing::Test::HasFatalFailure())
+            break;
+    }
+    languageProvider().set(language);
+    AppTheme::instance().apply(theme);
 }

@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -21,6 +24,25 @@ QString screenshotDir(const QString &fallback);
 // The mean lightness of an image, 0 (black) to 1 (white), from every 7th pixel of every 7th
 // row: how screenshot tests tell a dark theme's image from a light one's.
 double meanLightness(const QImage &image);
+
+// One of the four looks a screenshot test takes its pictures in: a theme and a display language.
+struct ThemeAndLanguage
+{
+    bool dark = false;
+    bool chinese = false;
+
+    QString theme() const; // "light" or "dark"
+    QString language() const; // "en" or "zh"
+    // "light_en", "light_zh", "dark_en" or "dark_zh": how the screenshots' file names end.
+    QString suffix() const { return theme() + QLatin1Char('_') + language(); }
+    QLocale locale() const; // English, or Chinese of China
+};
+
+// Calls `shoot` in each look, light English, light Chinese, dark English, dark Chinese, after
+// setting the display language and then the theme (`AppTheme`). As a loop would, it stops after
+// a fatal failure (an ASSERT_* in `shoot`); each call runs under a trace of its suffix. The
+// language and the theme in force before come back at the end.
+void forEachThemeAndLanguage(const std::function<void(const ThemeAndLanguage &)> &shoot);
 
 // For its lifetime, the application font and the icon font that the program sets at start-up,
 // so screenshots show what users see; the previous application font comes back after.

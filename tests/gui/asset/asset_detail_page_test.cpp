@@ -8,7 +8,6 @@
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
-#include "base/intl/display_language.h"
 #include "gui/asset/asset_detail_page.h"
 #include "gui/kit/header_item_widget.h"
 #include "gui/navigation/navigator.h"
@@ -169,23 +168,16 @@ TEST_F(AssetDetailPageTest, Screenshots)
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
     storeBills();
-    for (const bool chinese : { false, true }) {
-        for (const bool dark : { false, true }) {
-            languageProvider().set(
-                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            AssetDetailPage *page
-                = open(sampleCard(chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card")));
-            nav->resize(520, 900);
-            spinFor(50);
-            const QString name = QStringLiteral("asset_detail_credit_%1_%2.png")
-                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                         chinese ? QStringLiteral("zh") : QStringLiteral("en"));
-            EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
-            nav->pop();
-            flushDeletes();
-        }
-    }
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        AssetDetailPage *page
+            = open(sampleCard(look.chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card")));
+        nav->resize(520, 900);
+        spinFor(50);
+        const QString name = QStringLiteral("asset_detail_credit_%1.png").arg(look.suffix());
+        EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
+        nav->pop();
+        flushDeletes();
+    });
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "base/database/currency_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/intl/display_language.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/asset/grace_period_list_sheet.h"
@@ -236,24 +235,18 @@ TEST_F(AssetListPageTest, Screenshots)
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
     UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1); // the analysis card too
-    for (const bool chinese : { false, true }) {
-        storeSample(chinese);
-        for (const bool dark : { false, true }) {
-            languageProvider().set(DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            AssetListPage *page = open();
-            nav->resize(520, 900);
-            spinFor(50);
-            const QImage image = renderWidget(page, 1.0);
-            EXPECT_FALSE(image.isNull());
-            const QString name = QStringLiteral("assets_tab_%1_%2.png")
-                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                         chinese ? QStringLiteral("zh") : QStringLiteral("en"));
-            EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
-            nav->pop();
-            flushDeletes();
-        }
-    }
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        storeSample(look.chinese);
+        AssetListPage *page = open();
+        nav->resize(520, 900);
+        spinFor(50);
+        const QImage image = renderWidget(page, 1.0);
+        EXPECT_FALSE(image.isNull());
+        const QString name = QStringLiteral("assets_tab_%1.png").arg(look.suffix());
+        EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
+        nav->pop();
+        flushDeletes();
+    });
 }
 
 } // namespace

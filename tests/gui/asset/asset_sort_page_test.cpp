@@ -2,7 +2,6 @@
 // move by the list's keys offers "Save order", and a saved order is stored and closes the page.
 
 #include "base/database/asset_dao.h"
-#include "base/intl/display_language.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "gui/asset/asset_sort_page.h"
@@ -98,30 +97,23 @@ TEST_F(AssetSortPageTest, Screenshots)
         asset.money = 1000.5 * (i + 1);
         AssetDao(db.get()).insertOrReplace(asset);
     }
-    for (const bool chinese : { false, true }) {
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         for (int i = 0; i < 3; ++i) {
             Asset asset = *AssetDao(db.get()).findById(i + 1);
-            asset.name = names.at(i + (chinese ? 3 : 0));
+            asset.name = names.at(i + (look.chinese ? 3 : 0));
             AssetDao(db.get()).insertOrReplace(asset);
         }
-        for (const bool dark : { false, true }) {
-            languageProvider().set(
-                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            auto *page = new AssetSortPage(Asset::kTypeMoney, -1, 0, db.get(), QStringLiteral("u100"));
-            nav->push(page);
-            ASSERT_TRUE(spinUntil([page] { return page->presenter()->assets.get().size() == 3; }));
-            page->presenter()->move(0, 2); // the order changed: "Save order" shows
-            nav->resize(520, 700);
-            spinFor(50);
-            const QString name = QStringLiteral("asset_sort_%1_%2.png")
-                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                         chinese ? QStringLiteral("zh") : QStringLiteral("en"));
-            EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
-            nav->pop();
-            flushDeletes();
-        }
-    }
+        auto *page = new AssetSortPage(Asset::kTypeMoney, -1, 0, db.get(), QStringLiteral("u100"));
+        nav->push(page);
+        ASSERT_TRUE(spinUntil([page] { return page->presenter()->assets.get().size() == 3; }));
+        page->presenter()->move(0, 2); // the order changed: "Save order" shows
+        nav->resize(520, 700);
+        spinFor(50);
+        const QString name = QStringLiteral("asset_sort_%1.png").arg(look.suffix());
+        EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
+        nav->pop();
+        flushDeletes();
+    });
 }
 
 } // namespace

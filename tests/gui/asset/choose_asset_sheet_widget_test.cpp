@@ -8,7 +8,6 @@
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
-#include "base/intl/display_language.h"
 #include "base/settings/kv.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
@@ -266,36 +265,29 @@ TEST_F(ChooseAssetSheetTest, Screenshots)
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
     nav->resize(520, 900);
-    for (const bool chinese : { false, true }) {
-        storeSample(chinese);
-        for (const bool dark : { false, true }) {
-            languageProvider().set(
-                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            const QString suffix = QStringLiteral("%1_%2.png")
-                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                           chinese ? QStringLiteral("zh") : QStringLiteral("en"));
-            const auto save = [&](const QString &name, QWidget *sheet) {
-                spinFor(30);
-                EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(name + suffix)));
-            };
-            KV::removeUser(QStringLiteral("choose_asset_mode"));
-            ChooseAssetSheetWidget *sheet = open({ .canChooseNull = true });
-            save(QStringLiteral("choose_asset_mode_"), sheet);
-            sheet->setMode(AssetPickerMode::kList);
-            save(QStringLiteral("choose_asset_list_"), sheet);
-            sheet->setMode(AssetPickerMode::kGrid);
-            save(QStringLiteral("choose_asset_grid_"), sheet);
-            nav->pop();
-            flushDeletes();
-            sheet = open({ .assetStatus = -1,
-                .multipleSelects = { pickerAccount(1, Asset::kTypeMoney, 0, QString()) },
-                .onMultipleSelected = [](const QList<Asset> &) { } });
-            save(QStringLiteral("choose_asset_multiple_"), sheet);
-            nav->pop();
-            flushDeletes();
-        }
-    }
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        storeSample(look.chinese);
+        const QString suffix = look.suffix() + QStringLiteral(".png");
+        const auto save = [&](const QString &name, QWidget *sheet) {
+            spinFor(30);
+            EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(name + suffix)));
+        };
+        KV::removeUser(QStringLiteral("choose_asset_mode"));
+        ChooseAssetSheetWidget *sheet = open({ .canChooseNull = true });
+        save(QStringLiteral("choose_asset_mode_"), sheet);
+        sheet->setMode(AssetPickerMode::kList);
+        save(QStringLiteral("choose_asset_list_"), sheet);
+        sheet->setMode(AssetPickerMode::kGrid);
+        save(QStringLiteral("choose_asset_grid_"), sheet);
+        nav->pop();
+        flushDeletes();
+        sheet = open({ .assetStatus = -1,
+            .multipleSelects = { pickerAccount(1, Asset::kTypeMoney, 0, QString()) },
+            .onMultipleSelected = [](const QList<Asset> &) { } });
+        save(QStringLiteral("choose_asset_multiple_"), sheet);
+        nav->pop();
+        flushDeletes();
+    });
 }
 
 } // namespace

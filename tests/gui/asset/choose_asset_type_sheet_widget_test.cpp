@@ -5,7 +5,6 @@
 
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/intl/display_language.h"
 #include "base/settings/kv.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/kit/search_widget_in_list.h"
@@ -234,32 +233,25 @@ TEST_F(ChooseAssetTypeSheetTest, Screenshots)
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
     nav->resize(520, 900);
-    for (const bool chinese : { false, true }) {
-        serve(chinese);
-        for (const bool dark : { false, true }) {
-            // A fresh cache, so the names follow the language.
-            db = DBProvider::openDatabase(
-                dir.filePath(QStringLiteral("types_%1_%2.db").arg(int(chinese)).arg(int(dark))), QString());
-            KV::removeUser(QStringLiteral("time_refresh_assettypev3"));
-            KV::removeUser(QStringLiteral("time_last_refresh_banks6"));
-            languageProvider().set(
-                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            const QString suffix = QStringLiteral("%1_%2.png")
-                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                           chinese ? QStringLiteral("zh") : QStringLiteral("en"));
-            ChooseAssetTypeSheetWidget *sheet = open({}, true);
-            spinFor(30);
-            EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("choose_asset_type_") + suffix)));
-            click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_12")));
-            ChooseBankSheetWidget *banks = bankSheet();
-            ASSERT_NE(banks, nullptr);
-            spinFor(30);
-            EXPECT_TRUE(saveWidgetScreenshot(frameOf(banks), QDir(outDir).filePath(QStringLiteral("choose_bank_") + suffix)));
-            nav->popToFirst();
-            flushDeletes();
-        }
-    }
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        serve(look.chinese);
+        // A fresh cache, so the names follow the language.
+        db = DBProvider::openDatabase(
+            dir.filePath(QStringLiteral("types_%1_%2.db").arg(int(look.chinese)).arg(int(look.dark))), QString());
+        KV::removeUser(QStringLiteral("time_refresh_assettypev3"));
+        KV::removeUser(QStringLiteral("time_last_refresh_banks6"));
+        const QString suffix = look.suffix() + QStringLiteral(".png");
+        ChooseAssetTypeSheetWidget *sheet = open({}, true);
+        spinFor(30);
+        EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("choose_asset_type_") + suffix)));
+        click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_12")));
+        ChooseBankSheetWidget *banks = bankSheet();
+        ASSERT_NE(banks, nullptr);
+        spinFor(30);
+        EXPECT_TRUE(saveWidgetScreenshot(frameOf(banks), QDir(outDir).filePath(QStringLiteral("choose_bank_") + suffix)));
+        nav->popToFirst();
+        flushDeletes();
+    });
 }
 
 } // namespace

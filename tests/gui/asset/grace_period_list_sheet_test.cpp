@@ -8,7 +8,6 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/grace_period_disable_dao.h"
-#include "base/intl/display_language.h"
 #include "gui/asset/grace_period_list_sheet.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -195,30 +194,23 @@ TEST_F(GracePeriodListSheetTest, Screenshots)
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
     nav->resize(520, 900);
-    for (const bool chinese : { false, true }) {
-        storeSample(chinese);
-        for (const bool dark : { false, true }) {
-            languageProvider().set(
-                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            const QString suffix = QStringLiteral("%1_%2.png")
-                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                           chinese ? QStringLiteral("zh") : QStringLiteral("en"));
-            GracePeriodListSheet *sheet = open();
-            spinFor(30);
-            EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("grace_period_sheet_") + suffix)));
-            sheet->setEditMode(true);
-            spinFor(30);
-            EXPECT_TRUE(saveWidgetScreenshot(
-                frameOf(sheet), QDir(outDir).filePath(QStringLiteral("grace_period_sheet_edit_") + suffix)));
-            sheet->openGuide();
-            spinFor(30);
-            EXPECT_TRUE(saveWidgetScreenshot(
-                frameOf(nav->top()), QDir(outDir).filePath(QStringLiteral("grace_period_guide_") + suffix)));
-            nav->popToFirst();
-            flushDeletes();
-        }
-    }
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        storeSample(look.chinese);
+        const QString suffix = look.suffix() + QStringLiteral(".png");
+        GracePeriodListSheet *sheet = open();
+        spinFor(30);
+        EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("grace_period_sheet_") + suffix)));
+        sheet->setEditMode(true);
+        spinFor(30);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            frameOf(sheet), QDir(outDir).filePath(QStringLiteral("grace_period_sheet_edit_") + suffix)));
+        sheet->openGuide();
+        spinFor(30);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            frameOf(nav->top()), QDir(outDir).filePath(QStringLiteral("grace_period_guide_") + suffix)));
+        nav->popToFirst();
+        flushDeletes();
+    });
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
 #include "base/bill/transfer_state.h"
-#include "base/intl/display_language.h"
 #include "base/settings/kv.h"
 #include "gui/bill/choose_category_page.h"
 #include "gui/bill/submit_bill_page.h"
@@ -55,27 +54,13 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
     nav->resize(900, 760);
     KV::saveSysBool(QLatin1String(TransferState::kKeyCreditHuanKuan), true); // no tip dialog
 
-    const struct
-    {
-        bool dark;
-        QLocale locale;
-        const char *suffix;
-    } variants[] = {
-        { false, QLocale(QLocale::English), "light_en" },
-        { false, QLocale(QLocale::Chinese, QLocale::China), "light_zh" },
-        { true, QLocale(QLocale::English), "dark_en" },
-        { true, QLocale(QLocale::Chinese, QLocale::China), "dark_zh" },
-    };
-    for (const auto &v : variants) {
-        SCOPED_TRACE(v.suffix);
-        languageProvider().set(v.locale);
-        AppTheme::instance().apply(AppTheme::build(v.dark));
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
         const auto shoot = [&](const char *name) {
             spinFor(80);
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(
-                nav, dir + QStringLiteral("/%1_%2.png").arg(QLatin1String(name), QLatin1String(v.suffix))));
+                nav, dir + QStringLiteral("/%1_%2.png").arg(QLatin1String(name), v.suffix())));
         };
 
         BillEditorArgs args;
@@ -107,7 +92,7 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         shoot("refund_submit");
         nav->pop();
         flushDeletes();
-    }
+    });
 }
 
 } // namespace

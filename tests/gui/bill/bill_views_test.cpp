@@ -467,21 +467,7 @@ TEST_F(BillViewsTest, Screenshots)
     QTemporaryDir temp;
     const QString dir = screenshotDir(temp.path());
     const Bill expense = withLinkedRefunds();
-    const struct
-    {
-        bool dark;
-        QLocale locale;
-        const char *suffix;
-    } variants[] = {
-        { false, QLocale(QLocale::English), "light_en" },
-        { false, QLocale(QLocale::Chinese, QLocale::China), "light_zh" },
-        { true, QLocale(QLocale::English), "dark_en" },
-        { true, QLocale(QLocale::Chinese, QLocale::China), "dark_zh" },
-    };
-    for (const auto &v : variants) {
-        SCOPED_TRACE(v.suffix);
-        languageProvider().set(v.locale);
-        AppTheme::instance().apply(AppTheme::build(v.dark));
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
 
         RangeBillListDay list(false);
         list.refresh(arrangementBills());
@@ -508,7 +494,7 @@ TEST_F(BillViewsTest, Screenshots)
         EXPECT_EQ(image.size(), QSize(1120, 1920));
         EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
         EXPECT_TRUE(saveWidgetScreenshot(
-            &page, dir + QStringLiteral("/bill_list_%1.png").arg(QLatin1String(v.suffix))));
+            &page, dir + QStringLiteral("/bill_list_%1.png").arg(v.suffix())));
 
         BillPreviewSheet sheet(expense, true, true, dbp());
         sheet.start();
@@ -517,9 +503,9 @@ TEST_F(BillViewsTest, Screenshots)
         ASSERT_TRUE(spinUntil([&sheet] { return sheet.linkedLoading()->isHidden(); }));
         QApplication::processEvents();
         EXPECT_TRUE(saveWidgetScreenshot(
-            &sheet, dir + QStringLiteral("/bill_preview_%1.png").arg(QLatin1String(v.suffix))));
+            &sheet, dir + QStringLiteral("/bill_preview_%1.png").arg(v.suffix())));
         sheet.dispose();
-    }
+    });
 }
 
 // A row fetches its thumbnail only from the service's image host: a member's bill naming any

@@ -230,142 +230,131 @@ TEST_F(CategoryScreenshots, CellsRowsPickerAndSortPageInBothThemesAndLanguages)
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString dir = screenshotDir(temp.path());
-    for (const bool dark : { false, true }) {
-        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
-            languageProvider().set(DisplayLanguage::fromCode(lang));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            names_ = namesFor(lang == QLatin1String("zh"));
-            storeSample();
-            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                + QLatin1Char('_') + lang;
-            const auto shoot = [&](const QString &name, QSize size) {
-                nav->resize(size);
-                QCoreApplication::processEvents();
-                const QImage image = renderWidget(nav);
-                EXPECT_EQ(image.size(), size * 2) << name.toStdString();
-                if (dark)
-                    EXPECT_LT(meanLightness(image), 0.35) << name.toStdString();
-                else
-                    EXPECT_GT(meanLightness(image), 0.6) << name.toStdString();
-                EXPECT_TRUE(saveWidgetScreenshot(
-                    nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, suffix)));
-            };
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        names_ = namesFor(look.chinese);
+        storeSample();
+        const QString suffix = look.suffix();
+        const auto shoot = [&](const QString &name, QSize size) {
+            nav->resize(size);
+            QCoreApplication::processEvents();
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(image.size(), size * 2) << name.toStdString();
+            if (look.dark)
+                EXPECT_LT(meanLightness(image), 0.35) << name.toStdString();
+            else
+                EXPECT_GT(meanLightness(image), 0.6) << name.toStdString();
+            EXPECT_TRUE(saveWidgetScreenshot(
+                nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, suffix)));
+        };
 
-            nav->replace(cellsPage());
-            shoot(QStringLiteral("cells"), QSize(560, 340));
+        nav->replace(cellsPage());
+        shoot(QStringLiteral("cells"), QSize(560, 340));
 
-            nav->replace(rowsPage());
-            shoot(QStringLiteral("rows"), QSize(720, 560));
+        nav->replace(rowsPage());
+        shoot(QStringLiteral("rows"), QSize(720, 560));
 
-            nav->replace(page());
-            auto *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
-                { .bookId = 7, .canChangeBook = true, .mode = 2 }, {}, dbp(), QStringLiteral("u1"));
-            showSheet(nav->top(), picker, { .showAsDialog = true });
-            ASSERT_TRUE(spinUntil([picker] { return !picker->isLoading(); }));
-            EXPECT_EQ(picker->items().size(), 10);
-            shoot(QStringLiteral("picker"), QSize(1100, 720));
-            nav->popToFirst();
+        nav->replace(page());
+        auto *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
+            { .bookId = 7, .canChangeBook = true, .mode = 2 }, {}, dbp(), QStringLiteral("u1"));
+        showSheet(nav->top(), picker, { .showAsDialog = true });
+        ASSERT_TRUE(spinUntil([picker] { return !picker->isLoading(); }));
+        EXPECT_EQ(picker->items().size(), 10);
+        shoot(QStringLiteral("picker"), QSize(1100, 720));
+        nav->popToFirst();
 
-            auto *sort = new CateSortPage(7, 0, std::nullopt, dbp(), QStringLiteral("u1"));
-            nav->push(sort);
-            ASSERT_TRUE(spinUntil([sort] { return sort->presenter()->categories.get().has_value(); }));
-            sort->moveRow(0, 2);
-            shoot(QStringLiteral("sort"), QSize(720, 620));
-            // A row carried by its handle, over the gap where it would land.
-            CategorySortListView *list = sort->listView();
-            const QPoint grip = list->handleRect(1).center();
-            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, grip);
-            QTest::mouseMove(list->viewport(), grip + QPoint(0, 100));
-            QTest::mouseMove(list->viewport(), grip + QPoint(-6, 125));
-            EXPECT_EQ(list->dropPosition(), 4);
-            shoot(QStringLiteral("sort_drag"), QSize(720, 620));
-            QTest::keyClick(list, Qt::Key_Escape);
-            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, grip + QPoint(-6, 125));
-            nav->popToFirst();
-            flushDeletes();
-        }
-    }
+        auto *sort = new CateSortPage(7, 0, std::nullopt, dbp(), QStringLiteral("u1"));
+        nav->push(sort);
+        ASSERT_TRUE(spinUntil([sort] { return sort->presenter()->categories.get().has_value(); }));
+        sort->moveRow(0, 2);
+        shoot(QStringLiteral("sort"), QSize(720, 620));
+        // A row carried by its handle, over the gap where it would land.
+        CategorySortListView *list = sort->listView();
+        const QPoint grip = list->handleRect(1).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, grip);
+        QTest::mouseMove(list->viewport(), grip + QPoint(0, 100));
+        QTest::mouseMove(list->viewport(), grip + QPoint(-6, 125));
+        EXPECT_EQ(list->dropPosition(), 4);
+        shoot(QStringLiteral("sort_drag"), QSize(720, 620));
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, grip + QPoint(-6, 125));
+        nav->popToFirst();
+        flushDeletes();
+    });
 }
 
 TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLanguages)
 {
     QTemporaryDir temp;
-    const QByteArray target = qgetenv("NELVOX_SCREENSHOTS_DIR");
-    const QString dir = target.isEmpty() ? temp.path() : QString::fromLocal8Bit(target);
-    for (const bool dark : { false, true }) {
-        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
-            const bool chinese = lang == QLatin1String("zh");
-            languageProvider().set(DisplayLanguage::fromCode(lang));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            names_ = namesFor(chinese);
-            storeSample();
-            const QStringList incomes = chinese ? QStringList { "工资", "奖金", "理财" }
-                                                : QStringList { "Salary", "Bonus", "Investment" };
-            QList<Category> incomeRows;
-            for (int i = 0; i < incomes.size(); ++i) {
-                Category c = cat(300 + i, "", 1, 7, -1, "u1", i);
-                c.name = incomes.at(i);
-                c.icon = urls_.at(QList<int> { 5, 9, 4 }.at(i)); // home, gift, cart
-                incomeRows << c;
-            }
-            store(incomeRows);
-            server.icons.clear();
-            server.icons << FakeCategoryService::icon({}, {}, chinese ? QStringLiteral("餐饮") : QStringLiteral("Food"));
-            for (int i = 0; i < 3; ++i)
-                server.icons << FakeCategoryService::icon(names_.list.at(i), urls_.at(i));
-            server.icons << FakeCategoryService::icon({}, {}, chinese ? QStringLiteral("出行") : QStringLiteral("Travel"));
-            for (int i = 3; i < 10; ++i)
-                server.icons << FakeCategoryService::icon(names_.list.at(i), urls_.at(i));
-            CategoryIconDao(dbp()).saveNewList({});
-
-            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                + QLatin1Char('_') + lang;
-            const auto shoot = [&](const QString &name, QSize size) {
-                nav->resize(size);
-                QCoreApplication::processEvents();
-                const QImage image = renderWidget(nav);
-                if (dark)
-                    EXPECT_LT(meanLightness(image), 0.35) << name.toStdString();
-                else
-                    EXPECT_GT(meanLightness(image), 0.6) << name.toStdString();
-                EXPECT_TRUE(saveWidgetScreenshot(
-                    nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, suffix)));
-            };
-            const auto settled = [](CateManageSinglePage *tab) {
-                return tab && tab->presenter()->list.get() && !tab->presenter()->refreshing.get();
-            };
-
-            Book family = *BookDao(dbp()).findById(7);
-            auto *manage = new CategoryManagePage(family, 0, dbp(), QStringLiteral("u1"));
-            nav->push(manage);
-            ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(0)); }));
-            manage->tab(0)->presenter()->toggleExpanded(100);
-            shoot(QStringLiteral("manage_expense"), QSize(900, 680));
-            manage->tabs()->setCurrentIndex(1);
-            ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(1)); }));
-            spinFor(500); // the slide
-            shoot(QStringLiteral("manage_income"), QSize(900, 680));
-            nav->popToFirst();
-            flushDeletes();
-
-            auto *editor = new CategorySubmitPage({ .bookId = 7 }, dbp(), QStringLiteral("u1"));
-            nav->push(editor);
-            ASSERT_TRUE(spinUntil([editor] { return !editor->presenter()->groups.get().isEmpty(); }));
-            nav->resize(900, 640);
-            QCoreApplication::processEvents();
-            editor->presenter()->clickItem(0, 1);
-            shoot(QStringLiteral("editor"), QSize(900, 640));
-            nav->popToFirst();
-            flushDeletes();
-
-            Category lunch = sample(1, 7, 100);
-            auto *check = new CategoryDeleteCheckPage(lunch, DeleteCategoryCheckResult { 2, 5 }, dbp(),
-                QStringLiteral("u1"));
-            nav->push(check);
-            check->presenter()->choose(sample(3), std::nullopt);
-            shoot(QStringLiteral("delete_check"), QSize(720, 520));
-            nav->popToFirst();
-            flushDeletes();
+    const QString dir = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        const bool chinese = look.chinese;
+        names_ = namesFor(chinese);
+        storeSample();
+        const QStringList incomes = chinese ? QStringList { "工资", "奖金", "理财" }
+                                            : QStringList { "Salary", "Bonus", "Investment" };
+        QList<Category> incomeRows;
+        for (int i = 0; i < incomes.size(); ++i) {
+            Category c = cat(300 + i, "", 1, 7, -1, "u1", i);
+            c.name = incomes.at(i);
+            c.icon = urls_.at(QList<int> { 5, 9, 4 }.at(i)); // home, gift, cart
+            incomeRows << c;
         }
-    }
+        store(incomeRows);
+        server.icons.clear();
+        server.icons << FakeCategoryService::icon({}, {}, chinese ? QStringLiteral("餐饮") : QStringLiteral("Food"));
+        for (int i = 0; i < 3; ++i)
+            server.icons << FakeCategoryService::icon(names_.list.at(i), urls_.at(i));
+        server.icons << FakeCategoryService::icon({}, {}, chinese ? QStringLiteral("出行") : QStringLiteral("Travel"));
+        for (int i = 3; i < 10; ++i)
+            server.icons << FakeCategoryService::icon(names_.list.at(i), urls_.at(i));
+        CategoryIconDao(dbp()).saveNewList({});
+
+        const QString suffix = look.suffix();
+        const auto shoot = [&](const QString &name, QSize size) {
+            nav->resize(size);
+            QCoreApplication::processEvents();
+            const QImage image = renderWidget(nav);
+            if (look.dark)
+                EXPECT_LT(meanLightness(image), 0.35) << name.toStdString();
+            else
+                EXPECT_GT(meanLightness(image), 0.6) << name.toStdString();
+            EXPECT_TRUE(saveWidgetScreenshot(
+                nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, suffix)));
+        };
+        const auto settled = [](CateManageSinglePage *tab) {
+            return tab && tab->presenter()->list.get() && !tab->presenter()->refreshing.get();
+        };
+
+        Book family = *BookDao(dbp()).findById(7);
+        auto *manage = new CategoryManagePage(family, 0, dbp(), QStringLiteral("u1"));
+        nav->push(manage);
+        ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(0)); }));
+        manage->tab(0)->presenter()->toggleExpanded(100);
+        shoot(QStringLiteral("manage_expense"), QSize(900, 680));
+        manage->tabs()->setCurrentIndex(1);
+        ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(1)); }));
+        spinFor(500); // the slide
+        shoot(QStringLiteral("manage_income"), QSize(900, 680));
+        nav->popToFirst();
+        flushDeletes();
+
+        auto *editor = new CategorySubmitPage({ .bookId = 7 }, dbp(), QStringLiteral("u1"));
+        nav->push(editor);
+        ASSERT_TRUE(spinUntil([editor] { return !editor->presenter()->groups.get().isEmpty(); }));
+        nav->resize(900, 640);
+        QCoreApplication::processEvents();
+        editor->presenter()->clickItem(0, 1);
+        shoot(QStringLiteral("editor"), QSize(900, 640));
+        nav->popToFirst();
+        flushDeletes();
+
+        Category lunch = sample(1, 7, 100);
+        auto *check = new CategoryDeleteCheckPage(lunch, DeleteCategoryCheckResult { 2, 5 }, dbp(),
+            QStringLiteral("u1"));
+        nav->push(check);
+        check->presenter()->choose(sample(3), std::nullopt);
+        shoot(QStringLiteral("delete_check"), QSize(720, 520));
+        nav->popToFirst();
+        flushDeletes();
+    });
 }

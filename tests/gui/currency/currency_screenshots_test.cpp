@@ -58,21 +58,7 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
     recordExpire(QStringLiteral("currency_list_refresh"));
     nav->resize(1200, 800);
 
-    const struct
-    {
-        bool dark;
-        QLocale locale;
-        const char *suffix;
-    } variants[] = {
-        { false, QLocale(QLocale::English), "light_en" },
-        { false, QLocale(QLocale::Chinese, QLocale::China), "light_zh" },
-        { true, QLocale(QLocale::English), "dark_en" },
-        { true, QLocale(QLocale::Chinese, QLocale::China), "dark_zh" },
-    };
-    for (const auto &v : variants) {
-        SCOPED_TRACE(v.suffix);
-        languageProvider().set(v.locale);
-        AppTheme::instance().apply(AppTheme::build(v.dark));
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
 
         CurrencyManagePage::show(home, db.get());
         auto *page = top<CurrencyManagePage>();
@@ -80,7 +66,7 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
         ASSERT_TRUE(settle(page));
         EXPECT_EQ(page->shownList().size(), 10);
         spinFor(50); // the rows' layout
-        const QString manage = dir + QStringLiteral("/currency_manage_%1.png").arg(QLatin1String(v.suffix));
+        const QString manage = dir + QStringLiteral("/currency_manage_%1.png").arg(v.suffix());
         EXPECT_TRUE(saveWidgetScreenshot(nav, manage));
         nav->pop();
 
@@ -96,10 +82,10 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(spinUntil([dialog] { return !dialog->rateInput()->text().isEmpty(); }));
         spinFor(50);
-        const QString convert = dir + QStringLiteral("/currency_convert_%1.png").arg(QLatin1String(v.suffix));
+        const QString convert = dir + QStringLiteral("/currency_convert_%1.png").arg(v.suffix());
         EXPECT_TRUE(saveWidgetScreenshot(nav, convert));
         nav->pop();
-    }
+    });
     languageProvider().set(QLocale(QLocale::English));
     AppTheme::instance().apply(AppTheme::build(false));
 

@@ -110,39 +110,34 @@ protected:
 TEST_F(ImageScreenshots, PanelAndPreviewInBothThemesAndLanguages)
 {
     nav->resize(1000, 700);
-    for (const bool dark : { false, true }) {
-        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
-            AppTheme::instance().apply(AppTheme::build(dark));
-            languageProvider().set(DisplayLanguage::fromCode(lang));
-            const QString suffix = (dark ? QStringLiteral("dark_") : QStringLiteral("light_")) + lang;
-            SCOPED_TRACE(suffix.toStdString());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        const QString suffix = look.suffix();
 
-            auto *form = new ImageAttachmentFormPage(tilesInEveryState());
-            nav->push(form);
-            ASSERT_TRUE(picturesShown(form->panel(), 4));
-            EXPECT_TRUE(form->panel()->tileAt(2)->showsProgress());
-            EXPECT_TRUE(form->panel()->tileAt(3)->showsFailedMark());
-            EXPECT_EQ(form->panel()->tileAt(4)->source(), ImageItemWidget::Source::None);
-            shoot(QStringLiteral("image_panel_") + suffix, dark);
+        auto *form = new ImageAttachmentFormPage(tilesInEveryState());
+        nav->push(form);
+        ASSERT_TRUE(picturesShown(form->panel(), 4));
+        EXPECT_TRUE(form->panel()->tileAt(2)->showsProgress());
+        EXPECT_TRUE(form->panel()->tileAt(3)->showsFailedMark());
+        EXPECT_EQ(form->panel()->tileAt(4)->source(), ImageItemWidget::Source::None);
+        shoot(QStringLiteral("image_panel_") + suffix, look.dark);
 
-            const QList<FileItemPtr> gallery = {
-                FileItem::forFile(localPhoto("g1.jpg", QColor(0xEF, 0x8A, 0x62))),
-                onHost(QColor(0x42, 0x8B, 0xCA)),
-                FileItem::forFile(localPhoto("g3.jpg", QColor(0x7E, 0x57, 0xC2))),
-            };
-            ImagePreviewPage::open(form, gallery, 1);
-            auto *preview = qobject_cast<ImagePreviewPage *>(nav->top());
-            ASSERT_TRUE(preview);
-            ASSERT_TRUE(spinUntil([&] {
-                return preview->gallery()->page(1)->state() == GalleryPage::State::Shown
-                    && preview->thumbnails()->hasPicture(0) && preview->thumbnails()->hasPicture(1)
-                    && preview->thumbnails()->hasPicture(2);
-            }));
-            shoot(QStringLiteral("image_preview_") + suffix, dark);
-            nav->popToFirst();
-            flushDeletes();
-        }
-    }
+        const QList<FileItemPtr> gallery = {
+            FileItem::forFile(localPhoto("g1.jpg", QColor(0xEF, 0x8A, 0x62))),
+            onHost(QColor(0x42, 0x8B, 0xCA)),
+            FileItem::forFile(localPhoto("g3.jpg", QColor(0x7E, 0x57, 0xC2))),
+        };
+        ImagePreviewPage::open(form, gallery, 1);
+        auto *preview = qobject_cast<ImagePreviewPage *>(nav->top());
+        ASSERT_TRUE(preview);
+        ASSERT_TRUE(spinUntil([&] {
+            return preview->gallery()->page(1)->state() == GalleryPage::State::Shown
+                && preview->thumbnails()->hasPicture(0) && preview->thumbnails()->hasPicture(1)
+                && preview->thumbnails()->hasPicture(2);
+        }));
+        shoot(QStringLiteral("image_preview_") + suffix, look.dark);
+        nav->popToFirst();
+        flushDeletes();
+    });
     AppTheme::instance().apply(AppTheme::build(false));
     languageProvider().set(QLocale(QLocale::English));
 }

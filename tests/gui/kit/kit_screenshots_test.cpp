@@ -99,52 +99,47 @@ TEST_F(KitScreenshots, DialogsSheetsAndRowsInBothThemesAndLanguages)
     QTemporaryDir temp;
     const QString dir = screenshotDir(temp.path());
     nav->resize(900, 640);
-    for (const bool dark : { false, true }) {
-        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
-            AppTheme::instance().apply(AppTheme::build(dark));
-            languageProvider().set(DisplayLanguage::fromCode(lang));
-            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                + QLatin1Char('_') + lang;
-            const auto shoot = [&](const QString &name) {
-                QCoreApplication::processEvents();
-                const QImage image = renderWidget(nav);
-                EXPECT_EQ(image.size(), QSize(1800, 1280)) << name.toStdString();
-                EXPECT_TRUE(saveWidgetScreenshot(
-                    nav, dir + QStringLiteral("/kit_%1_%2.png").arg(name, suffix)));
-            };
-            nav->push(pageBehind());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        const QString suffix = look.suffix();
+        const auto shoot = [&](const QString &name) {
+            QCoreApplication::processEvents();
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(image.size(), QSize(1800, 1280)) << name.toStdString();
+            EXPECT_TRUE(saveWidgetScreenshot(
+                nav, dir + QStringLiteral("/kit_%1_%2.png").arg(name, suffix)));
+        };
+        nav->push(pageBehind());
 
-            showDialogReact(nav->top(), QString(), S::current().clear_book_confirm_msg());
-            shoot(QStringLiteral("dialog"));
-            nav->pop();
+        showDialogReact(nav->top(), QString(), S::current().clear_book_confirm_msg());
+        shoot(QStringLiteral("dialog"));
+        nav->pop();
 
-            showSheet(nav->top(),
-                new SimpleOptionListSheet(
-                    { S::current().repeattask_repeat_day(), S::current().repeattask_repeat_week(),
-                        S::current().repeattask_repeat_month() },
-                    { .hints = { QStringLiteral("Every day at 09:00") },
-                        .selectedIndex = 1,
-                        .title = S::current().common_select_quickly() }),
-                { .showAsDialog = true });
-            shoot(QStringLiteral("option_sheet"));
-            nav->pop();
+        showSheet(nav->top(),
+            new SimpleOptionListSheet(
+                { S::current().repeattask_repeat_day(), S::current().repeattask_repeat_week(),
+                    S::current().repeattask_repeat_month() },
+                { .hints = { QStringLiteral("Every day at 09:00") },
+                    .selectedIndex = 1,
+                    .title = S::current().common_select_quickly() }),
+            { .showAsDialog = true });
+        shoot(QStringLiteral("option_sheet"));
+        nav->pop();
 
-            showSheet(nav->top(),
-                new IndexTipsListSheet(S::current().common_tips(),
-                    { QStringLiteral("A fee is counted as an expense of the transfer."),
-                        QStringLiteral("A coupon lowers what you paid."),
-                        QStringLiteral("Both appear in the statistics of the account.") },
-                    { .confirmText = S::current().common_i_see() }),
-                { .showAsDialog = true });
-            shoot(QStringLiteral("tips_sheet"));
-            nav->pop();
+        showSheet(nav->top(),
+            new IndexTipsListSheet(S::current().common_tips(),
+                { QStringLiteral("A fee is counted as an expense of the transfer."),
+                    QStringLiteral("A coupon lowers what you paid."),
+                    QStringLiteral("Both appear in the statistics of the account.") },
+                { .confirmText = S::current().common_i_see() }),
+            { .showAsDialog = true });
+        shoot(QStringLiteral("tips_sheet"));
+        nav->pop();
 
-            nav->replace(formPage());
-            shoot(QStringLiteral("option_rows"));
-            nav->popToFirst();
-            flushDeletes();
-        }
-    }
+        nav->replace(formPage());
+        shoot(QStringLiteral("option_rows"));
+        nav->popToFirst();
+        flushDeletes();
+    });
     AppTheme::instance().apply(AppTheme::build(false));
     languageProvider().set(QLocale(QLocale::English));
 }

@@ -417,40 +417,35 @@ TEST_F(PickersTest, Screenshots)
     QTemporaryDir temp;
     const QString dir = screenshotDir(temp.path());
     nav.resize(1200, 800);
-    for (const bool dark : { false, true }) {
-        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
-            AppTheme::instance().apply(AppTheme::build(dark));
-            languageProvider().set(DisplayLanguage::fromCode(lang));
-            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                + QLatin1Char('_') + lang;
-            const auto shoot = [&](const QString &name) {
-                QCoreApplication::processEvents();
-                EXPECT_TRUE(saveWidgetScreenshot(
-                    &nav, dir + QStringLiteral("/picker_%1_%2.png").arg(name, suffix)));
-                nav.pop();
-            };
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        const QString suffix = look.suffix();
+        const auto shoot = [&](const QString &name) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(saveWidgetScreenshot(
+                &nav, dir + QStringLiteral("/picker_%1_%2.png").arg(name, suffix)));
+            nav.pop();
+        };
 
-            show(new DatePickerWidget(
-                { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
-                [](const QDateTime &) {}, [] {}));
-            shoot(QStringLiteral("date"));
+        show(new DatePickerWidget(
+            { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
+            [](const QDateTime &) {}, [] {}));
+        shoot(QStringLiteral("date"));
 
-            auto *timeMode = show(new DatePickerWidget(
-                { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
-                [](const QDateTime &) {}, [] {}));
-            QTest::mouseClick(timeMode->modeChip(), Qt::LeftButton);
-            shoot(QStringLiteral("time"));
+        auto *timeMode = show(new DatePickerWidget(
+            { .initial = local(2026, 7, 16, 8, 30), .timeEnabled = true, .quickRow = true },
+            [](const QDateTime &) {}, [] {}));
+        QTest::mouseClick(timeMode->modeChip(), Qt::LeftButton);
+        shoot(QStringLiteral("time"));
 
-            show(buildChooseYearMonthPicker(
-                DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
-            shoot(QStringLiteral("month"));
+        show(buildChooseYearMonthPicker(
+            DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+        shoot(QStringLiteral("month"));
 
-            auto *drawer = show(new DateFilterDrawer(DateFilter(), [](const DateFilter &) {}));
-            drawer->setCustomStart(DateFilter::create(2025, 3));
-            drawer->setCustomEnd(DateFilter::create(2026, 6));
-            shoot(QStringLiteral("drawer"));
-        }
-    }
+        auto *drawer = show(new DateFilterDrawer(DateFilter(), [](const DateFilter &) {}));
+        drawer->setCustomStart(DateFilter::create(2025, 3));
+        drawer->setCustomEnd(DateFilter::create(2026, 6));
+        shoot(QStringLiteral("drawer"));
+    });
     AppTheme::instance().apply(AppTheme::build(false));
     languageProvider().set(QLocale(QLocale::English));
 }

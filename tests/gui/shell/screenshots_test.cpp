@@ -15,7 +15,6 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
-#include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/theme/platform_color_scheme.h"
@@ -122,51 +121,47 @@ TEST(Screenshots, HomeSheetDialogAndToastInBothThemesAndLanguages)
     QTemporaryDir temp;
     const QString dir = screenshotDir(temp.path());
 
-    for (const bool dark : { false, true }) {
-        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
-            PlatformColorScheme::instance().setOverride(false);
-            themeProvider().set(dark ? ThemeHelper::kDark : ThemeHelper::kLight);
-            languageProvider().set(DisplayLanguage::fromCode(lang));
-            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                + QLatin1Char('_') + lang;
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        PlatformColorScheme::instance().setOverride(false);
+        themeProvider().set(look.dark ? ThemeHelper::kDark : ThemeHelper::kLight);
+        const QString suffix = look.suffix();
 
-            RootView root;
-            root.resize(1200, 760);
-            root.show();
-            Navigator *nav = root.mainApp()->navigator();
+        RootView root;
+        root.resize(1200, 760);
+        root.show();
+        Navigator *nav = root.mainApp()->navigator();
 
-            const QImage home = renderWidget(&root);
-            EXPECT_EQ(home.size(), QSize(2400, 1520));
-            if (dark)
-                EXPECT_LT(meanLightness(home), 0.3) << suffix.toStdString();
-            else
-                EXPECT_GT(meanLightness(home), 0.7) << suffix.toStdString();
-            EXPECT_TRUE(saveWidgetScreenshot(
-                &root, dir + QStringLiteral("/home_") + suffix + QStringLiteral(".png")));
+        const QImage home = renderWidget(&root);
+        EXPECT_EQ(home.size(), QSize(2400, 1520));
+        if (look.dark)
+            EXPECT_LT(meanLightness(home), 0.3) << suffix.toStdString();
+        else
+            EXPECT_GT(meanLightness(home), 0.7) << suffix.toStdString();
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &root, dir + QStringLiteral("/home_") + suffix + QStringLiteral(".png")));
 
-            // A bottom sheet on the phone layout.
-            root.resize(460, 760);
-            showSheet(root.mainApp(), themeSheet());
-            EXPECT_EQ(nav->kindAt(1), Navigator::Kind::BottomSheet);
-            EXPECT_TRUE(saveWidgetScreenshot(
-                &root, dir + QStringLiteral("/sheet_") + suffix + QStringLiteral(".png")));
-            nav->popToFirst();
+        // A bottom sheet on the phone layout.
+        root.resize(460, 760);
+        showSheet(root.mainApp(), themeSheet());
+        EXPECT_EQ(nav->kindAt(1), Navigator::Kind::BottomSheet);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &root, dir + QStringLiteral("/sheet_") + suffix + QStringLiteral(".png")));
+        nav->popToFirst();
 
-            // A dialog on the desktop layout.
-            root.resize(1200, 760);
-            showSheet(root.mainApp(), confirmDialog());
-            EXPECT_EQ(nav->kindAt(1), Navigator::Kind::Dialog);
-            EXPECT_TRUE(saveWidgetScreenshot(
-                &root, dir + QStringLiteral("/dialog_") + suffix + QStringLiteral(".png")));
-            nav->popToFirst();
+        // A dialog on the desktop layout.
+        root.resize(1200, 760);
+        showSheet(root.mainApp(), confirmDialog());
+        EXPECT_EQ(nav->kindAt(1), Navigator::Kind::Dialog);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &root, dir + QStringLiteral("/dialog_") + suffix + QStringLiteral(".png")));
+        nav->popToFirst();
 
-            // A toast over the home window, once it has faded in.
-            toast(S::current().common_copied(), 5000);
-            ASSERT_TRUE(spinUntil([&] { return root.toastOverlay()->opacity() >= 1.0; }));
-            EXPECT_TRUE(saveWidgetScreenshot(
-                &root, dir + QStringLiteral("/toast_") + suffix + QStringLiteral(".png")));
-        }
-    }
+        // A toast over the home window, once it has faded in.
+        toast(S::current().common_copied(), 5000);
+        ASSERT_TRUE(spinUntil([&] { return root.toastOverlay()->opacity() >= 1.0; }));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &root, dir + QStringLiteral("/toast_") + suffix + QStringLiteral(".png")));
+    });
     PlatformColorScheme::instance().setOverride(std::nullopt);
     themeProvider().set(QString());
 }
@@ -181,27 +176,23 @@ TEST(Screenshots, LockPageOverTheHomeWindowInBothThemesAndLanguages)
     const QString dir = screenshotDir(temp.path());
     LocalAuthKit::saveSecurityType(2, QStringLiteral("1234"));
 
-    for (const bool dark : { false, true }) {
-        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
-            PlatformColorScheme::instance().setOverride(false);
-            themeProvider().set(dark ? ThemeHelper::kDark : ThemeHelper::kLight);
-            languageProvider().set(DisplayLanguage::fromCode(lang));
-            const QString suffix = (dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                + QLatin1Char('_') + lang;
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        PlatformColorScheme::instance().setOverride(false);
+        themeProvider().set(look.dark ? ThemeHelper::kDark : ThemeHelper::kLight);
+        const QString suffix = look.suffix();
 
-            RootView root;
-            root.resize(1200, 760);
-            root.show();
-            LocalAuthPage *lock = root.mainApp()->lockPage();
-            ASSERT_NE(lock, nullptr);
-            // The blurred backdrop is taken after the page is laid out.
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(lock->hasBackdrop()) << suffix.toStdString();
-            EXPECT_TRUE(saveWidgetScreenshot(
-                &root, dir + QStringLiteral("/lock_") + suffix + QStringLiteral(".png")));
-        }
-    }
+        RootView root;
+        root.resize(1200, 760);
+        root.show();
+        LocalAuthPage *lock = root.mainApp()->lockPage();
+        ASSERT_NE(lock, nullptr);
+        // The blurred backdrop is taken after the page is laid out.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(lock->hasBackdrop()) << suffix.toStdString();
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &root, dir + QStringLiteral("/lock_") + suffix + QStringLiteral(".png")));
+    });
     PlatformColorScheme::instance().setOverride(std::nullopt);
     themeProvider().set(QString());
 }

@@ -30,21 +30,7 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
     someTags();
     nav->resize(900, 700);
 
-    const struct
-    {
-        bool dark;
-        QLocale locale;
-        const char *suffix;
-    } variants[] = {
-        { false, QLocale(QLocale::English), "light_en" },
-        { false, QLocale(QLocale::Chinese, QLocale::China), "light_zh" },
-        { true, QLocale(QLocale::English), "dark_en" },
-        { true, QLocale(QLocale::Chinese, QLocale::China), "dark_zh" },
-    };
-    for (const auto &v : variants) {
-        SCOPED_TRACE(v.suffix);
-        languageProvider().set(v.locale);
-        AppTheme::instance().apply(AppTheme::build(v.dark));
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
 
         auto *page = new TagManagePage(db.get());
         nav->push(page);
@@ -53,12 +39,12 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
         const QImage normal = renderWidget(nav);
         EXPECT_EQ(normal.size(), QSize(1800, 1400));
         EXPECT_EQ(meanLightness(normal) < 0.5, v.dark);
-        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_normal_%1.png").arg(QLatin1String(v.suffix))));
+        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_normal_%1.png").arg(v.suffix())));
 
         page->setCurrentIndex(1);
         ASSERT_TRUE(spinUntil([page] { return page->archivePage()->groupCards().size() == 2; }));
         spinFor(80);
-        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_archived_%1.png").arg(QLatin1String(v.suffix))));
+        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_archived_%1.png").arg(v.suffix())));
         nav->pop();
 
         BillTagsSelectWidget::show(home, { *TagDao(db.get()).findById(QStringLiteral("t2")) }, {}, db.get());
@@ -66,10 +52,10 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
         ASSERT_NE(selector, nullptr);
         ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
         spinFor(80);
-        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_%1.png").arg(QLatin1String(v.suffix))));
+        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_%1.png").arg(v.suffix())));
         nav->pop();
         flushDeletes();
-    }
+    });
     languageProvider().set(QLocale(QLocale::English));
     AppTheme::instance().apply(AppTheme::build(false));
 
