@@ -24,12 +24,13 @@ class SubmitBillTabWidget;
 class TransferPage;
 
 // The bill editor: a page that binds the widgets to BillEditorModel and holds no rule of its
-// own. Top to bottom: the app bar (the tabs of the bill kinds for a new bill, "Edit" or "Copy
-// bill" otherwise; the add-category action), the page of the current tab (the category grid of
-// expenses or incomes, or the transfer tab), the remark-and-amount row (the tags chip, the
-// remark, the amount, the currency chip) with the fee and coupon panel over it, the chip row
-// (account, book, date, reimbursement, images, fee, coupon, bill mark) and the keypad, which the
-// image panel covers while it is open.
+// own. Top to bottom: the app bar (the tabs of the bill kinds, `SubmitBillTabWidget`, for a new
+// bill, "Edit" or "Copy bill" otherwise; the add-category action), the page of the current tab
+// (the category grid of expenses or incomes, or the transfer tab), the remark-and-amount row (the
+// tags chip, the remark, the amount, the currency chip) with the fee and coupon panel sliding in
+// over it, the chip row (account, book, date, reimbursement, images, fee, coupon, bill mark;
+// dragged sideways with the mouse) and the keypad, which the image panel covers while it is
+// open.
 //
 // Keys: an application event filter hands every key pressed inside the editor's body to the
 // keypad, unless the remark field was the last of the body's widgets to take the focus; the
