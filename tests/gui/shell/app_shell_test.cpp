@@ -128,6 +128,9 @@ protected:
 
 void AppShellTest::startOver(const SettingsCase &c)
 {
+    // Pages that quick open shows (the bill editor) ask the server for their lists: they reach
+    // the loopback fake, and their answers are read before the window goes.
+    FakeApi api;
     TempSettings settings;
     if (c.signedIn) {
         User user;
@@ -166,6 +169,7 @@ void AppShellTest::startOver(const SettingsCase &c)
     EXPECT_NE(mainAppOf(shell)->homeHolder()->homePage(), nullptr);
     if (c.check)
         c.check(shell);
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
     resetProviders();
 }
 
