@@ -194,6 +194,13 @@ std::string Statement::columnText(int column) const
     return text ? std::string(text, static_cast<size_t>(size)) : std::string();
 }
 
+std::string_view Statement::columnView(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
+}
+
 QString Statement::columnString(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));

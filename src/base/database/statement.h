@@ -60,6 +60,9 @@ public:
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;
     std::string columnText(int column) const;
+    // The column's UTF-8 text without a copy; valid until the next step, reset or read of the
+    // same column as another kind.
+    std::string_view columnView(int column) const;
     QString columnString(int column) const;
     // The column as JSON: INTEGER as a 64-bit integer, REAL as a double, TEXT as a string, NULL
     // as null, BLOB as JSON binary.

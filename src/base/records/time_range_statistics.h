@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/records/bill.h"
 #include "base/records/bill_list/stat_set.h"
 #include "base/records/stat/category_stat.h"
 #include "base/records/stat/member_stat.h"
+#include "base/records/stat/stat_bill.h"
 #include "base/records/stat/time_group_stat.h"
 
 #include <QList>
@@ -31,7 +31,7 @@ public:
     std::optional<QList<CategoryStat>> incomeCateStats;
     std::optional<QList<std::shared_ptr<TimeGroupStat>>> timeGroupStats;
     std::optional<QList<MemberStat>> memberStats;
-    std::optional<QList<Bill>> bills;
+    std::optional<QList<StatBill>> bills; // the bills counted, as small rows
     std::optional<QSet<QString>> currencies;
 
     // Sorts expense categories by total spend and income categories by total income, largest

@@ -60,7 +60,7 @@ struct CategorySide
 
 // Rule R: spend (and a reimbursed type-5 spend) adds to the plain spend, income to the plain
 // income.
-void addByRule(CategoryStat &entry, const Bill &bill, double x)
+void addByRule(CategoryStat &entry, const StatBill &bill, double x)
 {
     if (bill.isAllSpend() || bill.hasBaoxiaoedCompat())
         entry.statSet.addPureSpend(x);
@@ -102,10 +102,10 @@ public:
         income_.kind = Bill::kTypeIncome;
     }
 
-    TimeRangeStatistics run(const DateFilter &date, const BookFilter &books, QList<Bill> bills)
+    TimeRangeStatistics run(const DateFilter &date, const BookFilter &books, QList<StatBill> bills)
     {
         if (books.books().size() > 1)
-            Bill::sortByTime(bills, true);
+            StatBill::sortByTime(bills);
         const std::optional<BookConfig> config = books.getBookConfig();
         const auto [rangeStart, rangeEnd]
             = BookConfig::getTimeRangeByDateFilter(date, config ? &*config : nullptr);
@@ -113,7 +113,7 @@ public:
 
         readParents(bills);
 
-        for (const Bill &bill : std::as_const(bills))
+        for (const StatBill &bill : std::as_const(bills))
             add(bill);
         closeEntry();
 
@@ -138,13 +138,13 @@ public:
 private:
     // The parents of every sub-category met, in one query (a few for very many), before the
     // walk, so the walk itself never reads the database.
-    void readParents(const QList<Bill> &bills)
+    void readParents(const QList<StatBill> &bills)
     {
         QList<qint64> wanted;
         QSet<qint64> seen;
         qint64 last = -1;
-        for (const Bill &bill : bills) {
-            const std::optional<Category> &c = bill.category;
+        for (const StatBill &bill : bills) {
+            const Category *c = bill.category.get();
             if (!c || c->level.value_or(0) != 2 || c->parentId.value_or(-1) <= 0)
                 continue;
             const qint64 parentId = *c->parentId;
@@ -175,14 +175,13 @@ private:
         }
     }
 
-    void add(const Bill &bill)
+    void add(const StatBill &bill)
     {
         const LocalDay day = days_.of(bill.time);
         openEntryFor(bill, day);
 
         const StatSet figures
-            = BillStatItem::fromBill2(bill, false, convertCurrency_, context_.baseCurrency)
-                  .statSet;
+            = bill.statItem(false, convertCurrency_, context_.baseCurrency).statSet;
         if (open_)
             open_->statSet.copy(figures);
         total_.copy(figures);
@@ -209,7 +208,7 @@ private:
 
     // Closes the open series entry and opens a new one when the bill starts another day, month
     // or year than the bill before it. Labels are formatted once per entry.
-    void openEntryFor(const Bill &bill, const LocalDay &day)
+    void openEntryFor(const StatBill &bill, const LocalDay &day)
     {
         using G = LocalStatHelper::Granularity;
         switch (granularity_) {
@@ -295,7 +294,7 @@ private:
         return entry;
     }
 
-    void addCategory(CategorySide &side, const Bill &bill, double x)
+    void addCategory(CategorySide &side, const StatBill &bill, double x)
     {
         if (!(x > 0) || !bill.category)
             return;
@@ -323,7 +322,7 @@ private:
         }
     }
 
-    void addMember(const Bill &bill, const StatSet &figures)
+    void addMember(const StatBill &bill, const StatSet &figures)
     {
         MemberStat *member = lastMember_ && lastMember_->userid == bill.userid
             ? lastMember_
@@ -384,6 +383,13 @@ QString LocalStatHelper::currencyOf(const Bill &bill, const QString &baseCurrenc
     return baseCurrency;
 }
 
+QString LocalStatHelper::currencyOf(const StatBill &bill, const QString &baseCurrency)
+{
+    if (bill.extra && bill.extra->curr && !bill.extra->curr->srcSymbol.isEmpty())
+        return bill.extra->curr->srcSymbol;
+    return baseCurrency;
+}
+
 // The first matching row: a month filter gives days; without both dates a year gives months,
 // all time years and a single date nothing; a range of more than 365 calendar days gives years,
 // a shorter one days.
@@ -432,7 +438,7 @@ TimeRangeStatistics LocalStatHelper::stat(const StatFilters &filters)
 
     // Runs as the rows are read, before categories and linked bills are filled: bills of
     // other members or currencies never enter the list (the test reads neither).
-    const auto keep = [&](const Bill &bill) {
+    const auto keep = [&](const StatBill &bill) {
         if (memberMode && !memberIds.contains(bill.userid))
             return false;
         const QString currency = currencyOf(bill, base);
@@ -442,11 +448,12 @@ TimeRangeStatistics LocalStatHelper::stat(const StatFilters &filters)
     const std::optional<BookConfig> config = filters.books->getBookConfig();
     const auto [start, end]
         = BookConfig::getTimeRangeByDateFilter(*filters.date, config ? &*config : nullptr);
-    QList<Bill> bills
+    QList<StatBill> bills
         = StatBillReader(db_).read(context_.userId, filters.books->ids(), start, end, keep);
 
-    TimeRangeStatistics result
-        = processStat(*filters.date, *filters.books, filters.currency, std::move(bills));
+    StatWalk walk(
+        db_, context_, filters.currency ? filters.currency->currency : context_.baseCurrency);
+    TimeRangeStatistics result = walk.run(*filters.date, *filters.books, std::move(bills));
     result.currencies = std::move(currencies);
     return result;
 }
@@ -454,6 +461,11 @@ TimeRangeStatistics LocalStatHelper::stat(const StatFilters &filters)
 TimeRangeStatistics LocalStatHelper::processStat(const DateFilter &date, const BookFilter &books,
     const CurrencyFilter *currency, QList<Bill> bills)
 {
+    QList<StatBill> rows;
+    rows.reserve(bills.size());
+    for (const Bill &bill : std::as_const(bills))
+        rows.append(StatBill::fromBill(bill));
+    bills.clear();
     StatWalk walk(db_, context_, currency ? currency->currency : context_.baseCurrency);
-    return walk.run(date, books, std::move(bills));
+    return walk.run(date, books, std::move(rows));
 }

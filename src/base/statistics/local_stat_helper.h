@@ -53,13 +53,12 @@ public:
 
     // The statistics of the filters' bills. Without a date filter or a chosen book: an empty
     // result without reading anything. The result's currencies are those of every bill of the
-    // period (of the chosen members), whatever currency is chosen. The bills are read lean
-    // (StatBillReader): the result keeps them without texts or tags; a view that shows one of
-    // them in full reads it by id.
+    // period (of the chosen members), whatever currency is chosen. The bills are read as small
+    // rows (StatBillReader) straight from the columns the figures use.
     TimeRangeStatistics stat(const StatFilters &filters);
 
     // The statistics of bills the caller holds (the dashboard's pie); no currency set. With more
-    // than one book the bills are sorted newest first; the result keeps them.
+    // than one book the bills are sorted newest first; the result keeps them as small rows.
     TimeRangeStatistics processStat(const DateFilter &date, const BookFilter &books,
         const CurrencyFilter *currency, QList<Bill> bills);
 
@@ -73,6 +72,7 @@ public:
 
     // The source currency of the bill's currency record, else `baseCurrency`.
     static QString currencyOf(const Bill &bill, const QString &baseCurrency);
+    static QString currencyOf(const StatBill &bill, const QString &baseCurrency);
 
 private:
     Database *db_;

@@ -4,12 +4,25 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/statement.h"
+#include "base/records/bill.h"
 
 namespace {
 
 // The columns of a lean bill, in the order of kStatColumns.
-enum StatColumn { SId, SUserid, SType, SMoney, SStatus, SCateid, STime, SExtra, SImages, SPackid,
-    SBookid, SUsername };
+enum StatColumn {
+    SId,
+    SUserid,
+    SType,
+    SMoney,
+    SStatus,
+    SCateid,
+    STime,
+    SExtra,
+    SImages,
+    SPackid,
+    SBookid,
+    SUsername
+};
 constexpr const char *kStatColumns = "id, userid, type, money, status, cateid, time, extra, images,"
                                      " packid, bookid, username";
 constexpr int kSqlInteger = 1, kSqlFloat = 2, kSqlText = 3, kSqlNull = 5;
@@ -37,97 +50,14 @@ bool statInteger(
     }
 }
 
-bool statText(const Statement &st, int c, QString &out)
-{
-    switch (st.columnType(c)) {
-    case kSqlText:
-        out = st.columnString(c);
-        return true;
-    case kSqlNull:
-        out = QString();
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The columns as Bill::fromJson reads them from a row; false for a value of another kind.
-bool decodeColumns(const Statement &st, Bill &b)
-{
-    qint64 value = 0;
-    if (!statInteger(st, SId, b.id) || !statInteger(st, SStatus, value))
-        return false;
-    b.status = int(value);
-    if (!statInteger(st, SType, value))
-        return false;
-    b.type = int(value);
-    if (!statInteger(st, STime, b.time) || st.columnType(SUserid) != kSqlText)
-        return false;
-    b.userid = st.columnString(SUserid);
-    switch (st.columnType(SMoney)) {
-    case kSqlInteger:
-        b.money = double(st.columnInt64(SMoney));
-        break;
-    case kSqlFloat:
-        b.money = st.columnDouble(SMoney);
-        break;
-    default:
-        return false;
-    }
-    if (!statText(st, SUsername, b.userName))
-        return false;
-    if (st.columnType(SCateid) == kSqlInteger)
-        b.cateid = st.columnInt64(SCateid);
-    else if (st.columnType(SCateid) != kSqlNull)
-        return false;
-    if (!statInteger(st, SPackid, b.packId, -1) || !statInteger(st, SBookid, b.bookId, -1))
-        return false;
-
-    if (st.columnType(SExtra) == kSqlText) {
-        const std::string text = st.columnText(SExtra);
-        if (text != "null" && text != "[]") {
-            const Json map = Json::parse(text, nullptr, false);
-            if (!map.is_object())
-                return false;
-            b.extra = BillExtra::fromJson(map);
-        }
-    } else if (st.columnType(SExtra) != kSqlNull) {
-        return false;
-    }
-
-    // A NULL column or the text of an empty list or of null is an empty list.
-    b.images = QStringList();
-    if (st.columnType(SImages) == kSqlText) {
-        const std::string text = st.columnText(SImages);
-        if (text != "[]" && text != "null") {
-            const Json list = Json::parse(text, nullptr, false);
-            if (!list.is_array())
-                return false;
-            for (const Json &entry : list) {
-                if (entry.is_null())
-                    continue;
-                if (!entry.is_string())
-                    return false;
-                b.images->append(QString::fromStdString(entry.get<std::string>()));
-            }
-        }
-    } else if (st.columnType(SImages) != kSqlNull) {
-        return false;
-    }
-    return true;
-}
-
 // What the figures read of a refund or reimbursement bill.
-Bill linkedPart(const Bill &bill)
+StatLinkedBill linkedPart(const StatBill &bill)
 {
-    Bill part;
+    StatLinkedBill part;
     part.id = bill.id;
-    part.userid = bill.userid;
-    part.type = bill.type;
     part.money = bill.money;
-    part.status = bill.status;
-    part.time = bill.time;
-    part.extra = bill.extra;
+    if (bill.extra && bill.extra->curr)
+        part.curr = bill.extra->curr;
     return part;
 }
 
@@ -161,7 +91,67 @@ std::string StatBillReader::countSql(bool defaultBook)
     return "SELECT count(*)" + statBookWhere(defaultBook, false);
 }
 
-bool StatBillReader::decode(const Statement &st, Bill &b)
+// The columns as Bill::fromJson reads them from a row; false for a value of another kind.
+bool StatBillReader::decodeColumns(const Statement &st, StatBill &b)
+{
+    qint64 value = 0;
+    if (!statInteger(st, SId, b.id) || !statInteger(st, SStatus, value))
+        return false;
+    b.status = int(value);
+    if (!statInteger(st, SType, value))
+        return false;
+    b.type = int(value);
+    if (!statInteger(st, STime, b.time) || st.columnType(SUserid) != kSqlText)
+        return false;
+    b.userid = columns_.text(st.columnView(SUserid));
+    switch (st.columnType(SMoney)) {
+    case kSqlInteger:
+        b.money = double(st.columnInt64(SMoney));
+        break;
+    case kSqlFloat:
+        b.money = st.columnDouble(SMoney);
+        break;
+    default:
+        return false;
+    }
+    switch (st.columnType(SUsername)) {
+    case kSqlText:
+        b.userName = columns_.text(st.columnView(SUsername));
+        break;
+    case kSqlNull:
+        break;
+    default:
+        return false;
+    }
+    if (st.columnType(SCateid) == kSqlInteger)
+        b.cateid = st.columnInt64(SCateid);
+    else if (st.columnType(SCateid) != kSqlNull)
+        return false;
+    if (!statInteger(st, SPackid, b.packId, -1) || !statInteger(st, SBookid, b.bookId, -1))
+        return false;
+
+    if (st.columnType(SExtra) == kSqlText) {
+        const BillColumnCache::Extra &extra = columns_.extra(st.columnView(SExtra));
+        if (!extra.ok)
+            return false;
+        b.extra = extra.extra;
+    } else if (st.columnType(SExtra) != kSqlNull) {
+        return false;
+    }
+
+    // A NULL column or the text of an empty list or of null is an empty list.
+    if (st.columnType(SImages) == kSqlText) {
+        const std::optional<QStringList> &images = columns_.images(st.columnView(SImages));
+        if (!images)
+            return false;
+        b.imageCount = images->size();
+    } else if (st.columnType(SImages) != kSqlNull) {
+        return false;
+    }
+    return true;
+}
+
+bool StatBillReader::decode(const Statement &st, StatBill &b)
 {
     if (decodeColumns(st, b))
         return true;
@@ -169,14 +159,14 @@ bool StatBillReader::decode(const Statement &st, Bill &b)
     std::optional<Bill> bill = Bill::fromJson(st.row());
     if (!bill)
         return false;
-    b = std::move(*bill);
+    b = StatBill::fromBill(*bill);
     return true;
 }
 
-QList<Bill> StatBillReader::read(const QString &userId, const QList<qint64> &bookIds,
-    qint64 start, qint64 end, const Keep &keep)
+QList<StatBill> StatBillReader::read(
+    const QString &userId, const QList<qint64> &bookIds, qint64 start, qint64 end, const Keep &keep)
 {
-    QList<Bill> result;
+    QList<StatBill> result;
     if (bookIds.isEmpty())
         return result;
     // Statements by query (0 book, 1 default book) and kind (0 rows, 1 count).
@@ -198,9 +188,8 @@ QList<Bill> StatBillReader::read(const QString &userId, const QList<qint64> &boo
             st->bindInt64(at++, Bill::kStatusDeleted);
         return *st;
     };
-    // Bills are large: the list takes its whole size at once (the counts, deleted bills
-    // included, read only the time index) rather than growing and moving every bill again on
-    // each growth.
+    // The list takes its whole size at once (the counts, deleted bills included, read only the
+    // time index) rather than growing and moving every row again on each growth.
     qint64 total = 0;
     for (qint64 bookId : bookIds) {
         Statement &count = statementOf(bookId, true);
@@ -214,7 +203,7 @@ QList<Bill> StatBillReader::read(const QString &userId, const QList<qint64> &boo
 
         const qsizetype first = result.size();
         while (st->step()) {
-            Bill &bill = result.emplace_back();
+            StatBill &bill = result.emplace_back();
             if (!decode(*st, bill)) {
                 result.removeLast();
                 continue;
@@ -226,17 +215,18 @@ QList<Bill> StatBillReader::read(const QString &userId, const QList<qint64> &boo
         // source bill still serves it.
         qsizetype to = first;
         for (qsizetype i = first; i < result.size(); ++i) {
-            Bill &bill = result[i];
+            StatBill &bill = result[i];
             if (keep && !keep(bill))
                 continue;
-            if (bill.extra) {
-                bill.refundBills = linkedList(bill.extra->getRefundBillIds());
-                bill.baoxiaoBills = linkedList(bill.extra->getBaoxiaoEDBillIds());
+            if (bill.extra && (bill.extra->rfds || bill.extra->bxs)) {
+                StatLinks links;
+                links.refundBills = linkedList(bill.extra->getRefundBillIds());
+                links.baoxiaoBills = linkedList(bill.extra->getBaoxiaoEDBillIds());
+                if (links.refundBills || links.baoxiaoBills)
+                    bill.links = std::make_shared<const StatLinks>(std::move(links));
             }
-            if (bill.cateid && *bill.cateid != 0) {
-                if (const std::optional<Category> &c = category(*bill.cateid))
-                    bill.category = c;
-            }
+            if (bill.cateid && *bill.cateid != 0)
+                bill.category = category(*bill.cateid);
             if (to != i)
                 result[to] = std::move(bill);
             ++to;
@@ -246,35 +236,35 @@ QList<Bill> StatBillReader::read(const QString &userId, const QList<qint64> &boo
     return result;
 }
 
-std::optional<QList<Bill>> StatBillReader::linkedList(const QList<qint64> &ids)
+std::optional<QList<StatLinkedBill>> StatBillReader::linkedList(const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return std::nullopt;
-    QList<Bill> found;
+    QList<StatLinkedBill> found;
     for (qint64 id : ids) {
-        if (const std::optional<Bill> &bill = linked(id))
+        if (const std::optional<StatLinkedBill> &bill = linked(id))
             found.append(*bill);
     }
     return found;
 }
 
-const std::optional<Bill> &StatBillReader::linked(qint64 id)
+const std::optional<StatLinkedBill> &StatBillReader::linked(qint64 id)
 {
     auto it = linkedCache_.find(id);
     if (it != linkedCache_.end())
         return *it;
-    std::optional<Bill> bill;
+    std::optional<StatLinkedBill> bill;
     if (const auto listed = listedLinked_.constFind(id); listed != listedLinked_.cend()) {
         bill = *listed;
     } else {
         if (!byId_)
-            byId_.emplace(db_->prepare(
-                std::string("SELECT ") + kStatColumns + " FROM user_bill WHERE id=?"));
+            byId_.emplace(
+                db_->prepare(std::string("SELECT ") + kStatColumns + " FROM user_bill WHERE id=?"));
         else
             byId_->reset(true);
         byId_->bindInt64(1, id);
         if (byId_->step()) {
-            Bill read;
+            StatBill read;
             if (decode(*byId_, read))
                 bill = linkedPart(read);
         }
@@ -282,14 +272,16 @@ const std::optional<Bill> &StatBillReader::linked(qint64 id)
     return *linkedCache_.insert(id, std::move(bill));
 }
 
-const std::optional<Category> &StatBillReader::category(qint64 id)
+const std::shared_ptr<const Category> &StatBillReader::category(qint64 id)
 {
     auto it = categories_.find(id);
     if (it == categories_.end()) {
         CategoryDao dao(db_);
-        std::optional<Category> found;
-        if (const std::optional<Json> row = dao.findItemById(id))
-            found = dao.parseFromDB(*row);
+        std::shared_ptr<const Category> found;
+        if (const std::optional<Json> row = dao.findItemById(id)) {
+            if (std::optional<Category> c = dao.parseFromDB(*row))
+                found = std::make_shared<const Category>(std::move(*c));
+        }
         it = categories_.insert(id, std::move(found));
     }
     return *it;

@@ -1,25 +1,27 @@
 #pragma once
 
+#include "base/database/bill_column_cache.h"
 #include "base/database/statement.h"
-#include "base/records/bill.h"
+#include "base/records/category.h"
+#include "base/records/stat/stat_bill.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 class Database;
 
 // The read path of the statistics engine: the bills of a period over some books, read straight
-// from a statement of only the columns the figures use, into lean bills. A lean bill holds its
-// id, author (id and name), book, type, amount, time, import batch, category (without parent),
-// extra data and images, and, as far as the figures need them, its refund and reimbursement
-// bills (id, type, amount and extra data). It leaves out the texts (remark, description,
-// account names, book name), the account ids and times of change, and the tags: whoever shows
-// one of these bills in full reads it again by id (BillDao::findById).
+// from a statement of only the columns the figures use, into small rows (StatBill): id, author
+// (id and name), book, type, amount, state, time, import batch, category, extra data, the
+// number of images and, as far as the figures need them, the refund and reimbursement bills
+// (id, amount and currency record). Authors, categories and extra data are shared among the
+// rows of one read; an extra text is parsed once per distinct text.
 //
 // Per book the bills come in the bill order (newest first, ties by import batch then id) and
 // the books one after the other, as BillDao::listByTime reads them before it sorts; a refund or
@@ -29,7 +31,7 @@ class Database;
 class StatBillReader
 {
 public:
-    using Keep = std::function<bool(const Bill &)>;
+    using Keep = std::function<bool(const StatBill &)>;
 
     // A null database is the application's.
     explicit StatBillReader(Database *db);
@@ -38,7 +40,7 @@ public:
     // The bills of the books between the two seconds (inclusive) not deleted here: of the
     // default book (-1) only the user's, of another book every member's. `keep`, when given,
     // sees each bill before its category and linked bills are filled and drops it with false.
-    QList<Bill> read(const QString &userId, const QList<qint64> &bookIds, qint64 start,
+    QList<StatBill> read(const QString &userId, const QList<qint64> &bookIds, qint64 start,
         qint64 end, const Keep &keep = nullptr);
 
     // The query of one book: for the default book with the user's id bound first.
@@ -48,16 +50,18 @@ public:
     static std::string countSql(bool defaultBook);
 
 private:
-    // Fills `b` (a default bill) from the current row of a statement over the lean columns;
-    // false when the row gives no bill.
-    static bool decode(const Statement &st, Bill &b);
-    const std::optional<Bill> &linked(qint64 id);
-    std::optional<QList<Bill>> linkedList(const QList<qint64> &ids);
-    const std::optional<Category> &category(qint64 id);
+    // Fills `b` (a default row) from the current row of a statement over the statistics
+    // columns; false when the row gives no bill.
+    bool decode(const Statement &st, StatBill &b);
+    bool decodeColumns(const Statement &st, StatBill &b);
+    const std::optional<StatLinkedBill> &linked(qint64 id);
+    std::optional<QList<StatLinkedBill>> linkedList(const QList<qint64> &ids);
+    const std::shared_ptr<const Category> &category(qint64 id);
 
     Database *db_;
-    QHash<qint64, Bill> listedLinked_; // refund and reimbursement bills among the rows read
-    QHash<qint64, std::optional<Bill>> linkedCache_;
-    QHash<qint64, std::optional<Category>> categories_;
+    BillColumnCache columns_;
+    QHash<qint64, StatLinkedBill> listedLinked_; // refund and reimbursement bills among the rows
+    QHash<qint64, std::optional<StatLinkedBill>> linkedCache_;
+    QHash<qint64, std::shared_ptr<const Category>> categories_;
     std::optional<Statement> byId_;
 };

@@ -351,7 +351,7 @@ TEST_F(StatTest, BooksWithDifferentMonthStartsUseTheCalendarMonth)
     const TimeRangeStatistics r = helper().stat({ &february, &two });
     EXPECT_DOUBLE_EQ(r.getTotalSpend(), 11);
     QList<qint64> ids;
-    for (const Bill &b : *r.bills)
+    for (const StatBill &b : *r.bills)
         ids << b.id;
     EXPECT_EQ(ids, (QList<qint64> { 2, 4, 1 })); // the books' bills merged newest first
     EXPECT_EQ(r.timeGroupStats->size(), 4); // three days and the average over 29

@@ -1,3 +1,4 @@
+#include "base/records/bill_list/bill_stat_item.h"
 #include "base/records/filter/book_member_filter.h"
 #include "base/records/filter/currency_filter.h"
 #include "base/statistics/stat_bill_reader.h"
@@ -70,14 +71,22 @@ QString readerDigest(const TimeRangeStatistics &r)
             out += QStringLiteral("%1 %2 %3\n").arg(m.userid, m.userName, readerFigures(m.statSet));
     }
     if (r.bills) {
-        for (const Bill &b : *r.bills) {
-            out += QStringLiteral("%1 %2 %3 ").arg(b.id).arg(b.userid).arg(
-                b.category && b.category->id ? *b.category->id : -9);
-            for (const auto *linked : { &b.refundBills, &b.baoxiaoBills }) {
+        const StatLinks none;
+        for (const StatBill &b : *r.bills) {
+            out += QStringLiteral("%1 %2 %3 %4 %5 %6 ")
+                       .arg(b.id)
+                       .arg(b.userid)
+                       .arg(b.category && b.category->id ? *b.category->id : -9)
+                       .arg(b.type)
+                       .arg(b.time)
+                       .arg(b.imageCount);
+            const StatLinks &links = b.links ? *b.links : none;
+            for (const auto *linked : { &links.refundBills, &links.baoxiaoBills }) {
                 out += linked->has_value() ? QStringLiteral("(") : QStringLiteral("-");
                 if (*linked) {
-                    for (const Bill &l : **linked)
-                        out += QStringLiteral("%1:%2 ").arg(l.id).arg(l.getMoneyInBase(), 0, 'g', 17);
+                    for (const StatLinkedBill &l : **linked)
+                        out += QStringLiteral("%1:%2 ").arg(l.id).arg(
+                            l.moneyIn(QString(), QStringLiteral("CNY")), 0, 'g', 17);
                 }
             }
             out += QLatin1Char('\n');
@@ -88,9 +97,10 @@ QString readerDigest(const TimeRangeStatistics &r)
 
 } // namespace
 
-// The engine reads lean bills; over a mixed set of books it gives exactly the figures of the
-// same walk over the fully loaded bills (categories, tags, linked bills), for every period,
-// book set, member filter and currency.
+// The engine reads small rows; over a mixed set of books (every bill type, refunds and
+// reimbursement records found or not, fees and coupons, flags, images, three currencies) it
+// gives exactly the figures of the same walk over the fully loaded bills (categories, tags,
+// linked bills), for every period, book set, member filter and currency.
 TEST_F(StatTest, LeanReadGivesTheFiguresOfTheFullLoad)
 {
     FakeClock clock(localSeconds(2024, 6, 15, 12) * 1000);
@@ -193,13 +203,22 @@ TEST_F(StatTest, LeanReadGivesTheFiguresOfTheFullLoad)
                         options.dbFilter = [](const Bill &b) {
                             return b.userid == QStringLiteral("u2");
                         };
-                    const TimeRangeStatistics full = helper().processStat(date, *bookSet,
-                        currency,
-                        BillDao(dbp()).listByTime(
-                            QStringLiteral("u1"), *bookSet, date, nullptr, options));
+                    const QList<Bill> fullBills = BillDao(dbp()).listByTime(
+                        QStringLiteral("u1"), *bookSet, date, nullptr, options);
+                    const TimeRangeStatistics full
+                        = helper().processStat(date, *bookSet, currency, fullBills);
 
                     ASSERT_TRUE(lean.bills);
                     EXPECT_EQ(readerDigest(lean), readerDigest(full));
+                    // The total also equals the full bills' own contributions, added up.
+                    const QString wanted
+                        = currency ? currency->currency : QStringLiteral("CNY");
+                    StatSet direct;
+                    for (const Bill &b : fullBills) {
+                        direct.copy(BillStatItem::fromBill2(b, false, wanted, QStringLiteral("CNY"))
+                                        .statSet);
+                    }
+                    EXPECT_EQ(readerFigures(lean.totalStat), readerFigures(direct));
                     if (date.year() == 0 && bookSet == &three && !members && !currency) {
                         EXPECT_GT(lean.bills->size(), 200);
                     }
@@ -209,7 +228,7 @@ TEST_F(StatTest, LeanReadGivesTheFiguresOfTheFullLoad)
     }
 }
 
-// The linked bills a lean bill carries are those that exist, found among the rows read or by
+// The linked bills a row carries are those that exist, found among the rows read or by
 // id whatever their state; a bill listed after its source bill still serves it.
 TEST_F(StatTest, LeanReadFindsLinkedBillsWhereverTheyAre)
 {
@@ -223,17 +242,19 @@ TEST_F(StatTest, LeanReadFindsLinkedBillsWhereverTheyAre)
     add(12, Bill::kTypeRefund, 1, t, {}, [](Bill &b) { b.bookId = 8; });
     // 13 does not exist.
 
-    const QList<Bill> bills = StatBillReader(dbp()).read(
+    const QList<StatBill> bills = StatBillReader(dbp()).read(
         QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1), localSeconds(2024, 4, 1));
     ASSERT_EQ(bills.size(), 2);
     EXPECT_EQ(bills[0].id, 1);
-    ASSERT_TRUE(bills[0].refundBills);
+    ASSERT_TRUE(bills[0].links);
+    ASSERT_TRUE(bills[0].links->refundBills);
     QList<qint64> ids;
-    for (const Bill &r : *bills[0].refundBills)
+    for (const StatLinkedBill &r : *bills[0].links->refundBills)
         ids.append(r.id);
     EXPECT_EQ(ids, (QList<qint64> { 10, 11, 12 }));
-    EXPECT_EQ(bills[0].getTotalRefundMoneyStat(QString(), QStringLiteral("CNY")), 26);
+    // 100 less the refunds found (20 + 5 + 1).
+    EXPECT_EQ(bills[0].statItem(false, QString(), QStringLiteral("CNY")).statSet.pureSpend, 74);
     ASSERT_TRUE(bills[0].category);
     EXPECT_EQ(bills[0].category->name, QStringLiteral("Food"));
-    EXPECT_FALSE(bills[0].baoxiaoBills);
+    EXPECT_FALSE(bills[0].links->baoxiaoBills);
 }

@@ -40,21 +40,41 @@ BillStatItem BillStatItem::fromBill2(
 BillStatItem BillStatItem::fromBill2(
     const Bill &bill, bool budgetMode, const QString &convertCurrency, const QString &baseCurrency)
 {
+    BillStatInput input;
+    input.type = bill.type;
+    input.money = bill.money;
+    input.extra = bill.extra ? &*bill.extra : nullptr;
+    input.refunds = bill.getTotalRefundMoneyStat(convertCurrency, baseCurrency);
+    input.baoxiaoed = bill.getBaoXiaoedMoneyStat(convertCurrency, baseCurrency);
+    input.imageCount = bill.images ? bill.images->size() : 0;
+    return fromInput(input, budgetMode, convertCurrency, baseCurrency);
+}
+
+BillStatItem BillStatItem::fromInput(const BillStatInput &bill, bool budgetMode,
+    const QString &convertCurrency, const QString &baseCurrency)
+{
     BillStatItem item;
     item.type = bill.type;
     StatSet &set = item.statSet;
 
-    const CurrencyExtra *record = bill.getCurrencyExtra();
-    double a = record ? bill.getMoneyInBase(convertCurrency, baseCurrency) : bill.money;
-    const double r = bill.getTotalRefundMoneyStat(convertCurrency, baseCurrency);
+    const BillExtra *extra = bill.extra;
+    const CurrencyExtra *record = extra && extra->curr ? &*extra->curr : nullptr;
+    double a = record
+        ? Bill::getValueFromCurrency(convertCurrency, record, baseCurrency).value_or(bill.money)
+        : bill.money;
+    const double r = bill.refunds;
 
     // The fee is stored in the bill's source currency: it is converted with the same ratio as
     // the amount (amount in the wanted currency over the source amount).
-    double f = bill.extra ? bill.extra->transfee : 0;
+    double f = extra ? extra->transfee : 0;
     if (f != 0 && record && record->srcValue > 0 && a != record->srcValue)
         f = Decimal::round(f * a / record->srcValue, Decimal::kPlaces);
 
-    const bool counted = budgetMode ? !bill.isNotBudget() : !bill.isNotCount();
+    const bool notCount = extra && extra->isHasFlag(BillExtra::kFlagNotCount);
+    const bool notBudget = extra && extra->isHasFlag(BillExtra::kFlagNotBudget);
+    const bool counted = budgetMode ? !notBudget : !notCount;
+    const bool baoxiaoed = bill.type == Bill::kTypeBaoxiao && extra
+        && (extra->baoxiaoed == 1 || extra->hasBaoXiaoEdV2());
 
     switch (bill.type) {
     case Bill::kTypeSpend:
@@ -73,11 +93,11 @@ BillStatItem BillStatItem::fromBill2(
         const double b = netOfRefunds(set, a, r, counted, &StatSet::addRefundIncome);
         set.addTotalBaoXiao(b);
         set.addBaoxiaoWithRefund(a);
-        if (!bill.hasBaoxiaoedCompat()) {
+        if (!baoxiaoed) {
             set.addNotBaoXiao(b);
             a = 0;
         } else {
-            const double x = bill.getBaoXiaoedMoneyStat(convertCurrency, baseCurrency);
+            const double x = bill.baoxiaoed;
             const double d = Decimal::sub(b, x);
             set.addHasBaoXiao(x);
             if (d > 0) {
@@ -120,12 +140,9 @@ BillStatItem BillStatItem::fromBill2(
             set.addCoupon(std::fabs(f));
     }
 
-    if (bill.images)
-        set.addImageCount(bill.images->size());
+    set.addImageCount(bill.imageCount);
 
-    if (a != 0 && bill.extra) {
-        const bool notCount = bill.isNotCount();
-        const bool notBudget = bill.isNotBudget();
+    if (a != 0 && extra) {
         if (notCount && notBudget)
             set.addTotalFlagBoth(a);
         else if (notBudget)

@@ -5,6 +5,21 @@
 #include <QString>
 
 class Bill;
+class BillExtra;
+
+// What one bill's contribution reads of the bill, taken from a full bill or from a statistics
+// row (StatBill), so both give the same figures by the same code.
+struct BillStatInput
+{
+    int type = 0;
+    double money = 0; // the bill's plain amount
+    const BillExtra *extra = nullptr; // null: no extra data
+    // Its refund bills' and reimbursement records' amounts in the wanted currency, as
+    // Bill::getTotalRefundMoneyStat and Bill::getBaoXiaoedMoneyStat give them.
+    double refunds = 0;
+    double baoxiaoed = 0;
+    qint64 imageCount = 0;
+};
 
 // One bill's contribution to totals: which figure each bill type feeds, with which sign and
 // under which flag, how refunds and reimbursements net against the amount. Every owner of a
@@ -27,4 +42,7 @@ public:
     // The same with the base currency given, for loops over many bills.
     static BillStatItem fromBill2(const Bill &bill, bool budgetMode, const QString &convertCurrency,
         const QString &baseCurrency);
+    // The same from the parts of a bill.
+    static BillStatItem fromInput(const BillStatInput &bill, bool budgetMode,
+        const QString &convertCurrency, const QString &baseCurrency);
 };

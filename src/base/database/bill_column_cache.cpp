@@ -1,0 +1,80 @@
+#include "base/database/bill_column_cache.h"
+
+#include "base/records/bill_extra.h"
+#include "base/utils/json.h"
+
+namespace {
+
+BillColumnCache::Extra parseExtraText(std::string_view text)
+{
+    BillColumnCache::Extra parsed;
+    if (text == "null" || text == "[]") {
+        parsed.ok = true;
+        return parsed;
+    }
+    const Json map = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (!map.is_object())
+        return parsed;
+    parsed.extra = std::make_shared<const BillExtra>(BillExtra::fromJson(map));
+    parsed.ok = true;
+    return parsed;
+}
+
+std::optional<QStringList> parseImagesText(std::string_view text)
+{
+    QStringList images;
+    if (text == "[]" || text == "null")
+        return images;
+    const Json list = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (!list.is_array())
+        return std::nullopt;
+    for (const Json &entry : list) {
+        if (entry.is_null())
+            continue;
+        if (!entry.is_string())
+            return std::nullopt;
+        images.append(QString::fromStdString(entry.get<std::string>()));
+    }
+    return images;
+}
+
+} // namespace
+
+BillColumnCache::BillColumnCache() = default;
+BillColumnCache::~BillColumnCache() = default;
+
+QString BillColumnCache::text(std::string_view utf8)
+{
+    if (utf8.size() > kMaxTextSize)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (const auto it = texts_.find(utf8); it != texts_.end())
+        return it->second;
+    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (texts_.size() < kMaxEntries)
+        texts_.emplace(std::string(utf8), text);
+    return text;
+}
+
+const BillColumnCache::Extra &BillColumnCache::extra(std::string_view text)
+{
+    if (const auto it = extras_.find(text); it != extras_.end())
+        return it->second;
+    Extra parsed = parseExtraText(text);
+    if (text.size() > kMaxTextSize * 4 || extras_.size() >= kMaxEntries) {
+        scratchExtra_ = std::move(parsed);
+        return scratchExtra_;
+    }
+    return extras_.emplace(std::string(text), std::move(parsed)).first->second;
+}
+
+const std::optional<QStringList> &BillColumnCache::images(std::string_view text)
+{
+    if (const auto it = images_.find(text); it != images_.end())
+        return it->second;
+    std::optional<QStringList> parsed = parseImagesText(text);
+    if (text.size() > kMaxTextSize * 4 || images_.size() >= kMaxEntries) {
+        scratchImages_ = std::move(parsed);
+        return scratchImages_;
+    }
+    return images_.emplace(std::string(text), std::move(parsed)).first->second;
+}

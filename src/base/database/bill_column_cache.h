@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class BillExtra;
+
+// What the rows of one load of bills repeat, read once: the texts of a column (authors, book
+// and account names, the most common remarks) shared as one QString, and the "extra" and
+// "images" texts parsed once per distinct text (most rows hold the same default extra text).
+// Each kind keeps at most kMaxEntries distinct texts; beyond that a text is read anew each
+// time, so a load of many distinct texts costs no more than without the cache.
+class BillColumnCache
+{
+public:
+    static constexpr size_t kMaxEntries = 4096;
+    // Longer texts are not kept: they seldom repeat.
+    static constexpr size_t kMaxTextSize = 256; // for an extra or images text: four times that
+
+    // The extra data an "extra" text gives: `ok` false for a text that is not a JSON object
+    // (nor "null" or "[]"); else `extra`, null for "null" and "[]".
+    struct Extra
+    {
+        bool ok = false;
+        std::shared_ptr<const BillExtra> extra;
+    };
+
+    BillColumnCache();
+    ~BillColumnCache();
+    BillColumnCache(const BillColumnCache &) = delete;
+    BillColumnCache &operator=(const BillColumnCache &) = delete;
+
+    // QString::fromUtf8 of the text, shared with earlier equal texts. The references below stay
+    // valid until the next call of the same kind.
+    QString text(std::string_view utf8);
+    // The parsed extra text, as Bill::fromJson reads a row's "extra" text. Throws
+    // JsonTypeError as BillExtra::fromJson does (nothing is kept then).
+    const Extra &extra(std::string_view text);
+    // The images of an "images" text (non-null string entries; "[]" and "null" give an empty
+    // list); none for a text that is not a list of strings and nulls.
+    const std::optional<QStringList> &images(std::string_view text);
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept
+        {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    template<typename T> using Map = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+
+    Map<QString> texts_;
+    Map<Extra> extras_;
+    Map<std::optional<QStringList>> images_;
+    Extra scratchExtra_;
+    std::optional<QStringList> scratchImages_;
+};

@@ -1,0 +1,134 @@
+#include "base/records/stat/stat_bill.h"
+
+#include "base/records/bill.h"
+#include "base/utils/decimal.h"
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+StatLinkedBill linkedOf(const Bill &bill)
+{
+    StatLinkedBill linked;
+    linked.id = bill.id;
+    linked.money = bill.money;
+    if (const CurrencyExtra *record = bill.getCurrencyExtra())
+        linked.curr = *record;
+    return linked;
+}
+
+std::optional<QList<StatLinkedBill>> linkedListOf(const std::optional<QList<Bill>> &bills)
+{
+    if (!bills)
+        return std::nullopt;
+    QList<StatLinkedBill> list;
+    list.reserve(bills->size());
+    for (const Bill &bill : *bills)
+        list.append(linkedOf(bill));
+    return list;
+}
+
+// Bill::getSubBillsMoneyStat over linked rows.
+double linkedSum(
+    const std::optional<QList<StatLinkedBill>> &bills, const QString &symbol, const QString &base)
+{
+    if (!bills || bills->isEmpty())
+        return 0;
+    QList<double> amounts;
+    amounts.reserve(bills->size());
+    for (const StatLinkedBill &b : *bills)
+        amounts.append(b.moneyIn(symbol, base));
+    return Decimal::addM(amounts);
+}
+
+} // namespace
+
+double StatLinkedBill::moneyIn(const QString &symbol, const QString &baseCurrency) const
+{
+    return Bill::getValueFromCurrency(symbol, curr ? &*curr : nullptr, baseCurrency)
+        .value_or(money);
+}
+
+StatBill StatBill::fromBill(const Bill &bill)
+{
+    StatBill row;
+    row.id = bill.id;
+    row.time = bill.time;
+    row.packId = bill.packId;
+    row.bookId = bill.bookId;
+    row.money = bill.money;
+    row.cateid = bill.cateid;
+    row.type = bill.type;
+    row.status = bill.status;
+    row.imageCount = bill.images ? bill.images->size() : 0;
+    row.userid = bill.userid;
+    row.userName = bill.userName;
+    if (bill.category)
+        row.category = std::make_shared<const Category>(*bill.category);
+    if (bill.extra)
+        row.extra = std::make_shared<const BillExtra>(*bill.extra);
+    if (bill.refundBills || bill.baoxiaoBills) {
+        auto links = std::make_shared<StatLinks>();
+        links->refundBills = linkedListOf(bill.refundBills);
+        links->baoxiaoBills = linkedListOf(bill.baoxiaoBills);
+        row.links = std::move(links);
+    }
+    return row;
+}
+
+BillStatItem StatBill::statItem(
+    bool budgetMode, const QString &convertCurrency, const QString &baseCurrency) const
+{
+    BillStatInput input;
+    input.type = type;
+    input.money = money;
+    input.extra = extra.get();
+    input.imageCount = imageCount;
+    if (extra && links) {
+        // As Bill::getTotalRefundMoneyStat and Bill::getBaoXiaoedMoneyStat.
+        if (extra->rfds && !extra->rfds->isEmpty())
+            input.refunds = linkedSum(links->refundBills, convertCurrency, baseCurrency);
+        if (type == Bill::kTypeBaoxiao && extra->hasBaoXiaoEdV2())
+            input.baoxiaoed = linkedSum(links->baoxiaoBills, convertCurrency, baseCurrency);
+    }
+    return BillStatItem::fromInput(input, budgetMode, convertCurrency, baseCurrency);
+}
+
+bool StatBill::isAllSpend() const
+{
+    return type == Bill::kTypeSpend || type == Bill::kTypeInterestSpend;
+}
+
+bool StatBill::isAllIncome() const
+{
+    return type == Bill::kTypeIncome || type == Bill::kTypeInterestIncome;
+}
+
+bool StatBill::hasBaoxiaoedCompat() const
+{
+    return type == Bill::kTypeBaoxiao && extra
+        && (extra->baoxiaoed == 1 || extra->hasBaoXiaoEdV2());
+}
+
+void StatBill::sortByTime(QList<StatBill> &bills)
+{
+    // Sorted through an index, then placed once.
+    std::vector<qsizetype> order(static_cast<size_t>(bills.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    const StatBill *data = std::as_const(bills).constData();
+    std::stable_sort(order.begin(), order.end(), [data](qsizetype x, qsizetype y) {
+        const StatBill &a = data[x];
+        const StatBill &b = data[y];
+        if (a.time != b.time)
+            return a.time > b.time;
+        if (a.packId != b.packId)
+            return a.packId > b.packId;
+        return a.id > b.id;
+    });
+    QList<StatBill> sorted;
+    sorted.reserve(bills.size());
+    for (qsizetype i : order)
+        sorted.append(std::move(bills[i]));
+    bills = std::move(sorted);
+}
