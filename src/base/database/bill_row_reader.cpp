@@ -1,7 +1,7 @@
 #include "base/database/bill_row_reader.h"
 
-#include "base/records/bill.h"
 #include "base/database/statement.h"
+#include "base/records/bill.h"
 
 #include <algorithm>
 #include <iterator>
@@ -20,7 +20,7 @@ BillRowReader::BillRowReader(const Statement &st)
     complete_ = std::none_of(std::begin(index_), std::end(index_), [](int i) { return i < 0; });
 }
 
-bool BillRowReader::read(const Statement &st, Bill &b) const
+bool BillRowReader::read(const Statement &st, Bill &b)
 {
     if (complete_ && readColumns(st, b))
         return true;
@@ -53,11 +53,11 @@ bool BillRowReader::integer(
     }
 }
 
-bool BillRowReader::text(const Statement &st, Column c, QString &out) const
+bool BillRowReader::text(const Statement &st, Column c, QString &out)
 {
     switch (type(st, c)) {
     case kText:
-        out = st.columnString(index_[c]);
+        out = columns_.text(st.columnView(index_[c]));
         return true;
     case kNull:
         out = QString();
@@ -67,7 +67,7 @@ bool BillRowReader::text(const Statement &st, Column c, QString &out) const
     }
 }
 
-bool BillRowReader::readColumns(const Statement &st, Bill &b) const
+bool BillRowReader::readColumns(const Statement &st, Bill &b)
 {
     qint64 value = 0;
     if (!integer(st, Id, b.id) || !integer(st, Status, value))
@@ -78,7 +78,7 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b) const
     b.type = int(value);
     if (!integer(st, Time, b.time) || type(st, Userid) != kText)
         return false;
-    b.userid = st.columnString(index_[Userid]);
+    b.userid = columns_.text(st.columnView(index_[Userid]));
     switch (type(st, Money)) {
     case kInteger:
         b.money = double(st.columnInt64(index_[Money]));
@@ -105,42 +105,32 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b) const
     return readExtra(st, b) && readImages(st, b);
 }
 
-bool BillRowReader::readExtra(const Statement &st, Bill &b) const
+bool BillRowReader::readExtra(const Statement &st, Bill &b)
 {
     if (type(st, Extra) == kNull)
         return true;
     if (type(st, Extra) != kText)
         return false;
-    const std::string text = st.columnText(index_[Extra]);
-    if (text == "null" || text == "[]")
-        return true;
-    const Json map = Json::parse(text, nullptr, false);
-    if (!map.is_object())
+    const BillColumnCache::Extra &extra = columns_.extra(st.columnView(index_[Extra]));
+    if (!extra.ok)
         return false;
-    b.extra = BillExtra::fromJson(map);
+    if (extra.extra)
+        b.extra = *extra.extra;
     return true;
 }
 
-bool BillRowReader::readImages(const Statement &st, Bill &b) const
+bool BillRowReader::readImages(const Statement &st, Bill &b)
 {
     // A NULL column or the text of an empty list or of null is an empty list.
-    b.images = QStringList();
-    if (type(st, Images) == kNull)
+    if (type(st, Images) == kNull) {
+        b.images = QStringList();
         return true;
+    }
     if (type(st, Images) != kText)
         return false;
-    const std::string text = st.columnText(index_[Images]);
-    if (text == "[]" || text == "null")
-        return true;
-    const Json list = Json::parse(text, nullptr, false);
-    if (!list.is_array())
+    const std::optional<QStringList> &images = columns_.images(st.columnView(index_[Images]));
+    if (!images)
         return false;
-    for (const Json &entry : list) {
-        if (entry.is_null())
-            continue;
-        if (!entry.is_string())
-            return false;
-        b.images->append(QString::fromStdString(entry.get<std::string>()));
-    }
+    b.images = *images;
     return true;
 }

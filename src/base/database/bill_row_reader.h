@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/database/bill_column_cache.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -13,6 +15,10 @@ class Statement;
 // as Bill::fromJson reads it from a row; a row with a value of a kind that this reader does
 // not expect (a text id, an extra text that is not an object ...) is handed to Bill::fromJson
 // whole, so both ways give the same bill or the same error.
+//
+// One reader serves one load: the texts that rows repeat (authors, names, the default extra
+// text) are read once and shared among the bills of the load, and an extra or images text is
+// parsed once per distinct text instead of once per row.
 class BillRowReader
 {
 public:
@@ -20,7 +26,7 @@ public:
     explicit BillRowReader(const Statement &st);
 
     // Reads the current row into `b` (a default bill); false when the row gives no bill.
-    bool read(const Statement &st, Bill &b) const;
+    bool read(const Statement &st, Bill &b);
 
 private:
     enum Column {
@@ -59,14 +65,15 @@ private:
     bool integer(const Statement &st, Column c, qint64 &out,
         std::optional<qint64> nullValue = std::nullopt) const;
     // A text column that may be NULL (a null QString).
-    bool text(const Statement &st, Column c, QString &out) const;
+    bool text(const Statement &st, Column c, QString &out);
     // Fills a default bill; false (the bill then half filled) for a row of unexpected kinds.
-    bool readColumns(const Statement &st, Bill &b) const;
-    bool readExtra(const Statement &st, Bill &b) const;
-    bool readImages(const Statement &st, Bill &b) const;
+    bool readColumns(const Statement &st, Bill &b);
+    bool readExtra(const Statement &st, Bill &b);
+    bool readImages(const Statement &st, Bill &b);
 
     static constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
 
     int index_[kColumnCount];
     bool complete_ = false;
+    BillColumnCache columns_;
 };
