@@ -383,13 +383,6 @@ QString LocalStatHelper::currencyOf(const Bill &bill, const QString &baseCurrenc
     return baseCurrency;
 }
 
-QString LocalStatHelper::currencyOf(const StatBill &bill, const QString &baseCurrency)
-{
-    if (bill.extra && bill.extra->curr && !bill.extra->curr->srcSymbol.isEmpty())
-        return bill.extra->curr->srcSymbol;
-    return baseCurrency;
-}
-
 // The first matching row: a month filter gives days; without both dates a year gives months,
 // all time years and a single date nothing; a range of more than 365 calendar days gives years,
 // a shorter one days.
@@ -438,11 +431,20 @@ TimeRangeStatistics LocalStatHelper::stat(const StatFilters &filters)
 
     // Runs as the rows are read, before categories and linked bills are filled: bills of
     // other members or currencies never enter the list (the test reads neither).
+    // Most bills are in the base currency: the set is only touched when the currency differs
+    // from the last bill's.
+    std::optional<QString> lastCurrency;
     const auto keep = [&](const StatBill &bill) {
         if (memberMode && !memberIds.contains(bill.userid))
             return false;
-        const QString currency = currencyOf(bill, base);
-        currencies.insert(currency);
+        const QString &currency
+            = bill.extra && bill.extra->curr && !bill.extra->curr->srcSymbol.isEmpty()
+            ? bill.extra->curr->srcSymbol
+            : base;
+        if (!lastCurrency || *lastCurrency != currency) {
+            currencies.insert(currency);
+            lastCurrency = currency;
+        }
         return wanted.isNull() || currency == wanted;
     };
     const std::optional<BookConfig> config = filters.books->getBookConfig();

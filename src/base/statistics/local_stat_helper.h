@@ -72,7 +72,6 @@ public:
 
     // The source currency of the bill's currency record, else `baseCurrency`.
     static QString currencyOf(const Bill &bill, const QString &baseCurrency);
-    static QString currencyOf(const StatBill &bill, const QString &baseCurrency);
 
 private:
     Database *db_;
