@@ -1,8 +1,5 @@
 #include "bill_fixture.h"
 
-#include "base/records/book.h"
-#include "base/records/filter/book_filter.h"
-#include "base/records/filter/date_filter.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_search_dao.h"
 #include "base/database/bill_sync_dao.h"
@@ -10,9 +7,14 @@
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
 #include "base/database/transaction.h"
+#include "base/records/book.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 
 // The bill DAOs' hot operations over 1,000,000 bills (10 years, 3 books), each beside the bare
@@ -82,6 +84,60 @@ void BM_MonthOfOneBook_Dao(benchmark::State &state)
         = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MonthOfOneBook_Dao)->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Both of the above on the same month in turn in every iteration (which goes first
+// alternates), so the ratio holds on a shared machine: CPU milliseconds of each and their
+// ratio (CPU and wall). Goal: listByTime within 3x of the bare query and under 20 ms.
+void BM_MonthOfOneBook_DaoBesideBare(benchmark::State &state)
+{
+    Database &db = database();
+    BillDao dao(&db);
+    const qint64 book = fixture().bookIds[1];
+    BookFilter books;
+    books.addBook(Book(book, fixture().userId));
+    double cpu[2] = { 0, 0 };
+    double wall[2] = { 0, 0 };
+    int month = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        const auto [year, m] = nextMonth(month);
+        const auto [start, end] = BillFixture::monthRange(year, m);
+        const auto run = [&](int side) {
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
+            if (side == 0) {
+                Statement st
+                    = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
+                                 "time<=? AND status!=? ORDER BY time DESC, packid DESC, id DESC");
+                st.bindAll({ book, start, end, 0 });
+                benchmark::DoNotOptimize(readAllColumns(st));
+            } else {
+                benchmark::DoNotOptimize(
+                    dao.listByTime(fixture().userId, books, DateFilter::create(year, m), nullptr)
+                        .size());
+            }
+            cpu[side] += processCpuSeconds() - cpuStart;
+            wall[side]
+                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
+                       .count();
+        };
+        const int first = int(runs++ % 2);
+        run(first);
+        run(1 - first);
+    }
+    state.counters["bare_cpu_ms"] = cpu[0] * 1000 / double(runs);
+    state.counters["dao_cpu_ms"] = cpu[1] * 1000 / double(runs);
+    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
+    state.counters["ratio_wall"] = wall[1] / wall[0];
+}
+BENCHMARK(BM_MonthOfOneBook_DaoBesideBare)->Unit(benchmark::kMillisecond);
 
 // -- Local search ----------------------------------------------------------------------------
 

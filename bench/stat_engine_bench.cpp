@@ -13,12 +13,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 
 // The statistics engine over 1,000,000 bills (10 years, 3 books), beside the bare GROUP BY of
 // the same rows (sums and counts by type, category and member), the floor of any statistics of
 // those rows. Goals: the year cases within 2x the GROUP BY, the month within 3x and under
-// 20 ms, all time under 1 s.
+// 20 ms, all time under 1 s (and its ratio). BM_StatBesideGroupBy runs both in turn in every
+// iteration, so the ratio holds on a shared machine; its cases include 1,000,000 bills in one
+// year of one book (a fixture of its own).
 
 namespace {
 
@@ -32,6 +36,20 @@ Database &database()
 {
     static std::unique_ptr<Database> db
         = DBProvider::openDatabase(fixture().path, fixture().userId);
+    return *db;
+}
+
+// 1,000,000 bills in one year of the default book.
+const BillFixture &oneYearFixture()
+{
+    static const BillFixture f = buildBillFixture({ 1'000'000, 1, 1 });
+    return f;
+}
+
+Database &oneYearDatabase()
+{
+    static std::unique_ptr<Database> db
+        = DBProvider::openDatabase(oneYearFixture().path, oneYearFixture().userId);
     return *db;
 }
 
@@ -115,27 +133,32 @@ BENCHMARK(BM_Stat_FullLoad)
     ->ArgsProduct({ { 2 }, { 1 } })
     ->Unit(benchmark::kMillisecond);
 
-// The bare GROUP BY over the same rows, book by book as the engine reads them: sums and counts
-// by type, category and member.
+// The bare GROUP BY over the rows of the books in a period, book by book as the engine reads
+// them: sums and counts by type, category and member; the number of groups.
+qint64 groupBy(
+    Database &db, const QString &userId, const QList<qint64> &bookIds, const DateFilter &date)
+{
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, nullptr);
+    qint64 groups = 0;
+    for (qint64 book : bookIds) {
+        // The default book holds only the user's bills, as the engine reads it.
+        Statement st = db.prepare(
+            "SELECT type, cateid, userid, SUM(money), COUNT(*) FROM user_bill"
+            " WHERE (?=0 OR userid=?) AND bookid=? AND time>=? AND time<=? AND status!=?"
+            " GROUP BY type, cateid, userid");
+        st.bindAll({ book == -1 ? 1 : 0, userId, book, start, end, 0 });
+        groups += readAllColumns(st);
+    }
+    return groups;
+}
+
 void BM_Stat_GroupBy(benchmark::State &state)
 {
     const DateFilter date = period(int(state.range(0)));
     const auto filter = books(state.range(1) != 0);
-    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, nullptr);
-    Database &db = database();
     qint64 groups = 0;
-    for (auto _ : state) {
-        groups = 0;
-        for (qint64 book : filter->ids()) {
-            // The default book holds only the user's bills, as the engine reads it.
-            Statement st = db.prepare(
-                "SELECT type, cateid, userid, SUM(money), COUNT(*) FROM user_bill"
-                " WHERE (?=0 OR userid=?) AND bookid=? AND time>=? AND time<=? AND status!=?"
-                " GROUP BY type, cateid, userid");
-            st.bindAll({ book == -1 ? 1 : 0, fixture().userId, book, start, end, 0 });
-            groups += readAllColumns(st);
-        }
-    }
+    for (auto _ : state)
+        groups = groupBy(database(), fixture().userId, filter->ids(), date);
     state.counters["groups"] = double(groups);
 }
 BENCHMARK(BM_Stat_GroupBy)
@@ -143,6 +166,79 @@ BENCHMARK(BM_Stat_GroupBy)
     ->ArgsProduct({ { 1 }, { 0, 1 } })
     ->ArgsProduct({ { 2 }, { 1 } })
     ->Unit(benchmark::kMillisecond);
+
+// Wall and CPU seconds of one call.
+struct Spent
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+template<typename F> void addSpent(Spent &spent, F &&f)
+{
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = cpuSeconds();
+    f();
+    spent.cpu += cpuSeconds() - cpu;
+    spent.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+}
+
+// The engine (load and pass) and the bare GROUP BY of the same rows, in turn in every iteration
+// (which goes first alternates), so both see the same load of a shared machine. Cases
+// (state.range(0)): 0 one book and month, 1 one book and year, 2 three books and year, 3 three
+// books over all time, 4 1,000,000 bills in one year of one book. Counters: the CPU time of
+// each side per run and their ratio (CPU and wall).
+void BM_StatBesideGroupBy(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    const bool oneYear = which == 4;
+    const BillFixture &f = oneYear ? oneYearFixture() : fixture();
+    Database &db = oneYear ? oneYearDatabase() : database();
+    const DateFilter date = oneYear ? DateFilter::create(f.firstYear)
+                                    : period(which == 0  ? 0
+                                            : which == 3 ? 2
+                                                         : 1);
+    std::unique_ptr<BookFilter> filter;
+    if (oneYear)
+        filter = std::make_unique<BookFilter>(bookOf(-1));
+    else
+        filter = books(which >= 2);
+    LocalStatHelper engine(&db, { f.userId, QStringLiteral("Me"), QStringLiteral("CNY") });
+
+    Spent stat;
+    Spent bare;
+    qint64 bills = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        const auto runStat = [&] {
+            const TimeRangeStatistics r = engine.stat({ &date, filter.get() });
+            bills = r.bills->size();
+            benchmark::DoNotOptimize(r.getTotalSpend());
+        };
+        const auto runBare
+            = [&] { benchmark::DoNotOptimize(groupBy(db, f.userId, filter->ids(), date)); };
+        if (runs++ % 2 == 0) {
+            addSpent(stat, runStat);
+            addSpent(bare, runBare);
+        } else {
+            addSpent(bare, runBare);
+            addSpent(stat, runStat);
+        }
+    }
+    state.counters["bills"] = double(bills);
+    state.counters["stat_cpu_ms"] = stat.cpu * 1000 / double(runs);
+    state.counters["groupby_cpu_ms"] = bare.cpu * 1000 / double(runs);
+    state.counters["ratio_cpu"] = stat.cpu / bare.cpu;
+    state.counters["ratio_wall"] = stat.wall / bare.wall;
+}
+BENCHMARK(BM_StatBesideGroupBy)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The engine's own query, stepped through without reading a column: the floor of its read.
 void BM_Stat_RowsOnly(benchmark::State &state)
@@ -172,7 +268,8 @@ BENCHMARK(BM_Stat_RowsOnly)
     ->ArgsProduct({ { 2 }, { 1 } })
     ->Unit(benchmark::kMillisecond);
 
-// The walk alone over bills already read (the dashboard's path): time per bill.
+// The walk alone over full bills already read (the dashboard's path, each made a small row
+// first): time per bill.
 void BM_ProcessStat(benchmark::State &state)
 {
     const DateFilter date = period(1);
@@ -186,9 +283,11 @@ void BM_ProcessStat(benchmark::State &state)
     }
     state.counters["ns/bill"] = benchmark::Counter(double(state.iterations() * bills.size()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // What a result keeps besides its bills: the figures of every entry.
+    // What a result keeps per bill: a small row (its author, category and extra data shared
+    // with the other rows of the read), against a full bill.
     const TimeRangeStatistics r = helper().processStat(date, *filter, nullptr, bills);
-    state.counters["bytes/bill (bill)"] = double(sizeof(Bill));
+    state.counters["bytes/bill"] = double(sizeof(StatBill));
+    state.counters["bytes/full bill"] = double(sizeof(Bill));
     state.counters["entries"] = double(r.timeGroupStats->size() + r.spendCateStats->size()
         + r.incomeCateStats->size() + r.memberStats->size());
 }
