@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <string>
 
 // The statistics engine over 1,000,000 bills (10 years, 3 books), beside the bare GROUP BY of
 // the same rows (sums and counts by type, category and member), the floor of any statistics of
@@ -131,6 +133,64 @@ BENCHMARK(BM_Stat_FullLoad)
     ->ArgsProduct({ { 0 }, { 0 } })
     ->ArgsProduct({ { 1 }, { 0, 1 } })
     ->ArgsProduct({ { 2 }, { 1 } })
+    ->Unit(benchmark::kMillisecond);
+
+// The figures of a result byte for byte: totals, series, categories with their sub-categories,
+// members.
+std::string figuresOf(const TimeRangeStatistics &r)
+{
+    std::string out;
+    const auto add = [&out](const StatSet &set) {
+        out.append(reinterpret_cast<const char *>(&set), sizeof(StatSet));
+    };
+    add(r.totalStat);
+    if (r.timeGroupStats) {
+        for (const auto &entry : *r.timeGroupStats)
+            add(entry->statSet);
+    }
+    std::function<void(const std::optional<QList<CategoryStat>> &)> categories
+        = [&](const std::optional<QList<CategoryStat>> &list) {
+              if (!list)
+                  return;
+              for (const CategoryStat &c : *list) {
+                  out += std::to_string(c.cateName && c.cateName->id ? *c.cateName->id : -9);
+                  out.append(reinterpret_cast<const char *>(&c.selfValue), sizeof(double));
+                  add(c.statSet);
+                  categories(c.subList);
+              }
+          };
+    categories(r.spendCateStats);
+    categories(r.incomeCateStats);
+    if (r.memberStats) {
+        for (const MemberStat &m : *r.memberStats) {
+            out += (m.userid + m.userName).toStdString();
+            add(m.statSet);
+        }
+    }
+    return out;
+}
+
+// Not a measure: the engine's figures against those of the walk over fully loaded bills on the
+// fixture's rows (month, year, three books and year, all time); an error when they differ.
+void BM_StatMatchesFullLoad(benchmark::State &state)
+{
+    const DateFilter date = period(int(state.range(0)));
+    const auto filter = books(state.range(1) != 0);
+    BillListOptions options;
+    options.baseCurrency = QStringLiteral("CNY");
+    for (auto _ : state) {
+        const TimeRangeStatistics rows = helper().stat({ &date, filter.get() });
+        const TimeRangeStatistics full = helper().processStat(date, *filter, nullptr,
+            BillDao(&database()).listByTime(fixture().userId, *filter, date, nullptr, options));
+        if (figuresOf(rows) != figuresOf(full) || rows.bills->size() != full.bills->size())
+            state.SkipWithError("the statistics read differs from the full load");
+    }
+}
+BENCHMARK(BM_StatMatchesFullLoad)
+    ->ArgsProduct({ { 0 }, { 0 } })
+    ->ArgsProduct({ { 1 }, { 0, 1 } })
+    ->ArgsProduct({ { 2 }, { 1 } })
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // The bare GROUP BY over the rows of the books in a period, book by book as the engine reads
