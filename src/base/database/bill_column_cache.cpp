@@ -5,7 +5,7 @@
 
 namespace {
 
-BillColumnCache::Extra parseExtraText(std::string_view text)
+BillColumnCache::Extra columnCacheParseExtra(std::string_view text)
 {
     BillColumnCache::Extra parsed;
     if (text == "null" || text == "[]") {
@@ -20,7 +20,7 @@ BillColumnCache::Extra parseExtraText(std::string_view text)
     return parsed;
 }
 
-std::optional<QStringList> parseImagesText(std::string_view text)
+std::optional<QStringList> columnCacheParseImages(std::string_view text)
 {
     QStringList images;
     if (text == "[]" || text == "null")
@@ -59,7 +59,7 @@ const BillColumnCache::Extra &BillColumnCache::extra(std::string_view text)
 {
     if (const auto it = extras_.find(text); it != extras_.end())
         return it->second;
-    Extra parsed = parseExtraText(text);
+    Extra parsed = columnCacheParseExtra(text);
     if (text.size() > kMaxTextSize * 4 || extras_.size() >= kMaxEntries) {
         scratchExtra_ = std::move(parsed);
         return scratchExtra_;
@@ -71,7 +71,7 @@ const std::optional<QStringList> &BillColumnCache::images(std::string_view text)
 {
     if (const auto it = images_.find(text); it != images_.end())
         return it->second;
-    std::optional<QStringList> parsed = parseImagesText(text);
+    std::optional<QStringList> parsed = columnCacheParseImages(text);
     if (text.size() > kMaxTextSize * 4 || images_.size() >= kMaxEntries) {
         scratchImages_ = std::move(parsed);
         return scratchImages_;

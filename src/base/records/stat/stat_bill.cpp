@@ -8,7 +8,7 @@
 
 namespace {
 
-StatLinkedBill linkedOf(const Bill &bill)
+StatLinkedBill statLinkedOf(const Bill &bill)
 {
     StatLinkedBill linked;
     linked.id = bill.id;
@@ -18,19 +18,19 @@ StatLinkedBill linkedOf(const Bill &bill)
     return linked;
 }
 
-std::optional<QList<StatLinkedBill>> linkedListOf(const std::optional<QList<Bill>> &bills)
+std::optional<QList<StatLinkedBill>> statLinkedListOf(const std::optional<QList<Bill>> &bills)
 {
     if (!bills)
         return std::nullopt;
     QList<StatLinkedBill> list;
     list.reserve(bills->size());
     for (const Bill &bill : *bills)
-        list.append(linkedOf(bill));
+        list.append(statLinkedOf(bill));
     return list;
 }
 
 // Bill::getSubBillsMoneyStat over linked rows.
-double linkedSum(
+double statLinkedSum(
     const std::optional<QList<StatLinkedBill>> &bills, const QString &symbol, const QString &base)
 {
     if (!bills || bills->isEmpty())
@@ -70,8 +70,8 @@ StatBill StatBill::fromBill(const Bill &bill)
         row.extra = std::make_shared<const BillExtra>(*bill.extra);
     if (bill.refundBills || bill.baoxiaoBills) {
         auto links = std::make_shared<StatLinks>();
-        links->refundBills = linkedListOf(bill.refundBills);
-        links->baoxiaoBills = linkedListOf(bill.baoxiaoBills);
+        links->refundBills = statLinkedListOf(bill.refundBills);
+        links->baoxiaoBills = statLinkedListOf(bill.baoxiaoBills);
         row.links = std::move(links);
     }
     return row;
@@ -88,9 +88,9 @@ BillStatItem StatBill::statItem(
     if (extra && links) {
         // As Bill::getTotalRefundMoneyStat and Bill::getBaoXiaoedMoneyStat.
         if (extra->rfds && !extra->rfds->isEmpty())
-            input.refunds = linkedSum(links->refundBills, convertCurrency, baseCurrency);
+            input.refunds = statLinkedSum(links->refundBills, convertCurrency, baseCurrency);
         if (type == Bill::kTypeBaoxiao && extra->hasBaoXiaoEdV2())
-            input.baoxiaoed = linkedSum(links->baoxiaoBills, convertCurrency, baseCurrency);
+            input.baoxiaoed = statLinkedSum(links->baoxiaoBills, convertCurrency, baseCurrency);
     }
     return BillStatItem::fromInput(input, budgetMode, convertCurrency, baseCurrency);
 }
