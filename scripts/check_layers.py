@@ -51,9 +51,11 @@ BASE_ORDER = [
     ),
     # the home budget loading and cards' data, over the home period and lists of home
     "budget",
-    # the account list model, picker filter, grace periods, over the currencies; the bill mark
-    # dialog's state, which stores the user's switch and tells the server
-    ("asset", "billflag"),
+    # the bill mark dialog's state, which stores the user's switch and tells the server
+    "billflag",
+    # the account list model, picker filter, grace periods, over the currencies; the balance
+    # adjustment page's state, over the bill marks
+    "asset",
     # bill entry: the editor's balance changes, over the balance rules of asset; refunds
     # recorded against expenses, stored with their balance changes
     ("bill", "refund"),
@@ -72,10 +74,12 @@ GUI_ORDER = [
     # category views, picker and sort page; currency pages; image panel, preview, upload log,
     # crop page
     ("category", "currency", "image"),
-    # the accounts tab, account rows, grace periods and the account pickers; the tag management
-    # pages, selector and sort pages (on the category sort page's list); the statistics page,
-    # its pies, rows, period bar and filter column; the bill mark dialog
-    ("asset", "tags", "statistics", "billflag"),
+    "billflag",  # the bill mark dialog
+    # the accounts tab, account rows, grace periods, the account pickers and editor (its balance
+    # adjustment page opens the bill mark dialog); the tag management pages, selector and sort
+    # pages (on the category sort page's list); the statistics page, its pies, rows, period bar
+    # and filter column
+    ("asset", "tags", "statistics"),
     # bill rows, group headers, the summary card, the detail sheet and the bill actions; the
     # bill editor (tabs, category grid, transfer tab, chips, keypad); the refund page
     ("bill", "refund"),
