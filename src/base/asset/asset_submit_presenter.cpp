@@ -33,6 +33,46 @@ QString submitMoneyText(double money)
 
 } // namespace
 
+std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsFromLink(const QVariantMap &link, Database *db)
+{
+    if (link.contains(QStringLiteral("id"))) {
+        std::optional<Asset> asset = AssetDao(db).findById(link.value(QStringLiteral("id")).toLongLong());
+        if (!asset || asset->type < Asset::kTypeMoney || asset->type > Asset::kTypeInvest)
+            return std::nullopt;
+        return AssetSubmitArgs { .editAsset = std::move(asset) };
+    }
+    const int kind = link.value(QStringLiteral("type")).toInt();
+    if (kind < Asset::kTypeMoney || kind > Asset::kTypeInvest)
+        return std::nullopt;
+    const int stype = link.value(QStringLiteral("stype")).toInt();
+    AssetSubmitArgs args;
+    for (const AssetTypeWrapper &row : AssetTypeDao(db).listAll()) {
+        if (!row.isHeader() && row.type->type == kind && row.type->stype == stype) {
+            args.assetType = *row.type;
+            break;
+        }
+    }
+    if (!args.assetType) {
+        AssetType type;
+        type.type = kind;
+        type.stype = stype;
+        type.name = link.value(QStringLiteral("name")).toString();
+        args.assetType = type;
+    }
+    const QString bankName = link.value(QStringLiteral("bank")).toString();
+    if (!bankName.isEmpty()) {
+        const std::vector<Bank> banks = BankDao(db).listAll(Where::equals({ "name" }, { bankName.toStdString() }));
+        if (!banks.empty()) {
+            args.bank = banks.front();
+        } else {
+            Bank bank;
+            bank.name = bankName;
+            args.bank = bank;
+        }
+    }
+    return args;
+}
+
 AssetSubmitPresenter::AssetSubmitPresenter(AssetSubmitArgs args, AssetSubmitDialogs *dialogs,
     QString userId, Database *db, bool multiCurrencyOn, QString baseCurrency, QObject *parent)
     : QObject(parent)

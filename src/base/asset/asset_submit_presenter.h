@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -68,6 +69,12 @@ public:
     static constexpr int kMoneyMaxLength = 12;
     // The refusal of a card debt smaller than its open installments (a text of its own).
     static QString installDebtText() { return QStringLiteral("总欠款不能小于已有分期欠款"); }
+
+    // The opening of the page by name: "id" edits that stored account (none when it is gone or
+    // is a debt or loan); else a new account of the kind "type" (1 to 4) and sub-type "stype",
+    // taken from the cached type list when it is there (else named "name"), with the bank named
+    // "bank" for a bank-bound type.
+    static std::optional<AssetSubmitArgs> argsFromLink(const QVariantMap &link, Database *db = nullptr);
 
     // `userId`: the signed-in user; `db` null: the application's database. `dialogs` outlives
     // the presenter. `multiCurrencyOn`: the user's switch; `baseCurrency`: his base currency.

@@ -84,30 +84,31 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
     column->addWidget(guide_);
     column->addSpacing(12);
 
-    // The bill's content.
+    // The bill's content: rows on one rounded card.
     auto *group = new QVBoxLayout(groupHost_);
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(0);
     column->addWidget(groupHost_);
-    diffRow_ = new OptionItem(QString(), diffValue_);
-    typeRow_ = new OptionItem(QString(), typeValue_);
-    auto *cateTrailing = new QWidget;
-    auto *cateLayout = new QHBoxLayout(cateTrailing);
-    cateLayout->setContentsMargins(0, 0, 0, 0);
-    cateLayout->addWidget(cateValue_);
-    cateRow_ = new OptionItem(QString(), cateTrailing, QString(), [this] { openCategoryPicker(); });
-    flagRow_ = new OptionItem(QString(), flagValue_, QString(), [this] { openBillFlagDialog(); });
+    CardBackground onCard;
+    onCard.fill = QBrush(Qt::transparent);
+    diffRow_ = new OptionItem(QString(), diffValue_, QString(), {}, onCard);
+    typeRow_ = new OptionItem(QString(), typeValue_, QString(), {}, onCard);
+    cateRow_ = new OptionItem(QString(), cateValue_, QString(), [this] { openCategoryPicker(); }, onCard);
+    flagRow_ = new OptionItem(QString(), flagValue_, QString(), [this] { openBillFlagDialog(); }, onCard);
     remark_ = new OptionEditItem(QString(),
-        { .maxLength = AssetDiffPresenter::kRemarkMaxLength,
+        { .decoration = onCard,
+            .maxLength = AssetDiffPresenter::kRemarkMaxLength,
             .showClear = true,
             .text = presenter_->defaultRemark() });
     groupTitle_ = new OptionGroup(QString(), {}, {}, 0);
     group->addWidget(groupTitle_);
-    group->addWidget(diffRow_);
-    group->addWidget(typeRow_);
-    group->addWidget(cateRow_);
-    group->addWidget(flagRow_);
-    group->addWidget(remark_);
+    auto *card = new CardFrame(buildCardBgRoundBottom());
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(0, 0, 0, 4);
+    rows->setSpacing(0);
+    for (QWidget *row : std::initializer_list<QWidget *> { diffRow_, typeRow_, cateRow_, flagRow_, remark_ })
+        rows->addWidget(row);
+    group->addWidget(card);
     column->addStretch(1);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
@@ -118,6 +119,7 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
     buttonRow->setSpacing(12);
     no_ = new NXSecondaryButton(QString(), [this] { confirmResult(false); });
     yes_ = new NXButtonCommon(QString(), [this] { confirmResult(true); });
+    no_->setMinimumHeight(yes_->sizeHint().height()); // the two buttons alike
     buttonRow->addWidget(no_, 1);
     buttonRow->addWidget(yes_, 1);
     layout->addWidget(buttons);
@@ -125,9 +127,10 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
 
 AssetDiffPage::~AssetDiffPage() = default;
 
-AssetDiffPage *AssetDiffPage::show(QWidget *context, OnResult onResult, double newValue, double oldValue)
+AssetDiffPage *AssetDiffPage::show(QWidget *context, OnResult onResult, double newValue, double oldValue,
+    Database *db, QString userId)
 {
-    auto *page = new AssetDiffPage(newValue, oldValue, std::move(onResult));
+    auto *page = new AssetDiffPage(newValue, oldValue, std::move(onResult), db, std::move(userId));
     if (Responsive::isDesktop(windowSizeOf(context)))
         showSheet(context, page, { .showAsDialog = true });
     else

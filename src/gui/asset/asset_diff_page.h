@@ -32,7 +32,8 @@ public:
     ~AssetDiffPage() override;
 
     // Opens the page: a dialog on the desktop layout, else a page of its own.
-    static AssetDiffPage *show(QWidget *context, OnResult onResult, double newValue, double oldValue);
+    static AssetDiffPage *show(QWidget *context, OnResult onResult, double newValue, double oldValue,
+        Database *db = nullptr, QString userId = QString());
 
     const AssetDiffPresenter &presenter() const { return *presenter_; }
     QWidget *guideCard() const { return guide_; }

@@ -42,8 +42,10 @@ OptionEditItem::OptionEditItem(const QString &title, OptionEditArgs args, QWidge
     texts->setContentsMargins(0, 12, 0, 12);
     texts->setSpacing(2);
     texts->addWidget(title_);
-    if (!args_.subTitle.isEmpty())
-        texts->addWidget(new ThemedLabel(args_.subTitle, [] { return rowSubTitleStyle(); }));
+    if (!args_.subTitle.isEmpty()) {
+        subTitle_ = new ThemedLabel(args_.subTitle, [] { return rowSubTitleStyle(); });
+        texts->addWidget(subTitle_);
+    }
     row->addLayout(texts);
 
     TextInputFormatters formatters;

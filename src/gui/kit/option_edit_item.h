@@ -57,6 +57,8 @@ public:
     QWidget *fieldWidget() const;
     QAbstractButton *clearButton() const { return clear_; }
     QLabel *titleLabel() const { return title_; }
+    // The subtitle, null when the row was made without one.
+    QLabel *subTitleLabel() const { return subTitle_; }
 
 Q_SIGNALS:
     void textChanged(const QString &text);
@@ -70,6 +72,7 @@ private:
 
     OptionEditArgs args_;
     QLabel *title_;
+    QLabel *subTitle_ = nullptr;
     QLineEdit *line_ = nullptr;
     TextFormatterValidator *validator_ = nullptr;
     DialogTextField *area_ = nullptr;

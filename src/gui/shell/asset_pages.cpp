@@ -6,7 +6,9 @@
 #include "base/intl/s.h"
 #include "gui/asset/asset_detail_page.h"
 #include "gui/asset/asset_sort_page.h"
+#include "gui/asset/asset_submit_page.h"
 #include "gui/asset/hide_asset_list_page.h"
+#include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
 #include "gui/theme/icons.h"
@@ -23,6 +25,18 @@ void registerAssetPages()
             AccountManager::accountManager().signedInUserId(), asset->assetId);
         return new AssetDetailPage(std::move(*asset));
     });
+    // The account editor: "id" edits that account; "type", "stype" (with the type's "name")
+    // and the bank's "bank" make a new one. A dialog on the desktop layout, else a page.
+    PageCatalog::registerOpener(
+        QStringLiteral("SubmitAssetPage"),
+        [](const PageArgs &args) {
+            if (std::optional<AssetSubmitArgs> submit = AssetSubmitPresenter::argsFromLink(args))
+                AssetSubmitPage::show(Navigator::root(), std::move(*submit));
+        },
+        [](const PageArgs &args) -> QWidget * {
+            std::optional<AssetSubmitArgs> submit = AssetSubmitPresenter::argsFromLink(args);
+            return submit ? new AssetSubmitPage(std::move(*submit)) : nullptr;
+        });
     PageCatalog::registerPage(QStringLiteral("HideAssetListPage"),
         [](const PageArgs &) -> QWidget * { return new HideAssetListPage; });
     // "type", with "stype" (-1: any; debts and loans give theirs) and "status" (0 when absent).

@@ -305,7 +305,6 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("SettingsPage"), [] { return S::current().common_setting(); });
     placeholder(QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
     placeholder(QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); });
-    placeholder(QStringLiteral("SubmitAssetPage"), [] { return S::current().asset_submit_edit(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
     placeholder(QStringLiteral("AppendDebtPage"), [] { return S::current().asset_type_debtloan(); });
     placeholder(QStringLiteral("BaoxiaoPackDetailPage"), [] { return S::current().ed_baoxiao(); });

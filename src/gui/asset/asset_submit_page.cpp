@@ -1,0 +1,510 @@
+#include "gui/asset/asset_submit_page.h"
+
+#include "base/account/account_manager.h"
+#include "base/config/user_api_configs.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/texts/record_texts.h"
+#include "base/utils/money/money_text.h"
+#include "base/utils/money/nx_money_formatter.h"
+#include "base/utils/responsive.h"
+#include "base/utils/timers.h"
+#include "base/utils/when_done.h"
+#include "gui/asset/asset_diff_page.h"
+#include "gui/asset/asset_icon_widget.h"
+#include "gui/asset/choose_asset_sheet_widget.h"
+#include "gui/asset/choose_asset_type_sheet_widget.h"
+#include "gui/asset/choose_date_sheet.h"
+#include "gui/asset/set_credit_pay_date_sheet.h"
+#include "gui/asset/shared_limit_widget.h"
+#include "gui/currency/selected_currency_list_sheet.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/option_edit_item.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/tips_sheet.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSubmitIconSize = 24;
+// The smallest width of the editor, so its rows never squeeze in a dialog.
+constexpr int kSubmitMinWidth = 420;
+
+// A gap between groups of rows.
+QWidget *submitGap()
+{
+    auto *gap = new QWidget;
+    gap->setFixedHeight(12);
+    return gap;
+}
+
+// Rows drawn on the card of their group rather than each on its own.
+CardBackground submitRowBg()
+{
+    CardBackground background;
+    background.fill = QBrush(Qt::transparent);
+    return background;
+}
+
+// A rounded card of the theme's surface colour holding `rows` one under the other.
+QWidget *submitGroup(std::initializer_list<QWidget *> rows)
+{
+    auto *card = new CardFrame(buildCardBg());
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget *row : rows)
+        layout->addWidget(row);
+    return card;
+}
+
+} // namespace
+
+AssetSubmitPage::AssetSubmitPage(AssetSubmitArgs args, Database *db, QString userId, QWidget *parent)
+    : BasePage(parent)
+    , db_(db)
+    , userId_(userId.isEmpty() ? AccountManager::accountManager().signedInUserId() : std::move(userId))
+    , bar_(NXAppBar::build(QString()))
+    , typeName_(buildRowValue(QString()))
+    , limit_(new SetCreditLimitWidget)
+    , installValue_(buildRowValue(QString()))
+    , stateValue_(buildRowValue(QString()))
+    , stateClear_(new IconButton(Icons::kClearFilled))
+    , payValue_(buildRowValue(QString()))
+    , payClear_(new IconButton(Icons::kClearFilled))
+    , stateInHelp_(new IconButton(Icons::kHelp))
+    , currencyValue_(buildRowValue(QString()))
+{
+    presenter_ = new AssetSubmitPresenter(std::move(args), this, userId_, db_,
+        UserApiConfigs::isMultiCurrencyOpen(), UserApiConfigs::getBaseCurrency(), this);
+    const S &s = S::current();
+    setMinimumWidth(kSubmitMinWidth);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("assetSubmitContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(0);
+
+    // Type and bank.
+    auto *typeTrailing = new QWidget;
+    auto *typeLayout = new QHBoxLayout(typeTrailing);
+    typeLayout->setContentsMargins(0, 0, 0, 0);
+    typeLayout->setSpacing(6);
+    typeIconBox_ = new QHBoxLayout;
+    typeIconBox_->setContentsMargins(0, 0, 0, 0);
+    typeLayout->addLayout(typeIconBox_);
+    typeName_->setMaximumWidth(220);
+    typeLayout->addWidget(typeName_);
+    typeLayout->addWidget(buildArrowIndicator());
+    typeRow_ = new OptionItem(
+        s.account_type(), typeTrailing, QString(), [this] { openTypePicker(); }, submitRowBg());
+    column->addWidget(submitGroup({ typeRow_ }));
+    column->addWidget(submitGap());
+
+    name_ = new OptionEditItem(s.asset_submit_name(),
+        { .decoration = submitRowBg(),
+            .hint = s.common_click_to_input(),
+            .maxLength = AssetSubmitPresenter::kNameMaxLength,
+            .onSubmitted = [this](const QString &) { remark_->fieldWidget()->setFocus(); },
+            .text = presenter_->initialName() });
+    remark_ = new OptionEditItem(s.remark_not_must(),
+        { .decoration = submitRowBg(),
+            .hint = s.common_click_to_input(),
+            .maxLength = AssetSubmitPresenter::kRemarkMaxLength,
+            .maxLines = 4,
+            .text = presenter_->initialRemark() });
+    column->addWidget(submitGroup({ name_, remark_ }));
+    column->addWidget(submitGap());
+
+    // Limit and balance.
+    limitRow_ = new OptionItem(
+        s.account_credit_limit(), limit_, QString(), [this] { openLimitOptions(); }, submitRowBg());
+    balance_ = new OptionEditItem(s.account_money(),
+        { .decoration = submitRowBg(),
+            .hint = NXMoneyFormatter::getEmptyMoneyHint(),
+            .isMoney = true,
+            .keyboardType = KeyboardType::Decimal,
+            .maxLength = AssetSubmitPresenter::kMoneyMaxLength,
+            .subTitle = s.account_credit_debt_hint() });
+    installRow_ = new OptionItem(s.asset_submit_exist_installment(), installValue_, QString(), {}, submitRowBg());
+
+    // The card's days.
+    stateRow_ = new OptionItem(s.account_state_date(), buildDayTrailing(stateValue_, stateClear_), QString(),
+        [this] { openStateDateSheet(); }, submitRowBg());
+    connect(stateClear_, &QAbstractButton::clicked, this, [this] { presenter_->setStateDate(-1); });
+    payRow_ = new OptionItem(s.account_pay_date(), buildDayTrailing(payValue_, payClear_), QString(),
+        [this] { openPayDateSheet(); }, submitRowBg());
+    connect(payClear_, &QAbstractButton::clicked, this, [this] { presenter_->setPayDate(QString()); });
+    auto *stateInTrailing = new QWidget;
+    auto *stateInLayout = new QHBoxLayout(stateInTrailing);
+    stateInLayout->setContentsMargins(0, 0, 0, 0);
+    stateInHelp_->setFixedSize(24, 24);
+    stateInHelp_->setCursor(Qt::PointingHandCursor);
+    connect(stateInHelp_, &QAbstractButton::clicked, this, [this] {
+        const S &s = S::current();
+        ShowDialogArgs args;
+        args.withCancel = false;
+        showDialogReact(this, s.account_state_date_incount(), s.account_state_date_incount_hint(), args);
+    });
+    stateIn_ = new NXSwitchWidget(presenter_->stateIn(), [this](bool on) { presenter_->setStateIn(on); });
+    stateInLayout->addWidget(stateInHelp_);
+    stateInLayout->addWidget(stateIn_);
+    stateInRow_ = new OptionItem(s.account_state_date_incount(), stateInTrailing, QString(),
+        [this] { presenter_->setStateIn(!presenter_->stateIn()); }, submitRowBg());
+    column->addWidget(submitGroup({ limitRow_, balance_, installRow_, stateRow_, payRow_, stateInRow_ }));
+    column->addWidget(submitGap());
+
+    // Currency and counting.
+    auto *currencyTrailing = new QWidget;
+    auto *currencyLayout = new QHBoxLayout(currencyTrailing);
+    currencyLayout->setContentsMargins(0, 0, 0, 0);
+    currencyLayout->addWidget(currencyValue_);
+    currencyLayout->addWidget(buildArrowIndicator());
+    currencyRow_ = new OptionItem(s.asset_currency(), currencyTrailing, s.asset_currency_hint(),
+        [this] { onClickCurrency(); }, submitRowBg());
+    count_ = new NXSwitchWidget(presenter_->incount(), [this](bool on) { presenter_->setIncount(on); });
+    countRow_ = new OptionItem(s.account_in_count(), count_, s.account_in_count_hint(),
+        [this] { presenter_->setIncount(!presenter_->incount()); }, submitRowBg());
+    column->addWidget(submitGroup({ currencyRow_, countRow_ }));
+    column->addSpacing(24);
+    save_ = new ProcessButton(s.common_save(), [this] { onSave(); });
+    column->addWidget(save_);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+}
+
+AssetSubmitPage::~AssetSubmitPage() = default;
+
+AssetSubmitPage *AssetSubmitPage::show(QWidget *context, AssetSubmitArgs args)
+{
+    auto *page = new AssetSubmitPage(std::move(args));
+    if (Responsive::isDesktop(windowSizeOf(context)))
+        showSheet(context, page, { .showAsDialog = true });
+    else
+        gotoPage(context, page);
+    return page;
+}
+
+QWidget *AssetSubmitPage::buildDayTrailing(QLabel *value, QAbstractButton *clear)
+{
+    auto *trailing = new QWidget;
+    auto *row = new QHBoxLayout(trailing);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(value);
+    clear->setFixedSize(20, 20);
+    clear->setCursor(Qt::PointingHandCursor);
+    row->addWidget(clear);
+    row->addWidget(buildArrowIndicator());
+    return trailing;
+}
+
+void AssetSubmitPage::onStart()
+{
+    presenter_->revision.watch(this, [this](qint64) { refresh(); });
+    presenter_->balanceText.watch(this, [this](const QString &text) { balance_->setText(text); });
+    presenter_->ready.watch(this, [this](bool ready) {
+        balance_->fieldWidget()->setEnabled(ready);
+        save_->setEnabled(ready);
+    });
+    presenter_->busy.watch(this, [this](bool busy) { save_->setLoading(busy); });
+    // The delayed loads of an edited account, after the first frame.
+    Timers::singleShot(0, this, [this] { presenter_->loadDelayed(); });
+}
+
+void AssetSubmitPage::refresh()
+{
+    const S &s = S::current();
+    const ThemeData &theme = AppTheme::current();
+    bar_->setTitle(presenter_->title());
+
+    const QString icon = presenter_->typeIcon();
+    if (!typeIcon_ || icon != shownIcon_) {
+        delete typeIcon_;
+        Asset look;
+        look.icon = icon;
+        look.name = presenter_->typeName();
+        look.type = presenter_->selectedType().type.value_or(Asset::kTypeMoney);
+        look.color = presenter_->selectedType().c;
+        typeIcon_ = AssetIconWidget::of(look, kSubmitIconSize);
+        typeIconBox_->addWidget(typeIcon_);
+        shownIcon_ = icon;
+    }
+    typeName_->setText(typeName_->fontMetrics().elidedText(presenter_->typeName(), Qt::ElideRight, 220));
+    typeName_->setToolTip(presenter_->typeName());
+
+    const bool credit = presenter_->isCredit();
+    limitRow_->setVisible(credit);
+    limitRow_->titleLabel()->setText(presenter_->shareAsset() ? s.credit_limit_share() : s.account_credit_limit());
+    limit_->setLimit(presenter_->limit(), presenter_->shareAsset());
+    balance_->titleLabel()->setText(credit ? s.account_credit_debt() : s.account_money());
+    if (QLabel *hint = balance_->subTitleLabel()) {
+        hint->setText(s.account_credit_debt_hint());
+        hint->setVisible(credit);
+    }
+    const std::optional<double> &install = presenter_->installTotal();
+    installRow_->setVisible(credit && presenter_->isEdit() && install && *install != 0);
+    installValue_->setText(install ? formatMoney(*install, -1, QString(), 2, false, true) : QString());
+
+    const bool stateSet = presenter_->stateDate() >= 1;
+    stateValue_->setText(stateSet ? s.account_pay_date_fix_prefix()
+                                        + QStringLiteral("%1").arg(presenter_->stateDate(), 2, 10, QLatin1Char('0'))
+                                        + s.account_pay_date_fix_suffix()
+                                  : s.common_to_select());
+    TextStyle stateStyle = rowValueStyle();
+    stateStyle.color = stateSet ? theme.colorScheme.secondary : theme.hintColor;
+    styleText(stateValue_, stateStyle);
+    stateClear_->setVisible(stateSet);
+    const bool paySet = !presenter_->payDate().isEmpty();
+    payValue_->setText(paySet ? RecordTexts::payDateDisplay(presenter_->payDate()) : s.common_to_select());
+    TextStyle payStyle = rowValueStyle();
+    payStyle.color = paySet ? theme.colorScheme.secondary : theme.hintColor;
+    styleText(payValue_, payStyle);
+    payClear_->setVisible(paySet);
+    stateRow_->setVisible(credit);
+    payRow_->setVisible(credit);
+    stateInRow_->setVisible(credit);
+    stateIn_->setValue(presenter_->stateIn());
+
+    currencyValue_->setText(presenter_->currency());
+    TextStyle currencyStyle = rowValueStyle();
+    currencyStyle.color = presenter_->multiCurrencyOn() ? theme.colorScheme.secondary : theme.hintColor;
+    styleText(currencyValue_, currencyStyle);
+    count_->setValue(presenter_->incount());
+}
+
+void AssetSubmitPage::retranslate()
+{
+    const S &s = S::current();
+    typeRow_->titleLabel()->setText(s.account_type());
+    name_->titleLabel()->setText(s.asset_submit_name());
+    remark_->titleLabel()->setText(s.remark_not_must());
+    installRow_->titleLabel()->setText(s.asset_submit_exist_installment());
+    stateRow_->titleLabel()->setText(s.account_state_date());
+    payRow_->titleLabel()->setText(s.account_pay_date());
+    stateInRow_->titleLabel()->setText(s.account_state_date_incount());
+    currencyRow_->titleLabel()->setText(s.asset_currency());
+    if (currencyRow_->subTitleLabel())
+        currencyRow_->subTitleLabel()->setText(s.asset_currency_hint());
+    countRow_->titleLabel()->setText(s.account_in_count());
+    if (countRow_->subTitleLabel())
+        countRow_->subTitleLabel()->setText(s.account_in_count_hint());
+    save_->setText(s.common_save());
+    refresh();
+}
+
+void AssetSubmitPage::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
+    for (QAbstractButton *button : { stateClear_, payClear_, stateInHelp_ })
+        static_cast<IconButton *>(button)->setIconColor(theme.hintColor);
+    refresh();
+}
+
+void AssetSubmitPage::onSave()
+{
+    presenter_->save(name_->text(), remark_->text(), balance_->text());
+}
+
+void AssetSubmitPage::openTypePicker()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QPointer<AssetSubmitPage> self(this);
+    ChooseAssetTypeSheetWidget::show(this, [self](const AssetType &type, const std::optional<Bank> &bank) {
+        // Debts and loans have an editor of their own.
+        const int kind = type.type.value_or(0);
+        if (self && kind >= Asset::kTypeMoney && kind <= Asset::kTypeInvest)
+            self->presenter_->setType(type, bank);
+    });
+}
+
+void AssetSubmitPage::openLimitOptions()
+{
+    const S &s = S::current();
+    auto *menu = new QWidget;
+    auto *layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new NXSimpleDialogTitle(s.credit_limit_option_title()));
+    layout->addWidget(new NXSimpleDialogOption(s.credit_limit_option_set(), [this, menu] {
+        closeRoute(menu);
+        inputLimit();
+    }));
+    layout->addWidget(new NXSimpleDialogOption(s.credit_limit_option_share(), [this, menu] {
+        closeRoute(menu);
+        chooseShareLimitAsset();
+    }));
+    layout->addWidget(new NXSimpleDialogOptionCancel);
+    showSheet(this, menu, { .showAsDialog = true });
+}
+
+void AssetSubmitPage::inputLimit()
+{
+    TextFieldDialogArgs args;
+    args.barrierDismissible = true;
+    args.hint = NXMoneyFormatter::format(0, false, false);
+    args.inputFormatters = NXMoneyFormatter::getInputFormatterForMoney();
+    args.keyboardType = KeyboardType::Decimal;
+    QPointer<AssetSubmitPage> self(this);
+    args.onConfirm = [self](const QString &text) {
+        if (self)
+            self->presenter_->setLimitText(text);
+    };
+    showTextFieldAlertDialog(this, std::move(args));
+}
+
+void AssetSubmitPage::chooseShareLimitAsset()
+{
+    const S &s = S::current();
+    if (!presenter_->canShareLimit()) {
+        ShowDialogArgs args;
+        args.confirmText = s.common_i_see();
+        args.withCancel = false;
+        showDialogReact(this, s.common_tips(), s.credit_limit_has_been_shared(), args);
+        return;
+    }
+    ChooseAssetArgs args;
+    args.assetType = Asset::kTypeCredit;
+    args.title = s.credit_choose_share_asset();
+    if (presenter_->isEdit())
+        args.excludeIds = { presenter_->editAsset()->assetId };
+    auto sheet = std::make_shared<QPointer<QWidget>>();
+    *sheet = new ChooseAssetSheetWidget(
+        [this, sheet](const std::optional<Asset> &asset) {
+            if (*sheet)
+                closeRoute(*sheet);
+            if (asset)
+                presenter_->chooseShareAsset(*asset);
+        },
+        args, db_, userId_);
+    showSheet(this, *sheet);
+}
+
+void AssetSubmitPage::openStateDateSheet()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    auto sheet = std::make_shared<QPointer<QWidget>>();
+    *sheet = new ChooseDateSheet(
+        [this, sheet](int day) {
+            if (*sheet)
+                closeRoute(*sheet);
+            presenter_->setStateDate(day);
+        },
+        S::current().asset_choose_state_date(), presenter_->stateDate());
+    showSheet(this, *sheet);
+}
+
+void AssetSubmitPage::openPayDateSheet()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    showSheet(this, new SetCreditPayDateSheet(presenter_->payDate(), [this](const QString &payDate) {
+        presenter_->setPayDate(payDate);
+    }));
+}
+
+void AssetSubmitPage::onClickCurrency()
+{
+    const S &s = S::current();
+    switch (presenter_->currencyFlow()) {
+    case AssetSubmitPresenter::CurrencyFlow::Guide: {
+        TipsSheetArgs args;
+        args.cancelText = s.common_cancel();
+        args.confirmText = s.asset_currency_open_confirm();
+        args.onCancel = [] { };
+        args.onConfirm = [](QWidget *sheet) {
+            closeRoute(sheet);
+            PageRegistry::instance().open(QStringLiteral("SettingsPage"));
+        };
+        showSheet(this,
+            new IndexTipsListSheet(s.common_tips(),
+                { s.asset_currency_guide_1(), s.asset_currency_guide_2(), s.asset_currency_guide_3(),
+                    s.asset_currency_change_alert() },
+                args));
+        return;
+    }
+    case AssetSubmitPresenter::CurrencyFlow::Choose:
+        chooseCurrency();
+        return;
+    case AssetSubmitPresenter::CurrencyFlow::ConfirmThenChoose: {
+        ShowDialogArgs args;
+        args.confirmText = s.asset_currency_change_confirm();
+        args.themeColor = AppTheme::current().colorScheme.error;
+        whenDone(showDialogReact(this, s.common_tips(), s.asset_currency_change_alert(), args), this,
+            [this](bool confirmed) {
+                if (confirmed)
+                    chooseCurrency();
+            });
+        return;
+    }
+    }
+}
+
+void AssetSubmitPage::chooseCurrency()
+{
+    auto sheet = std::make_shared<QPointer<QWidget>>();
+    *sheet = new SelectedCurrencyListSheet(S::current().asset_currency_choose(),
+        [this, sheet](const Currency &currency) {
+            if (*sheet)
+                closeRoute(*sheet);
+            presenter_->setCurrency(currency.symbol);
+        },
+        db_);
+    showSheet(this, *sheet);
+}
+
+void AssetSubmitPage::showAssetDiff(double newValue, double oldValue,
+    std::function<void(const std::optional<AssetDiffParams> &)> onResult)
+{
+    AssetDiffPage::show(this, std::move(onResult), newValue, oldValue, db_, userId_);
+}
+
+void AssetSubmitPage::showUnsyncedBills()
+{
+    const S &s = S::current();
+    ShowDialogArgs args;
+    args.confirmText = s.common_ok();
+    args.withCancel = false;
+    showDialogReact(this, s.common_tips(), s.asset_submit_diff_has_unsync_data(), args);
+}
+
+void AssetSubmitPage::focusName()
+{
+    name_->fieldWidget()->setFocus();
+}
+
+void AssetSubmitPage::closePage()
+{
+    BasePage::closePage();
+}

@@ -1,0 +1,276 @@
+// The account editor and its balance adjustment page over a database of their own and the fake
+// service: an edited card's balance waits for its installments, a changed balance goes through
+// the adjustment page (generate, or not after a confirmation), unsynced bills block it; and
+// screenshots of a new account and an edited card.
+
+#include "base/database/asset_dao.h"
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/installment_dao.h"
+#include "base/intl/display_language.h"
+#include "gui/asset/asset_diff_page.h"
+#include "gui/asset/asset_submit_page.h"
+#include "gui/asset/shared_limit_widget.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/option_edit_item.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Asset submitCard(qint64 id, double money, const QString &name = QStringLiteral("Travel Card"))
+{
+    Asset asset(QStringLiteral("u100"));
+    asset.assetId = id;
+    asset.type = Asset::kTypeCredit;
+    asset.stype = 22;
+    asset.name = name;
+    asset.icon = QStringLiteral("card");
+    asset.color = QStringLiteral("#3F7CE0");
+    asset.money = money;
+    CreditInfo credit;
+    credit.statedate = 5;
+    credit.paydate2 = QStringLiteral("10d");
+    credit.limit = 20000;
+    credit.statein = 1;
+    asset.creditInfo = credit;
+    return asset;
+}
+
+Asset submitCash(qint64 id, double money)
+{
+    Asset asset(QStringLiteral("u100"));
+    asset.assetId = id;
+    asset.type = Asset::kTypeMoney;
+    asset.stype = 11;
+    asset.name = QStringLiteral("Wallet");
+    asset.icon = QStringLiteral("cash");
+    asset.money = money;
+    return asset;
+}
+
+Installment submitPlan(qint64 id, qint64 cardId, double money)
+{
+    Installment plan;
+    plan.dataId = id;
+    plan.userid = QStringLiteral("u100");
+    plan.assetid = cardId;
+    plan.money = money;
+    plan.totalMoney = money;
+    plan.status = 1;
+    plan.inCount = 1;
+    return plan;
+}
+
+class AssetSubmitPageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("submit.db")), QString());
+        api.signIn();
+        api.service.on(QStringLiteral("asset/submit"), [](const FakeService::Request &request) {
+            Json data = Json::object();
+            data["asset"] = Json::parse(request.field(QStringLiteral("v")).toStdString());
+            return FakeService::Reply::ok(data);
+        });
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        KitWindowTest::TearDown();
+    }
+
+    AssetSubmitPage *openEdit(const Asset &asset)
+    {
+        AssetDao(db.get()).insertOrReplace(asset);
+        auto *page = new AssetSubmitPage({ .editAsset = AssetDao(db.get()).findById(asset.assetId) },
+            db.get(), QStringLiteral("u100"));
+        nav->push(page);
+        return page;
+    }
+
+    // Saves `balance` and gives the balance page that opens.
+    AssetDiffPage *saveForDiff(AssetSubmitPage *page, const QString &balance)
+    {
+        page->balanceItem()->setText(balance);
+        page->onSave();
+        spinUntil([this] { return top<AssetDiffPage>() != nullptr; });
+        return top<AssetDiffPage>();
+    }
+
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(AssetSubmitPageTest, AnEditedCardWaitsForItsInstallmentsThenGeneratesTheDifferenceBill)
+{
+    InstallmentDao(db.get()).insertOrReplace(submitPlan(1, 5, 1000));
+    AssetSubmitPage *page = openEdit(submitCard(5, -200));
+    // Before the delayed loads: neither the balance nor Save can be used.
+    EXPECT_FALSE(page->balanceItem()->fieldWidget()->isEnabled());
+    EXPECT_FALSE(page->saveButton()->isEnabled());
+    ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+    EXPECT_TRUE(page->balanceItem()->fieldWidget()->isEnabled());
+    EXPECT_EQ(page->balanceItem()->text(), QStringLiteral("-1200"));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Edit Asset"));
+    EXPECT_TRUE(page->installRow()->isVisibleTo(page));
+    EXPECT_EQ(page->limitWidget()->limitText(), QStringLiteral("20000.00"));
+    EXPECT_EQ(page->stateDateLabel()->text(), QStringLiteral("05"));
+
+    AssetDiffPage *diff = saveForDiff(page, QStringLiteral("-1500"));
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff->differenceLabel()->text(), QStringLiteral("-300.00"));
+    EXPECT_EQ(diff->remarkItem()->text(), QStringLiteral("Balance adjustment(-1200.00 ~ -1500.00)"));
+    EXPECT_EQ(diff->categoryLabel()->text(), QStringLiteral("Not selected"));
+    diff->generateButton()->click();
+
+    ASSERT_TRUE(spinUntil([this] { return api.service.requestCount(QStringLiteral("asset/submit")) == 1; }));
+    ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() == nullptr; }));
+    const FakeService::Request request = *api.service.lastRequest(QStringLiteral("asset/submit"));
+    EXPECT_EQ(request.field(QStringLiteral("diffparams")),
+        QStringLiteral(R"x({"cateid":-1,"billflag":0,"remark":"Balance adjustment(-1200.00 ~ -1500.00)"})x"));
+    EXPECT_EQ(AssetDao(db.get()).findById(5)->money, -500);
+}
+
+TEST_F(AssetSubmitPageTest, NotGeneratingAsksFirstAndLeavingTheBalancePageSavesNothing)
+{
+    AssetSubmitPage *page = openEdit(submitCash(8, 800));
+    ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+    EXPECT_EQ(page->balanceItem()->text(), QStringLiteral("800"));
+    EXPECT_FALSE(page->limitRow()->isVisibleTo(page));
+
+    // Back from the balance page: nothing is sent, the editor stays.
+    AssetDiffPage *diff = saveForDiff(page, QStringLiteral("1000"));
+    ASSERT_NE(diff, nullptr);
+    nav->pop();
+    spinFor(50);
+    EXPECT_EQ(top<AssetSubmitPage>(), page);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/submit")), 0);
+
+    diff = saveForDiff(page, QStringLiteral("1000"));
+    ASSERT_NE(diff, nullptr);
+    diff->skipButton()->click();
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    EXPECT_EQ(top<NXDialogReact>()->messageLabel()->text(),
+        QStringLiteral("Are you sure you want to save the asset without generating a modification record?"));
+    top<NXDialogReact>()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([this] { return api.service.requestCount(QStringLiteral("asset/submit")) == 1; }));
+    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/submit"))->hasField(QStringLiteral("diffparams")));
+    ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() == nullptr; }));
+    EXPECT_EQ(AssetDao(db.get()).findById(8)->money, 1000);
+}
+
+TEST_F(AssetSubmitPageTest, UnsyncedBillsBlockABalanceChange)
+{
+    Bill waiting;
+    waiting.id = 70;
+    waiting.userid = QStringLiteral("u100");
+    waiting.status = Bill::kStatusChanged;
+    BillDao(db.get()).insertOrReplace(waiting);
+    AssetSubmitPage *page = openEdit(submitCash(8, 800));
+    ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+    page->balanceItem()->setText(QStringLiteral("900"));
+    page->onSave();
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    EXPECT_TRUE(top<NXDialogReact>()->messageLabel()->text().startsWith(
+        QStringLiteral("Unsynced bills found. Please sync before modifying asset amount:")));
+    EXPECT_EQ(top<NXDialogReact>()->cancelButton(), nullptr);
+    top<NXDialogReact>()->confirmButton()->click();
+    spinFor(50);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/submit")), 0);
+    EXPECT_EQ(top<AssetSubmitPage>(), page);
+}
+
+TEST_F(AssetSubmitPageTest, TheLinkOpensANewAccountOfTheChosenTypeOrAnEditedOne)
+{
+    std::optional<AssetSubmitArgs> args = AssetSubmitPresenter::argsFromLink(
+        { { QStringLiteral("type"), 2 }, { QStringLiteral("stype"), 22 }, { QStringLiteral("name"), QStringLiteral("Visa") } },
+        db.get());
+    ASSERT_TRUE(args);
+    auto *page = new AssetSubmitPage(*args, db.get(), QStringLiteral("u100"));
+    nav->push(page);
+    spinFor(20);
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Add Asset-Visa"));
+    EXPECT_TRUE(page->limitRow()->isVisibleTo(page));
+    EXPECT_EQ(page->limitWidget()->limitText(), QStringLiteral("Not set"));
+    EXPECT_EQ(page->stateDateLabel()->text(), QStringLiteral("Please select"));
+
+    AssetDao(db.get()).insertOrReplace(submitCash(8, 5));
+    Asset debt = submitCash(9, -5);
+    debt.type = Asset::kTypeDebtLoan;
+    debt.stype = Asset::kSubTypeDebt;
+    AssetDao(db.get()).insertOrReplace(debt);
+    EXPECT_TRUE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 8 } }, db.get()));
+    EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 9 } }, db.get())); // its own editor
+    EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 99 } }, db.get())); // gone
+    EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("type"), 5 } }, db.get()));
+}
+
+TEST_F(AssetSubmitPageTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString outDir = screenshotDir(temp.path());
+    InstallmentDao(db.get()).insertOrReplace(submitPlan(1, 5, 1000));
+    AssetDao(db.get()).insertOrReplace(submitCard(6, -300, QStringLiteral("Main Card")));
+    for (const bool chinese : { false, true }) {
+        for (const bool dark : { false, true }) {
+            languageProvider().set(
+                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
+            AppTheme::instance().apply(AppTheme::build(dark));
+            const QString suffix = QStringLiteral("%1_%2.png")
+                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                           chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+            nav->resize(520, 980);
+
+            AssetType cash;
+            cash.name = chinese ? QStringLiteral("现金") : QStringLiteral("Cash");
+            cash.type = Asset::kTypeMoney;
+            cash.stype = 11;
+            cash.c = QStringLiteral("#F5A623");
+            auto *created = new AssetSubmitPage({ .assetType = cash }, db.get(), QStringLiteral("u100"));
+            nav->push(created);
+            spinFor(50);
+            const QImage newImage = renderWidget(created);
+            EXPECT_EQ(dark, meanLightness(newImage) < 0.5);
+            EXPECT_TRUE(saveWidgetScreenshot(created, QDir(outDir).filePath(QStringLiteral("asset_submit_new_") + suffix)));
+            nav->pop();
+            flushDeletes();
+
+            Asset card = submitCard(5, -200, chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card"));
+            card.remark = chinese ? QStringLiteral("出差专用") : QStringLiteral("For business trips");
+            auto *diff = new AssetDiffPage(1000, 800, {}, db.get(), QStringLiteral("u100"));
+            nav->push(diff);
+            spinFor(50);
+            EXPECT_TRUE(saveWidgetScreenshot(diff, QDir(outDir).filePath(QStringLiteral("asset_diff_") + suffix)));
+            nav->pop();
+            flushDeletes();
+
+            AssetSubmitPage *edited = openEdit(card);
+            ASSERT_TRUE(spinUntil([edited] { return edited->saveButton()->isEnabled(); }));
+            spinFor(50);
+            EXPECT_TRUE(saveWidgetScreenshot(edited, QDir(outDir).filePath(QStringLiteral("asset_submit_credit_") + suffix)));
+            nav->pop();
+            flushDeletes();
+        }
+    }
+}
+
+} // namespace
