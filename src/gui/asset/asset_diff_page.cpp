@@ -131,8 +131,10 @@ AssetDiffPage *AssetDiffPage::show(QWidget *context, OnResult onResult, double n
     Database *db, QString userId)
 {
     auto *page = new AssetDiffPage(newValue, oldValue, std::move(onResult), db, std::move(userId));
-    if (Responsive::isDesktop(windowSizeOf(context)))
+    if (Responsive::isDesktop(windowSizeOf(context))) {
+        page->setMinimumSize(440, 600); // roomy enough for the guide and the rows
         showSheet(context, page, { .showAsDialog = true });
+    }
     else
         gotoPage(context, page);
     return page;

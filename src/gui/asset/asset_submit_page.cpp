@@ -46,8 +46,10 @@
 namespace {
 
 constexpr int kSubmitIconSize = 24;
-// The smallest width of the editor, so its rows never squeeze in a dialog.
-constexpr int kSubmitMinWidth = 420;
+// The smallest size of the editor as a dialog, so its rows never squeeze (the window still
+// bounds it).
+constexpr int kSubmitMinWidth = 480;
+constexpr int kSubmitMinHeight = 600;
 
 // A gap between groups of rows.
 QWidget *submitGap()
@@ -97,7 +99,6 @@ AssetSubmitPage::AssetSubmitPage(AssetSubmitArgs args, Database *db, QString use
     presenter_ = new AssetSubmitPresenter(std::move(args), this, userId_, db_,
         UserApiConfigs::isMultiCurrencyOpen(), UserApiConfigs::getBaseCurrency(), this);
     const S &s = S::current();
-    setMinimumWidth(kSubmitMinWidth);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -207,8 +208,10 @@ AssetSubmitPage::~AssetSubmitPage() = default;
 AssetSubmitPage *AssetSubmitPage::show(QWidget *context, AssetSubmitArgs args)
 {
     auto *page = new AssetSubmitPage(std::move(args));
-    if (Responsive::isDesktop(windowSizeOf(context)))
+    if (Responsive::isDesktop(windowSizeOf(context))) {
+        page->setMinimumSize(kSubmitMinWidth, kSubmitMinHeight);
         showSheet(context, page, { .showAsDialog = true });
+    }
     else
         gotoPage(context, page);
     return page;

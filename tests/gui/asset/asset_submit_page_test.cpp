@@ -212,6 +212,17 @@ TEST_F(AssetSubmitPageTest, TheLinkOpensANewAccountOfTheChosenTypeOrAnEditedOne)
     EXPECT_EQ(page->limitWidget()->limitText(), QStringLiteral("Not set"));
     EXPECT_EQ(page->stateDateLabel()->text(), QStringLiteral("Please select"));
 
+    nav->pop();
+    flushDeletes();
+
+    // On the desktop layout the editor is a dialog roomy enough for its rows.
+    AssetSubmitPage::show(home, *args);
+    ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() != nullptr; }));
+    spinFor(50);
+    EXPECT_GE(top<AssetSubmitPage>()->width(), 480);
+    EXPECT_GE(top<AssetSubmitPage>()->height(), 600);
+    EXPECT_LT(top<AssetSubmitPage>()->width(), nav->width());
+
     AssetDao(db.get()).insertOrReplace(submitCash(8, 5));
     Asset debt = submitCash(9, -5);
     debt.type = Asset::kTypeDebtLoan;
