@@ -9,24 +9,32 @@
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
 #include "base/intl/display_language.h"
+#include "base/links/page_registry.h"
 #include "gui/asset/asset_diff_page.h"
 #include "gui/asset/asset_submit_page.h"
+#include "gui/asset/choose_date_sheet.h"
 #include "gui/asset/shared_limit_widget.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/text_field_alert_dialog.h"
 #include "gui/navigation/navigator.h"
+#include "gui/shell/asset_pages.h"
+#include "gui/shell/page_catalog.h"
 #include "gui/theme/app_theme.h"
 
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +116,9 @@ protected:
     // Saves `balance` and gives the balance page that opens.
     AssetDiffPage *saveForDiff(AssetSubmitPage *page, const QString &balance)
     {
-        page->balanceItem()->setText(balance);
+        page->balanceItem()->setText(QString());
+        QTest::keyClicks(page->balanceItem()->lineEdit(), balance); // as typed: signs and decimals
+        EXPECT_EQ(page->balanceItem()->text(), balance);
         page->onSave();
         spinUntil([this] { return top<AssetDiffPage>() != nullptr; });
         return top<AssetDiffPage>();
@@ -232,6 +242,56 @@ TEST_F(AssetSubmitPageTest, TheLinkOpensANewAccountOfTheChosenTypeOrAnEditedOne)
     EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 9 } }, db.get())); // its own editor
     EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 99 } }, db.get())); // gone
     EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("type"), 5 } }, db.get()));
+}
+
+TEST_F(AssetSubmitPageTest, TheLimitAndDayRowsTakeWhatTheirDialogsAnswer)
+{
+    AssetDao(db.get()).insertOrReplace(submitCard(7, 0, QStringLiteral("Sharing")));
+    Asset shared = submitCard(5, -200);
+    AssetSubmitPage *page = openEdit(shared);
+    ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+
+    // "Set amount": the typed limit.
+    page->inputLimit();
+    ASSERT_TRUE(spinUntil([this] { return top<TextFieldAlertDialog>() != nullptr; }));
+    top<TextFieldAlertDialog>()->field()->setPlainText(QStringLiteral("1500"));
+    top<TextFieldAlertDialog>()->submit();
+    ASSERT_TRUE(spinUntil([page] { return page->limitWidget()->limitText() == QStringLiteral("1500.00"); }));
+
+    // The statement day from its grid, then cleared again.
+    page->openStateDateSheet();
+    ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() != nullptr; }));
+    top<ChooseDateSheet>()->cell(12)->click();
+    ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() == nullptr; }));
+    EXPECT_EQ(page->stateDateLabel()->text(), QStringLiteral("12"));
+    EXPECT_EQ(page->presenter().stateDate(), 12);
+    page->presenter().setStateDate(-1);
+    EXPECT_EQ(page->stateDateLabel()->text(), QStringLiteral("Please select"));
+    nav->pop();
+    flushDeletes();
+
+    // A card whose limit another card shares may not share one itself.
+    Asset sharing = submitCard(7, 0, QStringLiteral("Sharing"));
+    sharing.creditInfo->shareid = 5;
+    AssetDao(db.get()).insertOrReplace(sharing);
+    page = openEdit(shared);
+    ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+    page->chooseShareLimitAsset();
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    EXPECT_TRUE(top<NXDialogReact>()->messageLabel()->text().startsWith(
+        QStringLiteral("This asset has been set as a shared limit for another credit card")));
+}
+
+// The accounts tab's type picker and the detail page open the editor by name.
+TEST_F(AssetSubmitPageTest, RegisteredByName)
+{
+    registerAssetPages();
+    EXPECT_TRUE(PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"),
+        { { QStringLiteral("type"), 3 }, { QStringLiteral("stype"), 31 }, { QStringLiteral("name"), QStringLiteral("Bus card") } }));
+    ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() != nullptr; }));
+    EXPECT_EQ(top<AssetSubmitPage>()->appBar()->title(), QStringLiteral("Add Asset-Bus card"));
+    std::unique_ptr<QWidget> none(PageCatalog::create(QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), 404 } }));
+    EXPECT_EQ(none, nullptr);
 }
 
 TEST_F(AssetSubmitPageTest, Screenshots)
