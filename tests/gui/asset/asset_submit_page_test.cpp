@@ -3,6 +3,7 @@
 // the adjustment page (generate, or not after a confirmation), unsynced bills block it; and
 // screenshots of a new account and an edited card.
 
+#include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -14,12 +15,14 @@
 #include "gui/asset/asset_submit_page.h"
 #include "gui/asset/choose_date_sheet.h"
 #include "gui/asset/shared_limit_widget.h"
+#include "gui/currency/selected_currency_list_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/asset_pages.h"
 #include "gui/shell/page_catalog.h"
@@ -280,6 +283,44 @@ TEST_F(AssetSubmitPageTest, TheLimitAndDayRowsTakeWhatTheirDialogsAnswer)
     ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
     EXPECT_TRUE(top<NXDialogReact>()->messageLabel()->text().startsWith(
         QStringLiteral("This asset has been set as a shared limit for another credit card")));
+}
+
+TEST_F(AssetSubmitPageTest, TheCurrencyRowGuidesOrAsksBeforeTheCurrencyList)
+{
+    // Multi-currency off: the guide to the switch.
+    AssetSubmitPage *page = openEdit(submitCash(8, 5));
+    page->onClickCurrency();
+    ASSERT_TRUE(spinUntil([this] { return top<IndexTipsListSheet>() != nullptr; }));
+    nav->pop();
+    nav->pop();
+    flushDeletes();
+
+    // On, for an edited account: a warning first, then the list.
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+    page = openEdit(submitCash(8, 5));
+    page->onClickCurrency();
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    EXPECT_EQ(top<NXDialogReact>()->messageLabel()->text(),
+        QStringLiteral("Please be cautious when changing the currency of an asset, as it will affect previous bill statistics."));
+    top<NXDialogReact>()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([this] { return top<SelectedCurrencyListSheet>() != nullptr; }));
+}
+
+TEST_F(AssetSubmitPageTest, TheBalancePagesGuideClosesForGood)
+{
+    auto *diff = new AssetDiffPage(1000, 800, {}, db.get(), QStringLiteral("u100"));
+    nav->push(diff);
+    spinFor(20);
+    EXPECT_TRUE(diff->guideCard()->isVisibleTo(diff));
+    diff->guideCloseButton()->click();
+    EXPECT_FALSE(diff->guideCard()->isVisibleTo(diff));
+    nav->pop();
+    flushDeletes();
+    diff = new AssetDiffPage(600, 800, {}, db.get(), QStringLiteral("u100"));
+    nav->push(diff);
+    spinFor(20);
+    EXPECT_FALSE(diff->guideCard()->isVisibleTo(diff));
+    EXPECT_EQ(diff->differenceLabel()->text(), QStringLiteral("-200.00"));
 }
 
 // The accounts tab's type picker and the detail page open the editor by name.
