@@ -336,8 +336,6 @@ void AssetSubmitPresenter::save(const QString &nameText, const QString &remarkTe
     Asset record = edit_ ? *edit_ : Asset(userId_);
     if (isCredit()) {
         CreditInfo credit = record.creditInfo.value_or(CreditInfo());
-        if (!record.creditInfo)
-            credit.statein = 0;
         credit.limit = limit_;
         credit.paydate2 = payDate_;
         credit.statedate = stateDate_;
