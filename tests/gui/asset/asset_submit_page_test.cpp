@@ -3,6 +3,7 @@
 // the adjustment page (generate, or not after a confirmation), unsynced bills block it; and
 // screenshots of a new account and an edited card.
 
+#include "base/asset/asset_diff_presenter.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
@@ -15,8 +16,10 @@
 #include "gui/asset/asset_submit_page.h"
 #include "gui/asset/choose_date_sheet.h"
 #include "gui/asset/shared_limit_widget.h"
+#include "gui/billflag/bill_flag_dialog.h"
 #include "gui/currency/selected_currency_list_sheet.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/option_item.h"
@@ -321,6 +324,16 @@ TEST_F(AssetSubmitPageTest, TheBalancePagesGuideClosesForGood)
     spinFor(20);
     EXPECT_FALSE(diff->guideCard()->isVisibleTo(diff));
     EXPECT_EQ(diff->differenceLabel()->text(), QStringLiteral("-200.00"));
+
+    // The bill mark row shows what the bill mark dialog confirmed.
+    EXPECT_EQ(diff->billFlagLabel()->text(), QStringLiteral("Not selected"));
+    diff->openBillFlagDialog();
+    ASSERT_TRUE(spinUntil([this] { return top<BillFlagDialog>() != nullptr; }));
+    QTest::mouseClick(top<BillFlagDialog>()->notBudgetBox(), Qt::LeftButton);
+    top<BillFlagDialog>()->onConfirm();
+    ASSERT_TRUE(spinUntil([this] { return top<BillFlagDialog>() == nullptr; }));
+    EXPECT_EQ(diff->billFlagLabel()->text(), QStringLiteral("Exclude from Budget"));
+    EXPECT_EQ(diff->presenter().billFlag(), 2);
 }
 
 // The accounts tab's type picker and the detail page open the editor by name.
