@@ -10,6 +10,8 @@
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "gui/asset/asset_bill_row.h"
+#include "gui/asset/asset_delete_flow.h"
+#include "gui/asset/asset_info_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/card_frame.h"
@@ -24,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -249,9 +252,9 @@ void AssetDetailDelegate::paint(
 
 AssetDetailPage::AssetDetailPage(Asset asset, Database *db, QWidget *parent)
     : BasePage(parent)
+    , db_(db)
     , presenter_(new AssetDetailPresenter(
           db, AccountManager::accountManager().signedInUserId(), std::move(asset), this))
-    , bar_(NXAppBar::build(QString()))
     , list_(new DetailListView([this](int row, const QPoint &pos) { tapGroupRow(row, pos); }, this))
     , model_(new AssetDetailListModel(presenter_, this))
     , delegate_(new AssetDetailDelegate(model_, this))
@@ -260,6 +263,9 @@ AssetDetailPage::AssetDetailPage(Asset asset, Database *db, QWidget *parent)
 {
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
+    settings_ = NXAppBar::buildSimpleBarAction(
+        [this] { openSettings(); }, { .icon = Icons::kMore, .tooltips = S::current().common_setting() });
+    bar_ = NXAppBar::build(QString(), { .actions = { settings_ }, .scrollTarget = list_, .tapScrollToTop = true });
     bottomLayout_->setContentsMargins(kDetailMarginH, 8, kDetailMarginH, 12);
     bottomLayout_->setSpacing(12);
 
@@ -452,6 +458,19 @@ void AssetDetailPage::rebuildBottom()
         repay->setObjectName(QStringLiteral("assetDetailRepay"));
         bottomLayout_->addWidget(repay, 1);
     }
+}
+
+void AssetDetailPage::openSettings()
+{
+    const Asset asset = presenter_->asset();
+    AssetInfoSheet::show(this, asset, [self = QPointer<AssetDetailPage>(this), asset] {
+        if (!self)
+            return;
+        AssetDeleteFlow::start(self, asset, [self] {
+            if (self)
+                self->closePage();
+        }, self->db_);
+    });
 }
 
 QMenu *AssetDetailPage::tapGroupRow(int row, const QPoint &pos)

@@ -79,6 +79,10 @@ public:
     AssetDetailListModel *model() const { return model_; }
     QWidget *headerWidget() const { return header_; }
     NXAppBar *appBar() const { return bar_; }
+    QWidget *settingsAction() const { return settings_; }
+    // The settings action: the account's information sheet, whose "Delete" starts the deletion
+    // (AssetDeleteFlow); once the account is deleted the page closes.
+    void openSettings();
 
     // A tap on a group row at `pos` (in the row's coordinates of the viewport): the breakdown
     // pop-up over the totals, else the group opened or collapsed. Gives the pop-up it opened.
@@ -95,9 +99,11 @@ private:
     QWidget *buildHeader();
     void rebuildBottom();
 
+    Database *db_;
     AssetDetailPresenter *presenter_;
-    NXAppBar *bar_;
     QListView *list_;
+    NXAppBar *bar_ = nullptr;
+    QWidget *settings_ = nullptr;
     AssetDetailListModel *model_;
     AssetDetailDelegate *delegate_;
     QWidget *header_ = nullptr;

@@ -11,7 +11,9 @@
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/when_done.h"
+#include "gui/asset/asset_delete_flow.h"
 #include "gui/asset/asset_item_widget.h"
+#include "gui/asset/asset_navigation.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/asset/grace_period_list_sheet.h"
 #include "gui/currency/currency_set_detail_sheet.h"
@@ -209,15 +211,9 @@ void AssetListPage::rebuild()
 
     const AssetStat &stat = presenter_->stat();
     AssetRowActions actions;
-    actions.onTap = [](const Asset &asset) {
-        openByName(QStringLiteral("AssetDetailPage"), { { QStringLiteral("id"), asset.assetId } });
-    };
-    actions.onEdit = [](const Asset &asset) {
-        openByName(QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), asset.assetId } });
-    };
-    actions.onDelete = [](const Asset &asset) {
-        openByName(QStringLiteral("AssetDetailPage"), { { QStringLiteral("id"), asset.assetId } });
-    };
+    actions.onTap = [](const Asset &asset) { asset_navigation::gotoDetails(asset); };
+    actions.onEdit = [](const Asset &asset) { asset_navigation::gotoEdit(asset); };
+    actions.onDelete = [this](const Asset &asset) { AssetDeleteFlow::start(this, asset, {}, db_); };
     actions.onHide = [this](const Asset &asset) { onHideAsset(asset); };
     actions.onSort = [](const Asset &asset) {
         openByName(QStringLiteral("AssetSortPage"), { { QStringLiteral("type"), asset.type } });

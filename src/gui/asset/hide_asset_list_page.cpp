@@ -9,7 +9,9 @@
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "gui/asset/asset_delete_flow.h"
 #include "gui/asset/asset_item_widget.h"
+#include "gui/asset/asset_navigation.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/empty_list_hint_widget.h"
@@ -58,6 +60,7 @@ private:
 
 HideAssetListPage::HideAssetListPage(Database *db, QWidget *parent)
     : BasePage(parent)
+    , db_(db)
     , presenter_(new HideAssetListPresenter(db, hiddenPageUser(), this))
     , refresh_(new NXRefreshAppBarButton([this] { presenter_->doRefresh(true); }))
     , help_(NXAppBar::buildSimpleBarAction([] { openGuide(); }, { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
@@ -123,15 +126,14 @@ void HideAssetListPage::rebuild()
         AssetRowActions actions;
         actions.showHideLabel = false;
         actions.onTap = [](const Asset &asset) {
-            if (asset.type >= Asset::kTypeMoney && asset.type <= Asset::kTypeInvest)
-                PageRegistry::instance().open(
-                    QStringLiteral("AssetDetailPage"), { { QStringLiteral("id"), asset.assetId } });
+            // Cards and the common kinds only: this page never opens a debt's page.
+            using asset_navigation::DetailTarget;
+            const DetailTarget target = asset_navigation::detailTargetOf(asset.type);
+            if (target == DetailTarget::Common || target == DetailTarget::Credit)
+                asset_navigation::gotoDetails(asset);
         };
-        actions.onEdit = [](const Asset &asset) {
-            PageRegistry::instance().open(
-                QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), asset.assetId } });
-        };
-        actions.onDelete = actions.onTap;
+        actions.onEdit = [](const Asset &asset) { asset_navigation::gotoEdit(asset); };
+        actions.onDelete = [this](const Asset &asset) { AssetDeleteFlow::start(this, asset, {}, db_); };
         actions.onHide = [this](const Asset &asset) { presenter_->showAgain(asset); };
         actions.onSort = [](const Asset &asset) {
             PageRegistry::instance().open(QStringLiteral("AssetSortPage"),

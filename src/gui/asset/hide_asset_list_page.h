@@ -34,6 +34,7 @@ private:
     void rebuild();
     QWidget *buildGroupHeader(int index);
 
+    Database *db_;
     HideAssetListPresenter *presenter_;
     NXAppBar *bar_;
     NXRefreshAppBarButton *refresh_;

@@ -4,7 +4,9 @@
 #include "base/database/asset_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/intl/s.h"
+#include "base/utils/toast.h"
 #include "gui/asset/asset_detail_page.h"
+#include "gui/asset/asset_navigation.h"
 #include "gui/asset/asset_sort_page.h"
 #include "gui/asset/asset_submit_page.h"
 #include "gui/asset/hide_asset_list_page.h"
@@ -15,7 +17,9 @@
 
 void registerAssetPages()
 {
-    PageCatalog::registerPage(QStringLiteral("AssetDetailPage"), [](const PageArgs &args) -> QWidget * {
+    // "id": the stored account, opened by its kind: cards and the common kinds here, debts and
+    // loans on "DebtAssetDetailPage", any other kind the toast "Not Supported".
+    const PageCatalog::Factory detailPage = [](const PageArgs &args) -> QWidget * {
         AssetDao dao;
         std::optional<Asset> asset = dao.findById(args.value(QStringLiteral("id")).toLongLong());
         if (!asset) // deleted meanwhile (a late link): nothing to show
@@ -24,7 +28,22 @@ void registerAssetPages()
         asset->installmentList = InstallmentDao().listByAsset(
             AccountManager::accountManager().signedInUserId(), asset->assetId);
         return new AssetDetailPage(std::move(*asset));
-    });
+    };
+    PageCatalog::registerOpener(QStringLiteral("AssetDetailPage"), [detailPage](const PageArgs &args) {
+        const std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+        switch (asset ? asset_navigation::detailTargetOf(asset->type) : asset_navigation::DetailTarget::Common) {
+        case asset_navigation::DetailTarget::Common:
+        case asset_navigation::DetailTarget::Credit:
+            gotoPage(Navigator::root(), detailPage(args));
+            break;
+        case asset_navigation::DetailTarget::DebtLoan:
+            PageRegistry::instance().open(QStringLiteral("DebtAssetDetailPage"), args);
+            break;
+        case asset_navigation::DetailTarget::None:
+            toast(S::current().not_support());
+            break;
+        }
+    }, detailPage);
     // The account editor: "id" edits that account; "type", "stype" (with the type's "name")
     // and the bank's "bank" make a new one. A dialog on the desktop layout, else a page.
     PageCatalog::registerOpener(

@@ -1,0 +1,38 @@
+#include "gui/asset/asset_navigation.h"
+
+#include "base/links/page_registry.h"
+
+namespace asset_navigation {
+
+DetailTarget detailTargetOf(int type)
+{
+    switch (type) {
+    case Asset::kTypeCredit:
+        return DetailTarget::Credit;
+    case Asset::kTypeMoney:
+    case Asset::kTypeRecharge:
+    case Asset::kTypeInvest:
+        return DetailTarget::Common;
+    case Asset::kTypeDebtLoan:
+    case 6: // the older kind of debt account, shown by the same page
+        return DetailTarget::DebtLoan;
+    default:
+        return DetailTarget::None;
+    }
+}
+
+void gotoDetails(const Asset &asset)
+{
+    PageRegistry::instance().open(QStringLiteral("AssetDetailPage"), { { QStringLiteral("id"), asset.assetId } });
+}
+
+void gotoEdit(const Asset &asset)
+{
+    const PageArgs args { { QStringLiteral("id"), asset.assetId } };
+    if (asset.type >= Asset::kTypeMoney && asset.type <= Asset::kTypeInvest)
+        PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"), args);
+    else if (asset.type == Asset::kTypeDebtLoan)
+        PageRegistry::instance().open(QStringLiteral("SubmitLoanPage"), args);
+}
+
+} // namespace asset_navigation
