@@ -19,9 +19,12 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -66,15 +69,39 @@ HideAssetListPage::HideAssetListPage(Database *db, QWidget *parent)
     , help_(NXAppBar::buildSimpleBarAction([] { openGuide(); }, { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
     , scroll_(new QScrollArea(this))
 {
-    bar_ = NXAppBar::build(QString(), { .actions = { help_, refresh_ } });
+    bar_ = NXAppBar::build(
+        QString(), { .actions = { refresh_, help_ }, .scrollTarget = scroll_, .tapScrollToTop = true });
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    indicator_ = new NXRefreshIndicator(scroll_, [this] { return pullRefresh(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    layout->addWidget(scroll_, 1);
+    layout->addWidget(indicator_, 1);
+}
+
+QCoro::Task<> HideAssetListPage::pullRefresh()
+{
+    // The indicator awaits a task, the presenter reports through its load state: the task ends
+    // when the forced load has ended (or, the page going first, when the promise is dropped).
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> ended = promise->future();
+    promise->start();
+    presenter_->doRefresh(true);
+    if (!presenter_->loadState().get().isLoading()) {
+        promise->finish();
+    } else {
+        auto *watch = new QObject(this);
+        connect(&presenter_->loadState(), &StateHolderBase::changed, watch, [this, promise, watch] {
+            if (presenter_->loadState().get().isLoading())
+                return;
+            promise->finish();
+            watch->deleteLater();
+        });
+    }
+    co_await ended;
 }
 
 void HideAssetListPage::openGuide()

@@ -2,15 +2,20 @@
 
 #include "gui/navigation/base_page.h"
 
+#include <QCoro/QCoroTask>
+
 class Asset;
 class Database;
 class HideAssetListPresenter;
 class NXAppBar;
 class NXRefreshAppBarButton;
+class NXRefreshIndicator;
 class QScrollArea;
 
 // The hidden accounts: grouped by kind with foldable headers, each row opening the account, with
 // "Cancel Hide" in its menu; an empty hint with a link to the help page when nothing is hidden.
+// The refresh button and pulling the list down past its top ask the server at once; opening the
+// page and the account events follow the 12-hour rule of HideAssetListPresenter.
 class HideAssetListPage : public BasePage
 {
     Q_OBJECT
@@ -21,6 +26,8 @@ public:
 
     HideAssetListPresenter *presenter() const { return presenter_; }
     QWidget *listContent() const { return content_; }
+    // Pulling the list down past its top forces a refresh from the server.
+    NXRefreshIndicator *refreshIndicator() const { return indicator_; }
     // The help page about hidden accounts, in the system browser.
     static void openGuide();
 
@@ -33,6 +40,8 @@ protected:
 private:
     void rebuild();
     QWidget *buildGroupHeader(int index);
+    // The pull's forced refresh, done when the load has ended.
+    QCoro::Task<> pullRefresh();
 
     Database *db_;
     HideAssetListPresenter *presenter_;
@@ -40,5 +49,6 @@ private:
     NXRefreshAppBarButton *refresh_;
     QWidget *help_;
     QScrollArea *scroll_;
+    NXRefreshIndicator *indicator_;
     QWidget *content_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/hide_asset_list_page.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/navigation/navigator.h"
 
 #include "support/fake_api.h"
@@ -83,6 +84,28 @@ TEST_F(HideAssetListPageTest, ListsHiddenAccountsAndShowsOneAgain)
     auto *guide = page->listContent()->findChild<QLabel *>(QStringLiteral("hiddenGuide"));
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->text(), QStringLiteral("What are hidden assets?"));
+}
+
+TEST_F(HideAssetListPageTest, PullingDownAsksTheServerEvenWithAFreshStamp)
+{
+    AssetDao(db.get()).insertOrReplace(stored(1, Asset::kStatusHidden));
+    recordExpire(HideAssetListPresenter::refreshKey());
+    HideAssetListPage *page = open();
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 0);
+
+    Json list = Json::array();
+    for (const qint64 id : { 1, 3 })
+        list.push_back(stored(id, Asset::kStatusHidden).toJson(QStringLiteral("CNY")));
+    Json data = Json::object();
+    data["list"] = list;
+    api.service.on(QStringLiteral("asset/list"),
+        [data](const FakeService::Request &) { return FakeService::Reply::ok(data).after(100); });
+    page->refreshIndicator()->showAndRefresh();
+    EXPECT_TRUE(page->refreshIndicator()->isRefreshing());
+    // The indicator spins until the server's list is shown.
+    ASSERT_TRUE(spinUntil([page] { return !page->refreshIndicator()->isRefreshing(); }));
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 1);
+    EXPECT_EQ(page->listContent()->findChildren<AssetItemWidget *>().size(), 2);
 }
 
 } // namespace
