@@ -29,17 +29,18 @@ void AssetSortPresenter::load()
     assets.set(std::move(list));
 }
 
-void AssetSortPresenter::move(int oldIndex, int newIndex)
+int AssetSortPresenter::move(int oldIndex, int newIndex)
 {
     QList<Asset> list = assets.get();
     if (oldIndex < 0 || oldIndex >= list.size())
-        return;
+        return -1;
     if (oldIndex < newIndex)
         --newIndex;
     newIndex = std::clamp(newIndex, 0, int(list.size()) - 1);
     list.move(oldIndex, newIndex);
     assets.set(std::move(list));
     changed.set(true);
+    return newIndex;
 }
 
 void AssetSortPresenter::save()

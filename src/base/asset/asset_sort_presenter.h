@@ -27,8 +27,9 @@ public:
 
     void load();
     // A drag from `oldIndex` to `newIndex` as a list view reports it (a move down names the
-    // position after the target, so it is lowered by one).
-    void move(int oldIndex, int newIndex);
+    // position after the target, so it is lowered by one). Gives the index where the account
+    // landed (the row the view selects), -1 for an index outside the list.
+    int move(int oldIndex, int newIndex);
     // Sends the order ("asset"/"reorder"); on success stores each account's position as its
     // sort and sends "asset.refresh_debt_local" with the sub-type (debts and loans) or
     // "asset.refresh_local". A refused or failed save keeps the new order unsaved on screen.

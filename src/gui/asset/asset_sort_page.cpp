@@ -93,9 +93,9 @@ AssetSortPage::AssetSortPage(int type, int stype, int status, Database *db, QStr
     layout->addWidget(bottom_);
     bottom_->hide();
     connect(list_, &CategorySortListView::moveRequested, this, [this](int from, int to) {
-        presenter_->move(from, to);
-        const int landed = from < to ? to - 1 : to;
-        list_->setCurrentIndex(model_->index(landed));
+        const int landed = presenter_->move(from, to);
+        if (landed >= 0)
+            list_->setCurrentIndex(model_->index(landed));
     });
 }
 

@@ -70,12 +70,14 @@ TEST_F(AssetSortPresenterTest, LoadsOneKindInItsOrderAndMovesAsTheViewReports)
     EXPECT_EQ(ids(presenter.assets.get()), (QList<qint64> { 2, 4, 3, 1, 5 }));
     EXPECT_FALSE(presenter.changed.get());
 
-    presenter.move(0, 4); // dragged below the fourth row: reported as 4, lands at 3
+    EXPECT_EQ(presenter.move(0, 4), 3); // dragged below the fourth row: reported as 4, lands at 3
     EXPECT_EQ(ids(presenter.assets.get()), (QList<qint64> { 4, 3, 1, 2, 5 }));
     EXPECT_TRUE(presenter.changed.get());
-    presenter.move(4, 0);
+    EXPECT_EQ(presenter.move(4, 0), 0);
     EXPECT_EQ(ids(presenter.assets.get()), (QList<qint64> { 5, 4, 3, 1, 2 }));
-    presenter.move(2, 2);
+    EXPECT_EQ(presenter.move(2, 2), 2);
+    EXPECT_EQ(ids(presenter.assets.get()), (QList<qint64> { 5, 4, 3, 1, 2 }));
+    EXPECT_EQ(presenter.move(9, 0), -1); // outside the list: nothing moves
     EXPECT_EQ(ids(presenter.assets.get()), (QList<qint64> { 5, 4, 3, 1, 2 }));
 }
 
