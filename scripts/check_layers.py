@@ -83,6 +83,8 @@ GUI_ORDER = [
     # bill rows, group headers, the summary card, the detail sheet and the bill actions; the
     # bill editor (tabs, category grid, transfer tab, chips, keypad); the refund page
     ("bill", "refund"),
+    # the account detail pages: header, shortcuts and the account's bills on the shared bill rows
+    "asset_detail",
     "shell",  # main window, root view, start-up
 ]
 

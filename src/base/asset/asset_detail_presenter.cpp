@@ -2,6 +2,7 @@
 
 #include "base/config/user_api_configs.h"
 #include "base/currency/currency_helper.h"
+#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/range_bill_list_credit.h"
@@ -123,4 +124,9 @@ void AssetDetailPresenter::toggleGroup(const AbsBillGroup &group)
 {
     billList_->toggleGroupCollapse(group);
     bump();
+}
+
+QList<Asset> AssetDetailPresenter::sharedLimitCards() const
+{
+    return AssetDao(db_).loadSharedLimitAsset(asset_, userId_).value_or(QList<Asset> {});
 }

@@ -61,6 +61,9 @@ public:
     bool isCredit() const { return asset_.type == Asset::kTypeCredit; }
 
     AssetDetailHeader header() const;
+    // The cards that share the card's credit limit, from the database: the main card first,
+    // each with the group's used amount (`AssetDao::loadSharedLimitAsset`); empty for none.
+    QList<Asset> sharedLimitCards() const;
     // "Trend" only while the per-user switch "assetrecord" is on, then "Statistics" and "Edit".
     static QList<AssetDetailShortcut> shortcuts();
 

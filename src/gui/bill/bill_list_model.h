@@ -109,9 +109,11 @@ public:
     // A header row of its own (the free headers of `buildCommonGroup`).
     static BillListRowData commonGroup(
         const QString &title, const QString &rightText, const QString &hint = QString());
+    // The row of `bill` under this model's options (lists with rows of their own kind between
+    // the bills, such as an account's detail list, paint it with `BillItemDelegate::paintRow`).
+    BillListRowData billRow(const Bill &bill) const;
 
 private:
-    BillListRowData billRow(const Bill &bill) const;
     void fillApplicationFacts();
 
     BillListViewOptions options_;

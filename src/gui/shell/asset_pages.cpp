@@ -5,7 +5,7 @@
 #include "base/database/installment_dao.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
-#include "gui/asset/asset_detail_page.h"
+#include "gui/asset_detail/asset_detail_page.h"
 #include "gui/asset/asset_navigation.h"
 #include "gui/asset/asset_sort_page.h"
 #include "gui/asset/asset_submit_page.h"

@@ -3,12 +3,17 @@
 // (written to NELVOX_SCREENSHOTS_DIR when set, as docs/screenshots/asset_detail_*.png).
 
 #include "base/asset/asset_detail_presenter.h"
+#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
-#include "gui/asset/asset_detail_page.h"
+#include "gui/asset_detail/asset_detail_page.h"
+#include "gui/asset/asset_item_widget.h"
+#include "gui/asset/shared_limit_asset_list_sheet.h"
+#include "gui/bill/bill_preview_sheet.h"
+#include "gui/kit/app_bar.h"
 #include "gui/kit/header_item_widget.h"
 #include "gui/navigation/navigator.h"
 
@@ -21,7 +26,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +166,89 @@ TEST_F(AssetDetailPageTest, ReloadsOnBillEventsAndTakesOnlyItsOwnAccount)
         auto *label = page->headerWidget()->findChild<QLabel *>(QStringLiteral("assetDetailLabel"));
         return label && label->text() == QStringLiteral("No Debt");
     }));
+}
+
+TEST_F(AssetDetailPageTest, BillsAreTheSharedRowsOpenTheirSheetAndTheBarScrollsToTheTop)
+{
+    FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
+    QList<Bill> bills;
+    for (int i = 0; i < 30; ++i) // one long March cycle
+        bills << cardBill(100 + i, atNoon(2024, 3, 6) + i * 60, Bill::kTypeSpend, 10 + i, QStringLiteral("Lunch %1").arg(i));
+    bills[0].bookName = QStringLiteral("Travel");
+    BillDao(db.get()).saveAll(bills);
+    AssetDetailPage *page = open(sampleCard(QStringLiteral("Card")));
+    AssetDetailListModel *model = page->model();
+    ASSERT_EQ(model->rowCount(), 33); // header, group, 30 bills, spacer
+
+    // The shared row: date and remark line, the account's book chip, the last bill rounded.
+    const BillListRowData *first = model->billRowAt(2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->content.bill.id, 129); // newest first
+    EXPECT_TRUE(first->content.dateText.startsWith(QStringLiteral("03-06"))) << first->content.dateText.toStdString();
+    EXPECT_FALSE(first->roundBottom);
+    EXPECT_TRUE(model->billRowAt(31)->roundBottom);
+    EXPECT_EQ(model->billRowAt(31)->content.bookName, QStringLiteral("Travel"));
+    EXPECT_EQ(model->billRowAt(1), nullptr); // the group header
+
+    // A tap on a bill opens its detail sheet.
+    page->tapRow(2, QPoint(40, 20));
+    auto *sheet = top<BillPreviewSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->bill().id, 129);
+    nav->pop();
+    ASSERT_EQ(nav->top(), page);
+
+    // A tap on the bar brings the list back to its top.
+    nav->resize(520, 700);
+    spinFor(20);
+    QScrollBar *bar = page->listView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    QTest::mouseClick(page->appBar(), Qt::LeftButton, {}, QPoint(200, 28));
+    EXPECT_TRUE(spinUntil([bar] { return bar->value() == 0; }));
+}
+
+TEST_F(AssetDetailPageTest, OnlyASharedLimitListsTheCardsSharingIt)
+{
+    Asset main = sampleCard(QStringLiteral("Main"));
+    main.assetId = 2;
+    main.money = -100;
+    main.creditInfo->limit = 30000;
+    Asset card = sampleCard(QStringLiteral("Second"));
+    card.creditInfo->shareid = 2;
+    card.creditInfo->limit = std::nullopt;
+    Asset other = sampleCard(QStringLiteral("Third"));
+    other.assetId = 3;
+    other.creditInfo->shareid = 2;
+    for (const Asset &a : { main, card, other })
+        AssetDao(db.get()).insertOrReplace(a);
+
+    // A card read back without the list's facts shows its own "Limit": no tap.
+    AssetDetailPage *plain = open(card);
+    auto *limit = plain->headerWidget()->findChild<HeaderItemWidget *>(QStringLiteral("assetDetailLimit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->titleLabel()->text(), QStringLiteral("Limit"));
+    QTest::mouseClick(limit, Qt::LeftButton);
+    EXPECT_EQ(nav->top(), plain);
+    nav->pop();
+
+    // Filled by the account list: "Limit(shared)" with the main card's limit, and a tap lists the
+    // group, main card first.
+    card.creditInfo->shareAsset = std::make_shared<const Asset>(main);
+    AssetDetailPage *page = open(card);
+    limit = page->headerWidget()->findChild<HeaderItemWidget *>(QStringLiteral("assetDetailLimit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->titleLabel()->text(), QStringLiteral("Limit(shared)"));
+    EXPECT_EQ(limit->valueLabel()->text(), QStringLiteral("30000.00"));
+    QTest::mouseClick(limit, Qt::LeftButton);
+    auto *sheet = top<SharedLimitAssetListSheet>();
+    ASSERT_NE(sheet, nullptr);
+    QStringList names;
+    for (const Asset &a : sheet->items())
+        names << a.name;
+    EXPECT_EQ(names, (QStringList { "Main", "Second", "Third" }));
+    EXPECT_EQ(sheet->findChildren<AssetItemWidget *>().size(), 3);
+    nav->pop();
 }
 
 TEST_F(AssetDetailPageTest, Screenshots)

@@ -2,6 +2,7 @@
 
 #include "base/records/asset.h"
 #include "base/records/bill.h"
+#include "gui/bill/bill_list_model.h"
 #include "gui/navigation/base_page.h"
 
 #include <QAbstractListModel>
@@ -9,22 +10,27 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <vector>
 
 class AbsBillGroup;
 class AssetDetailPresenter;
+class BillItemDelegate;
 class Database;
 class NXAppBar;
 class QHBoxLayout;
 class QMenu;
 
 // The rows of an account's detail list: the header card (row 0, a widget laid over the row),
-// the group headers and bills of the presenter's list, and a spacer at the end.
+// the group headers and bills of the presenter's list, and a spacer at the end. A bill row is the
+// shared bill row (`BillListModel::billRow`: date shown, the book chip as in every account's
+// list), worked out when the rows are set.
 class AssetDetailListModel : public QAbstractListModel
 {
 public:
     enum class RowKind : quint8 { Header, Group, Bill, Spacer };
 
     explicit AssetDetailListModel(const AssetDetailPresenter *presenter, QObject *parent = nullptr);
+    ~AssetDetailListModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -34,15 +40,21 @@ public:
     const AbsBillGroup *groupAt(int row) const;
     // The bill of a bill row, or null.
     const Bill *billAt(int row) const;
+    // The shared row of a bill row, or null.
+    const BillListRowData *billRowAt(int row) const;
+    // The options the bill rows are built and painted with.
+    const BillListViewOptions &billOptions() const;
     const AssetDetailPresenter *presenter() const { return presenter_; }
     void reload();
 
 private:
     const AssetDetailPresenter *presenter_;
+    BillListModel *rowBuilder_;
+    std::vector<BillListRowData> billRows_; // by display row of the presenter's list
 };
 
-// Paints the group headers (title, statement range, in- and outflow, the collapse arrow) and the
-// bill rows of the detail list.
+// Paints the group headers (title, statement range, in- and outflow, the collapse arrow) of the
+// detail list; the bill rows through the shared `BillItemDelegate`.
 class AssetDetailDelegate : public QStyledItemDelegate
 {
 public:
@@ -58,13 +70,15 @@ public:
 
 private:
     const AssetDetailListModel *model_;
+    BillItemDelegate *bills_;
     int headerHeight_ = 0;
 };
 
 // The detail page of a cash, stored-value, investment account or a credit card: the header card
 // with the balance (for cards the debt, limit, statement day and next repayment) and its
 // shortcuts, every bill of the account grouped by month or statement cycle with collapsible
-// groups, and the bottom buttons "Add a new bill" (and "Repayment" for cards).
+// groups, and the bottom buttons "Add a new bill" (and "Repayment" for cards). A tap on the app
+// bar scrolls the list to the top; its "more" action opens the account's information sheet.
 class AssetDetailPage : public BasePage
 {
     Q_OBJECT
@@ -83,10 +97,14 @@ public:
     // The settings action: the account's information sheet, whose "Delete" starts the deletion
     // (AssetDeleteFlow); once the account is deleted the page closes.
     void openSettings();
+    // "Limit(shared)": the cards sharing the card's limit (SharedLimitAssetListSheet).
+    void openSharedLimitList();
 
     // A tap on a group row at `pos` (in the row's coordinates of the viewport): the breakdown
     // pop-up over the totals, else the group opened or collapsed. Gives the pop-up it opened.
     QMenu *tapGroupRow(int row, const QPoint &pos);
+    // A tap on any row: a group as above, a bill opens its detail sheet (`BillPreviewSheet`).
+    void tapRow(int row, const QPoint &pos);
 
 protected:
     EventMap initEventBus() override;

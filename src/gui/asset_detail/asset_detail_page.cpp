@@ -1,4 +1,4 @@
-#include "gui/asset/asset_detail_page.h"
+#include "gui/asset_detail/asset_detail_page.h"
 
 #include "base/account/account_manager.h"
 #include "base/asset/asset_detail_group.h"
@@ -9,10 +9,14 @@
 #include "base/records/bill_list/bill_group_credit.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
-#include "gui/asset/asset_bill_row.h"
+#include "base/utils/when_done.h"
 #include "gui/asset/asset_delete_flow.h"
 #include "gui/asset/asset_info_sheet.h"
+#include "gui/asset/shared_limit_asset_list_sheet.h"
+#include "gui/bill/bill_item_delegate.h"
+#include "gui/bill/bill_list_view.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/divider_line.h"
@@ -65,6 +69,30 @@ private:
     std::function<void()> onTap_;
 };
 
+// A header figure that runs `onTap` when clicked (none: inert).
+class DetailTapHeaderItem : public HeaderItemWidget
+{
+public:
+    DetailTapHeaderItem(const QString &title, const QString &value, const TextStyle &style,
+        std::function<void()> onTap)
+        : HeaderItemWidget(title, value, style, true)
+        , onTap_(std::move(onTap))
+    {
+        if (onTap_)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
 // The list view of the page: hands taps on rows to the page with their position in the row.
 class DetailListView : public QListView
 {
@@ -78,6 +106,9 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSelectionMode(QAbstractItemView::NoSelection);
         setUniformItemSizes(false);
+        setMouseTracking(true); // the hover of the bill rows
+        connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, viewport(),
+            qOverload<>(&QWidget::update));
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
     }
@@ -98,6 +129,15 @@ private:
     std::function<void(int, const QPoint &)> onTap_;
 };
 
+// The bill rows of an account's list: with the date and the book chip.
+BillListViewOptions detailBillOptions()
+{
+    BillListViewOptions options;
+    options.row.showDate = true;
+    options.row.showBookName = true;
+    return options;
+}
+
 QString groupSign(const AbsBillGroup &group)
 {
     return CurrencySigns::getCurrencySign(group.currency);
@@ -110,7 +150,10 @@ QString groupSign(const AbsBillGroup &group)
 AssetDetailListModel::AssetDetailListModel(const AssetDetailPresenter *presenter, QObject *parent)
     : QAbstractListModel(parent)
     , presenter_(presenter)
+    , rowBuilder_(new BillListModel(detailBillOptions(), this))
 { }
+
+AssetDetailListModel::~AssetDetailListModel() = default;
 
 int AssetDetailListModel::rowCount(const QModelIndex &parent) const
 {
@@ -123,8 +166,8 @@ QVariant AssetDetailListModel::data(const QModelIndex &index, int role) const
         return {};
     if (const AbsBillGroup *group = groupAt(index.row()))
         return group->getTitle();
-    if (const Bill *bill = billAt(index.row()))
-        return buildBillItemRow(index.row(), *bill, true, &presenter_->asset()).title;
+    if (const BillListRowData *row = billRowAt(index.row()))
+        return row->content.title;
     return {};
 }
 
@@ -147,9 +190,30 @@ const Bill *AssetDetailListModel::billAt(int row) const
     return kindAt(row) == RowKind::Bill ? presenter_->billList().billAt(row - 1) : nullptr;
 }
 
+const BillListRowData *AssetDetailListModel::billRowAt(int row) const
+{
+    if (kindAt(row) != RowKind::Bill || size_t(row - 1) >= billRows_.size())
+        return nullptr;
+    return &billRows_[size_t(row - 1)];
+}
+
+const BillListViewOptions &AssetDetailListModel::billOptions() const
+{
+    return rowBuilder_->options();
+}
+
 void AssetDetailListModel::reload()
 {
     beginResetModel();
+    const AbsRangeBillList &list = presenter_->billList();
+    billRows_.assign(size_t(list.rowCount()), BillListRowData {});
+    for (qsizetype i = 0; i < list.rowCount(); ++i) {
+        if (const Bill *bill = list.billAt(i)) {
+            BillListRowData row = rowBuilder_->billRow(*bill);
+            row.roundBottom = bill->isLastInGroup;
+            billRows_[size_t(i)] = std::move(row);
+        }
+    }
     endResetModel();
 }
 
@@ -158,6 +222,7 @@ void AssetDetailListModel::reload()
 AssetDetailDelegate::AssetDetailDelegate(const AssetDetailListModel *model, QObject *parent)
     : QStyledItemDelegate(parent)
     , model_(model)
+    , bills_(new BillItemDelegate(this))
 { }
 
 QRect AssetDetailDelegate::totalsRect(const QRect &rect)
@@ -177,7 +242,9 @@ QSize AssetDetailDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
         return { width, credit ? kDetailCreditGroupHeight : kDetailGroupHeight };
     }
     case AssetDetailListModel::RowKind::Bill:
-        return { width, billItemRowHeight() };
+        if (const BillListRowData *row = model_->billRowAt(index.row()))
+            return { width, bills_->rowHeight(*row) };
+        break;
     case AssetDetailListModel::RowKind::Spacer:
         break;
     }
@@ -189,9 +256,10 @@ void AssetDetailDelegate::paint(
 {
     const int row = index.row();
     const QRect rect = option.rect.adjusted(kDetailMarginH, 0, -kDetailMarginH, 0);
-    if (const Bill *bill = model_->billAt(row)) {
-        paintBillItemRow(
-            painter, rect, buildBillItemRow(row, *bill, true, &model_->presenter()->asset()));
+    if (const BillListRowData *billRow = model_->billRowAt(row)) {
+        const BillListViewOptions &options = model_->billOptions();
+        bills_->paintRow(painter, rect, *billRow, options.iconStyle, options.withDivider,
+            options.withPrefixDot, bool(option.state & QStyle::State_MouseOver));
         return;
     }
     const AbsBillGroup *group = model_->groupAt(row);
@@ -255,7 +323,7 @@ AssetDetailPage::AssetDetailPage(Asset asset, Database *db, QWidget *parent)
     , db_(db)
     , presenter_(new AssetDetailPresenter(
           db, AccountManager::accountManager().signedInUserId(), std::move(asset), this))
-    , list_(new DetailListView([this](int row, const QPoint &pos) { tapGroupRow(row, pos); }, this))
+    , list_(new DetailListView([this](int row, const QPoint &pos) { tapRow(row, pos); }, this))
     , model_(new AssetDetailListModel(presenter_, this))
     , delegate_(new AssetDetailDelegate(model_, this))
     , bottom_(new QWidget(this))
@@ -367,17 +435,20 @@ QWidget *AssetDetailPage::buildHeader()
     if (h.isCredit) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 8, 0, 4);
-        const auto item = [&](const QString &title, const std::optional<QString> &value, bool bold) {
+        const auto item = [&](const QString &title, const std::optional<QString> &value, bool bold,
+                              std::function<void()> onTap = {}) {
             TextStyle style = theme.bodyMedium;
             if (value && bold)
                 style.weight = QFont::Bold;
             if (!value)
                 style = theme.bodySmall;
-            auto *widget = new HeaderItemWidget(title, value.value_or(s.common_not_set()), style, true);
+            auto *widget = new DetailTapHeaderItem(title, value.value_or(s.common_not_set()), style, std::move(onTap));
             row->addWidget(widget, 1);
             return widget;
         };
-        QWidget *limit = item(h.limitTitle, h.limitText, true);
+        // Only a card that takes part in a shared limit lists the cards sharing it.
+        QWidget *limit = item(h.limitTitle, h.limitText, true,
+            h.limitShared ? std::function<void()>([this] { openSharedLimitList(); }) : std::function<void()>());
         limit->setObjectName(QStringLiteral("assetDetailLimit"));
         item(s.account_state_date_short(), h.statementText, true);
         item(s.account_pay_date_short(), h.payDateText, h.payDateSet);
@@ -460,6 +531,11 @@ void AssetDetailPage::rebuildBottom()
     }
 }
 
+void AssetDetailPage::openSharedLimitList()
+{
+    whenDone(SharedLimitAssetListSheet::show(this, presenter_->sharedLimitCards()), this, [] {});
+}
+
 void AssetDetailPage::openSettings()
 {
     const Asset asset = presenter_->asset();
@@ -471,6 +547,15 @@ void AssetDetailPage::openSettings()
                 self->closePage();
         }, self->db_);
     });
+}
+
+void AssetDetailPage::tapRow(int row, const QPoint &pos)
+{
+    if (const BillListRowData *billRow = model_->billRowAt(row)) {
+        BillListView::openBill(this, billRow->content.bill, model_->billOptions().editable);
+        return;
+    }
+    tapGroupRow(row, pos);
 }
 
 QMenu *AssetDetailPage::tapGroupRow(int row, const QPoint &pos)
