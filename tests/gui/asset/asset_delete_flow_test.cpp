@@ -8,6 +8,7 @@
 #include "base/database/db_provider.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/display_language.h"
 #include "gui/asset/asset_delete_flow.h"
 #include "gui/asset_detail/asset_detail_page.h"
 #include "gui/asset/asset_info_sheet.h"
@@ -17,14 +18,17 @@
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/navigation/navigator.h"
+#include "gui/navigation/overlay_route_host.h"
 
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
+#include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -234,6 +238,54 @@ TEST_F(AssetDeleteFlowTest, TheDetailPageDeletesFromItsInformationSheetAndCloses
     ASSERT_TRUE(spinUntil([&page] { return page.isNull() || !page->isVisible(); }));
     ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
     EXPECT_FALSE(AssetDao(db.get()).findById(1).has_value());
+}
+
+// The information sheet and the first warning of the deletion, in both themes and languages
+// (written to NELVOX_SCREENSHOTS_DIR when set, as docs/screenshots/asset_info_sheet_* and
+// asset_delete_warning_*).
+TEST_F(AssetDeleteFlowTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString outDir = screenshotDir(temp.path());
+    nav->resize(520, 900);
+    const auto frameOf = [](QWidget *content) -> QWidget * {
+        for (QWidget *w = content; w; w = w->parentWidget()) {
+            if (auto *host = qobject_cast<OverlayRouteHost *>(w))
+                return host->frame();
+        }
+        return content;
+    };
+    for (const bool chinese : { false, true }) {
+        Asset card = stored(1, Asset::kTypeMoney, 12);
+        card.extra = AssetExtra {};
+        card.extra->bank = chinese ? QStringLiteral("招商银行") : QStringLiteral("Harbour Bank");
+        card.extra->initmoney = 1200;
+        card.remark = chinese ? QStringLiteral("工资卡") : QStringLiteral("Salary account");
+        for (const bool dark : { false, true }) {
+            languageProvider().set(
+                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
+            AppTheme::instance().apply(AppTheme::build(dark));
+            const QString suffix = QStringLiteral("%1_%2.png")
+                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                           chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+            AssetInfoSheet::show(home, card, [] {});
+            spinFor(30);
+            auto *sheet = top<AssetInfoSheet>();
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("asset_info_sheet_") + suffix)));
+            nav->popToFirst();
+            AssetDeleteFlow::start(home, card, {}, db.get(), QStringLiteral("u100"));
+            spinFor(30);
+            ASSERT_NE(top<NXDialogReact>(), nullptr);
+            EXPECT_TRUE(saveWidgetScreenshot(
+                frameOf(top<NXDialogReact>()), QDir(outDir).filePath(QStringLiteral("asset_delete_warning_") + suffix)));
+            top<NXDialogReact>()->cancelButton()->click();
+            nav->popToFirst();
+            flushDeletes();
+        }
+    }
+    EXPECT_EQ(requests("asset/deletecheck"), 0);
 }
 
 TEST(AssetNavigation, AnAccountOpensThePageOfItsKind)
