@@ -8,7 +8,6 @@
 #include "base/database/db_provider.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_names.h"
-#include "base/intl/display_language.h"
 #include "gui/asset/asset_delete_flow.h"
 #include "gui/asset_detail/asset_detail_page.h"
 #include "gui/asset/asset_info_sheet.h"
@@ -256,35 +255,28 @@ TEST_F(AssetDeleteFlowTest, Screenshots)
         }
         return content;
     };
-    for (const bool chinese : { false, true }) {
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         Asset card = stored(1, Asset::kTypeMoney, 12);
         card.extra = AssetExtra {};
-        card.extra->bank = chinese ? QStringLiteral("招商银行") : QStringLiteral("Harbour Bank");
+        card.extra->bank = look.chinese ? QStringLiteral("招商银行") : QStringLiteral("Harbour Bank");
         card.extra->initmoney = 1200;
-        card.remark = chinese ? QStringLiteral("工资卡") : QStringLiteral("Salary account");
-        for (const bool dark : { false, true }) {
-            languageProvider().set(
-                DisplayLanguage::fromCode(chinese ? QStringLiteral("zh") : QStringLiteral("en")));
-            AppTheme::instance().apply(AppTheme::build(dark));
-            const QString suffix = QStringLiteral("%1_%2.png")
-                                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                           chinese ? QStringLiteral("zh") : QStringLiteral("en"));
-            AssetInfoSheet::show(home, card, [] {});
-            spinFor(30);
-            auto *sheet = top<AssetInfoSheet>();
-            ASSERT_NE(sheet, nullptr);
-            EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("asset_info_sheet_") + suffix)));
-            nav->popToFirst();
-            AssetDeleteFlow::start(home, card, {}, db.get(), QStringLiteral("u100"));
-            spinFor(30);
-            ASSERT_NE(top<NXDialogReact>(), nullptr);
-            EXPECT_TRUE(saveWidgetScreenshot(
-                frameOf(top<NXDialogReact>()), QDir(outDir).filePath(QStringLiteral("asset_delete_warning_") + suffix)));
-            top<NXDialogReact>()->cancelButton()->click();
-            nav->popToFirst();
-            flushDeletes();
-        }
-    }
+        card.remark = look.chinese ? QStringLiteral("工资卡") : QStringLiteral("Salary account");
+        const QString suffix = look.suffix() + QStringLiteral(".png");
+        AssetInfoSheet::show(home, card, [] {});
+        spinFor(30);
+        auto *sheet = top<AssetInfoSheet>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("asset_info_sheet_") + suffix)));
+        nav->popToFirst();
+        AssetDeleteFlow::start(home, card, {}, db.get(), QStringLiteral("u100"));
+        spinFor(30);
+        ASSERT_NE(top<NXDialogReact>(), nullptr);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            frameOf(top<NXDialogReact>()), QDir(outDir).filePath(QStringLiteral("asset_delete_warning_") + suffix)));
+        top<NXDialogReact>()->cancelButton()->click();
+        nav->popToFirst();
+        flushDeletes();
+    });
     EXPECT_EQ(requests("asset/deletecheck"), 0);
 }
 
