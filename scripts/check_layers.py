@@ -38,7 +38,6 @@ BASE_ORDER = [
         "category",
         "crash",
         "currency",
-        "home",
         "image",
         "links",
         "native_channel",
@@ -49,6 +48,9 @@ BASE_ORDER = [
         "theme",
         "userlog",
     ),
+    # the home period, main bill list loading, the home window's start-up work (over the remote
+    # configuration) and the weekly card
+    "home",
     # the home budget loading and cards' data, over the home period and lists of home
     "budget",
     # the bill mark dialog's state, which stores the user's switch and tells the server
@@ -85,6 +87,7 @@ GUI_ORDER = [
     ("bill", "refund"),
     # the account detail pages: header, shortcuts and the account's bills on the shared bill rows
     "asset_detail",
+    "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     "shell",  # main window, root view, start-up
 ]
 

@@ -82,10 +82,10 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_folders_of_one_level_do_not_include_one_another(self):
         t = self.tree
-        t.write("base/crash/catcher.cpp", '#include "base/home/home_budget_refresh_provider.h"')
+        t.write("base/crash/catcher.cpp", '#include "base/image/image_file_process.h"')
         problems = t.problems()
         self.assertEqual(len(problems), 1)
-        self.assertIn("src/base/crash includes src/base/home, which lies on its own level",
+        self.assertIn("src/base/crash includes src/base/image, which lies on its own level",
                       problems[0])
 
     def test_a_folder_in_no_list_must_be_added(self):

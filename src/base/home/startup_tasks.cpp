@@ -1,0 +1,83 @@
+#include "base/home/startup_tasks.h"
+
+#include "base/home/refresh_client_configs.h"
+#include "base/remote_config/config_kit.h"
+#include "base/settings/kv.h"
+#include "base/utils/app_config.h"
+#include "base/utils/when_done.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+
+HomeStartupTasks::HomeStartupTasks(Actions actions, QObject *parent)
+    : QObject(parent)
+    , actions_(std::move(actions))
+{ }
+
+void HomeStartupTasks::schedule()
+{
+    if (scheduled_ || ran_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(kDelayMs, this, [this] { run(); });
+}
+
+void HomeStartupTasks::run()
+{
+    if (ran_)
+        return;
+    ran_ = true;
+    const bool logShown = takeUpgradeLog(AppConfig::current().buildNumber);
+    if (logShown && actions_.showUpgradeLog)
+        actions_.showUpgradeLog();
+    // Neither is awaited by the other nor by the what's-new sheet.
+    whenDone(refreshClientConfigs(true), this, [](bool) { });
+    whenDone(startConfigKit(logShown), this, [] { });
+}
+
+QString HomeStartupTasks::upgradeLogKey(qint64 buildNumber)
+{
+    return QStringLiteral("show_upgrade_log_") + QString::number(buildNumber);
+}
+
+bool HomeStartupTasks::takeUpgradeLog(qint64 buildNumber)
+{
+    const QString key = upgradeLogKey(buildNumber);
+    bool shown = false;
+    try {
+        shown = KV::getSysBool(key);
+    } catch (const std::exception &) {
+        shown = false; // a value of another kind: not a record of the sheet
+    }
+    if (shown)
+        return false;
+    KV::saveSysBool(key, true);
+    return true;
+}
+
+HomeStartupTasks::Dialog HomeStartupTasks::chooseDialog(
+    const std::optional<ConfigKitData> &data, bool upgradeLogShown)
+{
+    if (!data)
+        return {};
+    if (data->notice)
+        return { .notice = data->notice, .offer = std::nullopt };
+    if (upgradeLogShown)
+        return {};
+    return { .notice = std::nullopt, .offer = data->offerToShow() };
+}
+
+QCoro::Task<void> HomeStartupTasks::startConfigKit(bool upgradeLogShown)
+{
+    const QPointer<HomeStartupTasks> self(this);
+    const std::optional<ConfigKitData> data = co_await ConfigKit::pull();
+    if (!self)
+        co_return;
+    const Dialog dialog = chooseDialog(data, upgradeLogShown);
+    if (dialog.notice && actions_.showNotice)
+        actions_.showNotice(*dialog.notice);
+    else if (dialog.offer && actions_.showUpgrade)
+        actions_.showUpgrade(*dialog.offer);
+}

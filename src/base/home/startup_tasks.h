@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/remote_config/config_kit_data.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The start-up work of the home window, one second after it starts and once per window: the
+// what's-new sheet once per build, then, neither awaited, the client-configuration refresh
+// (refreshClientConfigs with notify) and the pull of the remote configuration with its notice or
+// upgrade offer. The views are reached through `Actions`; the object is a child of the home
+// window, so nothing is shown once the window is gone.
+class HomeStartupTasks : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDelayMs = 1000;
+
+    // What the work shows. Each may be empty (nothing shown).
+    struct Actions
+    {
+        // The what's-new sheet of this build; not awaited.
+        std::function<void()> showUpgradeLog;
+        std::function<void(const ConfigKitNotice &)> showNotice;
+        std::function<void(const UpgradeVersionInfo &)> showUpgrade;
+    };
+
+    // What the remote configuration's data make the window show: a notice wins (the offer is
+    // then ignored in this run); an offer only when the what's-new sheet was not shown in this
+    // run and the user has not set its version aside with "Not Now".
+    struct Dialog
+    {
+        std::optional<ConfigKitNotice> notice;
+        std::optional<UpgradeVersionInfo> offer;
+    };
+
+    explicit HomeStartupTasks(Actions actions, QObject *parent = nullptr);
+
+    // Runs the work `kDelayMs` after now, once: a second call does nothing.
+    void schedule();
+    // Runs the work now (once per object, whatever called it first).
+    void run();
+    bool hasRun() const { return ran_; }
+
+    // The system bool that says the what's-new sheet of `buildNumber` was shown.
+    static QString upgradeLogKey(qint64 buildNumber);
+    // Whether the what's-new sheet of `buildNumber` is due; marks it shown when it is.
+    static bool takeUpgradeLog(qint64 buildNumber);
+    static Dialog chooseDialog(const std::optional<ConfigKitData> &data, bool upgradeLogShown);
+
+    // Pulls the remote configuration and shows what `chooseDialog` picks, while this object
+    // lives.
+    QCoro::Task<void> startConfigKit(bool upgradeLogShown);
+
+private:
+    Actions actions_;
+    bool scheduled_ = false;
+    bool ran_ = false;
+};
