@@ -4,6 +4,8 @@
 // (Asia/Shanghai, no daylight saving) and with a fresh, private home and application-data
 // folder, so that settings, databases and caches of one test never meet another's.
 
+#include "base/home/startup_tasks.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -48,6 +50,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("nelvox"));
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(nelvox);
+    // Home windows made by tests do not run their start-up work against the built-in hosts.
+    HomeStartupTasks::setAutoRunEnabled(false);
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -11,6 +11,22 @@
 
 #include <exception>
 
+namespace {
+
+bool startupAutoRun = true;
+
+} // namespace
+
+void HomeStartupTasks::setAutoRunEnabled(bool enabled)
+{
+    startupAutoRun = enabled;
+}
+
+bool HomeStartupTasks::autoRunEnabled()
+{
+    return startupAutoRun;
+}
+
 HomeStartupTasks::HomeStartupTasks(Actions actions, QObject *parent)
     : QObject(parent)
     , actions_(std::move(actions))
@@ -18,7 +34,7 @@ HomeStartupTasks::HomeStartupTasks(Actions actions, QObject *parent)
 
 void HomeStartupTasks::schedule()
 {
-    if (scheduled_ || ran_)
+    if (scheduled_ || ran_ || !startupAutoRun)
         return;
     scheduled_ = true;
     QTimer::singleShot(kDelayMs, this, [this] { run(); });

@@ -39,8 +39,13 @@ public:
 
     explicit HomeStartupTasks(Actions actions, QObject *parent = nullptr);
 
-    // Runs the work `kDelayMs` after now, once: a second call does nothing.
+    // Runs the work `kDelayMs` after now, once: a second call does nothing. Nothing while
+    // automatic runs are off.
     void schedule();
+    // Whether `schedule` starts the work (on by default). The shared test main turns it off, so
+    // that the windows tests make never ask the built-in hosts; tests of the work call `run`.
+    static void setAutoRunEnabled(bool enabled);
+    static bool autoRunEnabled();
     // Runs the work now (once per object, whatever called it first).
     void run();
     bool hasRun() const { return ran_; }

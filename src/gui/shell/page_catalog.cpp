@@ -4,6 +4,7 @@
 #include "gui/shell/asset_pages.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/currency_pages.h"
+#include "gui/shell/home_pages.h"
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/statistics_pages.h"
 
@@ -53,6 +54,7 @@ void PageCatalog::registerAll()
 {
     // The shell's placeholders first: the real pages of later subsystems replace them below.
     registerPlaceholderPages();
+    registerHomePages();
     registerCurrencyPages();
     registerStatisticsPages();
     registerBillPages();

@@ -303,6 +303,8 @@ void registerPlaceholderPages()
     placeholder(
         QStringLiteral("InstallmentSubmitPage"), [] { return S::current().installment_submit_title(); });
     placeholder(QStringLiteral("SettingsPage"), [] { return S::current().common_setting(); });
+    // The sign-in page that the token-refresh screen of the home opens.
+    placeholder(QStringLiteral("LoginPage"), [] { return S::current().login(); });
     placeholder(QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
     placeholder(QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.

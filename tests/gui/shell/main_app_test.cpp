@@ -69,7 +69,7 @@ TEST_F(MainAppTest, StartUpShowsTheHomePageInAWindowOfTheStoredSizeLimitedByTheD
     EXPECT_EQ(window->minimumSize(), QSize(400, 500));
 
     MainApp *app = window->rootView()->mainApp();
-    auto *home = qobject_cast<HomePlaceholderPage *>(app->homeHolder()->homePage());
+    auto *home = app->homeHolder()->homePage()->findChild<HomePlaceholderPage *>();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
     EXPECT_EQ(app->navigator()->depth(), 1);
@@ -180,7 +180,7 @@ TEST_F(MainAppTest, LanguageSwitchReTextsThePagesInPlace)
     RootView root;
     root.resize(1200, 800);
     root.show();
-    auto *home = qobject_cast<HomePlaceholderPage *>(root.mainApp()->homeHolder()->homePage());
+    auto *home = root.mainApp()->homeHolder()->homePage()->findChild<HomePlaceholderPage *>();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
     languageProvider().set(QLocale(QLocale::Chinese));
@@ -188,7 +188,7 @@ TEST_F(MainAppTest, LanguageSwitchReTextsThePagesInPlace)
     EXPECT_NE(home->appBar()->title(), QStringLiteral("Nelvox"));
     languageProvider().set(QLocale(QLocale::English));
     EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
-    EXPECT_EQ(root.mainApp()->homeHolder()->homePage(), home);
+    EXPECT_EQ(root.mainApp()->homeHolder()->homePage()->findChild<HomePlaceholderPage *>(), home);
 }
 
 TEST_F(MainAppTest, TheFrameRateOverlayIsShownOnlyWhenTheSettingIsOne)

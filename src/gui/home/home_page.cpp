@@ -1,0 +1,120 @@
+#include "gui/home/home_page.h"
+
+#include "base/account/login_token_refresher.h"
+#include "base/eventbus/event_names.h"
+#include "base/home/startup_tasks.h"
+#include "base/utils/when_done.h"
+#include "gui/home/token_refresh_compat_widget.h"
+#include "gui/home/upgrade_info_dialog.h"
+#include "gui/navigation/navigator.h"
+#include "gui/remote_config/config_kit_dialogs.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+NoticeDialogData noticeDialogData(const ConfigKitNotice &notice)
+{
+    return { .title = notice.title,
+        .content = notice.content,
+        .gotoUrl = notice.gotoUrl.isNull() ? QString() : notice.gotoUrl,
+        .gotoTitle = notice.gotoTitle };
+}
+
+UpgradeDialogData upgradeDialogData(const UpgradeVersionInfo &offer)
+{
+    return { .title = offer.title,
+        .versionName = offer.versionName,
+        .versionCode = offer.versionCode,
+        .changeLogs = offer.changeLogs.value_or(QStringList()),
+        .downloadUrl = offer.downloadUrl };
+}
+
+} // namespace
+
+HomePage::HomePage(ContentFactory content, QWidget *parent)
+    : BasePage(parent)
+    , makeContent_(std::move(content))
+    , startup_(nullptr)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    startup_ = new HomeStartupTasks(
+        { .showUpgradeLog =
+                [this] { whenDone(showSheet(this, new UpgradeInfoDialog), this, [](const QVariant &) { }); },
+            .showNotice =
+                [this](const ConfigKitNotice &notice) {
+                    ConfigKitNoticeDialog::show(this, noticeDialogData(notice));
+                },
+            .showUpgrade =
+                [this](const UpgradeVersionInfo &offer) {
+                    UpgradeVersionDialog::show(this, upgradeDialogData(offer));
+                } },
+        this);
+}
+
+BaseState::EventMap HomePage::initEventBus()
+{
+    return { { kEventAccountChange, [this](const QVariant &) { chooseScreen(); } } };
+}
+
+void HomePage::onStart()
+{
+    chooseScreen();
+    startup_->schedule();
+}
+
+void HomePage::onDispose()
+{
+    if (auto *page = qobject_cast<BasePage *>(content_.data()))
+        page->dispose();
+}
+
+void HomePage::chooseScreen()
+{
+    if (LoginTokenRefresher::needRefresh()) {
+        if (!tokenRefresh_) {
+            tokenRefresh_ = new TokenRefreshCompatWidget(
+                [self = QPointer<HomePage>(this)] {
+                    if (self)
+                        self->chooseScreen();
+                },
+                this);
+            layout()->addWidget(tokenRefresh_);
+        }
+        tokenRefresh_->show();
+        if (content_)
+            content_->hide();
+        return;
+    }
+    if (tokenRefresh_) {
+        // Its own button may be what called: it goes once that press is over.
+        tokenRefresh_->hide();
+        tokenRefresh_->deleteLater();
+        tokenRefresh_ = nullptr;
+    }
+    if (!content_ && makeContent_) {
+        content_ = makeContent_();
+        if (content_) {
+            content_->setParent(this);
+            layout()->addWidget(content_);
+            if (auto *page = qobject_cast<BasePage *>(content_.data()))
+                page->start();
+        }
+    }
+    if (content_)
+        content_->show();
+}
+
+void HomePage::retranslate()
+{
+    if (tokenRefresh_)
+        tokenRefresh_->retranslate();
+}
+
+void HomePage::applyTheme()
+{
+    if (tokenRefresh_)
+        tokenRefresh_->applyTheme();
+}
