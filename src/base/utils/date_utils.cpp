@@ -146,15 +146,16 @@ QDateTime getStartOfWeek(int weekday)
     if (weekday < 1 || weekday > 7)
         weekday = 1;
     QDateTime moment = Clock::now();
-    // At most six steps: every weekday comes within a week.
+    // Whole calendar days (not 86,400 s, which lands on the wrong day or hour across a clock
+    // change); at most six steps: every weekday comes within a week.
     for (int i = 0; i < 7 && moment.date().dayOfWeek() != weekday; ++i)
-        moment = moment.addSecs(-86400);
+        moment = moment.addDays(-1);
     return moment;
 }
 
 QDateTime getEndOfWeek(const QDateTime &startOfWeek)
 {
-    return startOfWeek.addSecs(518400);
+    return startOfWeek.addDays(6);
 }
 
 bool isSameYear(qint64 a, qint64 b)

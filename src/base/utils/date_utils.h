@@ -45,11 +45,12 @@ qint64 getEndOfDay(qint64 seconds);
 int getLastDateOfMonth(int year, int month);
 // -1 before 00:00:00 of day 1 of the month, 1 after 23:59:59 of its last day, else 0.
 int isInMonth(int year, int month, qint64 seconds);
-// The current moment moved back by whole days of 86,400 s until its weekday is `weekday`
-// (1 Monday to 7 Sunday); today itself when it already has that weekday. Keeps the time of day;
-// callers apply getStartOfDay. A weekday outside 1 to 7 counts as Monday.
+// The current moment moved back by whole calendar days until its weekday is `weekday`
+// (1 Monday to 7 Sunday); today itself when it already has that weekday. Keeps the local time of
+// day, also across a clock change; callers apply getStartOfDay. A weekday outside 1 to 7 counts
+// as Monday.
 QDateTime getStartOfWeek(int weekday);
-// Six days (518,400 s) after `startOfWeek`; callers apply getEndOfDay.
+// Six calendar days after `startOfWeek`, at the same local time; callers apply getEndOfDay.
 QDateTime getEndOfWeek(const QDateTime &startOfWeek);
 
 bool isSameYear(qint64 a, qint64 b);

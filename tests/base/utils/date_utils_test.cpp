@@ -138,10 +138,15 @@ TEST(DateUtils, WeekStartAcrossADaylightSavingChange)
 {
     ScopedTimeZone zone("America/New_York");
     FakeClock clock(at(2024, 3, 13, 15, 30) * 1000);
-    // Whole days of 86,400 s reach Saturday an hour earlier on the clock; the day is right.
+    // Calendar days keep the time of day across the change (10 March); the day is right.
     const QDateTime saturday = getStartOfWeek(6);
-    EXPECT_EQ(time2DateTime(secondsOf(saturday)), "2024-03-09 14:30:00");
+    EXPECT_EQ(time2DateTime(secondsOf(saturday)), "2024-03-09 15:30:00");
     EXPECT_EQ(time2DateTime(getStartOfDay(secondsOf(saturday))), "2024-03-09 00:00:00");
+    EXPECT_EQ(time2DateTime(secondsOf(getEndOfWeek(saturday))), "2024-03-15 15:30:00");
+    // Just after midnight, steps of 86,400 s across the change skip Sunday 10 March
+    // (Monday 00:30 less 24 h is Saturday 23:30) and land a week early.
+    clock.setWall(at(2024, 3, 13, 0, 30) * 1000);
+    EXPECT_EQ(time2DateTime(secondsOf(getStartOfWeek(7))), "2024-03-10 00:30:00");
 }
 
 TEST(DateUtils, TodayYesterdayAndTheDayBefore)
