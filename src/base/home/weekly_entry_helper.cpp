@@ -1,6 +1,8 @@
 #include "base/home/weekly_entry_helper.h"
 
+#include "base/book/book_manager.h"
 #include "base/database/bill_dao.h"
+#include "base/home/check_month.h"
 #include "base/records/bill_list/bill_group_day.h"
 #include "base/intl/s.h"
 #include "base/records/book.h"
@@ -271,6 +273,17 @@ WeeklyEntryStatParams paramsForPeriod(
     if (now < start || now > end)
         return { WeeklyEntryStatParams::kTypeHidden, 0 };
     return { showWeeklyEntry(bookId), 0 };
+}
+
+void followHomePeriod(HomeTimeProvider &homeTime, QObject *context)
+{
+    const auto apply = [&homeTime] {
+        const Book &book = BookManager::bookManager().currentBook();
+        weeklyEntryParamProvider().set(paramsForPeriod(
+            homeTime.get(), book.config ? &*book.config : nullptr, book.bookId));
+    };
+    QObject::connect(&homeTime, &StateHolderBase::changed, context, apply);
+    apply();
 }
 
 } // namespace WeeklyEntryHelper

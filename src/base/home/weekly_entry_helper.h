@@ -15,6 +15,8 @@
 class BookConfig;
 class Database;
 class DateFilter;
+class HomeTimeProvider;
+class QObject;
 
 // One bar of the weekly chart: the day's position in the range (0 to 6), the figure's name
 // ("spend", "income" or "balance"), its value, and the weekday of that date (1 Monday to 7
@@ -108,6 +110,11 @@ std::optional<WeeklyEntryData> loadData(
 // book's range setting turns it into seconds, else the book's stored code; counter 0.
 WeeklyEntryStatParams paramsForPeriod(
     const DateFilter &period, const BookConfig *config, qint64 bookId);
+
+// Keeps `weeklyEntryParamProvider()` in step with the home period: sets the parameters of the
+// current book for the period now and again on every change of `homeTime` (while `context`
+// lives).
+void followHomePeriod(HomeTimeProvider &homeTime, QObject *context);
 
 } // namespace WeeklyEntryHelper
 

@@ -2,7 +2,9 @@
 
 #include "base/account/login_token_refresher.h"
 #include "base/eventbus/event_names.h"
+#include "base/home/check_month.h"
 #include "base/home/startup_tasks.h"
+#include "base/home/weekly_entry_helper.h"
 #include "base/utils/when_done.h"
 #include "gui/home/token_refresh_compat_widget.h"
 #include "gui/home/upgrade_info_dialog.h"
@@ -36,6 +38,7 @@ HomePage::HomePage(ContentFactory content, QWidget *parent)
     : BasePage(parent)
     , makeContent_(std::move(content))
     , startup_(nullptr)
+    , homeTime_(new HomeTimeProvider(nullptr, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +64,7 @@ BaseState::EventMap HomePage::initEventBus()
 
 void HomePage::onStart()
 {
+    WeeklyEntryHelper::followHomePeriod(*homeTime_, this);
     chooseScreen();
     startup_->schedule();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class HomeStartupTasks;
+class HomeTimeProvider;
 
 
 // The root view of the main window ("HomePage"), made once for the run by the home holder. It
@@ -16,7 +17,8 @@ class HomeStartupTasks;
 // (the layouts of the window's width once they exist); the choice is made afresh at start and
 // whenever the signed-in state changes. One second after it starts it runs the start-up work
 // (HomeStartupTasks): the what's-new sheet, the client-configuration refresh and the remote
-// configuration's notice or upgrade offer, shown over this page while it lives.
+// configuration's notice or upgrade offer, shown over this page while it lives. It holds the
+// home period for the run and keeps the weekly card's parameters in step with it.
 //
 // A content that is a BasePage is started and disposed with this page.
 class HomePage : public BasePage
@@ -31,6 +33,8 @@ public:
     TokenRefreshCompatWidget *tokenRefreshWidget() const { return tokenRefresh_; }
     QWidget *content() const { return content_; }
     HomeStartupTasks *startupTasks() const { return startup_; }
+    // The home period of the run (`homeTimeProvider`); the weekly card's parameters follow it.
+    HomeTimeProvider &homeTime() const { return *homeTime_; }
 
     // Shows the token-refresh screen or the content, as the signed-in user requires.
     void chooseScreen();
@@ -47,4 +51,5 @@ private:
     QPointer<QWidget> content_;
     QPointer<TokenRefreshCompatWidget> tokenRefresh_;
     HomeStartupTasks *startup_;
+    HomeTimeProvider *homeTime_;
 };

@@ -114,6 +114,25 @@ void WeeklyEntryWidget::showData()
     chart_->setPoints(data_ ? data_->chartData : QList<WeeklyChartPoint>(), total);
 }
 
+MainBillListState::WeeklyPatcher WeeklyEntryWidget::weeklyPatcher()
+{
+    return [self = QPointer<WeeklyEntryWidget>(this)](
+               MainBillListState::BillChange change, const Bill &bill) {
+        if (!self || !self->data_)
+            return false;
+        const qint64 book = BookManager::bookManager().getCurrentBookId();
+        switch (change) {
+        case MainBillListState::BillChange::Add:
+            return self->data_->add(bill, book);
+        case MainBillListState::BillChange::Edit:
+            return self->data_->update(bill, book);
+        case MainBillListState::BillChange::Delete:
+            return self->data_->remove(bill);
+        }
+        return false;
+    };
+}
+
 void WeeklyEntryWidget::openSettings()
 {
     auto sheet = std::make_shared<QPointer<QWidget>>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/home/main_bill_list_state.h"
 #include "base/home/weekly_entry_helper.h"
 #include "gui/navigation/base_page.h"
 
@@ -30,6 +31,11 @@ public:
     QLabel *errorLabel() const { return error_; }
     WeeklyChartWidget *chart() const { return chart_; }
     IconButton *moreButton() const { return more_; }
+
+    // The main bill list's patch of the loaded data (MainBillListState::setWeeklyPatcher): a
+    // changed bill of the current book is applied to the data shown; true when they changed.
+    // False once the card is gone or has no data.
+    MainBillListState::WeeklyPatcher weeklyPatcher();
 
     // Loads again for the parameters in force.
     void reload();

@@ -1,4 +1,5 @@
 #include "base/database/bill_dao.h"
+#include "base/home/check_month.h"
 #include "base/home/weekly_entry_helper.h"
 #include "base/records/book_config.h"
 #include "base/records/filter/date_filter.h"
@@ -211,6 +212,24 @@ TEST(WeeklyEntrySettingState, CodesBothWays)
     EXPECT_EQ((WeeklyEntrySettingState { 0, 2 }).toCode(), -1);
     EXPECT_EQ((WeeklyEntrySettingState { 1, 3 }).toCode(), -1) << "expense and income has no choice";
     EXPECT_EQ((WeeklyEntrySettingState { 2, 3 }).toCode(), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WeeklyEntryParams, FollowTheHomePeriod)
+{
+    TempSettings settings;
+    FakeClock clock(localSeconds(2024, 3, 13, 15, 30) * 1000);
+    DateFilter period = DateFilter::newMonthFilter(2024, 2);
+    HomeTimeProvider homeTime([&period] { return period; });
+    QObject context;
+    WeeklyEntryHelper::followHomePeriod(homeTime, &context);
+    EXPECT_EQ(weeklyEntryParamProvider().get().type, -1) << "last month hides the card";
+    period = DateFilter::newMonthFilter(2024, 3);
+    homeTime.resetMonth();
+    EXPECT_EQ(weeklyEntryParamProvider().get(), (WeeklyEntryStatParams { 1, 0 }));
 }
 
 } // namespace

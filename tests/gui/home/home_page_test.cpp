@@ -82,8 +82,8 @@ TEST_F(HomePageTest, StartUpWorkShowsTheUpgradeLogAndTheNoticeOverTheHome)
     home->startupTasks()->run();
     ASSERT_TRUE(spinUntil([this] { return nav->findChild<ConfigKitNoticeDialog *>() != nullptr; }));
     EXPECT_NE(nav->findChild<UpgradeInfoDialog *>(), nullptr) << "both can be open at once";
-    EXPECT_EQ(api.service.requestCount(QStringLiteral("client/init")), 1);
     ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("client/init")), 1) << "not awaited by the rest";
 }
 
 } // namespace

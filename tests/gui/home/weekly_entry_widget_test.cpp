@@ -102,6 +102,16 @@ TEST_F(WeeklyCardTest, ShowsTheFigureOfItsCodeAndLabelsOnlyAboveZero)
     EXPECT_EQ(card->chart()->labelTexts().size(), 7);
     EXPECT_EQ(card->chart()->barColor(0), getBillColor(Bill::kTypeSpend));
 
+    // The main list's patch: a bill of the current book within the week changes the figures, one
+    // of another book does not; once the card is gone nothing does.
+    MainBillListState::WeeklyPatcher patch = card->weeklyPatcher();
+    Bill other = cardBill(9, 0, 1, localSeconds(2024, 3, 13, 10));
+    other.bookId = 8;
+    EXPECT_FALSE(patch(MainBillListState::BillChange::Add, other));
+    EXPECT_TRUE(patch(MainBillListState::BillChange::Add, cardBill(9, 0, 1, localSeconds(2024, 3, 13, 10))));
+    EXPECT_EQ(card->data()->chartData[2].value, 13);
+    EXPECT_TRUE(patch(MainBillListState::BillChange::Delete, cardBill(9, 0, 1, 0)));
+
     // Balance: income colour above 0, expense colour for 0 and below; labels always.
     weeklyEntryParamProvider().refreshType(13);
     EXPECT_EQ(card->type(), 13);
