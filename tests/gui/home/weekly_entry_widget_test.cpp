@@ -7,7 +7,6 @@
 #include "base/database/db_provider.h"
 #include "base/records/filter/date_filter.h"
 #include "base/home/weekly_entry_helper.h"
-#include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "gui/home/weekly_chart_widget.h"
 #include "gui/home/weekly_entry_setting_sheet.h"
@@ -177,32 +176,25 @@ TEST_F(WeeklyCardTest, Screenshots)
     const QString shots = screenshotDir(temp.path());
     nav->resize(420, 560);
     WeeklyEntryWidget *card = openCard();
-    for (const bool dark : { false, true }) {
-        for (const QString &lang : { QStringLiteral("en"), QStringLiteral("zh") }) {
-            AppTheme::instance().apply(AppTheme::build(dark));
-            languageProvider().set(DisplayLanguage::fromCode(lang));
-            const QString suffix
-                = (dark ? QStringLiteral("dark") : QStringLiteral("light")) + QLatin1Char('_') + lang;
-            weeklyEntryParamProvider().refreshType(1);
-            QCoreApplication::processEvents();
-            const QImage image = renderWidget(card);
-            EXPECT_GT(image.height(), 200);
-            EXPECT_EQ(meanLightness(image) < 0.5, dark) << suffix.toStdString();
-            EXPECT_TRUE(saveWidgetScreenshot(card, shots + QStringLiteral("/weekly_card_%1.png").arg(suffix)));
-            weeklyEntryParamProvider().refreshType(13);
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(saveWidgetScreenshot(
-                card, shots + QStringLiteral("/weekly_card_balance_%1.png").arg(suffix)));
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        const QString suffix = look.suffix();
+        weeklyEntryParamProvider().refreshType(1);
+        QCoreApplication::processEvents();
+        const QImage image = renderWidget(card);
+        EXPECT_GT(image.height(), 200);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(card, shots + QStringLiteral("/weekly_card_%1.png").arg(suffix)));
+        weeklyEntryParamProvider().refreshType(13);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveWidgetScreenshot(
+            card, shots + QStringLiteral("/weekly_card_balance_%1.png").arg(suffix)));
 
-            card->openSettings();
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QStringLiteral("/weekly_sheet_%1.png").arg(suffix)));
-            nav->pop();
-            flushDeletes();
-        }
-    }
-    AppTheme::instance().apply(AppTheme::build(false));
-    languageProvider().set(QLocale(QLocale::English));
+        card->openSettings();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QStringLiteral("/weekly_sheet_%1.png").arg(suffix)));
+        nav->pop();
+        flushDeletes();
+    });
 }
 
 } // namespace
