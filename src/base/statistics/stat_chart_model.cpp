@@ -336,3 +336,17 @@ StatChartModel buildYearChartModel(const ChartSeries &series, int kind)
     }
     return chart;
 }
+
+QList<int> chartKindSegments(bool withBalance)
+{
+    if (withBalance)
+        return { chart_kind::kExpense, chart_kind::kIncome, chart_kind::kBalance, chart_kind::kBoth };
+    return { chart_kind::kExpense, chart_kind::kIncome, chart_kind::kBoth };
+}
+
+int chartSegmentOfKind(bool withBalance, int kind)
+{
+    const QList<int> kinds = chartKindSegments(withBalance);
+    const qsizetype at = kinds.indexOf(kind);
+    return at >= 0 ? int(at) : int(kinds.size()) - 1;
+}

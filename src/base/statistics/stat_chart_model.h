@@ -94,3 +94,9 @@ StatChartModel buildMonthChartModel(const DateFilter &filter,
 // The year bar chart (`buildYearChart`), labelled at the first, the last and the middle year.
 StatChartModel buildYearChartModel(
     const std::optional<QList<std::shared_ptr<TimeGroupStat>>> &series, int kind);
+
+// The kinds behind the segments of a chart card's kind switch: expense, income, all for days;
+// expense, income, balance, all for months and years. The selected segment of a kind is its
+// place there, any unknown kind selecting the last segment.
+QList<int> chartKindSegments(bool withBalance);
+int chartSegmentOfKind(bool withBalance, int kind);

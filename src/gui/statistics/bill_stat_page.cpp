@@ -17,6 +17,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/bill_stat_filter_list.h"
 #include "gui/statistics/category_pie_chart_wrapper.h"
+#include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/category_stat_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/statistics/member_pie_chart_wrapper.h"
@@ -59,7 +60,7 @@ BillStatPage::BillStatPage(
     , currency_(new QPushButton)
     , note_(new QLabel)
     , overview_(new StatTopItemsStandIn)
-    , chart_(new StatSeriesChartStandIn)
+    , chartSlot_(new QVBoxLayout)
     , members_(new MemberPieChartWrapper([](const MemberStat &, int) {
         toast(S::current().not_support());
     }))
@@ -98,7 +99,8 @@ BillStatPage::BillStatPage(
     list->setSpacing(12);
     list->addWidget(note_);
     list->addWidget(overview_);
-    list->addWidget(chart_);
+    chartSlot_->setContentsMargins(0, 0, 0, 0);
+    list->addLayout(chartSlot_);
     list->addWidget(members_);
     auto *categoryBlock = new QVBoxLayout;
     categoryBlock->setSpacing(0);
@@ -189,6 +191,35 @@ void BillStatPage::setKind(int kind)
     rebuild();
 }
 
+// One chart card while the statistics have a series: a card of the series' period (days,
+// months or years), kept with its kind and mode across new results of the same period and
+// replaced by a new card, starting from the page's kind, when the period changes.
+void BillStatPage::rebuildChart()
+{
+    const bool hasSeries = stat_.timeGroupStats && !stat_.timeGroupStats->isEmpty();
+    std::optional<StatChartCard::Period> period;
+    if (hasSeries) {
+        period = stat_.hasTimeGroupOfYear() ? StatChartCard::Period::Year
+            : stat_.hasTimeGroupOfMonth()   ? StatChartCard::Period::Month
+                                            : StatChartCard::Period::Day;
+    }
+    if (chart_ && (!period || chart_->period() != *period)) {
+        chartSlot_->removeWidget(chart_);
+        delete chart_;
+        chart_ = nullptr;
+    }
+    if (!period)
+        return;
+    if (!chart_) {
+        const int initialKind = *period == StatChartCard::Period::Year ? -1
+            : stat_.getTotalSpend() > 0                               ? 0
+                                                                      : 1;
+        chart_ = new StatChartCard(*period, initialKind);
+        chartSlot_->addWidget(chart_);
+    }
+    chart_->setData(holders_->date.get(), holders_->books.getBookConfig(), *stat_.timeGroupStats);
+}
+
 QList<CategoryStatWidget *> BillStatPage::categoryRows() const
 {
     return rowsBox_->findChildren<CategoryStatWidget *>(QString(), Qt::FindDirectChildrenOnly);
@@ -207,13 +238,10 @@ void BillStatPage::rebuild()
     overview_->refresh(stat_, currency, Responsive::isDesktop(window) ? 4 : 2);
 
     const bool hasSeries = stat_.timeGroupStats && !stat_.timeGroupStats->isEmpty();
-    chart_->setVisible(hasSeries);
     table_->setVisible(hasSeries);
-    if (hasSeries) {
-        const int chartKind = stat_.hasTimeGroupOfYear() ? -1 : stat_.getTotalSpend() > 0 ? 0 : 1;
-        chart_->setSeries(*stat_.timeGroupStats, chartKind);
+    rebuildChart();
+    if (hasSeries)
         table_->setSeries(*stat_.timeGroupStats, sign);
-    }
 
     members_->setVisible(stat_.memberStats && stat_.memberStats->size() >= 2);
     if (members_->isVisibleTo(this))

@@ -23,8 +23,8 @@ class QVBoxLayout;
 class StatDetailTable;
 class StatFilterHolders;
 class StatPeriodBarState;
+class StatChartCard;
 class StatPresenterImpl;
-class StatSeriesChartStandIn;
 class StatTopItemsStandIn;
 
 // The statistics page: for the period, books, members and currency of its five holders (which
@@ -57,6 +57,8 @@ public:
     QList<CategoryStatWidget *> categoryRows() const;
     QLabel *naturalMonthNote() const { return note_; }
     QPushButton *currencyButton() const { return currency_; }
+    // The chart card of the series (day, month or year), null without a series.
+    StatChartCard *chartCard() const { return chart_; }
 
 protected:
     EventMap initEventBus() override;
@@ -68,6 +70,7 @@ private:
     void refresh();
     void onGetData(const TimeRangeStatistics &result);
     void rebuild();
+    void rebuildChart();
     void layoutForWidth();
     void chooseCurrency();
     void openBillsOfDay(qint64 time);
@@ -85,7 +88,8 @@ private:
     DateFilterPickWidget *periodBar_;
     QLabel *note_;
     StatTopItemsStandIn *overview_;
-    StatSeriesChartStandIn *chart_;
+    QVBoxLayout *chartSlot_;
+    StatChartCard *chart_ = nullptr;
     MemberPieChartWrapper *members_;
     CategoryPieChartWrapper *categories_;
     QWidget *rowsBox_;

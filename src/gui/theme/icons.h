@@ -69,6 +69,9 @@ public:
     static inline const QString kBlock = QStringLiteral("block");
     static inline const QString kInbox = QStringLiteral("inbox");
     static inline const QString kBank = QStringLiteral("account_balance");
+    // Statistics: the chart cards' mode button (bars, lines).
+    static inline const QString kBarChart = QStringLiteral("bar_chart");
+    static inline const QString kLineChart = QStringLiteral("stacked_line_chart");
 
     // Loads the icon font compiled into the program (once); false only when it cannot be read,
     // in which case icons draw nothing rather than their names.

@@ -1,0 +1,498 @@
+#include "gui/statistics/stat_chart_views.h"
+
+#include "gui/kit/decoration.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/theme/app_theme.h"
+
+#include <QAreaSeries>
+#include <QBarSet>
+#include <QBarSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsLayout>
+#include <QGraphicsLineItem>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kTooltipBackground = QColor::fromRgba(0xFF21263F);
+
+QColor statChartAlpha(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QFont statChartFont(int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// The bottom axis: positions 0..n-1 with the model's labels placed at their positions.
+QCategoryAxis *statChartBottomAxis(const StatChartModel &model, bool border)
+{
+    const ThemeData &theme = AppTheme::current();
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(-0.5, std::max<double>(0.5, double(model.positions.size()) - 0.5));
+    axis->setStartValue(-0.5);
+    for (int i = 0; i < model.bottomLabels.size(); ++i) {
+        if (!model.bottomLabels.at(i).isEmpty())
+            axis->append(model.bottomLabels.at(i), i);
+    }
+    axis->setLabelsVisible(!model.bottomLabels.isEmpty());
+    axis->setLabelsFont(statChartFont(12));
+    axis->setLabelsColor(theme.hintColor);
+    axis->setGridLineVisible(false);
+    axis->setLineVisible(border);
+    axis->setLinePen(QPen(statChartAlpha(theme.hintColor, 0.6), 0.4));
+    axis->setTruncateLabels(false);
+    return axis;
+}
+
+// The value axis: labels and grid lines every interval, anchored at 0; no labels for an
+// interval of 0.
+QCategoryAxis *statChartValueAxis(double from, double to, double interval, bool labels, bool border)
+{
+    const ThemeData &theme = AppTheme::current();
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    if (!(to > from))
+        to = from + 1;
+    axis->setRange(from, to);
+    axis->setStartValue(from);
+    for (const auto &[value, text] : leftAxisLabels(from, to, interval))
+        axis->append(text.isEmpty() ? QStringLiteral(" ") : text, value);
+    axis->setLabelsVisible(labels);
+    axis->setLabelsFont(statChartFont(10));
+    axis->setLabelsColor(theme.hintColor);
+    axis->setGridLineVisible(interval > 0);
+    axis->setGridLinePen(QPen(statChartAlpha(theme.hintColor, 0.4), 0.4));
+    axis->setLineVisible(border);
+    axis->setLinePen(QPen(statChartAlpha(theme.hintColor, 0.6), 0.4));
+    axis->setTruncateLabels(false);
+    return axis;
+}
+
+double statChartRatio(const QWidget *view, double ratio)
+{
+    return ratio > 0 ? ratio : getChartRatio(view);
+}
+
+int statChartGroupAt(const QChartView *view, QPoint viewPoint, int count)
+{
+    QChart *chart = view->chart();
+    if (!chart || count == 0)
+        return -1;
+    const QPointF inChart = chart->mapFromScene(view->mapToScene(viewPoint));
+    if (!chart->plotArea().contains(inChart))
+        return -1;
+    const QPointF value = chart->mapToValue(inChart);
+    const int index = int(std::lround(value.x()));
+    return index >= 0 && index < count ? index : -1;
+}
+
+QPoint statChartGroupCenter(const QChartView *view, int group, double y)
+{
+    QChart *chart = view->chart();
+    const QPointF inChart = chart->mapToPosition(QPointF(group, y));
+    return view->mapFromScene(chart->mapToScene(inChart));
+}
+
+} // namespace
+
+ChartTooltipItem::ChartTooltipItem(QGraphicsItem *parent)
+    : QGraphicsItem(parent)
+{
+    setZValue(100);
+    setAcceptedMouseButtons(Qt::NoButton);
+    setVisible(false);
+}
+
+void ChartTooltipItem::setText(const QString &text)
+{
+    prepareGeometryChange();
+    text_ = text;
+    const QFontMetricsF metrics(statChartFont(12));
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, 1000, 1000), Qt::AlignLeft, text_);
+    rect_ = QRectF(0, 0, bounds.width() + 16, bounds.height() + 8);
+    setVisible(!text_.isEmpty());
+}
+
+void ChartTooltipItem::placeAt(QPointF anchor, const QRectF &area, double gap)
+{
+    double x = anchor.x() - rect_.width() / 2;
+    double y = anchor.y() - gap - rect_.height();
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() - rect_.width()));
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() - rect_.height()));
+    setPos(x, y);
+}
+
+QRectF ChartTooltipItem::boundingRect() const
+{
+    return rect_;
+}
+
+void ChartTooltipItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(kTooltipBackground);
+    painter->drawRoundedRect(rect_, 4, 4);
+    painter->setPen(Qt::white);
+    painter->setFont(statChartFont(12));
+    painter->drawText(rect_.adjusted(8, 4, -8, -4), Qt::AlignLeft | Qt::AlignTop, text_);
+}
+
+void applyStatChartLook(QChart *chart)
+{
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 4, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(150);
+    chart->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
+}
+
+StatBarChartView::StatBarChartView(QWidget *parent)
+    : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    viewport()->setMouseTracking(true);
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void StatBarChartView::setModel(
+    StatChartModel model, std::optional<ChartConfigs> configs, double ratio)
+{
+    model_ = std::move(model);
+    configs_ = configs;
+    ratio_ = ratio > 0 ? ratio : configs ? configs->aspectRatio : 0;
+    if (touched_ >= model_.positions.size())
+        touched_ = -1;
+    rebuild();
+    updateGeometry();
+}
+
+void StatBarChartView::rebuild()
+{
+    auto *chart = new QChart;
+    applyStatChartLook(chart);
+    auto *bars = new QBarSeries;
+    sets_.clear();
+    for (int j = 0; j < model_.seriesCount(); ++j) {
+        const int type = model_.seriesBillTypes.at(j);
+        auto *set = new QBarSet(QString::number(j));
+        set->setColor(getBillColor(type, false));
+        set->setBorderColor(Qt::transparent);
+        set->setSelectedColor(getBillColor(type, true));
+        for (int i = 0; i < model_.positions.size(); ++i)
+            set->append(model_.values.at(i).value(j));
+        bars->append(set);
+        sets_.append(set);
+    }
+    chart->addSeries(bars);
+    const bool leftAxis = !configs_;
+    QCategoryAxis *x = statChartBottomAxis(model_, true);
+    QCategoryAxis *y = statChartValueAxis(
+        model_.scale.minValue, model_.scale.topValue, model_.scale.interval, leftAxis, leftAxis);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(x);
+    bars->attachAxis(y);
+    tooltip_ = new ChartTooltipItem(chart);
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { updateRodWidth(); });
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+    const int touched = touched_;
+    touched_ = -1;
+    setTouched(touched);
+}
+
+void StatBarChartView::updateRodWidth()
+{
+    QChart *chart = this->chart();
+    if (!chart || model_.positions.isEmpty() || chart->series().isEmpty())
+        return;
+    const int rods = std::max(1, model_.seriesCount());
+    double rodWidth = configs_ ? configs_->barWidth : rods == 1 ? 8 : 6;
+    if (model_.family == ChartFamily::DayBar || model_.family == ChartFamily::YearBar)
+        rodWidth = configs_ ? configs_->barWidth : 6;
+    const double column = chart->plotArea().width() / double(model_.positions.size());
+    if (column <= 0)
+        return;
+    auto *bars = static_cast<QBarSeries *>(chart->series().first());
+    bars->setBarWidth(std::clamp(rods * rodWidth / column, 0.05, 0.9));
+}
+
+void StatBarChartView::setTouched(int index)
+{
+    if (index == touched_)
+        return;
+    touched_ = index;
+    for (int j = 0; j < sets_.size(); ++j) {
+        QBarSet *set = sets_.at(j);
+        set->deselectAllBars();
+        for (int i = 0; i < model_.positions.size(); ++i) {
+            const QList<RodLook> rods = model_.rods(i, touched_);
+            const double height = rods.value(j).height;
+            if (set->at(i) != height)
+                set->replace(i, height);
+        }
+        if (touched_ >= 0)
+            set->selectBar(touched_);
+    }
+    if (!tooltip_)
+        return;
+    if (touched_ < 0) {
+        tooltip_->setText(QString());
+        return;
+    }
+    tooltip_->setText(model_.tooltip(touched_));
+    double top = 0;
+    for (const RodLook &rod : model_.rods(touched_, touched_))
+        top = std::max(top, rod.height);
+    QChart *chart = this->chart();
+    tooltip_->placeAt(chart->mapToPosition(QPointF(touched_, top)), chart->plotArea());
+}
+
+int StatBarChartView::groupAt(QPoint viewPoint) const
+{
+    return statChartGroupAt(this, viewPoint, int(model_.positions.size()));
+}
+
+QList<double> StatBarChartView::drawnHeights(int group) const
+{
+    QList<double> heights;
+    for (const QBarSet *set : sets_)
+        heights.append(group >= 0 && group < set->count() ? set->at(group) : 0.0);
+    return heights;
+}
+
+QString StatBarChartView::tooltipText() const
+{
+    return tooltip_ && tooltip_->isVisible() ? tooltip_->text() : QString();
+}
+
+QPoint StatBarChartView::groupCenter(int group) const
+{
+    return statChartGroupCenter(
+        this, group, (model_.scale.minValue + model_.scale.topValue) / 2);
+}
+
+int StatBarChartView::heightForWidth(int width) const
+{
+    return int(std::lround(width / statChartRatio(this, ratio_)));
+}
+
+QSize StatBarChartView::sizeHint() const
+{
+    return QSize(400, heightForWidth(400));
+}
+
+void StatBarChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    setTouched(groupAt(event->position().toPoint()));
+    QChartView::mouseMoveEvent(event);
+}
+
+void StatBarChartView::leaveEvent(QEvent *event)
+{
+    setTouched(-1);
+    QChartView::leaveEvent(event);
+}
+
+bool StatBarChartView::viewportEvent(QEvent *event)
+{
+    // The pointer leaves through the viewport, which the scroll area does not forward.
+    if (event->type() == QEvent::Leave)
+        setTouched(-1);
+    return QChartView::viewportEvent(event);
+}
+
+StatLineChartView::StatLineChartView(QWidget *parent)
+    : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    viewport()->setMouseTracking(true);
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void StatLineChartView::setModel(StatChartModel model, double lineWidth)
+{
+    model_ = std::move(model);
+    lineWidth_ = lineWidth;
+    if (touched_ >= model_.positions.size())
+        touched_ = -1;
+    rebuild();
+}
+
+void StatLineChartView::rebuild()
+{
+    const ThemeData &theme = AppTheme::current();
+    auto *chart = new QChart;
+    applyStatChartLook(chart);
+    QCategoryAxis *x = statChartBottomAxis(model_, true);
+    // The lines fit the range to their points.
+    QCategoryAxis *y = statChartValueAxis(
+        model_.scale.minValue, model_.scale.maxValue, model_.scale.interval, true, true);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    markers_.clear();
+    for (int j = 0; j < model_.seriesCount(); ++j) {
+        const QColor color = getBillColor(model_.seriesBillTypes.at(j), false);
+        auto *line = new QLineSeries;
+        auto *dots = new QScatterSeries;
+        for (int i = 0; i < model_.positions.size(); ++i) {
+            line->append(i, model_.values.at(i).value(j));
+            dots->append(i, model_.values.at(i).value(j));
+        }
+        auto *upper = new QLineSeries;
+        upper->append(line->points());
+        auto *area = new QAreaSeries(upper);
+        upper->setParent(area); // an area series does not own its boundary
+        QColor fill = color;
+        fill.setAlpha(51);
+        area->setBrush(fill);
+        area->setPen(Qt::NoPen);
+        line->setPen(QPen(color, lineWidth_));
+        dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        dots->setMarkerSize(2 * (lineWidth_ + 1));
+        dots->setColor(color);
+        dots->setBorderColor(Qt::transparent);
+        for (QAbstractSeries *series : { static_cast<QAbstractSeries *>(area),
+                 static_cast<QAbstractSeries *>(line), static_cast<QAbstractSeries *>(dots) }) {
+            chart->addSeries(series);
+            series->attachAxis(x);
+            series->attachAxis(y);
+        }
+        auto *marker = new QGraphicsEllipseItem(chart);
+        const double radius = std::max(4.0, 4 * lineWidth_);
+        marker->setRect(-radius, -radius, 2 * radius, 2 * radius);
+        marker->setBrush(color);
+        marker->setPen(Qt::NoPen);
+        marker->setZValue(50);
+        marker->setVisible(false);
+        markers_.append(marker);
+    }
+    indicator_ = new QGraphicsLineItem(chart);
+    indicator_->setZValue(49);
+    indicator_->setVisible(false);
+    indicator_->setPen(QPen(statChartAlpha(theme.hintColor, 0.8), std::max(2.0, 2 * lineWidth_)));
+    tooltip_ = new ChartTooltipItem(chart);
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+    const int touched = touched_;
+    touched_ = -1;
+    setTouched(touched);
+}
+
+void StatLineChartView::setTouched(int index)
+{
+    if (index == touched_)
+        return;
+    touched_ = index;
+    const bool shown = touched_ >= 0 && tooltip_;
+    if (indicator_)
+        indicator_->setVisible(shown);
+    for (QGraphicsEllipseItem *marker : std::as_const(markers_))
+        marker->setVisible(shown);
+    if (!tooltip_)
+        return;
+    if (!shown) {
+        tooltip_->setText(QString());
+        return;
+    }
+    QChart *chart = this->chart();
+    const QRectF area = chart->plotArea();
+    QList<int> touchedSeries;
+    double top = area.bottom();
+    for (int j = 0; j < markers_.size(); ++j) {
+        const QPointF at = chart->mapToPosition(QPointF(touched_, model_.values.at(touched_).value(j)));
+        markers_.at(j)->setPos(at);
+        top = std::min(top, at.y());
+        touchedSeries.append(j);
+    }
+    if (!markers_.isEmpty()) {
+        const double x = markers_.first()->pos().x();
+        indicator_->setLine(x, top, x, area.bottom());
+        const QColor color = getBillColor(model_.seriesBillTypes.first(), false);
+        indicator_->setPen(QPen(color, std::max(2.0, 2 * lineWidth_)));
+    }
+    tooltip_->setText(model_.lineTooltip(touched_, touchedSeries));
+    tooltip_->placeAt(QPointF(markers_.isEmpty() ? area.center().x() : markers_.first()->pos().x(), top),
+        area, 12);
+}
+
+int StatLineChartView::groupAt(QPoint viewPoint) const
+{
+    return statChartGroupAt(this, viewPoint, int(model_.positions.size()));
+}
+
+QString StatLineChartView::tooltipText() const
+{
+    return tooltip_ && tooltip_->isVisible() ? tooltip_->text() : QString();
+}
+
+QPoint StatLineChartView::groupCenter(int group) const
+{
+    return statChartGroupCenter(this, group, (model_.scale.minValue + model_.scale.maxValue) / 2);
+}
+
+int StatLineChartView::heightForWidth(int width) const
+{
+    return int(std::lround(width / statChartRatio(this, 0)));
+}
+
+QSize StatLineChartView::sizeHint() const
+{
+    return QSize(400, heightForWidth(400));
+}
+
+void StatLineChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    setTouched(groupAt(event->position().toPoint()));
+    QChartView::mouseMoveEvent(event);
+}
+
+void StatLineChartView::leaveEvent(QEvent *event)
+{
+    setTouched(-1);
+    QChartView::leaveEvent(event);
+}
+
+bool StatLineChartView::viewportEvent(QEvent *event)
+{
+    // The pointer leaves through the viewport, which the scroll area does not forward.
+    if (event->type() == QEvent::Leave)
+        setTouched(-1);
+    return QChartView::viewportEvent(event);
+}

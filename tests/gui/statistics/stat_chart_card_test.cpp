@@ -1,0 +1,129 @@
+#include "base/settings/kv.h"
+#include "base/statistics/year_chart_builder.h"
+#include "gui/kit/switch_button.h"
+#include "gui/statistics/stat_chart_card.h"
+#include "gui/statistics/stat_chart_views.h"
+
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/temp_settings.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+
+using CardSeries = QList<std::shared_ptr<TimeGroupStat>>;
+
+std::shared_ptr<TimeGroupStat> cardMonth(int month, double spend, double income = 0)
+{
+    auto m = std::make_shared<MonthStat>();
+    m->month = month;
+    m->statSet.addPureSpend(spend);
+    m->statSet.addPureIncome(income);
+    return m;
+}
+
+std::shared_ptr<TimeGroupStat> cardYear(int year, double spend)
+{
+    auto y = std::make_shared<YearStat>();
+    y->year = year;
+    y->statSet.addPureSpend(spend);
+    return y;
+}
+
+class StatChartCardTest : public KitWindowTest
+{
+protected:
+    StatChartCard *show(StatChartCard::Period period, int kind, const CardSeries &series,
+        const DateFilter &filter = DateFilter::newYearFilter(2024))
+    {
+        auto *card = new StatChartCard(period, kind);
+        card->setData(filter, std::nullopt, series);
+        card->resize(800, 420);
+        nav->push(card);
+        spinFor(30);
+        return card;
+    }
+
+    static void moveTo(QWidget *viewport, QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+
+    TempSettings settings;
+};
+
+} // namespace
+
+TEST_F(StatChartCardTest, KindsModesAndTheYearCard)
+{
+    saveChartMode(1);
+    StatChartCard *month = show(StatChartCard::Period::Month, 0, { cardMonth(3, 50, 80) });
+    EXPECT_EQ(month->kind(), 0);
+    EXPECT_EQ(month->kindSwitch()->selectedIndex(), 0);
+    EXPECT_TRUE(month->barView()->isVisibleTo(month));
+    EXPECT_FALSE(month->lineView()->isVisibleTo(month));
+
+    // Choosing the segment already selected builds nothing; "Balance" draws the balance.
+    const int builds = month->buildCount();
+    month->onSwitchType(0);
+    EXPECT_EQ(month->buildCount(), builds);
+    month->onSwitchType(chart_kind::kBalance);
+    EXPECT_EQ(month->kindSwitch()->selectedIndex(), 2);
+    EXPECT_EQ(month->barView()->model().seriesBillTypes, (QList<int> { 5 }));
+
+    // A mode tap shows lines, is stored, and the next card opens in it.
+    month->modeButton()->click();
+    EXPECT_EQ(month->mode(), 0);
+    EXPECT_TRUE(month->lineView()->isVisibleTo(month));
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("stat_chart_mode"), -1), 0);
+    StatChartCard *day = show(StatChartCard::Period::Day, 1, {}, DateFilter::newMonthFilter(2024, 3));
+    EXPECT_EQ(day->mode(), 0);
+    EXPECT_EQ(day->kindSwitch()->selectedIndex(), 1);
+    // The existing month card keeps its own mode until it is created again.
+    day->modeButton()->click();
+    EXPECT_EQ(day->mode(), 1);
+    EXPECT_EQ(month->mode(), 0);
+
+    // The year card: four segments on "All", no mode button, bars after lines were chosen.
+    saveChartMode(0);
+    StatChartCard *year = show(StatChartCard::Period::Year, chart_kind::kBoth,
+        { cardYear(2024, 10), cardYear(2023, 20) });
+    EXPECT_EQ(year->modeButton(), nullptr);
+    EXPECT_EQ(year->kindSwitch()->selectedIndex(), 3);
+    EXPECT_EQ(year->kindSwitch()->itemRect(3).isValid(), true);
+    EXPECT_FALSE(year->kindSwitch()->itemRect(4).isValid());
+    EXPECT_TRUE(year->barView()->isVisibleTo(year));
+    EXPECT_FALSE(year->lineView()->isVisibleTo(year));
+}
+
+TEST_F(StatChartCardTest, HoveringAZeroMonthRaisesAStubAndLeavingClearsIt)
+{
+    saveChartMode(1);
+    StatChartCard *card = show(StatChartCard::Period::Month, 0,
+        { cardMonth(4, 100), cardMonth(5, 40) });
+    StatBarChartView *view = card->barView();
+    ASSERT_EQ(view->model().scale.headroom, 5);
+    QWidget *viewport = view->viewport();
+
+    // June has no bills: a zero rod, raised to a stub of the headroom while hovered.
+    moveTo(viewport, view->groupCenter(5));
+    EXPECT_EQ(view->touchedIndex(), 5);
+    EXPECT_EQ(view->drawnHeights(5), (QList<double> { 5 }));
+    EXPECT_TRUE(view->tooltipText().endsWith(QStringLiteral("Expense 0.00")))
+        << view->tooltipText().toStdString();
+    // May rises by the headroom and still reads its own amount.
+    moveTo(viewport, view->groupCenter(4));
+    EXPECT_EQ(view->drawnHeights(4), (QList<double> { 45 }));
+    EXPECT_EQ(view->drawnHeights(5), (QList<double> { 0 }));
+    EXPECT_TRUE(view->tooltipText().endsWith(QStringLiteral("Expense 40.00")));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(view->touchedIndex(), -1);
+    EXPECT_EQ(view->drawnHeights(4), (QList<double> { 40 }));
+    EXPECT_TRUE(view->tooltipText().isEmpty());
+}
