@@ -2,7 +2,10 @@
 #include "base/statistics/year_chart_builder.h"
 #include "gui/kit/switch_button.h"
 #include "gui/statistics/stat_chart_card.h"
+#include "gui/statistics/single_stat_bar_chart.h"
 #include "gui/statistics/stat_chart_views.h"
+#include "base/records/bill_list/range_bill_list_day.h"
+#include "base/records/bill_list/range_bill_list_month.h"
 
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
@@ -126,4 +129,27 @@ TEST_F(StatChartCardTest, HoveringAZeroMonthRaisesAStubAndLeavingClearsIt)
     EXPECT_EQ(view->touchedIndex(), -1);
     EXPECT_EQ(view->drawnHeights(4), (QList<double> { 40 }));
     EXPECT_TRUE(view->tooltipText().isEmpty());
+}
+
+TEST_F(StatChartCardTest, SingleStatisticsChartByPeriod)
+{
+    auto *chart = new SingleStatTimeBarChart;
+    chart->resize(600, 400);
+    nav->push(chart);
+    RangeBillListDay days;
+    days.refresh({});
+    chart->setData(std::nullopt, DateFilter::newMonthFilter(2025, 2), &days);
+    spinFor(20);
+    EXPECT_TRUE(chart->chartView()->isVisibleTo(chart));
+    EXPECT_EQ(chart->chartView()->model().values.size(), 28);
+    EXPECT_TRUE(chart->chartView()->showsEmptyText());
+    EXPECT_EQ(chart->kindSwitch(), nullptr);
+
+    RangeBillListMonth months;
+    months.refresh({});
+    chart->setData(1, DateFilter::newYearFilter(2025), &months);
+    EXPECT_EQ(chart->kind(), 1);
+    EXPECT_EQ(chart->chartView()->model().values.size(), 12);
+    chart->setData(std::nullopt, DateFilter(), &months);
+    EXPECT_FALSE(chart->chartView()->isVisibleTo(chart));
 }

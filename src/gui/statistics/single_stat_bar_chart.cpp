@@ -1,0 +1,278 @@
+#include "gui/statistics/single_stat_bar_chart.h"
+
+#include "base/intl/s.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/statistics/stat_chart_model.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/switch_button.h"
+#include "gui/statistics/stat_chart_views.h"
+#include "gui/theme/app_theme.h"
+
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsSimpleTextItem>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStackedBarSeries>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QColor singleChartAlpha(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QFont singleChartFont(int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+SingleStatBarChartView::SingleStatBarChartView(QWidget *parent)
+    : QChartView(parent)
+    , empty_(new QLabel(this))
+{
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    viewport()->setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    styleText(empty_, AppTheme::current().bodySmall);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    empty_->hide();
+}
+
+void SingleStatBarChartView::setModel(SingleStatBarModel model, bool days, int year, int month)
+{
+    model_ = std::move(model);
+    days_ = days;
+    year_ = year;
+    month_ = month;
+    touched_ = -1;
+    rebuild();
+    updateGeometry();
+}
+
+void SingleStatBarChartView::rebuild()
+{
+    const ThemeData &theme = AppTheme::current();
+    const QColor color = getBillColor(model_.kind == 0 ? 0 : 1, false);
+    auto *chart = new QChart;
+    applyStatChartLook(chart);
+    auto *bars = new QStackedBarSeries;
+    auto *values = new QBarSet(QStringLiteral("value"));
+    auto *backgrounds = new QBarSet(QStringLiteral("background"));
+    values->setColor(color);
+    values->setBorderColor(Qt::transparent);
+    values->setSelectedColor(getBillColor(model_.kind == 0 ? 0 : 1, true));
+    backgrounds->setColor(singleChartAlpha(theme.hintColor, 0.05));
+    backgrounds->setBorderColor(Qt::transparent);
+    for (int i = 0; i < model_.values.size(); ++i) {
+        values->append(model_.values.at(i));
+        backgrounds->append(model_.backgrounds.at(i));
+    }
+    bars->append(values);
+    bars->append(backgrounds);
+    bars->setBarWidth(days_ ? 0.5 : 0.55);
+    chart->addSeries(bars);
+
+    auto *x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setRange(-0.5, std::max<double>(0.5, double(model_.values.size()) - 0.5));
+    x->setStartValue(-0.5);
+    for (int i = 0; i < model_.bottomLabels.size(); ++i) {
+        if (!model_.bottomLabels.at(i).isEmpty())
+            x->append(model_.bottomLabels.at(i), i);
+    }
+    x->setLabelsFont(singleChartFont(days_ ? 10 : 12));
+    x->setLabelsColor(theme.hintColor);
+    x->setGridLineVisible(false);
+    x->setLinePen(QPen(singleChartAlpha(theme.hintColor, days_ ? 0.4 : 0.5), 0.5));
+    x->setTruncateLabels(false);
+    auto *y = new QCategoryAxis;
+    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    y->setRange(0, model_.maxY > 0 ? model_.maxY : 1);
+    y->setStartValue(0);
+    if (model_.labelInterval > 0) {
+        for (int i = 1; i * model_.labelInterval <= model_.maxY + 1e-9; ++i)
+            y->append(chartAxisLabel(i * model_.labelInterval), i * model_.labelInterval);
+    }
+    y->setLabelsVisible(days_);
+    y->setLabelsFont(singleChartFont(10));
+    y->setLabelsColor(theme.hintColor);
+    y->setGridLineVisible(false);
+    y->setLineVisible(days_);
+    y->setLinePen(QPen(singleChartAlpha(theme.hintColor, 0.4), 0.5));
+    y->setTruncateLabels(false);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(x);
+    bars->attachAxis(y);
+
+    valueLabels_.clear();
+    if (!days_) {
+        for (const QString &text : std::as_const(model_.valueLabels)) {
+            auto *label = new QGraphicsSimpleTextItem(text, chart);
+            label->setFont(singleChartFont(10));
+            label->setBrush(color);
+            label->setZValue(20);
+            valueLabels_.append(label);
+        }
+        QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { placeValueLabels(); });
+    }
+    tooltip_ = new ChartTooltipItem(chart);
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+    empty_->setText(S::current().no_bill_data_spend_income());
+    empty_->setVisible(model_.isEmpty());
+    placeValueLabels();
+}
+
+void SingleStatBarChartView::placeValueLabels()
+{
+    QChart *chart = this->chart();
+    if (!chart)
+        return;
+    for (int i = 0; i < valueLabels_.size(); ++i) {
+        QGraphicsSimpleTextItem *label = valueLabels_.at(i);
+        const QPointF top = chart->mapToPosition(QPointF(i, model_.values.value(i)));
+        const QRectF box = label->boundingRect();
+        label->setPos(top.x() - box.width() / 2, top.y() - 2 - box.height());
+    }
+}
+
+bool SingleStatBarChartView::showsEmptyText() const
+{
+    return empty_->isVisibleTo(this);
+}
+
+QString SingleStatBarChartView::tooltipText() const
+{
+    return tooltip_ && tooltip_->isVisible() ? tooltip_->text() : QString();
+}
+
+void SingleStatBarChartView::setTouched(int index)
+{
+    if (index == touched_ || !days_)
+        return;
+    touched_ = index;
+    if (!tooltip_)
+        return;
+    if (touched_ < 0) {
+        tooltip_->setText(QString());
+        return;
+    }
+    tooltip_->setText(model_.dayTooltip(year_, month_, touched_));
+    QChart *chart = this->chart();
+    tooltip_->placeAt(chart->mapToPosition(QPointF(touched_, model_.values.value(touched_))),
+        chart->plotArea());
+}
+
+int SingleStatBarChartView::heightForWidth(int width) const
+{
+    return int(std::lround(width / (days_ ? 1.7 : getChartRatio(this))));
+}
+
+QSize SingleStatBarChartView::sizeHint() const
+{
+    return QSize(400, heightForWidth(400));
+}
+
+void SingleStatBarChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    QChart *chart = this->chart();
+    int index = -1;
+    if (chart) {
+        const QPointF inChart = chart->mapFromScene(mapToScene(event->position().toPoint()));
+        if (chart->plotArea().contains(inChart)) {
+            const int at = int(std::lround(chart->mapToValue(inChart).x()));
+            if (at >= 0 && at < model_.values.size())
+                index = at;
+        }
+    }
+    setTouched(index);
+    QChartView::mouseMoveEvent(event);
+}
+
+bool SingleStatBarChartView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        setTouched(-1);
+    return QChartView::viewportEvent(event);
+}
+
+void SingleStatBarChartView::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    empty_->setGeometry(rect());
+}
+
+SingleStatTimeBarChart::SingleStatTimeBarChart(QWidget *parent)
+    : QWidget(parent)
+    , view_(new SingleStatBarChartView)
+    , layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(12);
+    layout_->addWidget(view_);
+    rebuild();
+}
+
+void SingleStatTimeBarChart::setData(
+    std::optional<int> singleCategoryType, const DateFilter &period, const AbsRangeBillList *list)
+{
+    period_ = period;
+    const bool byMonth = dynamic_cast<const RangeBillListMonth *>(list) != nullptr;
+    chart_ = list ? singleStatChartFor(period, byMonth) : SingleStatChart::None;
+    const QList<int> types = list ? list->cateStats().keys() : QList<int>();
+    const SingleStatKindChoice choice = chooseSingleStatKind(singleCategoryType, types, kind_);
+    kind_ = choice.kind;
+    offerSwitch_ = choice.offerSwitch;
+    for (const int kind : { 0, 1 }) {
+        if (chart_ == SingleStatChart::Days)
+            models_[kind] = buildSingleStatDayModel(kind, period.year(), period.month(), list->groups());
+        else if (chart_ == SingleStatChart::Months)
+            models_[kind] = buildSingleStatMonthModel(kind, list->groups());
+    }
+    rebuild();
+}
+
+void SingleStatTimeBarChart::rebuild()
+{
+    const bool shown = chart_ != SingleStatChart::None;
+    view_->setVisible(shown);
+    if (shown) {
+        view_->setModel(models_[kind_ == 0 ? 0 : 1], chart_ == SingleStatChart::Days,
+            period_.year(), period_.month());
+    }
+    if (switch_) {
+        layout_->removeWidget(switch_);
+        switch_->deleteLater();
+        switch_ = nullptr;
+    }
+    if (shown && offerSwitch_) {
+        const S &s = S::current();
+        switch_ = new SwitchButton({ s.spend(), s.income() }, kind_ == 0 ? 0 : 1, [this](int i) {
+            const int kind = i == 1 ? 1 : 0;
+            if (kind == kind_)
+                return;
+            kind_ = kind;
+            rebuild();
+        });
+        layout_->addWidget(switch_, 0, Qt::AlignHCenter);
+    }
+}

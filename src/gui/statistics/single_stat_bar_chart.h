@@ -1,0 +1,86 @@
+#pragma once
+
+#include "base/records/filter/date_filter.h"
+#include "base/statistics/single_stat_chart_model.h"
+
+#include <QChartView>
+#include <QWidget>
+
+class AbsRangeBillList;
+class ChartTooltipItem;
+class QGraphicsSimpleTextItem;
+class QLabel;
+class SwitchButton;
+class QVBoxLayout;
+
+// The bar chart of one category, tag, member or account: days of a month (hover shows the
+// day's tooltip) or months of a year (each bar labelled with its value), faint full-height bars
+// on empty positions, and "No income and expense data" over a chart of zeros.
+class SingleStatBarChartView : public QChartView
+{
+public:
+    explicit SingleStatBarChartView(QWidget *parent = nullptr);
+
+    // Days when `days`, of `year`/`month`; else months.
+    void setModel(SingleStatBarModel model, bool days, int year = -1, int month = -1);
+    const SingleStatBarModel &model() const { return model_; }
+    bool showsEmptyText() const;
+    int touchedIndex() const { return touched_; }
+    QString tooltipText() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void placeValueLabels();
+    void setTouched(int index);
+
+    SingleStatBarModel model_;
+    bool days_ = true;
+    int year_ = -1;
+    int month_ = -1;
+    int touched_ = -1;
+    ChartTooltipItem *tooltip_ = nullptr;
+    QList<QGraphicsSimpleTextItem *> valueLabels_;
+    QLabel *empty_;
+};
+
+// The time chart of the single-statistics page (rebuilt on every change of its inputs): the
+// day or month chart of its bill list for a month or a plain year, nothing for other periods,
+// and an expense/income switch under it when the bills hold two kinds or more (never for a
+// single category, which shows its own kind).
+class SingleStatTimeBarChart : public QWidget
+{
+public:
+    explicit SingleStatTimeBarChart(QWidget *parent = nullptr);
+
+    // `singleCategoryType` is the type of the page's category when its base filter is a single
+    // category (none for tags, members and accounts); the list is grouped by day or by month.
+    void setData(std::optional<int> singleCategoryType, const DateFilter &period,
+        const AbsRangeBillList *list);
+
+    int kind() const { return kind_; }
+    SingleStatBarChartView *chartView() const { return view_; }
+    SwitchButton *kindSwitch() const { return switch_; }
+
+private:
+    void rebuild();
+
+    // Both kinds' models are made from the list when it arrives, so the view keeps no pointer
+    // into the page's data.
+    SingleStatChart chart_ = SingleStatChart::None;
+    SingleStatBarModel models_[2];
+    DateFilter period_;
+    bool offerSwitch_ = false;
+    int kind_ = 0;
+    SingleStatBarChartView *view_;
+    SwitchButton *switch_ = nullptr;
+    QVBoxLayout *layout_;
+};
