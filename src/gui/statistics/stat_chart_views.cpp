@@ -136,6 +136,13 @@ void ChartTooltipItem::placeAt(QPointF anchor, const QRectF &area, double gap)
 {
     double x = anchor.x() - rect_.width() / 2;
     double y = anchor.y() - gap - rect_.height();
+    if (y < area.top()) {
+        // No room above the touched item: beside it, so the panel never hides it.
+        x = anchor.x() + gap;
+        if (x + rect_.width() > area.right())
+            x = anchor.x() - gap - rect_.width();
+        y = anchor.y() - rect_.height() / 2;
+    }
     x = std::clamp(x, area.left(), std::max(area.left(), area.right() - rect_.width()));
     y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() - rect_.height()));
     setPos(x, y);

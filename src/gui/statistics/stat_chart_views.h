@@ -21,8 +21,8 @@ public:
 
     void setText(const QString &text);
     QString text() const { return text_; }
-    // Places the panel centred over `anchor` (a point of the chart, `gap` above it), moved
-    // inside `area` where it would leave it.
+    // Places the panel centred over `anchor` (a point of the chart, `gap` above it), or beside
+    // it when there is no room above, moved inside `area` where it would leave it.
     void placeAt(QPointF anchor, const QRectF &area, double gap = 8);
 
     QRectF boundingRect() const override;

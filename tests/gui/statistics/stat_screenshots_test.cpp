@@ -24,7 +24,7 @@ TEST_F(StatScreenshots, WideAndNarrow)
         for (const bool wide : { true, false }) {
             nav->resize(wide ? QSize(1200, 900) : QSize(420, 900));
             BillStatPage *page = open();
-            spinFor(80);
+            spinFor(250); // past the charts' 150 ms series animation
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(nav,
