@@ -19,7 +19,8 @@ struct SingleStatBarModel
     int kind = 0;
     QList<double> positions; // the day of the month, or the month
     QList<double> values; // per position
-    QList<double> backgrounds; // per position: the faint full-height bar of an empty position, else 0
+    QList<double>
+        backgrounds; // per position: the faint full-height bar of an empty position, else 0
     double largest = 0; // the largest value; 1000 when nothing is above 0
     double maxY = 0; // the top of the chart
     double labelInterval = 0; // left labels every quarter of `largest`; 0 for none (months)

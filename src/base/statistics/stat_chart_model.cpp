@@ -340,7 +340,8 @@ StatChartModel buildYearChartModel(const ChartSeries &series, int kind)
 QList<int> chartKindSegments(bool withBalance)
 {
     if (withBalance)
-        return { chart_kind::kExpense, chart_kind::kIncome, chart_kind::kBalance, chart_kind::kBoth };
+        return { chart_kind::kExpense, chart_kind::kIncome, chart_kind::kBalance,
+            chart_kind::kBoth };
     return { chart_kind::kExpense, chart_kind::kIncome, chart_kind::kBoth };
 }
 

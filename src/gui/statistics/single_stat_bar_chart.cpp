@@ -178,8 +178,8 @@ void SingleStatBarChartView::setTouched(int index)
     }
     tooltip_->setText(model_.dayTooltip(year_, month_, touched_));
     QChart *chart = this->chart();
-    tooltip_->placeAt(chart->mapToPosition(QPointF(touched_, model_.values.value(touched_))),
-        chart->plotArea());
+    tooltip_->placeAt(
+        chart->mapToPosition(QPointF(touched_, model_.values.value(touched_))), chart->plotArea());
 }
 
 int SingleStatBarChartView::heightForWidth(int width) const
@@ -244,7 +244,8 @@ void SingleStatTimeBarChart::setData(
     offerSwitch_ = choice.offerSwitch;
     for (const int kind : { 0, 1 }) {
         if (chart_ == SingleStatChart::Days)
-            models_[kind] = buildSingleStatDayModel(kind, period.year(), period.month(), list->groups());
+            models_[kind]
+                = buildSingleStatDayModel(kind, period.year(), period.month(), list->groups());
         else if (chart_ == SingleStatChart::Months)
             models_[kind] = buildSingleStatMonthModel(kind, list->groups());
     }

@@ -133,9 +133,10 @@ void StatChartCard::buildSwitch()
         switchRow_->removeWidget(switch_);
         switch_->deleteLater();
     }
-    switch_ = new SwitchButton(labels, chartSegmentOfKind(withBalance, kind_), [this, withBalance](int i) {
-        onSwitchType(chartKindSegments(withBalance).value(i, kind_));
-    });
+    switch_ = new SwitchButton(
+        labels, chartSegmentOfKind(withBalance, kind_), [this, withBalance](int i) {
+            onSwitchType(chartKindSegments(withBalance).value(i, kind_));
+        });
     switchRow_->addWidget(switch_, 0, Qt::AlignHCenter);
 }
 

@@ -5,8 +5,8 @@
 #include "gui/theme/app_theme.h"
 
 #include <QAreaSeries>
-#include <QBarSet>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QEasingCurve>
@@ -305,8 +305,7 @@ QString StatBarChartView::tooltipText() const
 
 QPoint StatBarChartView::groupCenter(int group) const
 {
-    return statChartGroupCenter(
-        this, group, (model_.scale.minValue + model_.scale.topValue) / 2);
+    return statChartGroupCenter(this, group, (model_.scale.minValue + model_.scale.topValue) / 2);
 }
 
 int StatBarChartView::heightForWidth(int width) const
@@ -443,7 +442,8 @@ void StatLineChartView::setTouched(int index)
     QList<int> touchedSeries;
     double top = area.bottom();
     for (int j = 0; j < markers_.size(); ++j) {
-        const QPointF at = chart->mapToPosition(QPointF(touched_, model_.values.at(touched_).value(j)));
+        const QPointF at
+            = chart->mapToPosition(QPointF(touched_, model_.values.at(touched_).value(j)));
         markers_.at(j)->setPos(at);
         top = std::min(top, at.y());
         touchedSeries.append(j);
@@ -455,8 +455,9 @@ void StatLineChartView::setTouched(int index)
         indicator_->setPen(QPen(color, std::max(2.0, 2 * lineWidth_)));
     }
     tooltip_->setText(model_.lineTooltip(touched_, touchedSeries));
-    tooltip_->placeAt(QPointF(markers_.isEmpty() ? area.center().x() : markers_.first()->pos().x(), top),
-        area, 12);
+    tooltip_->placeAt(
+        QPointF(markers_.isEmpty() ? area.center().x() : markers_.first()->pos().x(), top), area,
+        12);
 }
 
 int StatLineChartView::groupAt(QPoint viewPoint) const

@@ -264,18 +264,20 @@ TEST(StatChartPositions, OctoberUnderDaylightSaving)
 TEST_F(StatChartText, MonthsAndYears)
 {
     const StatChartModel march = buildMonthChartModel(DateFilter::newYearFilter(2024),
-        ChartTestSeries { chartMonth(3, 500), chartAverage(chartMonth(-1, 42)) }, chart_kind::kExpense,
-        false);
+        ChartTestSeries { chartMonth(3, 500), chartAverage(chartMonth(-1, 42)) },
+        chart_kind::kExpense, false);
     ASSERT_EQ(march.positions.size(), 12);
     EXPECT_DOUBLE_EQ(march.values[2][0], 500);
     EXPECT_DOUBLE_EQ(march.values[3][0], 0);
     EXPECT_EQ(march.bottomLabels.first(), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(march.scale.interval, 125);
-    EXPECT_TRUE(buildMonthChartModel(DateFilter::newYearFilter(2024), ChartTestSeries {}, 0, true).isEmpty());
+    EXPECT_TRUE(buildMonthChartModel(DateFilter::newYearFilter(2024), ChartTestSeries {}, 0, true)
+                    .isEmpty());
 
     // Expense above income every month, shown as balance: all rods below 0, top 0.
     const StatChartModel balance = buildMonthChartModel(DateFilter::newYearFilter(2024),
-        ChartTestSeries { chartMonth(1, 300, 100), chartMonth(2, 50, 10) }, chart_kind::kBalance, true);
+        ChartTestSeries { chartMonth(1, 300, 100), chartMonth(2, 50, 10) }, chart_kind::kBalance,
+        true);
     EXPECT_DOUBLE_EQ(balance.scale.topValue, 0);
     EXPECT_DOUBLE_EQ(balance.scale.minValue, -200);
     EXPECT_EQ(balance.seriesBillTypes, (QList<int> { 5 }));
@@ -353,6 +355,7 @@ TEST_F(StatChartText, SingleStatDaysMonthsAndKinds)
         EXPECT_EQ(choice.offerSwitch, c.offered);
     }
     EXPECT_EQ(singleStatChartFor(DateFilter::newYearFilter(2025), true), SingleStatChart::Months);
-    EXPECT_EQ(singleStatChartFor(DateFilter::newMonthFilter(2025, 2), false), SingleStatChart::Days);
+    EXPECT_EQ(
+        singleStatChartFor(DateFilter::newMonthFilter(2025, 2), false), SingleStatChart::Days);
     EXPECT_EQ(singleStatChartFor(DateFilter(), true), SingleStatChart::None);
 }

@@ -1,11 +1,11 @@
+#include "base/records/bill_list/range_bill_list_day.h"
+#include "base/records/bill_list/range_bill_list_month.h"
 #include "base/settings/kv.h"
 #include "base/statistics/year_chart_builder.h"
 #include "gui/kit/switch_button.h"
-#include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/single_stat_bar_chart.h"
+#include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/stat_chart_views.h"
-#include "base/records/bill_list/range_bill_list_day.h"
-#include "base/records/bill_list/range_bill_list_month.h"
 
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
@@ -83,7 +83,8 @@ TEST_F(StatChartCardTest, KindsModesAndTheYearCard)
     EXPECT_EQ(month->mode(), 0);
     EXPECT_TRUE(month->lineView()->isVisibleTo(month));
     EXPECT_EQ(KV::getSysInt(QStringLiteral("stat_chart_mode"), -1), 0);
-    StatChartCard *day = show(StatChartCard::Period::Day, 1, {}, DateFilter::newMonthFilter(2024, 3));
+    StatChartCard *day
+        = show(StatChartCard::Period::Day, 1, {}, DateFilter::newMonthFilter(2024, 3));
     EXPECT_EQ(day->mode(), 0);
     EXPECT_EQ(day->kindSwitch()->selectedIndex(), 1);
     // The existing month card keeps its own mode until it is created again.
@@ -93,8 +94,8 @@ TEST_F(StatChartCardTest, KindsModesAndTheYearCard)
 
     // The year card: four segments on "All", no mode button, bars after lines were chosen.
     saveChartMode(0);
-    StatChartCard *year = show(StatChartCard::Period::Year, chart_kind::kBoth,
-        { cardYear(2024, 10), cardYear(2023, 20) });
+    StatChartCard *year = show(
+        StatChartCard::Period::Year, chart_kind::kBoth, { cardYear(2024, 10), cardYear(2023, 20) });
     EXPECT_EQ(year->modeButton(), nullptr);
     EXPECT_EQ(year->kindSwitch()->selectedIndex(), 3);
     EXPECT_EQ(year->kindSwitch()->itemRect(3).isValid(), true);
@@ -106,8 +107,8 @@ TEST_F(StatChartCardTest, KindsModesAndTheYearCard)
 TEST_F(StatChartCardTest, HoveringAZeroMonthRaisesAStubAndLeavingClearsIt)
 {
     saveChartMode(1);
-    StatChartCard *card = show(StatChartCard::Period::Month, 0,
-        { cardMonth(4, 100), cardMonth(5, 40) });
+    StatChartCard *card
+        = show(StatChartCard::Period::Month, 0, { cardMonth(4, 100), cardMonth(5, 40) });
     StatBarChartView *view = card->barView();
     ASSERT_EQ(view->model().scale.headroom, 5);
     QWidget *viewport = view->viewport();

@@ -70,9 +70,9 @@ TEST_F(StatChartScreenshots, MonthCardAsBarsAndLines)
             auto *card = new StatChartCard(StatChartCard::Period::Month, -1, page);
             card->setData(DateFilter::newYearFilter(2024), std::nullopt, series);
             page->resize(720, 360);
-            card->setGeometry(12, 12, 696, card->heightForWidth(696) > 0
-                    ? card->heightForWidth(696)
-                    : card->sizeHint().height());
+            card->setGeometry(12, 12, 696,
+                card->heightForWidth(696) > 0 ? card->heightForWidth(696)
+                                              : card->sizeHint().height());
             nav->push(page);
             spinFor(250);
             if (mode == 1)
@@ -83,8 +83,10 @@ TEST_F(StatChartScreenshots, MonthCardAsBarsAndLines)
             const QImage image = renderWidget(card);
             EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(card,
-                out + QStringLiteral("/stat_month_card_%1_%2.png")
-                          .arg(QLatin1String(mode == 1 ? "bars" : "lines"), QLatin1String(v.suffix))));
+                out
+                    + QStringLiteral("/stat_month_card_%1_%2.png")
+                          .arg(QLatin1String(mode == 1 ? "bars" : "lines"),
+                              QLatin1String(v.suffix))));
             nav->pop();
             flushDeletes();
         }
