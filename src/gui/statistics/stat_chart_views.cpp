@@ -74,8 +74,14 @@ QCategoryAxis *statChartValueAxis(double from, double to, double interval, bool 
         to = from + 1;
     axis->setRange(from, to);
     axis->setStartValue(from);
-    for (const auto &[value, text] : leftAxisLabels(from, to, interval))
-        axis->append(text.isEmpty() ? QStringLiteral(" ") : text, value);
+    for (const auto &[value, text] : leftAxisLabels(from, to, interval)) {
+        // A category axis drops a label it already has (and its grid line): tiny ranges can
+        // round two values to one text, so repeats get invisible zero-width spaces.
+        QString label = text.isEmpty() ? QStringLiteral(" ") : text;
+        while (axis->categoriesLabels().contains(label))
+            label += QChar(0x200B);
+        axis->append(label, value);
+    }
     axis->setLabelsVisible(labels);
     axis->setLabelsFont(statChartFont(10));
     axis->setLabelsColor(theme.hintColor);

@@ -12,6 +12,8 @@
 #include "support/temp_settings.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QMouseEvent>
 
 namespace {
@@ -153,4 +155,17 @@ TEST_F(StatChartCardTest, SingleStatisticsChartByPeriod)
     EXPECT_EQ(chart->chartView()->model().values.size(), 12);
     chart->setData(std::nullopt, DateFilter(), &months);
     EXPECT_FALSE(chart->chartView()->isVisibleTo(chart));
+}
+
+TEST_F(StatChartCardTest, TinyValuesKeepEveryGridLine)
+{
+    // 0.1 at most: labels every 0.02 round to repeated texts, yet each keeps its grid line.
+    StatChartCard *card = show(StatChartCard::Period::Month, 0, { cardMonth(2, 0.1) });
+    const auto axes = card->barView()->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    const auto *axis = qobject_cast<QCategoryAxis *>(axes.first());
+    ASSERT_NE(axis, nullptr);
+    const ChartScale &scale = card->barView()->model().scale;
+    EXPECT_EQ(axis->count(), leftAxisLabels(scale.minValue, scale.topValue, scale.interval).size());
+    EXPECT_GE(axis->count(), 5);
 }
