@@ -11,66 +11,141 @@
 #include "base/sync/data_sync_push_impl.h"
 #include "base/sync/pull_result.h"
 
+#include "bill_fixture.h"
+
 #include "support/fake_service.h"
 #include "support/fake_sync_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <time.h>
+
+#include <functional>
 #include <memory>
 
 // The client's side of a synchronisation through the fake sync service on loopback: pushing
 // 10,000 changed bills (five pushes of ten passes of 200) and pulling 100,000 bills (pages of
-// 1,000). Each iteration's time is the wall time minus the time the service spent answering
-// (its bookkeeping of the bills), so what remains is the client: building and parsing requests,
-// HTTP on loopback, reading pages and storing them, applying verdicts. "us_per_bill" is that
-// time per bill.
+// 1,000), each into an empty database and into a copy of the 1,000,000-bill fixture (so the
+// indexes of a large file are kept up too).
+//
+// The service runs in a thread of its own, so its HTTP layer and its handler are not the
+// client's. Counters per bill:
+// - "cpu_us_per_bill": the CPU time of the client (the process less the service's thread: the
+//   synchroniser, SQLite, building and parsing requests, and the network thread of Qt's HTTP
+//   client); the goal is < 50 us for a push and for a pull;
+// - "wall_us_per_bill": the wall time of the whole run, the service's answers included. Far
+//   above the CPU time, it shows the time spent waiting (a request stalled on the wire).
+// The "CPU" column of the table is the benchmark thread's alone; read the counters instead.
 
 namespace {
 
-const QString kUser = QStringLiteral("u1");
-constexpr qint64 kBook = 7;
+constexpr qint64 kPushBills = 10000;
+constexpr qint64 kPullBills = 100000;
+// Far above the ids of the fixture, so generated bills never meet its bills.
+constexpr qint64 kFirstBenchId = 900'000'000'000;
 
-Bill changedBill(qint64 id)
+qint64 cpuNs(clockid_t clock)
+{
+    timespec ts {};
+    clock_gettime(clock, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+Bill changedBill(const QString &userId, qint64 bookId, qint64 id)
 {
     Bill b;
     b.id = id;
-    b.userid = kUser;
-    b.bookId = kBook;
+    b.userid = userId;
+    b.bookId = bookId;
     b.type = Bill::kTypeSpend;
     b.money = double(id % 1000) + 0.25;
     b.remark = QStringLiteral("lunch %1").arg(id);
     b.status = Bill::kStatusChanged;
-    b.time = 1700000000 + id;
+    b.time = 1700000000 + id % 10'000'000;
     b.createtime = b.time;
     b.updatetime = b.time;
     b.cateid = 1;
     return b;
 }
 
-// A signed-in user with a settings store, the fake service as the API host, and a database.
+// The fake sync service in a thread of its own, with that thread's CPU clock.
+class ServiceThread
+{
+public:
+    ServiceThread()
+    {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        run([this] {
+            service_ = std::make_unique<FakeService>();
+            sync_ = std::make_unique<FakeSyncService>(*service_);
+            pthread_getcpuclockid(pthread_self(), &clock_);
+        });
+    }
+    ~ServiceThread()
+    {
+        run([this] {
+            sync_.reset();
+            service_.reset();
+        });
+        thread_.quit();
+        thread_.wait();
+    }
+
+    // Runs `work` in the service's thread and waits for it.
+    void run(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+    }
+    // Only while no request is under way.
+    FakeSyncService &sync() { return *sync_; }
+    QUrl baseUrl() const { return service_->baseUrl(); }
+    qint64 cpuNs() const { return ::cpuNs(clock_); }
+
+private:
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<FakeService> service_;
+    std::unique_ptr<FakeSyncService> sync_;
+    clockid_t clock_ {};
+};
+
+// A signed-in user with a settings store, the fake service as the API host, and a database:
+// an empty one, or a copy of the 1,000,000-bill fixture (whose user signs in).
 struct Client
 {
     QTemporaryDir settings;
     QTemporaryDir data;
-    FakeService service;
-    FakeSyncService sync { service };
+    ServiceThread service;
     std::unique_ptr<Database> db;
+    const BillFixture *fixture = nullptr;
+    QString userId = QStringLiteral("u1");
+    qint64 bookId = 7;
 
-    Client()
+    explicit Client(const BillFixture *base)
+        : fixture(base)
     {
+        if (fixture) {
+            userId = fixture->userId;
+            bookId = fixture->bookIds.size() > 1 ? fixture->bookIds[1] : fixture->bookIds.front();
+        }
         KV::openAt(settings.path());
         ServerHostConfig::updateSelectHost(service.baseUrl().toString());
         User user;
-        user.id = kUser;
+        user.id = userId;
         AccountManager::accountManager().onPreLogin(user, QStringLiteral("token"));
         freshDatabase();
     }
     ~Client()
     {
+        db.reset();
         AccountManager::accountManager().onPreLogin(std::nullopt, std::nullopt);
         KV::close();
     }
@@ -78,56 +153,100 @@ struct Client
     void freshDatabase()
     {
         db.reset();
-        QFile::remove(data.filePath(QStringLiteral("bench.db")));
-        db = DBProvider::openDatabase(data.filePath(QStringLiteral("bench.db")), kUser);
+        const QString path = data.filePath(QStringLiteral("bench.db"));
+        for (const char *suffix : { "", "-wal", "-shm" })
+            QFile::remove(path + QLatin1String(suffix));
+        if (fixture && !QFile::copy(fixture->path, path))
+            qFatal("cannot copy the bill fixture");
+        db = DBProvider::openDatabase(path, userId);
     }
 };
 
+// Times a run of the client: wall time, and the CPU time of the process less the service's.
+class RunClock
+{
+public:
+    explicit RunClock(const ServiceThread &service)
+        : service_(service)
+        , process_(cpuNs(CLOCK_PROCESS_CPUTIME_ID))
+        , serviceStart_(service.cpuNs())
+    {
+        wall_.start();
+    }
+
+    void report(benchmark::State &state, qint64 bills) const
+    {
+        const qint64 wallNs = wall_.nsecsElapsed();
+        const qint64 serviceNs = service_.cpuNs() - serviceStart_;
+        const qint64 clientNs = cpuNs(CLOCK_PROCESS_CPUTIME_ID) - process_ - serviceNs;
+        state.SetIterationTime(double(wallNs) / 1e9);
+        state.counters["wall_us_per_bill"] = double(wallNs) / 1e3 / double(bills);
+        state.counters["cpu_us_per_bill"] = double(clientNs) / 1e3 / double(bills);
+        state.counters["service_cpu_ms"] = double(serviceNs) / 1e6;
+    }
+
+private:
+    const ServiceThread &service_;
+    QElapsedTimer wall_;
+    qint64 process_;
+    qint64 serviceStart_;
+};
+
+const BillFixture *baseOf(const benchmark::State &state)
+{
+    if (state.range(0) == 0)
+        return nullptr;
+    static const BillFixture fixture = buildBillFixture();
+    return &fixture;
+}
+
 void BM_Push10000ChangedBills(benchmark::State &state)
 {
-    constexpr int kBills = 10000;
-    Client client;
+    Client client(baseOf(state));
     for (auto _ : state) {
         state.PauseTiming();
         client.freshDatabase();
         DataSyncPushImpl pusher(client.db.get());
         QList<Bill> bills;
-        for (qint64 id = 1; id <= kBills; ++id)
-            bills.append(changedBill(1000000 + id));
+        for (qint64 id = 1; id <= kPushBills; ++id)
+            bills.append(changedBill(client.userId, client.bookId, kFirstBenchId + id));
         BillDao(client.db.get()).saveAll(bills);
-        const qint64 serviceBefore = client.sync.busyNs();
+        // The few bills of the fixture that wait to be pushed go too.
+        const qint64 waiting = BillSyncDao(client.db.get()).getUnSyncCount(client.userId);
         state.ResumeTiming();
 
-        QElapsedTimer wall;
-        wall.start();
-        int sent = 0;
-        while (sent < kBills) {
+        const RunClock clock(client.service);
+        qint64 sent = 0;
+        while (sent < waiting) {
             const int pushed = QCoro::waitFor(pusher.start(true));
             if (pushed == 0)
                 break;
             sent += pushed;
         }
-        const double clientSec
-            = double(wall.nsecsElapsed() - (client.sync.busyNs() - serviceBefore)) / 1e9;
-        state.SetIterationTime(clientSec);
-        state.counters["us_per_bill"] = clientSec * 1e6 / kBills;
-        state.counters["service_ms"] = double(client.sync.busyNs() - serviceBefore) / 1e6;
-        if (sent != kBills || BillSyncDao(client.db.get()).getUnSyncCount(kUser) != 0)
+        clock.report(state, waiting);
+        if (sent != waiting || BillSyncDao(client.db.get()).getUnSyncCount(client.userId) != 0)
             state.SkipWithError("not every bill was pushed");
     }
 }
-BENCHMARK(BM_Push10000ChangedBills)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Push10000ChangedBills)
+    ->ArgName("fixture_bills")
+    ->Arg(0)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_Pull100000Bills(benchmark::State &state)
 {
-    constexpr int kBills = 100000;
-    Client client;
-    for (qint64 id = 1; id <= kBills; ++id) {
-        Bill b = changedBill(2000000 + id);
-        b.status = Bill::kStatusSynced;
-        client.sync.putBill(b.toJson());
-    }
-    client.sync.setPageSize(1000);
+    Client client(baseOf(state));
+    client.service.run([&client] {
+        for (qint64 id = 1; id <= kPullBills; ++id) {
+            Bill b = changedBill(client.userId, client.bookId, kFirstBenchId + id);
+            b.status = Bill::kStatusSynced;
+            client.service.sync().putBill(b.toJson());
+        }
+        client.service.sync().setPageSize(1000);
+    });
     for (auto _ : state) {
         state.PauseTiming();
         client.freshDatabase();
@@ -135,21 +254,21 @@ void BM_Pull100000Bills(benchmark::State &state)
         KV::saveUserString(
             QString::fromLatin1(DataSyncPullImpl::kTimesKey), QStringLiteral(R"({"-1":1})"));
         DataSyncPullImpl puller(client.db.get());
-        const qint64 serviceBefore = client.sync.busyNs();
         state.ResumeTiming();
 
-        QElapsedTimer wall;
-        wall.start();
+        const RunClock clock(client.service);
         const PullResult result = QCoro::waitFor(puller.start());
-        const double clientSec
-            = double(wall.nsecsElapsed() - (client.sync.busyNs() - serviceBefore)) / 1e9;
-        state.SetIterationTime(clientSec);
-        state.counters["us_per_bill"] = clientSec * 1e6 / kBills;
-        state.counters["service_ms"] = double(client.sync.busyNs() - serviceBefore) / 1e6;
-        if (result.count != kBills || result.failed)
+        clock.report(state, kPullBills);
+        if (result.count != kPullBills || result.failed)
             state.SkipWithError("the pull did not bring every bill");
     }
 }
-BENCHMARK(BM_Pull100000Bills)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Pull100000Bills)
+    ->ArgName("fixture_bills")
+    ->Arg(0)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
