@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 SqlArgs idArgs(const QList<qint64> &ids)
@@ -22,10 +24,41 @@ SqlArgs idArgs(const QList<qint64> &ids)
 
 QList<Bill> BillSyncDao::listUnSync(const QString &userId, qint64 limit)
 {
-    const Where where = Where::sql(
-        { "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition), "type!=?" },
-        { userId, Bill::kTypeBaoxiaoPack });
-    return BillDao(&database()).loadList(where, BillDao::billOrderCols(), limit, false);
+    // The ids of the pass straight from the push-order index: SQLite would otherwise pick the
+    // counting index and sort the whole queue again for every pass. The index is named because
+    // without statistics the planner does not see that the sort costs more than the scan; it
+    // exists in every file, since the index step runs at every open.
+    Statement first = database().prepare(pushPassSql());
+    first.bindAll({ userId, Bill::kTypeBaoxiaoPack, limit });
+    QList<qint64> ids;
+    while (first.step())
+        ids.append(first.columnInt64(0));
+    if (ids.isEmpty())
+        return {};
+    std::string in = "id IN (?";
+    for (qsizetype i = 1; i < ids.size(); ++i)
+        in += ",?";
+    in += ")";
+    QList<Bill> bills
+        = BillDao(&database()).loadList(Where::sql({ in }, idArgs(ids)), {}, std::nullopt, false);
+    // Back into push order.
+    QHash<qint64, qsizetype> place;
+    place.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        place.insert(ids[i], i);
+    std::stable_sort(bills.begin(), bills.end(), [&place](const Bill &a, const Bill &b) {
+        return place.value(a.id, -1) < place.value(b.id, -1);
+    });
+    return bills;
+}
+
+std::string BillSyncDao::pushPassSql() const
+{
+    return "SELECT id FROM user_bill INDEXED BY " + std::string(Schema::kPushOrderIndex)
+        + whereClause(Where::sql(
+            { "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition), "type!=?" },
+            {}))
+        + orderClause(BillDao::billOrderCols()) + " LIMIT ?";
 }
 
 qint64 BillSyncDao::getUnSyncCount(const QString &userId)

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <optional>
+#include <string>
 #include <utility>
 
 // The bills of `user_bill` as the synchroniser sees them: the push queue, the storage of a
@@ -24,6 +25,9 @@ public:
     // The user's bills waiting to be pushed (deleted or changed, also rows without a user; no
     // list-only packs), newest first, at most `limit`; tags and sub-bills loaded, no category.
     QList<Bill> listUnSync(const QString &userId, qint64 limit);
+    // The query of listUnSync that picks a pass: the ids in push order, read from the queue's
+    // push-order index without a sort (binds: user id, the type left out, the limit).
+    std::string pushPassSql() const;
     qint64 getUnSyncCount(const QString &userId);
 
     // Stores one pulled page in one transaction: the changed bills with their categories, the

@@ -340,6 +340,12 @@ const std::vector<IndexDef> &Schema::indexes()
         { "idx_user_bill_unsync",
             "CREATE INDEX IF NOT EXISTS idx_user_bill_unsync"
             " ON user_bill(status, userid, type, time) WHERE status IN (0, 2)" },
+        // The push queue in push order (newest first: time, packid, then the bill id that ends
+        // every entry), so a pass of the push reads its first rows without sorting the queue.
+        // The planner would rather take the index above and sort; the push names this one.
+        { "idx_user_bill_push_order",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_push_order"
+            " ON user_bill(time, packid) WHERE status IN (0, 2)" },
     };
     return kIndexes;
 }

@@ -57,6 +57,9 @@ public:
     // sent). Queries of the push queue use this exact text so that SQLite can use the partial
     // index kept for it.
     static constexpr std::string_view kUnsyncedBillCondition = "status IN (0, 2)";
+    // The partial index of that queue in push order (newest first), which a pass of the push
+    // reads without a sort.
+    static constexpr std::string_view kPushOrderIndex = "idx_user_bill_push_order";
 
     // Creates every table (on a new file). Runs inside the caller's transaction; a failing
     // statement throws.

@@ -48,7 +48,7 @@ std::string planOf(Database &db, const std::string &sql)
     return plan;
 }
 
-// A plan line that reads the whole bill table or one of its large indexes. Walking the partial
+// A plan line that reads the whole bill table or one of its large indexes. Walking a partial
 // index of the push queue is fine: it holds only the bills waiting to be pushed.
 bool scansBills(const std::string &plan)
 {
@@ -57,7 +57,8 @@ bool scansBills(const std::string &plan)
         const size_t end = plan.find('\n', start);
         const std::string line = plan.substr(start, end - start);
         if (line.find("SCAN user_bill") != std::string::npos
-            && line.find("idx_user_bill_unsync") == std::string::npos)
+            && line.find("idx_user_bill_unsync") == std::string::npos
+            && line.find("idx_user_bill_push_order") == std::string::npos)
             return true;
         start = end == std::string::npos ? plan.size() : end + 1;
     }

@@ -1,3 +1,4 @@
+#include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/row_dao.h"
@@ -138,6 +139,12 @@ TEST(QueryPlan, BillQueriesUseIndexes)
             + " AND type!=?",
         2);
     EXPECT_TRUE(has(count, "idx_user_bill_unsync")) << count;
+
+    // A pass of the push takes the first bills of the queue in push order from the queue's own
+    // partial index, without sorting the whole queue for every pass.
+    const std::string pass = queryPlan(*db, BillSyncDao(db.get()).pushPassSql(), 3);
+    EXPECT_TRUE(has(pass, "USING INDEX idx_user_bill_push_order")) << pass;
+    EXPECT_FALSE(has(pass, "TEMP B-TREE")) << pass;
 
     // A deleted category's bills move to its replacement (within its book, or the user's bills
     // into another book) through the category index.
