@@ -61,6 +61,30 @@ std::string BillSyncDao::pushPassSql() const
         + orderClause(BillDao::billOrderCols()) + " LIMIT ?";
 }
 
+QHash<qint64, std::string> BillSyncDao::rowStamps(const QList<qint64> &ids)
+{
+    QHash<qint64, std::string> stamps;
+    if (ids.isEmpty())
+        return stamps;
+    std::string sql = "SELECT id, ";
+    bool first = true;
+    for (const ColumnDef &column : tableDef().columns) {
+        sql += first ? "" : "||','||";
+        sql += "quote(" + column.name + ")";
+        first = false;
+    }
+    sql += " FROM user_bill WHERE id IN (?";
+    for (qsizetype i = 1; i < ids.size(); ++i)
+        sql += ",?";
+    sql += ")";
+    Statement st = database().prepare(sql);
+    st.bindAll(idArgs(ids));
+    stamps.reserve(ids.size());
+    while (st.step())
+        stamps.insert(st.columnInt64(0), st.columnText(1));
+    return stamps;
+}
+
 qint64 BillSyncDao::getUnSyncCount(const QString &userId)
 {
     const Json value = database().queryValue("SELECT count(id) FROM user_bill WHERE (userid=? OR "

@@ -46,15 +46,21 @@ QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
 
 SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId)
 {
-    const QList<Bill> bills = BillSyncDao(db_).listUnSync(userId, kPassSize);
+    BillSyncDao dao(db_);
+    const QList<Bill> bills = dao.listUnSync(userId, kPassSize);
     qDebug().noquote() << "未同步数量" << bills.size();
     SyncSet set;
+    QList<qint64> changedIds;
     for (const Bill &bill : bills) {
-        if (bill.status == Bill::kStatusChanged)
+        if (bill.status == Bill::kStatusChanged) {
             set.changed.append(bill);
-        else if (bill.status == Bill::kStatusDeleted)
+            changedIds.append(bill.id);
+        } else if (bill.status == Bill::kStatusDeleted) {
             set.deleted.append(bill);
+        }
     }
+    // Taken with the bills, before anything else can run: the rows exactly as sent.
+    set.stamps = dao.rowStamps(changedIds);
     return set;
 }
 

@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+#include <string>
+
 AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncDataSet &verdicts)
 {
     BillSyncDao dao(db);
@@ -19,11 +22,22 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
         deleted.insert(bill.id);
 
     AppliedVerdicts applied;
-    // Whether the row of a sent changed bill is still exactly what was sent.
-    const auto unchanged = [&dao, &changed](qint64 id) {
-        const std::optional<Bill> now = dao.findById(id);
-        return now && now->status == Bill::kStatusChanged
-            && now->toDbJson() == changed.value(id)->toDbJson();
+    // Whether the row of a sent changed bill is still exactly what was sent: its stamp now, read
+    // once for the whole pass, against the stamp taken with the pass (the stamp holds the status,
+    // so an equal stamp is a row still waiting with status 2). A pass loaded without stamps
+    // compares the bills themselves.
+    std::optional<QHash<qint64, std::string>> stampsNow;
+    const auto unchanged = [&](qint64 id) {
+        const auto sentStamp = sent.stamps.constFind(id);
+        if (sentStamp == sent.stamps.cend()) {
+            const std::optional<Bill> now = dao.findById(id);
+            return now && now->status == Bill::kStatusChanged
+                && now->toDbJson() == changed.value(id)->toDbJson();
+        }
+        if (!stampsNow)
+            stampsNow = dao.rowStamps(QList<qint64>(sent.stamps.keyBegin(), sent.stamps.keyEnd()));
+        const auto now = stampsNow->constFind(id);
+        return now != stampsNow->cend() && *now == *sentStamp;
     };
 
     BillSyncDao::PushVerdicts kept;

@@ -189,6 +189,43 @@ TEST_F(BillPushTest, ABillEditedWhileThePassTravelsIsSentAgain)
     EXPECT_EQ(server.bill(5000).value()["remark"], "typed during the push");
 }
 
+// Edits that leave the update time as it was (made within the same second, or by a write that
+// does not stamp the time) are still told from the row that was sent.
+TEST_F(BillPushTest, AnEditThatKeepsTheUpdateTimeIsSentAgain)
+{
+    const struct
+    {
+        const char *name;
+        const char *sql;
+        const char *key;
+        Json expected;
+    } cases[] = {
+        { "remark in the same second", "UPDATE user_bill SET remark='same second' WHERE id=?",
+            "remark", "same second" },
+        { "money by a hair", "UPDATE user_bill SET money=1.0000000000000002 WHERE id=?", "money",
+            1.0000000000000002 },
+        { "time only", "UPDATE user_bill SET time=1700000100 WHERE id=?", "time", 1700000100 },
+    };
+    qint64 firstId = 5000;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Device device(host());
+        addBills(device, 2, firstId);
+        bool once = false;
+        server.onArrival(FakeSyncService::kPush, [&](const FakeService::Request &) {
+            if (!once)
+                device.db().execute(c.sql, { firstId });
+            once = true;
+        });
+
+        EXPECT_EQ(push(device), 3) << "two bills, then the edited one again";
+
+        EXPECT_EQ(device.row(firstId)->status, Bill::kStatusSynced);
+        EXPECT_EQ(server.bill(firstId).value()[c.key], c.expected);
+        firstId += 100;
+    }
+}
+
 TEST_F(BillPushTest, ABillDeletedWhileThePassTravelsIsNotBroughtBack)
 {
     Device device(host());
