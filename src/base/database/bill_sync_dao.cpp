@@ -8,6 +8,8 @@
 #include "base/database/schema.h"
 #include "base/database/transaction.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QSet>
 
@@ -18,6 +20,35 @@ namespace {
 SqlArgs idArgs(const QList<qint64> &ids)
 {
     return SqlArgs(ids.cbegin(), ids.cend());
+}
+
+// One stored value, exactly and unambiguously: its storage class, then its bytes (a text or blob
+// with its length before it).
+void appendStampOf(std::string &stamp, const Statement &st, int column)
+{
+    const int type = st.columnType(column);
+    const auto appendBytes = [&stamp](const auto &value) {
+        stamp.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    switch (type) {
+    case SQLITE_NULL:
+        stamp += 'n';
+        break;
+    case SQLITE_INTEGER:
+        stamp += 'i';
+        appendBytes(st.columnInt64(column));
+        break;
+    case SQLITE_FLOAT:
+        stamp += 'f';
+        appendBytes(st.columnDouble(column));
+        break;
+    default: {
+        stamp += type == SQLITE_BLOB ? 'b' : 't';
+        const std::string bytes = st.columnText(column);
+        appendBytes(quint32(bytes.size()));
+        stamp += bytes;
+    }
+    }
 }
 
 } // namespace
@@ -66,22 +97,20 @@ QHash<qint64, std::string> BillSyncDao::rowStamps(const QList<qint64> &ids)
     QHash<qint64, std::string> stamps;
     if (ids.isEmpty())
         return stamps;
-    std::string sql = "SELECT id, ";
-    bool first = true;
-    for (const ColumnDef &column : tableDef().columns) {
-        sql += first ? "" : "||','||";
-        sql += "quote(" + column.name + ")";
-        first = false;
-    }
-    sql += " FROM user_bill WHERE id IN (?";
+    std::string sql = "SELECT id, * FROM user_bill WHERE id IN (?";
     for (qsizetype i = 1; i < ids.size(); ++i)
         sql += ",?";
     sql += ")";
     Statement st = database().prepare(sql);
     st.bindAll(idArgs(ids));
     stamps.reserve(ids.size());
-    while (st.step())
-        stamps.insert(st.columnInt64(0), st.columnText(1));
+    const int columns = st.columnCount();
+    while (st.step()) {
+        std::string stamp;
+        for (int column = 1; column < columns; ++column)
+            appendStampOf(stamp, st, column);
+        stamps.insert(st.columnInt64(0), std::move(stamp));
+    }
     return stamps;
 }
 

@@ -30,10 +30,10 @@ public:
     // push-order index without a sort (binds: user id, the type left out, the limit).
     std::string pushPassSql() const;
     qint64 getUnSyncCount(const QString &userId);
-    // A text of every stored column of each bill's row, by id (a row that is gone has none):
-    // equal texts mean an untouched row. SQLite writes it from the stored values (quote()
-    // keeps an integer apart from a real or a text and writes a real exactly), so no bill is
-    // built or encoded. The push takes them when it loads a pass and again for the verdicts.
+    // A stamp of every stored column of each bill's row, by id (a row that is gone has none):
+    // equal stamps mean an untouched row. It holds the stored values as they are (storage class
+    // and bytes), so no bill is built or encoded. The push takes them when it loads a pass and
+    // again for the verdicts.
     QHash<qint64, std::string> rowStamps(const QList<qint64> &ids);
 
     // Stores one pulled page in one transaction: the changed bills with their categories, the
