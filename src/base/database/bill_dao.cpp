@@ -548,11 +548,14 @@ void BillDao::storeBills(const QList<Bill> &bills)
 {
     QSet<qint64> seen;
     CategoryDao categories(&database());
+    std::vector<Json> rows;
+    rows.reserve(size_t(bills.size()));
     for (const Bill &bill : bills) {
-        insertOrReplaceRow(bill.toDbJson());
+        rows.push_back(bill.toDbJson());
         if (bill.category && bill.category->id && !seen.contains(*bill.category->id)) {
             seen.insert(*bill.category->id);
             categories.insertOrReplaceRow(bill.category->toDbJson());
         }
     }
+    insertOrReplaceRows(rows);
 }

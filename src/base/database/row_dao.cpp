@@ -247,6 +247,24 @@ bool RowDao::insertOrReplaceRow(const Json &row)
     return database().execute(insertSql(stored, "INSERT OR REPLACE"), rowArgs(stored)) > 0;
 }
 
+void RowDao::insertOrReplaceRows(const std::vector<Json> &rows)
+{
+    std::string sql;
+    Statement insert;
+    for (const Json &row : rows) {
+        const Json stored = storableRow(row);
+        std::string rowSql = insertSql(stored, "INSERT OR REPLACE");
+        if (!insert.isValid() || rowSql != sql) {
+            insert = database().prepare(rowSql);
+            sql = std::move(rowSql);
+        } else {
+            insert.reset(true);
+        }
+        insert.bindAll(rowArgs(stored));
+        insert.execute();
+    }
+}
+
 qint64 RowDao::insertNewRow(Json row, const IdGenerator &newId)
 {
     if (!integerKey())

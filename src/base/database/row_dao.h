@@ -50,6 +50,10 @@ public:
     // that the row leaves null get their neutral value (see storableRow). Gives true when the
     // row was written.
     bool insertOrReplaceRow(const Json &row);
+    // The same for each row, in the caller's transaction (none of its own), preparing the
+    // statement once for a run of rows with the same columns (a page of bills) instead of once
+    // a row.
+    void insertOrReplaceRows(const std::vector<Json> &rows);
     // Plain INSERT of a new row under a new local id: the key column (an integer key) takes the
     // row's id when it is above 0, else a fresh one; when that id is taken, a fresh id is drawn
     // and the insert tried again, so an existing row is never replaced. Gives the id stored.

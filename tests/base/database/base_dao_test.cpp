@@ -112,6 +112,31 @@ TEST_F(BaseDaoTest, InsertOrReplaceReplacesTheWholeRow)
     EXPECT_FALSE(dao.deleteById(1));
 }
 
+// Rows stored one after another through one statement while their columns stay the same: rows
+// whose columns change between them, and a replaced row, are each stored whole.
+TEST_F(BaseDaoTest, InsertOrReplaceRowsStoresEachRowWhole)
+{
+    CardRowDao dao(db_.get());
+    dao.insertOrReplace(card(3, "old", 9));
+    Json noSort = card(2, "6444").toJson();
+    noSort.erase("sort");
+    Json extraColumn = card(4, "6555").toJson();
+    extraColumn["bank"] = "bank";
+    dao.insertOrReplaceRows({ card(1, "6222", 5).toJson(), noSort, card(3, "6333").toJson(),
+        extraColumn, card(5, "6666", 7).toJson() });
+
+    const Json rows = Json(db().query("SELECT id, cardno, sort, bank FROM user_card ORDER BY id"));
+    // A row without "sort" gets the column's default; one with a null "sort" stores null.
+    const Json expected = Json::parse(R"([
+        {"id": 1, "cardno": "6222", "sort": 5, "bank": null},
+        {"id": 2, "cardno": "6444", "sort": 0, "bank": null},
+        {"id": 3, "cardno": "6333", "sort": null, "bank": null},
+        {"id": 4, "cardno": "6555", "sort": null, "bank": "bank"},
+        {"id": 5, "cardno": "6666", "sort": 7, "bank": null}
+    ])");
+    EXPECT_EQ(rows, expected) << rows.dump();
+}
+
 TEST_F(BaseDaoTest, KeyOperationsUseEachTablesOwnKey)
 {
     // Members of two books share the member's user id in "id"; "pkey" tells the rows apart.
