@@ -1,5 +1,10 @@
 #include "base/database/bill_search_dao.h"
 
+#include "base/config/user_api_configs.h"
+#include "base/database/category_dao.h"
+#include "base/database/db_log.h"
+#include "base/database/schema.h"
+#include "base/database/tag_dao.h"
 #include "base/records/filter/assets_filter.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
@@ -9,13 +14,10 @@
 #include "base/records/filter/source_filter.h"
 #include "base/records/filter/tags_filter.h"
 #include "base/records/filter/types_filter.h"
-#include "base/config/user_api_configs.h"
-#include "base/database/category_dao.h"
-#include "base/database/db_log.h"
-#include "base/database/tag_dao.h"
 #include "base/utils/money/nx_money_formatter.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace {
 
@@ -96,6 +98,44 @@ QString remarkPattern(const QString &keyword)
     return pattern + u'%';
 }
 
+// The query of the remark index (Schema::kRemarkIndex) that every remark the remark test accepts
+// meets, or empty when the keyword gives the index nothing to look for. The index folds case
+// like LIKE does for the characters likeFindsEveryFoldOf() accepts and finds its phrases as
+// substrings, so each run of three or more such characters of the keyword (a trigram index
+// finds nothing shorter) becomes a phrase that the remark must hold; the other characters split
+// the runs, as they stand as "_" in remarkPattern().
+QString remarkIndexQuery(const QString &keyword)
+{
+    QStringList phrases;
+    QString run;
+    int runLength = 0; // in characters, a surrogate pair being one
+    const auto endRun = [&] {
+        if (runLength >= 3)
+            phrases.append(u'"' + QString(run).replace(u'"', QStringLiteral("\"\"")) + u'"');
+        run.clear();
+        runLength = 0;
+    };
+    for (qsizetype i = 0; i < keyword.size(); ++i) {
+        const QChar c = keyword[i];
+        if (c.isHighSurrogate() && i + 1 < keyword.size() && keyword[i + 1].isLowSurrogate()) {
+            if (likeFindsEveryFoldOf(QChar::surrogateToUcs4(c, keyword[i + 1]))) {
+                run += keyword.mid(i, 2);
+                ++runLength;
+            } else {
+                endRun();
+            }
+            ++i;
+        } else if (!c.isSurrogate() && c.unicode() != 0 && likeFindsEveryFoldOf(c.unicode())) {
+            run += c;
+            ++runLength;
+        } else {
+            endRun();
+        }
+    }
+    endRun();
+    return phrases.join(QStringLiteral(" AND "));
+}
+
 // What `instr` looks for in a bill's stored extra data to find one of its tags: the tag id as a
 // JSON string, as the bill's writer (Bill::toDbJson) puts it into the "tags" list. The tag
 // narrowing relies on the stored JSON holding each tag id as that very text: ordinary ids
@@ -114,6 +154,7 @@ public:
     QString keyword; // trimmed
     QString escaped; // for the LIKE patterns of category and tag names
     QString remarkLike; // the LIKE pattern of the remarks, see remarkPattern()
+    QString remarkQuery; // the query of the remark index, see remarkIndexQuery(); empty: none
     QSet<qint64> categoryIds;
     double number = -1; // the keyword read as an amount, -1 when it is none
     QSet<QString> tagIds;
@@ -151,7 +192,15 @@ public:
             alternatives.emplace_back("instr(extra, ?)>0");
             args.emplace_back(tagNeedle(id));
         }
-        alternatives.push_back("remark LIKE ?" + RowDao::escapeValue());
+        // The remark index finds the few candidate rows without reading every remark; the
+        // LIKE then keeps the candidates exactly those of the scan.
+        std::string remark;
+        if (!remarkQuery.isEmpty()) {
+            remark = "id IN (SELECT rowid FROM " + std::string(Schema::kRemarkIndex) + " WHERE "
+                + std::string(Schema::kRemarkIndex) + " MATCH ?) AND ";
+            args.emplace_back(remarkQuery);
+        }
+        alternatives.push_back(remark + "remark LIKE ?" + RowDao::escapeValue());
         args.emplace_back(remarkLike);
         std::string sql;
         for (const std::string &a : alternatives)
@@ -207,6 +256,8 @@ std::optional<BillSearchDao::KeywordTest> BillSearchDao::buildSearchDBFilter(con
     if (test.escaped.isEmpty())
         return std::nullopt;
     test.remarkLike = remarkPattern(test.keyword);
+    if (Schema::hasRemarkIndex(bills_.database()))
+        test.remarkQuery = remarkIndexQuery(test.keyword);
     test.categoryIds = searchCategoryIds(userId, bookId, test.escaped, includeSubCategories);
     test.number = NXMoneyFormatter::string2Double(test.keyword, -1);
     if (tagEnabled)

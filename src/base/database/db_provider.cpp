@@ -31,7 +31,8 @@ void ensureIndexes(Database &db)
                 "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?", { index.name }))
             missing.push_back(&index);
     }
-    if (missing.empty())
+    const bool remarkIndexMissing = !Schema::hasRemarkIndex(db);
+    if (missing.empty() && !remarkIndexMissing)
         return;
     Transaction tx(db);
     for (const IndexDef *index : missing) {
@@ -42,6 +43,16 @@ void ensureIndexes(Database &db)
         } catch (const DbError &e) {
             qCWarning(lcDb).noquote()
                 << "index" << QString::fromStdString(index->name) << "not created:" << e.what();
+        }
+    }
+    if (remarkIndexMissing) {
+        // Without it the search falls back to scanning the remarks.
+        try {
+            Transaction savepoint(db);
+            Schema::createRemarkIndex(db);
+            savepoint.commit();
+        } catch (const DbError &e) {
+            qCWarning(lcDb).noquote() << "remark index not created:" << e.what();
         }
     }
     tx.commit();

@@ -360,4 +360,72 @@ void Schema::createIndexes(Database &db)
 {
     for (const IndexDef &index : indexes())
         db.exec(index.sql);
+    createRemarkIndex(db);
+}
+
+namespace {
+
+// The triggers that keep the remark index in step, by name. A bill replaced by INSERT OR
+// REPLACE fires no delete trigger (recursive triggers are off), so the insert trigger drops
+// the id's old entry itself. Remarks shorter than three characters are left out: no keyword
+// the index is asked for can be found in them.
+struct RemarkTrigger
+{
+    const char *name;
+    const char *sql;
+};
+
+const RemarkTrigger kRemarkTriggers[] = {
+    { "bill_remark_fts_insert",
+        "CREATE TRIGGER bill_remark_fts_insert AFTER INSERT ON user_bill BEGIN"
+        " DELETE FROM bill_remark_fts WHERE rowid=new.id;"
+        " INSERT INTO bill_remark_fts(rowid, remark) SELECT new.id, new.remark"
+        " WHERE length(new.remark)>=3;"
+        " END" },
+    { "bill_remark_fts_delete",
+        "CREATE TRIGGER bill_remark_fts_delete AFTER DELETE ON user_bill BEGIN"
+        " DELETE FROM bill_remark_fts WHERE rowid=old.id;"
+        " END" },
+    { "bill_remark_fts_update",
+        "CREATE TRIGGER bill_remark_fts_update AFTER UPDATE OF id, remark ON user_bill"
+        " WHEN old.id IS NOT new.id OR old.remark IS NOT new.remark BEGIN"
+        " DELETE FROM bill_remark_fts WHERE rowid=old.id OR rowid=new.id;"
+        " INSERT INTO bill_remark_fts(rowid, remark) SELECT new.id, new.remark"
+        " WHERE length(new.remark)>=3;"
+        " END" },
+};
+
+} // namespace
+
+bool Schema::hasRemarkIndex(Database &db)
+{
+    const auto present = [&db](const char *type, std::string_view name) {
+        return db
+            .queryFirst(
+                "SELECT 1 FROM sqlite_master WHERE type=? AND name=?", { type, std::string(name) })
+            .has_value();
+    };
+    if (!present("table", kRemarkIndex))
+        return false;
+    for (const RemarkTrigger &trigger : kRemarkTriggers) {
+        if (!present("trigger", trigger.name))
+            return false;
+    }
+    return true;
+}
+
+void Schema::createRemarkIndex(Database &db)
+{
+    if (hasRemarkIndex(db))
+        return;
+    // A partial index (a trigger lost) may have missed changes: it is built again from the rows.
+    for (const RemarkTrigger &trigger : kRemarkTriggers)
+        db.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger.name);
+    const std::string table(kRemarkIndex);
+    db.exec("DROP TABLE IF EXISTS " + table);
+    db.exec("CREATE VIRTUAL TABLE " + table + " USING fts5(remark, tokenize='trigram')");
+    db.exec("INSERT INTO " + table
+        + "(rowid, remark) SELECT id, remark FROM user_bill WHERE length(remark)>=3");
+    for (const RemarkTrigger &trigger : kRemarkTriggers)
+        db.exec(trigger.sql);
 }

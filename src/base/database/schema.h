@@ -53,6 +53,19 @@ public:
 
     static const std::vector<IndexDef> &indexes();
 
+    // The full-text index of bill remarks (FTS5, trigram tokenizer, case folded): one row per
+    // bill whose remark has three or more characters, its rowid the bill id. Triggers on
+    // user_bill keep it in step with every insert (REPLACE included), delete and remark change.
+    // The search asks it for keywords of three or more characters (a trigram index cannot find
+    // shorter ones).
+    static constexpr std::string_view kRemarkIndex = "bill_remark_fts";
+    // Whether the file holds the remark index and all of its triggers.
+    static bool hasRemarkIndex(Database &db);
+    // Creates the remark index and its triggers, replacing a partial one, and fills it from the
+    // existing bills; nothing when it is complete. Runs inside the caller's transaction; a
+    // failing statement throws.
+    static void createRemarkIndex(Database &db);
+
     // The condition that selects the bills waiting to be pushed (deleted or changed and not yet
     // sent). Queries of the push queue use this exact text so that SQLite can use the partial
     // index kept for it.
@@ -64,6 +77,6 @@ public:
     // Creates every table (on a new file). Runs inside the caller's transaction; a failing
     // statement throws.
     static void createTables(Database &db);
-    // Creates the indexes that are missing; needs the tables.
+    // Creates the indexes that are missing, the remark index too; needs the tables.
     static void createIndexes(Database &db);
 };

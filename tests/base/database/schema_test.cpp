@@ -69,6 +69,9 @@ TEST_F(SchemaTest, NewFileHasEveryTableAtTheCurrentVersion)
     EXPECT_EQ(db->userVersion(), 938);
 
     std::set<std::string> expectedTables { "sqlite_sequence" }; // kept by AUTOINCREMENT
+    // The remark index: its virtual table and the tables FTS5 keeps for it.
+    for (const char *suffix : { "", "_config", "_content", "_data", "_docsize", "_idx" })
+        expectedTables.insert(std::string(Schema::kRemarkIndex) + suffix);
     for (const TableCase &c : kTables) {
         SCOPED_TRACE(c.table);
         expectedTables.insert(c.table);

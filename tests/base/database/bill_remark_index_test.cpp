@@ -1,0 +1,186 @@
+#include "base/database/bill_dao.h"
+#include "base/database/bill_search_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/schema.h"
+#include "base/database/tag_dao.h"
+
+#include "bill_list_fixture.h"
+#include "db_test_support.h"
+
+#include <map>
+#include <random>
+
+using namespace billtest;
+
+namespace {
+
+// The remark index must hold exactly the bills of user_bill whose remark has three or more
+// characters, with that remark.
+std::map<qint64, std::string> indexedRemarks(Database &db)
+{
+    std::map<qint64, std::string> rows;
+    for (const Json &row : db.query("SELECT rowid AS id, remark FROM bill_remark_fts"))
+        rows[row["id"].get<qint64>()] = row["remark"].get<std::string>();
+    return rows;
+}
+
+std::map<qint64, std::string> remarksOfBills(Database &db)
+{
+    std::map<qint64, std::string> rows;
+    for (const Json &row : db.query("SELECT id, remark FROM user_bill WHERE length(remark)>=3"))
+        rows[row["id"].get<qint64>()] = row["remark"].get<std::string>();
+    return rows;
+}
+
+void dropRemarkIndex(Database &db)
+{
+    for (const char *trigger :
+        { "bill_remark_fts_insert", "bill_remark_fts_delete", "bill_remark_fts_update" })
+        db.exec(std::string("DROP TRIGGER ") + trigger);
+    db.exec("DROP TABLE bill_remark_fts");
+}
+
+class BillRemarkIndexTest : public BillListTest
+{
+protected:
+    QList<qint64> find(const QString &keyword, qint64 book, bool tagsOn = true)
+    {
+        BillSearch query;
+        query.keyword = keyword;
+        query.tagEnabled = tagsOn;
+        return ids(BillSearchDao(dbp()).search(kUser, booksOf({ book }), query));
+    }
+};
+
+} // namespace
+
+TEST_F(BillRemarkIndexTest, TriggersKeepTheIndexInStepWithEveryWrite)
+{
+    BillDao bills(dbp());
+    bills.saveAll(
+        { withRemark(in(bill(1, 100), -1), "Morning taxi"), withRemark(in(bill(2, 200), -1), "ab"),
+            withRemark(in(bill(3, 300), -1), "早餐店"), in(bill(4, 400), -1) });
+    EXPECT_EQ(indexedRemarks(db()),
+        (std::map<qint64, std::string> { { 1, "Morning taxi" }, { 3, "早餐店" } }));
+
+    // Saved again (INSERT OR REPLACE: no delete trigger fires), changed in place, shortened,
+    // lengthened, deleted, and a change of another column.
+    bills.saveAll({ withRemark(in(bill(1, 100), -1), "Evening bus") });
+    db().execute("UPDATE user_bill SET remark='ok' WHERE id=3");
+    db().execute("UPDATE user_bill SET remark='Coffee beans' WHERE id=2");
+    db().execute("UPDATE user_bill SET status=2 WHERE id=1");
+    db().execute("UPDATE user_bill SET id=5 WHERE id=2");
+    db().execute("INSERT INTO user_bill (id, money, remark) VALUES (6, 1, 'Dentist')");
+    db().execute("DELETE FROM user_bill WHERE id=6");
+    EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
+    EXPECT_EQ(indexedRemarks(db()),
+        (std::map<qint64, std::string> { { 1, "Evening bus" }, { 5, "Coffee beans" } }));
+    EXPECT_NO_THROW(
+        db().exec("INSERT INTO bill_remark_fts(bill_remark_fts) VALUES('integrity-check')"));
+    EXPECT_EQ(find(QStringLiteral("morning"), -1), QList<qint64> {});
+    EXPECT_EQ(find(QStringLiteral("BEAN"), -1), (QList<qint64> { 5 }));
+}
+
+// The search reads the index for keywords with three or more characters in a row that it can
+// look for, and scans the remarks for the others: an index emptied behind the search's back
+// shows which path a keyword takes.
+TEST_F(BillRemarkIndexTest, IndexServesKeywordsOfThreeCharactersOrMore)
+{
+    store(
+        { withRemark(in(bill(1, 100), 4), "早餐店 taxi"), withRemark(in(bill(2, 200), 4), "Kid") });
+    db().exec("DELETE FROM bill_remark_fts");
+    struct Case
+    {
+        const char *keyword;
+        QList<qint64> expected;
+    } cases[] = {
+        { "早餐", { 1 } }, // two characters: scanned
+        { "ta", { 1 } },
+        { "早餐店", {} }, // three: the index
+        { "taxi", {} },
+        { "kid", { 2 } }, // "k" folds from the Kelvin sign too, which the index does not
+        { "id", { 2 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_EQ(find(QString::fromUtf8(c.keyword), 4), c.expected);
+    }
+}
+
+// The results through the index are exactly those of the scan of every remark, on generated
+// remarks and keywords of one to many characters, Chinese and English, with "%", "_", quotes
+// and characters whose case folds beyond ASCII.
+TEST_F(BillRemarkIndexTest, SameResultsAsTheScanOfEveryRemark)
+{
+    CategoryDao(dbp()).saveAll(
+        std::vector<Category> { category(1, "Transport", 4), category(2, "餐饮", 4) });
+    TagDao(dbp()).saveAll(std::vector<Tag> { tag("t1", "Trip_2024"), tag("t2", "旅行") });
+    const char *const words[] = { "taxi", "Taxi", "TAXI", "coffee", "早餐", "早餐店", "午饭",
+        "地铁站", "50%", "100%off", "a_b", "a%b", "x", "\"quoted\"", "Über", "über", "Par\u212Aing",
+        "Bu\u017F", "STRA\u1E9EE", "straße", "Kino", "12.5", "水电费", "rent", "Rent-2024", "_",
+        "%", "😀👍", "ab" };
+    std::mt19937 random(7);
+    QList<Bill> generated;
+    for (qint64 id = 1; id <= 400; ++id) {
+        QString remark;
+        const int count = static_cast<int>(random() % 4);
+        for (int w = 0; w < count; ++w) {
+            if (!remark.isEmpty() && random() % 2 == 0)
+                remark += u' ';
+            remark += QString::fromUtf8(words[random() % std::size(words)]);
+        }
+        Bill b = withRemark(in(bill(id, id * 60), 4), "");
+        b.remark = remark;
+        b.money = random() % 5 == 0 ? 12.5 : 3;
+        b.cateid = static_cast<qint64>(random() % 3);
+        if (random() % 6 == 0)
+            b = withTags(b, { QStringLiteral("t%1").arg(random() % 2 + 1) });
+        generated.append(b);
+    }
+    store(generated);
+    ASSERT_EQ(indexedRemarks(db()), remarksOfBills(db()));
+
+    const char *const keywords[] = { "t", "a", "%", "_", "\"", "早", "ta", "早餐", "%o", "a_", "ab",
+        "k", "taxi", "TAX", "axi", "早餐店", "餐店", "地铁站", "50%", "0%o", "a_b", "a%b", "%off",
+        "quoted\"", "\"quoted\"", "über", "ÜBER", "ber", "king", "PARKING", "bus", "stra\u00DFe",
+        "strasse", "raße", "12.5", "2.5", "transport", "trip_", "旅行", "水电费", "😀👍", "o 5",
+        "xi co", "taxi taxi", "rent-2024", "RENT", "ent-" };
+    std::vector<QList<qint64>> throughIndex;
+    int nonEmpty = 0;
+    for (const char *keyword : keywords) {
+        throughIndex.push_back(find(QString::fromUtf8(keyword), 4));
+        nonEmpty += throughIndex.back().isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(nonEmpty, 35); // the comparison is not one of empty lists
+
+    dropRemarkIndex(db());
+    for (size_t i = 0; i < std::size(keywords); ++i) {
+        SCOPED_TRACE(keywords[i]);
+        EXPECT_EQ(throughIndex[i], find(QString::fromUtf8(keywords[i]), 4));
+    }
+}
+
+// A file made before the index gets it when it opens, filled from its bills; one that lost a
+// trigger has it built again.
+TEST_F(BillRemarkIndexTest, OpeningBuildsAMissingOrPartialIndex)
+{
+    store({ withRemark(in(bill(1, 100), 4), "Morning taxi"),
+        withRemark(in(bill(2, 200), 4), "早餐店") });
+    const QString file = dir_.filePath(QStringLiteral("dao.db"));
+    dropRemarkIndex(db());
+    db().execute("INSERT INTO user_bill (id, userid, money, status, remark, bookid, time)"
+                 " VALUES (3, 'u1', 1, 1, 'Taxi home', 4, 300)");
+    db_.reset();
+    db_ = DBProvider::openDatabase(file, QString());
+    EXPECT_TRUE(Schema::hasRemarkIndex(db()));
+    EXPECT_EQ(indexedRemarks(db()).size(), 3u);
+    EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
+
+    db().exec("DROP TRIGGER bill_remark_fts_update");
+    db().execute("UPDATE user_bill SET remark='Evening bus' WHERE id=1");
+    db_.reset();
+    db_ = DBProvider::openDatabase(file, QString());
+    EXPECT_TRUE(Schema::hasRemarkIndex(db()));
+    EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
+    EXPECT_EQ(find(QStringLiteral("taxi"), 4), (QList<qint64> { 3 }));
+}
