@@ -3,8 +3,6 @@
 #include "base/utils/decimal.h"
 #include "base/utils/precision_limit_formatter.h"
 
-#include <QDebug>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -157,10 +155,9 @@ double NXMoneyFormatter::parseCompat(const QString &text, double fallback)
     std::from_chars_result result { begin, std::errc::invalid_argument };
     if (plain)
         result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (!plain || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
-        qDebug().noquote() << "NXMoneyFormatter: not a number:" << text;
+    // Text that is not an amount is ordinary (each search keyword is tried as one): no log.
+    if (!plain || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return fallback;
-    }
     return negative ? -value : value;
 }
 

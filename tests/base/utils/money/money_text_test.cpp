@@ -5,6 +5,8 @@
 #include "base/utils/money/nx_money_formatter.h"
 
 #include <QLocale>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <cmath>
 #include <limits>
@@ -174,4 +176,33 @@ TEST_F(MoneyText, LocalCodeAndDebugInfo)
     EXPECT_EQ(NXMoneyFormatter::getLocalCode(QLocale::c()), std::nullopt);
     EXPECT_EQ(NXMoneyFormatter::debugInfo(QLocale(QLocale::Chinese, QLocale::China)),
         "DECIMAL_SEP=. GROUP_SEP=, code=zh_CN lang=zh country=CN");
+}
+
+namespace {
+
+QStringList capturedMessages;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedMessages.append(message);
+}
+
+} // namespace
+
+// Text that is not an amount is ordinary input (every search keyword is tried as one): reading it
+// gives the fallback and writes nothing to the log.
+TEST_F(MoneyText, TextThatIsNoAmountIsNotLogged)
+{
+    capturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    const double values[] = {
+        NXMoneyFormatter::string2Double(QStringLiteral("taxi"), -1),
+        NXMoneyFormatter::string2Double(QStringLiteral("早餐"), -1),
+        NXMoneyFormatter::string2Double(QStringLiteral("12abc"), -1),
+        NXMoneyFormatter::string2Double(QStringLiteral("inf"), -1),
+    };
+    qInstallMessageHandler(previous);
+    for (double value : values)
+        EXPECT_EQ(value, -1);
+    EXPECT_EQ(capturedMessages, QStringList());
 }
