@@ -1,19 +1,21 @@
 #include "base/database/bill_dao.h"
 
-#include "base/records/book_config.h"
-#include "base/records/filter/book_filter.h"
-#include "base/records/filter/currency_filter.h"
-#include "base/records/filter/date_filter.h"
-#include "base/records/json_reader.h"
 #include "base/database/bill_row_reader.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/tag_dao.h"
 #include "base/database/transaction.h"
+#include "base/records/book_config.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/currency_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/json_reader.h"
 #include "base/utils/clock.h"
 #include "base/utils/money/money_settings.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 #include <deque>
 #include <iterator>
@@ -544,14 +546,26 @@ void BillDao::saveAll(const QList<Bill> &bills)
 
 // Row by row inside the caller's transaction: a savepoint of its own would make SQLite copy
 // every page it touches to the statement journal first (a third of the time of a pulled page).
+//
+// The rows go in ascending id order (a later bill of the same id still wins): the remark index
+// (FTS5) writes its pending entries out as a new segment whenever a row id is not above the one
+// it wrote before in the transaction, so a page in list order (newest first) would cost a
+// segment, and the merging of segments, per bill.
 void BillDao::storeBills(const QList<Bill> &bills)
 {
+    std::vector<const Bill *> byId;
+    byId.reserve(static_cast<size_t>(bills.size()));
+    for (const Bill &bill : bills)
+        byId.push_back(&bill);
+    std::stable_sort(
+        byId.begin(), byId.end(), [](const Bill *a, const Bill *b) { return a->id < b->id; });
+    std::vector<Json> rows;
+    rows.reserve(byId.size());
+    for (const Bill *bill : byId)
+        rows.push_back(bill->toDbJson());
     QSet<qint64> seen;
     CategoryDao categories(&database());
-    std::vector<Json> rows;
-    rows.reserve(size_t(bills.size()));
     for (const Bill &bill : bills) {
-        rows.push_back(bill.toDbJson());
         if (bill.category && bill.category->id && !seen.contains(*bill.category->id)) {
             seen.insert(*bill.category->id);
             categories.insertOrReplaceRow(bill.category->toDbJson());

@@ -159,6 +159,13 @@ public:
     double number = -1; // the keyword read as an amount, -1 when it is none
     QSet<QString> tagIds;
 
+    // Whether the remark index alone gives every candidate row (no category, amount or tag
+    // alternative to look for among the book's rows).
+    bool onlyThroughRemarkIndex() const
+    {
+        return !remarkQuery.isEmpty() && categoryIds.isEmpty() && number <= 0 && tagIds.isEmpty();
+    }
+
     bool matches(const Bill &bill) const
     {
         if (bill.cateid && categoryIds.contains(*bill.cateid))
@@ -277,15 +284,24 @@ QList<Bill> BillSearchDao::search(
 QList<Bill> BillSearchDao::searchInner(
     const QString &userId, qint64 bookId, const BillSearch &query)
 {
+    const std::optional<KeywordTest> keyword = buildSearchDBFilter(
+        userId, bookId, query.keyword, query.includeSubCategories, tagSwitch(query.tagEnabled));
+    // Over all time the few rows the remark index names are read by id; SQLite would rather walk
+    // the whole book on its index and test each row against the index's list, so the book's
+    // columns are kept off their indexes ("+"). Within a date range the book's index stays.
+    const bool byRemarkIndex
+        = keyword && keyword->onlyThroughRemarkIndex() && (!query.date || query.date->isAll());
+    const std::string noIndex = byRemarkIndex ? "+" : "";
+
     std::vector<std::string> conditions;
     SqlArgs args;
     const auto add
         = [&conditions](std::string condition) { conditions.push_back(std::move(condition)); };
     if (bookId == -1) {
-        add("userid=?");
+        add(noIndex + "userid=?");
         args.emplace_back(userId);
     }
-    add("bookid=?");
+    add(noIndex + "bookid=?");
     args.emplace_back(bookId);
     if (query.date && !query.date->isAll()) {
         add("time>=?");
@@ -338,8 +354,6 @@ QList<Bill> BillSearchDao::searchInner(
     if (query.withoutAssets)
         add("assetid<=0 AND fromid<=0 AND targetid<=0");
 
-    const std::optional<KeywordTest> keyword = buildSearchDBFilter(
-        userId, bookId, query.keyword, query.includeSubCategories, tagSwitch(query.tagEnabled));
     const QSet<QString> tagIds = [&query] {
         QSet<QString> ids;
         if (query.tags) {

@@ -367,8 +367,9 @@ namespace {
 
 // The triggers that keep the remark index in step, by name. A bill replaced by INSERT OR
 // REPLACE fires no delete trigger (recursive triggers are off), so the insert trigger drops
-// the id's old entry itself. Remarks shorter than three characters are left out: no keyword
-// the index is asked for can be found in them.
+// the id's old entry itself, and keeps it when the remark is the same (a bill pulled again
+// mostly is): each entry written costs the index far more than the look-up. Remarks shorter than
+// three characters are left out: no keyword the index is asked for can be found in them.
 struct RemarkTrigger
 {
     const char *name;
@@ -378,9 +379,10 @@ struct RemarkTrigger
 const RemarkTrigger kRemarkTriggers[] = {
     { "bill_remark_fts_insert",
         "CREATE TRIGGER bill_remark_fts_insert AFTER INSERT ON user_bill BEGIN"
-        " DELETE FROM bill_remark_fts WHERE rowid=new.id;"
+        " DELETE FROM bill_remark_fts WHERE rowid=new.id AND remark IS NOT new.remark;"
         " INSERT INTO bill_remark_fts(rowid, remark) SELECT new.id, new.remark"
-        " WHERE length(new.remark)>=3;"
+        " WHERE length(new.remark)>=3"
+        " AND NOT EXISTS (SELECT 1 FROM bill_remark_fts WHERE rowid=new.id);"
         " END" },
     { "bill_remark_fts_delete",
         "CREATE TRIGGER bill_remark_fts_delete AFTER DELETE ON user_bill BEGIN"
@@ -426,6 +428,9 @@ void Schema::createRemarkIndex(Database &db)
     db.exec("CREATE VIRTUAL TABLE " + table + " USING fts5(remark, tokenize='trigram')");
     db.exec("INSERT INTO " + table
         + "(rowid, remark) SELECT id, remark FROM user_bill WHERE length(remark)>=3");
+    // One segment, so the first writes afterwards do not start merging the many segments a
+    // bulk fill leaves.
+    db.exec("INSERT INTO " + table + "(" + table + ") VALUES('optimize')");
     for (const RemarkTrigger &trigger : kRemarkTriggers)
         db.exec(trigger.sql);
 }

@@ -79,6 +79,19 @@ TEST_F(BillRemarkIndexTest, TriggersKeepTheIndexInStepWithEveryWrite)
         db().exec("INSERT INTO bill_remark_fts(bill_remark_fts) VALUES('integrity-check')"));
     EXPECT_EQ(find(QStringLiteral("morning"), -1), QList<qint64> {});
     EXPECT_EQ(find(QStringLiteral("BEAN"), -1), (QList<qint64> { 5 }));
+
+    // Stored again as they are, and a page holding one id twice (newest first, as pages come):
+    // the later of the two is the one kept, in the table and in the index.
+    bills.saveAll({ withRemark(in(bill(1, 100), -1), "Evening bus") });
+    bills.saveAll({ withRemark(in(bill(9, 900), -1), "Late train"),
+        withRemark(in(bill(7, 700), -1), "First draft"),
+        withRemark(in(bill(7, 700), -1), "Second draft") });
+    EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
+    EXPECT_EQ(indexedRemarks(db()),
+        (std::map<qint64, std::string> { { 1, "Evening bus" }, { 5, "Coffee beans" },
+            { 7, "Second draft" }, { 9, "Late train" } }));
+    EXPECT_NO_THROW(
+        db().exec("INSERT INTO bill_remark_fts(bill_remark_fts) VALUES('integrity-check')"));
 }
 
 // The search reads the index for keywords with three or more characters in a row that it can
