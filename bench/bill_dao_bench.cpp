@@ -13,9 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <stdexcept>
 
 // The bill DAOs' hot operations over 1,000,000 bills (10 years, 3 books), each beside the bare
 // SQLite work that gives the same rows (the floor): stepping the statement and reading every
@@ -141,10 +144,41 @@ BENCHMARK(BM_MonthOfOneBook_DaoBesideBare)->Unit(benchmark::kMillisecond);
 
 // -- Local search ----------------------------------------------------------------------------
 
-// A remark keyword that names no category and no tag, over all ten years of the shared book.
-constexpr const char *kKeyword = "taxi";
+// Remark keywords that name no category and no tag, searched over all ten years of the shared
+// book: a word in about 0.4% of the bills, one in about 5%, and a Chinese word of three
+// characters (0.4%) and of two (5%; shorter than the index's trigrams, so scanned).
+const char *const kSearchWords[] = { "dentist", "taxi", "停车费", "早餐" };
 
-void BM_SearchKeywordAllTime_Bare(benchmark::State &state)
+// The best bare query that finds the same remarks: the rows the remark index names, read by id
+// (the book's index kept out, "+bookid"), for three or more characters, else LIKE over the
+// book's rows on its index; every column read, in the list's order.
+qint64 bareSearch(Database &db, const char *word)
+{
+    const QString text = QString::fromUtf8(word);
+    const bool indexed = text.size() >= 3;
+    Statement st = db.prepare(std::string("SELECT * FROM user_bill WHERE ")
+        + (indexed ? "id IN (SELECT rowid FROM bill_remark_fts WHERE bill_remark_fts MATCH ?)"
+                   : "remark LIKE ? ESCAPE '/'")
+        + (indexed ? " AND +bookid=?" : " AND bookid=?")
+        + " AND status!=0 ORDER BY time DESC, packid DESC, id DESC");
+    st.bindAll({ indexed ? QLatin1Char('"') + text + QLatin1Char('"')
+                         : QLatin1Char('%') + text + QLatin1Char('%'),
+        fixture().bookIds[1] });
+    return readAllColumns(st);
+}
+
+qint64 daoSearch(BillSearchDao &dao, const char *word)
+{
+    BookFilter books;
+    books.addBook(Book(fixture().bookIds[1], fixture().userId));
+    BillSearch query;
+    query.keyword = QString::fromUtf8(word);
+    query.tagEnabled = true;
+    return dao.search(fixture().userId, books, query).size();
+}
+
+// The scan the search made before the remark index: LIKE over every remark of the book.
+void BM_SearchKeywordAllTime_Like(benchmark::State &state)
 {
     Database &db = database();
     qint64 rows = 0;
@@ -152,27 +186,67 @@ void BM_SearchKeywordAllTime_Bare(benchmark::State &state)
         Statement st = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND status!=0 AND "
                                   "remark LIKE ? ESCAPE '/' ORDER BY time DESC, packid DESC, id "
                                   "DESC");
-        st.bindAll({ fixture().bookIds[1], QStringLiteral("%taxi%") });
+        st.bindAll({ fixture().bookIds[1],
+            QStringLiteral("%") + QString::fromUtf8(kSearchWords[state.range(0)]) + u'%' });
         rows = readAllColumns(st);
     }
     state.counters["bills"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_SearchKeywordAllTime_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeywordAllTime_Like)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeywordAllTime_Bare(benchmark::State &state)
+{
+    Database &db = database();
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = bareSearch(db, kSearchWords[state.range(0)]);
+    state.counters["bills"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SearchKeywordAllTime_Bare)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeywordAllTime_Dao(benchmark::State &state)
 {
     BillSearchDao dao(&database());
-    BookFilter books;
-    books.addBook(Book(fixture().bookIds[1], fixture().userId));
-    BillSearch query;
-    query.keyword = QString::fromUtf8(kKeyword);
-    query.tagEnabled = true;
     qint64 rows = 0;
     for (auto _ : state)
-        rows = dao.search(fixture().userId, books, query).size();
+        rows = daoSearch(dao, kSearchWords[state.range(0)]);
     state.counters["bills"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_SearchKeywordAllTime_Dao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeywordAllTime_Dao)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Both in turn in every iteration (which goes first alternates): CPU milliseconds of each and
+// their ratios. Goal: the search within 2x of the bare query, under 50 ms for the rare word.
+void BM_SearchBesideBare(benchmark::State &state)
+{
+    Database &db = database();
+    BillSearchDao dao(&db);
+    const char *word = kSearchWords[state.range(0)];
+    double cpu[2] = { 0, 0 };
+    double wall[2] = { 0, 0 };
+    qint64 runs = 0;
+    qint64 found[2] = { 0, 0 };
+    for (auto _ : state) {
+        const auto run = [&](int side) {
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
+            found[side] = side == 0 ? bareSearch(db, word) : daoSearch(dao, word);
+            cpu[side] += processCpuSeconds() - cpuStart;
+            wall[side]
+                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
+                       .count();
+        };
+        const int first = int(runs++ % 2);
+        run(first);
+        run(1 - first);
+    }
+    state.counters["bills"] = static_cast<double>(found[1]);
+    state.counters["bare_bills"] = static_cast<double>(found[0]);
+    state.counters["bare_cpu_ms"] = cpu[0] * 1000 / double(runs);
+    state.counters["dao_cpu_ms"] = cpu[1] * 1000 / double(runs);
+    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
+    state.counters["ratio_wall"] = wall[1] / wall[0];
+}
+BENCHMARK(BM_SearchBesideBare)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // -- The push queue --------------------------------------------------------------------------
 
@@ -280,5 +354,100 @@ void BM_SavePulledPage500_Dao(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * page.size());
 }
 BENCHMARK(BM_SavePulledPage500_Dao)->Unit(benchmark::kMillisecond);
+
+// -- What the remark index's triggers add to writes ----------------------------------------
+
+// One bill with a remark of the shared book, to be saved again as it is.
+const QList<Bill> &oneBill()
+{
+    static const QList<Bill> bill = [] {
+        BillDao dao(&database());
+        const std::vector<Json> rows
+            = dao.listAllRaw(Where::sql({ "bookid=?", "status=?", "length(remark)>=8" },
+                                 { fixture().bookIds[1], 1 }),
+                { { "time", true } }, 1);
+        const std::vector<Bill> bills = dao.parseDB(rows);
+        return QList<Bill>(bills.begin(), bills.end());
+    }();
+    return bill;
+}
+
+// The fixture as it would be without the remark index: a copy of the file (page for page, made
+// once after a checkpoint) with the index and its triggers dropped, opened as the application
+// opens its database but without its index step (which would build the index again).
+Database &databaseWithoutRemarkIndex()
+{
+    static std::unique_ptr<Database> db = [] {
+        const QString path = fixture().path + QStringLiteral(".without-remark-index");
+        if (!QFile::exists(path)) {
+            database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            const QString temporary = path + QStringLiteral(".building");
+            QFile::remove(temporary);
+            if (!QFile::copy(fixture().path, temporary))
+                throw std::runtime_error("cannot copy the fixture");
+            {
+                Database copy(temporary);
+                copy.exec(
+                    "DROP TRIGGER bill_remark_fts_insert; DROP TRIGGER bill_remark_fts_delete;"
+                    " DROP TRIGGER bill_remark_fts_update; DROP TABLE bill_remark_fts;");
+            }
+            if (!QFile::rename(temporary, path))
+                throw std::runtime_error("cannot move the copied fixture into place");
+        }
+        auto opened = std::make_unique<Database>(path);
+        opened->applyStandardSettings();
+        return opened;
+    }();
+    return *db;
+}
+
+// The same write to the fixture without the remark index (its copy above) and with it, in turn
+// in every iteration (which goes first alternates), each in its own transaction. Case 0: one bill
+// edited (BillDao::saveAll), its remark changing every time; case 1: a pulled page of 500
+// (BillSyncDao::savePullResult) as it is stored, remarks unchanged; case 2: the page with every
+// remark changed every time (as new bills are). The writes alternate between two versions of
+// the rows, so both files keep a content that the search finds right.
+void BM_RemarkTriggersOnWrite(benchmark::State &state)
+{
+    Database *dbs[2] = { &databaseWithoutRemarkIndex(), &database() };
+    const int kind = static_cast<int>(state.range(0));
+    QList<Bill> versions[2] = { kind == 0 ? oneBill() : pulledPage(), {} };
+    versions[1] = versions[0];
+    if (kind != 1) {
+        for (Bill &bill : versions[1])
+            bill.remark += QStringLiteral(" 2");
+    }
+    const qint64 perWrite = versions[0].size();
+    double cpu[2] = { 0, 0 };
+    double wall[2] = { 0, 0 };
+    qint64 runs = 0;
+    for (auto _ : state) {
+        const auto run = [&](int side) {
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
+            const QList<Bill> &bills = versions[runs % 2];
+            if (kind == 0)
+                BillDao(dbs[side]).saveAll(bills);
+            else
+                BillSyncDao(dbs[side]).savePullResult(bills, QList<qint64>(), std::nullopt);
+            cpu[side] += processCpuSeconds() - cpuStart;
+            wall[side]
+                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
+                       .count();
+        };
+        const int first = int(runs % 2);
+        run(first);
+        run(1 - first);
+        ++runs;
+    }
+    const double perBill = static_cast<double>(perWrite);
+    state.counters["without_cpu_us"] = cpu[0] * 1e6 / double(runs);
+    state.counters["with_cpu_us"] = cpu[1] * 1e6 / double(runs);
+    state.counters["added_cpu_us_per_bill"] = (cpu[1] - cpu[0]) * 1e6 / double(runs) / perBill;
+    state.counters["added_wall_us_per_bill"] = (wall[1] - wall[0]) * 1e6 / double(runs) / perBill;
+    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
+    state.counters["ratio_wall"] = wall[1] / wall[0];
+}
+BENCHMARK(BM_RemarkTriggersOnWrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

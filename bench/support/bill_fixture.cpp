@@ -17,19 +17,70 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 namespace {
 
 // Raise when the generated content changes, so cached files of the old content are not reused.
-constexpr int kFixtureFormat = 2;
+constexpr int kFixtureFormat = 3;
 
 constexpr const char *kUserId = "10001";
 constexpr const char *kMemberId = "10002";
 
-const char *const kRemarks[] = { "", "", "", "breakfast", "lunch", "dinner", "taxi", "coffee",
-    "groceries", "rent", "phone bill", "cinema", "books", "gift", "medicine", "早餐", "午饭",
-    "地铁", "超市", "水电费" };
+// Remark words: a few common ones (each in about 5% of the bills, as "taxi" in real books) and
+// hundreds of rarer ones, English and Chinese, so that a search for one word mostly matches well
+// under 1% of the bills.
+const char *const kCommonWords[] = { "taxi", "lunch", "coffee", "早餐", "超市", "午饭" };
+
+const char *const kRareWords[] = { "breakfast", "dinner", "groceries", "rent", "phone bill",
+    "cinema", "books", "gift", "medicine", "dentist", "haircut", "laundry", "parking", "fuel",
+    "toll", "train", "flight", "hotel", "museum", "concert", "gym", "yoga", "swimming", "bicycle",
+    "repair", "plumber", "electrician", "insurance", "tuition", "stationery", "printer", "ink",
+    "laptop", "headphones", "charger", "cable", "keyboard", "monitor", "subscription", "music",
+    "movie", "streaming", "newspaper", "magazine", "donation", "wedding", "birthday", "flowers",
+    "cake", "bakery", "butcher", "fishmonger", "vegetables", "fruit", "apples", "bananas",
+    "oranges", "grapes", "watermelon", "strawberries", "milk", "cheese", "yogurt", "eggs", "bread",
+    "rice", "noodles", "dumplings", "pizza", "burger", "sushi", "ramen", "curry", "salad",
+    "sandwich", "steak", "seafood", "hotpot", "barbecue", "snacks", "chocolate", "candy",
+    "ice cream", "juice", "soda", "beer", "wine", "whisky", "tea leaves", "bubble tea",
+    "water bill", "gas bill", "electricity", "internet", "mobile plan", "cloud storage", "shoes",
+    "jacket", "trousers", "shirt", "dress", "socks", "umbrella", "backpack", "wallet", "watch",
+    "glasses", "contact lenses", "shampoo", "toothpaste", "soap", "detergent", "tissues", "diapers",
+    "baby formula", "toys", "pet food", "vet", "kindergarten", "piano", "guitar lessons",
+    "football", "tennis", "badminton", "ski pass", "camping", "fishing", "souvenirs", "postage",
+    "courier", "printing", "photocopy", "bank fee", "interest", "parking fine", "visa fee",
+    "passport", "train ticket", "bus pass", "metro card", "ferry", "car wash", "tyres",
+    "oil change", "furniture", "sofa", "mattress", "curtains", "lamp", "light bulbs", "paint",
+    "hardware", "garden", "plants", "seeds", "kitchenware", "pans", "knives", "plates", "cups",
+    "blender", "microwave", "fridge", "washing machine", "vacuum", "早饭", "晚饭", "夜宵", "外卖",
+    "奶茶", "咖啡豆", "水果", "蔬菜", "猪肉", "牛肉", "鸡蛋", "牛奶", "面包", "大米", "食用油",
+    "调料", "零食", "饮料", "啤酒", "红酒", "白酒", "香烟", "地铁", "公交", "打车", "加油",
+    "停车费", "过路费", "火车票", "机票", "酒店", "门票", "电影票", "演唱会", "健身卡", "游泳",
+    "理发", "洗衣", "干洗", "快递费", "话费", "宽带", "水电费", "燃气费", "物业费", "房租", "房贷",
+    "车贷", "保险", "学费", "培训班", "书本", "文具", "玩具", "尿不湿", "奶粉", "药品", "挂号费",
+    "体检", "牙医", "眼镜", "衣服", "裤子", "鞋子", "袜子", "帽子", "包包", "化妆品", "护肤品",
+    "洗发水", "牙膏", "纸巾", "洗衣液", "家具", "家电", "电脑", "手机", "耳机", "充电器", "数据线",
+    "键盘", "显示器", "会员", "红包", "礼物", "份子钱", "捐款", "孝敬父母", "请客", "聚餐", "火锅",
+    "烧烤", "小龙虾", "寿司", "拉面", "饺子", "包子", "馒头", "煎饼", "麻辣烫", "快餐", "自助餐",
+    "蛋糕" };
+
+// A remark of none to three words, sometimes with a number (a quantity, a room, a ticket).
+std::string makeRemark(const std::function<qint64(qint64)> &below)
+{
+    const qint64 words = below(4);
+    std::string remark;
+    for (qint64 w = 0; w < words; ++w) {
+        if (!remark.empty())
+            remark += ' ';
+        // A common word in one remark of five, so each common word is in about 5% of the bills.
+        remark += below(5) == 0 ? kCommonWords[below(std::size(kCommonWords))]
+                                : kRareWords[below(std::size(kRareWords))];
+        if (below(8) == 0)
+            remark += " " + std::to_string(below(1000));
+    }
+    return remark;
+}
 
 QString cachePath(const BillFixtureOptions &options, const QString &cacheDir)
 {
@@ -194,9 +245,9 @@ void writeBills(Database &db, const BillFixtureOptions &options, const BillFixtu
         extra += "}";
 
         insert.reset();
-        insert.bindAll({ id, byMember ? f.memberId : f.userId, type,
-            kRemarks[below(std::size(kRemarks))], money, status, cateId, time, time, time,
-            transfer ? -1 : asset, transfer ? asset : -1, transfer ? target : -1,
+        insert.bindAll({ id, byMember ? f.memberId : f.userId, type, makeRemark(below), money,
+            status, cateId, time, time, time, transfer ? -1 : asset, transfer ? asset : -1,
+            transfer ? target : -1,
             transfer ? QStringLiteral("Account A→Account B") : QStringLiteral("Account"), extra,
             transfer ? "Account A" : SqlValue(), transfer ? "Account B" : SqlValue(), packId,
             bookId, below(20) == 0 ? SqlValue(R"(["img/a.jpg"])") : SqlValue("[]"),
