@@ -7,6 +7,8 @@
 #include "bill_list_fixture.h"
 #include "db_test_support.h"
 
+#include <sqlite3.h>
+
 #include <map>
 #include <random>
 
@@ -38,6 +40,25 @@ void dropRemarkIndex(Database &db)
         { "bill_remark_fts_insert", "bill_remark_fts_delete", "bill_remark_fts_update" })
         db.exec(std::string("DROP TRIGGER ") + trigger);
     db.exec("DROP TABLE bill_remark_fts");
+}
+
+// The statements a connection runs while `work` does, with their bound values written in.
+template<class Work> std::vector<std::string> statementsOf(Database &db, Work work)
+{
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *out, void *stmt, void *) {
+            if (char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt))) {
+                static_cast<std::vector<std::string> *>(out)->emplace_back(sql);
+                sqlite3_free(sql);
+            }
+            return 0;
+        },
+        &statements);
+    work();
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    return statements;
 }
 
 class BillRemarkIndexTest : public BillListTest
@@ -118,6 +139,27 @@ TEST_F(BillRemarkIndexTest, IndexServesKeywordsOfThreeCharactersOrMore)
         SCOPED_TRACE(c.keyword);
         EXPECT_EQ(find(QString::fromUtf8(c.keyword), 4), c.expected);
     }
+}
+
+// Over all time the bills the index names are read by id, not by walking the book on its index.
+TEST_F(BillRemarkIndexTest, SearchOverAllTimeReadsTheIndexRowsById)
+{
+    store({ withRemark(in(bill(1, 100), 4), "Dentist"), withRemark(in(bill(2, 200), 4), "Taxi") });
+    const std::vector<std::string> statements = statementsOf(
+        db(), [&] { EXPECT_EQ(find(QStringLiteral("dentist"), 4), (QList<qint64> { 1 })); });
+    int checked = 0;
+    for (const std::string &sql : statements) {
+        if (sql.find("MATCH") == std::string::npos || sql.rfind("SELECT", 0) != 0)
+            continue;
+        std::string plan;
+        for (const Json &row : db().query("EXPLAIN QUERY PLAN " + sql))
+            plan += row["detail"].get<std::string>() + "\n";
+        SCOPED_TRACE(sql + "\n" + plan);
+        EXPECT_NE(plan.find("SEARCH user_bill USING INTEGER PRIMARY KEY"), std::string::npos);
+        EXPECT_EQ(plan.find("idx_user_bill"), std::string::npos);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1);
 }
 
 // The results through the index are exactly those of the scan of every remark, on generated
