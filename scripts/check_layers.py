@@ -51,6 +51,9 @@ BASE_ORDER = [
     # the home period, main bill list loading, the home window's start-up work (over the remote
     # configuration) and the weekly card
     "home",
+    # the calendar's month grid, lunar days and month loads, over the home loading context and
+    # the weekly card it refreshes
+    "calendar",
     # the home budget loading and cards' data, over the home period and lists of home
     "budget",
     # the bill mark dialog's state, which stores the user's switch and tells the server
@@ -87,6 +90,7 @@ GUI_ORDER = [
     ("bill", "refund"),
     # the account detail pages: header, shortcuts and the account's bills on the shared bill rows
     "asset_detail",
+    "calendar",  # the calendar page, its month grid and day cells, on the shared bill rows
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     "shell",  # main window, root view, start-up
 ]

@@ -1,0 +1,230 @@
+#include "base/calendar/calendar_hub_presenter.h"
+
+#include "base/calendar/calendar_grid.h"
+#include "base/calendar/calendar_log.h"
+#include "base/calendar/lunar_day.h"
+#include "base/config/user_api_configs.h"
+#include "base/database/bill_dao.h"
+#include "base/home/weekly_entry_stat_notifier.h"
+#include "base/network/api/user_api.h"
+#include "base/records/bill_list/bill_group_day.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/settings/kv.h"
+#include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/when_done.h"
+
+#include <QPointer>
+
+std::shared_ptr<const CalendarMonth> CalendarMonth::make(int year, int month, QList<Bill> bills)
+{
+    auto made = std::make_shared<CalendarMonth>();
+    made->year = year;
+    made->month = month;
+    made->list.refresh(std::move(bills), true);
+    for (const auto &group : made->list.groups()) {
+        const auto *day = dynamic_cast<const BillGroupDay *>(group.get());
+        if (!day)
+            continue;
+        const QDate date = localDateTime(day->time).date();
+        if (date.year() != year || date.month() != month || made->days.contains(date.day()))
+            continue;
+        made->days.insert(date.day(),
+            { day->statSet.totalSpend(), day->statSet.totalIncome() });
+    }
+    made->lunarTexts = LunarDay::namesOfMonth(year, month);
+    return made;
+}
+
+std::shared_ptr<const CalendarMonth> CalendarMonth::empty(int year, int month)
+{
+    return make(year, month, {});
+}
+
+CalendarHubPresenter::CalendarHubPresenter(
+    Database *db, std::function<HomeLoadContext()> context, QObject *parent)
+    : QObject(parent)
+    , focusedDay(Clock::now())
+    , month(std::make_shared<const CalendarMonth>())
+    , db_(db)
+    , context_(
+          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+{ }
+
+void CalendarHubPresenter::open(int year, int month)
+{
+    focusedDay.set(CalendarGrid::initialFocusedDay(year, month, Clock::now()));
+    slideGuideShown.set(KV::getSysBool(kSlideGuideKey, false));
+    refreshStartOfWeek();
+}
+
+void CalendarHubPresenter::autoRefresh()
+{
+    const QDate day = focusedDay.get().date();
+    loadMonthData(day.year(), day.month(), day.day());
+}
+
+void CalendarHubPresenter::loadMonthData(int year, int month, int day)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, year, month, day] {
+            const HomeLoadContext context = context_();
+            ++monthReads_;
+            qCDebug(lcCalendar) << "month load" << year << month << day << "book"
+                                << context.book.bookId;
+            BookFilter books(context.book);
+            // The calendar month, also for books whose month starts on another day.
+            const QList<Bill> bills = BillDao(db_).listByTime(
+                context.userId, books, DateFilter::newMonthFilter(year, month), nullptr);
+            qCDebug(lcCalendar) << "month bills" << bills.size();
+            std::shared_ptr<const CalendarMonth> list = CalendarMonth::make(year, month, bills);
+            std::optional<QList<Bill>> dayBills;
+            if (!bills.isEmpty())
+                dayBills = readDay(context, QDate(year, month, day));
+            onGetData(year, month, std::move(list), std::move(dayBills));
+        },
+        Qt::QueuedConnection);
+}
+
+void CalendarHubPresenter::loadBillsByDay(int year, int month, int day)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, year, month, day] {
+            QList<Bill> bills = readDay(context_(), QDate(year, month, day));
+            onGetBillsOfDay(year, month, day, std::move(bills));
+        },
+        Qt::QueuedConnection);
+}
+
+QList<Bill> CalendarHubPresenter::readDay(const HomeLoadContext &context, QDate day)
+{
+    ++dayReads_;
+    if (!day.isValid())
+        return {};
+    DateFilter filter;
+    filter.setSingleDayFilter(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch());
+    BookFilter books(context.book);
+    QList<Bill> bills = BillDao(db_).listByDay(context.userId, filter, books);
+    qCDebug(lcCalendar) << "day bills" << bills.size() << day;
+    return bills;
+}
+
+namespace {
+
+// The day bills as the list shows them: the last one closes its group.
+QList<Bill> markedDayBills(QList<Bill> bills)
+{
+    if (!bills.isEmpty())
+        bills.last().isLastInGroup = true;
+    return bills;
+}
+
+} // namespace
+
+void CalendarHubPresenter::onGetData(int year, int month,
+    std::shared_ptr<const CalendarMonth> list, std::optional<QList<Bill>> bills)
+{
+    const QDate focused = focusedDay.get().date();
+    if (year != focused.year() || month != focused.month() || !list)
+        return;
+    dayBills.set(markedDayBills(bills.value_or(QList<Bill>())));
+    this->month.set(std::move(list));
+}
+
+void CalendarHubPresenter::onGetBillsOfDay(int year, int month, int day, QList<Bill> bills)
+{
+    if (focusedDay.get().date() != QDate(year, month, day))
+        return;
+    dayBills.set(markedDayBills(std::move(bills)));
+}
+
+bool CalendarHubPresenter::chooseDay(QDate day)
+{
+    if (!day.isValid() || day == focusedDay.get().date())
+        return false;
+    const bool otherMonth = day.year() != focusedDay.get().date().year()
+        || day.month() != focusedDay.get().date().month();
+    hideSlideGuide();
+    if (otherMonth) {
+        changePage(day);
+        return true;
+    }
+    focusedDay.set(CalendarGrid::changeDate(day, Clock::now()));
+    loadBillsByDay(day.year(), day.month(), day.day());
+    return true;
+}
+
+void CalendarHubPresenter::resetMonth()
+{
+    const QDate day = focusedDay.get().date();
+    dayBills.set({});
+    month.set(CalendarMonth::empty(day.year(), day.month()));
+}
+
+void CalendarHubPresenter::changePage(QDate day)
+{
+    if (!day.isValid())
+        return;
+    hideSlideGuide();
+    focusedDay.set(CalendarGrid::changeDate(day, Clock::now()));
+    resetMonth();
+    autoRefresh();
+}
+
+void CalendarHubPresenter::changePeriod(int year, int month)
+{
+    if (year <= 0 || month < 1 || month > 12)
+        return;
+    focusedDay.set(CalendarGrid::dayInMonth(year, month, focusedDay.get(), Clock::now()));
+    resetMonth();
+    autoRefresh();
+}
+
+void CalendarHubPresenter::jumpToToday()
+{
+    const bool sameMonth = showsCurrentMonth();
+    const QDateTime now = Clock::now();
+    if (!sameMonth) {
+        focusedDay.set(now);
+        resetMonth();
+        autoRefresh();
+        return;
+    }
+    focusedDay.set(now);
+    loadBillsByDay(now.date().year(), now.date().month(), now.date().day());
+}
+
+bool CalendarHubPresenter::showsCurrentMonth() const
+{
+    const QDate today = Clock::now().date();
+    const QDate focused = focusedDay.get().date();
+    return today.year() == focused.year() && today.month() == focused.month();
+}
+
+void CalendarHubPresenter::setStartOfWeek(int weekStartNumber)
+{
+    const Json configs
+        = { { "weekstart", CalendarGrid::valueOfWeekStart(weekStartNumber).toStdString() } };
+    UserApiConfigs::saveConfigs(configs);
+    refreshStartOfWeek();
+    whenDone(UserAPI::updateConfig(context_().userId, configs), this,
+        [](const ApiResult<void> &) { });
+    weeklyEntryParamProvider().refresh();
+}
+
+void CalendarHubPresenter::refreshStartOfWeek()
+{
+    const int stored = UserApiConfigs::getWeekStart();
+    weekStart.set(stored == 7 || stored == 6 ? stored : 1);
+}
+
+void CalendarHubPresenter::hideSlideGuide()
+{
+    if (slideGuideShown.get())
+        return;
+    slideGuideShown.set(true);
+    KV::saveSysBool(kSlideGuideKey, true);
+}

@@ -1,0 +1,220 @@
+#include "base/calendar/calendar_hub_presenter.h"
+
+#include "base/config/user_api_configs.h"
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/home/weekly_entry_stat_notifier.h"
+#include "base/settings/kv.h"
+#include "base/utils/clock.h"
+
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/local_seconds.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCalendarUser = QStringLiteral("u100");
+constexpr qint64 kCalendarBook = 7;
+
+Bill calendarBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend,
+    qint64 book = kCalendarBook)
+{
+    Bill b;
+    b.id = id;
+    b.userid = kCalendarUser;
+    b.bookId = book;
+    b.type = type;
+    b.money = money;
+    b.status = Bill::kStatusSynced;
+    b.time = time;
+    b.createtime = time;
+    b.updatetime = time;
+    return b;
+}
+
+QList<qint64> idsOf(const QList<Bill> &bills)
+{
+    QList<qint64> ids;
+    for (const Bill &b : bills)
+        ids << b.id;
+    return ids;
+}
+
+// Book 7 of a signed-in user on 15 March 2024 at noon, over a real database.
+class CalendarHubPresenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        api.signIn(kCalendarUser);
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("calendar.db")), kCalendarUser);
+        context.userId = kCalendarUser;
+        context.book = Book(kCalendarBook, kCalendarUser, QStringLiteral("Home"));
+    }
+    void TearDown() override { FakeApi::waitForRequestsToEnd(); }
+
+    std::unique_ptr<CalendarHubPresenter> make(int year = 0, int month = 0)
+    {
+        auto presenter = std::make_unique<CalendarHubPresenter>(
+            db.get(), [this] { return context; });
+        presenter->open(year, month);
+        return presenter;
+    }
+    void store(const Bill &bill) { BillDao(db.get()).insertOrReplace(bill); }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    HomeLoadContext context;
+};
+
+TEST_F(CalendarHubPresenterTest, MonthGivesDayFiguresTotalsLunarNamesAndTheFocusedDaysBills)
+{
+    store(calendarBill(1, localSeconds(2024, 3, 15, 9), 30));
+    store(calendarBill(2, localSeconds(2024, 3, 15, 10), 200, Bill::kTypeIncome));
+    store(calendarBill(3, localSeconds(2024, 3, 2, 8), 12.5));
+    store(calendarBill(4, localSeconds(2024, 3, 9, 8), 80, Bill::kTypeTransfer));
+    store(calendarBill(5, localSeconds(2024, 4, 1, 0), 99)); // next month
+    store(calendarBill(6, localSeconds(2024, 3, 3, 8), 40, Bill::kTypeSpend, 8)); // other book
+    auto presenter = make();
+    presenter->autoRefresh();
+    settle();
+
+    const CalendarMonth &month = *presenter->month.get();
+    EXPECT_EQ(month.year, 2024);
+    EXPECT_EQ(month.month, 3);
+    EXPECT_EQ(month.list.totalStat().totalSpend(), 42.5);
+    EXPECT_EQ(month.list.totalStat().totalIncome(), 200);
+    EXPECT_EQ(month.days.value(15), (CalendarDayFigures { 30, 200 }));
+    EXPECT_EQ(month.days.value(2), (CalendarDayFigures { 12.5, 0 }));
+    // A day of transfers only has no amounts: its cell shows the lunar name.
+    EXPECT_FALSE(month.days.value(9).hasAmounts());
+    EXPECT_FALSE(month.days.contains(3));
+    ASSERT_EQ(month.lunarTexts.size(), 31);
+    EXPECT_EQ(month.lunarTexts.value(10), QStringLiteral("初一")); // 10 March 2024
+    // Today's bills came with the month, newest first, the last closing its group.
+    EXPECT_EQ(idsOf(presenter->dayBills.get()), (QList<qint64> { 2, 1 }));
+    EXPECT_TRUE(presenter->dayBills.get().last().isLastInGroup);
+    EXPECT_FALSE(presenter->dayBills.get().first().isLastInGroup);
+}
+
+TEST_F(CalendarHubPresenterTest, AnswersForAnotherMonthOrDayAreDropped)
+{
+    store(calendarBill(1, localSeconds(2024, 3, 3, 9), 30));
+    store(calendarBill(2, localSeconds(2024, 3, 5, 9), 40));
+    store(calendarBill(3, localSeconds(2024, 4, 1, 9), 50));
+    auto presenter = make(2024, 3);
+    presenter->autoRefresh(); // March, asked for ...
+    presenter->changePage(QDate(2024, 4, 1)); // ... then April shown before the answer
+    settle();
+    EXPECT_EQ(presenter->month.get()->month, 4);
+    EXPECT_EQ(presenter->month.get()->list.totalStat().totalSpend(), 50);
+    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 3 });
+
+    // A late March answer reaches nothing.
+    presenter->onGetData(2024, 3, CalendarMonth::make(2024, 3, {}), QList<Bill> {});
+    EXPECT_EQ(presenter->month.get()->month, 4);
+    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 3 });
+
+    // A day answer for the 3rd arriving after the 5th was chosen is dropped.
+    presenter->changePeriod(2024, 3);
+    settle();
+    presenter->loadBillsByDay(2024, 3, 3);
+    ASSERT_TRUE(presenter->chooseDay(QDate(2024, 3, 5)));
+    settle();
+    EXPECT_EQ(presenter->focusedDay.get().date(), QDate(2024, 3, 5));
+    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 2 });
+}
+
+TEST_F(CalendarHubPresenterTest, TappingTheFocusedDayAgainLoadsNothingAndTheHintGoesOnce)
+{
+    auto presenter = make(2024, 3);
+    EXPECT_FALSE(presenter->slideGuideShown.get());
+    EXPECT_EQ(presenter->focusedDay.get(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    const int reads = presenter->dayReads();
+    EXPECT_FALSE(presenter->chooseDay(QDate(2024, 3, 15)));
+    settle();
+    EXPECT_EQ(presenter->dayReads(), reads);
+    EXPECT_FALSE(presenter->slideGuideShown.get());
+
+    clock.advance(5000);
+    EXPECT_TRUE(presenter->chooseDay(QDate(2024, 3, 20)));
+    settle();
+    EXPECT_EQ(presenter->dayReads(), reads + 1);
+    // The chosen date at the present time of day.
+    EXPECT_EQ(presenter->focusedDay.get(), QDateTime(QDate(2024, 3, 20), QTime(12, 0, 5)));
+    EXPECT_TRUE(presenter->slideGuideShown.get());
+    EXPECT_TRUE(KV::getSysBool(CalendarHubPresenter::kSlideGuideKey));
+    EXPECT_TRUE(make()->slideGuideShown.get());
+}
+
+TEST_F(CalendarHubPresenterTest, JumpToTodayFocusesTodayAndReloadsTheCurrentMonth)
+{
+    store(calendarBill(1, localSeconds(2024, 3, 15, 9), 30));
+    store(calendarBill(2, localSeconds(2024, 1, 31, 9), 40));
+    auto presenter = make(2024, 1);
+    presenter->autoRefresh();
+    settle();
+    EXPECT_FALSE(presenter->showsCurrentMonth());
+    EXPECT_EQ(presenter->month.get()->month, 1);
+
+    presenter->jumpToToday();
+    settle();
+    EXPECT_TRUE(presenter->showsCurrentMonth());
+    EXPECT_EQ(presenter->focusedDay.get(), Clock::now());
+    EXPECT_EQ(presenter->month.get()->month, 3);
+    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 1 });
+
+    // Within the current month only today's bills load again.
+    presenter->chooseDay(QDate(2024, 3, 2));
+    settle();
+    EXPECT_TRUE(presenter->dayBills.get().isEmpty());
+    const int monthReads = presenter->monthReads();
+    presenter->jumpToToday();
+    settle();
+    EXPECT_EQ(presenter->monthReads(), monthReads);
+    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 1 });
+}
+
+TEST_F(CalendarHubPresenterTest, WeekStartIsStoredSentAndReloadsTheWeeklyCard)
+{
+    api.service.on(QStringLiteral("user/updateconfig"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    auto presenter = make();
+    EXPECT_EQ(presenter->weekStart.get(), 1);
+    const int counter = weeklyEntryParamProvider().get().refreshCounter;
+
+    presenter->setStartOfWeek(7);
+
+    EXPECT_EQ(presenter->weekStart.get(), 7);
+    EXPECT_EQ(UserApiConfigs::getWeekStart(), 7);
+    EXPECT_EQ(weeklyEntryParamProvider().get().refreshCounter, counter + 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }, 5000));
+    const auto request = api.service.lastRequest(QStringLiteral("user/updateconfig"));
+    EXPECT_EQ(request->field(QStringLiteral("uid")), kCalendarUser);
+    EXPECT_EQ(request->field(QStringLiteral("v")), QStringLiteral("{\"weekstart\":\"sun\"}"));
+
+    presenter->setStartOfWeek(6);
+    EXPECT_EQ(presenter->weekStart.get(), 6);
+    EXPECT_EQ(make()->weekStart.get(), 6); // read again when the page opens
+    presenter->setStartOfWeek(1);
+    EXPECT_EQ(presenter->weekStart.get(), 1);
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+}
+
+} // namespace
