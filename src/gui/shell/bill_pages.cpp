@@ -15,6 +15,10 @@ void registerBillPages()
             editor.editBill = bill.value<Bill>();
             editor.isCopy = args.value(QStringLiteral("isCopy"), false).toBool();
         }
+        // The calendar adds a bill on its focused day.
+        const QDateTime billTime = args.value(QStringLiteral("billTime")).toDateTime();
+        if (billTime.isValid())
+            editor.billTime = billTime;
         return new SubmitBillPage(editor);
     });
     // A refund of the handed bill, or ("isEdit") the handed refund itself; the bill actions

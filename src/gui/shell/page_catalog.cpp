@@ -3,6 +3,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/shell/asset_pages.h"
 #include "gui/shell/bill_pages.h"
+#include "gui/shell/calendar_pages.h"
 #include "gui/shell/currency_pages.h"
 #include "gui/shell/home_pages.h"
 #include "gui/shell/placeholder_pages.h"
@@ -59,4 +60,5 @@ void PageCatalog::registerAll()
     registerStatisticsPages();
     registerBillPages();
     registerAssetPages();
+    registerCalendarPages();
 }

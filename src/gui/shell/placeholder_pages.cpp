@@ -112,6 +112,9 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , billEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); }, { .icon = Icons::kAdd }))
     , refundEntry_(NXAppBar::buildSimpleBarAction([this] { openLatestRefund(); }, { .icon = QStringLiteral("undo") }))
+    , calendarEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("CalendarHubPage")); },
+          { .icon = QStringLiteral("calendar_month") }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -121,7 +124,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ billEntry_, refundEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ billEntry_, refundEntry_, calendarEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -260,6 +263,7 @@ void HomePlaceholderPage::retranslate()
     tagsEntry_->setToolTip(S::current().tag());
     billEntry_->setToolTip(S::current().bill());
     refundEntry_->setToolTip(S::current().refund_title_add());
+    calendarEntry_->setToolTip(S::current().calendar_hub_title());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

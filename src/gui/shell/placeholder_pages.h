@@ -53,6 +53,8 @@ public:
     // The app bar's entry to the refund page for the latest expense, until the bill actions
     // open it.
     QWidget *refundEntry() const { return refundEntry_; }
+    // Opens the calendar of the current book ("CalendarHubPage").
+    QWidget *calendarEntry() const { return calendarEntry_; }
     void openLatestRefund();
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
     QWidget *tagsEntry() const { return tagsEntry_; }
@@ -78,6 +80,7 @@ private:
     QWidget *tagsEntry_;
     QWidget *billEntry_;
     QWidget *refundEntry_;
+    QWidget *calendarEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

@@ -40,14 +40,9 @@ DateFilterPickWidget::DateFilterPickWidget(
     , center_(new QPushButton(this))
     , range_(new QLabel(this))
 {
-    const ThemeData &theme = AppTheme::current();
     center_->setFlat(true);
     center_->setCursor(Qt::PointingHandCursor);
-    TextStyle titleStyle = theme.appBarTitle;
-    center_->setFont(titleStyle.font());
-    center_->setStyleSheet(QStringLiteral("color:%1;border:none;border-radius:8px;padding:4px 12px")
-                               .arg(titleStyle.color.name()));
-    styleText(range_, theme.bodySmall);
+    applyTheme();
     range_->setAlignment(Qt::AlignCenter);
     auto *middle = new QVBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +62,18 @@ DateFilterPickWidget::DateFilterPickWidget(
     connect(next_, &QPushButton::clicked, this, [this] { onAdd(false); });
     connect(center_, &QPushButton::clicked, this, [this] { chooseMonth(); });
     setPeriod(DateFilter::newMonthFilter());
+}
+
+void DateFilterPickWidget::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
+    const TextStyle titleStyle = theme.appBarTitle;
+    center_->setFont(titleStyle.font());
+    center_->setStyleSheet(QStringLiteral("color:%1;border:none;border-radius:8px;padding:4px 12px")
+                               .arg(titleStyle.color.name()));
+    styleText(range_, theme.bodySmall);
+    for (QPushButton *arrow : { previous_, next_ })
+        arrow->setStyleSheet(QStringLiteral("color:%1;border:none").arg(theme.textMain.name()));
 }
 
 void DateFilterPickWidget::setPeriod(const DateFilter &period)

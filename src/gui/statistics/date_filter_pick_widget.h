@@ -34,6 +34,8 @@ public:
         QWidget *parent = nullptr);
 
     void setPeriod(const DateFilter &period);
+    // Takes the colours and fonts of the current theme again (the page's theme hook calls it).
+    void applyTheme();
     const DateFilter &period() const { return period_; }
     // An arrow tap: true for the previous period.
     void onAdd(bool previous);

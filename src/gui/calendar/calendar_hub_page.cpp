@@ -1,0 +1,314 @@
+#include "gui/calendar/calendar_hub_page.h"
+
+#include "base/book/book_manager.h"
+#include "base/calendar/calendar_hub_presenter.h"
+#include "base/calendar/calendar_log.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/utils/clock.h"
+#include "base/utils/money/currency_signs.h"
+#include "base/utils/money/money_text.h"
+#include "base/utils/timers.h"
+#include "gui/bill/bill_list_model.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/calendar/calendar_month_view.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/fab_button.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/lazy_load_empty_page.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "gui/navigation/navigator.h"
+#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/theme/app_theme.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHubStartDelayMs = 250;
+constexpr int kHubListMargin = 12;
+constexpr int kHubBottomSpace = 96;
+
+} // namespace
+
+CalendarHubPage::CalendarHubPage(int year, int month, Database *db, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(new CalendarHubPresenter(db, nullptr, this))
+{
+    setObjectName(QStringLiteral("CalendarHubPage"));
+    presenter_->open(year, month);
+
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    auto *placeholder = new LazyLoadEmptyPage(S::current().calendar_hub_title());
+    placeholderBar_ = placeholder->appBar();
+    stack_->addWidget(placeholder);
+}
+
+CalendarHubPage::~CalendarHubPage() = default;
+
+QWidget *CalendarHubPage::jumpTodayButton() const
+{
+    return jumpToday_;
+}
+
+QWidget *CalendarHubPage::slideGuide() const
+{
+    return guide_;
+}
+
+BaseState::EventMap CalendarHubPage::initEventBus()
+{
+    const auto reload = [this](const QVariant &) {
+        if (ready_)
+            presenter_->autoRefresh();
+    };
+    const auto deleted = [this](const QVariant &payload) {
+        // Only the id of the deleted bill: its remark and amounts stay out of the log.
+        qCDebug(lcCalendar) << "bill deleted" << payload.value<Bill>().id;
+        if (ready_)
+            presenter_->autoRefresh();
+    };
+    return {
+        { kEventBillOnSyncSuccess, reload },
+        { kEventBillAdd, reload },
+        { kEventBillEdit, reload },
+        { kEventBillDelete, deleted },
+    };
+}
+
+void CalendarHubPage::onStart()
+{
+    Timers::singleShot(kHubStartDelayMs, this, [this] { becomeReady(); });
+}
+
+void CalendarHubPage::becomeReady()
+{
+    if (ready_ || !isStarted())
+        return;
+    ready_ = true;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    BookFilter books(BookManager::bookManager().currentBook());
+    DateFilterPickOptions options;
+    options.books = nullptr;
+    const QDate focused = presenter_->focusedDay.get().date();
+    period_ = new DateFilterPickWidget(
+        [this](const DateFilter &filter) {
+            // A year without a month keeps the focused month number in that year.
+            const int month = filter.month() > 0 ? filter.month()
+                                                 : presenter_->focusedDay.get().date().month();
+            if (filter.year() > 0)
+                presenter_->changePeriod(filter.year(), month);
+        },
+        options);
+    period_->setPeriod(DateFilter::newMonthFilter(focused.year(), focused.month()));
+    QWidget *weekAction = NXAppBar::buildSimpleBarAction([this] { showWeekStartPicker(); },
+        { .icon = QStringLiteral("date_range"), .tooltips = S::current().title_week_start() });
+    weekAction->setObjectName(QStringLiteral("weekStartAction"));
+    scroll_ = new QScrollArea;
+    bar_ = NXAppBar::build(QString(),
+        { .actions = { weekAction }, .centerTitle = true, .closeIcon = QStringLiteral("close"),
+            .scrollTarget = scroll_, .tapScrollToTop = true, .titleWidget = period_ });
+    layout->addWidget(bar_);
+
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(kHubListMargin, kHubListMargin, kHubListMargin, 0);
+    bodyLayout->setSpacing(0);
+
+    auto *gridCard = new CardFrame(buildCardBgRoundTop());
+    auto *gridLayout = new QVBoxLayout(gridCard);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    grid_ = new CalendarMonthView;
+    grid_->setObjectName(QStringLiteral("calendarGrid"));
+    gridLayout->addWidget(grid_);
+    guide_ = new QLabel;
+    guide_->setObjectName(QStringLiteral("calendarSlideGuide"));
+    guide_->setAlignment(Qt::AlignCenter);
+    guide_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    guide_->setMargin(24);
+    guide_->setWordWrap(true);
+    grid_->setTopOverlay(guide_);
+    bodyLayout->addWidget(gridCard);
+
+    auto *summaryCard = new CardFrame(buildCardBgRoundBottom());
+    auto *summaryLayout = new QVBoxLayout(summaryCard);
+    summaryLayout->setContentsMargins(12, 12, 12, 12);
+    summary_ = new QLabel;
+    summary_->setObjectName(QStringLiteral("calendarSummary"));
+    summary_->setWordWrap(true);
+    summaryLayout->addWidget(summary_);
+    bodyLayout->addWidget(summaryCard);
+
+    dayHeader_ = new QLabel;
+    dayHeader_->setObjectName(QStringLiteral("calendarDayHeader"));
+    dayHeader_->setContentsMargins(12, 16, 12, 8);
+    bodyLayout->addWidget(dayHeader_);
+    BillListViewOptions rowOptions;
+    rowOptions.row.showDate = true;
+    dayList_ = new BillListView(rowOptions);
+    dayList_->setShrinkWrap(true);
+    bodyLayout->addWidget(dayList_);
+    bodyLayout->addSpacing(kHubBottomSpace);
+    bodyLayout->addStretch(1);
+    scroll_->setWidget(body);
+    layout->addWidget(scroll_, 1);
+
+    floating_ = new QWidget(content);
+    auto *floatingLayout = new QVBoxLayout(floating_);
+    floatingLayout->setContentsMargins(0, 0, 0, 0);
+    floatingLayout->setSpacing(8);
+    jumpToday_ = new IconButton(QStringLiteral("my_location"));
+    jumpToday_->setObjectName(QStringLiteral("jumpToday"));
+    jumpToday_->setIconSize(20);
+    connect(jumpToday_, &QAbstractButton::clicked, this, [this] { presenter_->jumpToToday(); });
+    add_ = new FabButton([this] { addBill(); }, nullptr, S::current().add_bill());
+    add_->setObjectName(QStringLiteral("calendarAddBill"));
+    floatingLayout->addWidget(jumpToday_, 0, Qt::AlignHCenter);
+    floatingLayout->addWidget(add_);
+
+    grid_->setOnDayTapped([this](QDate day) { presenter_->chooseDay(day); });
+    grid_->setOnPageChanged([this](QDate day) { presenter_->changePage(day); });
+
+    stack_->addWidget(content);
+    stack_->setCurrentWidget(content);
+
+    presenter_->weekStart.watch(this, [this](int weekStart) { grid_->setWeekStart(weekStart); });
+    presenter_->focusedDay.watch(this, [this](const QDateTime &) { showFocus(); });
+    presenter_->month.watch(this, [this](const auto &) { showMonth(); });
+    presenter_->dayBills.watch(this, [this](const QList<Bill> &) { showDayBills(); });
+    presenter_->slideGuideShown.watch(this, [this](bool shown) { guide_->setVisible(!shown); });
+    retranslate();
+    applyTheme();
+    placeFloatingButtons();
+    presenter_->autoRefresh();
+}
+
+void CalendarHubPage::showFocus()
+{
+    const QDate focused = presenter_->focusedDay.get().date();
+    grid_->setFocusedDay(focused);
+    if (period_->period().year() != focused.year() || period_->period().month() != focused.month())
+        period_->setPeriod(DateFilter::newMonthFilter(focused.year(), focused.month()));
+    jumpToday_->setVisible(!presenter_->showsCurrentMonth());
+    showDayBills();
+}
+
+void CalendarHubPage::showMonth()
+{
+    grid_->setMonth(presenter_->month.get());
+    const StatSet &total = presenter_->month.get()->list.totalStat();
+    const QString sign = CurrencySigns::getCommonCurrencySign();
+    const S &s = S::current();
+    summary_->setText(QStringList {
+        s.month_income() + QStringLiteral(":") + formatMoney(total.totalIncome(), -1, sign),
+        s.month_spend() + QStringLiteral(":") + formatMoney(total.totalSpend(), -1, sign),
+        s.month_balance() + QStringLiteral(":") + formatMoney(total.jieYu(), -1, sign),
+    }.join(QStringLiteral(", ")));
+}
+
+void CalendarHubPage::showDayBills()
+{
+    if (!dayList_)
+        return;
+    const QList<Bill> &bills = presenter_->dayBills.get();
+    dayHeader_->setVisible(!bills.isEmpty());
+    dayList_->setVisible(!bills.isEmpty());
+    dayHeader_->setText(S::current().bill_list_title() + QStringLiteral(" ")
+        + presenter_->focusedDay.get().date().toString(QStringLiteral("MM-dd")));
+    dayList_->billModel()->setBills(bills);
+}
+
+void CalendarHubPage::showWeekStartPicker()
+{
+    auto *menu = new QWidget;
+    menu->setObjectName(QStringLiteral("weekStartPicker"));
+    auto *layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const S &s = S::current();
+    layout->addWidget(new NXSimpleDialogTitle(s.title_week_start()));
+    const std::pair<QString, int> choices[] = {
+        { s.common_week_monday(), 1 },
+        { s.common_week_saturday(), 6 },
+        { s.common_week_sunday(), 7 },
+    };
+    for (const auto &[text, number] : choices) {
+        layout->addWidget(new NXSimpleDialogOption(text, [this, menu, number] {
+            closeRoute(menu);
+            presenter_->setStartOfWeek(number);
+        }));
+    }
+    layout->addWidget(new NXSimpleDialogOptionCancel);
+    SheetOptions options;
+    options.showAsDialog = true;
+    showSheet(this, menu, options);
+}
+
+void CalendarHubPage::addBill()
+{
+    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"),
+        { { QStringLiteral("initType"), Bill::kTypeSpend },
+            { QStringLiteral("billTime"), presenter_->focusedDay.get() } });
+}
+
+void CalendarHubPage::retranslate()
+{
+    const S &s = S::current();
+    if (placeholderBar_)
+        placeholderBar_->setTitle(s.calendar_hub_title());
+    if (!ready_)
+        return;
+    guide_->setText(s.calendar_hub_slide_tips());
+    add_->setToolTip(s.add_bill());
+    showMonth();
+    showDayBills();
+}
+
+void CalendarHubPage::applyTheme()
+{
+    if (!ready_)
+        return;
+    const ThemeData &theme = AppTheme::current();
+    const QColor guideBg = theme.isDark() ? theme.colorScheme.background
+                                          : QColor::fromRgbF(0, 0, 0, 0.87f);
+    guide_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; }")
+                              .arg(guideBg.name(QColor::HexArgb)));
+    period_->applyTheme();
+    styleText(summary_, theme.bodySmall);
+    styleText(dayHeader_, theme.bodyMedium);
+    grid_->update();
+}
+
+void CalendarHubPage::resizeEvent(QResizeEvent *event)
+{
+    BasePage::resizeEvent(event);
+    placeFloatingButtons();
+}
+
+void CalendarHubPage::placeFloatingButtons()
+{
+    if (!floating_)
+        return;
+    floating_->adjustSize();
+    const QSize size = floating_->sizeHint();
+    floating_->setGeometry(width() - size.width() - 16, height() - size.height() - 16,
+        size.width(), size.height());
+    floating_->raise();
+}

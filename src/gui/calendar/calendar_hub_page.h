@@ -1,0 +1,77 @@
+#pragma once
+
+#include "gui/navigation/base_page.h"
+
+#include <QDate>
+
+class BillListView;
+class CalendarHubPresenter;
+class CalendarMonthView;
+class Database;
+class DateFilterPickWidget;
+class IconButton;
+class FabButton;
+class NXAppBar;
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+
+// The calendar of the current book: one month as a grid of day cells with each day's expense
+// and income (or its lunar day), the month's totals and the bills of the focused day on the
+// shared bill rows. The period bar in the app bar and the grid (swipe, wheel, Page Up/Down) step
+// months; the app bar's action sets the first day of the week; the floating buttons jump back to
+// today (shown only away from the current month) and add a bill on the focused day. The page
+// shows its placeholder for 250 ms before it builds the month and loads it.
+class CalendarHubPage : public BasePage
+{
+    Q_OBJECT
+public:
+    // `year` and `month` are used when both are above 0 (else today); `db` null: the
+    // application's database.
+    explicit CalendarHubPage(int year = 0, int month = 0, Database *db = nullptr,
+        QWidget *parent = nullptr);
+    ~CalendarHubPage() override;
+
+    CalendarHubPresenter *presenter() const { return presenter_; }
+    CalendarMonthView *monthView() const { return grid_; }
+    BillListView *dayList() const { return dayList_; }
+    QLabel *summaryLabel() const { return summary_; }
+    QWidget *jumpTodayButton() const;
+    QWidget *slideGuide() const;
+    bool isReady() const { return ready_; }
+
+    // The week-start dialog (Monday, Saturday, Sunday, cancel).
+    void showWeekStartPicker();
+    // Opens the bill editor on the focused day.
+    void addBill();
+
+protected:
+    EventMap initEventBus() override;
+    void onStart() override;
+    void retranslate() override;
+    void applyTheme() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void becomeReady();
+    void showMonth();
+    void showDayBills();
+    void showFocus();
+    void placeFloatingButtons();
+
+    CalendarHubPresenter *presenter_;
+    QStackedLayout *stack_;
+    NXAppBar *placeholderBar_ = nullptr;
+    NXAppBar *bar_ = nullptr;
+    DateFilterPickWidget *period_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
+    CalendarMonthView *grid_ = nullptr;
+    QLabel *guide_ = nullptr;
+    QLabel *summary_ = nullptr;
+    QLabel *dayHeader_ = nullptr;
+    BillListView *dayList_ = nullptr;
+    QWidget *floating_ = nullptr;
+    IconButton *jumpToday_ = nullptr;
+    FabButton *add_ = nullptr;
+    bool ready_ = false;
+};

@@ -1,0 +1,186 @@
+// The calendar page over a database of its own: the placeholder before the start, the grid's
+// cells, the summary and the focused day's rows, month steps within the range, and screenshots
+// in both themes and languages (calendar_hub_* with NELVOX_SCREENSHOTS_DIR set).
+
+#include "gui/calendar/calendar_hub_page.h"
+
+#include "base/book/book_manager.h"
+#include "base/calendar/calendar_hub_presenter.h"
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "gui/bill/bill_list_model.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/calendar/calendar_month_view.h"
+#include "gui/navigation/navigator.h"
+
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/fake_timers.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/widget_screenshot.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kHubBook = 7;
+
+Bill hubBill(qint64 id, int type, double money, qint64 time)
+{
+    Bill b;
+    b.id = id;
+    b.userid = QStringLiteral("u1");
+    b.bookId = kHubBook;
+    b.type = type;
+    b.money = money;
+    b.status = Bill::kStatusSynced;
+    b.time = time;
+    b.createtime = time;
+    b.updatetime = time;
+    b.remark = QStringLiteral("lunch");
+    return b;
+}
+
+class CalendarHubPageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("calendar.db")), QString());
+        api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+        BookManager::bookManager().switchBook(
+            Book(kHubBook, QStringLiteral("u1"), QStringLiteral("Family")), false);
+        // Friday 15 March 2024.
+        BillDao(db.get()).saveAll({ hubBill(1, Bill::kTypeSpend, 30, localSeconds(2024, 3, 15, 9)),
+            hubBill(2, Bill::kTypeIncome, 1200, localSeconds(2024, 3, 15, 12)),
+            hubBill(3, Bill::kTypeSpend, 12.5, localSeconds(2024, 3, 4, 8)),
+            hubBill(4, Bill::kTypeTransfer, 80, localSeconds(2024, 3, 6, 8)),
+            hubBill(5, Bill::kTypeSpend, 88, localSeconds(2024, 3, 21, 19)) });
+    }
+    void TearDown() override
+    {
+        KitWindowTest::TearDown();
+        BookManager::bookManager().switch2Default();
+        FakeApi::waitForRequestsToEnd();
+        api.signOut();
+    }
+
+    CalendarHubPage *openPage(int year = 0, int month = 0)
+    {
+        auto *page = new CalendarHubPage(year, month, db.get());
+        nav->push(page);
+        QCoreApplication::processEvents();
+        timers.advance(250);
+        EXPECT_TRUE(spinUntil([page] { return page->presenter()->month.get()->year > 0; }));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return page;
+    }
+
+    FakeClock clock { localSeconds(2024, 3, 15, 18) * 1000 };
+    FakeTimers timers;
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(CalendarHubPageTest, ShowsThePlaceholderUntilItStartsThenTheMonth)
+{
+    auto *page = new CalendarHubPage(0, 0, db.get());
+    nav->push(page);
+    QCoreApplication::processEvents();
+    timers.advance(249);
+    EXPECT_FALSE(page->isReady());
+    EXPECT_EQ(page->presenter()->monthReads(), 0);
+    timers.advance(1);
+    EXPECT_TRUE(page->isReady());
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->monthReads() == 1; }));
+    spinFor(20);
+
+    CalendarMonthView *grid = page->monthView();
+    EXPECT_EQ(grid->cellLines(QDate(2024, 3, 15)),
+        (QStringList { QStringLiteral("15"), QStringLiteral("-30"), QStringLiteral("+1200") }));
+    EXPECT_EQ(grid->cellLines(QDate(2024, 3, 4)),
+        (QStringList { QStringLiteral("04"), QStringLiteral("-12.50") }));
+    // Transfers only, and no bills: the lunar day (10 March 2024 begins a lunar month).
+    EXPECT_EQ(grid->cellLines(QDate(2024, 3, 6)).value(1), QStringLiteral("廿六"));
+    EXPECT_EQ(grid->cellLines(QDate(2024, 3, 10)).value(1), QStringLiteral("初一"));
+    EXPECT_TRUE(page->summaryLabel()->text().startsWith(QStringLiteral("Income:")));
+    EXPECT_TRUE(page->summaryLabel()->text().contains(QStringLiteral("1200.00")));
+    EXPECT_EQ(page->dayList()->billModel()->rowCount(), 2);
+    EXPECT_FALSE(page->jumpTodayButton()->isVisibleTo(page));
+    EXPECT_TRUE(page->slideGuide()->isVisibleTo(page));
+}
+
+TEST_F(CalendarHubPageTest, TappingADayListsItsBillsAndDismissesTheHint)
+{
+    CalendarHubPage *page = openPage();
+    CalendarMonthView *grid = page->monthView();
+    ASSERT_GT(grid->width(), 0);
+    const auto [row, column] = std::pair { 3, 3 }; // 21 March 2024, Monday first
+    const QSize cell = grid->cellSize();
+    const QPoint centre((grid->width() - cell.width() * 7) / 2 + column * cell.width() + cell.width() / 2,
+        CalendarMonthView::kWeekRowHeight + row * cell.height() + cell.height() / 2);
+    ASSERT_EQ(grid->dayAt(centre), QDate(2024, 3, 21));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(spinUntil([page] { return page->dayList()->billModel()->rowCount() == 1; }));
+    EXPECT_EQ(page->presenter()->focusedDay.get().date(), QDate(2024, 3, 21));
+    EXPECT_FALSE(page->slideGuide()->isVisibleTo(page));
+}
+
+TEST_F(CalendarHubPageTest, PagesStepMonthsWithinTwelveYearsAroundThisOne)
+{
+    CalendarHubPage *page = openPage(2024, 3);
+    CalendarMonthView *grid = page->monthView();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(page->presenter()->focusedDay.get().date(), QDate(2024, 4, 1));
+    EXPECT_TRUE(page->jumpTodayButton()->isVisibleTo(page));
+    QTest::keyClick(grid, Qt::Key_PageUp);
+    QTest::keyClick(grid, Qt::Key_PageUp);
+    EXPECT_EQ(page->presenter()->focusedDay.get().date(), QDate(2024, 2, 1));
+    // A swipe to the left shows the next month.
+    QTest::mousePress(grid, Qt::LeftButton, {}, QPoint(400, 120));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(200, 125));
+    EXPECT_EQ(page->presenter()->focusedDay.get().date(), QDate(2024, 3, 1));
+
+    page->presenter()->changePeriod(2036, 1);
+    EXPECT_FALSE(grid->stepMonth(1)); // January 2036 is the last month
+    page->presenter()->changePeriod(2012, 1);
+    EXPECT_FALSE(grid->stepMonth(-1));
+    EXPECT_TRUE(grid->stepMonth(1));
+    EXPECT_EQ(page->presenter()->focusedDay.get().date().month(), 2);
+
+    page->presenter()->jumpToToday();
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->month.get()->month == 3; }));
+    EXPECT_FALSE(page->jumpTodayButton()->isVisibleTo(page));
+}
+
+TEST_F(CalendarHubPageTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    nav->resize(900, 900);
+    CalendarHubPage *page = openPage();
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        // What the application does on a language switch.
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        QCoreApplication::processEvents();
+        const QImage image = renderWidget(nav);
+        EXPECT_GT(image.height(), 400);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_EQ(page->summaryLabel()->text().startsWith(QStringLiteral("月收入")), look.chinese);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/calendar_hub_%1.png").arg(look.suffix())));
+    });
+    EXPECT_TRUE(page->isReady());
+}
+
+} // namespace
