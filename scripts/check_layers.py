@@ -39,6 +39,7 @@ BASE_ORDER = [
         "crash",
         "currency",
         "image",
+        "import_pack",  # the bills of one import pack for their page
         "links",
         "native_channel",
         "pickers",
@@ -90,7 +91,9 @@ GUI_ORDER = [
     ("bill", "refund"),
     # the account detail pages: header, shortcuts and the account's bills on the shared bill rows
     "asset_detail",
-    "calendar",  # the calendar page, its month grid and day cells, on the shared bill rows
+    # the calendar page, its month grid and day cells; the bills of an import pack; both on the
+    # shared bill rows
+    ("calendar", "import_pack"),
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     "shell",  # main window, root view, start-up
 ]

@@ -6,6 +6,7 @@
 #include "gui/shell/calendar_pages.h"
 #include "gui/shell/currency_pages.h"
 #include "gui/shell/home_pages.h"
+#include "gui/shell/import_pack_pages.h"
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/statistics_pages.h"
 
@@ -61,4 +62,5 @@ void PageCatalog::registerAll()
     registerBillPages();
     registerAssetPages();
     registerCalendarPages();
+    registerImportPackPages();
 }
