@@ -9,6 +9,9 @@
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/links/page_registry.h"
 #include "gui/bill/bill_list_model.h"
 #include "gui/bill/bill_list_view.h"
 #include "gui/calendar/calendar_month_view.h"
@@ -21,6 +24,7 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +163,48 @@ TEST_F(CalendarHubPageTest, PagesStepMonthsWithinTwelveYearsAroundThisOne)
     page->presenter()->jumpToToday();
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->month.get()->month == 3; }));
     EXPECT_FALSE(page->jumpTodayButton()->isVisibleTo(page));
+}
+
+TEST_F(CalendarHubPageTest, WeekStartBillEventsAndAddingABillOnTheFocusedDay)
+{
+    api.service.on(QStringLiteral("user/updateconfig"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    CalendarHubPage *page = openPage(2024, 3);
+    CalendarMonthView *grid = page->monthView();
+    EXPECT_EQ(grid->dayAt(QPoint(grid->cellSize().width() / 2 + (grid->width() - grid->cellSize().width() * 7) / 2,
+                  CalendarMonthView::kWeekRowHeight + grid->cellSize().height() / 2)),
+        QDate()); // Monday first: 1 March 2024 is a Friday
+    page->showWeekStartPicker();
+    QCoreApplication::processEvents();
+    QWidget *picker = nav->findChild<QWidget *>(QStringLiteral("weekStartPicker"));
+    ASSERT_TRUE(picker);
+    const auto options = picker->findChildren<QAbstractButton *>();
+    const auto sunday = std::find_if(options.begin(), options.end(),
+        [](QAbstractButton *b) { return b->text() == QStringLiteral("Sunday"); });
+    ASSERT_NE(sunday, options.end());
+    (*sunday)->click();
+    EXPECT_EQ(page->presenter()->weekStart.get(), 7);
+    EXPECT_EQ(grid->rowCount(), 6); // Sunday first: offset 5 for 31 days
+    ASSERT_TRUE(spinUntil(
+        [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }));
+
+    // A bill added elsewhere reloads the month.
+    const int reads = page->presenter()->monthReads();
+    BillDao(db.get()).insertOrReplace(hubBill(9, Bill::kTypeSpend, 5, localSeconds(2024, 3, 30, 9)));
+    EventBus::eventBus().sendEvent(kEventBillAdd, QVariant::fromValue(hubBill(9, 0, 5, 0)));
+    ASSERT_TRUE(spinUntil([&] { return page->presenter()->monthReads() == reads + 1; }));
+    spinFor(20);
+    EXPECT_EQ(grid->cellLines(QDate(2024, 3, 30)).value(1), QStringLiteral("-5"));
+
+    // Add opens the editor on the focused day.
+    PageArgs opened;
+    PageRegistry::instance().add(
+        QStringLiteral("SubmitBillPage"), [&opened](const PageArgs &args) { opened = args; });
+    page->addBill();
+    PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+    EXPECT_EQ(opened.value(QStringLiteral("initType")).toInt(), Bill::kTypeSpend);
+    EXPECT_EQ(opened.value(QStringLiteral("billTime")).toDateTime(), page->presenter()->focusedDay.get());
+    EXPECT_EQ(opened.value(QStringLiteral("billTime")).toDateTime().date(), QDate(2024, 3, 15));
 }
 
 TEST_F(CalendarHubPageTest, Screenshots)
