@@ -207,6 +207,7 @@ void CalendarHubPage::showFocus()
     if (period_->period().year() != focused.year() || period_->period().month() != focused.month())
         period_->setPeriod(DateFilter::newMonthFilter(focused.year(), focused.month()));
     jumpToday_->setVisible(!presenter_->showsCurrentMonth());
+    placeFloatingButtons(); // the column grows or shrinks with the jump button
     showDayBills();
 }
 

@@ -226,7 +226,22 @@ TEST_F(CalendarHubPageTest, Screenshots)
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/calendar_hub_%1.png").arg(look.suffix())));
     });
-    EXPECT_TRUE(page->isReady());
+    // Another month, Sunday first, with the hint dismissed and the jump button shown.
+    page->presenter()->changePage(QDate(2024, 2, 1));
+    page->presenter()->weekStart.set(7);
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->month.get()->month == 2; }));
+    EXPECT_FALSE(page->slideGuide()->isVisibleTo(page));
+    EXPECT_TRUE(page->jumpTodayButton()->isVisibleTo(page));
+    // Both floating buttons lie inside the page.
+    const QWidget *column = page->jumpTodayButton()->parentWidget();
+    EXPECT_TRUE(page->rect().contains(QRect(column->mapTo(page, QPoint(0, 0)), column->size())));
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/calendar_hub_february_%1.png").arg(look.suffix())));
+    });
 }
 
 } // namespace
