@@ -1,0 +1,113 @@
+#pragma once
+
+#include "base/budget/home_budget_loader.h"
+#include "base/records/budget/budget_set_v2.h"
+#include "base/records/category.h"
+#include "base/records/filter/date_filter.h"
+#include "base/utils/state_holder.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// What an amount typed into the total or category dialog did.
+enum class BudgetInput {
+    Unchanged, // nothing typed (the field left empty) or no number: nothing changes
+    Changed, // the set took the amount
+    Removed, // a 0 for an existing category budget removed it
+    TotalBelowCategories, // a total below the summed category limits: refused with a toast
+    MustBePositive, // a new category budget of 0 or less: refused with a toast
+    AskOverTip, // the category sum passes the total: show the tip once, then `finalAddCategory`
+};
+
+struct BudgetInputResult
+{
+    BudgetInput outcome = BudgetInput::Unchanged;
+    double value = 0; // the amount typed, for `finalAddCategory` after the tip
+};
+
+// The budget editor's state and rules (`BudgetManagePresenterImpl`): the total and category
+// budgets of the current book for one month or year, edited on a local copy and sent to the
+// server together.
+//
+// The editor is a state machine:
+//
+//   Loading --first answer--> Loaded <--edit / save with an answer--> Changed
+//   Changed --save--> Saving --answer--> Loaded (the server's set) | Changed (refused)
+//
+// `askServer` is false until the first data of a period arrives, so the first load of a period
+// reads the database (and the server only when due) and later refreshes ask the server.
+//
+// While changed, load answers are ignored (they would drop the user's edits), and every answer
+// of a load started before the last period change or the last finished save is dropped, so a
+// save's answer wins over loads started before it. A save answered with no budgets (all
+// removed) shows the empty set and leaves the changed state like any other answer.
+class BudgetManagePresenterImpl : public QObject
+{
+public:
+    enum class Phase { Loading, Loaded, Changed, Saving };
+
+    struct Status
+    {
+        Phase phase = Phase::Loading;
+        bool askServer = false;
+        bool refreshing = false; // a refresh the user asked for is waiting for the server
+        DateFilter filter;
+        quint64 revision = 0; // raised with every change of the set
+
+        bool loaded() const { return phase != Phase::Loading; }
+        bool changed() const { return phase == Phase::Changed || phase == Phase::Saving; }
+        bool saving() const { return phase == Phase::Saving; }
+        bool operator==(const Status &) const = default;
+    };
+
+    // `period`: the page's period; a month or a year is edited, anything else (none, a range,
+    // all time) gives the current calendar month. `db`, `context` and `isPeak` as for
+    // HomeBudgetLoader.
+    explicit BudgetManagePresenterImpl(std::optional<DateFilter> period, Database *db = nullptr,
+        std::function<HomeLoadContext()> context = nullptr,
+        std::function<bool()> isPeak = nullptr, QObject *parent = nullptr);
+
+    static DateFilter editedPeriod(const std::optional<DateFilter> &period);
+    // The service's budget help page.
+    static QString helpUrl();
+
+    StateHolder<Status> status;
+    const BudgetSetV2 &set() const { return set_; }
+    // The refresh button and pull-to-refresh: a signed-in user and no unsaved changes.
+    bool canRefresh() const;
+
+    // `_doRefresh`: the server when askServer, else the database and then the server when due.
+    void refresh();
+    // A new period: unsaved changes are dropped (the page asks first), the period loads anew.
+    void changePeriod(const DateFilter &filter);
+
+    // The total dialog's text (`_onTapFull`).
+    BudgetInputResult enterTotal(const QString &text);
+    // The category dialog's text for `budget` (none: a new budget) of `category`.
+    BudgetInputResult enterCategoryLimit(
+        const std::optional<UserBudget> &budget, const Category &category, const QString &text);
+    // Adds or updates the category's budget with its usage in the period (value above 0).
+    void finalAddCategory(const Category &category, double value);
+    // Removes a category budget; lowers a whole-book budget to the summed category limits.
+    void deleteBudget(const UserBudget &budget);
+
+    // Sends the set (`saveBudget`); the phase returns to Changed when the server refuses.
+    void save();
+
+private:
+    void onGetData(std::optional<BudgetSetV2> set, bool fromServer, bool notifyHome, quint64 epoch);
+    void refreshByUser();
+    void markChanged();
+    void update(const std::function<void(Status &)> &change);
+
+    Database *db_;
+    HomeBudgetLoader loader_;
+    BudgetSetV2 set_;
+    bool overTipShown_ = false;
+    // Raised by a period change and a finished save; answers of older loads are dropped.
+    quint64 epoch_ = 0;
+};

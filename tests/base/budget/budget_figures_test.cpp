@@ -1,0 +1,102 @@
+// The arithmetic of budget bars, rings and cards.
+#include "base/budget/budget_figures.h"
+#include "base/intl/s.h"
+#include "base/records/budget/budget_set_v2.h"
+
+#include "support/fake_money_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgressCase
+{
+    const char *name;
+    double limit;
+    double used;
+    double left;
+    bool exceeded;
+    double fraction;
+    bool overrun;
+    double filled;
+    const char *ringAmount;
+};
+
+TEST(BudgetFigures, ProgressOfALimitShowsWhatIsLeftUntilItIsPassed)
+{
+    FakeMoneySettings money;
+    const ProgressCase cases[] = {
+        { "under", 200, 50, 150, false, 0.75, false, 0.75, "150" },
+        { "exactly at", 200, 200, 0, false, 0, false, 0, "0.00" },
+        { "over", 200, 250, -50, true, 1.25, true, 1, "50" },
+        { "nothing spent", 3000, 0, 3000, false, 1, false, 1, "3000" },
+        { "cents left", 100, 99.5, 0.5, false, 0.005, false, 0.005, "0.50" },
+        // A limit of 0 has no fraction, but spending against it is beyond the limit.
+        { "zero limit spent", 0, 40, -40, true, 0, true, 1, "40" },
+        { "zero limit unspent", 0, 0, 0, false, 0, false, 0, "0.00" },
+        { "negative limit spent", -10, 5, -15, true, 0, true, 1, "15" },
+    };
+    for (const ProgressCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BudgetProgress p = BudgetProgress::of(c.used, c.limit);
+        EXPECT_DOUBLE_EQ(p.left, c.left);
+        EXPECT_EQ(p.exceeded, c.exceeded);
+        EXPECT_DOUBLE_EQ(p.fraction, c.fraction);
+        EXPECT_EQ(p.overrun, c.overrun);
+        EXPECT_DOUBLE_EQ(p.filled(), c.filled);
+        EXPECT_EQ(budgetRingAmountText(p.left), QString::fromUtf8(c.ringAmount));
+    }
+}
+
+TEST(BudgetFigures, TheWholeBookCountsOnlyCategoriesWhenItsLimitEqualsTheirSum)
+{
+    UserBudget full(7, UserBudget::kFlagFull, 500, 1, QStringLiteral("2024,3"), "u1");
+    full.used = 420; // every expense of the book
+    full.totalCateLimit = 500;
+    full.totalCateUsed = 300; // expenses of the budgeted categories
+    EXPECT_DOUBLE_EQ(wholeBookUsed(full), 300);
+    full.limit = 800;
+    EXPECT_DOUBLE_EQ(wholeBookUsed(full), 420);
+
+    EXPECT_FALSE(wholeBookProgress(BudgetSetV2(7, "u1"))) << "no whole-book budget";
+}
+
+TEST(BudgetFigures, TheDailyAverageSplitsTheRemainderOverTheDaysLeftCountingToday)
+{
+    const qint64 start = 1'000'000;
+    const qint64 end = start + 31 * 86400 - 1;
+    const qint64 tenDaysLeft = end - 9 * 86400 - 3600; // 9 whole days after today
+    const BudgetProgress under = BudgetProgress::of(1200, 3000);
+    EXPECT_DOUBLE_EQ(*remainingDailyAverage(under, start, end, tenDaysLeft), 180);
+    EXPECT_DOUBLE_EQ(*remainingDailyAverage(under, start, end, end), 1800) << "last day";
+    EXPECT_DOUBLE_EQ(*remainingDailyAverage(BudgetProgress::of(3300, 3000), start, end, start), 0);
+    EXPECT_FALSE(remainingDailyAverage(under, start, end, end + 1)) << "a past period";
+    EXPECT_FALSE(remainingDailyAverage(under, start, end, start - 1)) << "a future period";
+    EXPECT_FALSE(remainingDailyAverage(BudgetProgress::of(0, 0), start, end, start));
+
+    // The desktop allowance counts calendar days: 15 March leaves 16 more days of 31.
+    EXPECT_DOUBLE_EQ(dailyAllowance(3000, 1300, QDate(2024, 3, 15)), 100);
+    EXPECT_DOUBLE_EQ(dailyAllowance(3000, 1300, QDate(2024, 3, 31)), 1700);
+    EXPECT_DOUBLE_EQ(dailyAllowance(3000, 3000, QDate(2024, 3, 15)), 0);
+    EXPECT_DOUBLE_EQ(dailyAllowance(3000, 3100, QDate(2024, 3, 15)), 0);
+}
+
+TEST(BudgetFigures, TheCardTextsNameWhatIsLeftOrExceeded)
+{
+    FakeMoneySettings money; // thousands separators off
+    const S &s = S::current();
+    const BudgetProgress under = BudgetProgress::of(1200, 3000);
+    EXPECT_EQ(budgetStatusText(under, 180.0),
+        s.budget_money_left() + ":1800.00 | " + s.budget_left_average() + ":180.00");
+    EXPECT_EQ(budgetStatusText(BudgetProgress::of(3300, 3000), 0.0),
+        s.budget_money_overflow() + ":300.00 | " + s.budget_left_average() + ":0.00");
+    EXPECT_EQ(budgetStatusText(BudgetProgress::of(3000, 3000), std::nullopt),
+        s.budget_money_left() + ":0.00");
+    EXPECT_EQ(budgetTotalText(under), s.budget_total_prefix() + ":3000.00");
+    EXPECT_EQ(budgetStatusText(std::nullopt, std::nullopt), s.budget_not_set());
+    EXPECT_EQ(budgetTotalText(std::nullopt), s.budget_not_set());
+    money.thousands = true;
+    EXPECT_EQ(budgetTotalText(under), s.budget_total_prefix() + ":3,000.00");
+}
+
+} // namespace
