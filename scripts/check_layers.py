@@ -94,6 +94,8 @@ GUI_ORDER = [
     # the calendar page, its month grid and day cells; the bills of an import pack; both on the
     # shared bill rows
     ("calendar", "import_pack"),
+    # the budget editor and the budget views (ring, title, total card, category row)
+    "budget",
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     "shell",  # main window, root view, start-up
 ]

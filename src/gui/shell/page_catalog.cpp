@@ -4,6 +4,7 @@
 #include "gui/shell/asset_pages.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/calendar_pages.h"
+#include "gui/shell/budget_pages.h"
 #include "gui/shell/currency_pages.h"
 #include "gui/shell/home_pages.h"
 #include "gui/shell/import_pack_pages.h"
@@ -63,4 +64,5 @@ void PageCatalog::registerAll()
     registerAssetPages();
     registerCalendarPages();
     registerImportPackPages();
+    registerBudgetPages();
 }

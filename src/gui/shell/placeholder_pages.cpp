@@ -115,6 +115,9 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , calendarEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("CalendarHubPage")); },
           { .icon = QStringLiteral("calendar_month") }))
+    , budgetEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("BudgetManagePage")); },
+          { .icon = QStringLiteral("pie_chart"), .tooltips = S::current().budget_manage_title() }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -125,6 +128,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(bar_);
     bar_->setActions({ billEntry_, refundEntry_, calendarEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ billEntry_, refundEntry_, budgetEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -264,6 +268,7 @@ void HomePlaceholderPage::retranslate()
     billEntry_->setToolTip(S::current().bill());
     refundEntry_->setToolTip(S::current().refund_title_add());
     calendarEntry_->setToolTip(S::current().calendar_hub_title());
+    budgetEntry_->setToolTip(S::current().budget_manage_title());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

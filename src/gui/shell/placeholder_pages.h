@@ -81,6 +81,7 @@ private:
     QWidget *billEntry_;
     QWidget *refundEntry_;
     QWidget *calendarEntry_;
+    QWidget *budgetEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

@@ -1,0 +1,344 @@
+#include "gui/budget/budget_manage_page.h"
+
+#include "base/book/book_manager.h"
+#include "base/intl/s.h"
+#include "base/links/goto_handler.h"
+#include "base/utils/money/nx_money_formatter.h"
+#include "gui/budget/budget_views.h"
+#include "gui/category/choose_category_sheet_widget.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/lazy_load_empty_page.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/page_guide.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/kit/text_field_alert_dialog.h"
+#include "gui/navigation/navigator.h"
+#include "gui/pickers/date_picker_title_widget.h"
+#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+#include "base/utils/when_done.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The category header: "Category Budgets", the summed limits or the hint, and a plus; a tap
+// adds a category budget. It is the top of the card whose bottom is the last category row.
+class BudgetCategoryHeader : public QWidget
+{
+public:
+    BudgetCategoryHeader(const BudgetSetV2 &set, bool roundBottom, std::function<void()> onTap)
+        : onTap_(std::move(onTap))
+        , roundBottom_(roundBottom)
+    {
+        const S &s = S::current();
+        auto *text = new QVBoxLayout;
+        text->setSpacing(4);
+        text->addWidget(new BudgetTitleWidget(s.budget_category(), this));
+        auto *line = new QLabel(this);
+        line->setTextFormat(Qt::PlainText);
+        line->setText(set.budgets().size() > 1
+                ? s.total() + QLatin1Char(':') + budgetMoneyText(set.getTotalCateLimit())
+                : s.budget_category_empty_tips());
+        TextStyle hint = AppTheme::current().bodySmall;
+        hint.color = AppTheme::current().hintColor;
+        styleText(line, hint);
+        text->addWidget(line);
+        auto *plus = new QLabel(Icons::kAdd, this);
+        styleText(plus, AppTheme::current().bodyMedium);
+        plus->setFont(Icons::font(22));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 14, 16, 14);
+        row->addLayout(text, 1);
+        row->addWidget(plus, 0, Qt::AlignVCenter);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        const double r = 12;
+        const QRectF box(rect());
+        path.addRoundedRect(box, r, r);
+        if (!roundBottom_)
+            path.addRect(box.adjusted(0, r, 0, 0));
+        p.fillPath(path, AppTheme::current().cardColor);
+        if (!roundBottom_)
+            p.fillRect(QRectF(0, height() - 0.75, width(), 0.75), AppTheme::current().dividerColor);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+    bool roundBottom_;
+};
+
+// The card behind the category rows, its bottom rounded under the last row.
+class BudgetRowsCard : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        const double r = 12;
+        const QRectF box(rect());
+        path.addRoundedRect(box, r, r);
+        path.addRect(box.adjusted(0, 0, 0, -r));
+        p.fillPath(path, AppTheme::current().cardColor);
+    }
+};
+
+} // namespace
+
+BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *db,
+    std::function<HomeLoadContext()> context, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(new BudgetManagePresenterImpl(period, db, std::move(context), nullptr, this))
+    , refresh_(new NXRefreshAppBarButton([this] { presenter_->refresh(); }))
+    , help_(NXAppBar::buildSimpleBarAction(
+          [] { GotoHandler::openGoto(BudgetManagePresenterImpl::helpUrl()); },
+          { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
+    , titleSwitch_(new DatePickerTitleWidget(presenter_->status.get().filter,
+          [this](const DateFilter &filter) { requestPeriod(filter); }))
+    , bar_(NXAppBar::build(QString(),
+          { .actions = { refresh_, help_ }, .centerTitle = true, .titleWidget = titleSwitch_ }))
+    , periodBar_(new DateFilterPickWidget([this](const DateFilter &filter) { requestPeriod(filter); }))
+    , stack_(new QStackedLayout)
+    , loading_(new LazyLoadEmptyPage(S::current().budget_manage_title()))
+    , scroll_(new QScrollArea)
+    , list_(new QVBoxLayout)
+    , saveBar_(new QWidget)
+    , save_(new ProcessButton(S::current().common_save(), [this] { presenter_->save(); }))
+{
+    periodBar_->setPeriod(presenter_->status.get().filter);
+
+    auto *main = new QWidget;
+    auto *mainLayout = new QVBoxLayout(main);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    mainLayout->addWidget(bar_);
+    mainLayout->addWidget(periodBar_);
+    auto *body = new QWidget;
+    list_->setParent(nullptr);
+    body->setLayout(list_);
+    list_->setContentsMargins(12, 8, 12, 16);
+    list_->setSpacing(0);
+    scroll_->setWidget(body);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    mainLayout->addWidget(scroll_, 1);
+    auto *saveLayout = new QVBoxLayout(saveBar_);
+    saveLayout->setContentsMargins(16, 8, 16, 12);
+    saveLayout->addWidget(save_);
+    mainLayout->addWidget(saveBar_);
+    saveBar_->hide();
+
+    stack_->addWidget(loading_);
+    stack_->addWidget(main);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(stack_);
+}
+
+bool BudgetManagePage::showsLoading() const
+{
+    return stack_->currentWidget() == loading_;
+}
+
+void BudgetManagePage::onStart()
+{
+    presenter_->status.watch(
+        this, [this](const BudgetManagePresenterImpl::Status &status) { showStatus(status); });
+    presenter_->refresh();
+}
+
+void BudgetManagePage::showStatus(const BudgetManagePresenterImpl::Status &status)
+{
+    stack_->setCurrentIndex(status.loaded() ? 1 : 0);
+    titleSwitch_->setFilter(status.filter);
+    periodBar_->setPeriod(status.filter);
+    refresh_->setVisible(presenter_->canRefresh());
+    refresh_->updateRefreshState(status.refreshing);
+    saveBar_->setVisible(status.changed());
+    save_->setLoading(status.saving());
+    if (status.revision != shownRevision_) {
+        shownRevision_ = status.revision;
+        rebuild();
+    }
+}
+
+void BudgetManagePage::retranslate()
+{
+    save_->setText(S::current().common_save());
+    rebuild();
+}
+
+void BudgetManagePage::applyTheme()
+{
+    rebuild();
+}
+
+void BudgetManagePage::rebuild()
+{
+    while (QLayoutItem *item = list_->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    rows_.clear();
+    const BudgetSetV2 &set = presenter_->set();
+    const DateFilter filter = presenter_->status.get().filter;
+    const S &s = S::current();
+
+    full_ = new FullBudgetWidget(set, filter, [this] { tapFull(); });
+    list_->addWidget(full_);
+    list_->addSpacing(12);
+
+    QList<const UserBudget *> categories;
+    for (const UserBudget &b : set.budgets()) {
+        if (b.flag == UserBudget::kFlagCategory)
+            categories << &b;
+    }
+    header_ = new BudgetCategoryHeader(set, categories.isEmpty(), [this] { chooseCategory(); });
+    list_->addWidget(header_);
+    if (!categories.isEmpty()) {
+        auto *card = new BudgetRowsCard;
+        auto *rows = new QVBoxLayout(card);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        BudgetCategoryWidget::Callbacks callbacks {
+            .onDelete = [this](const UserBudget &b) { presenter_->deleteBudget(b); },
+            .onEdit = [this](const UserBudget &b, const Category &c,
+                          double limit) { inputCategoryLimit(b, c, limit); },
+            .onTap = [](const UserBudget &) { },
+        };
+        for (int i = 0; i < categories.size(); ++i) {
+            auto *row = new BudgetCategoryWidget(
+                *categories[i], true, i == categories.size() - 1, callbacks, card);
+            rows->addWidget(row);
+            rows_ << row;
+        }
+        list_->addWidget(card);
+    }
+    if (!set.budgets().isEmpty()) {
+        list_->addSpacing(12);
+        list_->addWidget(new NXPageGuideWidget(s.budget_rules(),
+            QStringLiteral("show_budget_guide2"),
+            { s.budget_tip_1(), s.budget_tip_copy(), s.budget_tip_2(), s.budget_tip_5() },
+            QMargins(), QMargins()));
+    }
+    list_->addStretch(1);
+}
+
+void BudgetManagePage::tapFull()
+{
+    const UserBudget *full = presenter_->set().getFullBudget();
+    QPointer<BudgetManagePage> self(this);
+    TextFieldDialogArgs args;
+    args.title = S::current().budget_input_full_limit_title();
+    args.hint = budgetMoneyText(full ? full->limit : 0);
+    args.keyboardType = KeyboardType::Decimal;
+    args.inputFormatters = NXMoneyFormatter::getInputFormatterForMoney();
+    args.onConfirm = [self](const QString &text) {
+        if (self)
+            self->presenter_->enterTotal(text);
+    };
+    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] { });
+}
+
+void BudgetManagePage::chooseCategory()
+{
+    auto picker = std::make_shared<QPointer<QWidget>>();
+    *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
+        { .bookId = BookManager::bookManager().getCurrentBookId(),
+            .mode = ChooseCategoryPresenter::kModeWithSubs,
+            .type = 0 },
+        [this, picker](const Category &category, const std::optional<Book> &) {
+            if (*picker)
+                closeRoute(*picker);
+            inputCategoryLimit(std::nullopt, category, 0);
+        });
+    showSheet(this, *picker);
+}
+
+void BudgetManagePage::inputCategoryLimit(
+    const std::optional<UserBudget> &budget, const Category &category, double current)
+{
+    QPointer<BudgetManagePage> self(this);
+    TextFieldDialogArgs args;
+    args.title = S::current().budget_input_category_limit_title();
+    args.hint = budgetMoneyText(current);
+    args.keyboardType = KeyboardType::Decimal;
+    args.inputFormatters = NXMoneyFormatter::getInputFormatterForMoney();
+    args.onConfirm = [self, budget, category](const QString &text) {
+        if (self)
+            self->handleCategoryInput(
+                category, self->presenter_->enterCategoryLimit(budget, category, text));
+    };
+    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] { });
+}
+
+void BudgetManagePage::handleCategoryInput(const Category &category, const BudgetInputResult &result)
+{
+    if (result.outcome != BudgetInput::AskOverTip)
+        return;
+    const S &s = S::current();
+    QPointer<BudgetManagePage> self(this);
+    const double value = result.value;
+    whenDone(showDialogReact(this, s.common_tips(), s.budget_tips_total_category_over_full(),
+                 { .barrierDismissible = false,
+                     .confirmCallback =
+                         [self, category, value] {
+                             if (self)
+                                 self->presenter_->finalAddCategory(category, value);
+                         },
+                     .confirmText = s.common_i_see(),
+                     .withCancel = false }),
+        this, [](bool) { });
+}
+
+void BudgetManagePage::requestPeriod(const DateFilter &filter)
+{
+    const BudgetManagePresenterImpl::Status status = presenter_->status.get();
+    if (filter == status.filter)
+        return;
+    if (!status.changed()) {
+        presenter_->changePeriod(filter);
+        return;
+    }
+    // Unsaved changes: the controls go back to the edited period until the user agrees.
+    titleSwitch_->setFilter(status.filter);
+    periodBar_->setPeriod(status.filter);
+    QPointer<BudgetManagePage> self(this);
+    whenDone(showDialogReact(this, S::current().common_tips(),
+                 S::current().budget_unsaved_change_period()),
+        this, [self, filter](bool confirmed) {
+            if (self && confirmed)
+                self->presenter_->changePeriod(filter);
+        });
+}

@@ -1,0 +1,329 @@
+#include "gui/budget/budget_views.h"
+
+#include "base/book/book_manager.h"
+#include "base/intl/s.h"
+#include "base/records/book.h"
+#include "base/records/book_config.h"
+#include "gui/category/category_icon_view.h"
+#include "gui/kit/decoration.h"
+#include "gui/theme/app_theme.h"
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QColor expenseColor()
+{
+    return getBillColor(0, isDarkTheme());
+}
+
+QColor incomeColor()
+{
+    return getBillColor(1, isDarkTheme());
+}
+
+QLabel *budgetLineLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+// --- Ring ------------------------------------------------------------------------------------
+
+BudgetCircleProgressWidget::BudgetCircleProgressWidget(double used, double limit, int size,
+    int strokeWidth, std::function<Texts()> texts, QWidget *parent)
+    : QWidget(parent)
+    , progress_(BudgetProgress::of(used, limit))
+    , size_(size)
+    , strokeWidth_(strokeWidth)
+    , texts_(std::move(texts))
+{
+    setFixedSize(size, size);
+}
+
+void BudgetCircleProgressWidget::setValues(double used, double limit)
+{
+    progress_ = BudgetProgress::of(used, limit);
+    update();
+}
+
+QString BudgetCircleProgressWidget::labelText() const
+{
+    const Texts texts = texts_ ? texts_() : Texts {};
+    if (progress_.overrun)
+        return texts.overflow.value_or(S::current().budget_money_overflow());
+    return texts.left.value_or(S::current().budget_money_left());
+}
+
+QString BudgetCircleProgressWidget::amountText() const
+{
+    return budgetRingAmountText(progress_.left);
+}
+
+QColor BudgetCircleProgressWidget::ringColor() const
+{
+    return progress_.overrun ? expenseColor() : incomeColor();
+}
+
+void BudgetCircleProgressWidget::paintEvent(QPaintEvent *)
+{
+    const ThemeData &theme = AppTheme::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double inset = strokeWidth_ / 2.0;
+    const QRectF ring(inset, inset, size_ - 2 * inset, size_ - 2 * inset);
+    QPen back(withOpacity(theme.hintColor, 0.15), strokeWidth_ * 0.55);
+    p.setPen(back);
+    p.drawEllipse(ring);
+    const double share = progress_.filled();
+    if (share > 0) {
+        QPen arc(ringColor(), strokeWidth_);
+        arc.setCapStyle(Qt::RoundCap);
+        p.setPen(arc);
+        // From the top, clockwise.
+        p.drawArc(ring, 90 * 16, -int(std::round(share * 360 * 16)));
+    }
+    QFont font = this->font();
+    font.setPixelSize(10);
+    p.setFont(font);
+    p.setPen(theme.hintColor);
+    const QFontMetricsF metrics(font);
+    const double lineHeight = metrics.height();
+    const QRectF inner = rect().adjusted(strokeWidth_, 0, -strokeWidth_, 0);
+    const double top = size_ / 2.0 - lineHeight;
+    p.drawText(QRectF(inner.left(), top, inner.width(), lineHeight), Qt::AlignCenter,
+        metrics.elidedText(labelText(), Qt::ElideRight, inner.width()));
+    p.drawText(QRectF(inner.left(), top + lineHeight, inner.width(), lineHeight), Qt::AlignCenter,
+        metrics.elidedText(amountText(), Qt::ElideRight, inner.width()));
+}
+
+BudgetCircleProgressWidget *buildCirclePercent(double used, double limit, int size,
+    int strokeWidth, std::function<BudgetCircleProgressWidget::Texts()> texts)
+{
+    if (!texts)
+        texts = [] {
+            return BudgetCircleProgressWidget::Texts { S::current().budget_month_left(),
+                S::current().budget_month_overflow() };
+        };
+    return new BudgetCircleProgressWidget(used, limit, size, strokeWidth, std::move(texts));
+}
+
+// --- Title -----------------------------------------------------------------------------------
+
+BudgetTitleWidget::BudgetTitleWidget(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    applyStyle();
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { applyStyle(); });
+}
+
+void BudgetTitleWidget::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+}
+
+void BudgetTitleWidget::applyStyle()
+{
+    TextStyle style = AppTheme::current().bodyMedium;
+    style.pixelSize += 1;
+    style.weight = QFont::Bold;
+    styleText(this, style);
+}
+
+// --- Total budget card -----------------------------------------------------------------------
+
+FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period,
+    std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , onTap_(std::move(onTap))
+    , summary_(budgetLineLabel(this))
+    , date_(budgetLineLabel(this))
+    , excluded_(budgetLineLabel(this))
+{
+    const S &s = S::current();
+    const UserBudget *full = set.getFullBudget();
+    const double limit = full ? full->limit : 0;
+    const double used = full ? wholeBookUsed(*full) : 0;
+    ring_ = new BudgetCircleProgressWidget(used, limit, 68, 6, {}, this);
+
+    if (!full)
+        summary_->setText(s.budget_not_set());
+    else if (used > 0)
+        summary_->setText(s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(limit)
+            + QStringLiteral(" | ") + s.budget_total_spend_prefix() + QLatin1Char(':')
+            + budgetMoneyText(used));
+    else
+        summary_->setText(s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(limit));
+
+    const Book &book = BookManager::bookManager().currentBook();
+    const BookConfig *config = book.config ? &*book.config : nullptr;
+    const bool customMonth = period.year() >= 1 && period.month() >= 1 && config
+        && config->isCustomMonth();
+    date_->setVisible(customMonth);
+    if (customMonth)
+        date_->setText(s.date() + QLatin1Char(':')
+            + BookConfig::getRangDisplay(config, period.year(), period.month()));
+
+    const double excluded = full ? full->notBudgetTotal : 0;
+    excluded_->setVisible(excluded > 0);
+    if (excluded > 0)
+        excluded_->setText(s.budget_total_flag_str_prefix() + budgetMoneyText(excluded)
+            + s.budget_total_flag_str_suffix());
+
+    const ThemeData &theme = AppTheme::current();
+    for (QLabel *label : { summary_, date_, excluded_ })
+        styleText(label, theme.bodySmall);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(4);
+    text->addWidget(new BudgetTitleWidget(s.budget_total(), this));
+    text->addWidget(date_);
+    text->addWidget(summary_);
+    text->addWidget(excluded_);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->addLayout(text, 1);
+    row->addSpacing(12);
+    row->addWidget(ring_, 0, Qt::AlignVCenter);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QString FullBudgetWidget::summaryText() const
+{
+    return summary_->text();
+}
+
+void FullBudgetWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && onTap_)
+        onTap_();
+}
+
+void FullBudgetWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::current().cardColor);
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
+}
+
+// --- Category budget row ---------------------------------------------------------------------
+
+BudgetCategoryWidget::BudgetCategoryWidget(const UserBudget &budget, bool canEdit, bool isLast,
+    Callbacks callbacks, QWidget *parent)
+    : QWidget(parent)
+    , budget_(budget)
+    , canEdit_(canEdit)
+    , isLast_(isLast)
+    , callbacks_(std::move(callbacks))
+    , name_(budgetLineLabel(this))
+    , detail_(budgetLineLabel(this))
+    , ring_(new BudgetCircleProgressWidget(budget.used, budget.limit, 60, 4, {}, this))
+{
+    const Category cate = category();
+    name_->setText(nameText());
+    detail_->setText(detailText());
+    const ThemeData &theme = AppTheme::current();
+    styleText(name_, theme.bodyMedium);
+    TextStyle hint = theme.bodySmall;
+    hint.color = theme.hintColor;
+    styleText(detail_, hint);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(name_);
+    text->addWidget(detail_);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(isSub() ? kSubLeftMargin : kLeftMargin, 8, 16, 8);
+    row->setSpacing(12);
+    row->addWidget(new CategoryIconView(cate.name, cate.icon, {}, this), 0, Qt::AlignVCenter);
+    row->addLayout(text, 1);
+    row->addWidget(ring_, 0, Qt::AlignVCenter);
+    if (canEdit_)
+        setCursor(Qt::PointingHandCursor);
+}
+
+Category BudgetCategoryWidget::category() const
+{
+    if (budget_.category)
+        return *budget_.category;
+    Category placeholder(QStringLiteral("-"), 0);
+    return placeholder;
+}
+
+bool BudgetCategoryWidget::isSub() const
+{
+    const Category cate = category();
+    return cate.level == 2 && cate.parentId.value_or(-1) > 0;
+}
+
+QString BudgetCategoryWidget::nameText() const
+{
+    return category().name;
+}
+
+QString BudgetCategoryWidget::detailText() const
+{
+    const S &s = S::current();
+    QString text = s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(budget_.limit);
+    if (budget_.count >= 1)
+        text += QStringLiteral(" | ") + QString::number(budget_.count) + s.budget_count_suffix();
+    return text;
+}
+
+void BudgetCategoryWidget::edit()
+{
+    if (canEdit_ && callbacks_.onEdit)
+        callbacks_.onEdit(budget_, category(), budget_.limit);
+}
+
+void BudgetCategoryWidget::remove()
+{
+    if (canEdit_ && callbacks_.onDelete)
+        callbacks_.onDelete(budget_);
+}
+
+void BudgetCategoryWidget::paintEvent(QPaintEvent *)
+{
+    if (isLast_)
+        return;
+    // Indented under a first-level row with sub-category rows and between sub-category rows.
+    const bool indent = isSub() ? !budget_.isLastSub : budget_.hasSub;
+    QPainter p(this);
+    p.fillRect(QRectF(indent ? kSubLeftMargin : 0, height() - 0.75, width(), 0.75),
+        AppTheme::current().dividerColor);
+}
+
+void BudgetCategoryWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (canEdit_ && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint()) && callbacks_.onTap)
+        callbacks_.onTap(budget_);
+}
+
+void BudgetCategoryWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!canEdit_)
+        return;
+    const S &s = S::current();
+    QMenu menu(this);
+    menu.addAction(s.common_edit(), this, [this] { edit(); });
+    menu.addAction(s.common_delete(), this, [this] { remove(); });
+    menu.exec(event->globalPos());
+}

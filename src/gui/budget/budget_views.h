@@ -1,0 +1,138 @@
+#pragma once
+
+#include "base/budget/budget_figures.h"
+#include "base/records/budget/budget_set_v2.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/user_budget.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class CategoryIconView;
+
+// The ring of a budget: the share of the limit still left, emptying as money is spent; full in
+// the expense colour once overrun. In its centre two lines: "Left" or "Exceeded" (or the texts
+// given) and the amount left or exceeded.
+class BudgetCircleProgressWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Texts
+    {
+        std::optional<QString> left {}; // none: "Left"
+        std::optional<QString> overflow {}; // none: "Exceeded"
+    };
+
+    BudgetCircleProgressWidget(double used, double limit, int size, int strokeWidth,
+        std::function<Texts()> texts = {}, QWidget *parent = nullptr);
+
+    void setValues(double used, double limit);
+    const BudgetProgress &progress() const { return progress_; }
+    QString labelText() const;
+    QString amountText() const;
+    QColor ringColor() const;
+    QSize sizeHint() const override { return { size_, size_ }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    BudgetProgress progress_;
+    int size_;
+    int strokeWidth_;
+    std::function<Texts()> texts_;
+};
+
+// The month ring of the cards (`_buildCirclePercent`): "Remaining this month" and "Over budget
+// this month" unless other texts are given.
+BudgetCircleProgressWidget *buildCirclePercent(double used, double limit, int size = 96,
+    int strokeWidth = 12, std::function<BudgetCircleProgressWidget::Texts()> texts = {});
+
+// A bold section title at the medium body size plus 1.
+class BudgetTitleWidget : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit BudgetTitleWidget(const QString &text = QString(), QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyStyle();
+};
+
+// The total budget card of the editor: "Total Budget", the custom month's dates, the total
+// and the expenses within it (or "Not Set"), the expenses kept out of budgets, and the ring of
+// the whole-book budget. A tap calls `onTap`.
+class FullBudgetWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period, std::function<void()> onTap,
+        QWidget *parent = nullptr);
+
+    QString summaryText() const;
+    QLabel *dateLabel() const { return date_; }
+    QLabel *excludedLabel() const { return excluded_; }
+    BudgetCircleProgressWidget *ring() const { return ring_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::function<void()> onTap_;
+    QLabel *summary_;
+    QLabel *date_;
+    QLabel *excluded_;
+    BudgetCircleProgressWidget *ring_;
+};
+
+// One category budget row: the category's icon and name, "Total:limit | n Transactions", and
+// its ring. Sub-category rows sit under their parent's name. With `canEdit` its Edit and Delete
+// actions are offered in a context menu (and by `edit()` / `remove()`); a tap calls `onTap`.
+class BudgetCategoryWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Callbacks
+    {
+        std::function<void(const UserBudget &)> onDelete {};
+        std::function<void(const UserBudget &, const Category &, double)> onEdit {};
+        std::function<void(const UserBudget &)> onTap {};
+    };
+
+    BudgetCategoryWidget(const UserBudget &budget, bool canEdit, bool isLast, Callbacks callbacks,
+        QWidget *parent = nullptr);
+
+    static constexpr int kLeftMargin = 16;
+    static constexpr int kSubLeftMargin = 62; // 16 + the icon (34) + 12
+
+    const UserBudget &budget() const { return budget_; }
+    bool isSub() const;
+    QString nameText() const;
+    QString detailText() const;
+    BudgetCircleProgressWidget *ring() const { return ring_; }
+    void edit();
+    void remove();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    Category category() const;
+
+    UserBudget budget_;
+    bool canEdit_;
+    bool isLast_;
+    Callbacks callbacks_;
+    QLabel *name_;
+    QLabel *detail_;
+    BudgetCircleProgressWidget *ring_;
+};
