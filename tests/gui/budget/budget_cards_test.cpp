@@ -1,0 +1,158 @@
+// What the home budget cards show for a few figures, and their screenshots in both themes and
+// languages (budget_card_* with NELVOX_SCREENSHOTS_DIR set).
+#include "base/budget/home_budget_entry.h"
+#include "base/home/check_month.h"
+#include "base/intl/s.h"
+#include "gui/budget/budget_cards.h"
+#include "gui/budget/budget_views.h"
+#include "gui/kit/decoration.h"
+#include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/temp_settings.h"
+#include "support/widget_screenshot.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+BudgetSetV2 wholeBookSet(const DateFilter &period, double limit, double used)
+{
+    UserBudget full(7, UserBudget::kFlagFull, limit, UserBudget::buildTypeByFilter(period),
+        UserBudget::buildTypeInfo(period), QStringLiteral("u1"));
+    full.budgetId = 1;
+    full.used = used;
+    BudgetSetV2 set(7, QStringLiteral("u1"));
+    set.refresh({ full }, period);
+    return set;
+}
+
+// 22 March 2024 at noon: ten days of March left counting today.
+class BudgetCardsTest : public KitWindowTest
+{
+protected:
+    TempSettings settings;
+    FakeClock clock { localSeconds(2024, 3, 22, 12) * 1000 };
+    FakeMoneySettings money;
+    const DateFilter march = DateFilter::create(2024, 3);
+    HomeTimeProvider homeTime { [] { return DateFilter::create(2024, 3); } };
+    StateHolder<bool> off { false }; // the cards are given their sets by hand
+    HomeBudgetEntryState state { homeTime, HomeBudgetLoader(), &off };
+};
+
+TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)
+{
+    BudgetEntryForMobile card(state, homeTime);
+    const S &s = S::current();
+    struct CardCase
+    {
+        const char *name;
+        double used;
+        QString status;
+        double filled;
+        bool overrun;
+    };
+    const QString average = " | " + s.budget_left_average() + ":";
+    const CardCase cases[] = {
+        { "under", 1200, s.budget_money_left() + ":1800.00" + average + "180.00", 0.6, false },
+        { "exactly at", 3000, s.budget_money_left() + ":0.00" + average + "0.00", 0, false },
+        { "over", 3300, s.budget_money_overflow() + ":300.00" + average + "0.00", 1, true },
+    };
+    for (const CardCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        card.showSet(wholeBookSet(march, 3000, c.used));
+        EXPECT_EQ(card.titleText(), s.budget_month());
+        EXPECT_EQ(card.statusText(), c.status);
+        EXPECT_EQ(card.totalText(), s.budget_total_prefix() + ":3000.00");
+        ASSERT_TRUE(card.progress());
+        EXPECT_DOUBLE_EQ(card.progress()->filled(), c.filled);
+        EXPECT_EQ(card.progress()->overrun, c.overrun);
+    }
+
+    // No whole-book budget: "Not Set" twice; no set at all: no card.
+    card.showSet(BudgetSetV2(7, QStringLiteral("u1")).refresh({}, march));
+    EXPECT_EQ(card.statusText(), s.budget_not_set());
+    EXPECT_EQ(card.totalText(), s.budget_not_set());
+    EXPECT_FALSE(card.progress());
+    card.showSet(std::nullopt);
+    EXPECT_TRUE(card.isHidden());
+
+    // A past home period has no daily average.
+    homeTime.set(DateFilter::create(2024, 2));
+    card.showSet(wholeBookSet(DateFilter::create(2024, 2), 3000, 1200));
+    EXPECT_EQ(card.statusText(), s.budget_money_left() + ":1800.00");
+}
+
+TEST_F(BudgetCardsTest, TheDesktopCardSplitsWhatIsLeftOverTheRestOfThisMonth)
+{
+    HomeBudgetWidgetPC card(state, homeTime);
+    card.showSet(wholeBookSet(march, 3000, 1200));
+    card.setTodaySpend(50);
+    EXPECT_DOUBLE_EQ(card.allowance(), 180) << "1800 over the 10 days from the 22nd";
+    EXPECT_FALSE(card.todayRing()->isHidden());
+    EXPECT_EQ(card.todayRing()->amountText(), "130");
+    EXPECT_EQ(card.periodRing()->amountText(), "1800");
+    EXPECT_EQ(card.periodRing()->labelText(), S::current().budget_month_left());
+    EXPECT_EQ(card.totalLabel()->text(), S::current().budget_total() + " 3000.00");
+
+    // Another month: only the period's ring.
+    homeTime.set(DateFilter::create(2024, 2));
+    EXPECT_TRUE(card.todayRing()->parentWidget()->isHidden());
+}
+
+TEST(BudgetRing, ShowsLeftOrExceededWithTheShareOfTheLimitLeft)
+{
+    TempSettings settings;
+    FakeMoneySettings money;
+    struct RingCase
+    {
+        double used;
+        const char *label;
+        const char *amount;
+        double filled;
+    };
+    const S &s = S::current();
+    const RingCase cases[] = { { 50, "left", "150", 0.75 }, { 250, "over", "50", 1 },
+        { 200, "left", "0.00", 0 } };
+    for (const RingCase &c : cases) {
+        BudgetCircleProgressWidget ring(c.used, 200, 60, 4);
+        EXPECT_EQ(ring.labelText(),
+            QString::fromUtf8(c.label) == "left" ? s.budget_money_left() : s.budget_money_overflow());
+        EXPECT_EQ(ring.amountText(), QString::fromUtf8(c.amount));
+        EXPECT_DOUBLE_EQ(ring.progress().filled(), c.filled);
+        EXPECT_EQ(ring.ringColor(), getBillColor(c.used > 200 ? 0 : 1, isDarkTheme()));
+    }
+}
+
+TEST_F(BudgetCardsTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 16, 16, 16);
+    auto *phone = new BudgetEntryForMobile(state, homeTime);
+    auto *desktop = new HomeBudgetWidgetPC(state, homeTime);
+    layout->addWidget(phone);
+    layout->addSpacing(16);
+    layout->addWidget(desktop);
+    layout->addStretch(1);
+    nav->resize(420, 520);
+    nav->push(page);
+    phone->showSet(wholeBookSet(march, 3000, 1200));
+    desktop->showSet(wholeBookSet(march, 3000, 1200));
+    desktop->setTodaySpend(50);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QCoreApplication::processEvents();
+        const QImage image = renderWidget(nav);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/budget_card_%1.png").arg(look.suffix())));
+    });
+}
+
+} // namespace
