@@ -127,8 +127,8 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ billEntry_, refundEntry_, calendarEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
-    bar_->setActions({ billEntry_, refundEntry_, budgetEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ billEntry_, refundEntry_, calendarEntry_, budgetEntry_, categories_, tagsEntry_,
+        currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
