@@ -10,6 +10,7 @@
 #include "gui/asset/asset_sort_page.h"
 #include "gui/asset/asset_submit_page.h"
 #include "gui/asset/hide_asset_list_page.h"
+#include "gui/asset/loan_submit_page.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
@@ -63,4 +64,28 @@ void registerAssetPages()
         return new AssetSortPage(args.value(QStringLiteral("type")).toInt(),
             args.value(QStringLiteral("stype"), -1).toInt(), args.value(QStringLiteral("status"), 0).toInt());
     });
+    // Debts and loans: "id" edits that stored debt or loan; else "stype" (51 a debt, 52 a loan)
+    // creates one. A dialog on the desktop layout, else a page.
+    const auto loanArgs = [](const PageArgs &args) -> std::optional<std::pair<int, std::optional<Asset>>> {
+        if (args.contains(QStringLiteral("id"))) {
+            std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+            if (!asset || !asset->isDebtLoan())
+                return std::nullopt;
+            return std::pair { asset->stype, std::move(asset) };
+        }
+        const int stype = args.value(QStringLiteral("stype"), Asset::kSubTypeDebt).toInt();
+        if (stype != Asset::kSubTypeDebt && stype != Asset::kSubTypeLoan)
+            return std::nullopt;
+        return std::pair { stype, std::optional<Asset>() };
+    };
+    PageCatalog::registerOpener(
+        QStringLiteral("SubmitLoanPage"),
+        [loanArgs](const PageArgs &args) {
+            if (auto loan = loanArgs(args))
+                SubmitLoanPage::show(Navigator::root(), loan->first, std::move(loan->second));
+        },
+        [loanArgs](const PageArgs &args) -> QWidget * {
+            auto loan = loanArgs(args);
+            return loan ? new SubmitLoanPage(loan->first, std::move(loan->second)) : nullptr;
+        });
 }

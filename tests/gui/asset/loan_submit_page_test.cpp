@@ -1,0 +1,164 @@
+// The debt and loan editor over a database of its own and the fake service: a new debt sends its
+// signed amount and moves the money account, an edit sends only the book, a refused name keeps
+// the page without a request, and a refusal by the server keeps the page usable.
+
+#include "base/database/asset_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/records/bill.h"
+#include "gui/asset/loan_submit_page.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/option_edit_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/navigation/navigator.h"
+
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
+#include "support/recording_toasts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Asset loanCash(qint64 id, double money)
+{
+    Asset asset(QStringLiteral("u100"));
+    asset.assetId = id;
+    asset.name = QStringLiteral("Wallet");
+    asset.icon = QStringLiteral("cash");
+    asset.money = money;
+    return asset;
+}
+
+class SubmitLoanPageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("loan.db")), QString());
+        api.signIn();
+        api.service.on(QStringLiteral("asset/submit"), [this](const FakeService::Request &request) {
+            if (refuse)
+                return FakeService::Reply::error(500, QStringLiteral("busy"));
+            Json asset = Json::parse(request.field(QStringLiteral("v")).toStdString());
+            if (asset["id"] == -1)
+                asset["id"] = 900;
+            Json data = Json::object();
+            data["asset"] = asset;
+            if (asset["id"] == 900) {
+                Bill bill = Bill::newInstance(QStringLiteral("u100"), Bill::kTypeDebtBorrow, QString(),
+                    std::abs(asset["money"].get<double>()), 1700000000, std::nullopt);
+                bill.id = 55;
+                data["bill"] = bill.toJson();
+            }
+            return FakeService::Reply::ok(data);
+        });
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        KitWindowTest::TearDown();
+    }
+
+    SubmitLoanPage *open(int stype, std::optional<Asset> edit = std::nullopt)
+    {
+        auto *page = new SubmitLoanPage(stype, std::move(edit), db.get(), QStringLiteral("u100"));
+        nav->push(page);
+        return page;
+    }
+    int requests() { return api.service.requestCount(QStringLiteral("asset/submit")); }
+
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    bool refuse = false;
+};
+
+TEST_F(SubmitLoanPageTest, ANewDebtIsSentSignedAndMovesTheChosenAccount)
+{
+    AssetDao(db.get()).insertOrReplace(loanCash(3, 500));
+    SubmitLoanPage *page = open(Asset::kSubTypeDebt);
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Add Debt"));
+    EXPECT_EQ(page->payDateLabel()->text(), QStringLiteral("Please select"));
+    page->nameItem()->setText(QStringLiteral("Li"));
+    QTest::keyClicks(page->amountItem()->lineEdit(), QStringLiteral("120.5"));
+    page->setMoneyAccount(loanCash(3, 0)); // the picker's copy; the stored row holds 500
+    page->setLoanDate(QDate(2026, 5, 6));
+    page->onSave();
+    ASSERT_TRUE(spinUntil([this] { return top<SubmitLoanPage>() == nullptr; }));
+    const Json sent = Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))->field(QStringLiteral("v")).toStdString());
+    EXPECT_EQ(sent["money"], -120.5);
+    EXPECT_EQ(sent["loan"]["money"], -120.5);
+    EXPECT_EQ(sent["loan"]["startdate"], "2026-05-06");
+    const Json extra = Json::parse(
+        api.service.lastRequest(QStringLiteral("asset/submit"))->field(QStringLiteral("extra")).toStdString());
+    EXPECT_EQ(extra["accountId"], 3);
+    EXPECT_EQ(extra["images"], "null");
+    EXPECT_EQ(AssetDao(db.get()).findById(3)->money, 620.5);
+    EXPECT_EQ(AssetDao(db.get()).findById(900)->money, -120.5);
+}
+
+TEST_F(SubmitLoanPageTest, AnEditShowsTheRecordAndSendsOnlyTheBook)
+{
+    Asset loan(QStringLiteral("u100"));
+    loan.assetId = 41;
+    loan.type = Asset::kTypeDebtLoan;
+    loan.stype = Asset::kSubTypeLoan;
+    loan.name = QStringLiteral("Zhao");
+    loan.money = 80;
+    loan.incount = 0;
+    LoanInfo info;
+    info.money = 100;
+    info.totalpay = 20;
+    info.startdate = QStringLiteral("2024-02-03");
+    info.enddate = QStringLiteral("2025-02-03");
+    loan.loanInfo = info;
+    AssetDao(db.get()).insertOrReplace(loan);
+    SubmitLoanPage *page = open(Asset::kSubTypeDebt, loan);
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Edit Debt/Loan"));
+    EXPECT_EQ(page->amountItem(), nullptr);
+    EXPECT_EQ(page->accountRow(), nullptr);
+    EXPECT_EQ(page->nameItem()->text(), QStringLiteral("Zhao"));
+    EXPECT_EQ(page->loanDateLabel()->text(), QStringLiteral("2024-02-03"));
+    EXPECT_EQ(page->payDateLabel()->text(), QStringLiteral("2025-02-03"));
+    page->nameItem()->setText(QStringLiteral("Zhao Yi"));
+    page->onSave();
+    ASSERT_TRUE(spinUntil([this] { return top<SubmitLoanPage>() == nullptr; }));
+    const FakeService::Request request = *api.service.lastRequest(QStringLiteral("asset/submit"));
+    const Json extra = Json::parse(request.field(QStringLiteral("extra")).toStdString());
+    EXPECT_EQ(extra.size(), 1u);
+    EXPECT_TRUE(extra.contains("bookid"));
+    const std::optional<Asset> stored = AssetDao(db.get()).findById(41);
+    EXPECT_EQ(stored->name, QStringLiteral("Zhao Yi"));
+    EXPECT_EQ(stored->money, 80);
+    EXPECT_EQ(stored->loanInfo->money, 100);
+    EXPECT_EQ(stored->incount, 0);
+}
+
+TEST_F(SubmitLoanPageTest, RefusalsKeepThePageUsable)
+{
+    RecordingToasts toasts;
+    SubmitLoanPage *page = open(Asset::kSubTypeLoan);
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Add Loan"));
+    QTest::keyClicks(page->amountItem()->lineEdit(), QStringLiteral("5"));
+    page->onSave(); // no name
+    EXPECT_EQ(toasts.messages(), QStringList { QStringLiteral("Name cannot be empty") });
+    EXPECT_EQ(requests(), 0);
+
+    refuse = true;
+    page->nameItem()->setText(QStringLiteral("Li"));
+    page->onSave();
+    EXPECT_TRUE(page->saveButton()->isLoading());
+    ASSERT_TRUE(spinUntil([this] { return requests() == 1; }));
+    ASSERT_TRUE(spinUntil([page] { return !page->saveButton()->isLoading(); }));
+    EXPECT_EQ(top<SubmitLoanPage>(), page);
+    EXPECT_FALSE(AssetDao(db.get()).findById(900));
+}
+
+} // namespace
