@@ -6,6 +6,7 @@
 #include "base/database/bill_dao.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/range_bill_list_credit.h"
+#include "base/records/bill_list/range_bill_list_debt.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/utils/date_time_extension.h"
 #include "base/utils/money/money_text.h"
@@ -20,6 +21,8 @@ AssetDetailPresenter::AssetDetailPresenter(
 {
     if (asset_.type == Asset::kTypeCredit)
         billList_ = std::make_unique<RangeBillListCredit>(asset_);
+    else if (asset_.isDebtLoan())
+        billList_ = std::make_unique<RangeBillListDebt>(asset_);
     else
         billList_ = std::make_unique<RangeBillListMonth>(asset_);
     billList_->setCollapseParam();

@@ -513,13 +513,18 @@ void AssetDetailPage::rebuildBottom()
         delete item->widget();
         delete item;
     }
+    buildBottomActions(bottomLayout_);
+}
+
+void AssetDetailPage::buildBottomActions(QHBoxLayout *row)
+{
     const S &s = S::current();
     const qint64 id = presenter_->getAssetId();
     auto *add = new NXButtonCommon(s.add_new_bill(), [id] {
         openDetailLink(QStringLiteral("SubmitBillPage"), { { QStringLiteral("initAssetId"), id } });
     }, Icons::kAdd);
     add->setObjectName(QStringLiteral("assetDetailAddBill"));
-    bottomLayout_->addWidget(add, 1);
+    row->addWidget(add, 1);
     if (presenter_->isCredit()) {
         auto *repay = new NXButtonCommon(s.tranfser_credit_simple(), [id] {
             openDetailLink(QStringLiteral("SubmitBillPage"),
@@ -527,7 +532,7 @@ void AssetDetailPage::rebuildBottom()
                     { QStringLiteral("transferInAssetId"), id } });
         });
         repay->setObjectName(QStringLiteral("assetDetailRepay"));
-        bottomLayout_->addWidget(repay, 1);
+        row->addWidget(repay, 1);
     }
 }
 

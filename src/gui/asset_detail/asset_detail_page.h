@@ -112,9 +112,14 @@ protected:
     void retranslate() override;
     void applyTheme() override;
 
-private:
+    // The header card over the list (row 0), made anew on every rebuild.
+    virtual QWidget *buildHeader();
+    // Fills the emptied row of bottom buttons.
+    virtual void buildBottomActions(QHBoxLayout *row);
     void rebuild();
-    QWidget *buildHeader();
+    Database *database() const { return db_; }
+
+private:
     void rebuildBottom();
 
     Database *db_;

@@ -6,6 +6,7 @@
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
 #include "gui/asset_detail/asset_detail_page.h"
+#include "gui/asset_detail/debt_asset_detail_page.h"
 #include "gui/asset/asset_navigation.h"
 #include "gui/asset/asset_sort_page.h"
 #include "gui/asset/asset_submit_page.h"
@@ -88,4 +89,14 @@ void registerAssetPages()
             auto loan = loanArgs(args);
             return loan ? new SubmitLoanPage(loan->first, std::move(loan->second)) : nullptr;
         });
+    // "id": a stored debt or loan (any other account: its own detail page).
+    PageCatalog::registerPage(QStringLiteral("DebtAssetDetailPage"), [](const PageArgs &args) -> QWidget * {
+        std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+        if (!asset)
+            return new PlaceholderPage([] { return S::current().asset_detail_title(); },
+                [] { return S::current().not_support(); }, Icons::kWallet);
+        if (!asset->isDebtLoan())
+            return new AssetDetailPage(std::move(*asset));
+        return new DebtAssetDetailPage(std::move(*asset));
+    });
 }

@@ -1,0 +1,112 @@
+#include "base/asset/debt_detail_presenter.h"
+
+#include "base/database/asset_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/network/api/asset_api.h"
+#include "base/records/bill.h"
+#include "base/utils/decimal.h"
+#include "base/utils/money/money_text.h"
+#include "base/utils/when_done.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+
+QString debtDayText(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString debtMoneyText(double amount)
+{
+    // Sizes only: a 0 never shows as "-0.00".
+    return formatMoney(amount == 0 ? 0.0 : std::abs(amount));
+}
+
+} // namespace
+
+QList<DebtDetailItem> debtDetailItems(const Asset &asset, const QList<Bill> &bills)
+{
+    using Key = DebtDetailItem::Key;
+    const S &s = S::current();
+    const bool debt = asset.stype == Asset::kSubTypeDebt;
+    const bool loan = asset.stype == Asset::kSubTypeLoan;
+    QList<DebtDetailItem> items;
+    items.append({ Key::Left,
+        debt ? s.title_debtloan_left_pay_amount() : loan ? s.title_debtloan_left_get_amount() : QStringLiteral("--"),
+        debtMoneyText(asset.getDebtLoanMoney()), true, {} });
+    const LoanInfo info = asset.loanInfo.value_or(LoanInfo());
+    items.append({ Key::Total, s.title_debtloan_total_amount(), debtMoneyText(info.money.value_or(0)), false, {} });
+    items.append({ Key::Paid, debt ? s.title_debt_payed_amount() : s.title_loan_payed_amount(),
+        formatMoney(info.totalpay.value_or(0)), false, {} });
+    const int interestType = debt ? Bill::kTypeInterestSpend : Bill::kTypeInterestIncome;
+    double interest = 0;
+    for (const Bill &bill : bills)
+        if (bill.type == interestType && bill.money > 0)
+            interest = Decimal::add(interest, bill.money);
+    items.append({ Key::Interest, s.title_debtloan_total_lixi(), formatMoney(interest), false, {} });
+    if (!info.startdate.isEmpty())
+        items.append({ Key::LoanDate, s.title_debtloan_date(), info.startdate, false, {} });
+    if (!info.enddate.isEmpty())
+        items.append({ Key::PayDate, s.title_pay_debt_date(), info.enddate, false, {} });
+    items.append({ Key::AddDate, s.debtloan_add_date(), debtDayText(asset.createtime), false, {} });
+    items.append({ Key::Incount, debt ? s.title_debt_incount() : s.title_loan_incount(),
+        asset.incount == 1 ? s.common_yes() : s.common_no(), false, {} });
+    if (asset.isFinished()) {
+        const qint64 ftime = asset.extra ? asset.extra->ftime.value_or(0) : 0;
+        items.append({ Key::FinishDate, s.debtloan_finish_date(),
+            ftime >= 1 ? debtDayText(ftime) : s.common_not_set(), false, s.debtloan_finish_date_hint() });
+    }
+    return items;
+}
+
+DebtFinishPresenter::DebtFinishPresenter(QString userId, Database *db, QObject *parent)
+    : QObject(parent)
+    , userId_(std::move(userId))
+    , db_(db)
+{ }
+
+bool DebtFinishPresenter::canPay(const Asset &asset)
+{
+    return asset.money != 0;
+}
+
+void DebtFinishPresenter::toggle(
+    const Asset &asset, const QDate &day, std::function<void(const std::optional<Asset> &)> done)
+{
+    if (busy.get())
+        return;
+    busy.set(true);
+    const bool reopen = asset.isFinished();
+    const QDate sent = reopen ? QDate() : day;
+    whenDone(AssetAPI::finish(userId_, asset.assetId, sent), this,
+        [this, asset, sent, reopen, done](const ApiResult<void> &result) {
+            busy.set(false);
+            if (!result.isSuccess()) {
+                done(std::nullopt);
+                return;
+            }
+            Asset changed = asset;
+            if (reopen) {
+                changed.status = Asset::kStatusShown;
+            } else {
+                changed.status = Asset::kStatusFinished;
+                AssetExtra extra = changed.extra.value_or(AssetExtra());
+                extra.ftime = sent.startOfDay().toSecsSinceEpoch();
+                changed.extra = extra;
+            }
+            AssetDao(db_).update(changed);
+            EventBus &bus = EventBus::eventBus();
+            bus.sendEvent(kEventAssetRefreshLocal);
+            bus.sendEvent(kEventAssetRefreshDebtLocal, changed.stype);
+            done(changed);
+        },
+        [this, done](const TaskFailure &) {
+            busy.set(false);
+            done(std::nullopt);
+        });
+}

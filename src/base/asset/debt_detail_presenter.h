@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/records/asset.h"
+#include "base/utils/state_holder.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Bill;
+class Database;
+
+// One item of a debt or loan's header grid: a title and its value, as shown.
+struct DebtDetailItem
+{
+    enum class Key : quint8 { Left, Total, Paid, Interest, LoanDate, PayDate, AddDate, Incount, FinishDate };
+
+    Key key;
+    QString title;
+    QString value;
+    bool bold = false; // the remaining amount
+    QString hint; // the finish date's explanation (a tap shows it)
+};
+
+// The header grid of a debt (sub-type 51) or loan (52) over its bills: what is left (the size
+// of the balance on the side of its kind, else 0), the principal, the repaid or received total,
+// the interest paid (type 10) or received (type 11), the loan and repayment dates when set, the
+// day it was added, whether it counts in the totals and, once finished, the finish day.
+QList<DebtDetailItem> debtDetailItems(const Asset &asset, const QList<Bill> &bills);
+
+// Finishes a debt or loan on a given day, or takes a finish back, through the server
+// ("asset"/"finish"). On success the account is stored (finished: status 1 and `ftime` the day's
+// start in seconds; reopened: status 0, `ftime` kept) and "asset.refresh_local" and then
+// "asset.refresh_debt_local" with its sub-type are sent; a refusal changes nothing.
+class DebtFinishPresenter : public QObject
+{
+public:
+    // `db` null: the application's database.
+    DebtFinishPresenter(QString userId, Database *db = nullptr, QObject *parent = nullptr);
+
+    StateHolder<bool> busy { false };
+
+    // A finished account is reopened (`day` ignored); an open one is finished on `day`.
+    // `done` gets the stored account, or none after a refusal.
+    void toggle(const Asset &asset, const QDate &day, std::function<void(const std::optional<Asset> &)> done);
+
+    // Whether the repayment or receipt page may open: not for a cleared account (balance 0),
+    // which gets the toast "Debt has been cleared" instead.
+    static bool canPay(const Asset &asset);
+
+private:
+    QString userId_;
+    Database *db_;
+};
