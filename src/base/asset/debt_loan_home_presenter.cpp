@@ -1,0 +1,87 @@
+#include "base/asset/debt_loan_home_presenter.h"
+
+#include "base/asset/asset_stat.h"
+#include "base/database/asset_dao.h"
+#include "base/database/order_by_col.h"
+#include "base/database/transaction.h"
+#include "base/network/api/asset_api.h"
+#include "base/settings/refresh_stamp.h"
+#include "base/utils/when_done.h"
+
+#include <algorithm>
+#include <cmath>
+
+DebtLoanHomePresenter::DebtLoanHomePresenter(
+    int stype, int status, QString userId, Database *db, QObject *parent)
+    : QObject(parent)
+    , stype_(stype)
+    , status_(status)
+    , userId_(std::move(userId))
+    , db_(db)
+{ }
+
+QString DebtLoanHomePresenter::refreshKey() const
+{
+    return QStringLiteral("last_refresh_debtloan_home_%1_%2").arg(stype_).arg(status_);
+}
+
+void DebtLoanHomePresenter::showList(QList<Asset> assets)
+{
+    assets.removeIf([this](const Asset &asset) { return asset.status != status_; });
+    list.set(std::move(assets));
+}
+
+void DebtLoanHomePresenter::loadList(bool byUser)
+{
+    const int generation = ++generation_;
+    if (!byUser) {
+        QList<Asset> local = AssetDao(db_).listDebtLoan(userId_, isDebt(), status_ == Asset::kStatusFinished);
+        const bool empty = local.isEmpty();
+        showList(std::move(local));
+        if (!empty && !isExpired(refreshKey(), kRefreshSpanMs))
+            return;
+    }
+    refreshing.set(true);
+    whenDone(AssetAPI::listLoan(userId_, stype_, status_), this,
+        [this, generation](const ApiResult<QList<Asset>> &result) {
+            // A refusal keeps the stored list and the old stamp, so the next load asks again;
+            // an answer overtaken by a newer load is dropped.
+            if (generation != generation_)
+                return;
+            refreshing.set(false);
+            if (!result.isSuccess())
+                return;
+            const QList<Asset> assets = result.data.value_or(QList<Asset>());
+            {
+                AssetDao dao(db_);
+                Transaction tx(dao.database());
+                dao.deleteAll(Where::equals({ "userid", "type", "stype", "status" },
+                    { userId_, Asset::kTypeDebtLoan, stype_, status_ }));
+                dao.saveAll(assets);
+                tx.commit();
+            }
+            recordExpire(refreshKey());
+            showList(assets);
+        },
+        [this, generation](const TaskFailure &) {
+            if (generation == generation_)
+                refreshing.set(false);
+        });
+}
+
+DebtLoanSummary DebtLoanHomePresenter::summary() const
+{
+    AssetStat stat;
+    stat.setAssetList(list.get(), status_, true, false, { .restoreToggle = false, .sortByType = false });
+    // The share works on the signed figures (a debt's both negative), so an over-collected loan
+    // (a negative balance) shows the full ring; the card shows sizes.
+    const double left = isDebt() ? stat.debtLeft : stat.loanLeft;
+    const double total = isDebt() ? stat.debtTotal : stat.loanTotal;
+    DebtLoanSummary summary;
+    summary.left = left == 0 ? 0.0 : std::abs(left);
+    summary.total = total == 0 ? 0.0 : std::abs(total);
+    summary.count = int(list.get().size());
+    if (total != 0)
+        summary.share = std::clamp((total - left) / total, 0.0, 1.0);
+    return summary;
+}
