@@ -9,6 +9,7 @@
 #include "gui/asset_detail/debt_asset_detail_page.h"
 #include "gui/asset/asset_navigation.h"
 #include "gui/asset/asset_sort_page.h"
+#include "gui/asset/debt_loan_home_page.h"
 #include "gui/asset/asset_submit_page.h"
 #include "gui/asset/hide_asset_list_page.h"
 #include "gui/asset/loan_submit_page.h"
@@ -98,5 +99,10 @@ void registerAssetPages()
         if (!asset->isDebtLoan())
             return new AssetDetailPage(std::move(*asset));
         return new DebtAssetDetailPage(std::move(*asset));
+    });
+    // "stype" (51 debts, 52 loans), "status" (0 open, 1 finished).
+    PageCatalog::registerPage(QStringLiteral("DebtLoanHomePage"), [](const PageArgs &args) -> QWidget * {
+        return new DebtLoanHomePage(args.value(QStringLiteral("stype"), Asset::kSubTypeDebt).toInt(),
+            args.value(QStringLiteral("status"), 0).toInt());
     });
 }
