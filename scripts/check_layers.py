@@ -63,8 +63,9 @@ BASE_ORDER = [
     # adjustment page's state, over the bill marks
     "asset",
     # bill entry: the editor's balance changes, over the balance rules of asset; refunds
-    # recorded against expenses, stored with their balance changes
-    ("bill", "refund"),
+    # recorded against expenses, stored with their balance changes; reimbursements through the
+    # server with their distribution, selection and cancellation over the balance rules
+    ("bill", "refund", "reimburse"),
     "startup",  # the start-up steps, over the features they start
 ]
 
@@ -96,6 +97,8 @@ GUI_ORDER = [
     ("calendar", "import_pack"),
     # the budget editor and the budget views (ring, title, total card, category row)
     "budget",
+    # the reimbursement list, its action panel, finish form, upgrade card and pack page
+    "reimburse",
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     "shell",  # main window, root view, start-up
 ]

@@ -1,0 +1,115 @@
+#include "base/reimburse/bx_presenter.h"
+
+#include "base/asset/asset_cache.h"
+#include "base/asset/asset_data_helper.h"
+#include "base/database/asset_dao.h"
+#include "base/database/bill_dao.h"
+#include "base/database/transaction.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/network/api/baoxiao_api.h"
+#include "base/network/parser/baoxiao_result_parser.h"
+#include "base/records/filter/keyword_filter.h"
+#include "base/reimburse/bx_distribution.h"
+
+namespace {
+
+void sendReimburseEvents()
+{
+    EventBus &bus = EventBus::eventBus();
+    bus.sendEvent(QString(kEventAssetRefreshLocal));
+    bus.sendEvent(QString(kEventBillMainRefreshLocal));
+    bus.sendEvent(QString(kEventBillBaoxiaoChange));
+}
+
+QCoro::Task<bool> sendReimbursement(Database *db, QCoro::Task<ApiResult<BaoxiaoResult>> call)
+{
+    const ApiResult<BaoxiaoResult> result = co_await std::move(call);
+    if (!result.isSuccess())
+        co_return false;
+    BxPresenterImpl::storeResult(db, result.data.value_or(BaoxiaoResult()));
+    sendReimburseEvents();
+    co_return true;
+}
+
+QCoro::Task<bool> sendCancellation(Database *db, QString userId, QList<Bill> selection,
+    QCoro::Task<ApiResult<QList<qint64>>> call)
+{
+    const ApiResult<QList<qint64>> result = co_await std::move(call);
+    if (!result.isSuccess())
+        co_return false;
+    BxPresenterImpl::cancelLocally(db, userId, selection);
+    sendReimburseEvents();
+    co_return true;
+}
+
+} // namespace
+
+BxPresenterImpl::BxPresenterImpl(QString userId, Database *db)
+    : userId_(std::move(userId))
+    , db_(db)
+{ }
+
+QList<Bill> BxPresenterImpl::refresh(
+    BXFilterType type, qint64 bookId, const KeywordFilter *keyword) const
+{
+    return BillSearchDao(db_).loadBaoxiao(userId_, bookId, type, keyword);
+}
+
+QCoro::Task<bool> BxPresenterImpl::doBaoxiao(std::optional<Asset> account, QList<Bill> selection,
+    double amount, qint64 timeInSec, std::optional<CurrencyExtra> conversion) const
+{
+    const Json distribution = BxDistribution::build(selection, amount, conversion);
+    const qint64 assetId = account ? account->assetId : -1;
+    return sendReimbursement(
+        db_, BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution));
+}
+
+QCoro::Task<bool> BxPresenterImpl::cancelBaoXiao(QList<Bill> selection) const
+{
+    QList<qint64> ids;
+    ids.reserve(selection.size());
+    for (const Bill &bill : selection)
+        ids.append(bill.id);
+    return sendCancellation(db_, userId_, selection, BaoxiaoAPI::cancelBaoXiao(userId_, ids));
+}
+
+void BxPresenterImpl::storeResult(Database *db, const BaoxiaoResult &result)
+{
+    BillDao bills(db);
+    Database &database = bills.database();
+    Transaction tx(database);
+    if (result.asset) {
+        AssetDao(db).update(*result.asset);
+        AssetCache::announce(database, { *result.asset }, false);
+    }
+    if (!result.bills.isEmpty())
+        bills.saveAll(result.bills);
+    tx.commit();
+}
+
+void BxPresenterImpl::cancelLocally(
+    Database *db, const QString &userId, const QList<Bill> &selection)
+{
+    BillDao bills(db);
+    Database &database = bills.database();
+    Transaction tx(database);
+    AssetCache cache(db);
+    AssetDataHelper helper(db);
+    for (const Bill &selected : selection) {
+        // The stored row holds the entries as the last change left them; the page's copy may
+        // be older.
+        Bill bill = bills.findById(selected.id).value_or(selected);
+        if (!bill.extra || !bill.extra->bxs || bill.extra->bxs->isEmpty())
+            continue;
+        for (const auto &[recordId, amount] : *bill.extra->bxs)
+            helper.handleDeleteSingleSubBillByDeleteSource(cache, recordId, amount);
+        bill.markUnBaoxiao();
+        bills.update(bill);
+    }
+    const QList<Asset> stored = cache.store();
+    if (!stored.isEmpty())
+        AssetCache::announce(database, stored, false);
+    bills.deleteBaoxiaoEdBills(userId, selection);
+    tx.commit();
+}
