@@ -1,0 +1,68 @@
+#pragma once
+
+#include "gui/navigation/base_page.h"
+
+#include <QString>
+
+class BxFinishPresenter;
+class IconButton;
+class Database;
+class ProcessButton;
+class QLabel;
+class SelectBillNotifier;
+
+// The form that completes a reimbursement of the selected bills: the receiving account (with
+// accounts on), the amount (the selection's total or a custom one, with its rules), the time and
+// "Complete Reimb.". Shown inside the action panel, or as a sheet of its own that closes after
+// a completed reimbursement. The rules are the presenter's (BxFinishPresenter).
+class BoxiaoFinishSheet : public BasePage
+{
+    Q_OBJECT
+public:
+    // `userId` empty: nobody signed in. `db` null: the application's database.
+    BoxiaoFinishSheet(bool asSheet, SelectBillNotifier &selection, QString userId,
+        Database *db = nullptr, QWidget *parent = nullptr);
+    ~BoxiaoFinishSheet() override;
+
+    BxFinishPresenter *presenter() const { return presenter_; }
+    QLabel *accountValue() const { return accountValue_; }
+    QLabel *amountValue() const { return amountValue_; }
+    QLabel *timeValue() const { return timeValue_; }
+    ProcessButton *doneButton() const { return done_; }
+    IconButton *helpButton() const { return help_; }
+
+    void chooseAccount();
+    void inputMoney();
+    void chooseTime();
+    void showRules();
+    // "Complete Reimb.": the checks, a confirmation, then the reimbursement.
+    void onNext();
+
+protected:
+    void onStart() override;
+    void retranslate() override;
+    void applyTheme() override;
+
+private:
+    void showAccount();
+    void showAmount();
+    void showTime();
+    void openConversion();
+    void doBaoXiao();
+
+    bool asSheet_;
+    SelectBillNotifier &selection_;
+    Database *db_;
+    QString userId_;
+    BxFinishPresenter *presenter_;
+    QLabel *accountTitle_ = nullptr;
+    QLabel *accountValue_ = nullptr;
+    QLabel *accountExtra_ = nullptr;
+    QLabel *amountTitle_;
+    IconButton *help_ = nullptr;
+    QLabel *amountValue_;
+    QLabel *amountExtra_;
+    QLabel *timeTitle_;
+    QLabel *timeValue_;
+    ProcessButton *done_;
+};
