@@ -19,6 +19,11 @@ bool isDarkTheme()
     return AppTheme::isDark();
 }
 
+QColor warningColor(bool isDark)
+{
+    return isDark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xF5, 0x7C, 0x00);
+}
+
 QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(color.alphaF() * opacity);

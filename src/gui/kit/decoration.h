@@ -23,6 +23,9 @@ class QPainter;
 QColor getBillColor(int billType, bool isDark = false);
 // True when the theme in use is dark.
 bool isDarkTheme();
+
+// The orange of warnings in running text (a lighter one on the dark theme).
+QColor warningColor(bool isDark = false);
 // `color` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
 // The contrast ratio of two opaque colours (1 to 21, as the web accessibility guidelines

@@ -56,6 +56,19 @@ QWidget *finishRowTrailing(QLabel *value, QLabel *extra)
     return box;
 }
 
+// The box layout under `layout` that holds `widget` directly; null for none.
+QBoxLayout *finishLayoutHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout *found = finishLayoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
 void setExtraText(QLabel *label, const QString &text)
 {
     label->setText(text);
@@ -101,7 +114,7 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(
     help_->setIconSize(16);
     help_->setButtonSize(24);
     connect(help_, &QAbstractButton::clicked, this, [this] { showRules(); });
-    if (auto *titleBox = qobject_cast<QBoxLayout *>(amountTitle_->parentWidget()->layout())) {
+    if (QBoxLayout *titleBox = finishLayoutHolding(amountRow->layout(), amountTitle_)) {
         const int at = titleBox->indexOf(amountTitle_);
         if (at >= 0) {
             auto *line = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "gui/shell/home_pages.h"
 #include "gui/shell/import_pack_pages.h"
 #include "gui/shell/placeholder_pages.h"
+#include "gui/shell/reimburse_pages.h"
 #include "gui/shell/statistics_pages.h"
 
 #include <QHash>
@@ -65,4 +66,5 @@ void PageCatalog::registerAll()
     registerCalendarPages();
     registerImportPackPages();
     registerBudgetPages();
+    registerReimbursePages();
 }

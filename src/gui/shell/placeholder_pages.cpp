@@ -118,6 +118,9 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , budgetEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("BudgetManagePage")); },
           { .icon = QStringLiteral("pie_chart"), .tooltips = S::current().budget_manage_title() }))
+    , reimburseEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("BxManagePage"), { { QStringLiteral("index"), 0 } }); },
+          { .icon = Icons::kReceipt }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -127,8 +130,8 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ billEntry_, refundEntry_, calendarEntry_, budgetEntry_, categories_, tagsEntry_,
-        currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ billEntry_, refundEntry_, calendarEntry_, budgetEntry_, reimburseEntry_, categories_,
+        tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -269,6 +272,7 @@ void HomePlaceholderPage::retranslate()
     refundEntry_->setToolTip(S::current().refund_title_add());
     calendarEntry_->setToolTip(S::current().calendar_hub_title());
     budgetEntry_->setToolTip(S::current().budget_manage_title());
+    reimburseEntry_->setToolTip(S::current().baoxiao_title());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

@@ -55,6 +55,8 @@ public:
     QWidget *refundEntry() const { return refundEntry_; }
     // Opens the calendar of the current book ("CalendarHubPage").
     QWidget *calendarEntry() const { return calendarEntry_; }
+    // The reimbursement page, until the home side menu opens it.
+    QWidget *reimburseEntry() const { return reimburseEntry_; }
     void openLatestRefund();
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
     QWidget *tagsEntry() const { return tagsEntry_; }
@@ -82,6 +84,7 @@ private:
     QWidget *refundEntry_;
     QWidget *calendarEntry_;
     QWidget *budgetEntry_;
+    QWidget *reimburseEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

@@ -1,0 +1,54 @@
+#include "base/reimburse/bx_upgrade_presenter.h"
+
+#include "base/intl/s.h"
+#include "base/network/api/baoxiao_api.h"
+#include "base/settings/kv.h"
+#include "base/utils/toast.h"
+
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<bool> runUpgrade(QPointer<BxUpgradePresenter> self, QString userId,
+    BxUpgradePresenter::Sync sync)
+{
+    const ApiResult<qint64> result = co_await BaoxiaoAPI::upgradeV2(userId);
+    if (!self)
+        co_return false;
+    if (!result.isSuccess()) {
+        self->busy.set(false);
+        co_return false;
+    }
+    if (result.data.value_or(0) != 1) {
+        toastError(S::current().common_error_failed());
+        self->busy.set(false);
+        co_return false;
+    }
+    KV::saveUserBool(QString::fromLatin1(BxUpgradePresenter::kUpgradedKey), true);
+    if (sync)
+        co_await sync();
+    if (self)
+        self->busy.set(false);
+    co_return true;
+}
+
+QCoro::Task<bool> ignoredUpgrade()
+{
+    co_return false;
+}
+
+} // namespace
+
+BxUpgradePresenter::BxUpgradePresenter(QString userId, Sync sync, QObject *parent)
+    : QObject(parent)
+    , userId_(std::move(userId))
+    , sync_(std::move(sync))
+{ }
+
+QCoro::Task<bool> BxUpgradePresenter::startUpgrade()
+{
+    if (busy.get())
+        return ignoredUpgrade();
+    busy.set(true);
+    return runUpgrade(QPointer<BxUpgradePresenter>(this), userId_, sync_);
+}
