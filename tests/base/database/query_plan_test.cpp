@@ -93,6 +93,13 @@ TEST(QueryPlan, BillQueriesUseIndexes)
         { "last transfer of a book",
             { "userid=? OR userid=''", "bookid=?", "type=? OR type=?", "status!=?" }, true, "",
             true },
+        { "unreimbursed expenses of a book (loadBaoxiao)",
+            { "userid=? OR userid=?", "bookid=?", "type=?", "status=?" }, true, "", false },
+        { "reimbursed expenses with their records (loadBaoxiao)",
+            { "userid=? OR userid=?", "bookid=?", "type=? OR type=? OR type=?", "status=?" }, true,
+            "", false },
+        { "reimbursement records of the user (deleteBaoxiaoEdBills)", { "userid=?", "type=?" },
+            false, "", false },
     };
     for (const PlanCase &c : cases) {
         SCOPED_TRACE(c.name);
