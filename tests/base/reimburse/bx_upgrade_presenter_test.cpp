@@ -27,12 +27,12 @@ TEST(BxUpgradePresenterTest, OnlyValueOneUpgrades)
         const char *name;
         std::optional<Json> data; // none: refused
         bool upgraded;
-        QStringList toasts;
+        bool failedToast;
     } cases[] = {
-        { "value 1", Json { { "v", 1 } }, true, {} },
-        { "value 0", Json { { "v", 0 } }, false, { S::current().common_error_failed() } },
-        { "no value", Json::object(), false, { S::current().common_error_failed() } },
-        { "refused", std::nullopt, false, {} },
+        { "value 1", Json { { "v", 1 } }, true, false },
+        { "value 0", Json { { "v", 0 } }, false, true },
+        { "no value", Json::object(), false, true },
+        { "refused", std::nullopt, false, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,7 +52,9 @@ TEST(BxUpgradePresenterTest, OnlyValueOneUpgrades)
         EXPECT_EQ(syncs, c.upgraded ? 1 : 0);
         EXPECT_FALSE(p.busy.get());
         if (c.data) {
-            EXPECT_EQ(toasts.messages(), c.toasts);
+            // The text in the language in force once the settings are set up.
+            EXPECT_EQ(toasts.messages(),
+                c.failedToast ? QStringList { S::current().common_error_failed() } : QStringList());
         }
         EXPECT_EQ(api.service.lastRequest(QStringLiteral("baoxiao/upgradev2"))->field(QStringLiteral("uid")), "u1");
         api.signOut();
