@@ -198,6 +198,7 @@ void BudgetManagePage::retranslate()
 
 void BudgetManagePage::applyTheme()
 {
+    periodBar_->applyTheme();
     rebuild();
 }
 
