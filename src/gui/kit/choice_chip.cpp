@@ -55,7 +55,8 @@ void NXChoiceChip::paintEvent(QPaintEvent *)
     path.addRoundedRect(box, style_.radius, style_.radius);
 
     QColor fill = theme.canvasColor;
-    QColor textColor = style_.hintWhenUnmarked ? theme.hintColor : theme.textMain;
+    QColor textColor = style_.hintWhenUnmarked || style_.hintColourWhenUnmarked ? theme.hintColor
+                                                                                : theme.textMain;
     QColor border = style_.bordered ? theme.dividerColor : QColor();
     if (marked_) {
         if (style_.filled) {

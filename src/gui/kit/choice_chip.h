@@ -23,6 +23,8 @@ public:
         int fontSize = 14;
         // Unmarked text in the small body style (hint colour, 12).
         bool hintWhenUnmarked = false;
+        // Unmarked text in the hint colour at the normal size (it follows a theme change).
+        bool hintColourWhenUnmarked = false;
     };
 
     NXChoiceChip(

@@ -1,0 +1,119 @@
+#include "gui/kit/base_filter_panel.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A panel whose content is one label naming how often it was built.
+class CountingFilterPanel : public BaseFilterPanel
+{
+public:
+    using BaseFilterPanel::BaseFilterPanel;
+    int builds = 0;
+
+protected:
+    QWidget *buildContent() override
+    {
+        ++builds;
+        auto *label = new QLabel(QStringLiteral("content %1").arg(builds));
+        label->setObjectName(QStringLiteral("content"));
+        label->setFixedHeight(120);
+        return label;
+    }
+};
+
+QString shownContent(const BaseFilterPanel &panel)
+{
+    const auto labels = panel.box()->findChildren<QLabel *>(QStringLiteral("content"));
+    for (auto *label : labels)
+        if (!label->isHidden())
+            return label->text();
+    return {};
+}
+
+} // namespace
+
+TEST(BaseFilterPanel, SlidesAndFadesInThenOutAndTakesNoInputWhileClosing)
+{
+    QWidget page;
+    page.resize(400, 600);
+    CountingFilterPanel panel(&page);
+    panel.placeAt(QPoint(0, 40), 400);
+    page.show();
+    EXPECT_EQ(panel.height(), 120);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    panel.setOpen(true);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_FALSE(panel.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_LT(panel.box()->y(), 0); // starts above its place
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.opacity() == 1.0; }, 2000));
+    EXPECT_DOUBLE_EQ(panel.slideProgress(), 1.0);
+    EXPECT_EQ(panel.box()->pos(), QPoint(0, 0));
+
+    panel.setOpen(false);
+    EXPECT_TRUE(panel.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(panel.isVisible()); // still fading out
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }, 2000));
+    EXPECT_DOUBLE_EQ(panel.opacity(), 0.0);
+    EXPECT_EQ(panel.box()->y(), -120);
+    EXPECT_EQ(panel.builds, 1); // the content is kept across closing
+}
+
+TEST(BaseFilterPanel, ReopenedWhileClosingTurnsRoundAndStaysOpen)
+{
+    QWidget page;
+    page.resize(400, 600);
+    CountingFilterPanel panel(&page);
+    panel.placeAt(QPoint(0, 0), 400);
+    page.show();
+    panel.setOpen(true);
+    QTest::qWait(100);
+    panel.setOpen(false);
+    QTest::qWait(60);
+    panel.setOpen(true);
+    QTest::qWait(400);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.isOpen());
+    EXPECT_DOUBLE_EQ(panel.opacity(), 1.0);
+    EXPECT_EQ(panel.box()->pos(), QPoint(0, 0));
+}
+
+TEST(BaseFilterPanel, WithoutTheSlideShowsAndHidesAtOnceAndRebuildReplacesTheContent)
+{
+    QWidget page;
+    page.resize(400, 600);
+    CountingFilterPanel panel(&page, /*slides=*/false);
+    panel.placeAt(QPoint(0, 0), 400);
+    page.show();
+    QSignalSpy opened(&panel, &BaseFilterPanel::openChanged);
+    panel.setOpen(true);
+    panel.setOpen(true); // no second change
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_DOUBLE_EQ(panel.opacity(), 1.0);
+    EXPECT_EQ(shownContent(panel), QStringLiteral("content 1"));
+
+    panel.rebuild();
+    EXPECT_EQ(shownContent(panel), QStringLiteral("content 2"));
+    panel.setOpen(false);
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(FilterDatePeriodButton, TapRunsTheActionAndLeavesTheSelectionToThePanel)
+{
+    int taps = 0;
+    FilterDatePeriodButton chip(QStringLiteral("This month"), [&] { ++taps; }, false);
+    const QSize unselected = chip.sizeHint();
+    chip.click();
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(chip.isSelected());
+    chip.setSelected(true);
+    EXPECT_TRUE(chip.isSelected());
+    EXPECT_GE(chip.sizeHint().width(), unselected.width()); // bold title
+}
