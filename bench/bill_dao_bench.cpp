@@ -387,9 +387,14 @@ Database &databaseWithoutRemarkIndex()
                 throw std::runtime_error("cannot copy the fixture");
             {
                 Database copy(temporary);
-                copy.exec(
-                    "DROP TRIGGER bill_remark_fts_insert; DROP TRIGGER bill_remark_fts_delete;"
-                    " DROP TRIGGER bill_remark_fts_update; DROP TABLE bill_remark_fts;");
+                copy.exec("DROP TRIGGER IF EXISTS bill_remark_fts_insert;"
+                          " DROP TRIGGER IF EXISTS bill_remark_fts_delete;"
+                          " DROP TRIGGER IF EXISTS bill_remark_fts_update;"
+                          " DROP TRIGGER IF EXISTS bill_remark_note_insert;"
+                          " DROP TRIGGER IF EXISTS bill_remark_note_delete;"
+                          " DROP TRIGGER IF EXISTS bill_remark_note_update;"
+                          " DROP TABLE IF EXISTS bill_remark_fts_pending;"
+                          " DROP TABLE bill_remark_fts;");
             }
             if (!QFile::rename(temporary, path))
                 throw std::runtime_error("cannot move the copied fixture into place");
@@ -405,8 +410,11 @@ Database &databaseWithoutRemarkIndex()
 // in every iteration (which goes first alternates), each in its own transaction. Case 0: one bill
 // edited (BillDao::saveAll), its remark changing every time; case 1: a pulled page of 500
 // (BillSyncDao::savePullResult) as it is stored, remarks unchanged; case 2: the page with every
-// remark changed every time (as new bills are). The writes alternate between two versions of
-// the rows, so both files keep a content that the search finds right.
+// remark changed every time (as new bills are). On the file with the index the write is followed
+// by bringing the index up to date (Schema::updateRemarkIndex, as the search or the background
+// steps do), so the figure is the whole work of the index. The writes
+// alternate between two versions of the rows, so both files keep a content that the search finds
+// right.
 void BM_RemarkTriggersOnWrite(benchmark::State &state)
 {
     Database *dbs[2] = { &databaseWithoutRemarkIndex(), &database() };
@@ -426,10 +434,16 @@ void BM_RemarkTriggersOnWrite(benchmark::State &state)
             const auto wallStart = std::chrono::steady_clock::now();
             const double cpuStart = processCpuSeconds();
             const QList<Bill> &bills = versions[runs % 2];
+            // One transaction for the write and the index's work, so that both sides commit
+            // once (a search that brings entries up to date commits once more of its own).
+            Transaction tx(*dbs[side]);
             if (kind == 0)
                 BillDao(dbs[side]).saveAll(bills);
             else
                 BillSyncDao(dbs[side]).savePullResult(bills, QList<qint64>(), std::nullopt);
+            if (side == 1)
+                Schema::updateRemarkIndex(*dbs[side]);
+            tx.commit();
             cpu[side] += processCpuSeconds() - cpuStart;
             wall[side]
                 += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)

@@ -6,6 +6,9 @@
 #include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/database/remark_index_upkeep.h"
+#include "base/database/schema.h"
+#include "base/database/transaction.h"
 #include "base/settings/kv.h"
 #include "base/sync/data_sync_pull_impl.h"
 #include "base/sync/data_sync_push_impl.h"
@@ -261,6 +264,20 @@ void BM_Pull100000Bills(benchmark::State &state)
         clock.report(state, kPullBills);
         if (result.count != kPullBills || result.failed)
             state.SkipWithError("the pull did not bring every bill");
+
+        // The remark index entries of the pulled bills, written after the pull in the background
+        // steps: timed here in one go, apart from the pull.
+        RemarkIndexUpkeep::cancel(client.db.get());
+        const qint64 indexStart = cpuNs(CLOCK_THREAD_CPUTIME_ID);
+        const qint64 backlog = Schema::remarkIndexBacklog(*client.db);
+        while (Schema::remarkIndexBacklog(*client.db) > 0) {
+            Transaction tx(*client.db);
+            Schema::updateRemarkIndex(*client.db, RemarkIndexUpkeep::kStep);
+            tx.commit();
+        }
+        state.counters["index_cpu_us_per_bill"]
+            = double(cpuNs(CLOCK_THREAD_CPUTIME_ID) - indexStart) / 1e3 / double(kPullBills);
+        state.counters["index_backlog_after_pull"] = double(backlog);
     }
 }
 BENCHMARK(BM_Pull100000Bills)

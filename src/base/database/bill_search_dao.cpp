@@ -2,9 +2,12 @@
 
 #include "base/config/user_api_configs.h"
 #include "base/database/category_dao.h"
+#include "base/database/db_error.h"
 #include "base/database/db_log.h"
+#include "base/database/remark_index_upkeep.h"
 #include "base/database/schema.h"
 #include "base/database/tag_dao.h"
+#include "base/database/transaction.h"
 #include "base/records/filter/assets_filter.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
@@ -145,6 +148,32 @@ QString tagNeedle(const QString &id)
     return QString::fromStdString(Json(id.toStdString()).dump());
 }
 
+// Above this many out-of-date entries a search does not wait for the remark index (a large
+// pull's entries being caught up in the background): it scans the remarks this once.
+constexpr qint64 kSearchCatchUpLimit = 5000;
+
+// Whether the remark index can answer now: the few entries left out of date by recent writes
+// are brought up to date on the spot, so its answer is exact.
+bool remarkIndexReady(Database &db)
+{
+    try {
+        const qint64 backlog = Schema::remarkIndexBacklog(db);
+        if (backlog == 0)
+            return true;
+        if (backlog > kSearchCatchUpLimit) {
+            RemarkIndexUpkeep::schedule(&db);
+            return false;
+        }
+        Transaction tx(db);
+        Schema::updateRemarkIndex(db);
+        tx.commit();
+        return true;
+    } catch (const DbError &e) {
+        qCWarning(lcDb).noquote() << "remark index not brought up to date:" << e.what();
+        return false;
+    }
+}
+
 } // namespace
 
 // The keyword test of the search: a bill matches by category, by amount, by tag or by remark.
@@ -263,8 +292,11 @@ std::optional<BillSearchDao::KeywordTest> BillSearchDao::buildSearchDBFilter(con
     if (test.escaped.isEmpty())
         return std::nullopt;
     test.remarkLike = remarkPattern(test.keyword);
-    if (Schema::hasRemarkIndex(bills_.database()))
+    if (Schema::hasRemarkIndex(bills_.database())) {
         test.remarkQuery = remarkIndexQuery(test.keyword);
+        if (!test.remarkQuery.isEmpty() && !remarkIndexReady(bills_.database()))
+            test.remarkQuery.clear();
+    }
     test.categoryIds = searchCategoryIds(userId, bookId, test.escaped, includeSubCategories);
     test.number = NXMoneyFormatter::string2Double(test.keyword, -1);
     if (tagEnabled)

@@ -1,6 +1,7 @@
 #include "base/database/database.h"
 
 #include "base/database/db_error.h"
+#include "base/database/remark_index_upkeep.h"
 #include "base/utils/handled_errors.h"
 
 #include <QFile>
@@ -70,6 +71,7 @@ Database::Database(const QString &path, OpenMode mode)
 
 Database::~Database()
 {
+    RemarkIndexUpkeep::cancel(this);
     for (auto &[sql, stmt] : statementCache_)
         sqlite3_finalize(stmt);
     statementCache_.clear();

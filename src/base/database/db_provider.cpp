@@ -3,6 +3,7 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_log.h"
+#include "base/database/remark_index_upkeep.h"
 #include "base/database/schema.h"
 #include "base/database/schema_upgrade.h"
 #include "base/database/transaction.h"
@@ -117,6 +118,13 @@ Database &DBProvider::database()
     }
     qCInfo(lcDb).noquote() << "打开数据库 version=" << Schema::kVersion << "  path=" << path;
     db_ = openDatabase(path, userIdSource_ ? userIdSource_() : QString());
+    // Remark index entries a pull left out of date when the last run ended are written now.
+    try {
+        if (Schema::hasRemarkIndex(*db_) && Schema::remarkIndexBacklog(*db_) > 0)
+            RemarkIndexUpkeep::schedule(db_.get());
+    } catch (const DbError &e) {
+        qCWarning(lcDb).noquote() << "remark index not checked:" << e.what();
+    }
     return *db_;
 }
 

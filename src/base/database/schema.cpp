@@ -365,11 +365,16 @@ void Schema::createIndexes(Database &db)
 
 namespace {
 
-// The triggers that keep the remark index in step, by name. A bill replaced by INSERT OR
-// REPLACE fires no delete trigger (recursive triggers are off), so the insert trigger drops
-// the id's old entry itself, and keeps it when the remark is the same (a bill pulled again
-// mostly is): each entry written costs the index far more than the look-up. Remarks shorter than
-// three characters are left out: no keyword the index is asked for can be found in them.
+// The triggers that note which bills' index entries are out of date, by name. Writing an FTS5
+// entry from a trigger makes FTS5 flush its pending data at every row (each trigger statement
+// opens a savepoint), which costs about ten times what the same entries cost when written by one
+// statement; so a write only notes the bill id, and Schema::updateRemarkIndex rewrites the noted
+// entries in id order, many at a time.
+//
+// A bill replaced by INSERT OR REPLACE fires no delete trigger (recursive triggers are off), so
+// the insert trigger compares the new remark with the index entry: one that is the same (a bill
+// pulled again mostly is) needs nothing, and a remark shorter than three characters has no entry
+// (no keyword the index is asked for can be found in it).
 struct RemarkTrigger
 {
     const char *name;
@@ -377,40 +382,44 @@ struct RemarkTrigger
 };
 
 const RemarkTrigger kRemarkTriggers[] = {
-    { "bill_remark_fts_insert",
-        "CREATE TRIGGER bill_remark_fts_insert AFTER INSERT ON user_bill BEGIN"
-        " DELETE FROM bill_remark_fts WHERE rowid=new.id AND remark IS NOT new.remark;"
-        " INSERT INTO bill_remark_fts(rowid, remark) SELECT new.id, new.remark"
-        " WHERE length(new.remark)>=3"
-        " AND NOT EXISTS (SELECT 1 FROM bill_remark_fts WHERE rowid=new.id);"
+    { "bill_remark_note_insert",
+        "CREATE TRIGGER bill_remark_note_insert AFTER INSERT ON user_bill BEGIN"
+        " INSERT OR IGNORE INTO bill_remark_fts_pending(id) SELECT new.id"
+        " WHERE (SELECT remark FROM bill_remark_fts WHERE rowid=new.id)"
+        " IS NOT (CASE WHEN length(new.remark)>=3 THEN new.remark END);"
         " END" },
-    { "bill_remark_fts_delete",
-        "CREATE TRIGGER bill_remark_fts_delete AFTER DELETE ON user_bill BEGIN"
-        " DELETE FROM bill_remark_fts WHERE rowid=old.id;"
+    { "bill_remark_note_delete",
+        "CREATE TRIGGER bill_remark_note_delete AFTER DELETE ON user_bill BEGIN"
+        " INSERT OR IGNORE INTO bill_remark_fts_pending(id) VALUES (old.id);"
         " END" },
-    { "bill_remark_fts_update",
-        "CREATE TRIGGER bill_remark_fts_update AFTER UPDATE OF id, remark ON user_bill"
+    { "bill_remark_note_update",
+        "CREATE TRIGGER bill_remark_note_update AFTER UPDATE OF id, remark ON user_bill"
         " WHEN old.id IS NOT new.id OR old.remark IS NOT new.remark BEGIN"
-        " DELETE FROM bill_remark_fts WHERE rowid=old.id OR rowid=new.id;"
-        " INSERT INTO bill_remark_fts(rowid, remark) SELECT new.id, new.remark"
-        " WHERE length(new.remark)>=3;"
+        " INSERT OR IGNORE INTO bill_remark_fts_pending(id) VALUES (old.id), (new.id);"
         " END" },
 };
+
+// The triggers of earlier versions, which wrote the index entries themselves. An index that still
+// has all three is complete: it only needs the new triggers.
+const char *const kOldRemarkTriggers[]
+    = { "bill_remark_fts_insert", "bill_remark_fts_delete", "bill_remark_fts_update" };
+
+bool schemaHas(Database &db, const char *type, std::string_view name)
+{
+    return db
+        .queryFirst(
+            "SELECT 1 FROM sqlite_master WHERE type=? AND name=?", { type, std::string(name) })
+        .has_value();
+}
 
 } // namespace
 
 bool Schema::hasRemarkIndex(Database &db)
 {
-    const auto present = [&db](const char *type, std::string_view name) {
-        return db
-            .queryFirst(
-                "SELECT 1 FROM sqlite_master WHERE type=? AND name=?", { type, std::string(name) })
-            .has_value();
-    };
-    if (!present("table", kRemarkIndex))
+    if (!schemaHas(db, "table", kRemarkIndex) || !schemaHas(db, "table", kRemarkIndexPending))
         return false;
     for (const RemarkTrigger &trigger : kRemarkTriggers) {
-        if (!present("trigger", trigger.name))
+        if (!schemaHas(db, "trigger", trigger.name))
             return false;
     }
     return true;
@@ -420,17 +429,57 @@ void Schema::createRemarkIndex(Database &db)
 {
     if (hasRemarkIndex(db))
         return;
-    // A partial index (a trigger lost) may have missed changes: it is built again from the rows.
+    const std::string table(kRemarkIndex);
+    const std::string pending(kRemarkIndexPending);
+    bool complete = schemaHas(db, "table", kRemarkIndex);
+    for (const char *old : kOldRemarkTriggers)
+        complete = complete && schemaHas(db, "trigger", old);
+    for (const char *old : kOldRemarkTriggers)
+        db.exec(std::string("DROP TRIGGER IF EXISTS ") + old);
     for (const RemarkTrigger &trigger : kRemarkTriggers)
         db.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger.name);
-    const std::string table(kRemarkIndex);
-    db.exec("DROP TABLE IF EXISTS " + table);
-    db.exec("CREATE VIRTUAL TABLE " + table + " USING fts5(remark, tokenize='trigram')");
-    db.exec("INSERT INTO " + table
-        + "(rowid, remark) SELECT id, remark FROM user_bill WHERE length(remark)>=3");
-    // One segment, so the first writes afterwards do not start merging the many segments a
-    // bulk fill leaves.
-    db.exec("INSERT INTO " + table + "(" + table + ") VALUES('optimize')");
+    db.exec("DROP TABLE IF EXISTS " + pending);
+    if (!complete) {
+        // A partial index (a trigger lost) may have missed changes: it is built again from the
+        // rows.
+        db.exec("DROP TABLE IF EXISTS " + table);
+        db.exec("CREATE VIRTUAL TABLE " + table + " USING fts5(remark, tokenize='trigram')");
+        db.exec("INSERT INTO " + table
+            + "(rowid, remark) SELECT id, remark FROM user_bill WHERE length(remark)>=3");
+        // One segment, so the first writes afterwards do not start merging the many segments a
+        // bulk fill leaves.
+        db.exec("INSERT INTO " + table + "(" + table + ") VALUES('optimize')");
+    }
+    db.exec("CREATE TABLE " + pending + " (id INTEGER PRIMARY KEY)");
     for (const RemarkTrigger &trigger : kRemarkTriggers)
         db.exec(trigger.sql);
+}
+
+std::int64_t Schema::remarkIndexBacklog(Database &db)
+{
+    const std::optional<Json> row
+        = db.queryFirst("SELECT count(*) AS n FROM " + std::string(kRemarkIndexPending));
+    return row ? (*row)["n"].get<std::int64_t>() : 0;
+}
+
+std::int64_t Schema::updateRemarkIndex(Database &db, std::int64_t limit)
+{
+    const std::string table(kRemarkIndex);
+    const std::string pending(kRemarkIndexPending);
+    // The noted ids up to the limit-th smallest: every statement below takes the same ones.
+    const std::optional<Json> last = limit > 0
+        ? db.queryFirst(
+              "SELECT id FROM " + pending + " ORDER BY id LIMIT 1 OFFSET ?", { limit - 1 })
+        : std::nullopt;
+    const bool all = !last;
+    const SqlArgs bound = all ? SqlArgs {} : SqlArgs { (*last)["id"].get<std::int64_t>() };
+    const std::string upTo = all ? std::string() : std::string(" WHERE id<=?");
+    const std::string upToP = all ? std::string() : std::string(" WHERE p.id<=?");
+    db.execute("DELETE FROM " + table + " WHERE rowid IN (SELECT id FROM " + pending + upTo + ")",
+        bound);
+    db.execute("INSERT INTO " + table + "(rowid, remark) SELECT b.id, b.remark FROM " + pending
+            + " p JOIN user_bill b ON b.id=p.id" + upToP
+            + (all ? " WHERE" : " AND") + " length(b.remark)>=3 ORDER BY p.id",
+        bound);
+    return db.execute("DELETE FROM " + pending + upTo, bound);
 }

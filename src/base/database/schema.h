@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,17 +55,26 @@ public:
     static const std::vector<IndexDef> &indexes();
 
     // The full-text index of bill remarks (FTS5, trigram tokenizer, case folded): one row per
-    // bill whose remark has three or more characters, its rowid the bill id. Triggers on
-    // user_bill keep it in step with every insert (REPLACE included), delete and remark change.
-    // The search asks it for keywords of three or more characters (a trigram index cannot find
-    // shorter ones).
+    // bill whose remark has three or more characters, its rowid the bill id. The search asks it
+    // for keywords of three or more characters (a trigram index cannot find shorter ones).
+    // Triggers on user_bill note in kRemarkIndexPending the id of every bill whose entry an
+    // insert (REPLACE included), delete or remark change puts out of date; updateRemarkIndex
+    // brings those entries up to date in bulk (the search does before it reads the index).
     static constexpr std::string_view kRemarkIndex = "bill_remark_fts";
-    // Whether the file holds the remark index and all of its triggers.
+    static constexpr std::string_view kRemarkIndexPending = "bill_remark_fts_pending";
+    // Whether the file holds the remark index, its table of noted ids and all of its triggers.
     static bool hasRemarkIndex(Database &db);
     // Creates the remark index and its triggers, replacing a partial one, and fills it from the
-    // existing bills; nothing when it is complete. Runs inside the caller's transaction; a
-    // failing statement throws.
+    // existing bills; nothing when it is complete. An index of an earlier version that kept
+    // itself in step is kept and only gets the new triggers. Runs inside the caller's
+    // transaction; a failing statement throws.
     static void createRemarkIndex(Database &db);
+    // The number of bills whose remark index entry is out of date.
+    static std::int64_t remarkIndexBacklog(Database &db);
+    // Rewrites the out-of-date entries of the `limit` smallest noted bill ids (all of them when
+    // `limit` is 0 or less) from the bills as they are now, and gives how many ids it took off
+    // the list. Runs inside the caller's transaction; a failing statement throws.
+    static std::int64_t updateRemarkIndex(Database &db, std::int64_t limit = 0);
 
     // The condition that selects the bills waiting to be pushed (deleted or changed and not yet
     // sent). Queries of the push queue use this exact text so that SQLite can use the partial

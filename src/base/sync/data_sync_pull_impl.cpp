@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/database/bill_sync_dao.h"
+#include "base/database/remark_index_upkeep.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "base/network/api/sync_api.h"
@@ -58,6 +59,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
         int total = 0;
         bool limitReached = false;
         BillSyncDao bills(db_);
+        bool stored = false;
 
         while (isRunning()) {
             ++requests;
@@ -70,6 +72,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
             // Stored before anything of the page is taken: a failure throws and the run ends
             // without storing times, so that this page comes again.
             bills.savePullResult(page->changes, page->deletes, page->categories);
+            stored = true;
             if (requests >= options_.maxRequests) {
                 limitReached = true;
                 break;
@@ -94,6 +97,9 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(options_.pauseMinMs + spread));
             }
         }
+        // The stored bills' remark index entries are written in bulk once the pull is over.
+        if (stored)
+            RemarkIndexUpkeep::schedule(db_);
         if (limitReached)
             toast(S::current().sync_error_request_limit());
         saveLastPullTimes(timesKey, sent, newTimes, timesEpoch);

@@ -1,11 +1,14 @@
 #include "base/database/bill_dao.h"
 #include "base/database/bill_search_dao.h"
 #include "base/database/category_dao.h"
+#include "base/database/remark_index_upkeep.h"
 #include "base/database/schema.h"
 #include "base/database/tag_dao.h"
 
 #include "bill_list_fixture.h"
 #include "db_test_support.h"
+
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -37,9 +40,17 @@ std::map<qint64, std::string> remarksOfBills(Database &db)
 void dropRemarkIndex(Database &db)
 {
     for (const char *trigger :
-        { "bill_remark_fts_insert", "bill_remark_fts_delete", "bill_remark_fts_update" })
+        { "bill_remark_note_insert", "bill_remark_note_delete", "bill_remark_note_update" })
         db.exec(std::string("DROP TRIGGER ") + trigger);
     db.exec("DROP TABLE bill_remark_fts");
+    db.exec("DROP TABLE bill_remark_fts_pending");
+}
+
+// Writes the entries of every noted bill.
+void catchUp(Database &db)
+{
+    Schema::updateRemarkIndex(db);
+    EXPECT_EQ(Schema::remarkIndexBacklog(db), 0);
 }
 
 // The statements a connection runs while `work` does, with their bound values written in.
@@ -75,12 +86,16 @@ protected:
 
 } // namespace
 
-TEST_F(BillRemarkIndexTest, TriggersKeepTheIndexInStepWithEveryWrite)
+// Every write notes the bills whose entries it puts out of date, and only those; the update
+// brings the index in step with the bills.
+TEST_F(BillRemarkIndexTest, EveryWriteReachesTheIndex)
 {
     BillDao bills(dbp());
     bills.saveAll(
         { withRemark(in(bill(1, 100), -1), "Morning taxi"), withRemark(in(bill(2, 200), -1), "ab"),
             withRemark(in(bill(3, 300), -1), "早餐店"), in(bill(4, 400), -1) });
+    EXPECT_EQ(Schema::remarkIndexBacklog(db()), 2); // the two short remarks need no entry
+    catchUp(db());
     EXPECT_EQ(indexedRemarks(db()),
         (std::map<qint64, std::string> { { 1, "Morning taxi" }, { 3, "早餐店" } }));
 
@@ -93,6 +108,7 @@ TEST_F(BillRemarkIndexTest, TriggersKeepTheIndexInStepWithEveryWrite)
     db().execute("UPDATE user_bill SET id=5 WHERE id=2");
     db().execute("INSERT INTO user_bill (id, money, remark) VALUES (6, 1, 'Dentist')");
     db().execute("DELETE FROM user_bill WHERE id=6");
+    catchUp(db());
     EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
     EXPECT_EQ(indexedRemarks(db()),
         (std::map<qint64, std::string> { { 1, "Evening bus" }, { 5, "Coffee beans" } }));
@@ -104,9 +120,15 @@ TEST_F(BillRemarkIndexTest, TriggersKeepTheIndexInStepWithEveryWrite)
     // Stored again as they are, and a page holding one id twice (newest first, as pages come):
     // the later of the two is the one kept, in the table and in the index.
     bills.saveAll({ withRemark(in(bill(1, 100), -1), "Evening bus") });
+    EXPECT_EQ(Schema::remarkIndexBacklog(db()), 0); // the same remark again notes nothing
     bills.saveAll({ withRemark(in(bill(9, 900), -1), "Late train"),
         withRemark(in(bill(7, 700), -1), "First draft"),
         withRemark(in(bill(7, 700), -1), "Second draft") });
+    // Brought up to date in two steps: the first takes the smallest noted id only.
+    EXPECT_EQ(Schema::updateRemarkIndex(db(), 1), 1);
+    EXPECT_EQ(Schema::remarkIndexBacklog(db()), 1);
+    EXPECT_EQ(indexedRemarks(db()).count(7), 1u);
+    catchUp(db());
     EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
     EXPECT_EQ(indexedRemarks(db()),
         (std::map<qint64, std::string> { { 1, "Evening bus" }, { 5, "Coffee beans" },
@@ -122,6 +144,7 @@ TEST_F(BillRemarkIndexTest, IndexServesKeywordsOfThreeCharactersOrMore)
 {
     store(
         { withRemark(in(bill(1, 100), 4), "早餐店 taxi"), withRemark(in(bill(2, 200), 4), "Kid") });
+    catchUp(db());
     db().exec("DELETE FROM bill_remark_fts");
     struct Case
     {
@@ -193,6 +216,7 @@ TEST_F(BillRemarkIndexTest, SameResultsAsTheScanOfEveryRemark)
         generated.append(b);
     }
     store(generated);
+    catchUp(db());
     ASSERT_EQ(indexedRemarks(db()), remarksOfBills(db()));
 
     const char *const keywords[] = { "t", "a", "%", "_", "\"", "早", "ta", "早餐", "%o", "a_", "ab",
@@ -231,11 +255,68 @@ TEST_F(BillRemarkIndexTest, OpeningBuildsAMissingOrPartialIndex)
     EXPECT_EQ(indexedRemarks(db()).size(), 3u);
     EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
 
-    db().exec("DROP TRIGGER bill_remark_fts_update");
+    db().exec("DROP TRIGGER bill_remark_note_update");
     db().execute("UPDATE user_bill SET remark='Evening bus' WHERE id=1");
     db_.reset();
     db_ = DBProvider::openDatabase(file, QString());
     EXPECT_TRUE(Schema::hasRemarkIndex(db()));
     EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
     EXPECT_EQ(find(QStringLiteral("taxi"), 4), (QList<qint64> { 3 }));
+}
+
+// An index of the version that wrote its entries from the triggers is complete: opening keeps its
+// entries (no refill) and gives it the triggers that note changes.
+TEST_F(BillRemarkIndexTest, OpeningKeepsTheIndexOfTheEarlierTriggers)
+{
+    store({ withRemark(in(bill(1, 100), 4), "Morning taxi") });
+    catchUp(db());
+    const QString file = dir_.filePath(QStringLiteral("dao.db"));
+    for (const char *trigger :
+        { "bill_remark_note_insert", "bill_remark_note_delete", "bill_remark_note_update" })
+        db().exec(std::string("DROP TRIGGER ") + trigger);
+    db().exec("DROP TABLE bill_remark_fts_pending");
+    db().exec("CREATE TRIGGER bill_remark_fts_insert AFTER INSERT ON user_bill BEGIN"
+              " INSERT INTO bill_remark_fts(rowid, remark) VALUES (new.id, new.remark); END;"
+              "CREATE TRIGGER bill_remark_fts_delete AFTER DELETE ON user_bill BEGIN"
+              " DELETE FROM bill_remark_fts WHERE rowid=old.id; END;"
+              "CREATE TRIGGER bill_remark_fts_update AFTER UPDATE OF remark ON user_bill BEGIN"
+              " SELECT 1; END;");
+    // An entry of no bill shows whether the index was filled again.
+    db().exec("INSERT INTO bill_remark_fts(rowid, remark) VALUES (99, 'marker')");
+    db_.reset();
+    db_ = DBProvider::openDatabase(file, QString());
+    EXPECT_TRUE(Schema::hasRemarkIndex(db()));
+    EXPECT_EQ(indexedRemarks(db()),
+        (std::map<qint64, std::string> { { 1, "Morning taxi" }, { 99, "marker" } }));
+    EXPECT_FALSE(db().queryFirst(
+        "SELECT 1 FROM sqlite_master WHERE type='trigger' AND name LIKE 'bill_remark_fts_%'"));
+    db().execute("UPDATE user_bill SET remark='Evening bus' WHERE id=1");
+    EXPECT_EQ(Schema::remarkIndexBacklog(db()), 1);
+}
+
+// A search brings a few out-of-date entries up to date before it reads the index; after a large
+// pull it scans the remarks instead and leaves the entries to the background steps, which write
+// them all while the event loop turns.
+TEST_F(BillRemarkIndexTest, SearchCatchesUpAFewEntriesAndScansPastALargeBacklog)
+{
+    store({ withRemark(in(bill(1, 100), 4), "Dentist visit") });
+    EXPECT_EQ(find(QStringLiteral("dentist"), 4), (QList<qint64> { 1 }));
+    EXPECT_EQ(Schema::remarkIndexBacklog(db()), 0);
+
+    // 5,001 new bills noted at once, as a large pull leaves them.
+    db().exec("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i+1 FROM n WHERE i<5002)"
+              " INSERT INTO user_bill (id, userid, money, status, remark, bookid, time)"
+              " SELECT i, 'u1', 1, 1, 'Dentist again ' || i, 4, 1000+i FROM n");
+    ASSERT_EQ(Schema::remarkIndexBacklog(db()), 5001);
+    const std::vector<std::string> statements
+        = statementsOf(db(), [&] { EXPECT_EQ(find(QStringLiteral("dentist"), 4).size(), 5002); });
+    for (const std::string &sql : statements)
+        EXPECT_EQ(sql.find("MATCH"), std::string::npos) << sql;
+    EXPECT_EQ(Schema::remarkIndexBacklog(db()), 5001);
+    ASSERT_TRUE(RemarkIndexUpkeep::isScheduled(&db()));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RemarkIndexUpkeep::isScheduled(&db()); }, 20000));
+    EXPECT_EQ(Schema::remarkIndexBacklog(db()), 0);
+    EXPECT_EQ(indexedRemarks(db()), remarksOfBills(db()));
+    EXPECT_EQ(find(QStringLiteral("dentist"), 4).size(), 5002);
 }

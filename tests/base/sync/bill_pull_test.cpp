@@ -1,8 +1,12 @@
+#include "base/database/remark_index_upkeep.h"
+#include "base/database/schema.h"
 #include "base/sync/data_sync_pull_impl.h"
 #include "base/sync/pull_result.h"
 #include "base/sync/sync_state.h"
 
 #include "sync_fixture.h"
+
+#include <QTest>
 
 using namespace synctest;
 
@@ -297,3 +301,20 @@ TEST_F(BillPullTest, NothingRunsWhileSignedOutOrAlreadyRunning)
 }
 
 } // namespace
+
+// The remark index entries of pulled bills are written after the pull, in background steps.
+TEST_F(BillPullTest, PulledRemarksReachTheSearchIndexOnceThePullIsOver)
+{
+    for (int i = 0; i < 3; ++i) {
+        Json bill = serverBill(2000 + i, i + 1);
+        bill["remark"] = "Taxi to the airport " + std::to_string(i);
+        server.putBill(bill);
+    }
+    Device device(host());
+    EXPECT_EQ(pull(device), PullResult::success(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RemarkIndexUpkeep::isScheduled(device.dbp()); }));
+    EXPECT_EQ(Schema::remarkIndexBacklog(device.db()), 0);
+    EXPECT_EQ(device.db().queryValue("SELECT count(*) FROM bill_remark_fts WHERE bill_remark_fts"
+                                     " MATCH 'airport'"),
+        Json(3));
+}
