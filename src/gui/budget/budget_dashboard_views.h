@@ -1,0 +1,103 @@
+#pragma once
+
+#include "base/budget/budget_compare.h"
+#include "base/records/budget/budget_set_v2.h"
+
+#include <QChartView>
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ChartTooltipItem;
+class QBarSet;
+class QGridLayout;
+
+// A cell of the budget table (`BudgetTableCell`): its text with 12 of space left and right and 6
+// above and below; the whole cell reacts to a click when it has a tap action.
+class BudgetTableCell : public QLabel
+{
+    Q_OBJECT
+public:
+    BudgetTableCell(const QString &text, Qt::Alignment alignment, std::function<void()> onTap,
+        QWidget *parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> onTap_;
+};
+
+// The desktop dashboard's per-category budget table (`BudgetCategoryListTableWidget`): a header
+// row, one row per category budget of the set (a click on any cell runs the row action) and the
+// whole-book budget as a bold total row. Empty (no height) when the set holds no budget.
+class BudgetCategoryListTableWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BudgetCategoryListTableWidget(
+        std::function<void(const UserBudget &)> onTapRow = {}, QWidget *parent = nullptr);
+
+    void showSet(const std::optional<BudgetSetV2> &set);
+
+    // What the table shows, for tests: rows after the header (the total row last), as texts.
+    int bodyRowCount() const { return int(rows_.size()) + (total_ ? 1 : 0); }
+    QStringList rowTexts(int row) const;
+    // The colour of a row's difference.
+    QColor differenceColor(int row) const;
+    // Clicks a cell of a body row.
+    void clickCell(int row, int column);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    QRect rowRect(int gridRow) const;
+
+    std::function<void(const UserBudget &)> onTapRow_;
+    std::optional<BudgetSetV2> set_;
+    QList<BudgetTableRow> rows_;
+    std::optional<BudgetTableRow> total_;
+    QWidget *grid_;
+    QGridLayout *layout_;
+    QList<QList<BudgetTableCell *>> cells_; // per grid row (the header first)
+};
+
+// The budget-versus-expense bar chart of the dashboard (`BudgetCategoryCompareChart`): per budget
+// a group of the amount used (expense colour) and the limit (income colour), the whole-book
+// budget first and unlabelled; hovering a group darkens it and shows its tooltip. At most 220
+// high; hidden when the set holds no budget.
+class BudgetCategoryCompareChart : public QChartView
+{
+public:
+    explicit BudgetCategoryCompareChart(QWidget *parent = nullptr);
+
+    void showSet(const std::optional<BudgetSetV2> &set);
+    const BudgetCompareChartModel &model() const { return model_; }
+
+    int touchedIndex() const { return touched_; }
+    QString tooltipText() const;
+    int groupAt(QPoint viewPoint) const;
+    QPoint groupCenter(int group) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuild();
+    void setTouched(int index);
+    void updateBarWidth();
+
+    BudgetCompareChartModel model_;
+    int touched_ = -1;
+    QList<QBarSet *> sets_;
+    ChartTooltipItem *tooltip_ = nullptr;
+};
