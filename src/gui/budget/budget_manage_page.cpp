@@ -13,6 +13,7 @@
 #include "gui/kit/page_guide.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/responsive_view.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_title_widget.h"
@@ -238,9 +239,14 @@ void BudgetManagePage::rebuild()
                           double limit) { inputCategoryLimit(b, c, limit); },
             .onTap = [](const UserBudget &) { },
         };
+        // The share of a row its Edit and Delete actions take when it slides open.
+        const QSizeF window = windowSizeOf(this);
+        const double extent = Responsive::isDesktop(window) ? 0.2
+            : Responsive::isMobile(window)                  ? 0.5
+                                                            : 0.3;
         for (int i = 0; i < categories.size(); ++i) {
             auto *row = new BudgetCategoryWidget(
-                *categories[i], true, i == categories.size() - 1, callbacks, card);
+                *categories[i], true, i == categories.size() - 1, callbacks, card, extent);
             rows->addWidget(row);
             rows_ << row;
         }

@@ -6,6 +6,7 @@
 #include "base/records/book_config.h"
 #include "gui/category/category_icon_view.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/slidable_row.h"
 #include "gui/theme/app_theme.h"
 
 #include <QContextMenuEvent>
@@ -225,17 +226,52 @@ void FullBudgetWidget::paintEvent(QPaintEvent *)
 
 // --- Category budget row ---------------------------------------------------------------------
 
+namespace {
+
+// The content of a category budget row: its separator (below every row but the last: indented
+// under a first-level row with sub-category rows and between sub-category rows), and the card
+// colour while it slides over its actions.
+class BudgetRowFace : public QWidget
+{
+public:
+    BudgetRowFace(bool separator, bool indent, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , separator_(separator)
+        , indent_(indent)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (x() < 0)
+            p.fillRect(rect(), AppTheme::current().cardColor);
+        if (separator_)
+            p.fillRect(QRectF(indent_ ? BudgetCategoryWidget::kSubLeftMargin : 0,
+                           height() - 0.75, width(), 0.75),
+                AppTheme::current().dividerColor);
+    }
+
+private:
+    bool separator_;
+    bool indent_;
+};
+
+} // namespace
+
 BudgetCategoryWidget::BudgetCategoryWidget(const UserBudget &budget, bool canEdit, bool isLast,
-    Callbacks callbacks, QWidget *parent)
+    Callbacks callbacks, QWidget *parent, double extentRatio)
     : QWidget(parent)
     , budget_(budget)
     , canEdit_(canEdit)
     , isLast_(isLast)
     , callbacks_(std::move(callbacks))
-    , name_(budgetLineLabel(this))
-    , detail_(budgetLineLabel(this))
-    , ring_(new BudgetCircleProgressWidget(budget.used, budget.limit, 60, 4, {}, this))
 {
+    const bool indent = isSub() ? !budget_.isLastSub : budget_.hasSub;
+    auto *face = new BudgetRowFace(!isLast_, indent);
+    name_ = budgetLineLabel(face);
+    detail_ = budgetLineLabel(face);
+    ring_ = new BudgetCircleProgressWidget(budget.used, budget.limit, 60, 4, {}, face);
     const Category cate = category();
     name_->setText(nameText());
     detail_->setText(detailText());
@@ -249,14 +285,32 @@ BudgetCategoryWidget::BudgetCategoryWidget(const UserBudget &budget, bool canEdi
     text->setSpacing(2);
     text->addWidget(name_);
     text->addWidget(detail_);
-    auto *row = new QHBoxLayout(this);
+    auto *row = new QHBoxLayout(face);
     row->setContentsMargins(isSub() ? kSubLeftMargin : kLeftMargin, 8, 16, 8);
     row->setSpacing(12);
-    row->addWidget(new CategoryIconView(cate.name, cate.icon, {}, this), 0, Qt::AlignVCenter);
+    row->addWidget(new CategoryIconView(cate.name, cate.icon, {}, face), 0, Qt::AlignVCenter);
     row->addLayout(text, 1);
     row->addWidget(ring_, 0, Qt::AlignVCenter);
-    if (canEdit_)
-        setCursor(Qt::PointingHandCursor);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (!canEdit_) {
+        outer->addWidget(face);
+        return;
+    }
+    setCursor(Qt::PointingHandCursor);
+    const QList<SlideAction> actions {
+        { [] { return S::current().common_edit(); }, [] { return QColor(QRgb(kEditColor)); },
+            [this] { edit(); } },
+        { [] { return S::current().common_delete(); },
+            [] { return AppTheme::current().colorScheme.error; }, [this] { remove(); } },
+    };
+    slidable_ = new NXSlidableRow(face, actions, extentRatio, this);
+    connect(slidable_, &NXSlidableRow::tapped, this, [this] {
+        if (callbacks_.onTap)
+            callbacks_.onTap(budget_);
+    });
+    outer->addWidget(slidable_);
 }
 
 Category BudgetCategoryWidget::category() const
@@ -297,24 +351,6 @@ void BudgetCategoryWidget::remove()
 {
     if (canEdit_ && callbacks_.onDelete)
         callbacks_.onDelete(budget_);
-}
-
-void BudgetCategoryWidget::paintEvent(QPaintEvent *)
-{
-    if (isLast_)
-        return;
-    // Indented under a first-level row with sub-category rows and between sub-category rows.
-    const bool indent = isSub() ? !budget_.isLastSub : budget_.hasSub;
-    QPainter p(this);
-    p.fillRect(QRectF(indent ? kSubLeftMargin : 0, height() - 0.75, width(), 0.75),
-        AppTheme::current().dividerColor);
-}
-
-void BudgetCategoryWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (canEdit_ && event->button() == Qt::LeftButton
-        && rect().contains(event->position().toPoint()) && callbacks_.onTap)
-        callbacks_.onTap(budget_);
 }
 
 void BudgetCategoryWidget::contextMenuEvent(QContextMenuEvent *event)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class CategoryIconView;
+class NXSlidableRow;
 
 // The ring of a budget: the share of the limit still left, emptying as money is spent; full in
 // the expense colour once overrun. In its centre two lines: "Left" or "Exceeded" (or the texts
@@ -93,8 +94,9 @@ private:
 };
 
 // One category budget row: the category's icon and name, "Total:limit | n Transactions", and
-// its ring. Sub-category rows sit under their parent's name. With `canEdit` its Edit and Delete
-// actions are offered in a context menu (and by `edit()` / `remove()`); a tap calls `onTap`.
+// its ring. Sub-category rows sit under their parent's name. With `canEdit` the row slides to
+// reveal its Edit and Delete actions (`extentRatio` of its width), also offered in a context
+// menu (and by `edit()` / `remove()`), and a tap calls `onTap`; without, it ignores taps.
 class BudgetCategoryWidget : public QWidget
 {
     Q_OBJECT
@@ -107,22 +109,23 @@ public:
     };
 
     BudgetCategoryWidget(const UserBudget &budget, bool canEdit, bool isLast, Callbacks callbacks,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, double extentRatio = 0.3);
 
     static constexpr int kLeftMargin = 16;
     static constexpr int kSubLeftMargin = 62; // 16 + the icon (34) + 12
+    static constexpr int kEditColor = 0xFF9138;
 
     const UserBudget &budget() const { return budget_; }
     bool isSub() const;
     QString nameText() const;
     QString detailText() const;
     BudgetCircleProgressWidget *ring() const { return ring_; }
+    // The sliding row of an editable budget (null without `canEdit`).
+    NXSlidableRow *slidable() const { return slidable_; }
     void edit();
     void remove();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -132,6 +135,7 @@ private:
     bool canEdit_;
     bool isLast_;
     Callbacks callbacks_;
+    NXSlidableRow *slidable_ = nullptr;
     QLabel *name_;
     QLabel *detail_;
     BudgetCircleProgressWidget *ring_;

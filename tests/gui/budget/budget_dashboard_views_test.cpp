@@ -3,6 +3,8 @@
 // NELVOX_SCREENSHOTS_DIR set).
 #include "base/intl/s.h"
 #include "gui/budget/budget_dashboard_views.h"
+#include "gui/budget/budget_views.h"
+#include "gui/kit/slidable_row.h"
 #include "gui/kit/decoration.h"
 #include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
@@ -136,6 +138,43 @@ TEST_F(BudgetDashboardViewsTest, Screenshots)
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/budget_table_%1.png").arg(look.suffix())));
     });
+}
+
+} // namespace
+
+namespace {
+
+// An editable category row slides open to Edit and Delete, which reach the editor's callbacks;
+// a row that cannot be edited neither slides nor taps.
+TEST_F(BudgetDashboardViewsTest, EditableCategoryRowsSlideToTheirActions)
+{
+    const BudgetSetV2 set = dashboardSet();
+    const UserBudget *food = nullptr;
+    for (const UserBudget &b : set.budgets())
+        if (b.cateid == 3)
+            food = &b;
+    ASSERT_TRUE(food);
+    QStringList calls;
+    BudgetCategoryWidget::Callbacks callbacks {
+        .onDelete = [&](const UserBudget &b) { calls << "delete " + QString::number(*b.cateid); },
+        .onEdit = [&](const UserBudget &, const Category &c,
+                      double limit) { calls << "edit " + c.name + " " + QString::number(limit); },
+        .onTap = [&](const UserBudget &) { calls << "tap"; },
+    };
+    auto *row = new BudgetCategoryWidget(*food, true, false, callbacks, nullptr, 0.2);
+    nav->resize(500, 200);
+    nav->push(row);
+    ASSERT_TRUE(row->slidable());
+    row->slidable()->open();
+    ASSERT_TRUE(spinUntil([&] { return row->slidable()->offset() == row->slidable()->extent(); }));
+    EXPECT_EQ(row->slidable()->extent(), qRound(row->width() * 0.2));
+    row->slidable()->triggerAction(0);
+    row->slidable()->triggerAction(1);
+    emit row->slidable()->tapped();
+    EXPECT_EQ(calls, (QStringList { "edit Food 800", "delete 3", "tap" }));
+
+    BudgetCategoryWidget fixed(*food, false, true, callbacks);
+    EXPECT_EQ(fixed.slidable(), nullptr);
 }
 
 } // namespace
