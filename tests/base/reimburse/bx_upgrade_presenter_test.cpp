@@ -5,6 +5,7 @@
 
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
+#include "base/utils/json.h"
 
 #include "support/fake_api.h"
 #include "support/recording_toasts.h"

@@ -1,0 +1,114 @@
+#include "base/home/desktop_home_data.h"
+
+#include "base/eventbus/event_names.h"
+#include "base/home/check_month.h"
+#include "base/home/home_budget_refresh_provider.h"
+#include "base/records/book.h"
+#include "base/settings/kv.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/utils/when_done.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kNewBillTipKey = QStringLiteral("pc_add_new_date_tip");
+
+} // namespace
+
+DesktopHomeState::DesktopHomeState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Database *db,
+    std::function<HomeLoadContext()> context, QObject *parent)
+    : QObject(parent)
+    , homeTime_(homeTime)
+    , syncer_(syncer)
+    , context_(
+          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , loader_(new HomePageDataLoader(db, context_, this))
+{
+}
+
+DesktopHomeState::~DesktopHomeState()
+{
+    dispose();
+}
+
+void DesktopHomeState::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    initState();
+    connect(&homeTime_, &StateHolderBase::changed, this, [this] { detach(autoRefresh(false)); });
+}
+
+void DesktopHomeState::onFirstFrame()
+{
+    detach(autoRefresh(false));
+}
+
+QCoro::Task<bool> DesktopHomeState::autoRefresh(bool forceSync)
+{
+    QPointer<DesktopHomeState> self(this);
+    ++reloads_;
+    const bool read = co_await loader_->loadData(homeTime_.get());
+    if (!self || !read)
+        co_return false;
+    DataSyncerV2 &syncer = syncer_;
+    if (!forceSync && !syncer.needAutoRefreshByTime())
+        co_return false;
+    co_return co_await syncer.startSync();
+}
+
+bool DesktopHomeState::newBillButtonVisible(bool signedIn, const HomePageDataList &data)
+{
+    return signedIn || !data.isEmpty();
+}
+
+DesktopHomeState::NewBillTap DesktopHomeState::onNewBillTapped()
+{
+    if (KV::getSysBool(kNewBillTipKey))
+        return NewBillTap::OpenEditor;
+    KV::saveSysBool(kNewBillTipKey, true);
+    return NewBillTap::ShowTip;
+}
+
+BaseState::EventMap DesktopHomeState::initEventBus()
+{
+    const auto reload = [this](const QVariant &) { detach(autoRefresh(false)); };
+    const auto billChanged = [this](const QVariant &) {
+        detach(autoRefresh(false));
+        homeBudgetRefreshProvider().bump();
+    };
+    const auto resetMonth = [this](const QVariant &) { homeTime_.resetMonth(); };
+    return {
+        { kEventAccountRefresh, [this](const QVariant &) { pageVersion.bump(); } },
+        { kEventAccountChange,
+            [this](const QVariant &) {
+                detach(autoRefresh(true));
+                bookVersion.bump();
+            } },
+        { kEventBillAdd, billChanged },
+        { kEventBillEdit, billChanged },
+        { kEventBillDelete, billChanged },
+        { kEventCategoryDelete, reload },
+        { kEventCategoryUpdate, reload },
+        { kEventBillMainRefreshLocal, reload },
+        { kEventBillOnSyncSuccess,
+            [this](const QVariant &) {
+                ++reloads_;
+                whenDone(loader_->loadData(homeTime_.get()), this, [](bool) {});
+            } },
+        { kEventBookSwitch, resetMonth },
+        { kEventBookRangeChanged, resetMonth },
+        { kEventBookSubmit,
+            [this](const QVariant &payload) {
+                if (payload.canConvert<Book>() && payload.value<Book>().bookId == context_().book.bookId)
+                    bookVersion.bump();
+            } },
+    };
+}
+
+void DesktopHomeState::detach(QCoro::Task<bool> task)
+{
+    whenDone(std::move(task), this, [](bool) {});
+}

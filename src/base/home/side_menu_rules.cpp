@@ -1,0 +1,198 @@
+#include "base/home/side_menu_rules.h"
+
+#include "base/account/account_manager.h"
+#include "base/config/user_api_configs.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/utils/responsive.h"
+
+namespace side_menu {
+
+QStringList menuKeys(MenuStyle style, const MenuFacts &facts)
+{
+    QStringList keys;
+    const bool baoxiao = facts.signedIn && facts.baoxiaoOn;
+    if (style == MenuStyle::Desktop) {
+        keys << kBills;
+        if (facts.assetOn)
+            keys << kAssets;
+        keys << kBudgets;
+        if (baoxiao)
+            keys << kBaoxiao;
+        if (facts.withSearch)
+            keys << kSearch;
+        if (facts.signedIn)
+            keys << kCards << kInstallRepeat;
+        keys << kSettings;
+        return keys;
+    }
+    keys << kBudgets;
+    if (baoxiao)
+        keys << kBaoxiao;
+    keys << kSearch << kCards;
+    if (facts.signedIn)
+        keys << kInstallRepeat;
+    keys << kFeedback << kSettings;
+    return keys;
+}
+
+QString menuTitle(const QString &key, MenuStyle style)
+{
+    const S &s = S::current();
+    const bool desktop = style == MenuStyle::Desktop;
+    if (key == kBills)
+        return s.home_page();
+    if (key == kAssets)
+        return s.asset_title_short();
+    if (key == kBudgets)
+        return desktop ? s.budget_manage_title_short() : s.budget_manage_title();
+    if (key == kBaoxiao)
+        return desktop ? s.baoxiao() : s.baoxiao_title();
+    if (key == kSearch)
+        return desktop ? s.common_search() : s.search_title();
+    if (key == kCards)
+        return desktop ? s.card_manage_title_short() : s.card_manage_title();
+    if (key == kInstallRepeat)
+        return desktop ? s.repeattask_installment_title_short() : s.repeattask_installment_title();
+    if (key == kFeedback)
+        return s.feedback_title();
+    if (key == kSettings)
+        return desktop ? s.common_setting() : s.title_settings_about();
+    return QString();
+}
+
+MenuPage menuPage(const QString &key, MenuStyle style, const QVariant &homePeriod)
+{
+    if (key == kAssets)
+        return { QStringLiteral("AssetListPage"), {} };
+    if (key == kBudgets) {
+        QVariantMap args;
+        if (style == MenuStyle::Drawer && homePeriod.isValid())
+            args.insert(QStringLiteral("dateFilter"), homePeriod);
+        return { QStringLiteral("BudgetManagePage"), args };
+    }
+    if (key == kBaoxiao)
+        return { QStringLiteral("BxManagePage"), { { QStringLiteral("index"), 0 } } };
+    if (key == kSearch)
+        return { QStringLiteral("SearchPage"), {} };
+    if (key == kCards)
+        return { QStringLiteral("CardManage"), {} };
+    if (key == kInstallRepeat)
+        return { QStringLiteral("RepeatTaskTabPage"), { { QStringLiteral("index"), 0 } } };
+    if (key == kFeedback)
+        return { QStringLiteral("GuideHomePage"), {} };
+    if (key == kSettings)
+        return { QStringLiteral("SettingsPage"), {} };
+    return {};
+}
+
+QString registerDayLine(int dayCount)
+{
+    const S &s = S::current();
+    return s.register_day_prefix() + u' ' + QString::number(dayCount) + u' ' + s.register_day_suffix();
+}
+
+HomeLayout homeLayoutFor(QSizeF window)
+{
+    if (window.width() >= Responsive::kDesktop)
+        return HomeLayout::Desktop;
+    if (window.width() >= Responsive::kTablet)
+        return HomeLayout::Tablet;
+    return HomeLayout::Phone;
+}
+
+bool billsShowsDesktopHome(QSizeF window)
+{
+    return window.width() >= Responsive::kDesktop || window.width() > window.height();
+}
+
+} // namespace side_menu
+
+StateHolder<QString> &leftSideIndexProvider()
+{
+    static StateHolder<QString> *const holder = new StateHolder<QString>(QString(side_menu::kBills));
+    return *holder;
+}
+
+StateHolder<bool> &assetSwitchProvider()
+{
+    static StateHolder<bool> *const holder = new StateHolder<bool>(UserApiConfigs::isAssetOpen());
+    return *holder;
+}
+
+StateHolder<bool> &baoxiaoSwitchProvider()
+{
+    static StateHolder<bool> *const holder = new StateHolder<bool>(UserApiConfigs::isBaoXiaoOpen());
+    return *holder;
+}
+
+void reloadFeatureSwitches()
+{
+    assetSwitchProvider().set(UserApiConfigs::isAssetOpen());
+    baoxiaoSwitchProvider().set(UserApiConfigs::isBaoXiaoOpen());
+}
+
+SideMenuState::SideMenuState(
+    side_menu::MenuStyle style, bool withSearch, std::function<bool()> signedIn, QObject *parent)
+    : QObject(parent)
+    , style_(style)
+    , withSearch_(withSearch)
+    , signedIn_(signedIn ? std::move(signedIn)
+                         : std::function<bool()>([] { return AccountManager::accountManager().isLogin(); }))
+{
+    rebuild();
+}
+
+SideMenuState::~SideMenuState()
+{
+    dispose();
+}
+
+void SideMenuState::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    initState();
+    connect(&assetSwitchProvider(), &StateHolderBase::changed, this, [this] { rebuild(); });
+    connect(&baoxiaoSwitchProvider(), &StateHolderBase::changed, this, [this] { rebuild(); });
+    reloadFeatureSwitches();
+    rebuild();
+}
+
+void SideMenuState::setWithSearch(bool withSearch)
+{
+    if (withSearch_ == withSearch)
+        return;
+    withSearch_ = withSearch;
+    rebuild();
+}
+
+void SideMenuState::onTabIndex(const QString &key)
+{
+    leftSideIndexProvider().set(key);
+}
+
+void SideMenuState::rebuild()
+{
+    keys.set(side_menu::menuKeys(style_,
+        { .signedIn = signedIn_(),
+            .assetOn = assetSwitchProvider().get(),
+            .baoxiaoOn = baoxiaoSwitchProvider().get(),
+            .withSearch = withSearch_ }));
+}
+
+BaseState::EventMap SideMenuState::initEventBus()
+{
+    const auto onAccount = [this](const QVariant &) {
+        reloadFeatureSwitches();
+        rebuild();
+        headerVersion.bump();
+    };
+    EventMap map { { kEventAccountChange, onAccount }, { kEventAccountRefresh, onAccount } };
+    if (style_ == side_menu::MenuStyle::Desktop) {
+        map.emplace_back(kEventBookSwitch,
+            [](const QVariant &) { leftSideIndexProvider().set(QString(side_menu::kBills)); });
+    }
+    return map;
+}
