@@ -61,14 +61,16 @@ QString menuTitle(const QString &key, MenuStyle style)
     return QString();
 }
 
-MenuPage menuPage(const QString &key, MenuStyle style, const QVariant &homePeriod)
+MenuPage menuPage(const QString &key, MenuStyle style, const std::optional<DateFilter> &homePeriod)
 {
     if (key == kAssets)
         return { QStringLiteral("AssetListPage"), {} };
     if (key == kBudgets) {
         QVariantMap args;
-        if (style == MenuStyle::Drawer && homePeriod.isValid())
-            args.insert(QStringLiteral("dateFilter"), homePeriod);
+        if (style == MenuStyle::Drawer && homePeriod && homePeriod->year() >= 1) {
+            args.insert(QStringLiteral("year"), homePeriod->year());
+            args.insert(QStringLiteral("month"), homePeriod->month() >= 1 ? homePeriod->month() : -1);
+        }
         return { QStringLiteral("BudgetManagePage"), args };
     }
     if (key == kBaoxiao)

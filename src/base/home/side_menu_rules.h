@@ -1,7 +1,10 @@
 #pragma once
 
 #include "base/eventbus/base_state.h"
+#include "base/records/filter/date_filter.h"
 #include <QVariantMap>
+
+#include <optional>
 #include "base/utils/state_holder.h"
 
 #include <QObject>
@@ -51,13 +54,13 @@ QString menuTitle(const QString &key, MenuStyle style);
 
 // The page a key shows, by its registered name, and its arguments; an empty name for "bills"
 // (the home itself) and for unknown keys. The drawer's budget page starts at `homePeriod`
-// (the desktop's at none).
+// ("year" and "month", -1 for a year; the desktop's and other periods' at none).
 struct MenuPage
 {
     QString name;
     QVariantMap args;
 };
-MenuPage menuPage(const QString &key, MenuStyle style, const QVariant &homePeriod = QVariant());
+MenuPage menuPage(const QString &key, MenuStyle style, const std::optional<DateFilter> &homePeriod = std::nullopt);
 
 // The day line under the signed-in user's name: "Have used for 12 days".
 QString registerDayLine(int dayCount);

@@ -35,6 +35,13 @@ UpgradeDialogData upgradeDialogData(const UpgradeVersionInfo &offer)
 } // namespace
 
 HomePage::HomePage(ContentFactory content, QWidget *parent)
+    : HomePage(content ? LayoutFactory([content = std::move(content)](HomePage &) { return content(); })
+                       : LayoutFactory(),
+          parent)
+{
+}
+
+HomePage::HomePage(LayoutFactory content, QWidget *parent)
     : BasePage(parent)
     , makeContent_(std::move(content))
     , startup_(nullptr)
@@ -99,7 +106,7 @@ void HomePage::chooseScreen()
         tokenRefresh_ = nullptr;
     }
     if (!content_ && makeContent_) {
-        content_ = makeContent_();
+        content_ = makeContent_(*this);
         if (content_) {
             content_->setParent(this);
             layout()->addWidget(content_);

@@ -26,8 +26,11 @@ class HomePage : public BasePage
     Q_OBJECT
 public:
     using ContentFactory = std::function<QWidget *()>;
+    // A content that needs the page (the layouts read its home period).
+    using LayoutFactory = std::function<QWidget *(HomePage &home)>;
 
     explicit HomePage(ContentFactory content, QWidget *parent = nullptr);
+    explicit HomePage(LayoutFactory content, QWidget *parent = nullptr);
 
     // The screen shown now: exactly one of them is non-null and visible.
     TokenRefreshCompatWidget *tokenRefreshWidget() const { return tokenRefresh_; }
@@ -47,7 +50,7 @@ protected:
     void applyTheme() override;
 
 private:
-    ContentFactory makeContent_;
+    LayoutFactory makeContent_;
     QPointer<QWidget> content_;
     QPointer<TokenRefreshCompatWidget> tokenRefresh_;
     HomeStartupTasks *startup_;

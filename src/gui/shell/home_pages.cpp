@@ -1,14 +1,24 @@
 #include "gui/shell/home_pages.h"
 
+#include "gui/asset/asset_list_page.h"
 #include "gui/home/home_page.h"
+#include "gui/home/home_slots.h"
+#include "gui/home/main_layouts.h"
 #include "gui/shell/page_catalog.h"
-#include "gui/shell/placeholder_pages.h"
 
 void registerHomePages()
 {
-    // The placeholder home keeps its bar of entries to every page built so far as the home's
-    // content until the layouts of the main window replace it.
+    // The home window: the layouts of the window's width, whose menus open the pages of the
+    // catalogue.
     PageCatalog::registerPage(QStringLiteral("HomePage"), [](const PageArgs &) -> QWidget * {
-        return new HomePage([]() -> QWidget * { return new HomePlaceholderPage; });
+        return new HomePage([](HomePage &home) -> QWidget * {
+            return new MainLayoutSwitch(
+                home.homeTime(),
+                [](const QString &name, const QVariantMap &args) { return PageCatalog::create(name, args); },
+                [](QWidget *parent) { return makeTabletHome(parent); });
+        });
     });
+    // The accounts tab, the side menu's "assets".
+    PageCatalog::registerPage(
+        QStringLiteral("AssetListPage"), [](const PageArgs &) -> QWidget * { return new AssetListPage; });
 }

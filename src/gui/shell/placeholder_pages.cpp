@@ -315,7 +315,16 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); });
     placeholder(
         QStringLiteral("InstallmentSubmitPage"), [] { return S::current().installment_submit_title(); });
-    placeholder(QStringLiteral("SettingsPage"), [] { return S::current().common_setting(); });
+    // Until the settings page exists, the side menu's "settings" shows the bar of entries to the
+    // category, tag, currency, image, refund and calendar pages.
+    PageCatalog::registerPage(
+        QStringLiteral("SettingsPage"), [](const PageArgs &) -> QWidget * { return new HomePlaceholderPage; });
+    // Pages of the side menus and the desktop home, until their subsystems are built.
+    placeholder(QStringLiteral("SearchPage"), [] { return S::current().search_title(); });
+    placeholder(QStringLiteral("CardManage"), [] { return S::current().card_manage_title(); });
+    placeholder(QStringLiteral("GuideHomePage"), [] { return S::current().feedback_title(); });
+    placeholder(QStringLiteral("AccountInfoPage"), [] { return S::current().account_info_title(); });
+    placeholder(QStringLiteral("BookListPage"), [] { return S::current().title_book_manage(); });
     // The sign-in page that the token-refresh screen of the home opens.
     placeholder(QStringLiteral("LoginPage"), [] { return S::current().login(); });
     placeholder(QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });

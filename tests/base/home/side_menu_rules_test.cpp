@@ -54,9 +54,12 @@ TEST(SideMenuRules, TitlesPagesAndDayLine)
     EXPECT_EQ(menuTitle("settings", MenuStyle::Desktop), "Settings");
 
     // Only the drawer's budget page starts at the home period.
-    const QVariant period = QVariantMap { { "year", 2024 }, { "month", 3 } };
-    EXPECT_FALSE(menuPage("budgets", MenuStyle::Desktop, period).args.contains("dateFilter"));
-    EXPECT_EQ(menuPage("budgets", MenuStyle::Drawer, period).args.value("dateFilter"), period);
+    const DateFilter month = DateFilter::create(2024, 3);
+    EXPECT_TRUE(menuPage("budgets", MenuStyle::Desktop, month).args.isEmpty());
+    EXPECT_EQ(menuPage("budgets", MenuStyle::Drawer, month).args, (QVariantMap { { "year", 2024 }, { "month", 3 } }));
+    EXPECT_EQ(menuPage("budgets", MenuStyle::Drawer, DateFilter::newYearFilter(2023)).args,
+        (QVariantMap { { "year", 2023 }, { "month", -1 } }));
+    EXPECT_TRUE(menuPage("budgets", MenuStyle::Drawer, DateFilter()).args.isEmpty()) << "all time";
     EXPECT_EQ(menuPage("install_repeat", MenuStyle::Drawer).name, "RepeatTaskTabPage");
     EXPECT_EQ(menuPage("install_repeat", MenuStyle::Drawer).args.value("index"), 0);
     EXPECT_EQ(menuPage("baoxiao", MenuStyle::Desktop).name, "BxManagePage");

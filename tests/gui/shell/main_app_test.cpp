@@ -1,4 +1,6 @@
 #include "gui/shell/app_shell.h"
+#include "gui/home/main_layouts.h"
+#include "gui/home/side_menus.h"
 #include "gui/shell/main_app.h"
 #include "gui/shell/main_window.h"
 #include "gui/navigation/navigator.h"
@@ -69,9 +71,18 @@ TEST_F(MainAppTest, StartUpShowsTheHomePageInAWindowOfTheStoredSizeLimitedByTheD
     EXPECT_EQ(window->minimumSize(), QSize(400, 500));
 
     MainApp *app = window->rootView()->mainApp();
+    // The desktop layout: the side menu at the home; its "settings" shows the entries of the
+    // placeholder home until the settings page exists.
+    auto *layouts = app->homeHolder()->homePage()->findChild<MainLayoutSwitch *>();
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Desktop);
+    ASSERT_NE(layouts->sideMenu()->item(QStringLiteral("settings")), nullptr);
+    EXPECT_TRUE(layouts->sideMenu()->item(QStringLiteral("bills"))->isSelected());
+    layouts->sideMenu()->item(QStringLiteral("settings"))->click();
     auto *home = app->homeHolder()->homePage()->findChild<HomePlaceholderPage *>();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    layouts->sideMenu()->item(QStringLiteral("bills"))->click();
     EXPECT_EQ(app->navigator()->depth(), 1);
     EXPECT_EQ(Navigator::root(), app->navigator());
 
@@ -180,15 +191,25 @@ TEST_F(MainAppTest, LanguageSwitchReTextsThePagesInPlace)
     RootView root;
     root.resize(1200, 800);
     root.show();
+    auto *layouts = root.mainApp()->homeHolder()->homePage()->findChild<MainLayoutSwitch *>();
+    ASSERT_NE(layouts, nullptr);
+    LeftSideItemWidget *homeEntry = layouts->sideMenu()->item(QStringLiteral("bills"));
+    ASSERT_NE(homeEntry, nullptr);
+    layouts->sideMenu()->item(QStringLiteral("settings"))->click();
     auto *home = root.mainApp()->homeHolder()->homePage()->findChild<HomePlaceholderPage *>();
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    EXPECT_EQ(homeEntry->title(), QStringLiteral("Home"));
     languageProvider().set(QLocale(QLocale::Chinese));
     EXPECT_EQ(home->appBar()->title(), S::current().app_name());
     EXPECT_NE(home->appBar()->title(), QStringLiteral("Nelvox"));
+    EXPECT_EQ(homeEntry->title(), QStringLiteral("首页"));
     languageProvider().set(QLocale(QLocale::English));
     EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    EXPECT_EQ(homeEntry->title(), QStringLiteral("Home"));
     EXPECT_EQ(root.mainApp()->homeHolder()->homePage()->findChild<HomePlaceholderPage *>(), home);
+    EXPECT_EQ(layouts->sideMenu()->item(QStringLiteral("bills")), homeEntry);
+    homeEntry->click();
 }
 
 TEST_F(MainAppTest, TheFrameRateOverlayIsShownOnlyWhenTheSettingIsOne)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/records/home_page_data_list.h"
+#include "base/utils/state_holder.h"
+
+#include <functional>
+
+class QWidget;
+
+// The views of the main window's layouts that the phone and tablet homes and the desktop bill
+// list provide. Each slot is one factory here; until those views exist the factories give plain
+// stand-ins (`PhoneHomeStandIn`, `TabletHomeStandIn`, `DesktopBillListStandIn`).
+
+// Makes the drawer's content (the phone side menu) inside `parent`.
+using DrawerFactory = std::function<QWidget *(QWidget *parent)>;
+
+// The phone home (`HomePageForMobile`), whose drawer holds `drawer`.
+QWidget *makePhoneHome(DrawerFactory drawer, QWidget *parent);
+// The tablet home (`HomePageForTablet`), beside the side menu on a portrait tablet width.
+QWidget *makeTabletHome(QWidget *parent);
+// The desktop bill list (`MainBillListForPC`) over the desktop home data.
+QWidget *makeDesktopBillList(StateHolder<HomePageDataList> &data, QWidget *parent);
+// Scrolls a list made by `makeDesktopBillList` to its top.
+void scrollDesktopBillListToTop(QWidget *list);

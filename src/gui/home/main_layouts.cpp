@@ -1,0 +1,234 @@
+#include "gui/home/main_layouts.h"
+
+#include "base/home/check_month.h"
+#include "gui/home/home_slots.h"
+#include "gui/home/side_menus.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSideMenuWidth = 160;
+
+// Starts an embedded page once it is placed.
+void startEmbedded(QWidget *widget)
+{
+    if (auto *page = qobject_cast<BasePage *>(widget))
+        page->start();
+}
+
+// Disposes an embedded page and deletes it once the current event is handled.
+void releaseEmbedded(QWidget *widget)
+{
+    if (!widget)
+        return;
+    if (auto *page = qobject_cast<BasePage *>(widget))
+        page->dispose();
+    widget->hide();
+    widget->deleteLater();
+}
+
+// A layout of one widget, edge to edge.
+QVBoxLayout *fillLayout(QWidget *owner)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+MainRightSide::MainRightSide(std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent)
+    : BasePage(parent)
+    , desktopHome_(std::move(desktopHome))
+{
+    fillLayout(this);
+}
+
+MainRightSide::~MainRightSide()
+{
+    release();
+}
+
+void MainRightSide::choose()
+{
+    if (!isStarted())
+        return;
+    const bool desktop = side_menu::billsShowsDesktopHome(windowSizeOf(this));
+    if (current_ && desktop == desktop_)
+        return;
+    release();
+    desktop_ = desktop;
+    current_ = desktop ? desktopHome_(this) : makeTabletHome(this);
+    layout()->addWidget(current_);
+    startEmbedded(current_);
+}
+
+void MainRightSide::onDispose()
+{
+    release();
+}
+
+void MainRightSide::resizeEvent(QResizeEvent *event)
+{
+    BasePage::resizeEvent(event);
+    choose();
+}
+
+void MainRightSide::release()
+{
+    if (current_) {
+        layout()->removeWidget(current_);
+        releaseEmbedded(current_);
+        current_ = nullptr;
+    }
+}
+
+MainRightContentDelegate::MainRightContentDelegate(
+    HomePageFactory pages, std::function<QWidget *(QWidget *parent)> bills, QWidget *parent)
+    : QWidget(parent)
+    , pages_(std::move(pages))
+    , bills_(std::move(bills))
+{
+    fillLayout(this);
+    connect(&leftSideIndexProvider(), &StateHolderBase::changed, this, [this] {
+        if (active_)
+            showKey(leftSideIndexProvider().get());
+    });
+}
+
+MainRightContentDelegate::~MainRightContentDelegate()
+{
+    release();
+}
+
+void MainRightContentDelegate::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    if (active)
+        showKey(leftSideIndexProvider().get());
+    else
+        release();
+}
+
+void MainRightContentDelegate::showKey(const QString &key)
+{
+    release();
+    key_ = key;
+    QWidget *page = nullptr;
+    if (key == side_menu::kBills) {
+        page = new MainRightSide(bills_, this);
+    } else {
+        const side_menu::MenuPage menuPage = side_menu::menuPage(key, side_menu::MenuStyle::Desktop);
+        if (!menuPage.name.isEmpty() && pages_)
+            page = pages_(menuPage.name, menuPage.args);
+        if (!page)
+            page = new QWidget; // nothing to show for an unknown key
+    }
+    page->setParent(this);
+    layout()->addWidget(page);
+    page_ = page;
+    page->show();
+    startEmbedded(page);
+}
+
+void MainRightContentDelegate::release()
+{
+    if (page_) {
+        layout()->removeWidget(page_);
+        releaseEmbedded(page_);
+        page_ = nullptr;
+    }
+    key_.clear();
+}
+
+MainLayoutSwitch::MainLayoutSwitch(HomeTimeProvider &homeTime, HomePageFactory pages,
+    std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent)
+    : BasePage(parent)
+    , homeTime_(homeTime)
+    , stack_(new QStackedWidget(this))
+    , wide_(new QWidget)
+    , sideMenu_(new PcLeftSide(false, wide_))
+    , gap_(new QWidget(wide_))
+    , right_(new MainRightContentDelegate(std::move(pages), std::move(desktopHome), wide_))
+{
+    fillLayout(this)->addWidget(stack_);
+    auto *row = new QHBoxLayout(wide_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    sideMenu_->setFixedWidth(kSideMenuWidth);
+    gap_->setFixedWidth(1);
+    gap_->setAutoFillBackground(true);
+    row->addWidget(sideMenu_);
+    row->addWidget(gap_);
+    row->addWidget(right_, 1);
+    stack_->addWidget(wide_);
+}
+
+void MainLayoutSwitch::applyWindowSize(QSizeF window)
+{
+    if (!isStarted())
+        return;
+    const side_menu::HomeLayout layout = side_menu::homeLayoutFor(window);
+    if (applied_ && layout == layout_)
+        return;
+    applied_ = true;
+    layout_ = layout;
+    if (layout == side_menu::HomeLayout::Phone) {
+        right_->setActive(false);
+        if (!phone_) {
+            phone_ = makePhoneHome(
+                [this](QWidget *parent) -> QWidget * { return new MobileLeftSide(&homeTime_, parent); },
+                nullptr);
+            stack_->addWidget(phone_);
+            startEmbedded(phone_);
+        }
+        stack_->setCurrentWidget(phone_);
+        return;
+    }
+    const bool tablet = layout == side_menu::HomeLayout::Tablet;
+    sideMenu_->setWithSearch(tablet);
+    gap_->setVisible(tablet);
+    stack_->setCurrentWidget(wide_);
+    right_->setActive(true);
+}
+
+void MainLayoutSwitch::onStart()
+{
+    sideMenu_->start();
+    applyWindowSize(windowSizeOf(this));
+}
+
+void MainLayoutSwitch::onDispose()
+{
+    right_->setActive(false);
+    sideMenu_->dispose();
+    if (auto *phone = qobject_cast<BasePage *>(phone_.data()))
+        phone->dispose();
+}
+
+void MainLayoutSwitch::resizeEvent(QResizeEvent *event)
+{
+    BasePage::resizeEvent(event);
+    applyWindowSize(windowSizeOf(this));
+}
+
+void MainLayoutSwitch::showEvent(QShowEvent *event)
+{
+    BasePage::showEvent(event);
+    applyWindowSize(windowSizeOf(this));
+}
+
+void MainLayoutSwitch::applyTheme()
+{
+    QPalette palette = gap_->palette();
+    palette.setColor(QPalette::Window, AppTheme::current().dividerColor);
+    gap_->setPalette(palette);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "base/home/side_menu_rules.h"
+#include "gui/navigation/base_page.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+
+class HomeTimeProvider;
+class MobileLeftSide;
+class PcLeftSide;
+class QStackedWidget;
+
+// Makes the page of a registered name for embedding (the shell's page catalogue); null when no
+// page of that name can be embedded.
+using HomePageFactory = std::function<QWidget *(const QString &name, const QVariantMap &args)>;
+
+// The page of the menu key "bills" (`MainRightSide`): the desktop home from 1100 wide and on a
+// tablet width in landscape, else the tablet home; chosen again as the window is resized (a
+// change of choice makes the other home afresh).
+class MainRightSide : public BasePage
+{
+    Q_OBJECT
+public:
+    // `desktopHome` makes the desktop home inside the given parent.
+    MainRightSide(std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent = nullptr);
+    ~MainRightSide() override;
+
+    QWidget *current() const { return current_; }
+    bool showsDesktopHome() const { return desktop_; }
+    void choose();
+
+protected:
+    void onStart() override { choose(); }
+    void onDispose() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void release();
+
+    std::function<QWidget *(QWidget *)> desktopHome_;
+    QPointer<QWidget> current_;
+    bool desktop_ = false;
+};
+
+// The right-hand side of the desktop and tablet layouts (`MainRightContentDelegate`): the page
+// of the menu key in `leftSideIndexProvider`, made afresh whenever the key changes (so a page
+// starts anew each time its entry is chosen again), clipped to the area. While inactive (the
+// phone layout) it holds no page.
+class MainRightContentDelegate : public QWidget
+{
+    Q_OBJECT
+public:
+    MainRightContentDelegate(HomePageFactory pages, std::function<QWidget *(QWidget *parent)> bills,
+        QWidget *parent = nullptr);
+    ~MainRightContentDelegate() override;
+
+    QWidget *page() const { return page_; }
+    const QString &key() const { return key_; }
+    void setActive(bool active);
+    bool isActive() const { return active_; }
+
+private:
+    void showKey(const QString &key);
+    void release();
+
+    HomePageFactory pages_;
+    std::function<QWidget *(QWidget *)> bills_;
+    QPointer<QWidget> page_;
+    QString key_;
+    bool active_ = false;
+};
+
+// The main window's content below the token check (`HomePage`'s layouts): a stack that shows,
+// by the window's width, the side menu beside the right-hand side (desktop: the menu without
+// search, 160 wide; tablet: with search and a gap 1 wide) or the phone home with the side menu
+// in its drawer. It follows every resize. The phone home is made once and kept, so its list
+// and scroll position survive the other layouts.
+class MainLayoutSwitch : public BasePage
+{
+    Q_OBJECT
+public:
+    MainLayoutSwitch(HomeTimeProvider &homeTime, HomePageFactory pages,
+        std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent = nullptr);
+
+    side_menu::HomeLayout layout() const { return layout_; }
+    PcLeftSide *sideMenu() const { return sideMenu_; }
+    MainRightContentDelegate *rightContent() const { return right_; }
+    QWidget *gap() const { return gap_; }
+    // The phone home, once it was needed.
+    QWidget *phoneHome() const { return phone_; }
+    QStackedWidget *stack() const { return stack_; }
+
+    // Shows the layout of a window of that size.
+    void applyWindowSize(QSizeF window);
+
+protected:
+    void onStart() override;
+    void onDispose() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void applyTheme() override;
+
+private:
+    HomeTimeProvider &homeTime_;
+    QStackedWidget *stack_;
+    QWidget *wide_;
+    PcLeftSide *sideMenu_;
+    QWidget *gap_;
+    MainRightContentDelegate *right_;
+    QPointer<QWidget> phone_;
+    side_menu::HomeLayout layout_ = side_menu::HomeLayout::Desktop;
+    bool applied_ = false;
+};

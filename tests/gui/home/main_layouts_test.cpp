@@ -1,0 +1,182 @@
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/home/check_month.h"
+#include "base/links/page_registry.h"
+#include "gui/home/main_layouts.h"
+#include "gui/home/side_menus.h"
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The layouts in a window-sized navigator of a signed-out user; the pages they embed are labels
+// named after the page, the desktop home a widget named "desktopHome".
+class MainLayoutsTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        leftSideIndexProvider().set(QStringLiteral("bills"));
+        assetSwitchProvider().set(true);
+        layouts = new MainLayoutSwitch(
+            homeTime,
+            [this](const QString &name, const QVariantMap &) -> QWidget * {
+                made << name;
+                auto *label = new QLabel(name);
+                label->setObjectName(name);
+                return label;
+            },
+            [](QWidget *parent) -> QWidget * {
+                auto *home = new QWidget(parent);
+                home->setObjectName(QStringLiteral("desktopHome"));
+                return home;
+            });
+        nav->push(layouts);
+    }
+    void TearDown() override
+    {
+        KitWindowTest::TearDown();
+        leftSideIndexProvider().set(QStringLiteral("bills"));
+        for (const QString &name : opened.keys())
+            PageRegistry::instance().remove(name);
+    }
+
+    void resizeWindow(int width, int height)
+    {
+        nav->resize(width, height);
+        QCoreApplication::processEvents();
+        flushDeletes();
+    }
+    QString rightName() const
+    {
+        QWidget *page = layouts->rightContent()->page();
+        if (!page)
+            return QString();
+        if (auto *bills = qobject_cast<MainRightSide *>(page))
+            return bills->current() ? bills->current()->objectName() : QString();
+        return page->objectName();
+    }
+    QStringList keysOf(LeftSideMenu *menu) const
+    {
+        QStringList keys;
+        for (LeftSideItemWidget *item : menu->items())
+            keys << item->key();
+        return keys;
+    }
+    // Records the pages opened by name.
+    void recordOpen(const QString &name)
+    {
+        opened.insert(name, 0);
+        PageRegistry::instance().add(name, [this, name](const PageArgs &args) {
+            ++opened[name];
+            lastArgs = args;
+        });
+    }
+
+    FakeApi api;
+    HomeTimeProvider homeTime { [] { return DateFilter::create(2024, 3); } };
+    MainLayoutSwitch *layouts = nullptr;
+    QStringList made;
+    QMap<QString, int> opened;
+    PageArgs lastArgs;
+};
+
+TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
+{
+    const struct
+    {
+        QSize window;
+        side_menu::HomeLayout layout;
+        bool search;
+        QString right;
+    } steps[] = {
+        { { 1200, 760 }, side_menu::HomeLayout::Desktop, false, "desktopHome" },
+        { { 1099, 760 }, side_menu::HomeLayout::Tablet, true, "desktopHome" }, // landscape
+        { { 1000, 700 }, side_menu::HomeLayout::Tablet, true, "desktopHome" },
+        { { 800, 900 }, side_menu::HomeLayout::Tablet, true, "TabletHomeStandIn" },
+        { { 499, 900 }, side_menu::HomeLayout::Phone, false, "" },
+        { { 1300, 800 }, side_menu::HomeLayout::Desktop, false, "desktopHome" },
+    };
+    for (const auto &step : steps) {
+        resizeWindow(step.window.width(), step.window.height());
+        const QString at = QStringLiteral("%1x%2").arg(step.window.width()).arg(step.window.height());
+        EXPECT_EQ(layouts->layout(), step.layout) << at.toStdString();
+        EXPECT_EQ(rightName(), step.right) << at.toStdString();
+        if (step.layout == side_menu::HomeLayout::Phone) {
+            EXPECT_EQ(layouts->stack()->currentWidget(), layouts->phoneHome());
+            continue;
+        }
+        EXPECT_TRUE(layouts->sideMenu()->isVisible()) << at.toStdString();
+        EXPECT_EQ(layouts->sideMenu()->width(), 160);
+        EXPECT_EQ(layouts->gap()->isVisible(), step.layout == side_menu::HomeLayout::Tablet);
+        EXPECT_EQ(layouts->sideMenu()->item(QStringLiteral("search")) != nullptr, step.search) << at.toStdString();
+    }
+
+    // The phone home is made once and kept across the other layouts.
+    QWidget *phone = layouts->phoneHome();
+    ASSERT_NE(phone, nullptr);
+    resizeWindow(480, 900);
+    EXPECT_EQ(layouts->phoneHome(), phone);
+    EXPECT_EQ(layouts->rightContent()->page(), nullptr) << "the wide layout's page ended";
+}
+
+TEST_F(MainLayoutsTest, MenuEntriesShowTheirPagesAndABookSwitchBringsTheHomeBack)
+{
+    // Signed out: Home, Assets, Budgets, Settings.
+    EXPECT_EQ(keysOf(layouts->sideMenu()), (QStringList { "bills", "assets", "budgets", "settings" }));
+    EXPECT_EQ(layouts->sideMenu()->header()->height(), 120);
+
+    layouts->sideMenu()->item(QStringLiteral("budgets"))->click();
+    EXPECT_EQ(rightName(), "BudgetManagePage");
+    EXPECT_TRUE(layouts->sideMenu()->item(QStringLiteral("budgets"))->isSelected());
+    EXPECT_FALSE(layouts->sideMenu()->item(QStringLiteral("bills"))->isSelected());
+    // Chosen again after another entry, a page starts afresh.
+    layouts->sideMenu()->item(QStringLiteral("assets"))->click();
+    layouts->sideMenu()->item(QStringLiteral("budgets"))->click();
+    EXPECT_EQ(made, (QStringList { "BudgetManagePage", "AssetListPage", "BudgetManagePage" }));
+
+    EventBus::eventBus().sendEvent(kEventBookSwitch);
+    EXPECT_EQ(leftSideIndexProvider().get(), "bills");
+    EXPECT_EQ(rightName(), "desktopHome");
+
+    // The asset switch turned off takes its entry away at once.
+    assetSwitchProvider().set(false);
+    EXPECT_EQ(keysOf(layouts->sideMenu()), (QStringList { "bills", "budgets", "settings" }));
+    assetSwitchProvider().set(true);
+}
+
+TEST_F(MainLayoutsTest, ThePhoneDrawerOpensPagesOnTopWithTheHomePeriod)
+{
+    recordOpen(QStringLiteral("SearchPage"));
+    recordOpen(QStringLiteral("BudgetManagePage"));
+    recordOpen(QStringLiteral("LoginPage"));
+    resizeWindow(420, 800);
+    QWidget *phone = layouts->phoneHome();
+    ASSERT_NE(phone, nullptr);
+    auto *menuButton = phone->findChild<QWidget *>(QStringLiteral("drawerButton"));
+    ASSERT_NE(menuButton, nullptr);
+    QTest::mouseClick(menuButton, Qt::LeftButton);
+    auto *drawer = phone->findChild<MobileLeftSide *>();
+    ASSERT_NE(drawer, nullptr);
+    spinUntil([drawer] { return drawer->isStarted(); }, 2000);
+    EXPECT_EQ(keysOf(drawer), (QStringList { "budgets", "search", "cards", "feedback", "settings" }));
+    EXPECT_EQ(drawer->header()->nameText(), "Not Logged In");
+
+    drawer->item(QStringLiteral("search"))->click();
+    EXPECT_EQ(opened.value("SearchPage"), 1);
+    drawer->item(QStringLiteral("budgets"))->click();
+    EXPECT_EQ(opened.value("BudgetManagePage"), 1);
+    EXPECT_EQ(lastArgs, (PageArgs { { "year", 2024 }, { "month", 3 } }));
+    EXPECT_EQ(leftSideIndexProvider().get(), "bills") << "the drawer keeps no key";
+    drawer->header()->click();
+    EXPECT_EQ(opened.value("LoginPage"), 1);
+}
+
+} // namespace
