@@ -173,6 +173,7 @@ LeftSideHeader::LeftSideHeader(side_menu::MenuStyle style, QWidget *parent)
         label->setTextFormat(Qt::PlainText);
     layout_->addWidget(name_);
     layout_->addWidget(day_);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refresh(); });
     refresh();
 }
 
@@ -247,7 +248,7 @@ void LeftSideHeader::mouseReleaseEvent(QMouseEvent *event)
 void LeftSideHeader::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::LanguageChange)
         refresh();
 }
 

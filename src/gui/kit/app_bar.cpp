@@ -257,10 +257,14 @@ QWidget *NXAppBar::buildSimpleBarAction(
         auto *iconButton = new IconButton(options.icon, parent);
         if (options.icon.isEmpty())
             iconButton->setAsset(options.iconAsset);
-        if (options.iconColor.isValid())
+        if (options.iconColor.isValid()) {
             iconButton->setIconColor(options.iconColor);
-        else
+        } else {
+            // The bar's text colour, also after a theme switch (a page may outlive it).
             iconButton->setIconColor(AppTheme::current().appBarTitle.color);
+            QObject::connect(&AppTheme::instance(), &AppTheme::changed, iconButton,
+                [iconButton] { iconButton->setIconColor(AppTheme::current().appBarTitle.color); });
+        }
         iconButton->setToolTip(options.tooltips);
         iconButton->setAccessibleName(QString());
         button = iconButton;

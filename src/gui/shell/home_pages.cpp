@@ -1,8 +1,9 @@
 #include "gui/shell/home_pages.h"
 
 #include "gui/asset/asset_list_page.h"
+#include "base/sync/data_syncer_v2.h"
+#include "gui/home/desktop_home.h"
 #include "gui/home/home_page.h"
-#include "gui/home/home_slots.h"
 #include "gui/home/main_layouts.h"
 #include "gui/shell/page_catalog.h"
 
@@ -15,7 +16,9 @@ void registerHomePages()
             return new MainLayoutSwitch(
                 home.homeTime(),
                 [](const QString &name, const QVariantMap &args) { return PageCatalog::create(name, args); },
-                [](QWidget *parent) { return makeTabletHome(parent); });
+                [&home](QWidget *parent) -> QWidget * {
+                    return new HomePageForPC(home.homeTime(), dataSyncerV2(), {}, parent);
+                });
         });
     });
     // The accounts tab, the side menu's "assets".

@@ -5,6 +5,12 @@
 
 void registerStatisticsPages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("BillStatPage"), [](const PageArgs &) -> QWidget * { return new BillStatPage; });
+    // "year" and "month" (-1 for a year) give the first period (the home's); none: the page's own.
+    PageCatalog::registerPage(QStringLiteral("BillStatPage"), [](const PageArgs &args) -> QWidget * {
+        std::optional<DateFilter> period;
+        const int year = args.value(QStringLiteral("year"), -1).toInt();
+        if (year >= 1)
+            period = DateFilter::create(year, args.value(QStringLiteral("month"), -1).toInt());
+        return new BillStatPage(period);
+    });
 }

@@ -1,0 +1,421 @@
+#include "gui/home/dashboard_cards.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/budget/home_budget_entry.h"
+#include "base/config/user_api_configs.h"
+#include "base/home/check_month.h"
+#include "base/home/side_menu_rules.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/utils/when_done.h"
+#include "base/records/bill.h"
+#include "base/records/bill_list/bill_group_day.h"
+#include "base/records/filter/book_filter.h"
+#include "base/statistics/local_stat_helper.h"
+#include "base/statistics/stat_display.h"
+#include "base/utils/clock.h"
+#include "base/utils/decimal.h"
+#include "base/utils/money/currency_signs.h"
+#include "base/utils/money/money_text.h"
+#include "gui/budget/budget_cards.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/switch_button.h"
+#include "gui/statistics/stat_chart_views.h"
+#include "gui/statistics/stat_pie_chart.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTileHeight = 72;
+constexpr int kTileGap = 12;
+
+void paintDashboardCard(QWidget *widget)
+{
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::current().cardColor);
+    p.drawRoundedRect(QRectF(widget->rect()), 12, 12);
+}
+
+QString dashboardTitleText(QLabel *label, const QString &text)
+{
+    TextStyle style = AppTheme::current().titleMedium;
+    style.weight = QFont::Bold;
+    styleText(label, style);
+    label->setText(text);
+    return text;
+}
+
+// Today's expense of the home data (the budget card's allowance).
+double todaySpendOf(const HomePageDataList &data)
+{
+    const AbsRangeBillList *range = data.rangeList();
+    if (!range)
+        return 0;
+    const QDate today = QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).date();
+    for (const auto &group : range->groups()) {
+        const auto *day = dynamic_cast<const BillGroupDay *>(group.get());
+        if (day && QDateTime::fromSecsSinceEpoch(day->time).date() == today)
+            return group->statSet.totalSpend();
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---- summary tiles ----
+
+DashboardSummaryWidget::DashboardSummaryWidget(
+    StateHolder<HomePageDataList> &data, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , onTap_(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(kTileHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    data.watch(this, [this](const HomePageDataList &list) {
+        spend_ = list.totalSpend();
+        income_ = list.totalIncome();
+        balance_ = list.getYuE();
+        update();
+    });
+}
+
+QStringList DashboardSummaryWidget::valueTexts() const
+{
+    const QString sign = CurrencySigns::getCommonCurrencySign();
+    return { formatMoney(spend_, -1, sign), formatMoney(income_, -1, sign), formatMoney(balance_, -1, sign) };
+}
+
+QSize DashboardSummaryWidget::sizeHint() const
+{
+    return { 600, kTileHeight };
+}
+
+void DashboardSummaryWidget::paintEvent(QPaintEvent *)
+{
+    const ThemeData &theme = AppTheme::current();
+    const S &s = S::current();
+    const QStringList values = valueTexts();
+    const struct
+    {
+        QString title;
+        int billType;
+        QString glyph;
+    } tiles[] = {
+        { s.spend(), Bill::kTypeSpend, QStringLiteral("shopping_cart") },
+        { s.income(), Bill::kTypeIncome, QStringLiteral("savings") },
+        { s.balance(), 5, QStringLiteral("account_balance") },
+    };
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double width = (this->width() - 2.0 * kTileGap) / 3.0;
+    for (int i = 0; i < 3; ++i) {
+        const QRectF tile(i * (width + kTileGap), 0, width, height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.cardColor);
+        p.drawRoundedRect(tile, 12, 12);
+        const QColor color = getBillColor(tiles[i].billType, theme.isDark());
+        const QRectF box(tile.left() + 16, tile.center().y() - 18, 36, 36);
+        p.setBrush(color);
+        p.drawRoundedRect(box, 8, 8);
+        Icons::paint(&p, box.adjusted(8, 8, -8, -8), tiles[i].glyph, Qt::white);
+        const double textLeft = box.right() + 12;
+        const QRectF textArea(textLeft, tile.top() + 14, tile.right() - textLeft - 12, tile.height() - 28);
+        p.setFont(theme.bodySmall.font());
+        p.setPen(theme.bodySmall.color);
+        p.drawText(textArea, Qt::AlignTop | Qt::AlignLeft, tiles[i].title);
+        TextStyle value = theme.titleLarge;
+        value.weight = QFont::Bold;
+        p.setFont(value.font());
+        p.setPen(value.color);
+        p.drawText(textArea, Qt::AlignBottom | Qt::AlignLeft,
+            p.fontMetrics().elidedText(values.at(i), Qt::ElideRight, int(textArea.width())));
+    }
+}
+
+void DashboardSummaryWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
+        onTap_();
+}
+
+// ---- bar chart card ----
+
+DailyBarChartDashBoard::DailyBarChartDashBoard(StateHolder<HomePageDataList> &data,
+    std::function<std::optional<BookConfig>()> config, QWidget *parent)
+    : QWidget(parent)
+    , config_(std::move(config))
+    , title_(new QLabel(this))
+    , chart_(new StatBarChartView(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 12);
+    layout->setSpacing(8);
+    title_->setTextFormat(Qt::PlainText);
+    layout->addWidget(title_);
+    layout->addWidget(chart_);
+    dashboardTitleText(title_, S::current().home_bar_chart_title());
+    connect(&AppTheme::instance(), &AppTheme::changed, this,
+        [this] { dashboardTitleText(title_, S::current().home_bar_chart_title()); });
+    data.watch(this, [this](const HomePageDataList &list) { show(list); });
+}
+
+void DailyBarChartDashBoard::show(const HomePageDataList &data)
+{
+    const std::optional<BookConfig> config = config_ ? config_() : std::nullopt;
+    std::optional<dashboard::DashboardChart> chart
+        = dashboard::buildDashboardChart(data, config ? &*config : nullptr);
+    kind_ = chart ? chart->kind : dashboard::BarChart::None;
+    setVisible(chart.has_value());
+    if (chart)
+        chart_->setModel(std::move(chart->model), chart->configs, dashboard::kChartRatio);
+}
+
+void DailyBarChartDashBoard::paintEvent(QPaintEvent *)
+{
+    paintDashboardCard(this);
+}
+
+void DailyBarChartDashBoard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        dashboardTitleText(title_, S::current().home_bar_chart_title());
+}
+
+// ---- pie card ----
+
+CategoryStatItemSimpleWidget::CategoryStatItemSimpleWidget(
+    const CategoryStat &stat, int kind, int position, QWidget *parent)
+    : QWidget(parent)
+    , color_(stat_display::paletteColor(kind, position))
+{
+    const double value = stat.statSet.totalSpend() > 0 ? stat.statSet.totalSpend() : stat.statSet.totalIncome();
+    text_ = stat.title() + u' ' + formatMoney(value);
+    setFixedHeight(24);
+}
+
+QSize CategoryStatItemSimpleWidget::sizeHint() const
+{
+    return { 160, 24 };
+}
+
+void CategoryStatItemSimpleWidget::paintEvent(QPaintEvent *)
+{
+    const ThemeData &theme = AppTheme::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    p.drawRoundedRect(QRectF(0, height() / 2.0 - 5, 10, 10), 5, 5);
+    p.setFont(theme.bodySmall.font());
+    p.setPen(theme.bodyLarge.color);
+    const QRect textRect(18, 0, width() - 18, height());
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+        p.fontMetrics().elidedText(text_, Qt::ElideRight, textRect.width()));
+}
+
+CategoryPieChartDashBoard::CategoryPieChartDashBoard(
+    StateHolder<HomePageDataList> &data, Compute computeFn, QWidget *parent)
+    : QWidget(parent)
+    , compute_(computeFn ? std::move(computeFn) : defaultCompute())
+    , pie_(new StatPieChart(this))
+    , noData_(new QLabel(this))
+    , heading_(new QLabel(this))
+    , list_(new QWidget(this))
+    , rows_(new QVBoxLayout)
+    , indicator_(new ActivityIndicator(10, this))
+    , switch_(new SwitchButton(QStringList { S::current().spend(), S::current().income() }, 0,
+          [this](int index) { setIncome(index == 1); }, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(12);
+    auto *area = new QHBoxLayout;
+    area->setSpacing(16);
+    area->addStretch(1);
+    area->addWidget(indicator_, 0, Qt::AlignCenter);
+    noData_->setAlignment(Qt::AlignCenter);
+    area->addWidget(noData_, 0, Qt::AlignCenter);
+    pie_->setMinimumWidth(220);
+    area->addWidget(pie_, 3);
+    list_->setMinimumWidth(100);
+    list_->setMaximumWidth(240);
+    auto *listLayout = new QVBoxLayout(list_);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(4);
+    listLayout->addWidget(heading_);
+    listLayout->addLayout(rows_);
+    area->addWidget(list_, 2, Qt::AlignVCenter);
+    area->addStretch(1);
+    layout->addLayout(area);
+    layout->addWidget(switch_, 0, Qt::AlignHCenter);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { redraw(); });
+    data.watch(this, [this](const HomePageDataList &list) { compute(list); });
+}
+
+CategoryPieChartDashBoard::Compute CategoryPieChartDashBoard::defaultCompute()
+{
+    return [](const HomePageDataList &data) {
+        AccountManager &account = AccountManager::accountManager();
+        StatContext context;
+        context.userId = account.signedInUserId();
+        context.userName = account.user() ? account.user()->name : QString();
+        context.baseCurrency = UserApiConfigs::getBaseCurrency();
+        BookFilter books(BookManager::bookManager().currentBook());
+        const QList<Bill> bills = data.rangeList() ? data.rangeList()->bills() : QList<Bill>();
+        TimeRangeStatistics result = LocalStatHelper(nullptr, context).processStat(data.dateFilter, books, nullptr, bills);
+        result.prepare();
+        return result;
+    };
+}
+
+void CategoryPieChartDashBoard::compute(const HomePageDataList &data)
+{
+    try {
+        stat_ = compute_(data);
+    } catch (const std::exception &error) {
+        // The card keeps its activity indicator; the other cards are unaffected.
+        qWarning("dashboard pie: %s", error.what());
+        stat_.reset();
+    }
+    redraw();
+}
+
+void CategoryPieChartDashBoard::setIncome(bool income)
+{
+    if (income_ == income)
+        return;
+    income_ = income;
+    switch_->setSelectedIndex(income ? 1 : 0);
+    redraw();
+}
+
+QList<CategoryStatItemSimpleWidget *> CategoryPieChartDashBoard::rows() const
+{
+    QList<CategoryStatItemSimpleWidget *> out;
+    for (int i = 0; i < rows_->count(); ++i) {
+        if (auto *row = qobject_cast<CategoryStatItemSimpleWidget *>(rows_->itemAt(i)->widget()))
+            out << row;
+    }
+    return out;
+}
+
+void CategoryPieChartDashBoard::redraw()
+{
+    while (QLayoutItem *old = rows_->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    const S &s = S::current();
+    indicator_->setVisible(!stat_);
+    if (!stat_) {
+        pie_->hide();
+        noData_->hide();
+        list_->hide();
+        return;
+    }
+    const int kind = income_ ? Bill::kTypeIncome : Bill::kTypeSpend;
+    const QList<CategoryStat> list
+        = (income_ ? stat_->incomeCateStats : stat_->spendCateStats).value_or(QList<CategoryStat>());
+    const bool none = stat_->isEmpty();
+    noData_->setVisible(none);
+    styleText(noData_, AppTheme::current().bodySmall);
+    noData_->setText(income_ ? s.common_no_income_data() : s.common_no_spend_data());
+    pie_->setVisible(!none);
+    if (!none) {
+        const double total = income_ ? stat_->getTotalIncome() : stat_->getTotalSpend();
+        pie_->setSlices(stat_display::categorySlices(list, total, kind, false));
+    }
+    list_->setVisible(!none && !list.isEmpty());
+    heading_->setVisible(dashboard::showsTopHeading(list.size()));
+    TextStyle heading = AppTheme::current().bodyMedium;
+    heading.weight = QFont::Bold;
+    styleText(heading_, heading);
+    heading_->setText(s.top_5());
+    for (qsizetype i = 0; i < dashboard::topListCount(list.size()); ++i)
+        rows_->addWidget(new CategoryStatItemSimpleWidget(list.at(i), kind, int(i), list_));
+}
+
+void CategoryPieChartDashBoard::paintEvent(QPaintEvent *)
+{
+    paintDashboardCard(this);
+}
+
+void CategoryPieChartDashBoard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        delete switch_;
+        switch_ = new SwitchButton(QStringList { S::current().spend(), S::current().income() }, income_ ? 1 : 0,
+            [this](int index) { setIncome(index == 1); }, this);
+        static_cast<QVBoxLayout *>(layout())->addWidget(switch_, 0, Qt::AlignHCenter);
+        redraw();
+    }
+}
+
+// ---- the column ----
+
+MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
+    CategoryPieChartDashBoard::Compute compute, Database *db, std::function<HomeLoadContext()> context,
+    QWidget *parent)
+    : QWidget(parent)
+    , summary_(new DashboardSummaryWidget(
+          data,
+          [&homeTime] {
+              const DateFilter period = homeTime.get();
+              PageRegistry::instance().open(QStringLiteral("BillStatPage"),
+                  { { QStringLiteral("year"), period.year() }, { QStringLiteral("month"), period.month() } });
+          }))
+    , bar_(new DailyBarChartDashBoard(data, [context] {
+        return context ? context().book.config : BookManager::bookManager().currentBook().config;
+    }))
+    , pie_(new CategoryPieChartDashBoard(data, std::move(compute)))
+    , budgetState_(new HomeBudgetEntryState(homeTime, HomeBudgetLoader(db, context), nullptr, this))
+    , budget_(new HomeBudgetWidgetPC(*budgetState_, homeTime,
+          [] { leftSideIndexProvider().set(QString(side_menu::kBudgets)); }))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(12, 12, 12, 0);
+    column->setSpacing(12);
+    column->addWidget(summary_);
+    column->addWidget(bar_);
+    column->addWidget(pie_);
+    column->addWidget(budget_);
+    column->addWidget(new ResponsiveListFooter(false));
+    column->addStretch(1);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    budgetState_->data.watch(budget_, [this](const std::optional<BudgetSetV2> &set) { budget_->showSet(set); });
+    data.watch(budget_, [this](const HomePageDataList &list) { budget_->setTodaySpend(todaySpendOf(list)); });
+    budgetState_->start();
+}
+
+void MainDashBoardPage::loadBudget()
+{
+    whenDone(budgetState_->loadData(), this, [] {});
+}

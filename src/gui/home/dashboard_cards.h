@@ -1,0 +1,173 @@
+#pragma once
+
+#include "base/home/dashboard_rules.h"
+#include "base/home/home_page_data_loader.h"
+#include "base/records/time_range_statistics.h"
+#include "base/utils/state_holder.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ActivityIndicator;
+class Database;
+class HomeBudgetEntryState;
+class HomeBudgetWidgetPC;
+class HomeTimeProvider;
+class QLabel;
+class QVBoxLayout;
+class StatBarChartView;
+class StatPieChart;
+class SwitchButton;
+
+// The dashboard column of the desktop home and its cards. Every card watches the desktop home
+// data (`homeDataProvider`) and draws again when they change; only the category pie computes
+// something of its own (the category statistics of the data's bills, in memory).
+
+// The expense, income and balance tiles of the home period (`DashboardSummaryWidget`), in one
+// row of equal widths; a tap on any opens the statistics at the home period.
+class DashboardSummaryWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    DashboardSummaryWidget(StateHolder<HomePageDataList> &data, std::function<void()> onTap,
+        QWidget *parent = nullptr);
+
+    // The tiles' value texts: expense, income, balance.
+    QStringList valueTexts() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> onTap_;
+    double spend_ = 0;
+    double income_ = 0;
+    double balance_ = 0;
+};
+
+// The bar chart card of the period (`DailyBarChartDashBoard`): the title "Expense&Income" over
+// the day, month or year chart that the period calls for (dashboard::buildDashboardChart);
+// absent, title included, when there is none.
+class DailyBarChartDashBoard : public QWidget
+{
+    Q_OBJECT
+public:
+    // `config` gives the current book's range settings for the day chart.
+    DailyBarChartDashBoard(StateHolder<HomePageDataList> &data,
+        std::function<std::optional<BookConfig>()> config, QWidget *parent = nullptr);
+
+    dashboard::BarChart chartKind() const { return kind_; }
+    StatBarChartView *chart() const { return chart_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void show(const HomePageDataList &data);
+
+    std::function<std::optional<BookConfig>()> config_;
+    QLabel *title_;
+    StatBarChartView *chart_;
+    dashboard::BarChart kind_ = dashboard::BarChart::None;
+};
+
+// One row of the pie's short list (`CategoryStatItemSimpleWidget`): a dot 10 across in the
+// colour of its slice, the category's name and its value.
+class CategoryStatItemSimpleWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    CategoryStatItemSimpleWidget(const CategoryStat &stat, int kind, int position, QWidget *parent = nullptr);
+
+    QColor dotColor() const { return color_; }
+    QString text() const { return text_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor color_;
+    QString text_;
+};
+
+// The category pie card (`CategoryPieChartDashBoard`): the pie of the expense or income
+// categories of the home data (chosen with the switch under it, expense at first), beside the
+// first 5 categories, headed "Top 5" when there are more; "No expenditure data" or "No revenue
+// data" when the period has no category of either kind. A failed computation leaves the
+// activity indicator.
+class CategoryPieChartDashBoard : public QWidget
+{
+    Q_OBJECT
+public:
+    // Computes the statistics of a list (null: LocalStatHelper on the application's database
+    // for the signed-in user and the current book).
+    using Compute = std::function<TimeRangeStatistics(const HomePageDataList &)>;
+
+    CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data, Compute compute = nullptr,
+        QWidget *parent = nullptr);
+
+    bool showsIncome() const { return income_; }
+    void setIncome(bool income);
+    const std::optional<TimeRangeStatistics> &statistics() const { return stat_; }
+    StatPieChart *pie() const { return pie_; }
+    QLabel *noDataLabel() const { return noData_; }
+    QLabel *topHeading() const { return heading_; }
+    QList<CategoryStatItemSimpleWidget *> rows() const;
+    ActivityIndicator *indicator() const { return indicator_; }
+    SwitchButton *kindSwitch() const { return switch_; }
+
+    static Compute defaultCompute();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void compute(const HomePageDataList &data);
+    void redraw();
+
+    Compute compute_;
+    std::optional<TimeRangeStatistics> stat_;
+    bool income_ = false;
+    StatPieChart *pie_;
+    QLabel *noData_;
+    QLabel *heading_;
+    QWidget *list_;
+    QVBoxLayout *rows_;
+    ActivityIndicator *indicator_;
+    SwitchButton *switch_;
+};
+
+// The dashboard column (`MainDashBoardPage`): the summary tiles, the bar chart card, a gap of
+// 12, the category pie card, the desktop budget card and the list footer, 12 from the sides,
+// scrolling as one.
+class MainDashBoardPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // `db` and `context` are the budget card's (null: the application's database, the signed-in
+    // user and the current book).
+    MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
+        CategoryPieChartDashBoard::Compute compute = nullptr, Database *db = nullptr,
+        std::function<HomeLoadContext()> context = nullptr, QWidget *parent = nullptr);
+
+    DashboardSummaryWidget *summary() const { return summary_; }
+    DailyBarChartDashBoard *barChart() const { return bar_; }
+    CategoryPieChartDashBoard *pieCard() const { return pie_; }
+    HomeBudgetWidgetPC *budgetCard() const { return budget_; }
+    // Loads the budget card (after the first frame).
+    void loadBudget();
+
+private:
+    DashboardSummaryWidget *summary_;
+    DailyBarChartDashBoard *bar_;
+    CategoryPieChartDashBoard *pie_;
+    HomeBudgetEntryState *budgetState_;
+    HomeBudgetWidgetPC *budget_;
+};

@@ -1,0 +1,306 @@
+#include "gui/home/desktop_home.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/home/check_month.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/utils/timers.h"
+#include "base/utils/when_done.h"
+#include "gui/home/dashboard_cards.h"
+#include "gui/home/home_slots.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The search box of the desktop home's app bar: a rounded box on the page colour with the
+// search icon and "Search", opening the search page.
+class DesktopSearchBox : public QWidget
+{
+public:
+    explicit DesktopSearchBox(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(200, 34);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemeData &theme = AppTheme::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.canvasColor);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        Icons::paint(&p, QRectF(12, height() / 2.0 - 8, 16, 16), Icons::kSearch, theme.hintColor);
+        p.setFont(theme.bodySmall.font());
+        p.setPen(theme.hintColor);
+        p.drawText(QRectF(36, 0, width() - 44, height()), Qt::AlignVCenter | Qt::AlignLeft,
+            S::current().common_search());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            PageRegistry::instance().open(QStringLiteral("SearchPage"));
+    }
+};
+
+} // namespace
+
+BookEntryForPC::BookEntryForPC(std::function<std::optional<Book>()> book, QWidget *parent)
+    : QWidget(parent)
+    , book_(book ? std::move(book) : std::function<std::optional<Book>()>([]() -> std::optional<Book> {
+        if (!AccountManager::accountManager().isLogin())
+            return std::nullopt;
+        return BookManager::bookManager().currentBook();
+    }))
+{
+    setCursor(Qt::PointingHandCursor);
+    refresh();
+}
+
+void BookEntryForPC::refresh()
+{
+    const std::optional<Book> book = book_();
+    name_ = book ? book->name : QString();
+    setVisible(book.has_value());
+    updateGeometry();
+    update();
+}
+
+void BookEntryForPC::click()
+{
+    if (book_())
+        PageRegistry::instance().open(QStringLiteral("BookListPage"));
+}
+
+QSize BookEntryForPC::sizeHint() const
+{
+    const QFontMetrics metrics(AppTheme::current().titleMedium.font());
+    return { 8 + 28 + 8 + metrics.horizontalAdvance(name_) + 4 + 18 + 12, 44 };
+}
+
+void BookEntryForPC::paintEvent(QPaintEvent *)
+{
+    const ThemeData &theme = AppTheme::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF chip = QRectF(rect()).adjusted(0, 4, 0, -4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.cardColor);
+    p.drawRoundedRect(chip, chip.height() / 2.0, chip.height() / 2.0);
+    // The cover: a grey square (the cover images load through the image cache once the book
+    // editor publishes them).
+    const QRectF cover(chip.left() + 8, chip.center().y() - 14, 28, 28);
+    p.setBrush(theme.isDark() ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0));
+    p.drawRoundedRect(cover, 6, 6);
+    TextStyle name = theme.titleMedium;
+    name.weight = QFont::Bold;
+    p.setFont(name.font());
+    p.setPen(name.color);
+    const QRectF text(cover.right() + 8, chip.top(), chip.width() - cover.width() - 46, chip.height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+        p.fontMetrics().elidedText(name_, Qt::ElideRight, int(text.width())));
+    Icons::paint(&p, QRectF(text.right() + 2, chip.center().y() - 9, 18, 18), Icons::kChevronDown, theme.hintColor);
+}
+
+void BookEntryForPC::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        click();
+}
+
+HomePageForPC::HomePageForPC(
+    HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Options options, QWidget *parent)
+    : BasePage(parent)
+    , homeTime_(homeTime)
+    , options_(std::move(options))
+    , state_(new DesktopHomeState(homeTime, syncer, options_.db, options_.context, this))
+    , bar_(nullptr)
+    , book_(new BookEntryForPC([this]() -> std::optional<Book> {
+        if (!signedIn())
+            return std::nullopt;
+        return options_.context ? options_.context().book : HomeLoadContext::current().book;
+    }))
+    , search_(new DesktopSearchBox)
+    , refresh_(new NXRefreshAppBarButton([this] { onRefresh(); }))
+    , stat_(NXAppBar::buildSimpleBarAction([this] { openStatistics(); }, { .icon = Icons::kChart }))
+    , newBill_(new NXButtonCommon(QString(), [this] { onNewBill(); }, Icons::kAdd))
+    , body_(new QWidget(this))
+    , bodyLayout_(new QHBoxLayout(body_))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bookBox = new QWidget;
+    auto *bookLayout = new QHBoxLayout(bookBox);
+    bookLayout->setContentsMargins(12, 0, 12, 0);
+    bookLayout->addWidget(book_);
+    bookLayout->addStretch(1);
+    auto *newBillBox = new QWidget;
+    auto *newBillLayout = new QHBoxLayout(newBillBox);
+    newBillLayout->setContentsMargins(4, 0, 16, 0);
+    newBillLayout->addWidget(newBill_);
+    bar_ = NXAppBar::build(QString(),
+        { .actions = { search_, refresh_, stat_, newBillBox },
+            .automaticallyImplyLeading = false,
+            .onTap = [this] { scrollDesktopBillListToTop(billList_); },
+            .titleWidget = bookBox });
+    layout->addWidget(bar_);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setSpacing(0);
+    layout->addWidget(body_, 1);
+}
+
+bool HomePageForPC::signedIn() const
+{
+    return options_.signedIn ? options_.signedIn() : AccountManager::accountManager().isLogin();
+}
+
+void HomePageForPC::onStart()
+{
+    state_->start();
+    buildBody();
+    state_->data().watch(this, [this](const HomePageDataList &) { refreshBar(); });
+    state_->pageVersion.watch(this, [this](int) {
+        buildBody();
+        refreshBar();
+    });
+    state_->bookVersion.watch(this, [this](int) {
+        book_->refresh();
+        buildBody();
+        refreshBar();
+    });
+    // After the first frame: the first reload (and a synchronisation when due), the budgets.
+    Timers::singleShot(0, this, [this] {
+        state_->onFirstFrame();
+        if (dashboard_)
+            dashboard_->loadBudget();
+    });
+}
+
+void HomePageForPC::onDispose()
+{
+    state_->dispose();
+}
+
+void HomePageForPC::buildBody()
+{
+    const bool signedIn = this->signedIn();
+    const bool shown = signedIn ? bool(dashboard_) : bool(login_);
+    if (shown)
+        return;
+    while (QLayoutItem *old = bodyLayout_->takeAt(0)) {
+        if (QWidget *widget = old->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete old;
+    }
+    dashboard_ = nullptr;
+    billList_ = nullptr;
+    login_ = nullptr;
+    if (!signedIn) {
+        // The sign-in card instead of the dashboard and the list.
+        auto *card = new QWidget(body_);
+        auto *column = new QVBoxLayout(card);
+        column->addStretch(1);
+        auto *text = new QLabel(S::current().login_check_not(), card);
+        text->setObjectName(QStringLiteral("loginTips"));
+        text->setAlignment(Qt::AlignCenter);
+        styleText(text, AppTheme::current().titleSmall);
+        column->addWidget(text, 0, Qt::AlignHCenter);
+        column->addSpacing(16);
+        column->addWidget(new NXButtonCommon(S::current().login(),
+                              [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); }),
+            0, Qt::AlignHCenter);
+        column->addStretch(2);
+        bodyLayout_->addWidget(card);
+        login_ = card;
+        return;
+    }
+    dashboard_ = new MainDashBoardPage(
+        state_->data(), homeTime_, options_.pieStatistics, options_.db, options_.context, body_);
+    billList_ = makeDesktopBillList(state_->data(), body_);
+    bodyLayout_->addWidget(dashboard_, 5);
+    bodyLayout_->addWidget(billList_, 3);
+}
+
+void HomePageForPC::refreshBar()
+{
+    const bool signedIn = this->signedIn();
+    book_->refresh();
+    refresh_->setVisible(DesktopHomeState::refreshButtonVisible(signedIn));
+    newBill_->setVisible(DesktopHomeState::newBillButtonVisible(signedIn, state_->data().get()));
+}
+
+void HomePageForPC::onNewBill()
+{
+    if (DesktopHomeState::onNewBillTapped() == DesktopHomeState::NewBillTap::OpenEditor) {
+        PageRegistry::instance().open(QStringLiteral("SubmitBillPage"));
+        return;
+    }
+    const S &s = S::current();
+    whenDone(showDialogReact(this, s.common_tips(),
+                 s.pc_home_add_new_date_tips() + QStringLiteral("\n\n") + s.pc_home_add_new_date_tips2(),
+                 { .confirmText = s.common_i_see(), .withCancel = false }),
+        this, [](bool) {});
+}
+
+void HomePageForPC::onRefresh()
+{
+    refresh_->startRefresh();
+    whenDone(
+        state_->autoRefresh(true), this, [this](bool) { refresh_->stopRefresh(); },
+        [this](const TaskFailure &) { refresh_->stopRefresh(); });
+}
+
+void HomePageForPC::openStatistics()
+{
+    const DateFilter period = homeTime_.get();
+    PageRegistry::instance().open(QStringLiteral("BillStatPage"),
+        { { QStringLiteral("year"), period.year() }, { QStringLiteral("month"), period.month() } });
+}
+
+void HomePageForPC::retranslate()
+{
+    const S &s = S::current();
+    newBill_->setText(s.add_new_bill());
+    stat_->setToolTip(s.statistics_title());
+    search_->update();
+    if (login_) {
+        // The sign-in card's texts come back in the new language.
+        delete login_;
+        buildBody();
+    }
+}
+
+void HomePageForPC::applyTheme()
+{
+    search_->update();
+    book_->update();
+}
+
+void HomePageForPC::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5) {
+        onRefresh();
+        return;
+    }
+    BasePage::keyPressEvent(event);
+}

@@ -1,0 +1,321 @@
+#include "base/database/bill_dao.h"
+#include "base/database/db_provider.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/home/check_month.h"
+#include "base/links/page_registry.h"
+#include "base/records/bill.h"
+#include "base/settings/kv.h"
+#include "base/statistics/stat_display.h"
+#include "base/sync/data_syncer_v2.h"
+#include "gui/home/dashboard_cards.h"
+#include "gui/home/desktop_home.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/statistics/stat_chart_views.h"
+#include "gui/statistics/stat_pie_chart.h"
+
+#include "support/event_recorder.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/fake_sync_service.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/widget_screenshot.h"
+
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kUser = QStringLiteral("u1");
+constexpr qint64 kBook = 7;
+
+Bill desktopBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend)
+{
+    Bill b;
+    b.id = id;
+    b.userid = kUser;
+    b.bookId = kBook;
+    b.type = type;
+    b.money = money;
+    b.status = Bill::kStatusSynced;
+    b.time = time;
+    b.createtime = time;
+    b.updatetime = time;
+    return b;
+}
+
+// Statistics with `spend` and `income` categories of decreasing value.
+TimeRangeStatistics categoriesOf(int spend, int income)
+{
+    TimeRangeStatistics result;
+    const auto list = [](int count, int type) {
+        QList<CategoryStat> out;
+        for (int i = 0; i < count; ++i) {
+            Category category(QStringLiteral("C%1").arg(i + 1), type);
+            category.id = 100 * (type + 1) + i;
+            CategoryStat stat(category);
+            (type == 1 ? stat.statSet.pureIncome : stat.statSet.pureSpend) = 60 - 10 * i;
+            out << stat;
+        }
+        return out;
+    };
+    result.spendCateStats = list(spend, 0);
+    result.incomeCateStats = list(income, 1);
+    for (const CategoryStat &stat : *result.spendCateStats)
+        result.totalStat.pureSpend += stat.statSet.pureSpend;
+    for (const CategoryStat &stat : *result.incomeCateStats)
+        result.totalStat.pureIncome += stat.statSet.pureIncome;
+    return result;
+}
+
+// The desktop home of book 7 on 15 March 2024 in a window-sized navigator, over a real database
+// and synchroniser against the fake service.
+class DesktopHomeTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        api.signIn(kUser, QStringLiteral("token-1"));
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("home.db")), kUser);
+        DataSyncPullImpl::Options quick;
+        quick.pauseMinMs = 0;
+        quick.pauseSpreadMs = 0;
+        syncer = std::make_unique<DataSyncerV2>(db.get(), quick);
+        syncer->setPeakPeriodTest([] { return false; });
+        context.userId = kUser;
+        context.book = Book(kBook, kUser, QStringLiteral("Home"));
+        for (const QString &name : { QStringLiteral("SubmitBillPage"), QStringLiteral("BillStatPage"),
+                 QStringLiteral("SearchPage") }) {
+            PageRegistry::instance().add(name, [this, name](const PageArgs &args) {
+                opened << name;
+                openedArgs = args;
+            });
+        }
+    }
+    void TearDown() override
+    {
+        delete nav;
+        nav = nullptr;
+        flushDeletes();
+        if (syncer->isSyncing()) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !syncer->isSyncing(); }, 10000));
+        }
+        syncer.reset();
+        FakeApi::waitForRequestsToEnd();
+        for (const QString &name : { QStringLiteral("SubmitBillPage"), QStringLiteral("BillStatPage"),
+                 QStringLiteral("SearchPage") })
+            PageRegistry::instance().remove(name);
+    }
+
+    HomePageForPC *openHome(TimeRangeStatistics pie = {})
+    {
+        home = new HomePageForPC(homeTime, *syncer,
+            { .db = db.get(),
+                .context = [this] { return context; },
+                .signedIn = [this] { return signedIn; },
+                .pieStatistics = [pie](const HomePageDataList &) { return pie; } });
+        nav->push(home);
+        settle();
+        return home;
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    void waitForSync()
+    {
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !syncer->isSyncing(); }, 10000));
+        settle();
+    }
+    void store(const Bill &bill) { BillDao(db.get()).insertOrReplace(bill); }
+
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+    FakeApi api;
+    FakeSyncService server { api.service };
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<DataSyncerV2> syncer;
+    HomeLoadContext context;
+    bool signedIn = true;
+    HomeTimeProvider homeTime { [this] { return checkMonth(context.book.config, Clock::now()); } };
+    HomePageForPC *home = nullptr;
+    QStringList opened;
+    PageArgs openedArgs;
+};
+
+TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
+{
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 30));
+    store(desktopBill(2, localSeconds(2024, 3, 15, 9), 12.5));
+    store(desktopBill(3, localSeconds(2024, 3, 10, 9), 100, Bill::kTypeIncome));
+    EventRecorder events({ kEventBillOnSyncSuccess });
+    openHome(categoriesOf(2, 1));
+    waitForSync();
+    EXPECT_EQ(server.calls(FakeSyncService::kPull), 1) << "the first frame's synchronisation";
+    EXPECT_EQ(events.count(kEventBillOnSyncSuccess), 1);
+
+    MainDashBoardPage *dashboard = home->dashboard();
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "42.50", "100.00", "57.50" }));
+    EXPECT_EQ(dashboard->barChart()->chartKind(), dashboard::BarChart::Daily);
+    EXPECT_TRUE(dashboard->barChart()->isVisible());
+    EXPECT_EQ(dashboard->barChart()->chart()->model().positions.size(), 31);
+    EXPECT_TRUE(home->refreshButton()->isVisible());
+    EXPECT_TRUE(home->newBillButton()->isVisible());
+    EXPECT_EQ(home->bookEntry()->bookName(), "Home");
+    // The book editor renames the current book: the switcher shows it at once; another book's
+    // change does not touch it.
+    context.book.name = QStringLiteral("Family");
+    EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(Book(8, kUser, QStringLiteral("Other"))));
+    EXPECT_EQ(home->bookEntry()->bookName(), "Home");
+    EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(context.book));
+    EXPECT_EQ(home->bookEntry()->bookName(), "Family");
+
+    // The refresh button forces one synchronisation; its success reloads without another.
+    clock.advance(60 * 1000);
+    events.clear();
+    home->refreshButton()->click();
+    waitForSync();
+    spinFor(50);
+    waitForSync();
+    EXPECT_EQ(server.calls(FakeSyncService::kPull), 2);
+    EXPECT_EQ(events.count(kEventBillOnSyncSuccess), 1);
+
+    // A tile opens the statistics at the home period.
+    QTest::mouseClick(dashboard->summary(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(opened.value(0), "BillStatPage");
+    EXPECT_EQ(openedArgs, (PageArgs { { "year", 2024 }, { "month", 3 } }));
+
+    // A custom range has no bar chart card.
+    DateFilter range;
+    range.setTimeRangeFilter(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
+    homeTime.set(range);
+    settle();
+    spinUntil([dashboard] { return !dashboard->barChart()->isVisible(); }, 2000);
+    EXPECT_EQ(dashboard->barChart()->chartKind(), dashboard::BarChart::None);
+    EXPECT_FALSE(dashboard->barChart()->isVisible());
+}
+
+TEST_F(DesktopHomeTest, TheNewBillTipShowsOnceThenTheEditorOpens)
+{
+    openHome();
+    home->newBillButton()->click();
+    auto *dialog = nav->findChild<NXDialogReact *>();
+    ASSERT_TRUE(spinUntil([this] { return nav->findChild<NXDialogReact *>() != nullptr; }, 2000));
+    EXPECT_TRUE(opened.isEmpty()) << "the first tap only shows the tip";
+    EXPECT_TRUE(KV::getSysBool(QStringLiteral("pc_add_new_date_tip")));
+    (void)dialog;
+    closeRoute(nav->findChild<NXDialogReact *>());
+    flushDeletes();
+    home->newBillButton()->click();
+    home->newBillButton()->click();
+    EXPECT_EQ(opened, (QStringList { "SubmitBillPage", "SubmitBillPage" }));
+}
+
+TEST_F(DesktopHomeTest, ASignedOutUserSeesTheSignInCardAndButtonsByLocalBills)
+{
+    signedIn = false;
+    openHome();
+    EXPECT_EQ(home->dashboard(), nullptr);
+    ASSERT_NE(home->loginCard(), nullptr);
+    EXPECT_FALSE(home->refreshButton()->isVisible());
+    EXPECT_FALSE(home->newBillButton()->isVisible()) << "no local bills";
+    EXPECT_FALSE(home->bookEntry()->isVisible());
+
+    // With a local bill the new-bill button shows; the refresh button still does not.
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 30));
+    EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
+    spinUntil([this] { return home->newBillButton()->isVisible(); }, 2000);
+    EXPECT_TRUE(home->newBillButton()->isVisible());
+    EXPECT_FALSE(home->refreshButton()->isVisible());
+
+    // Signing in brings the dashboard.
+    signedIn = true;
+    EventBus::eventBus().sendEvent(kEventAccountRefresh);
+    EXPECT_NE(home->dashboard(), nullptr);
+    EXPECT_TRUE(home->refreshButton()->isVisible());
+}
+
+TEST_F(DesktopHomeTest, ThePieCardListsTheTopFiveWithTheSlicesColours)
+{
+    StateHolder<HomePageDataList> data { HomePageDataList(DateFilter::create(2024, 3)) };
+    const struct
+    {
+        int spend;
+        int income;
+        bool income_;
+        bool heading;
+        int rows;
+        bool noData;
+        bool pie;
+    } cases[] = {
+        { 5, 0, false, false, 5, false, true },
+        { 6, 0, false, true, 5, false, true },
+        { 0, 3, false, false, 0, false, true }, // income only, expense shown: the empty pie
+        { 0, 3, true, false, 3, false, true },
+        { 0, 0, false, false, 0, true, false },
+        { 0, 0, true, false, 0, true, false },
+    };
+    for (const auto &c : cases) {
+        auto *card = new CategoryPieChartDashBoard(
+            data, [&c](const HomePageDataList &) { return categoriesOf(c.spend, c.income); });
+        nav->push(card);
+        card->setIncome(c.income_);
+        const std::string at = std::to_string(c.spend) + "/" + std::to_string(c.income) + (c.income_ ? " income" : " expense");
+        EXPECT_EQ(card->topHeading()->isVisibleTo(card), c.heading) << at;
+        EXPECT_EQ(card->rows().size(), c.rows) << at;
+        EXPECT_EQ(card->noDataLabel()->isVisibleTo(card), c.noData) << at;
+        EXPECT_EQ(card->pie()->isVisibleTo(card), c.pie) << at;
+        if (c.noData) {
+            EXPECT_EQ(card->noDataLabel()->text(), c.income_ ? "No revenue data" : "No expenditure data");
+        }
+        // The dot of row i has the colour of slice i.
+        const QList<QPieSlice *> slices = card->pie()->series()->slices();
+        for (int i = 0; i < card->rows().size(); ++i) {
+            ASSERT_LT(i, slices.size()) << at;
+            EXPECT_EQ(card->rows().at(i)->dotColor(), slices.at(i)->color()) << at << " row " << i;
+            EXPECT_EQ(card->rows().at(i)->dotColor(), stat_display::paletteColor(c.income_ ? 1 : 0, i));
+        }
+        nav->pop();
+        flushDeletes();
+    }
+}
+
+TEST_F(DesktopHomeTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    context.book.name = QStringLiteral("Home");
+    for (int day = 1; day <= 15; ++day) {
+        store(desktopBill(day, localSeconds(2024, 3, day, 9), 20 + (day * 37) % 90));
+        if (day % 5 == 0)
+            store(desktopBill(100 + day, localSeconds(2024, 3, day, 10), 600, Bill::kTypeIncome));
+    }
+    nav->resize(1280, 800);
+    openHome(categoriesOf(6, 2));
+    waitForSync();
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        // As the main window does on a change of language.
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        settle();
+        const QImage image = renderWidget(nav);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QStringLiteral("/desktop_home_%1.png").arg(look.suffix())));
+    });
+}
+
+} // namespace
