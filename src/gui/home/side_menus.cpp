@@ -267,7 +267,12 @@ LeftSideMenu::LeftSideMenu(
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The menu paints its card colour itself; the scroll area lets it show.
     auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("sideMenuBody"));
+    scroll->viewport()->setObjectName(QStringLiteral("sideMenuViewport"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#sideMenuViewport, QWidget#sideMenuBody "
+                                         "{ background: transparent; }"));
     body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 16);
@@ -337,11 +342,14 @@ void LeftSideMenu::retranslate()
 
 void LeftSideMenu::applyTheme()
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, AppTheme::current().cardColor);
-    setPalette(palette);
-    setAutoFillBackground(true);
     header_->refresh();
+    update();
+}
+
+void LeftSideMenu::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::current().cardColor);
 }
 
 void LeftSideMenu::rebuildItems(const QStringList &keys)

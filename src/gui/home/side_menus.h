@@ -102,6 +102,7 @@ protected:
     void onDispose() override;
     void retranslate() override;
     void applyTheme() override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuildItems(const QStringList &keys);

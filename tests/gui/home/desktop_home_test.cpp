@@ -10,6 +10,7 @@
 #include "base/sync/data_syncer_v2.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/desktop_home.h"
+#include "gui/home/main_layouts.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
@@ -298,14 +299,28 @@ TEST_F(DesktopHomeTest, Screenshots)
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString shots = screenshotDir(temp.path());
-    context.book.name = QStringLiteral("Home");
     for (int day = 1; day <= 15; ++day) {
         store(desktopBill(day, localSeconds(2024, 3, day, 9), 20 + (day * 37) % 90));
         if (day % 5 == 0)
             store(desktopBill(100 + day, localSeconds(2024, 3, day, 10), 600, Bill::kTypeIncome));
     }
     nav->resize(1280, 800);
-    openHome(categoriesOf(6, 2));
+    // The desktop layout: the side menu beside the desktop home.
+    leftSideIndexProvider().set(QStringLiteral("bills"));
+    auto *layouts = new MainLayoutSwitch(
+        homeTime, [](const QString &, const QVariantMap &) -> QWidget * { return nullptr; },
+        [this](QWidget *parent) -> QWidget * {
+            home = new HomePageForPC(homeTime, *syncer,
+                { .db = db.get(),
+                    .context = [this] { return context; },
+                    .signedIn = [this] { return signedIn; },
+                    .pieStatistics = [](const HomePageDataList &) { return categoriesOf(6, 2); } },
+                parent);
+            return home;
+        });
+    nav->push(layouts);
+    settle();
+    ASSERT_NE(home, nullptr);
     waitForSync();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         // As the main window does on a change of language.

@@ -31,6 +31,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,10 @@ protected:
     }
     void TearDown() override
     {
+        // Loads that the home's event handlers started wait for the event loop: let them end
+        // (their pages are gone, so they stop at once) instead of leaving them suspended.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
         NativeMethodChannel::reset();
         PageCatalog::registerAll();
         PageRegistry::instance().remove(QStringLiteral("BillStatPage"));
