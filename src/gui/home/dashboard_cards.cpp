@@ -19,6 +19,7 @@
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "gui/budget/budget_cards.h"
+#include "gui/budget/budget_dashboard_views.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/responsive_view.h"
@@ -404,13 +405,22 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTi
     column->addWidget(bar_);
     column->addWidget(pie_);
     column->addWidget(budget_);
+    // The category budgets against their expense, then their table (both follow the card's set).
+    auto *compare = new BudgetCategoryCompareChart(body);
+    auto *table = new BudgetCategoryListTableWidget({}, body);
+    column->addWidget(compare);
+    column->addWidget(table);
     column->addWidget(new ResponsiveListFooter(false));
     column->addStretch(1);
     scroll->setWidget(body);
     scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
     outer->addWidget(scroll);
-    budgetState_->data.watch(budget_, [this](const std::optional<BudgetSetV2> &set) { budget_->showSet(set); });
+    budgetState_->data.watch(budget_, [this, compare, table](const std::optional<BudgetSetV2> &set) {
+        budget_->showSet(set);
+        compare->showSet(set);
+        table->showSet(set);
+    });
     data.watch(budget_, [this](const HomePageDataList &list) { budget_->setTodaySpend(todaySpendOf(list)); });
     budgetState_->start();
 }

@@ -145,8 +145,8 @@ private:
 };
 
 // The dashboard column (`MainDashBoardPage`): the summary tiles, the bar chart card, a gap of
-// 12, the category pie card, the desktop budget card and the list footer, 12 from the sides,
-// scrolling as one.
+// 12, the category pie card, the desktop budget card, the budget-versus-expense chart, the
+// category budget table and the list footer, 12 from the sides, scrolling as one.
 class MainDashBoardPage : public QWidget
 {
     Q_OBJECT
