@@ -4,6 +4,7 @@
 #include "base/utils/clock.h"
 
 #include <QDate>
+#include <QList>
 
 DateFilter checkMonth(const std::optional<BookConfig> &config, const QDateTime &now)
 {
@@ -29,10 +30,33 @@ DateFilter checkMonth()
     return checkMonth(BookManager::bookManager().currentBook().config, Clock::now());
 }
 
+namespace {
+
+// The living holders, oldest first.
+QList<HomeTimeProvider *> &liveHomeTimeProviders()
+{
+    static QList<HomeTimeProvider *> live;
+    return live;
+}
+
+} // namespace
+
 HomeTimeProvider::HomeTimeProvider(std::function<DateFilter()> check, QObject *parent)
     : StateHolder<DateFilter>(check ? check() : checkMonth(), parent)
     , check_(std::move(check))
-{ }
+{
+    liveHomeTimeProviders().append(this);
+}
+
+HomeTimeProvider::~HomeTimeProvider()
+{
+    liveHomeTimeProviders().removeOne(this);
+}
+
+HomeTimeProvider *HomeTimeProvider::current()
+{
+    return liveHomeTimeProviders().isEmpty() ? nullptr : liveHomeTimeProviders().constLast();
+}
 
 void HomeTimeProvider::resetMonth()
 {

@@ -33,8 +33,14 @@ public:
     // `check` computes the period (tests give their own book and time).
     explicit HomeTimeProvider(
         std::function<DateFilter()> check = nullptr, QObject *parent = nullptr);
+    ~HomeTimeProvider() override;
 
     void resetMonth();
+
+    // The home period of the run: the most recently made holder that still lives (the home
+    // window's), so that the home layouts, made without arguments, share it; null when none
+    // lives.
+    static HomeTimeProvider *current();
 
 private:
     std::function<DateFilter()> check_;
