@@ -5,6 +5,8 @@
 #include "gui/home/desktop_home.h"
 #include "gui/home/home_page.h"
 #include "gui/home/main_layouts.h"
+#include "gui/home/home_page_for_mobile.h"
+#include "gui/home/home_page_for_tablet.h"
 #include "gui/shell/page_catalog.h"
 
 void registerHomePages()
@@ -24,4 +26,10 @@ void registerHomePages()
     // The accounts tab, the side menu's "assets".
     PageCatalog::registerPage(
         QStringLiteral("AssetListPage"), [](const PageArgs &) -> QWidget * { return new AssetListPage; });
+    // The phone and tablet homes as pages of their own, until the main window shows them by its
+    // width.
+    PageCatalog::registerPage(QStringLiteral("HomePageForMobile"),
+        [](const PageArgs &) -> QWidget * { return new HomePageForMobile; });
+    PageCatalog::registerPage(QStringLiteral("HomePageForTablet"),
+        [](const PageArgs &) -> QWidget * { return new HomePageForTablet; });
 }

@@ -1,0 +1,112 @@
+#include "gui/home/app_bar_chose_month_widget.h"
+
+#include "base/home/home_layout_rules.h"
+#include "base/intl/s.h"
+#include "base/utils/clock.h"
+#include "gui/navigation/navigator.h"
+#include "gui/pickers/year_month_picker.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+// The down arrow after the title, painted in the title's colour.
+class ChoseMonthArrow : public QWidget
+{
+public:
+    ChoseMonthArrow()
+    {
+        setFixedSize(20, 20);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        Icons::paint(&painter, rect(), Icons::kChevronDown, AppTheme::current().appBarTitle.color);
+    }
+};
+
+} // namespace
+
+AppBarChoseMonthWidget::AppBarChoseMonthWidget(
+    const DateFilter &period, OnChanged onChanged, QWidget *parent)
+    : QWidget(parent)
+    , period_(period)
+    , onChanged_(std::move(onChanged))
+    , title_(new QLabel)
+    , arrow_(new ChoseMonthArrow)
+{
+    setObjectName(QStringLiteral("appBarChoseMonth"));
+    setCursor(Qt::PointingHandCursor);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 4, 4);
+    layout->setSpacing(2);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(title_);
+    layout->addWidget(arrow_);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+void AppBarChoseMonthWidget::setPeriod(const DateFilter &period)
+{
+    period_ = period;
+    refresh();
+}
+
+QString AppBarChoseMonthWidget::titleText() const
+{
+    return HomeLayoutRules::chooseMonthTitle(period_, QLocale());
+}
+
+void AppBarChoseMonthWidget::openChooser()
+{
+    QPointer<AppBarChoseMonthWidget> self(this);
+    const DateFilter old = period_;
+    auto *picker = buildChooseYearMonthPicker(
+        period_,
+        [self, old](const DateFilter &chosen) {
+            if (self && self->onChanged_)
+                self->onChanged_(old, chosen);
+        },
+        Clock::now().date().year() + 10, true);
+    showSheet(this, picker);
+}
+
+void AppBarChoseMonthWidget::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void AppBarChoseMonthWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (tap)
+        openChooser();
+}
+
+void AppBarChoseMonthWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+}
+
+void AppBarChoseMonthWidget::refresh()
+{
+    title_->setText(titleText());
+    styleText(title_, AppTheme::current().appBarTitle);
+    setAccessibleName(S::current().a11y_current_month());
+}

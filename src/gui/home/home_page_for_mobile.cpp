@@ -1,0 +1,402 @@
+#include "gui/home/home_page_for_mobile.h"
+
+#include "base/account/account_manager.h"
+#include "base/asset/asset_list_presenter.h"
+#include "base/config/user_api_configs.h"
+#include "base/home/check_month.h"
+#include "base/home/main_bill_list_state.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/records/bill.h"
+#include "base/utils/when_done.h"
+#include "gui/asset/asset_list_page.h"
+#include "gui/asset/choose_asset_type_sheet_widget.h"
+#include "gui/home/app_bar_chose_month_widget.h"
+#include "gui/home/home_actions.h"
+#include "gui/home/home_page_tab_bar.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/fab_button.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kDrawerMaxWidth = 304;
+constexpr int kDrawerSlideMs = 250;
+
+// The shade behind the open drawer; a tap on it closes the drawer.
+class MobileDrawerScrim : public QWidget
+{
+public:
+    std::function<void()> onTap;
+    double opacity = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QColor shade = AppTheme::current().scrimColor;
+        shade.setAlphaF(shade.alphaF() * opacity);
+        painter.fillRect(rect(), shade);
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (onTap)
+            onTap();
+    }
+};
+
+// The drawer's panel on the page's canvas colour.
+class MobileDrawerPanel : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::current().canvasColor);
+    }
+};
+
+} // namespace
+
+HomePageForMobile::HomePageForMobile(QWidget *parent)
+    : HomePageForMobile(MainBillListForMobile::Options {}, DrawerFactory {}, parent)
+{ }
+
+HomePageForMobile::HomePageForMobile(
+    MainBillListForMobile::Options list, DrawerFactory drawer, QWidget *parent)
+    : BasePage(parent)
+    , drawerFactory_(std::move(drawer))
+    , list_(new MainBillListForMobile(std::move(list)))
+    , pages_(new QStackedWidget)
+    , barHolder_(new QWidget)
+    , tabBar_(new HomePageTabBar(0, [this](int index) { onTabTapped(index); }))
+    , fab_(new FabButton([] { HomeActions::openBillEditor(); },
+          [] { HomeActions::openBillEditor(Bill::kTypeIncome); }, S::current().add_bill(), this))
+    , scrim_(new MobileDrawerScrim)
+    , drawer_(new MobileDrawerPanel)
+    , drawerAnim_(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("homePageForMobile"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *barLayout = new QVBoxLayout(barHolder_);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(barHolder_);
+    pages_->addWidget(list_);
+    layout->addWidget(pages_, 1);
+    layout->addWidget(tabBar_);
+
+    fab_->setObjectName(QStringLiteral("homeAddBill"));
+    fab_->setAccessibleName(S::current().a11y_add_bill_btn());
+    scrim_->setParent(this);
+    scrim_->hide();
+    static_cast<MobileDrawerScrim *>(scrim_)->onTap = [this] { closeDrawer(); };
+    drawer_->setParent(this);
+    drawer_->setObjectName(QStringLiteral("homeDrawer"));
+    drawer_->hide();
+    auto *drawerLayout = new QVBoxLayout(drawer_);
+    drawerLayout->setContentsMargins(0, 0, 0, 0);
+    drawerAnim_->setDuration(kDrawerSlideMs);
+    drawerAnim_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(drawerAnim_, &QVariantAnimation::valueChanged, this, [this](const QVariant &) { placeOverlays(); });
+    connect(drawerAnim_, &QVariantAnimation::finished, this, [this] {
+        if (drawerAnim_->endValue().toDouble() <= 0) {
+            drawer_->hide();
+            scrim_->hide();
+        }
+    });
+
+    list_->homeTime().watch(this, [this](const DateFilter &period) {
+        if (chooser_)
+            chooser_->setPeriod(period);
+    });
+    list_->state().monthData.watch(this, [this](const HomePageDataList &) { updateFab(); });
+    list_->state().loaded.watch(this, [this](bool) { updateFab(); });
+    applyAssetSwitch();
+    buildBar();
+}
+
+HomePageForMobile::~HomePageForMobile() = default;
+
+void HomePageForMobile::setDrawerContent(DrawerFactory factory)
+{
+    drawerFactory_ = std::move(factory);
+    if (drawerContent_) {
+        delete drawerContent_;
+        drawerContent_ = nullptr;
+    }
+}
+
+void HomePageForMobile::onStart()
+{
+    list_->start();
+}
+
+void HomePageForMobile::onDispose()
+{
+    list_->dispose();
+    if (assets_)
+        assets_->dispose();
+    if (auto *content = qobject_cast<BasePage *>(drawerContent_))
+        content->dispose();
+}
+
+void HomePageForMobile::retranslate()
+{
+    buildBar();
+    fab_->setToolTip(S::current().add_bill());
+    fab_->setAccessibleName(S::current().a11y_add_bill_btn());
+}
+
+void HomePageForMobile::buildBar()
+{
+    const S &s = S::current();
+    auto *leading = new IconButton(QStringLiteral("menu"));
+    leading->setObjectName(QStringLiteral("drawerButton"));
+    leading->setToolTip(tr("Open navigation menu"));
+    connect(leading, &QAbstractButton::clicked, this, [this] { openDrawer(); });
+
+    QPointer<HomePageForMobile> self(this);
+    refresh_ = new NXRefreshAppBarButton([self] {
+        if (self)
+            self->refresh();
+    });
+    refresh_->setObjectName(QStringLiteral("homeRefresh"));
+    actions_.clear();
+    if (tabIndex_ == 2) {
+        if (AccountManager::accountManager().isLogin())
+            actions_ << NXAppBar::buildSimpleBarAction(
+                [] { PageRegistry::instance().open(QStringLiteral("HideAssetListPage")); },
+                { .icon = Icons::kVisibilityOff, .tooltips = s.asset_title_hide() });
+        actions_ << NXAppBar::buildSimpleBarAction(
+            [self] {
+                if (self)
+                    self->chooseAssetAddType();
+            },
+            { .icon = Icons::kAdd, .tooltips = s.asset_add() });
+    } else {
+        actions_ << NXAppBar::buildSimpleBarAction(
+            [self] {
+                if (self) {
+                    const DateFilter &period = self->list_->homeTime().get();
+                    HomeActions::openCalendar(period.year(), period.month());
+                }
+            },
+            { .icon = Icons::kCalendar, .tooltips = s.calendar_hub_title() });
+        actions_ << NXAppBar::buildSimpleBarAction(
+            [self] {
+                if (self) {
+                    const DateFilter &period = self->list_->homeTime().get();
+                    HomeActions::openStatistics(period.year(), period.month());
+                }
+            },
+            { .icon = Icons::kChart, .tooltips = s.statistics_title() });
+    }
+    chooser_ = nullptr;
+    if (tabIndex_ != 2) {
+        chooser_ = new AppBarChoseMonthWidget(list_->homeTime().get(),
+            [self](const DateFilter &, const DateFilter &chosen) {
+                if (self)
+                    self->list_->homeTime().update([&chosen](DateFilter &period) { period = chosen; });
+            });
+    }
+    QList<QWidget *> all { refresh_ };
+    all << actions_;
+    NXAppBar *bar = NXAppBar::build(tabIndex_ == 2 ? s.asset_title() : QString(),
+        { .actions = all,
+            .automaticallyImplyLeading = false,
+            .centerTitle = true,
+            .leading = leading,
+            .onTap = [self] {
+                if (self)
+                    self->scrollToTop();
+            },
+            .titleWidget = chooser_,
+            .withDivider = true });
+    bar->setObjectName(QStringLiteral("homeMobileBar"));
+    if (bar_) {
+        barHolder_->layout()->removeWidget(bar_);
+        bar_->deleteLater();
+    }
+    bar_ = bar;
+    barHolder_->layout()->addWidget(bar_);
+}
+
+QStringList HomePageForMobile::actionTooltips() const
+{
+    QStringList tips;
+    for (QWidget *action : actions_)
+        tips << action->toolTip();
+    return tips;
+}
+
+void HomePageForMobile::applyAssetSwitch()
+{
+    assetOn_ = UserApiConfigs::isAssetOpen();
+    tabBar_->setVisible(assetOn_);
+    if (!assetOn_ && tabIndex_ == 2) {
+        tabIndex_ = 0;
+        pages_->setCurrentWidget(list_);
+        buildBar();
+    }
+    updateFab();
+}
+
+void HomePageForMobile::updateFab()
+{
+    // The tab bar's add button stands in for it while the asset feature is on.
+    const bool signedIn = AccountManager::accountManager().isLogin();
+    const MainBillListState &state = list_->state();
+    const bool listShown = state.loaded.get() && !state.isEmpty();
+    fab_->setVisible(!assetOn_ && (signedIn || listShown));
+    placeOverlays();
+}
+
+void HomePageForMobile::onTabTapped(int index)
+{
+    if (index == tabIndex_) {
+        scrollToTop();
+        return;
+    }
+    tabIndex_ = index;
+    tabBar_->setSelected(index);
+    if (index == 2) {
+        if (!assets_) {
+            assets_ = new AssetListPage;
+            if (NXAppBar *own = assets_->appBar())
+                own->hide(); // the home's bar stands for it
+            pages_->addWidget(assets_);
+            if (isStarted())
+                assets_->start();
+        }
+        pages_->setCurrentWidget(assets_);
+    } else {
+        pages_->setCurrentWidget(list_);
+    }
+    buildBar();
+}
+
+void HomePageForMobile::scrollToTop()
+{
+    if (tabIndex_ == 2 && assets_) {
+        if (auto *area = assets_->findChild<QAbstractScrollArea *>())
+            commonScrollToTop(area);
+        return;
+    }
+    list_->scrollToTop();
+}
+
+void HomePageForMobile::refresh()
+{
+    QPointer<NXRefreshAppBarButton> button = refresh_;
+    if (button)
+        button->startRefresh();
+    if (tabIndex_ == 2 && assets_) {
+        assets_->presenter()->doRefresh(true);
+        if (button)
+            button->stopRefresh();
+        return;
+    }
+    whenDone(list_->refreshDataAndStartSync(true), this,
+        [button](bool) {
+            if (button)
+                button->stopRefresh();
+        },
+        [button](const TaskFailure &) {
+            if (button)
+                button->stopRefresh();
+        });
+}
+
+void HomePageForMobile::chooseAssetAddType()
+{
+    if (!AccountManager::accountManager().checkLogin())
+        return;
+    ChooseAssetTypeSheetWidget::startAddAccount(this, true);
+}
+
+void HomePageForMobile::openDrawer()
+{
+    if (!drawerContent_) {
+        drawerContent_ = drawerFactory_ ? drawerFactory_(drawer_) : nullptr;
+        if (drawerContent_) {
+            drawer_->layout()->addWidget(drawerContent_);
+            if (auto *content = qobject_cast<BasePage *>(drawerContent_); content && isStarted())
+                content->start();
+        }
+    }
+    scrim_->show();
+    drawer_->show();
+    scrim_->raise();
+    drawer_->raise();
+    drawerAnim_->stop();
+    drawerAnim_->setStartValue(drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 0.0);
+    drawerAnim_->setEndValue(1.0);
+    drawerAnim_->start();
+}
+
+void HomePageForMobile::closeDrawer()
+{
+    if (!drawer_->isVisible())
+        return;
+    drawerAnim_->stop();
+    drawerAnim_->setStartValue(drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 1.0);
+    drawerAnim_->setEndValue(0.0);
+    drawerAnim_->start();
+}
+
+bool HomePageForMobile::isDrawerOpen() const
+{
+    return drawer_->isVisible() && drawerAnim_->endValue().toDouble() > 0;
+}
+
+void HomePageForMobile::placeOverlays()
+{
+    const QSize hint = fab_->sizeHint();
+    const int bottom = height() - (tabBar_->isVisible() ? tabBar_->height() : 0) - hint.height() - 24;
+    fab_->setGeometry((width() - hint.width()) / 2, bottom, hint.width(), hint.height());
+    if (fab_->isVisible())
+        fab_->raise();
+    const int drawerWidth = std::min(kDrawerMaxWidth, int(width() * 0.8));
+    const double shown = drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 0;
+    drawer_->setGeometry(int(-drawerWidth * (1 - shown)), 0, drawerWidth, height());
+    scrim_->setGeometry(rect());
+    static_cast<MobileDrawerScrim *>(scrim_)->opacity = shown;
+    scrim_->update();
+}
+
+void HomePageForMobile::resizeEvent(QResizeEvent *event)
+{
+    BasePage::resizeEvent(event);
+    placeOverlays();
+}
+
+void HomePageForMobile::showEvent(QShowEvent *event)
+{
+    BasePage::showEvent(event);
+    applyAssetSwitch();
+}
+
+void HomePageForMobile::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5) {
+        refresh();
+        event->accept();
+        return;
+    }
+    BasePage::keyPressEvent(event);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "gui/home/main_bill_list_for_mobile.h"
+#include "gui/navigation/base_page.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class AppBarChoseMonthWidget;
+class AssetListPage;
+class FabButton;
+class HomePageTabBar;
+class NXRefreshAppBarButton;
+class QStackedWidget;
+class QVariantAnimation;
+
+// The phone layout of the main window (`HomePageForMobile`): an app bar (the drawer button; the
+// period chooser, or "Assets" on the accounts tab; the refresh button, then the calendar and
+// statistics actions on the bills tab or the hidden-accounts and add-account actions on the
+// accounts tab; a tap on the bar scrolls the list to the top), the main bill list and, while the
+// asset feature is on, the accounts page behind a tab bar whose middle button adds a bill.
+// Without the asset feature a floating add button takes its place (none while signed out with an
+// empty list). The drawer is a panel that slides in from the left over the page; its content is
+// made by the factory given (the side menu), an empty panel until then. F5 refreshes like the
+// refresh button.
+class HomePageForMobile : public BasePage
+{
+    Q_OBJECT
+public:
+    using DrawerFactory = std::function<QWidget *(QWidget *parent)>;
+
+    explicit HomePageForMobile(QWidget *parent = nullptr);
+    // Tests: where the bill list reads, and the drawer's content.
+    explicit HomePageForMobile(MainBillListForMobile::Options list, DrawerFactory drawer = {},
+        QWidget *parent = nullptr);
+    ~HomePageForMobile() override;
+
+    // The drawer's content (made when the drawer first opens).
+    void setDrawerContent(DrawerFactory factory);
+
+    // 0 the bills, 2 the accounts.
+    int tabIndex() const { return tabIndex_; }
+    // What the tab bar's callback does: the shown tab scrolls to the top, another is switched to
+    // without animation.
+    void onTabTapped(int index);
+    void scrollToTop();
+    // The refresh button: reloads the shown tab (the bills forcing a synchronisation).
+    void refresh();
+
+    void openDrawer();
+    void closeDrawer();
+    bool isDrawerOpen() const;
+    QWidget *drawer() const { return drawer_; }
+
+    // Views (tests).
+    MainBillListForMobile *billList() const { return list_; }
+    AssetListPage *assetPage() const { return assets_; }
+    HomePageTabBar *tabBar() const { return tabBar_; }
+    FabButton *addButton() const { return fab_; }
+    QWidget *appBar() const { return bar_; }
+    AppBarChoseMonthWidget *monthChooser() const { return chooser_; }
+    NXRefreshAppBarButton *refreshButton() const { return refresh_; }
+    QStackedWidget *pages() const { return pages_; }
+    // The tooltips of the app bar's actions after the refresh button, in order.
+    QStringList actionTooltips() const;
+
+protected:
+    void onStart() override;
+    void onDispose() override;
+    void retranslate() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildBar();
+    void applyAssetSwitch();
+    void updateFab();
+    void placeOverlays();
+    void chooseAssetAddType();
+
+    DrawerFactory drawerFactory_;
+    int tabIndex_ = 0;
+    MainBillListForMobile *list_;
+    AssetListPage *assets_ = nullptr;
+    QStackedWidget *pages_;
+    QWidget *barHolder_;
+    QWidget *bar_ = nullptr;
+    AppBarChoseMonthWidget *chooser_ = nullptr;
+    QPointer<NXRefreshAppBarButton> refresh_;
+    QList<QWidget *> actions_;
+    HomePageTabBar *tabBar_;
+    FabButton *fab_;
+    QWidget *scrim_;
+    QWidget *drawer_;
+    QWidget *drawerContent_ = nullptr;
+    QVariantAnimation *drawerAnim_;
+    bool assetOn_ = true;
+};

@@ -1,0 +1,150 @@
+#include "gui/home/home_page_for_tablet.h"
+
+#include "base/account/account_manager.h"
+#include "base/home/check_month.h"
+#include "base/home/main_bill_list_state.h"
+#include "base/intl/s.h"
+#include "base/records/bill.h"
+#include "gui/home/app_bar_chose_month_widget.h"
+#include "gui/home/home_actions.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/fab_button.h"
+#include "gui/theme/icons.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+HomePageForTablet::HomePageForTablet(QWidget *parent)
+    : HomePageForTablet(MainBillListForMobile::Options {}, parent)
+{ }
+
+HomePageForTablet::HomePageForTablet(MainBillListForMobile::Options list, QWidget *parent)
+    : BasePage(parent)
+    , list_(new MainBillListForMobile(std::move(list)))
+    , barHolder_(new QWidget)
+    , fab_(new FabButton([] { HomeActions::openBillEditor(); },
+          [] { HomeActions::openBillEditor(Bill::kTypeIncome); }, S::current().add_bill(), this))
+{
+    setObjectName(QStringLiteral("homePageForTablet"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *barLayout = new QVBoxLayout(barHolder_);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(barHolder_);
+    layout->addWidget(list_, 1);
+    fab_->setObjectName(QStringLiteral("homeAddBill"));
+    fab_->setAccessibleName(S::current().a11y_add_bill_btn());
+
+    list_->homeTime().watch(this, [this](const DateFilter &period) {
+        if (chooser_)
+            chooser_->setPeriod(period);
+    });
+    list_->state().monthData.watch(this, [this](const HomePageDataList &) { updateFab(); });
+    list_->state().loaded.watch(this, [this](bool) { updateFab(); });
+    buildBar();
+}
+
+HomePageForTablet::~HomePageForTablet() = default;
+
+void HomePageForTablet::onStart()
+{
+    list_->start();
+}
+
+void HomePageForTablet::onDispose()
+{
+    list_->dispose();
+}
+
+void HomePageForTablet::retranslate()
+{
+    buildBar();
+    fab_->setToolTip(S::current().add_bill());
+    fab_->setAccessibleName(S::current().a11y_add_bill_btn());
+}
+
+void HomePageForTablet::buildBar()
+{
+    const S &s = S::current();
+    QPointer<HomePageForTablet> self(this);
+    actions_.clear();
+    actions_ << NXAppBar::buildSimpleBarAction(
+        [self] {
+            if (self) {
+                const DateFilter &period = self->list_->homeTime().get();
+                HomeActions::openCalendar(period.year(), period.month());
+            }
+        },
+        { .icon = Icons::kCalendar, .tooltips = s.calendar_hub_title() });
+    actions_ << NXAppBar::buildSimpleBarAction(
+        [self] {
+            if (self) {
+                const DateFilter &period = self->list_->homeTime().get();
+                HomeActions::openStatistics(period.year(), period.month());
+            }
+        },
+        { .icon = Icons::kChart, .tooltips = s.statistics_title() });
+    chooser_ = new AppBarChoseMonthWidget(list_->homeTime().get(),
+        [self](const DateFilter &, const DateFilter &chosen) {
+            if (self)
+                self->list_->homeTime().update([&chosen](DateFilter &period) { period = chosen; });
+        });
+    NXAppBar *bar = NXAppBar::build(QString(),
+        { .actions = actions_,
+            .automaticallyImplyLeading = false,
+            .centerTitle = true,
+            .onTap = [self] {
+                if (self)
+                    self->scrollToTop();
+            },
+            .titleWidget = chooser_,
+            .withDivider = true });
+    bar->setObjectName(QStringLiteral("homeTabletBar"));
+    if (bar_) {
+        barHolder_->layout()->removeWidget(bar_);
+        bar_->deleteLater();
+    }
+    bar_ = bar;
+    barHolder_->layout()->addWidget(bar_);
+}
+
+QStringList HomePageForTablet::actionTooltips() const
+{
+    QStringList tips;
+    for (QWidget *action : actions_)
+        tips << action->toolTip();
+    return tips;
+}
+
+void HomePageForTablet::scrollToTop()
+{
+    list_->scrollToTop();
+}
+
+void HomePageForTablet::updateFab()
+{
+    const MainBillListState &state = list_->state();
+    fab_->setVisible(AccountManager::accountManager().isLogin() || (state.loaded.get() && !state.isEmpty()));
+    const QSize hint = fab_->sizeHint();
+    fab_->setGeometry((width() - hint.width()) / 2, height() - hint.height() - 24, hint.width(), hint.height());
+    fab_->raise();
+}
+
+void HomePageForTablet::resizeEvent(QResizeEvent *event)
+{
+    BasePage::resizeEvent(event);
+    updateFab();
+}
+
+void HomePageForTablet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5) {
+        list_->pullToRefresh();
+        event->accept();
+        return;
+    }
+    BasePage::keyPressEvent(event);
+}

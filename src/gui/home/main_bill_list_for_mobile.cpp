@@ -1,0 +1,382 @@
+#include "gui/home/main_bill_list_for_mobile.h"
+
+#include "base/account/account_manager.h"
+#include "base/budget/home_budget_entry.h"
+#include "base/home/check_month.h"
+#include "base/home/main_bill_list_state.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/records/bill_list/bill_group_day.h"
+#include "base/records/home_page_data_list.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/sync/sync_state.h"
+#include "base/utils/when_done.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/budget/budget_cards.h"
+#include "gui/home/baoxiao_entry_widget.h"
+#include "gui/home/home_actions.h"
+#include "gui/home/main_bill_list_top_header_mobile.h"
+#include "gui/home/weekly_entry_widget.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/refresh_button.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using HomeLayoutRules::HeadItem;
+
+namespace {
+
+constexpr int kMobileListSide = 12;
+
+// A card-coloured panel with rounded corners behind its children.
+class MobileListCard : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::current().cardColor);
+        painter.drawRoundedRect(QRectF(rect()), Dimens::kRadius, Dimens::kRadius);
+    }
+};
+
+void openLoginPage()
+{
+    PageRegistry::instance().open(QStringLiteral("LoginPage"));
+}
+
+// The sign-in line under the top header of a signed-out list: "Not logged in" and "Log in now";
+// a tap opens the sign-in page.
+class MobileLoginTipsLine : public QLabel
+{
+public:
+    MobileLoginTipsLine()
+    {
+        setObjectName(QStringLiteral("loginTipsLine"));
+        setCursor(Qt::PointingHandCursor);
+        setContentsMargins(4, 12, 4, 0);
+        refresh();
+        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refresh(); });
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            openLoginPage();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange)
+            refresh();
+    }
+
+private:
+    void refresh()
+    {
+        styleText(this, AppTheme::current().bodySmall);
+        setText(S::current().not_login() + QStringLiteral(", ") + S::current().login_tip_now()
+            + QStringLiteral(" >"));
+    }
+};
+
+// The sign-in card of a signed-out list with nothing in it: cloud sync and what signing in
+// brings, with the sign-in button.
+class MobileLoginTipsCard : public MobileListCard
+{
+public:
+    MobileLoginTipsCard()
+        : title_(new QLabel)
+        , hint_(new QLabel)
+        , button_(new QPushButton)
+    {
+        setObjectName(QStringLiteral("loginTipsCard"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(16, 16, 16, 16);
+        layout->setSpacing(8);
+        hint_->setWordWrap(true);
+        layout->addWidget(title_);
+        layout->addWidget(hint_);
+        layout->addWidget(button_);
+        connect(button_, &QPushButton::clicked, this, [] { openLoginPage(); });
+        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refresh(); });
+        refresh();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange)
+            refresh();
+    }
+
+private:
+    void refresh()
+    {
+        const ThemeData &theme = AppTheme::current();
+        TextStyle bold = theme.titleMedium;
+        bold.weight = QFont::Bold;
+        styleText(title_, bold);
+        styleText(hint_, theme.bodySmall);
+        title_->setText(S::current().login_tip_cloud());
+        hint_->setText(S::current().login_tip_cloud_hint() + QLatin1Char('\n')
+            + S::current().login_tip_offline_hint() + QLatin1Char('\n')
+            + S::current().login_tip_without_login_hint());
+        button_->setText(S::current().login_tip_now());
+        update();
+    }
+
+    QLabel *title_;
+    QLabel *hint_;
+    QPushButton *button_;
+};
+
+// The sync entry of a signed-in list: while a synchronisation runs, "Syncing..." with the
+// records it has brought so far; otherwise it takes no room.
+class MobileSyncEntry : public QLabel
+{
+public:
+    MobileSyncEntry()
+    {
+        setObjectName(QStringLiteral("syncEntry"));
+        setContentsMargins(4, 12, 4, 0);
+        syncStateProvider().watch(this, [this](const SyncState &) { refresh(); });
+        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refresh(); });
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange)
+            refresh();
+    }
+
+private:
+    void refresh()
+    {
+        const SyncState &state = syncStateProvider().get();
+        styleText(this, AppTheme::current().bodySmall);
+        setText(state.count > 0 ? S::current().sync_ing() + QStringLiteral(" %1").arg(state.count)
+                                : S::current().sync_ing());
+        setVisible(state.syncing);
+    }
+};
+
+} // namespace
+
+MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent)
+    : BasePage(parent)
+    , homeTime_(options.homeTime ? options.homeTime : HomeTimeProvider::current())
+    , db_(options.db)
+    , scroll_(new QScrollArea)
+    , content_(new QWidget)
+{
+    setObjectName(QStringLiteral("mainBillListForMobile"));
+    if (!homeTime_) {
+        ownHomeTime_ = std::make_unique<HomeTimeProvider>();
+        homeTime_ = ownHomeTime_.get();
+    }
+    state_ = new MainBillListState(*homeTime_, options.syncer ? *options.syncer : dataSyncerV2(),
+        db_, std::move(options.context), this);
+
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content_);
+    column->setContentsMargins(kMobileListSide, 0, kMobileListSide, 0);
+    column->setSpacing(0);
+    auto *headBox = new QWidget;
+    headLayout_ = new QVBoxLayout(headBox);
+    headLayout_->setContentsMargins(0, 0, 0, 0);
+    headLayout_->setSpacing(12);
+    column->addWidget(headBox);
+    column->addSpacing(12);
+    bills_ = new BillListView;
+    bills_->setObjectName(QStringLiteral("mainBillRows"));
+    bills_->setShrinkWrap(true);
+    bills_->setOnGroupClicked([this](qsizetype group) { onGroupTapped(group); });
+    column->addWidget(bills_);
+    column->addWidget(new ResponsiveListFooter(false));
+    column->addStretch(1);
+    scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false);
+    content_->hide();
+
+    indicator_ = new NXRefreshIndicator(scroll_, [this]() -> QCoro::Task<> {
+        return [](QPointer<MainBillListForMobile> self) -> QCoro::Task<> {
+            if (self)
+                co_await self->refreshDataAndStartSync(true);
+        }(QPointer<MainBillListForMobile>(this));
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(indicator_);
+
+    state_->monthData.watch(this, [this](const HomePageDataList &) { rebuild(); });
+    state_->loaded.watch(this, [this](bool) { rebuild(); });
+}
+
+MainBillListForMobile::~MainBillListForMobile() = default;
+
+void MainBillListForMobile::onStart()
+{
+    state_->start();
+    QPointer<MainBillListForMobile> self(this);
+    // The first frame: the reload, then a synchronisation when due.
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->state_->onFirstFrame();
+    });
+}
+
+void MainBillListForMobile::onDispose()
+{
+    for (QWidget *widget : std::as_const(cards_)) {
+        if (auto *page = qobject_cast<BasePage *>(widget))
+            page->dispose();
+    }
+}
+
+QCoro::Task<bool> MainBillListForMobile::refreshDataAndStartSync(bool forceSync)
+{
+    return state_->refreshDataAndStartSync(forceSync);
+}
+
+bool MainBillListForMobile::isEmpty() const
+{
+    return state_->isEmpty();
+}
+
+void MainBillListForMobile::scrollToTop()
+{
+    commonScrollToTop(scroll_);
+}
+
+void MainBillListForMobile::pullToRefresh()
+{
+    indicator_->showAndRefresh();
+}
+
+void MainBillListForMobile::onGroupTapped(qsizetype groupIndex)
+{
+    const AbsRangeBillList *list = state_->monthData.get().rangeList();
+    if (!list || groupIndex < 0 || groupIndex >= qsizetype(list->groups().size()))
+        return;
+    // Month headers do nothing; a day header adds an expense at the top of its day.
+    if (const auto *day = dynamic_cast<const BillGroupDay *>(list->groups()[groupIndex].get()))
+        HomeActions::openBillEditor(Bill::kTypeSpend, HomeLayoutRules::dayHeaderBillTime(day->time));
+}
+
+QWidget *MainBillListForMobile::card(HeadItem item)
+{
+    if (QWidget *made = cards_.value(int(item)))
+        return made;
+    QWidget *made = nullptr;
+    switch (item) {
+    case HeadItem::LoginTipsLine:
+        made = new MobileLoginTipsLine;
+        break;
+    case HeadItem::TopHeader:
+        made = new MainBillListTopHeaderMobile;
+        break;
+    case HeadItem::BudgetCard: {
+        budgetState_ = new HomeBudgetEntryState(*homeTime_, HomeBudgetLoader(), nullptr, this);
+        auto *budget = new BudgetEntryForMobile(*budgetState_, *homeTime_);
+        budgetState_->data.watch(budget, [budget](const std::optional<BudgetSetV2> &set) {
+            budget->showSet(set);
+        });
+        budgetState_->start();
+        QPointer<HomeBudgetEntryState> loading(budgetState_);
+        QTimer::singleShot(0, budgetState_, [loading] {
+            if (loading)
+                whenDone(loading->loadData(), loading.data(), [] { });
+        });
+        made = budget;
+        break;
+    }
+    case HeadItem::BaoxiaoCard:
+        made = new BaoXiaoEntryWidget;
+        break;
+    case HeadItem::EmptyState:
+        made = new MainBillListEmptyWidget;
+        break;
+    case HeadItem::LoginTipsCard:
+        made = new MobileLoginTipsCard;
+        break;
+    case HeadItem::WeeklyCard: {
+        auto *weekly = new WeeklyEntryWidget(db_);
+        state_->setWeeklyPatcher(weekly->weeklyPatcher());
+        if (isStarted())
+            weekly->start();
+        made = weekly;
+        break;
+    }
+    case HeadItem::SyncEntry:
+        made = new MobileSyncEntry;
+        break;
+    }
+    cards_.insert(int(item), made);
+    return made;
+}
+
+void MainBillListForMobile::rebuild()
+{
+    // Nothing at all until the first load has arrived.
+    const bool loaded = state_->loaded.get();
+    content_->setVisible(loaded);
+    if (!loaded)
+        return;
+    const HomePageDataList &list = state_->monthData.get();
+    const AbsRangeBillList *range = list.rangeList();
+    const StatSet stat = range ? range->totalStat() : StatSet();
+    items_ = HomeLayoutRules::mainListHeadItems(
+        AccountManager::accountManager().isLogin(), list.isEmpty(), stat.baoxiaoWithRefund);
+
+    for (QWidget *widget : std::as_const(cards_)) {
+        headLayout_->removeWidget(widget);
+        widget->hide();
+    }
+    for (HeadItem item : std::as_const(items_)) {
+        QWidget *widget = card(item);
+        headLayout_->addWidget(widget);
+        if (item != HeadItem::SyncEntry && item != HeadItem::BudgetCard)
+            widget->show();
+        else if (item == HeadItem::BudgetCard)
+            widget->setVisible(budgetState_ && budgetState_->data.get().has_value());
+        else
+            widget->setVisible(syncStateProvider().get().syncing);
+        if (auto *page = qobject_cast<BasePage *>(widget); page && isStarted() && !page->isStarted())
+            page->start();
+    }
+    if (auto *top = qobject_cast<MainBillListTopHeaderMobile *>(cards_.value(int(HeadItem::TopHeader))))
+        top->setList(list);
+    if (auto *bx = qobject_cast<BaoXiaoEntryWidget *>(cards_.value(int(HeadItem::BaoxiaoCard))))
+        bx->setFigures(stat.totalBaoXiao, stat.notBaoXiao, list.dateFilter);
+
+    BillListViewOptions options = bills_->billModel()->options();
+    options.row.showDate = HomeLayoutRules::mobileRowsShowDate(list.dateFilter);
+    bills_->billModel()->setOptions(options);
+    if (range)
+        bills_->billModel()->setList(*range);
+    else
+        bills_->billModel()->clear();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "base/home/home_layout_rules.h"
+#include "base/home/home_page_data_loader.h"
+#include "gui/navigation/base_page.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class BaoXiaoEntryWidget;
+class BillListView;
+class BudgetEntryForMobile;
+class DataSyncerV2;
+class Database;
+class HomeBudgetEntryState;
+class HomeTimeProvider;
+class MainBillListState;
+class MainBillListTopHeaderMobile;
+class NXRefreshIndicator;
+class QScrollArea;
+class QVBoxLayout;
+class WeeklyEntryWidget;
+
+// Where a phone list reads; every member null: the application's (the run's home period, or
+// one of its own when none lives; the application's synchroniser and database; the signed-in
+// user and current book).
+struct MainBillListOptions
+{
+    std::function<HomeLoadContext()> context {};
+    Database *db = nullptr;
+    HomeTimeProvider *homeTime = nullptr;
+    DataSyncerV2 *syncer = nullptr;
+};
+
+// The phone and tablet main bill list (`MainBillListForMobile`): the header cards of the home
+// period (HomeLayoutRules::mainListHeadItems: top header, sign-in tips or the sync entry, the
+// budget card, the weekly card, the reimbursement card, the empty state), then the period's
+// groups and bills on the shared bill rows (with their date only for a year period) and the
+// footer, in one scrolling column inside pull-to-refresh. Nothing shows before the first load.
+// Its data and events are `MainBillListState`'s; a tap on a day header opens the bill editor
+// two seconds after the day's newest bill, within that day.
+//
+// An embedded page: its holder starts it; the first frame after the start loads and, when due,
+// synchronises.
+class MainBillListForMobile : public BasePage
+{
+    Q_OBJECT
+public:
+    using Options = MainBillListOptions;
+
+    explicit MainBillListForMobile(Options options = {}, QWidget *parent = nullptr);
+    ~MainBillListForMobile() override;
+
+    MainBillListState &state() const { return *state_; }
+    HomeTimeProvider &homeTime() const { return *homeTime_; }
+    // Reloads, then synchronises (forced when asked); whether a synchronisation started.
+    QCoro::Task<bool> refreshDataAndStartSync(bool forceSync = false);
+    bool isEmpty() const;
+    // Scrolls to the top, animated.
+    void scrollToTop();
+    // What a pull past the top does: the indicator spins while the list reloads and a
+    // synchronisation is forced.
+    void pullToRefresh();
+    // A tap on the header of group `groupIndex` of the list.
+    void onGroupTapped(qsizetype groupIndex);
+
+    // Views (tests).
+    QList<HomeLayoutRules::HeadItem> headItems() const { return items_; }
+    QWidget *headCard(HomeLayoutRules::HeadItem item) const { return cards_.value(int(item)); }
+    BillListView *billList() const { return bills_; }
+    QScrollArea *scrollArea() const { return scroll_; }
+    NXRefreshIndicator *refreshIndicator() const { return indicator_; }
+    QWidget *content() const { return content_; }
+
+protected:
+    void onStart() override;
+    void onDispose() override;
+    // Rows and group titles are worked out in the display language when set: set them again.
+    void retranslate() override { rebuild(); }
+
+private:
+    void rebuild();
+    QWidget *card(HomeLayoutRules::HeadItem item);
+
+    std::unique_ptr<HomeTimeProvider> ownHomeTime_;
+    HomeTimeProvider *homeTime_;
+    Database *db_;
+    MainBillListState *state_;
+    HomeBudgetEntryState *budgetState_ = nullptr;
+    QScrollArea *scroll_;
+    NXRefreshIndicator *indicator_;
+    QWidget *content_;
+    QVBoxLayout *headLayout_;
+    BillListView *bills_;
+    QHash<int, QWidget *> cards_;
+    QList<HomeLayoutRules::HeadItem> items_;
+};

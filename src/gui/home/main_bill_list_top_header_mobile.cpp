@@ -1,0 +1,54 @@
+#include "gui/home/main_bill_list_top_header_mobile.h"
+
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
+#include "base/records/home_page_data_list.h"
+#include "gui/home/home_actions.h"
+#include "gui/home/main_header_widget.h"
+#include "gui/kit/empty_list_hint_widget.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+MainBillListTopHeaderMobile::MainBillListTopHeaderMobile(QWidget *parent)
+    : QWidget(parent)
+    , header_(new MainHeaderWidget)
+    , period_(DateFilter::newMonthFilter())
+{
+    setObjectName(QStringLiteral("mainListTopHeader"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 12, 0, 0);
+    layout->addWidget(header_);
+}
+
+void MainBillListTopHeaderMobile::setList(const HomePageDataList &list)
+{
+    period_ = list.dateFilter;
+    header_->setList(list);
+}
+
+void MainBillListTopHeaderMobile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        HomeActions::openStatistics(period_.year(), period_.month());
+}
+
+MainBillListEmptyWidget::MainBillListEmptyWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mainListEmpty"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The hint keeps the texts it is made with: a new one follows a change of language.
+    const auto build = [this, layout] {
+        if (QLayoutItem *old = layout->takeAt(0)) {
+            delete old->widget();
+            delete old;
+        }
+        layout->addWidget(new EmptyListHintWidget(S::current().main_bill_empty_title(),
+            S::current().main_bill_empty_hint(), QStringLiteral("assets/icons/ic_main_empty.svg"),
+            200));
+    };
+    build();
+    connect(&languageProvider(), &StateHolderBase::changed, this, build);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/records/filter/date_filter.h"
+
+#include <QWidget>
+
+class HomePageDataList;
+class MainHeaderWidget;
+
+// The top header of the phone list (`MainBillListTopHeaderMobile`): the header card of the
+// list's period (the book's cover, not in preview); a tap opens the statistics page on that
+// period.
+class MainBillListTopHeaderMobile : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MainBillListTopHeaderMobile(QWidget *parent = nullptr);
+
+    void setList(const HomePageDataList &list);
+    MainHeaderWidget *header() const { return header_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    MainHeaderWidget *header_;
+    DateFilter period_;
+};
+
+// The empty state of the main lists (`MainBillListEmptyWidget`): the empty-list hint with the
+// main list's picture (200 high), "No bills for this month yet" and the hint to switch months.
+class MainBillListEmptyWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MainBillListEmptyWidget(QWidget *parent = nullptr);
+};

@@ -1,0 +1,297 @@
+#include "gui/home/main_header_widget.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/config/server_host_config.h"
+#include "base/eventbus/event_names.h"
+#include "base/home/home_layout_rules.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/records/home_page_data_list.h"
+#include "base/utils/money/currency_signs.h"
+#include "base/utils/money/money_text.h"
+#include "gui/kit/network_image_cache.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr double kHeaderRadius = 12;
+constexpr int kHeaderPadding = 16;
+constexpr int kCoverDecodeWidth = 1000;
+
+bool &networkCoversEnabled()
+{
+    static bool enabled = true;
+    return enabled;
+}
+
+bool isPlainCover(const QString &cover)
+{
+    return cover.isEmpty() || cover == QLatin1String("-") || cover == QLatin1String("--");
+}
+
+// The book entry: the book's name and a right arrow in a pill; a tap opens the book list.
+class HeaderBookEntry : public QWidget
+{
+public:
+    explicit HeaderBookEntry(QLabel *name)
+    {
+        setObjectName(QStringLiteral("headerBookEntry"));
+        setCursor(Qt::PointingHandCursor);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(10, 4, 22, 4);
+        layout->setSpacing(0);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(name);
+    }
+    bool white = false;
+    bool tappable = true;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ThemeData &theme = AppTheme::current();
+        const QColor back = white ? QColor(255, 255, 255, 51) : theme.canvasColor;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(back);
+        painter.drawRoundedRect(QRectF(rect()), 24, 24);
+        const QRectF arrow(width() - 20, (height() - 16) / 2.0, 16, 16);
+        Icons::paint(&painter, arrow, Icons::kChevronRight, white ? Qt::white : theme.textMain);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            PageRegistry::instance().open(QStringLiteral("BookListPage"));
+    }
+};
+
+} // namespace
+
+MainHeaderWidget::MainHeaderWidget(QWidget *parent)
+    : QWidget(parent)
+    , period_(DateFilter::newMonthFilter())
+    , bookName_(new QLabel)
+{
+    setObjectName(QStringLiteral("mainHeader"));
+    bookEntry_ = new HeaderBookEntry(bookName_);
+    bookEntry_->setParent(this);
+    bookEntry_->setAccessibleName(S::current().a11y_book_entry_button());
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMinimumHeight(100);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { rebuild(); });
+    connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this,
+        [this](const QString &address) {
+            if (address == coverInUse())
+                loadCover();
+        });
+    initState();
+    rebuild();
+}
+
+MainHeaderWidget::~MainHeaderWidget()
+{
+    dispose();
+}
+
+void MainHeaderWidget::setNetworkCoversEnabled(bool enabled)
+{
+    networkCoversEnabled() = enabled;
+}
+
+BaseState::EventMap MainHeaderWidget::initEventBus()
+{
+    return { { kEventBookSubmit, [this](const QVariant &payload) {
+                  if (payload.canConvert<Book>()
+                      && payload.value<Book>().bookId == BookManager::bookManager().currentBook().bookId)
+                      rebuild();
+              } } };
+}
+
+void MainHeaderWidget::setList(const HomePageDataList &list)
+{
+    period_ = list.dateFilter;
+    balance_ = list.getYuE();
+    income_ = list.totalIncome();
+    spend_ = list.totalSpend();
+    rebuild();
+}
+
+void MainHeaderWidget::setCover(const QString &cover)
+{
+    cover_ = cover;
+    rebuild();
+}
+
+void MainHeaderWidget::setPreview(bool preview)
+{
+    preview_ = preview;
+    rebuild();
+}
+
+QString MainHeaderWidget::coverInUse() const
+{
+    const QString resHost = ServerHostConfig::getResUrl(QString());
+    if (!AccountManager::accountManager().isLogin())
+        return Book::defaultCover(resHost);
+    if (!cover_.isNull())
+        return cover_;
+    return BookManager::bookManager().currentBook().getCover(resHost);
+}
+
+bool MainHeaderWidget::hasImageCover() const
+{
+    return !isPlainCover(coverInUse()) && !coverImage_.isNull();
+}
+
+QString MainHeaderWidget::balanceLabelText() const
+{
+    return HomeLayoutRules::mainHeaderLabels(period_).balance;
+}
+
+QString MainHeaderWidget::balanceText() const
+{
+    return formatMoney(balance_, -1, CurrencySigns::getCommonCurrencySign());
+}
+
+QString MainHeaderWidget::bottomLineText() const
+{
+    const HomeLayoutRules::HeaderLabels labels = HomeLayoutRules::mainHeaderLabels(period_);
+    const QString sign = CurrencySigns::getCommonCurrencySign();
+    return labels.income + QStringLiteral(": ") + formatMoney(income_, -1, sign)
+        + QStringLiteral("  ") + labels.spend + QStringLiteral(": ") + formatMoney(spend_, -1, sign);
+}
+
+int MainHeaderWidget::heightForWidth(int width) const
+{
+    return qRound(width / kAspectRatio);
+}
+
+QSize MainHeaderWidget::sizeHint() const
+{
+    return { 347, 140 };
+}
+
+void MainHeaderWidget::rebuild()
+{
+    loadCover();
+    const bool signedIn = AccountManager::accountManager().isLogin();
+    const Book &book = BookManager::bookManager().currentBook();
+    bookName_->setText(book.name.isEmpty() ? S::current().book_default_name() : book.name);
+    auto *entry = static_cast<HeaderBookEntry *>(bookEntry_);
+    entry->white = hasImageCover();
+    entry->tappable = !preview_;
+    TextStyle nameStyle = AppTheme::current().bodySmall;
+    nameStyle.color = entry->white ? QColor(Qt::white) : AppTheme::current().textMain;
+    styleText(bookName_, nameStyle);
+    bookEntry_->setVisible(signedIn && !preview_);
+    bookEntry_->adjustSize();
+    bookEntry_->move(width() - kHeaderPadding - bookEntry_->width(), kHeaderPadding);
+    setAccessibleName(S::current().a11y_home_header_image() + QStringLiteral(": ")
+        + balanceLabelText() + QLatin1Char(' ') + balanceText() + QLatin1Char(' ')
+        + bottomLineText());
+    update();
+}
+
+void MainHeaderWidget::loadCover()
+{
+    const QString cover = coverInUse();
+    const bool packaged = cover.startsWith(QLatin1String("assets/"));
+    if (isPlainCover(cover) || (!packaged && !networkCoversEnabled())) {
+        coverImage_ = QImage();
+        loadedCover_ = cover;
+        return;
+    }
+    const QSize decode(kCoverDecodeWidth, qRound(kCoverDecodeWidth / kAspectRatio));
+    coverImage_ = NetworkImageCache::instance().image(cover, decode);
+    loadedCover_ = cover;
+}
+
+QRectF MainHeaderWidget::stripRect() const
+{
+    const double stripHeight = hasImageCover() ? 16 + fontMetrics().height() : 32 + fontMetrics().height();
+    return QRectF(0, height() - stripHeight, width(), stripHeight);
+}
+
+void MainHeaderWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const ThemeData &theme = AppTheme::current();
+    const QRectF card = QRectF(rect());
+    QPainterPath clip;
+    clip.addRoundedRect(card, kHeaderRadius, kHeaderRadius);
+    painter.setClipPath(clip);
+    const bool image = hasImageCover();
+    if (image) {
+        // The picture fills the card (cropped to its proportion), multiplied by the overlay.
+        const QSizeF scaled = QSizeF(coverImage_.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target((card.width() - scaled.width()) / 2, (card.height() - scaled.height()) / 2,
+            scaled.width(), scaled.height());
+        painter.drawImage(target, coverImage_);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(card, FontConfigs::getImageOverlay(theme.isDark()));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        painter.fillRect(card, theme.cardColor);
+    }
+    if (preview_)
+        return;
+
+    const QColor main = image ? QColor(Qt::white) : theme.textMain;
+    const QColor caption = image ? QColor(Qt::white) : theme.textCaption;
+    // The balance label over the balance.
+    QFont small = theme.bodySmall.font();
+    painter.setFont(small);
+    painter.setPen(caption);
+    const QFontMetricsF smallMetrics(small);
+    const double left = kHeaderPadding;
+    double y = kHeaderPadding;
+    painter.drawText(QRectF(left, y, width() / 2.0, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        balanceLabelText());
+    y += smallMetrics.height() + 2;
+    QFont big = theme.bodyLarge.font();
+    big.setPixelSize(22);
+    big.setWeight(QFont::Bold);
+    painter.setFont(big);
+    painter.setPen(main);
+    const QFontMetricsF bigMetrics(big);
+    const double balanceWidth = width() - 2 * kHeaderPadding - (bookEntry_->isVisible() ? bookEntry_->width() + 8 : 0);
+    painter.drawText(QRectF(left, y, balanceWidth, bigMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        bigMetrics.elidedText(balanceText(), Qt::ElideRight, balanceWidth));
+
+    // The bottom strip: darkened over a picture.
+    const QRectF strip = stripRect();
+    if (image)
+        painter.fillRect(strip, QColor(0, 0, 0, 51));
+    painter.setFont(small);
+    painter.setPen(main);
+    const QRectF line = strip.adjusted(kHeaderPadding, 0, -8, 0);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+        smallMetrics.elidedText(bottomLineText(), Qt::ElideRight, line.width()));
+}
+
+void MainHeaderWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    bookEntry_->move(width() - kHeaderPadding - bookEntry_->width(), kHeaderPadding);
+}
+
+void MainHeaderWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+}

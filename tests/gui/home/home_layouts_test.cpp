@@ -1,0 +1,397 @@
+// The phone and tablet homes and their main bill list over a database and synchroniser of their
+// own: header cards, rows, tabs, the add buttons, pull-to-refresh and F5, the day header's editor
+// time; and their screenshots in both themes and languages (home_mobile_*, home_tablet_* with
+// NELVOX_SCREENSHOTS_DIR set).
+
+#include "base/book/book_manager.h"
+#include "base/config/user_api_configs.h"
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/home/check_month.h"
+#include "base/home/home_layout_rules.h"
+#include "base/home/home_page_data_loader.h"
+#include "base/home/main_bill_list_state.h"
+#include "base/home/weekly_entry_helper.h"
+#include "base/links/page_registry.h"
+#include "base/records/bill.h"
+#include "base/sync/data_syncer_v2.h"
+#include "gui/asset/asset_list_page.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/home/app_bar_chose_month_widget.h"
+#include "gui/home/baoxiao_entry_widget.h"
+#include "gui/home/home_page_for_mobile.h"
+#include "gui/home/home_page_for_tablet.h"
+#include "gui/home/home_page_tab_bar.h"
+#include "gui/home/main_bill_list_for_mobile.h"
+#include "gui/home/main_bill_list_top_header_mobile.h"
+#include "gui/home/main_header_widget.h"
+#include "gui/kit/fab_button.h"
+#include "gui/kit/refresh_button.h"
+#include "support/fake_api.h"
+#include "support/fake_app_state.h"
+#include "support/fake_clock.h"
+#include "support/fake_sync_service.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/widget_screenshot.h"
+
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using HomeLayoutRules::HeadItem;
+
+namespace {
+
+const QString kLayoutUser = QStringLiteral("u1");
+constexpr qint64 kLayoutBook = 7;
+
+Bill homeBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend)
+{
+    Bill b;
+    b.id = id;
+    b.userid = kLayoutUser;
+    b.bookId = kLayoutBook;
+    b.type = type;
+    b.money = money;
+    b.status = Bill::kStatusSynced;
+    b.time = time;
+    b.createtime = time;
+    b.updatetime = time;
+    return b;
+}
+
+class HomeLayoutsTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        MainHeaderWidget::setNetworkCoversEnabled(false);
+        api.signIn(kLayoutUser, QStringLiteral("token-1"));
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("layouts.db")), kLayoutUser);
+        DataSyncPullImpl::Options quick;
+        quick.pauseMinMs = 0;
+        quick.pauseSpreadMs = 0;
+        syncer = std::make_unique<DataSyncerV2>(db.get(), quick);
+        syncer->setPeakPeriodTest([] { return false; });
+        context.userId = kLayoutUser;
+        context.book = Book(kLayoutBook, kLayoutUser, QStringLiteral("Family"));
+        context.book.cover = QStringLiteral("-");
+        BookManager::bookManager().switchBook(context.book, false);
+        homeTime = std::make_unique<HomeTimeProvider>(
+            [this] { return checkMonth(context.book.config, Clock::now()); });
+        weeklyEntryParamProvider().set(WeeklyEntryHelper::paramsForPeriod(
+            homeTime->get(), nullptr, kLayoutBook));
+        PageRegistry::instance().add(QStringLiteral("SubmitBillPage"),
+            [this](const PageArgs &args) { opened << args; });
+    }
+    void TearDown() override
+    {
+        PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+        delete nav;
+        nav = nullptr;
+        flushDeletes();
+        if (syncer->isSyncing()) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !syncer->isSyncing(); }, 10000));
+        }
+        syncer.reset();
+        FakeApi::waitForRequestsToEnd();
+        UserApiConfigs::save(QStringLiteral("asseton2"), 1);
+        BookManager::bookManager().switch2Default();
+        api.signOut();
+        MainHeaderWidget::setNetworkCoversEnabled(true);
+    }
+
+    MainBillListForMobile::Options listOptions()
+    {
+        return { .context = [this] { return context; },
+            .db = db.get(),
+            .homeTime = homeTime.get(),
+            .syncer = syncer.get() };
+    }
+    void store(const QList<Bill> &bills) { BillDao(db.get()).saveAll(bills); }
+    void storeMarch()
+    {
+        store({ homeBill(1, localSeconds(2024, 3, 5, 9), 30),
+            homeBill(2, localSeconds(2024, 3, 5, 23, 59, 58), 12.5),
+            homeBill(3, localSeconds(2024, 3, 12, 18), 800, Bill::kTypeIncome) });
+    }
+    // A page pushed on the navigator and started; waits for its list's first load.
+    template<typename Page> Page *open(Page *page)
+    {
+        nav->push(page);
+        MainBillListForMobile *list = page->billList();
+        EXPECT_TRUE(spinUntil([list] { return list->state().loaded.get(); }));
+        spinFor(20);
+        return page;
+    }
+    HomePageForMobile *openMobile()
+    {
+        nav->resize(420, 860);
+        return open(new HomePageForMobile(listOptions()));
+    }
+    HomePageForTablet *openTablet()
+    {
+        nav->resize(800, 1000);
+        return open(new HomePageForTablet(listOptions()));
+    }
+    void waitForSync()
+    {
+        spinFor(20);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !syncer->isSyncing(); }, 10000));
+        spinFor(20);
+    }
+
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+    FakeAppState appState;
+    FakeApi api;
+    FakeSyncService server { api.service };
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<DataSyncerV2> syncer;
+    HomeLoadContext context;
+    std::unique_ptr<HomeTimeProvider> homeTime;
+    QList<PageArgs> opened;
+};
+
+TEST_F(HomeLayoutsTest, ThePhoneListShowsItsHeaderCardsAndRowsForThePeriod)
+{
+    storeMarch();
+    HomePageForMobile *page = openMobile();
+    MainBillListForMobile *list = page->billList();
+    waitForSync();
+    EXPECT_EQ(list->headItems(),
+        QList<HeadItem>({ HeadItem::TopHeader, HeadItem::SyncEntry, HeadItem::BudgetCard,
+            HeadItem::WeeklyCard }));
+    // Two day groups of March, their bills without date.
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 5);
+    EXPECT_FALSE(list->billList()->billModel()->options().row.showDate);
+    auto *top = qobject_cast<MainBillListTopHeaderMobile *>(list->headCard(HeadItem::TopHeader));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->header()->balanceLabelText(), "Balance");
+    EXPECT_EQ(top->header()->balanceText(), "757.50");
+    EXPECT_EQ(top->header()->bottomLineText(), "Income: 800.00  Expense: 42.50");
+    EXPECT_FALSE(top->header()->hasImageCover()) << "a cover of \"-\" is a plain card";
+    EXPECT_TRUE(top->header()->bookEntry()->isVisible());
+
+    // A year period: month groups, bills with their date; the chooser follows the period.
+    homeTime->set(DateFilter::create(2024));
+    ASSERT_TRUE(spinUntil([list] { return list->state().monthData.get().dateFilter.month() < 1; }));
+    EXPECT_TRUE(list->billList()->billModel()->options().row.showDate);
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 4);
+    EXPECT_EQ(page->monthChooser()->titleText(), "2024");
+
+    // An empty month: the empty state, no weekly card.
+    homeTime->set(DateFilter::create(2024, 2));
+    ASSERT_TRUE(spinUntil([list] { return list->isEmpty(); }));
+    EXPECT_EQ(list->headItems(),
+        QList<HeadItem>({ HeadItem::TopHeader, HeadItem::SyncEntry, HeadItem::BudgetCard,
+            HeadItem::EmptyState }));
+    EXPECT_TRUE(list->headCard(HeadItem::EmptyState)->isVisible());
+    EXPECT_FALSE(list->headCard(HeadItem::WeeklyCard)->isVisible());
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 0);
+}
+
+TEST_F(HomeLayoutsTest, ReimbursableBillsBringTheirCardAndSigningOutTheSignInCard)
+{
+    Bill reimbursable = homeBill(4, localSeconds(2024, 3, 8, 10), 200);
+    reimbursable.type = Bill::kTypeBaoxiao;
+    store({ reimbursable });
+    HomePageForMobile *page = openMobile();
+    MainBillListForMobile *list = page->billList();
+    waitForSync();
+    ASSERT_TRUE(list->headItems().contains(HeadItem::BaoxiaoCard));
+    auto *bx = qobject_cast<BaoXiaoEntryWidget *>(list->headCard(HeadItem::BaoxiaoCard));
+    ASSERT_NE(bx, nullptr);
+    EXPECT_EQ(bx->titleText(), "Reimbs.");
+    EXPECT_EQ(bx->valueText(), "UnReimb:200.00 Total:200.00");
+
+    // Signed out with nothing in the default book: the sign-in card alone.
+    api.signOut();
+    context = { QString(), Book(-1, QString()) };
+    EXPECT_TRUE(QCoro::waitFor(list->state().refreshData()));
+    EXPECT_EQ(list->headItems(), QList<HeadItem>({ HeadItem::LoginTipsCard }));
+    EXPECT_TRUE(list->headCard(HeadItem::LoginTipsCard)->isVisible());
+    EXPECT_FALSE(list->headCard(HeadItem::TopHeader)->isVisible());
+}
+
+TEST_F(HomeLayoutsTest, ADayHeaderOpensTheEditorWithinItsDay)
+{
+    storeMarch();
+    HomePageForMobile *page = openMobile();
+    MainBillListForMobile *list = page->billList();
+    // Rows newest first: 12 March, its income; 5 March, 23:59:58, 09:00.
+    list->onGroupTapped(1);
+    list->onGroupTapped(0);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].value(QStringLiteral("initType")).toInt(), Bill::kTypeSpend);
+    EXPECT_EQ(opened[0].value(QStringLiteral("billTime")).toDateTime(),
+        QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
+    EXPECT_EQ(opened[1].value(QStringLiteral("billTime")).toDateTime(),
+        QDateTime(QDate(2024, 3, 12), QTime(18, 0, 2)));
+
+    // Month headers do nothing.
+    homeTime->set(DateFilter::create(2024));
+    ASSERT_TRUE(spinUntil([list] { return list->state().monthData.get().dateFilter.month() < 1; }));
+    list->onGroupTapped(0);
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(HomeLayoutsTest, TabsSwitchPagesAndTheShownTabScrollsToTheTop)
+{
+    for (int day = 1; day <= 14; ++day)
+        store({ homeBill(100 + day, localSeconds(2024, 3, day, 10), day) });
+    HomePageForMobile *page = openMobile();
+    MainBillListForMobile *list = page->billList();
+    EXPECT_TRUE(page->tabBar()->isVisible());
+    EXPECT_FALSE(page->addButton()->isVisible()) << "the tab bar's add button stands in";
+    EXPECT_EQ(page->actionTooltips(), QStringList({ "Calendar View", "Statistical Reports" }));
+
+    QScrollBar *bar = list->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QTest::mouseClick(page->tabBar()->billTab(), Qt::LeftButton);
+    EXPECT_EQ(page->tabIndex(), 0);
+    ASSERT_TRUE(spinUntil([bar] { return bar->value() == 0; }, 3000));
+
+    // The accounts tab: switched at once, its own bar actions and title.
+    QTest::mouseClick(page->tabBar()->assetTab(), Qt::LeftButton);
+    EXPECT_EQ(page->tabIndex(), 2);
+    ASSERT_NE(page->assetPage(), nullptr);
+    EXPECT_EQ(page->pages()->currentWidget(), page->assetPage());
+    EXPECT_EQ(page->monthChooser(), nullptr);
+    EXPECT_EQ(page->actionTooltips(), QStringList({ "Hidden Assets", "Add Asset" }));
+    EXPECT_TRUE(page->tabBar()->assetTab()->isSelected());
+    EXPECT_FALSE(page->tabBar()->billTab()->isSelected());
+
+    QTest::mouseClick(page->tabBar()->billTab(), Qt::LeftButton);
+    EXPECT_EQ(page->pages()->currentWidget(), list);
+    EXPECT_NE(page->monthChooser(), nullptr);
+}
+
+TEST_F(HomeLayoutsTest, AddButtonsFollowTheAssetSwitchAndASignedOutEmptyList)
+{
+    api.signOut();
+    context = { QString(), Book(-1, QString()) };
+    UserApiConfigs::save(QStringLiteral("asseton2"), 0);
+    HomePageForMobile *phone = openMobile();
+    EXPECT_FALSE(phone->tabBar()->isVisible());
+    EXPECT_FALSE(phone->addButton()->isVisible()) << "signed out with nothing listed";
+
+    Bill local = homeBill(7, localSeconds(2024, 3, 10, 9), 5);
+    local.userid = QStringLiteral(""); // as a bill saved while signed out is stored
+    local.bookId = -1;
+    store({ local });
+    EXPECT_TRUE(QCoro::waitFor(phone->billList()->state().refreshData()));
+    EXPECT_FALSE(phone->billList()->isEmpty());
+    EXPECT_TRUE(phone->addButton()->isVisible());
+
+    // The tablet keeps the same rule whatever the asset switch says.
+    UserApiConfigs::save(QStringLiteral("asseton2"), 1);
+    HomePageForTablet *tablet = open(new HomePageForTablet(listOptions()));
+    EXPECT_TRUE(tablet->addButton()->isVisible());
+    EXPECT_EQ(tablet->actionTooltips(), QStringList({ "Calendar View", "Statistical Reports" }));
+
+    // A tap adds an expense, a long press (or a right click) an income.
+    QTest::mouseClick(tablet->addButton(), Qt::LeftButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(4, 4), tablet->addButton()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(tablet->addButton(), &menu);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_FALSE(opened[0].contains(QStringLiteral("initType")));
+    EXPECT_EQ(opened[1].value(QStringLiteral("initType")).toInt(), Bill::kTypeIncome);
+}
+
+TEST_F(HomeLayoutsTest, PullToRefreshAndF5ReloadAndForceASynchronisation)
+{
+    HomePageForMobile *page = openMobile();
+    MainBillListForMobile *list = page->billList();
+    waitForSync();
+    const int pulls = server.calls(FakeSyncService::kPull);
+
+    // Stored behind the list's back: only a reload shows it; past the synchroniser's spacing.
+    clock.advance(11000);
+    store({ homeBill(9, localSeconds(2024, 3, 14, 9), 9) });
+    list->pullToRefresh();
+    EXPECT_TRUE(list->refreshIndicator()->isRefreshing());
+    ASSERT_TRUE(spinUntil([list] { return !list->refreshIndicator()->isRefreshing(); }));
+    EXPECT_FALSE(list->isEmpty());
+    waitForSync();
+    EXPECT_GT(server.calls(FakeSyncService::kPull), pulls);
+
+    // F5 does what the refresh button does: the button spins until the reload is done.
+    store({ homeBill(10, localSeconds(2024, 3, 14, 10), 10) });
+    clock.advance(11000);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &f5);
+    EXPECT_TRUE(page->refreshButton()->isRefreshing());
+    ASSERT_TRUE(spinUntil([page] { return !page->refreshButton()->isRefreshing(); }));
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 3);
+    waitForSync();
+}
+
+TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideClosesIt)
+{
+    HomePageForMobile *page = openMobile();
+    int made = 0;
+    page->setDrawerContent([&made](QWidget *parent) {
+        ++made;
+        auto *menu = new QWidget(parent);
+        menu->setObjectName(QStringLiteral("drawerMenu"));
+        return menu;
+    });
+    page->openDrawer();
+    ASSERT_TRUE(spinUntil([page] { return page->drawer()->geometry().x() == 0; }, 3000));
+    EXPECT_TRUE(page->isDrawerOpen());
+    EXPECT_NE(page->drawer()->findChild<QWidget *>(QStringLiteral("drawerMenu")), nullptr);
+    EXPECT_LE(page->drawer()->width(), 304);
+
+    const QPoint beside(page->width() - 10, page->height() / 2);
+    QWidget *shade = page->childAt(beside);
+    ASSERT_NE(shade, nullptr);
+    QTest::mouseClick(shade, Qt::LeftButton, {}, shade->mapFrom(page, beside));
+    ASSERT_TRUE(spinUntil([page] { return !page->drawer()->isVisible(); }, 3000));
+    page->openDrawer();
+    EXPECT_EQ(made, 1) << "the content is made once";
+}
+
+TEST_F(HomeLayoutsTest, Screenshots)
+{
+    storeMarch();
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    struct Shot
+    {
+        QString name;
+        std::function<QWidget *()> open;
+    };
+    const Shot views[] = {
+        { QStringLiteral("home_mobile"), [this] { return openMobile(); } },
+        { QStringLiteral("home_tablet"), [this] { return openTablet(); } },
+    };
+    for (const Shot &view : views) {
+        QWidget *page = view.open();
+        waitForSync();
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(nav, &change);
+            spinFor(30);
+            const QImage image = renderWidget(nav);
+            EXPECT_GT(image.height(), 800);
+            EXPECT_EQ(meanLightness(image) < 0.5, look.dark) << view.name.toStdString();
+            EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QLatin1Char('/') + view.name
+                    + QLatin1Char('_') + look.suffix() + QStringLiteral(".png")));
+        });
+        nav->pop();
+        spinFor(20);
+        (void)page;
+    }
+}
+
+} // namespace
