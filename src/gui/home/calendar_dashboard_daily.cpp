@@ -1,0 +1,290 @@
+#include "gui/home/calendar_dashboard_daily.h"
+
+#include "base/book/book_manager.h"
+#include "base/home/check_month.h"
+#include "base/home/home_layout_rules.h"
+#include "base/records/bill_list/abs_bill_group.h"
+#include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/money/money_text.h"
+#include "gui/home/dash_board_calendar_header_view.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/theme/app_theme.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <utility>
+#include <QtMath>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDailySide = 8;
+constexpr int kDailySpacing = 4;
+constexpr int kDailyHeadHeight = 24;
+constexpr int kDailyValueSize = 9;
+
+const char16_t *const kWeekHeads[] = { u"周一", u"周二", u"周三", u"周四", u"周五", u"周六", u"周日" };
+
+} // namespace
+
+// The weekday heads and the day cells, painted; taps and double clicks land on a day.
+class CalendarDailyGrid : public QWidget
+{
+public:
+    explicit CalendarDailyGrid(CalendarDashBoardDaily *card)
+        : card_(card)
+    {
+        setObjectName(QStringLiteral("calendarDailyGrid"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(heightForWidth(420));
+    }
+    // Its height follows its width (the cells keep their ratio): fixed anew at every width.
+    void fitHeight()
+    {
+        const int wanted = heightForWidth(width());
+        if (height() != wanted)
+            setFixedHeight(wanted);
+    }
+
+    int rows() const { return (card_->cellCount() + 6) / 7; }
+    double cellWidth(int width) const { return (width - 2.0 * kDailySide - 6.0 * kDailySpacing) / 7.0; }
+    double cellHeight(int width) const { return cellWidth(width) / card_->cellRatio(); }
+
+    int heightForWidth(int width) const override
+    {
+        return qCeil(kDailyHeadHeight + rows() * (cellHeight(width) + kDailySpacing) + kDailySide);
+    }
+    QSize sizeHint() const override { return { 420, heightForWidth(420) }; }
+
+    QRectF cellRect(int index) const
+    {
+        const double w = cellWidth(width());
+        const double h = cellHeight(width());
+        const int row = index / 7;
+        const int column = index % 7;
+        return { kDailySide + column * (w + kDailySpacing), kDailyHeadHeight + row * (h + kDailySpacing), w, h };
+    }
+    // The day under `point`, 0 for none.
+    int dayAt(QPointF point) const
+    {
+        const int empty = card_->leadingEmptyCells();
+        for (int i = empty; i < card_->cellCount(); ++i) {
+            if (cellRect(i).contains(point))
+                return i - empty + 1;
+        }
+        return 0;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ThemeData &theme = AppTheme::current();
+        QFont small = theme.bodySmall.font();
+        painter.setFont(small);
+        painter.setPen(theme.textCaption);
+        const double w = cellWidth(width());
+        for (int column = 0; column < 7; ++column)
+            painter.drawText(QRectF(kDailySide + column * (w + kDailySpacing), 0, w, kDailyHeadHeight),
+                Qt::AlignCenter, QString::fromUtf16(kWeekHeads[column]));
+
+        const int empty = card_->leadingEmptyCells();
+        const QColor secondary = theme.colorScheme.secondary;
+        QFont value = small;
+        value.setPixelSize(kDailyValueSize);
+        const QFontMetricsF valueMetrics(value);
+        for (int i = empty; i < card_->cellCount(); ++i) {
+            const int day = i - empty + 1;
+            const bool selected = day == card_->selected_;
+            const QRectF cell = cellRect(i);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(selected ? withOpacity(secondary, 0.2) : theme.cardColor);
+            painter.drawRoundedRect(cell, 4, 4);
+            painter.setFont(theme.bodyMedium.font());
+            painter.setPen(selected ? secondary : theme.textMain);
+            const QFontMetricsF dayMetrics(theme.bodyMedium.font());
+            painter.drawText(QRectF(cell.left(), cell.top() + 4, cell.width(), dayMetrics.height()),
+                Qt::AlignHCenter | Qt::AlignTop, QString::number(day));
+            double y = cell.top() + 4 + dayMetrics.height();
+            painter.setFont(value);
+            for (const QString &line : card_->cellLines(day)) {
+                const int type = line.startsWith(u'-') ? 0 : 1;
+                painter.setPen(selected ? secondary : getBillColor(type, theme.isDark()));
+                painter.drawText(QRectF(cell.left() + 2, y, cell.width() - 4, valueMetrics.height()),
+                    Qt::AlignHCenter | Qt::AlignTop,
+                    valueMetrics.elidedText(line, Qt::ElideRight, cell.width() - 4));
+                y += valueMetrics.height();
+            }
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        // The release that ends a double click is part of it, not a tap.
+        if (std::exchange(endsDoubleClick_, false))
+            return;
+        lastTapped_ = dayAt(event->position());
+        lastTapMs_ = Clock::monotonicNowMs();
+        if (lastTapped_)
+            card_->tapDay(lastTapped_);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        endsDoubleClick_ = true;
+        const int day = dayAt(event->position());
+        if (!day)
+            return;
+        // Its first click already tapped the day (and changed the selection once).
+        if (day == lastTapped_ && Clock::monotonicNowMs() - lastTapMs_ <= QApplication::doubleClickInterval())
+            card_->callDoubleTap(day);
+        else
+            card_->doubleTapDay(day);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    CalendarDashBoardDaily *card_;
+    int lastTapped_ = 0;
+    qint64 lastTapMs_ = 0;
+    bool endsDoubleClick_ = false;
+};
+
+CalendarDashBoardDaily::CalendarDashBoardDaily(StateHolder<HomePageDataList> &data,
+    HomeTimeProvider &homeTime, DayAction onTap, DayAction onDoubleTap, CalendarCardSource source,
+    QWidget *parent)
+    : QWidget(parent)
+    , data_(data)
+    , homeTime_(homeTime)
+    , onTap_(std::move(onTap))
+    , onDoubleTap_(std::move(onDoubleTap))
+    , source_(std::move(source))
+    , header_(new DashBoardCalendarHeaderView(homeTime))
+{
+    setObjectName(QStringLiteral("calendarDaily"));
+    grid_ = new CalendarDailyGrid(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    layout->addWidget(grid_);
+
+    const DateFilter &period = homeTime_.get();
+    const QDate today = Clock::now().date();
+    if (period.year() == today.year() && period.month() == today.month())
+        selected_ = today.day();
+    connect(&data_, &StateHolderBase::changed, this, [this] { reload(); });
+    connect(&homeTime_, &StateHolderBase::changed, this, [this] { reload(); });
+    connect(&AppTheme::instance(), &AppTheme::changed, grid_, [this] { grid_->update(); });
+    reload();
+}
+
+int CalendarDashBoardDaily::leadingEmptyCells() const
+{
+    const DateFilter &period = homeTime_.get();
+    if (HomeLayoutRules::periodKind(period) != HomeLayoutRules::PeriodKind::Month)
+        return 0;
+    return HomeLayoutRules::calendarLeadingEmptyCells(period.year(), period.month());
+}
+
+int CalendarDashBoardDaily::cellCount() const
+{
+    const DateFilter &period = homeTime_.get();
+    if (HomeLayoutRules::periodKind(period) != HomeLayoutRules::PeriodKind::Month)
+        return 0;
+    return getLastDateOfMonth(period.year(), period.month()) + leadingEmptyCells();
+}
+
+QStringList CalendarDashBoardDaily::cellLines(int day) const
+{
+    const auto found = days_.constFind(day);
+    if (found == days_.constEnd())
+        return {};
+    QStringList lines;
+    if (found->spend > 0)
+        lines << QStringLiteral("-") + formatMoney(found->spend, -1, QString(), 2, true);
+    if (found->income > 0)
+        lines << QStringLiteral("+") + formatMoney(found->income, -1, QString(), 2, true);
+    return lines;
+}
+
+double CalendarDashBoardDaily::cellRatio() const
+{
+    return HomeLayoutRules::calendarCellRatio(windowSizeOf(this).width());
+}
+
+QRect CalendarDashBoardDaily::dayRect(int day) const
+{
+    auto *grid = static_cast<CalendarDailyGrid *>(grid_);
+    const QRectF cell = grid->cellRect(leadingEmptyCells() + day - 1);
+    return cell.translated(grid_->pos()).toRect();
+}
+
+void CalendarDashBoardDaily::tapDay(int day)
+{
+    selected_ = selected_ == day ? -1 : day;
+    grid_->update();
+    const DateFilter &period = homeTime_.get();
+    if (onTap_)
+        onTap_(period.year(), period.month(), day);
+}
+
+void CalendarDashBoardDaily::doubleTapDay(int day)
+{
+    selected_ = selected_ == day ? -1 : day;
+    grid_->update();
+    const DateFilter &period = homeTime_.get();
+    if (onDoubleTap_)
+        onDoubleTap_(period.year(), period.month(), day);
+}
+
+void CalendarDashBoardDaily::callDoubleTap(int day)
+{
+    const DateFilter &period = homeTime_.get();
+    if (onDoubleTap_)
+        onDoubleTap_(period.year(), period.month(), day);
+}
+
+void CalendarDashBoardDaily::reload()
+{
+    days_.clear();
+    const DateFilter &period = homeTime_.get();
+    if (HomeLayoutRules::periodKind(period) == HomeLayoutRules::PeriodKind::Month) {
+        HomeLoadContext context
+            = source_.context ? source_.context() : HomeLoadContext::current();
+        const bool calendarMonths = !context.book.config || context.book.config->range.isEmpty();
+        const auto take = [this](const AbsRangeBillList *list) {
+            const auto groups = HomeLayoutRules::dayGroups(list);
+            for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+                days_.insert(it.key(), { it.value()->getTotalSpend(), it.value()->getTotalIncome() });
+        };
+        if (calendarMonths) {
+            take(data_.get().rangeList());
+        } else {
+            // The calendar month, 1st to last day, whatever the book's months are.
+            context.book.config.reset();
+            try {
+                ++monthReads_;
+                const HomePageDataList month = loadHomePageData(source_.db, context, period);
+                take(month.rangeList());
+            } catch (const std::exception &error) {
+                // The grid shows the days' numbers alone.
+                HandledErrors::report(QStringLiteral("calendar card: ") + QString::fromUtf8(error.what()));
+            }
+        }
+    }
+    static_cast<CalendarDailyGrid *>(grid_)->fitHeight();
+    grid_->update();
+}

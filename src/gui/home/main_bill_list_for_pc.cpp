@@ -1,0 +1,181 @@
+#include "gui/home/main_bill_list_for_pc.h"
+
+#include "base/home/check_month.h"
+#include "base/home/home_layout_rules.h"
+#include "base/records/bill.h"
+#include "base/records/bill_list/bill_group_day.h"
+#include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/home/calendar_dashboard_month.h"
+#include "gui/home/dash_board_calendar_header_view.h"
+#include "gui/home/home_actions.h"
+#include "gui/home/main_bill_list_top_header_mobile.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/responsive_view.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kScrollToDayMs = 600;
+
+// The fast-out-slow-in curve (cubic 0.4, 0.0, 0.2, 1.0).
+QEasingCurve fastOutSlowIn()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+} // namespace
+
+MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data, QWidget *parent)
+    : MainBillListForPC(data, nullptr, {}, parent)
+{ }
+
+MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
+    HomeTimeProvider &homeTime, CalendarCardSource source, QWidget *parent)
+    : MainBillListForPC(data, &homeTime, std::move(source), parent)
+{ }
+
+MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
+    HomeTimeProvider *homeTime, CalendarCardSource source, QWidget *parent)
+    : QWidget(parent)
+    , data_(data)
+    , homeTime_(homeTime)
+{
+    setObjectName(QStringLiteral("mainBillListForPC"));
+    if (!homeTime_)
+        homeTime_ = HomeTimeProvider::current();
+    if (!homeTime_) {
+        ownHomeTime_ = std::make_unique<HomeTimeProvider>();
+        homeTime_ = ownHomeTime_.get();
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
+    card->setObjectName(QStringLiteral("calendarCard"));
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    daily_ = new CalendarDashBoardDaily(
+        data_, *homeTime_,
+        [this](int y, int m, int d) { scrollToDay(y, m, d); },
+        [this](int y, int m, int d) { doubleTapDay(y, m, d); }, std::move(source));
+    month_ = new CalendarDashBoardMonth(data_, *homeTime_);
+    all_ = new CalendarDashBoardAll(*homeTime_);
+    cardLayout->addWidget(daily_);
+    cardLayout->addWidget(month_);
+    cardLayout->addWidget(all_);
+    layout->addWidget(card);
+
+    empty_ = new MainBillListEmptyWidget;
+    layout->addWidget(empty_);
+
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 12, 0, 0);
+    column->setSpacing(0);
+    bills_ = new BillListView;
+    bills_->setObjectName(QStringLiteral("pcBillRows"));
+    bills_->setShrinkWrap(true);
+    bills_->setOnGroupClicked([this](qsizetype group) { onGroupTapped(group); });
+    column->addWidget(bills_);
+    footer_ = new ResponsiveListFooter(true);
+    column->addWidget(footer_);
+    column->addStretch(1);
+    scroll_->setWidget(content);
+    content->setAutoFillBackground(false);
+    layout->addWidget(scroll_, 1);
+
+    connect(&data_, &StateHolderBase::changed, this, [this] { rebuild(); });
+    connect(homeTime_, &StateHolderBase::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+MainBillListForPC::~MainBillListForPC() = default;
+
+void MainBillListForPC::rebuild()
+{
+    const HomePageDataList &list = data_.get();
+    // The card follows the home period, the rows the data.
+    const HomeLayoutRules::PeriodKind kind = HomeLayoutRules::periodKind(homeTime_->get());
+    daily_->setVisible(kind == HomeLayoutRules::PeriodKind::Month);
+    month_->setVisible(kind == HomeLayoutRules::PeriodKind::Year);
+    all_->setVisible(kind == HomeLayoutRules::PeriodKind::All);
+
+    const AbsRangeBillList *range = list.rangeList();
+    const bool empty = !range || range->rowCount() == 0;
+    empty_->setVisible(empty);
+    footer_->setVisible(!empty);
+    BillListViewOptions options = bills_->billModel()->options();
+    const bool dated = HomeLayoutRules::pcRowsShowDate(list.dateFilter);
+    options.row.showDate = dated;
+    options.row.fullDate = dated;
+    bills_->billModel()->setOptions(options);
+    if (range)
+        bills_->billModel()->setList(*range);
+    else
+        bills_->billModel()->clear();
+}
+
+void MainBillListForPC::scrollToTop()
+{
+    commonScrollToTop(scroll_);
+}
+
+void MainBillListForPC::scrollToDay(int year, int month, int day)
+{
+    const AbsRangeBillList *range = data_.get().rangeList();
+    if (!range)
+        return;
+    const std::optional<int> row = range->getGroupIndex(secondsOf(makeLocalDateTime(year, month, day)));
+    if (!row)
+        return;
+    // The list grows to its rows inside the scroll area: the row's place in the content.
+    const QRect rect = bills_->visualRect(bills_->billModel()->index(*row));
+    const int target = bills_->mapTo(scroll_->widget(), rect.topLeft()).y();
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    if (scrollAnim_)
+        scrollAnim_->stop();
+    scrollAnim_ = new QPropertyAnimation(bar, "value", bar);
+    scrollAnim_->setDuration(kScrollToDayMs);
+    scrollAnim_->setStartValue(bar->value());
+    scrollAnim_->setEndValue(std::clamp(target, bar->minimum(), bar->maximum()));
+    scrollAnim_->setEasingCurve(fastOutSlowIn());
+    scrollAnim_->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainBillListForPC::doubleTapDay(int year, int month, int day)
+{
+    HomeActions::openBillEditor(std::nullopt, HomeLayoutRules::doubleTapDayTime(year, month, day, Clock::now()));
+}
+
+void MainBillListForPC::onGroupTapped(qsizetype groupIndex)
+{
+    const AbsRangeBillList *list = data_.get().rangeList();
+    if (!list || groupIndex < 0 || groupIndex >= qsizetype(list->groups().size()))
+        return;
+    if (const auto *day = dynamic_cast<const BillGroupDay *>(list->groups()[groupIndex].get()))
+        HomeActions::openBillEditor(Bill::kTypeSpend, HomeLayoutRules::dayHeaderBillTime(day->time));
+}
+
+void MainBillListForPC::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+}

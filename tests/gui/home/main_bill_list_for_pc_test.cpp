@@ -1,0 +1,285 @@
+// The desktop list of the home period with its calendar cards, over a data holder filled from a
+// database of its own: the card by period, day cells, scrolling to a day, the double-click time,
+// the header's steps, a book whose months start on the 10th, and the empty period.
+
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/home/check_month.h"
+#include "base/home/home_page_data_loader.h"
+#include "base/links/page_registry.h"
+#include "base/records/bill.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/home/calendar_dashboard_daily.h"
+#include "gui/home/calendar_dashboard_month.h"
+#include "gui/home/dash_board_calendar_header_view.h"
+#include "gui/home/main_bill_list_for_pc.h"
+#include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/temp_settings.h"
+#include "support/widget_screenshot.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kPcBook = 7;
+
+// A click (or a double click) at `point` of the card, delivered to the view under it (the grid).
+void clickCard(QWidget *card, QPoint point, bool twice)
+{
+    QWidget *target = card->childAt(point);
+    ASSERT_NE(target, nullptr);
+    const QPoint local = target->mapFrom(card, point);
+    QTest::mouseClick(target, Qt::LeftButton, {}, local);
+    if (twice) {
+        // The rest of a double click as the window system sends it.
+        QTest::mouseDClick(target, Qt::LeftButton, {}, local);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+    }
+}
+
+Bill pcBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend)
+{
+    Bill b;
+    b.id = id;
+    b.userid = QStringLiteral("u1");
+    b.bookId = kPcBook;
+    b.type = type;
+    b.money = money;
+    b.status = Bill::kStatusSynced;
+    b.time = time;
+    b.createtime = time;
+    b.updatetime = time;
+    return b;
+}
+
+class MainBillListForPCTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("pc.db")), QStringLiteral("u1"));
+        context.userId = QStringLiteral("u1");
+        context.book = Book(kPcBook, QStringLiteral("u1"), QStringLiteral("Family"));
+        homeTime = std::make_unique<HomeTimeProvider>(
+            [this] { return checkMonth(context.book.config, Clock::now()); });
+        // The desktop home's loader, in short: every period change reloads the holder.
+        QObject::connect(homeTime.get(), &StateHolderBase::changed, &data, [this] { load(); });
+        PageRegistry::instance().add(QStringLiteral("SubmitBillPage"),
+            [this](const PageArgs &args) { opened << args; });
+        money.thousands = true;
+    }
+    void TearDown() override
+    {
+        PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+        KitWindowTest::TearDown();
+    }
+
+    void load() { data.set(loadHomePageData(db.get(), context, homeTime->get())); }
+    MainBillListForPC *openList()
+    {
+        load();
+        auto *list = new MainBillListForPC(
+            data, *homeTime, { .db = db.get(), .context = [this] { return context; } });
+        nav->resize(1300, 760);
+        nav->push(list);
+        spinFor(30);
+        return list;
+    }
+
+    FakeClock clock { localSeconds(2024, 3, 15, 14, 25, 10) * 1000 };
+    TempSettings settings;
+    FakeMoneySettings money;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    HomeLoadContext context;
+    std::unique_ptr<HomeTimeProvider> homeTime;
+    StateHolder<HomePageDataList> data { HomePageDataList(DateFilter::newMonthFilter()) };
+    QList<PageArgs> opened;
+};
+
+TEST_F(MainBillListForPCTest, TheCalendarCardAndRowDatesFollowThePeriod)
+{
+    Bill transfer = pcBill(4, localSeconds(2024, 3, 20, 9), 50, Bill::kTypeTransfer);
+    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 1200),
+        pcBill(2, localSeconds(2024, 3, 5, 20), 0.5), pcBill(3, localSeconds(2024, 3, 12, 18), 35, Bill::kTypeIncome),
+        transfer, pcBill(5, localSeconds(2024, 1, 2, 9), 12.5) });
+    MainBillListForPC *list = openList();
+    CalendarDashBoardDaily *daily = list->dailyCard();
+    ASSERT_TRUE(daily->isVisible());
+    EXPECT_FALSE(list->monthCard()->isVisible());
+    EXPECT_EQ(daily->leadingEmptyCells(), 4) << "1 March 2024 is a Friday";
+    EXPECT_EQ(daily->cellCount(), 35);
+    EXPECT_EQ(daily->selectedDay(), 15) << "today in the current month";
+    EXPECT_DOUBLE_EQ(daily->cellRatio(), 1.0) << "1300 wide";
+    EXPECT_EQ(daily->cellLines(5), QStringList({ "-1,200.50" }));
+    EXPECT_EQ(daily->cellLines(12), QStringList({ "+35" }));
+    EXPECT_TRUE(daily->cellLines(20).isEmpty()) << "a day of transfers alone";
+    EXPECT_TRUE(daily->cellLines(21).isEmpty());
+    EXPECT_FALSE(list->billList()->billModel()->options().row.showDate);
+
+    money.thousands = false;
+    data.update([](HomePageDataList &) {});
+    EXPECT_EQ(daily->cellLines(5), QStringList({ "-1200.50" }));
+
+    // The year: its months, "0.0" where nothing was spent; rows with their full date.
+    homeTime->set(DateFilter::create(2024));
+    EXPECT_TRUE(list->monthCard()->isVisible());
+    EXPECT_FALSE(daily->isVisible());
+    EXPECT_EQ(list->monthCard()->cellTexts(1), QStringList({ "Jan", "12.5", "0.0" }));
+    EXPECT_EQ(list->monthCard()->cellTexts(2), QStringList({ "Feb", "0.0", "0.0" }));
+    EXPECT_EQ(list->monthCard()->cellTexts(3), QStringList({ "Mar", "1200.5", "35.0" }));
+    EXPECT_TRUE(list->billList()->billModel()->options().row.showDate);
+    EXPECT_TRUE(list->billList()->billModel()->options().row.fullDate);
+
+    // All time: the header alone, rows dated.
+    homeTime->set(DateFilter());
+    EXPECT_TRUE(list->allCard()->isVisible());
+    EXPECT_FALSE(list->monthCard()->isVisible());
+    EXPECT_TRUE(list->billList()->billModel()->options().row.showDate);
+
+    // The same month card comes back with its selection.
+    homeTime->set(DateFilter::create(2024, 2));
+    EXPECT_TRUE(daily->isVisible());
+    EXPECT_EQ(daily->selectedDay(), 15);
+    EXPECT_EQ(daily->leadingEmptyCells(), 3);
+}
+
+TEST_F(MainBillListForPCTest, ATapScrollsToTheDayAndADoubleClickOpensTheEditorAtTheTimeOfDay)
+{
+    QList<Bill> bills;
+    for (int day = 1; day <= 28; day += 1)
+        bills << pcBill(100 + day, localSeconds(2024, 3, day, 9), day);
+    bills << pcBill(200, localSeconds(2024, 3, 28, 23, 59, 59), 1);
+    BillDao(db.get()).saveAll(bills);
+    MainBillListForPC *list = openList();
+    CalendarDashBoardDaily *daily = list->dailyCard();
+    QScrollBar *bar = list->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    // A tap on the 3rd: selected, and the list runs to its group along the 600 ms curve.
+    clickCard(daily, daily->dayRect(3).center(), false);
+    EXPECT_EQ(daily->selectedDay(), 3);
+    ASSERT_NE(list->scrollAnimation(), nullptr);
+    EXPECT_EQ(list->scrollAnimation()->duration(), 600);
+    const int target = list->scrollAnimation()->endValue().toInt();
+    EXPECT_GT(target, 0);
+    ASSERT_TRUE(spinUntil([bar, target] { return bar->value() == target; }, 3000));
+    const QModelIndex third = list->billList()->indexAt(
+        list->billList()->mapFrom(list->scrollArea()->widget(), QPoint(10, target + 2)));
+    EXPECT_EQ(list->billList()->billModel()->data(third, BillListModel::KindRole).toInt(),
+        int(BillListRowData::Kind::Group));
+
+    // The same day again clears the selection and still scrolls; a day without bills does not.
+    list->scrollToTop();
+    ASSERT_TRUE(spinUntil([bar] { return bar->value() == 0; }, 3000));
+    daily->tapDay(3);
+    EXPECT_EQ(daily->selectedDay(), -1);
+    ASSERT_TRUE(spinUntil([bar, target] { return bar->value() == target; }, 3000));
+    QPointer<QPropertyAnimation> before = list->scrollAnimation();
+    daily->tapDay(30);
+    EXPECT_EQ(list->scrollAnimation(), before);
+    EXPECT_EQ(bar->value(), target);
+
+    // A double click: that date at the current time of day.
+    ASSERT_EQ(daily->selectedDay(), 30);
+    clickCard(daily, daily->dayRect(3).center(), true);
+    EXPECT_EQ(daily->selectedDay(), 3) << "a double click changes the selection once";
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last().value(QStringLiteral("billTime")).toDateTime(),
+        QDateTime(QDate(2024, 3, 3), QTime(14, 25, 10)));
+    EXPECT_FALSE(opened.last().contains(QStringLiteral("initType")));
+
+    // The header of the 28th, whose newest bill is at 23:59:59: the editor stays on the 28th.
+    opened.clear();
+    list->onGroupTapped(0);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].value(QStringLiteral("billTime")).toDateTime(),
+        QDateTime(QDate(2024, 3, 28), QTime(23, 59, 59)));
+    EXPECT_EQ(opened[0].value(QStringLiteral("initType")).toInt(), Bill::kTypeSpend);
+}
+
+TEST_F(MainBillListForPCTest, TheHeaderStepsTheHomePeriod)
+{
+    MainBillListForPC *list = openList();
+    DashBoardCalendarHeaderView *header = list->dailyCard()->header();
+    struct Case
+    {
+        DateFilter from;
+        bool left;
+        DateFilter to;
+    };
+    const Case cases[] = {
+        { DateFilter::create(2024, 1), true, DateFilter::create(2023, 12) },
+        { DateFilter::create(2024, 12), false, DateFilter::create(2025, 1) },
+        { DateFilter::create(2024), true, DateFilter::create(2023) },
+        { DateFilter(), true, DateFilter::create(2024, 2) },
+        { DateFilter(), false, DateFilter::create(2024, 4) },
+    };
+    for (const Case &c : cases) {
+        homeTime->set(c.from);
+        int reloads = 0;
+        auto counting = QObject::connect(homeTime.get(), &StateHolderBase::changed, [&reloads] { ++reloads; });
+        QTest::mouseClick(c.left ? header->leftButton() : header->rightButton(), Qt::LeftButton);
+        QObject::disconnect(counting);
+        EXPECT_EQ(homeTime->get(), c.to) << c.from.getValue().toStdString();
+        EXPECT_EQ(reloads, 1);
+    }
+}
+
+TEST_F(MainBillListForPCTest, ABookOfTenthDayMonthsShowsTheCalendarMonthFromTheDatabase)
+{
+    context.book.config = BookConfig();
+    context.book.config->setRangeValue(QStringLiteral("m10"));
+    homeTime->resetMonth(); // 15 March: the month from 10 March to 9 April
+    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 40), pcBill(2, localSeconds(2024, 3, 12, 9), 7),
+        pcBill(3, localSeconds(2024, 4, 2, 9), 9) });
+    MainBillListForPC *list = openList();
+    CalendarDashBoardDaily *daily = list->dailyCard();
+    EXPECT_GT(daily->monthReads(), 0);
+    EXPECT_EQ(daily->cellLines(5), QStringList({ "-40" })) << "before the home month, in the calendar month";
+    EXPECT_EQ(daily->cellLines(12), QStringList({ "-7" }));
+    EXPECT_EQ(daily->cellCount(), 35);
+    // The list itself keeps the book's month: 12 March and 2 April.
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 4);
+}
+
+TEST_F(MainBillListForPCTest, AnEmptyPeriodShowsTheCardAndTheEmptyStateWithoutRowsOrFooter)
+{
+    MainBillListForPC *list = openList();
+    EXPECT_TRUE(list->dailyCard()->isVisible());
+    EXPECT_TRUE(list->emptyState()->isVisible());
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 0);
+    EXPECT_TRUE(list->dailyCard()->cellLines(15).isEmpty());
+}
+
+TEST_F(MainBillListForPCTest, Screenshots)
+{
+    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 1200), pcBill(2, localSeconds(2024, 3, 12, 18), 35, Bill::kTypeIncome),
+        pcBill(3, localSeconds(2024, 3, 14, 12), 42.5) });
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    MainBillListForPC *list = openList();
+    nav->resize(560, 1000);
+    spinFor(30);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        spinFor(30);
+        const QImage image = renderWidget(list);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            list, shots + QStringLiteral("/home_pc_list_") + look.suffix() + QStringLiteral(".png")));
+    });
+}
+
+} // namespace
