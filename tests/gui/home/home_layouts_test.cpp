@@ -363,6 +363,9 @@ TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideClosesIt)
 TEST_F(HomeLayoutsTest, Screenshots)
 {
     storeMarch();
+    Bill reimbursable = homeBill(20, localSeconds(2024, 3, 14, 12), 128);
+    reimbursable.type = Bill::kTypeBaoxiao;
+    store({ homeBill(21, localSeconds(2024, 3, 13, 19), 56.8), reimbursable });
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString shots = screenshotDir(temp.path());
