@@ -173,6 +173,11 @@ QString MainHeaderWidget::bottomLineText() const
         + QStringLiteral("  ") + labels.spend + QStringLiteral(": ") + formatMoney(spend_, -1, sign);
 }
 
+QString MainHeaderWidget::bookNameText() const
+{
+    return bookName_->text();
+}
+
 int MainHeaderWidget::heightForWidth(int width) const
 {
     return qRound(width / kAspectRatio);

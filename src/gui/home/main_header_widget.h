@@ -41,6 +41,7 @@ public:
     QString balanceText() const;
     QString bottomLineText() const;
     QWidget *bookEntry() const { return bookEntry_; }
+    QString bookNameText() const;
 
     // Network covers are fetched unless turned off (tests, which reach no host beyond
     // 127.0.0.1); packaged pictures ("assets/...") always show.

@@ -28,6 +28,9 @@
 #include "gui/home/main_header_widget.h"
 #include "gui/kit/fab_button.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/pickers/year_month_picker.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "support/fake_api.h"
 #include "support/fake_app_state.h"
 #include "support/fake_clock.h"
@@ -273,6 +276,64 @@ TEST_F(HomeLayoutsTest, TabsSwitchPagesAndTheShownTabScrollsToTheTop)
     QTest::mouseClick(page->tabBar()->billTab(), Qt::LeftButton);
     EXPECT_EQ(page->pages()->currentWidget(), list);
     EXPECT_NE(page->monthChooser(), nullptr);
+
+    // A tap on the app bar beside the chooser scrolls the list to the top as well.
+    bar->setValue(bar->maximum());
+    QTest::mouseClick(page->appBar(), Qt::LeftButton, {}, QPoint(page->appBar()->width() / 4, 20));
+    ASSERT_TRUE(spinUntil([bar] { return bar->value() == 0; }, 3000));
+}
+
+TEST_F(HomeLayoutsTest, ThePeriodChooserOpensTheYearMonthSheetAndWritesTheHomePeriod)
+{
+    HomePageForMobile *page = openMobile();
+    MainBillListForMobile *list = page->billList();
+    EXPECT_EQ(page->monthChooser()->titleText(), "3/2024");
+    EXPECT_EQ(page->monthChooser()->accessibleName(), "Current month");
+    page->monthChooser()->openChooser();
+    auto *picker = top<NXYearMonthPicker>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->maxYear(), 2034) << "ten years after the current one";
+    EXPECT_NE(picker->rangeLayout(), nullptr);
+    nav->pop();
+
+    // Choosing the period already shown still reloads.
+    const quint64 loads = list->state().presenter().reads();
+    homeTime->update([](DateFilter &period) { period = DateFilter::create(2024, 3); });
+    ASSERT_TRUE(spinUntil([list, loads] { return list->state().presenter().reads() > loads; }));
+    homeTime->set(DateFilter());
+    EXPECT_EQ(page->monthChooser()->titleText(), "All");
+}
+
+TEST_F(HomeLayoutsTest, TheHeaderCardFollowsItsCoverThePreviewAndTheBooksChanges)
+{
+    storeMarch();
+    HomePageForMobile *page = openMobile();
+    auto *top = qobject_cast<MainBillListTopHeaderMobile *>(
+        page->billList()->headCard(HeadItem::TopHeader));
+    ASSERT_NE(top, nullptr);
+    MainHeaderWidget *header = top->header();
+    EXPECT_EQ(header->bookNameText(), "Family");
+    EXPECT_EQ(header->heightForWidth(347), 140);
+
+    // A packaged picture shows (the book editor's preview cover); "-" is a plain card.
+    header->setCover(QStringLiteral("assets/icons/ic_main_empty.svg"));
+    EXPECT_TRUE(header->hasImageCover());
+    header->setCover(QStringLiteral("-"));
+    EXPECT_FALSE(header->hasImageCover());
+    header->setPreview(true);
+    EXPECT_FALSE(header->bookEntry()->isVisible());
+    header->setPreview(false);
+
+    // The current book renamed: the card follows; another book's change does not reach it.
+    Book renamed = context.book;
+    renamed.name = QStringLiteral("Travel");
+    ASSERT_TRUE(BookManager::bookManager().updateCurrentBook(renamed));
+    Book other(99, kLayoutUser, QStringLiteral("Other"));
+    EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(other));
+    EXPECT_EQ(header->bookNameText(), "Family");
+    EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(renamed));
+    EXPECT_EQ(header->bookNameText(), "Travel");
+    EXPECT_TRUE(header->accessibleName().startsWith("Home Statistics: Balance 757.50"));
 }
 
 TEST_F(HomeLayoutsTest, AddButtonsFollowTheAssetSwitchAndASignedOutEmptyList)
