@@ -366,6 +366,20 @@ TEST_F(HomeLayoutsTest, AddButtonsFollowTheAssetSwitchAndASignedOutEmptyList)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_FALSE(opened[0].contains(QStringLiteral("initType")));
     EXPECT_EQ(opened[1].value(QStringLiteral("initType")).toInt(), Bill::kTypeIncome);
+
+    // The tab bar's add button: a tap adds an expense, a press held adds an income.
+    nav->pop();
+    spinFor(20);
+    phone->show();
+    phone->onTabTapped(0);
+    QWidget *add = phone->tabBar()->addButton();
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mousePress(add, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return opened.size() == 4; }, 3000));
+    QTest::mouseRelease(add, Qt::LeftButton);
+    EXPECT_FALSE(opened[2].contains(QStringLiteral("initType")));
+    EXPECT_EQ(opened[3].value(QStringLiteral("initType")).toInt(), Bill::kTypeIncome);
+    EXPECT_EQ(opened.size(), 4) << "the release that ends a long press adds nothing";
 }
 
 TEST_F(HomeLayoutsTest, PullToRefreshAndF5ReloadAndForceASynchronisation)
