@@ -7,9 +7,8 @@
 
 class QWidget;
 
-// The views of the main window's layouts that the phone and tablet homes and the desktop bill
-// list provide. Each slot is one factory here; until those views exist the factories give plain
-// stand-ins (`PhoneHomeStandIn`, `TabletHomeStandIn`, `DesktopBillListStandIn`).
+// The views of the main window's layouts that come from the phone and tablet homes and the
+// desktop bill list, one factory each, so the layouts do not depend on how those are built.
 
 // Makes the drawer's content (the phone side menu) inside `parent`.
 using DrawerFactory = std::function<QWidget *(QWidget *parent)>;

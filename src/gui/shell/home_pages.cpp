@@ -1,12 +1,10 @@
 #include "gui/shell/home_pages.h"
 
-#include "gui/asset/asset_list_page.h"
 #include "base/sync/data_syncer_v2.h"
+#include "gui/asset/asset_list_page.h"
 #include "gui/home/desktop_home.h"
 #include "gui/home/home_page.h"
 #include "gui/home/main_layouts.h"
-#include "gui/home/home_page_for_mobile.h"
-#include "gui/home/home_page_for_tablet.h"
 #include "gui/shell/page_catalog.h"
 
 void registerHomePages()
@@ -26,10 +24,4 @@ void registerHomePages()
     // The accounts tab, the side menu's "assets".
     PageCatalog::registerPage(
         QStringLiteral("AssetListPage"), [](const PageArgs &) -> QWidget * { return new AssetListPage; });
-    // The phone and tablet homes as pages of their own, until the main window shows them by its
-    // width.
-    PageCatalog::registerPage(QStringLiteral("HomePageForMobile"),
-        [](const PageArgs &) -> QWidget * { return new HomePageForMobile; });
-    PageCatalog::registerPage(QStringLiteral("HomePageForTablet"),
-        [](const PageArgs &) -> QWidget * { return new HomePageForTablet; });
 }

@@ -121,12 +121,6 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , reimburseEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("BxManagePage"), { { QStringLiteral("index"), 0 } }); },
           { .icon = Icons::kReceipt }))
-    , phoneHomeEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("HomePageForMobile")); },
-          { .icon = QStringLiteral("smartphone") }))
-    , tabletHomeEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("HomePageForTablet")); },
-          { .icon = QStringLiteral("tablet_mac") }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -137,7 +131,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(bar_);
     bar_->setActions({ billEntry_, refundEntry_, calendarEntry_, budgetEntry_, reimburseEntry_, categories_,
-        tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_, phoneHomeEntry_, tabletHomeEntry_ });
+        tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -279,8 +273,6 @@ void HomePlaceholderPage::retranslate()
     calendarEntry_->setToolTip(S::current().calendar_hub_title());
     budgetEntry_->setToolTip(S::current().budget_manage_title());
     reimburseEntry_->setToolTip(S::current().baoxiao_title());
-    phoneHomeEntry_->setToolTip(S::current().home_page());
-    tabletHomeEntry_->setToolTip(S::current().home_page());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

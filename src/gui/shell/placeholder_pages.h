@@ -58,8 +58,6 @@ public:
     // The reimbursement page, until the home side menu opens it.
     QWidget *reimburseEntry() const { return reimburseEntry_; }
     // The phone and the tablet home, until the main window switches its layouts by width.
-    QWidget *phoneHomeEntry() const { return phoneHomeEntry_; }
-    QWidget *tabletHomeEntry() const { return tabletHomeEntry_; }
     void openLatestRefund();
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
     QWidget *tagsEntry() const { return tagsEntry_; }
@@ -88,8 +86,6 @@ private:
     QWidget *calendarEntry_;
     QWidget *budgetEntry_;
     QWidget *reimburseEntry_;
-    QWidget *phoneHomeEntry_;
-    QWidget *tabletHomeEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

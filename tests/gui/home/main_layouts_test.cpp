@@ -100,7 +100,7 @@ TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
         { { 1200, 760 }, side_menu::HomeLayout::Desktop, false, "desktopHome" },
         { { 1099, 760 }, side_menu::HomeLayout::Tablet, true, "desktopHome" }, // landscape
         { { 1000, 700 }, side_menu::HomeLayout::Tablet, true, "desktopHome" },
-        { { 800, 900 }, side_menu::HomeLayout::Tablet, true, "TabletHomeStandIn" },
+        { { 800, 900 }, side_menu::HomeLayout::Tablet, true, "homePageForTablet" },
         { { 499, 900 }, side_menu::HomeLayout::Phone, false, "" },
         { { 1300, 800 }, side_menu::HomeLayout::Desktop, false, "desktopHome" },
     };
