@@ -2,7 +2,9 @@
 
 #include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
 #include "base/intl/s.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
@@ -29,6 +31,31 @@ DebtAmountInput AppendDebtPresenterImpl::readAmount(const QString &text)
     if (value < 0)
         return { std::nullopt, S::current().alert_no_money() };
     return { value, QString() };
+}
+
+QString AppendDebtPresenterImpl::amountText(double money)
+{
+    return NXMoneyFormatter::format(money, true, false, 2);
+}
+
+AppendDebtEditStart AppendDebtPresenterImpl::editStart(
+    const Bill &bill, const QString &userId, const Book &currentBook, Database *db)
+{
+    AppendDebtEditStart start;
+    if (bill.bookId == currentBook.bookId) {
+        start.book = currentBook;
+    } else if (std::optional<Book> stored = BookDao(db).findByUserAndId(bill.bookId, userId)) {
+        start.book = std::move(*stored);
+    } else {
+        start.book = Book(bill.bookId, userId, bill.bookName);
+    }
+    AssetDao assets(db);
+    start.debtAccount = assets.findById(bill.getDebtCurrentAssetId());
+    const qint64 moneyId = bill.getDebtAboutAssetId();
+    if (moneyId > 0)
+        start.moneyAccount = assets.findById(moneyId);
+    start.amountText = amountText(bill.money);
+    return start;
 }
 
 void AppendDebtPresenterImpl::saveAppendBill(const Book &book, const Asset &debtAccount,

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "base/asset/debt_bill_saver.h"
+#include "base/records/asset.h"
+#include "base/records/book.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-class Asset;
 class Bill;
-class Book;
 class Database;
 
 // What the page that adds to a debt or loan shows of a save.
@@ -46,6 +46,20 @@ struct DebtAmountInput
     QString error;
 };
 
+// What the page shows when it opens on a bill to edit.
+struct AppendDebtEditStart
+{
+    // The book the bill is in (not the current book): a save keeps it there unless the user
+    // chooses another.
+    Book book;
+    // The debt or loan account and the money account the bill links; none when no longer
+    // stored (or, for the money account, never linked).
+    std::optional<Asset> debtAccount;
+    std::optional<Asset> moneyAccount;
+    // The bill's money for the amount input (see amountText).
+    QString amountText;
+};
+
 // Records the movement on the device: the bill (status 2) and the changed balances are stored
 // in one transaction, by the debt rules of AssetDataHelper; then the movement counts as saved
 // (see DebtBillSaver: events, success, push). Accounts are applied by id to their stored rows,
@@ -62,6 +76,15 @@ public:
     // characters "Amount cannot exceed 12 digits"; read with the locale's separators (an
     // unreadable text reads 0); below 0 gives "Please enter an amount". 0 is accepted.
     static DebtAmountInput readAmount(const QString &text);
+    // An amount as the amount input holds it: the locale's decimal separator, never a grouping
+    // separator (the input reads grouping separators as nothing, so "1.000,5" would come back
+    // as another number), no decimals for a whole value, else two.
+    static QString amountText(double money);
+    // The start of an edit of `bill` (type 6 or 7): its own book (the stored one of the user,
+    // else `currentBook` when it is that book, else one made of the bill's book id and name),
+    // its two accounts as stored, and its amount text. `db` null: the application's database.
+    static AppendDebtEditStart editStart(
+        const Bill &bill, const QString &userId, const Book &currentBook, Database *db = nullptr);
 
     // A new bill of `billType` (6 on a debt, 7 on a loan) with the amount, on the debt or loan
     // account and the money account (none: -1).

@@ -7,12 +7,14 @@
 #include "base/utils/toast.h"
 #include "gui/asset_detail/asset_detail_page.h"
 #include "gui/asset_detail/debt_asset_detail_page.h"
+#include "gui/asset/append_debt_page.h"
 #include "gui/asset/asset_navigation.h"
 #include "gui/asset/asset_sort_page.h"
 #include "gui/asset/debt_loan_home_page.h"
 #include "gui/asset/asset_submit_page.h"
 #include "gui/asset/hide_asset_list_page.h"
 #include "gui/asset/loan_submit_page.h"
+#include "gui/asset/pay_debt_page.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
@@ -99,6 +101,26 @@ void registerAssetPages()
         if (!asset->isDebtLoan())
             return new AssetDetailPage(std::move(*asset));
         return new DebtAssetDetailPage(std::move(*asset));
+    });
+    // More borrowing or lending: "bill" (a `Bill` of type 6 or 7) edits that bill; else "id", a
+    // stored debt or loan, is added to.
+    PageCatalog::registerPage(QStringLiteral("AppendDebtPage"), [](const PageArgs &args) -> QWidget * {
+        const QVariant bill = args.value(QStringLiteral("bill"));
+        if (bill.canConvert<Bill>())
+            return new AppendDebtPage(bill.value<Bill>());
+        std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+        if (!asset || !asset->isDebtLoan())
+            return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
+                [] { return S::current().debtloan_missing(); }, Icons::kWallet);
+        return new AppendDebtPage(std::move(*asset));
+    });
+    // A repayment or receipt: "id", a stored debt or loan.
+    PageCatalog::registerPage(QStringLiteral("PayDebtPage"), [](const PageArgs &args) -> QWidget * {
+        std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+        if (!asset || !asset->isDebtLoan())
+            return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
+                [] { return S::current().debtloan_missing(); }, Icons::kWallet);
+        return new PayDebtPage(std::move(*asset));
     });
     // "stype" (51 debts, 52 loans), "status" (0 open, 1 finished).
     PageCatalog::registerPage(QStringLiteral("DebtLoanHomePage"), [](const PageArgs &args) -> QWidget * {

@@ -1,10 +1,12 @@
 #include "base/asset/append_debt_presenter.h"
 #include "base/asset/pay_debt_presenter.h"
+#include "base/database/book_dao.h"
 #include "base/intl/s.h"
 #include "base/records/book.h"
 
 #include "support/balance_fixture.h"
 #include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
 #include "support/ledger_check.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
@@ -285,4 +287,136 @@ TEST_F(DebtPresenterTest, AmountInputs)
     EXPECT_EQ(pay.principal, 100);
     EXPECT_EQ(pay.interest, 0);
     EXPECT_TRUE(pay.error.isEmpty());
+}
+
+// Edits that move the bill between money accounts, or on and off one, and a lending edit: the
+// old money account gives back the old amount, the new one takes the new amount, the debt or
+// loan moves by the difference.
+TEST_F(DebtPresenterTest, EditsMoveBetweenMoneyAccounts)
+{
+    struct Case
+    {
+        const char *name;
+        bool loan;
+        std::optional<qint64> oldMoney, newMoney;
+        double oldAmount, newAmount;
+        double debtAfter, a2After, a4After;
+    } cases[] = {
+        // A debt of -1000 (principal -1000): 200 borrowed into a2 first.
+        { "onto no account", false, 2, std::nullopt, 200, 150, -1150, 1000, 1000 },
+        { "from no account onto one", false, std::nullopt, 4, 200, 150, -1150, 1000, 1150 },
+        { "neither", false, std::nullopt, std::nullopt, 200, 300, -1300, 1000, 1000 },
+        // A loan of 1000: 200 lent out of a2 first.
+        { "loan to another account", true, 2, 4, 200, 50, 1050, 1000, 950 },
+        { "loan on the same account", true, 2, 2, 200, 250, 1250, 750, 1000 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_asset; DELETE FROM user_bill;");
+        store({ ledgerDebtLoan(1, c.loan ? 1000 : -1000, 0, c.loan), ledgerAccount(2, 1000),
+            ledgerAccount(4, 1000) });
+        LedgerCheck ledger(db());
+        const auto moneyAccount = [this](std::optional<qint64> id) {
+            return id ? storedAccount(*id) : std::nullopt;
+        };
+        appendPresenter().saveAppendBill(book, *storedAccount(1), moneyAccount(c.oldMoney),
+            c.oldAmount, c.loan ? Bill::kTypeDebtLend : Bill::kTypeDebtBorrow, QString(),
+            1700000000, std::nullopt);
+        ASSERT_EQ(bills().size(), 1u);
+        appendPresenter().saveEditBill(book, bills().front(), *storedAccount(1),
+            moneyAccount(c.newMoney), c.newAmount, QString(), 1700000000, std::nullopt);
+
+        EXPECT_DOUBLE_EQ(balanceOf(1), c.debtAfter);
+        EXPECT_DOUBLE_EQ(balanceOf(2), c.a2After);
+        EXPECT_DOUBLE_EQ(balanceOf(4), c.a4After);
+        EXPECT_EQ(bills().front().getDebtAboutAssetId(), c.newMoney.value_or(-1));
+        EXPECT_EQ(bills().size(), 1u);
+        EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+    }
+}
+
+// An edit of a bill whose debt is gone stores nothing and leaves the money account alone.
+TEST_F(DebtPresenterTest, AnEditWithoutItsDebtIsRefused)
+{
+    store({ ledgerDebtLoan(1, -1000, 0), ledgerAccount(2, 1000) });
+    appendPresenter().saveAppendBill(book, *storedAccount(1), storedAccount(2), 100,
+        Bill::kTypeDebtBorrow, QString(), 1700000000, std::nullopt);
+    const Bill borrowed = bills().front();
+    db().exec("DELETE FROM user_asset WHERE id=1;");
+    pageLog.clear();
+    events.clear();
+
+    Asset gone(kUser);
+    gone.assetId = borrowed.getDebtCurrentAssetId();
+    appendPresenter().saveEditBill(
+        book, borrowed, gone, storedAccount(2), 300, QString(), 1700000000, std::nullopt);
+    EXPECT_EQ(log(), QStringList { "failed" });
+    EXPECT_EQ(storedBill(borrowed.id)->money, 100);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 1100);
+}
+
+// The amount an edit starts from is read back as the same number whatever the separators: it is
+// written with the locale's decimal separator and never grouped (a "100.0" read where "." groups
+// digits gave 1000).
+TEST_F(DebtPresenterTest, TheEditAmountReadsBackUnderEverySeparator)
+{
+    money.thousands = true; // grouping is on for shown amounts; the input must still not group
+    const std::pair<const char *, const char *> separators[] = { { ".", "," }, { ",", "." },
+        { ",", " " }, { ".", "'" } };
+    const double amounts[] = { 100, 0, 12.5, 1234.56, 1000000, 99999999.99 };
+    for (const auto &[decimal, group] : separators) {
+        ScopedMoneySeparators scoped { QString::fromUtf8(decimal), QString::fromUtf8(group) };
+        for (double amount : amounts) {
+            const QString text = AppendDebtPresenterImpl::amountText(amount);
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_FALSE(text.contains(QString::fromUtf8(group)));
+            const DebtAmountInput read = AppendDebtPresenterImpl::readAmount(text);
+            ASSERT_TRUE(read.value);
+            EXPECT_DOUBLE_EQ(*read.value, amount);
+        }
+    }
+    ScopedMoneySeparators german { QStringLiteral(","), QStringLiteral(".") };
+    EXPECT_EQ(AppendDebtPresenterImpl::amountText(100), QStringLiteral("100"));
+    EXPECT_EQ(AppendDebtPresenterImpl::amountText(12.5), QStringLiteral("12,50"));
+}
+
+// An edit starts in the bill's own book, not the current one, with its two accounts as stored.
+TEST_F(DebtPresenterTest, AnEditStartsFromTheBillsOwnBookAndAccounts)
+{
+    store({ ledgerDebtLoan(1, -1000, 0), ledgerAccount(2, 1000) });
+    Book travel(7, kUser, QStringLiteral("Travel"));
+    BookDao(dbp()).insertOrReplace(travel);
+
+    Bill borrowed = balance::bill(30, Bill::kTypeDebtBorrow, 1234.5);
+    borrowed.bookId = 7;
+    borrowed.bookName = QStringLiteral("Old name");
+    borrowed.assetid = 1;
+    borrowed.targetid = 2;
+    AppendDebtEditStart start = AppendDebtPresenterImpl::editStart(borrowed, kUser, book, dbp());
+    EXPECT_EQ(start.book.bookId, 7);
+    EXPECT_EQ(start.book.name, QStringLiteral("Travel"));
+    ASSERT_TRUE(start.debtAccount);
+    EXPECT_EQ(start.debtAccount->assetId, 1);
+    ASSERT_TRUE(start.moneyAccount);
+    EXPECT_EQ(start.moneyAccount->assetId, 2);
+    EXPECT_EQ(start.amountText, QStringLiteral("1234.50"));
+
+    // A book not stored here keeps the bill's id and name; the current book is taken as it is.
+    borrowed.bookId = 8;
+    borrowed.targetid = -1;
+    start = AppendDebtPresenterImpl::editStart(borrowed, kUser, book, dbp());
+    EXPECT_EQ(start.book.bookId, 8);
+    EXPECT_EQ(start.book.name, QStringLiteral("Old name"));
+    EXPECT_FALSE(start.moneyAccount);
+    borrowed.bookId = book.bookId;
+    EXPECT_EQ(AppendDebtPresenterImpl::editStart(borrowed, kUser, book, dbp()).book.name, QStringLiteral("Home"));
+
+    // Saving the edit keeps the bill in its book.
+    borrowed.bookId = 7;
+    store({ borrowed });
+    start = AppendDebtPresenterImpl::editStart(borrowed, kUser, book, dbp());
+    appendPresenter().saveEditBill(start.book, borrowed, *start.debtAccount, start.moneyAccount,
+        1234.5, QString(), borrowed.time, std::nullopt);
+    EXPECT_EQ(storedBill(30)->bookId, 7);
+    EXPECT_EQ(storedBill(30)->bookName, QStringLiteral("Travel"));
 }
