@@ -340,7 +340,8 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
     painter->fillRect(rect, theme.cardColor);
     if (hovered)
         painter->fillRect(rect, withOpacity(theme.hintColor, 0.08));
-    if (withDivider)
+    // The first row of a card (rounded at the top) has nothing above it to divide from.
+    if (withDivider && !row.roundTop)
         painter->fillRect(QRect(rect.left() + kPaddingH, rect.top(), rect.width() - 2 * kPaddingH, 1),
             theme.dividerColor);
 

@@ -330,6 +330,5 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
     placeholder(QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
-    placeholder(QStringLiteral("BaoxiaoPackDetailPage"), [] { return S::current().ed_baoxiao(); });
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
 }
