@@ -84,10 +84,10 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(
     , selection_(selection)
     , db_(db)
     , userId_(std::move(userId))
-    , amountTitle_(new QLabel)
+    , amountTitle_(nullptr) // the rows' own title labels, taken below
     , amountValue_(new QLabel)
     , amountExtra_(new QLabel)
-    , timeTitle_(new QLabel)
+    , timeTitle_(nullptr)
     , timeValue_(new QLabel)
     , done_(new ProcessButton(QString(), [this] { onNext(); }))
 {
@@ -98,7 +98,6 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (presenter_->accountsOn()) {
-        accountTitle_ = new QLabel;
         accountValue_ = new QLabel;
         accountExtra_ = new QLabel;
         auto *row = new OptionItem(QString(), finishRowTrailing(accountValue_, accountExtra_),
