@@ -327,6 +327,12 @@ const std::vector<IndexDef> &Schema::indexes()
             "CREATE INDEX IF NOT EXISTS idx_user_bill_cate_time ON user_bill(cateid, time)" },
         { "idx_user_bill_pack",
             "CREATE INDEX IF NOT EXISTS idx_user_bill_pack ON user_bill(packid)" },
+        // Bills of one type: the reimbursable expenses of a book (the reimbursement page, in
+        // the bill order for one status) and the user's reimbursement records, without reading
+        // the book's or the user's other bills.
+        { "idx_user_bill_type_book",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_type_book"
+            " ON user_bill(type, bookid, status, time, packid)" },
         // The bills of one account (its detail list, deleting the account): one index per link
         // column, so "assetid=? OR fromid=? OR targetid=?" reads only that account's bills.
         { "idx_user_bill_asset",

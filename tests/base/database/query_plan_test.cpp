@@ -94,12 +94,13 @@ TEST(QueryPlan, BillQueriesUseIndexes)
             { "userid=? OR userid=''", "bookid=?", "type=? OR type=?", "status!=?" }, true, "",
             true },
         { "unreimbursed expenses of a book (loadBaoxiao)",
-            { "userid=? OR userid=?", "bookid=?", "type=?", "status=?" }, true, "", false },
+            { "userid=? OR userid=?", "bookid=?", "type=?", "status=?" }, true,
+            "idx_user_bill_type_book", true },
         { "reimbursed expenses with their records (loadBaoxiao)",
             { "userid=? OR userid=?", "bookid=?", "type=? OR type=? OR type=?", "status=?" }, true,
             "", false },
         { "reimbursement records of the user (deleteBaoxiaoEdBills)", { "userid=?", "type=?" },
-            false, "", false },
+            false, "idx_user_bill_type_book", false },
     };
     for (const PlanCase &c : cases) {
         SCOPED_TRACE(c.name);
