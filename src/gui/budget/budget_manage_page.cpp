@@ -260,6 +260,13 @@ void BudgetManagePage::rebuild()
             QMargins(), QMargins()));
     }
     list_->addStretch(1);
+    // Show the new rows now rather than on the next turn of the event loop (as a layout would):
+    // until then they count as hidden, the scroll area sizes the list without them and the
+    // wrapped lines of the rules guide are squeezed out of view for a frame.
+    for (int i = 0; i < list_->count(); ++i) {
+        if (QWidget *row = list_->itemAt(i)->widget())
+            row->show();
+    }
 }
 
 void BudgetManagePage::tapFull()

@@ -38,6 +38,7 @@ public:
     ProcessButton *saveButton() const { return save_; }
     QWidget *saveBar() const { return saveBar_; }
     NXRefreshAppBarButton *refreshButton() const { return refresh_; }
+    DatePickerTitleWidget *periodSwitch() const { return titleSwitch_; }
     bool showsLoading() const;
 
     // The actions of the page's controls.

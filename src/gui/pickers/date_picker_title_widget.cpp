@@ -1,5 +1,6 @@
 #include "gui/pickers/date_picker_title_widget.h"
 
+#include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/pickers/period_switch_model.h"
 #include "base/utils/clock.h"
@@ -28,6 +29,9 @@ DatePickerTitleWidget::DatePickerTitleWidget(
         row->addWidget(segments_[i]);
     }
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The segments follow the display language as soon as it is chosen, also where no
+    // language-change event reaches the title (the event goes to the windows of the shell).
+    connect(&languageProvider(), &StateHolderBase::changed, this, [this] { refresh(); });
     refresh();
 }
 

@@ -10,6 +10,7 @@ class NXChoiceChip;
 
 // A two-segment switch between the month (segment 0) and the year (segment 1) of a period.
 // Choosing the other segment reports the new filter; the owner passes it back with `setFilter`.
+// The segment texts follow the display language.
 class DatePickerTitleWidget : public QWidget
 {
     Q_OBJECT

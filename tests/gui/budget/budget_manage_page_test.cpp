@@ -5,10 +5,15 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/user_budget_dao.h"
+#include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "gui/budget/budget_manage_page.h"
 #include "gui/budget/budget_views.h"
+#include "gui/kit/choice_chip.h"
+#include "gui/kit/page_guide.h"
 #include "gui/kit/process_button.h"
+#include "gui/pickers/date_picker_title_widget.h"
+#include "gui/theme/app_theme.h"
 #include "gui/kit/refresh_button.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
@@ -17,6 +22,7 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {
@@ -131,6 +137,36 @@ TEST_F(BudgetManagePageTest, ShowsTheTotalAndTheCategoryRowsAndTheSaveBarOnlyWhi
     page->saveButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->saveBar()->isVisible(); }));
     EXPECT_EQ(page->categoryRows().size(), 2);
+}
+
+// Switching to Chinese re-texts the month and year switch; a rebuild (here the theme's) lays the
+// rules guide out with every wrapped line at the first turn of the event loop.
+TEST_F(BudgetManagePageTest, TheSwitchFollowsTheLanguageAndTheGuideKeepsItsLines)
+{
+    ApplicationFontScope fonts;
+    nav->resize(420, 760);
+    BudgetManagePage *page = openEditor();
+    const QLocale language = languageProvider().get();
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(page->periodSwitch()->segmentButton(0)->text(), QStringLiteral("月"));
+    EXPECT_EQ(page->periodSwitch()->segmentButton(1)->text(), QStringLiteral("年"));
+
+    AppTheme::instance().apply(AppTheme::build(true));
+    QCoreApplication::processEvents();
+    const QList<GuideItemDotWidget *> tips = page->findChildren<GuideItemDotWidget *>();
+    int shown = 0;
+    for (GuideItemDotWidget *tip : tips) {
+        if (!tip->isVisibleTo(page))
+            continue; // the rows of before the rebuild, waiting for deletion
+        ++shown;
+        auto *label = tip->findChild<QLabel *>();
+        SCOPED_TRACE(tip->text().toStdString());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    }
+    EXPECT_EQ(shown, 4);
+    languageProvider().set(language);
+    AppTheme::instance().apply(AppTheme::build(false));
+    EXPECT_EQ(page->periodSwitch()->segmentButton(0)->text(), QStringLiteral("Monthly"));
 }
 
 TEST_F(BudgetManagePageTest, Screenshots)
