@@ -44,6 +44,7 @@ BASE_ORDER = [
         "native_channel",
         "pickers",
         "remote_config",
+        "search",  # the local bill search: its filters, presenter and the two panels' states
         "statistics",
         "tags",
         "theme",
@@ -92,9 +93,9 @@ GUI_ORDER = [
     ("bill", "refund"),
     # the account detail pages: header, shortcuts and the account's bills on the shared bill rows
     "asset_detail",
-    # the calendar page, its month grid and day cells; the bills of an import pack; both on the
-    # shared bill rows
-    ("calendar", "import_pack"),
+    # the calendar page, its month grid and day cells; the bills of an import pack; the bill
+    # search page and its two filter panels; all on the shared bill rows
+    ("calendar", "import_pack", "search"),
     # the budget editor and the budget views (ring, title, total card, category row)
     "budget",
     # the reimbursement list, its action panel, finish form, upgrade card and pack page

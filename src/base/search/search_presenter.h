@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/records/bill.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/search/search_filters.h"
+#include "base/utils/state_holder.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class BookFilter;
+class Database;
+
+// The local bill search (`SearchPresenterImpl` with the view side of the search page's state):
+// the page's filters, the matches grouped by month with their totals, and the busy mark.
+//
+// A search reads the database on the next turn of the event loop. Searches may overlap; an
+// answer is taken only when it belongs to the latest search started and its keyword equals the
+// search box's trimmed text at that moment, so neither a late answer for older text nor one for
+// older filters replaces newer results. A search that fails shows an error toast, clears the
+// busy mark and keeps the previous results. Nothing answers once the presenter is gone.
+class SearchPresenter : public QObject
+{
+public:
+    // The data-access search (BillSearchDao::search); tests replace it.
+    using Runner = std::function<QList<Bill>(
+        const QString &userId, const BookFilter &books, const BillSearch &query)>;
+
+    // `keywordText`: the search box's text now; `currentBook`: the book searched first;
+    // `userId`: the signed-in user at each search (null: AccountManager's, empty when signed
+    // out); `runner` null: BillSearchDao over `db` (null: the application's database).
+    SearchPresenter(Database *db, std::function<QString()> keywordText, const Book &currentBook,
+        QObject *parent = nullptr, std::function<QString()> userId = nullptr,
+        Runner runner = nullptr);
+
+    SearchFilters filters;
+    // The matches of the last taken answer; never null.
+    StateHolder<std::shared_ptr<const RangeBillListMonth>> results;
+    StateHolder<bool> loading { false };
+
+    // Starts a search with the box's trimmed text and the current filters (`_loadFromLocal`).
+    void load();
+    // Flips the time order and searches again.
+    void toggleOrder();
+
+    // Searches made and answers taken (tests).
+    int searches() const { return searches_; }
+    int answersTaken() const { return answersTaken_; }
+    // The keyword of the last taken answer.
+    const QString &shownKeyword() const { return shownKeyword_; }
+
+    // The view side: takes the answer of search `generation` for `keyword` under the rules
+    // above; `elapsedMs` is not shown.
+    void onGetListFromLocal(
+        const QString &keyword, quint64 generation, QList<Bill> bills, qint64 elapsedMs);
+
+private:
+    void searchFromLocal(const QString &keyword, quint64 generation);
+    void onSearchFailed(quint64 generation, const QString &why);
+
+    std::function<QString()> keywordText_;
+    std::function<QString()> userId_;
+    Runner runner_;
+    quint64 generation_ = 0;
+    int searches_ = 0;
+    int answersTaken_ = 0;
+    QString shownKeyword_;
+};

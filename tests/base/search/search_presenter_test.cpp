@@ -1,0 +1,389 @@
+#include "base/search/search_presenter.h"
+
+#include "base/config/user_api_configs.h"
+#include "base/database/bill_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
+#include "base/database/db_provider.h"
+#include "base/database/tag_dao.h"
+#include "base/records/bill_list/abs_bill_group.h"
+#include "base/records/filter/book_filter.h"
+#include "base/search/more_filter_state.h"
+
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/local_seconds.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSearchUser = QStringLiteral("u100");
+constexpr qint64 kSearchBook = 7;
+constexpr qint64 kOtherBook = 8;
+
+Bill searchBill(qint64 id, qint64 time, double money = 10, int type = Bill::kTypeSpend,
+    qint64 book = kSearchBook)
+{
+    Bill b;
+    b.id = id;
+    b.userid = kSearchUser;
+    b.bookId = book;
+    b.type = type;
+    b.money = money;
+    b.status = Bill::kStatusSynced;
+    b.time = time;
+    b.createtime = time;
+    b.updatetime = time;
+    return b;
+}
+
+Bill remarked(Bill b, const char *remark)
+{
+    b.remark = QString::fromUtf8(remark);
+    return b;
+}
+
+Bill tagged(Bill b, QStringList tagIds)
+{
+    if (!b.extra)
+        b.extra = BillExtra();
+    b.extra->tagIDs = std::move(tagIds);
+    return b;
+}
+
+Category searchCategory(qint64 id, const char *name, qint64 parent = -1)
+{
+    Category c(QString::fromUtf8(name), 0);
+    c.id = id;
+    c.parentId = parent;
+    c.level = parent == -1 ? 1 : 2;
+    c.bookId = kSearchBook;
+    c.userid = kSearchUser;
+    return c;
+}
+
+Asset searchAsset(qint64 id, const char *name)
+{
+    Asset a(kSearchUser);
+    a.assetId = id;
+    a.name = QString::fromUtf8(name);
+    return a;
+}
+
+QList<qint64> idsOfBills(const QList<Bill> &bills)
+{
+    QList<qint64> ids;
+    for (const Bill &b : bills)
+        ids << b.id;
+    return ids;
+}
+
+// A signed-in user's book 7 over a real database, searched through the presenter with a
+// search box the test types into.
+class SearchPresenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        api.signIn(kSearchUser);
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("search.db")), kSearchUser);
+    }
+    void TearDown() override { FakeApi::waitForRequestsToEnd(); }
+
+    std::unique_ptr<SearchPresenter> make(SearchPresenter::Runner runner = nullptr)
+    {
+        return std::make_unique<SearchPresenter>(db.get(), [this] { return box; },
+            Book(kSearchBook, kSearchUser, QStringLiteral("Home")), nullptr, nullptr,
+            std::move(runner));
+    }
+    void store(const QList<Bill> &bills)
+    {
+        for (const Bill &b : bills)
+            BillDao(db.get()).insertOrReplace(b);
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The ids the presenter shows after searching `keyword`.
+    QList<qint64> searchFor(SearchPresenter &presenter, const QString &keyword)
+    {
+        box = keyword;
+        presenter.load();
+        settle();
+        return idsOfBills(presenter.results.get()->bills());
+    }
+
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    QString box;
+};
+
+} // namespace
+
+TEST_F(SearchPresenterTest, KeywordFindsCategoryRemarkAmountAndTag)
+{
+    CategoryDao(db.get()).saveAll(std::vector<Category> {
+        searchCategory(1, "Food"), searchCategory(2, "Lunch", 1), searchCategory(3, "Rent") });
+    Tag trip;
+    trip.id = QStringLiteral("t1");
+    trip.name = QStringLiteral("Trip");
+    trip.userid = kSearchUser;
+    TagDao(db.get()).saveAll(std::vector<Tag> { trip });
+    const qint64 day = localSeconds(2024, 3, 1);
+    Bill foreign = searchBill(2, day + 2, 7);
+    CurrencyExtra currency;
+    currency.srcSymbol = QStringLiteral("USD");
+    currency.srcValue = 50;
+    foreign.setCurrencyExtra(currency);
+    Bill food = searchBill(9, day + 9);
+    food.cateid = 1;
+    Bill lunch = searchBill(10, day + 10);
+    lunch.cateid = 2;
+    store({ searchBill(1, day + 1, 50), foreign, remarked(searchBill(3, day + 3), "paid 50x"),
+        remarked(searchBill(4, day + 4), "nothing"), remarked(searchBill(5, day + 5), "a_b test"),
+        remarked(searchBill(6, day + 6), "AxB test"), remarked(searchBill(7, day + 7), "Tom's cafe"),
+        remarked(searchBill(8, day + 8), "fee (card)"), food, lunch,
+        tagged(remarked(searchBill(11, day + 11), "ride"), { QStringLiteral("t1") }) });
+
+    auto presenter = make();
+    struct Case
+    {
+        const char *keyword;
+        QList<qint64> expected;
+    } cases[] = {
+        { "", { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 } },
+        { "   ", { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 } }, // blanks search as the empty keyword
+        { "50", { 3, 2, 1 } }, // the money, the entered amount, the remark
+        { "a_b", { 5 } }, // "_" is itself, not any character
+        { "A_B", { 5 } }, // capitals find small letters
+        { "tom's", { 7 } },
+        { "(card)", { 8 } },
+        { "food", { 10, 9 } }, // the category and its sub-category
+        { "trip", {} }, // tags are off
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_EQ(searchFor(*presenter, QString::fromUtf8(c.keyword)), c.expected);
+        EXPECT_FALSE(presenter->loading.get());
+    }
+    presenter->filters.includeSubCategories = false;
+    EXPECT_EQ(searchFor(*presenter, QStringLiteral("food")), (QList<qint64> { 9 }));
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
+    EXPECT_EQ(searchFor(*presenter, QStringLiteral("trip")), (QList<qint64> { 11 }));
+}
+
+TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
+{
+    const qint64 march = localSeconds(2024, 3, 10);
+    const qint64 feb = localSeconds(2024, 2, 10);
+    Bill withImage = searchBill(2, march + 2, 20);
+    withImage.images = QStringList { QStringLiteral("a.jpg") };
+    Bill imported = searchBill(3, march + 3, 30);
+    imported.platform = 5;
+    Bill recurring = searchBill(4, march + 4, 40);
+    recurring.platform = 120;
+    Bill withAccount = searchBill(5, march + 5, 0);
+    withAccount.assetid = 70;
+    QList<Bill> bills { searchBill(1, feb, 10), withImage, imported, recurring, withAccount,
+        tagged(searchBill(6, march + 6, 60), { QStringLiteral("t9") }),
+        searchBill(20, march + 20, 1, Bill::kTypeIncome) };
+    const int debtTypes[] = { Bill::kTypeDebtReceive, Bill::kTypeDebtBorrow, Bill::kTypeDebtLend,
+        Bill::kTypeDebtRepay, Bill::kTypeInterestSpend, Bill::kTypeInterestIncome };
+    qint64 id = 30;
+    for (int type : debtTypes) {
+        bills << searchBill(id, march + id, 5, type);
+        ++id;
+    }
+    bills << searchBill(40, march + 40, 5, Bill::kTypeSpend, kOtherBook);
+    store(bills);
+
+    Tag t9;
+    t9.id = QStringLiteral("t9");
+    t9.name = QStringLiteral("Nine");
+    struct Case
+    {
+        const char *name;
+        std::function<void(MoreFilterState &)> panel; // through the filter panel's Confirm
+        std::function<void(SearchFilters &)> page; // set on the page
+        QList<qint64> expected;
+    } cases[] = {
+        { "february", {}, [](SearchFilters &f) { f.date = DateFilter::create(2024, 2); }, { 1 } },
+        { "min 30", [](MoreFilterState &s) { s.setMinText(QStringLiteral("30")); }, {},
+            { 6, 4, 3 } },
+        { "max 10", [](MoreFilterState &s) { s.setMaxText(QStringLiteral("10")); }, {},
+            { 35, 34, 33, 32, 31, 30, 20, 5, 1 } },
+        { "20 to 40",
+            [](MoreFilterState &s) {
+                s.setMinText(QStringLiteral("20"));
+                s.setMaxText(QStringLiteral("40"));
+            },
+            {}, { 4, 3, 2 } },
+        { "min 0 max 0",
+            [](MoreFilterState &s) {
+                s.setMinText(QStringLiteral("0"));
+                s.setMaxText(QStringLiteral("0"));
+            },
+            {}, { 5 } },
+        { "min 100 max 50 is dropped",
+            [](MoreFilterState &s) {
+                s.setMinText(QStringLiteral("100"));
+                s.setMaxText(QStringLiteral("50"));
+            },
+            {}, { 35, 34, 33, 32, 31, 30, 20, 6, 5, 4, 3, 2, 1 } },
+        { "income", [](MoreFilterState &s) { s.chooseType(Bill::kTypeIncome); }, {}, { 20 } },
+        { "loan debt", [](MoreFilterState &s) { s.chooseType(SearchFilters::kDebtMarker); }, {},
+            { 35, 34, 33, 32, 31, 30 } },
+        { "imported", [](MoreFilterState &s) { s.chooseSource(1); }, {}, { 3 } },
+        { "recurring", [](MoreFilterState &s) { s.chooseSource(120); }, {}, { 4 } },
+        { "with images", [](MoreFilterState &s) { s.chooseImage(1); }, {}, { 2 } },
+        { "one account", [](MoreFilterState &s) { s.setAssets({ searchAsset(70, "Cash") }); }, {},
+            { 5 } },
+        { "a tag", [&t9](MoreFilterState &s) { s.setTags({ t9 }); }, {}, { 6 } },
+        { "without accounts",
+            [](MoreFilterState &s) {
+                s.choice.withoutAssets = true;
+                s.chooseType(Bill::kTypeSpend);
+            },
+            {}, { 6, 4, 3, 2, 1 } },
+        { "two books", {},
+            [](SearchFilters &f) {
+                f.books << Book(kOtherBook, kSearchUser, QStringLiteral("Trip"));
+                f.date = DateFilter::create(2024, 3);
+                f.types.add(Bill::kTypeSpend);
+            },
+            { 40, 6, 5, 4, 3, 2 } }, // interleaved by time across the books
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto presenter = make();
+        if (c.panel) {
+            MoreFilterState panel;
+            c.panel(panel);
+            presenter->filters.takeMoreFilter(panel.confirm());
+        }
+        if (c.page)
+            c.page(presenter->filters);
+        EXPECT_EQ(searchFor(*presenter, QString()), c.expected);
+    }
+}
+
+TEST_F(SearchPresenterTest, ResultsAreGroupedByMonthWithTotals)
+{
+    store({ searchBill(1, localSeconds(2024, 1, 5), 10), searchBill(2, localSeconds(2024, 3, 2), 5),
+        searchBill(3, localSeconds(2024, 3, 9), 2.5),
+        searchBill(4, localSeconds(2024, 3, 10), 100, Bill::kTypeIncome) });
+    auto presenter = make();
+    searchFor(*presenter, QString());
+    const auto &list = *presenter->results.get();
+    ASSERT_EQ(list.groups().size(), 2u);
+    EXPECT_EQ(list.rowCount(), 6); // two headers, four bills
+    EXPECT_DOUBLE_EQ(list.totalStat().totalSpend(), 17.5);
+    EXPECT_DOUBLE_EQ(list.totalStat().totalIncome(), 100);
+    EXPECT_EQ(idsOfBills(list.bills()), (QList<qint64> { 4, 3, 2, 1 }));
+
+    presenter->toggleOrder();
+    settle();
+    EXPECT_EQ(idsOfBills(presenter->results.get()->bills()), (QList<qint64> { 1, 2, 3, 4 }));
+    ASSERT_NE(presenter->results.get()->groupAt(0), nullptr);
+    EXPECT_DOUBLE_EQ(presenter->results.get()->groups().front()->getTotalSpend(), 10);
+}
+
+TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
+{
+    store({ remarked(searchBill(1, localSeconds(2024, 3, 1)), "lunch"),
+        remarked(searchBill(2, localSeconds(2024, 3, 2)), "food") });
+    auto presenter = make();
+
+    // The box moved on before the answer came: it is dropped and the busy mark stays for the
+    // search of the newer text.
+    box = QStringLiteral("lunch");
+    presenter->load();
+    box = QStringLiteral("food");
+    settle();
+    EXPECT_EQ(presenter->answersTaken(), 0);
+    EXPECT_TRUE(presenter->loading.get());
+    presenter->load();
+    settle();
+    EXPECT_EQ(idsOfBills(presenter->results.get()->bills()), (QList<qint64> { 2 }));
+    EXPECT_FALSE(presenter->loading.get());
+
+    // Same keyword, newer filters: only the newer search runs and is shown.
+    box = QString();
+    presenter->load();
+    presenter->filters.date = DateFilter::create(2024, 2);
+    presenter->load();
+    settle();
+    EXPECT_EQ(presenter->answersTaken(), 2);
+    EXPECT_TRUE(presenter->results.get()->bills().isEmpty());
+
+    // A late answer of an older search is not taken.
+    presenter->onGetListFromLocal(QString(), 1, { searchBill(9, 1) }, 0);
+    EXPECT_TRUE(presenter->results.get()->bills().isEmpty());
+
+    // Gone before the answer: nothing runs.
+    int runs = 0;
+    auto closing = make([&runs](const QString &, const BookFilter &, const BillSearch &) {
+        ++runs;
+        return QList<Bill>();
+    });
+    closing->load();
+    closing.reset();
+    settle();
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(SearchPresenterTest, AFailedSearchKeepsTheResultsAndClearsTheBusyMark)
+{
+    bool fail = false;
+    auto presenter = make([&fail](const QString &, const BookFilter &, const BillSearch &) {
+        if (fail)
+            throw DbError("disk I/O error");
+        return QList<Bill> { searchBill(1, localSeconds(2024, 3, 1)) };
+    });
+    searchFor(*presenter, QString());
+    ASSERT_EQ(presenter->results.get()->bills().size(), 1);
+    fail = true;
+    box = QStringLiteral("x");
+    presenter->load();
+    settle();
+    EXPECT_FALSE(presenter->loading.get());
+    EXPECT_EQ(presenter->results.get()->bills().size(), 1);
+    ASSERT_EQ(api.toasts.requests().size(), 1);
+    EXPECT_TRUE(api.toasts.requests().first().error);
+}
+
+TEST(SearchFilters, FilterEntryMarkAndBooksTitle)
+{
+    FakeApi api; // English texts
+    SearchFilters filters;
+    EXPECT_FALSE(filters.moreFilterActive());
+    MoreFilterChoice choice;
+    choice.source = SourceFilter(1); // other filters do not mark the entry
+    choice.withoutAssets = true;
+    filters.takeMoreFilter(choice);
+    EXPECT_FALSE(filters.moreFilterActive());
+    choice.money.min = 0;
+    filters.takeMoreFilter(choice);
+    EXPECT_TRUE(filters.moreFilterActive());
+    choice.money = MoneyFilter(-1, 0); // max 0 alone is no bound
+    filters.takeMoreFilter(choice);
+    EXPECT_FALSE(filters.moreFilterActive());
+    choice.types.add(SearchFilters::kDebtMarker);
+    filters.takeMoreFilter(choice);
+    EXPECT_TRUE(filters.moreFilterActive());
+    EXPECT_FALSE(filters.types.isSingle());
+    EXPECT_EQ(filters.types.types(), (QList<int> { 679, 6, 7, 11, 10, 9, 4 }));
+
+    EXPECT_EQ(searchBooksTitle(1), QStringLiteral("Books"));
+    EXPECT_EQ(searchBooksTitle(2), QStringLiteral("Books(2)"));
+}
