@@ -25,6 +25,43 @@ ChooseBookSheet::ChooseBookSheet(ChooseBookArgs args, Database *db, QString user
 {
     if (args_.preselectId > -2)
         selection_ = { args_.preselectId };
+    for (qint64 id : args_.preselectIds) {
+        if (!selection_.contains(id))
+            selection_.append(id);
+    }
+}
+
+QList<ActionItem> ChooseBookSheet::buildActions()
+{
+    return args_.actions.value_or(QList<ActionItem>());
+}
+
+QList<Book> ChooseBookSheet::selectedBooks() const
+{
+    QList<Book> books;
+    for (qint64 id : selection_) {
+        for (const Book &book : items()) {
+            if (book.bookId == id) {
+                books.append(book);
+                break;
+            }
+        }
+    }
+    return books;
+}
+
+QList<Book> ChooseBookSheet::selectAll()
+{
+    bool allChosen = !items().isEmpty();
+    for (const Book &book : items())
+        allChosen = allChosen && selection_.contains(book.bookId);
+    selection_.clear();
+    if (!allChosen) {
+        for (const Book &book : items())
+            selection_.append(book.bookId);
+    }
+    refreshRows();
+    return selectedBooks();
 }
 
 QCoro::Task<ChooseBookSheet::List> ChooseBookSheet::loadFromDB()

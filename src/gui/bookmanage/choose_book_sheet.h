@@ -4,18 +4,23 @@
 #include "gui/kit/abs_list_sheet.h"
 
 #include <functional>
+#include <optional>
 
 class Database;
 
 // What the book chooser lists and how. Fields in alphabetical order.
 struct ChooseBookArgs
 {
+    // Replace the title row's actions (none by default).
+    std::optional<QList<ActionItem>> actions {};
     // -1: every book of the user; 1: the shown books; 0: the hidden ones.
     int listType = 1;
     // Called with the tapped book (the chooser never closes itself).
     std::function<void(const Book &book)> onChoose {};
     // The book marked as chosen when the sheet opens; -2: none (-1 is the local default book).
     qint64 preselectId = -2;
+    // More books marked as chosen when the sheet opens, in choice order (after `preselectId`).
+    QList<qint64> preselectIds {};
     // One book at a time: a tap replaces the choice.
     bool singleChoice = true;
     QString title {};
@@ -34,8 +39,14 @@ public:
     explicit ChooseBookSheet(ChooseBookArgs args, Database *db = nullptr, QString userId = {});
 
     const QList<qint64> &selection() const { return selection_; }
+    // The chosen books that the sheet lists, in choice order.
+    QList<Book> selectedBooks() const;
+    // Chooses every listed book, or clears the choice when all of them were chosen; the books
+    // chosen afterwards.
+    QList<Book> selectAll();
 
 protected:
+    QList<ActionItem> buildActions() override;
     QCoro::Task<List> loadFromDB() override;
     QCoro::Task<bool> needRefresh(List local) override;
     QCoro::Task<List> loadFromAPI() override;

@@ -10,6 +10,7 @@
 #include "gui/shell/import_pack_pages.h"
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/reimburse_pages.h"
+#include "gui/shell/search_pages.h"
 #include "gui/shell/statistics_pages.h"
 
 #include <QHash>
@@ -67,4 +68,5 @@ void PageCatalog::registerAll()
     registerImportPackPages();
     registerBudgetPages();
     registerReimbursePages();
+    registerSearchPages();
 }

@@ -121,6 +121,9 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , reimburseEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("BxManagePage"), { { QStringLiteral("index"), 0 } }); },
           { .icon = Icons::kReceipt }))
+    , searchEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("SearchPage")); },
+          { .icon = Icons::kSearch }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -130,7 +133,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ billEntry_, refundEntry_, calendarEntry_, budgetEntry_, reimburseEntry_, categories_,
+    bar_->setActions({ billEntry_, searchEntry_, refundEntry_, calendarEntry_, budgetEntry_, reimburseEntry_, categories_,
         tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
@@ -271,6 +274,7 @@ void HomePlaceholderPage::retranslate()
     billEntry_->setToolTip(S::current().bill());
     refundEntry_->setToolTip(S::current().refund_title_add());
     calendarEntry_->setToolTip(S::current().calendar_hub_title());
+    searchEntry_->setToolTip(S::current().search_title());
     budgetEntry_->setToolTip(S::current().budget_manage_title());
     reimburseEntry_->setToolTip(S::current().baoxiao_title());
     welcome_->setText(S::current().common_welcome_for_small());

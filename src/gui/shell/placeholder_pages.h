@@ -57,6 +57,8 @@ public:
     QWidget *calendarEntry() const { return calendarEntry_; }
     // The reimbursement page, until the home side menu opens it.
     QWidget *reimburseEntry() const { return reimburseEntry_; }
+    // Opens the bill search.
+    QWidget *searchEntry() const { return searchEntry_; }
     // The phone and the tablet home, until the main window switches its layouts by width.
     void openLatestRefund();
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
@@ -86,6 +88,7 @@ private:
     QWidget *calendarEntry_;
     QWidget *budgetEntry_;
     QWidget *reimburseEntry_;
+    QWidget *searchEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

@@ -1,0 +1,4 @@
+#pragma once
+
+// The shell registers the pages of the bill search: "SearchPage" (no arguments).
+void registerSearchPages();
