@@ -74,6 +74,8 @@ BaseFilterPanel::BaseFilterPanel(QWidget *parent, bool slides)
         connect(fadeAnimation_, &QPropertyAnimation::finished, this, [this] {
             if (!open_)
                 finishClose();
+            else
+                fade_->setEnabled(false); // fully shown: drawn directly, not through the effect
         });
     }
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -161,6 +163,7 @@ void BaseFilterPanel::setOpen(bool open)
         controller_->setDuration(kFilterPanelMs);
         controller_->start();
         fadeAnimation_->stop();
+        fade_->setEnabled(true);
         fadeAnimation_->setStartValue(fade_->opacity());
         fadeAnimation_->setEndValue(open ? 1.0 : 0.0);
         fadeAnimation_->start();

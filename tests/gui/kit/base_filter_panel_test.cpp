@@ -1,5 +1,7 @@
 #include "gui/kit/base_filter_panel.h"
 
+#include "support/widget_screenshot.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,6 +65,30 @@ TEST(BaseFilterPanel, SlidesAndFadesInThenOutAndTakesNoInputWhileClosing)
     EXPECT_DOUBLE_EQ(panel.opacity(), 0.0);
     EXPECT_EQ(panel.box()->y(), -120);
     EXPECT_EQ(panel.builds, 1); // the content is kept across closing
+}
+
+TEST(BaseFilterPanel, AnOpenPanelIsRenderedInItsPlace)
+{
+    // Rendering the window through a painter (the screenshots) draws a panel that has faded in
+    // where it lies, also when its parent lies lower in the window.
+    QWidget page;
+    page.resize(200, 400);
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    page.setPalette(palette);
+    QWidget host(&page);
+    host.setGeometry(0, 150, 200, 250);
+    CountingFilterPanel panel(&host);
+    panel.placeAt(QPoint(0, 0), 200);
+    page.show();
+    panel.setOpen(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.opacity() == 1.0; }, 2000));
+    const QImage image = renderWidget(&page);
+    const qreal ratio = image.devicePixelRatio();
+    const auto at = [&](int x, int y) { return image.pixelColor(QPoint(x * ratio, y * ratio)); };
+    EXPECT_NE(at(195, 155), QColor(Qt::red)); // the panel's top right corner
+    EXPECT_EQ(at(195, 320), QColor(Qt::red)); // below the panel
 }
 
 TEST(BaseFilterPanel, ReopenedWhileClosingTurnsRoundAndStaysOpen)

@@ -1,0 +1,352 @@
+// The bill search page over a database of its own: the first search after 300 ms, the search
+// box (debounce, Enter), the two panels with the dimming layer and Escape, working copies kept
+// until Confirm, the Books entry and its chooser, events searching again, and screenshots with
+// a panel open in both themes and languages (search_page_* with NELVOX_SCREENSHOTS_DIR set).
+
+#include "gui/search/search_page.h"
+
+#include "base/book/book_manager.h"
+#include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/search/search_presenter.h"
+#include "gui/bill/bill_list_model.h"
+#include "gui/bill/bill_list_stat_summary_widget.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/bookmanage/choose_book_sheet.h"
+#include "gui/kit/search_widget_in_list.h"
+#include "gui/navigation/navigator.h"
+#include "gui/search/date_filter_panel.h"
+#include "gui/search/more_filter_panel.h"
+#include "gui/search/search_filter_button.h"
+
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/fake_timers.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/widget_screenshot.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kSearchPageBook = 7;
+
+Bill searchPageBill(qint64 id, int type, double money, qint64 time, const char *remark,
+    qint64 book = kSearchPageBook)
+{
+    Bill b;
+    b.id = id;
+    b.userid = QStringLiteral("u1");
+    b.bookId = book;
+    b.type = type;
+    b.money = money;
+    b.status = Bill::kStatusSynced;
+    b.time = time;
+    b.createtime = time;
+    b.updatetime = time;
+    b.remark = QString::fromUtf8(remark);
+    return b;
+}
+
+QList<qint64> shownIds(SearchPage *page)
+{
+    QList<qint64> ids;
+    for (const Bill &b : page->presenter()->results.get()->bills())
+        ids << b.id;
+    return ids;
+}
+
+class SearchPageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("search.db")), QString());
+        api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+        BookDao(db.get()).saveAll(QList<Book> { Book(kSearchPageBook, QStringLiteral("u1"),
+                                                    QStringLiteral("Family")),
+            Book(8, QStringLiteral("u1"), QStringLiteral("Trip")) });
+        BookManager::bookManager().switchBook(
+            Book(kSearchPageBook, QStringLiteral("u1"), QStringLiteral("Family")), false);
+        BillDao(db.get()).saveAll({
+            searchPageBill(1, Bill::kTypeSpend, 30, localSeconds(2024, 3, 15, 9), "lunch"),
+            searchPageBill(2, Bill::kTypeIncome, 1200, localSeconds(2024, 3, 1, 12), "salary"),
+            searchPageBill(3, Bill::kTypeSpend, 12.5, localSeconds(2024, 2, 4, 8), "lunch box"),
+            searchPageBill(4, Bill::kTypeTransfer, 80, localSeconds(2024, 1, 6, 8), "to card"),
+            searchPageBill(5, Bill::kTypeSpend, 99, localSeconds(2024, 3, 10, 8), "hotel", 8),
+        });
+    }
+    void TearDown() override
+    {
+        KitWindowTest::TearDown();
+        BookManager::bookManager().switch2Default();
+        FakeApi::waitForRequestsToEnd();
+        api.signOut();
+    }
+
+    // The page after its first search.
+    SearchPage *openPage()
+    {
+        auto *page = new SearchPage(db.get());
+        nav->push(page);
+        QCoreApplication::processEvents();
+        timers.advance(300);
+        EXPECT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 1; }));
+        settle();
+        return page;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    static void finishAnimations() { spinFor(300); }
+
+    FakeClock clock { localSeconds(2024, 3, 20, 18) * 1000 };
+    FakeTimers timers;
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(SearchPageTest, FirstSearchListsTheCurrentBookByMonthAfter300Ms)
+{
+    auto *page = new SearchPage(db.get());
+    nav->push(page);
+    QCoreApplication::processEvents();
+    timers.advance(299);
+    settle();
+    EXPECT_EQ(page->presenter()->searches(), 0);
+    timers.advance(1);
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 1; }));
+    settle();
+    EXPECT_EQ(shownIds(page), (QList<qint64> { 1, 2, 3, 4 }));
+    // Three month headers and four bills.
+    EXPECT_EQ(page->resultList()->billModel()->rowCount(), 7);
+    EXPECT_TRUE(page->summary()->isVisibleTo(page));
+    EXPECT_FALSE(page->busyMark()->isVisibleTo(page));
+    EXPECT_EQ(page->dateEntry()->text(), QStringLiteral("All"));
+    EXPECT_EQ(page->booksEntry()->text(), QStringLiteral("Books"));
+    EXPECT_TRUE(page->booksEntry()->isVisibleTo(page));
+    EXPECT_FALSE(page->filterEntry()->isActive());
+
+    // No match: only the search box, no summary.
+    QLineEdit *field = page->searchBox()->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("nothing like it"));
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
+    EXPECT_EQ(page->resultList()->billModel()->rowCount(), 0);
+    EXPECT_FALSE(page->summary()->isVisibleTo(page));
+}
+
+TEST_F(SearchPageTest, TheBoxSearchesOnceAfterTypingAndAtOnceOnEnter)
+{
+    SearchPage *page = openPage();
+    QLineEdit *field = page->searchBox()->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("lun"));
+    spinFor(50);
+    QTest::keyClicks(field, QStringLiteral("ch"));
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
+    spinFor(300);
+    EXPECT_EQ(page->presenter()->searches(), 2);
+    EXPECT_EQ(page->presenter()->shownKeyword(), QStringLiteral("lunch"));
+    EXPECT_EQ(shownIds(page), (QList<qint64> { 1, 3 }));
+
+    // Enter searches without waiting (the debounce's own search comes later).
+    QTest::keyClicks(field, QStringLiteral(" box"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 3; }, 150));
+    EXPECT_EQ(shownIds(page), (QList<qint64> { 3 }));
+}
+
+TEST_F(SearchPageTest, DatePanelReportsAPeriodAndCloses)
+{
+    SearchPage *page = openPage();
+    DateFilterPanel *panel = page->datePanel();
+    QTest::mouseClick(page->dateEntry(), Qt::LeftButton);
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_TRUE(page->dateEntry()->isOpen());
+    finishAnimations();
+    EXPECT_TRUE(page->dimLayer()->isVisible());
+
+    // Escape closes it, and a tap on the dimming layer does too.
+    QTest::keyClick(page->searchBox()->field(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isOpen());
+    finishAnimations();
+    EXPECT_FALSE(page->dimLayer()->isVisible());
+    page->toggleDatePanel();
+    finishAnimations();
+    QTest::mouseClick(page->dimLayer(), Qt::LeftButton, {}, QPoint(10, page->dimLayer()->height() - 10));
+    EXPECT_FALSE(panel->isOpen());
+
+    // Days picked and not confirmed stay in the panel and do not reach the page.
+    page->toggleDatePanel();
+    panel->startDayPicked(QDate(2024, 3, 9));
+    panel->endDayPicked(QDate(2024, 2, 1));
+    ASSERT_NE(panel->confirmChip(), nullptr);
+    page->closePanels();
+    settle();
+    EXPECT_TRUE(page->presenter()->filters.date.isAll());
+    EXPECT_EQ(page->presenter()->searches(), 1);
+    page->toggleDatePanel();
+    ASSERT_NE(panel->confirmChip(), nullptr);
+    EXPECT_TRUE(panel->startChip()->isSelected());
+
+    // Confirm reports the days in order, closes the panel and searches.
+    QTest::mouseClick(panel->confirmChip(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isOpen());
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
+    EXPECT_EQ(page->presenter()->filters.date.getStartDayInSec(), localSeconds(2024, 2, 1));
+    EXPECT_EQ(shownIds(page), (QList<qint64> { 2, 3 }));
+
+    // A ready period is reported at once.
+    page->toggleDatePanel();
+    QTest::mouseClick(panel->chip(DateFilterPanelState::Chip::ThisMonth), Qt::LeftButton);
+    EXPECT_FALSE(panel->isOpen());
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 3; }));
+    EXPECT_EQ(page->dateEntry()->text(), QStringLiteral("Current month"));
+    EXPECT_EQ(shownIds(page), (QList<qint64> { 1, 2 }));
+}
+
+TEST_F(SearchPageTest, FilterPanelHandsItsChoicesOnOnlyAtConfirm)
+{
+    SearchPage *page = openPage();
+    MoreFilterPanel *panel = page->morePanel();
+    QTest::mouseClick(page->filterEntry(), Qt::LeftButton);
+    ASSERT_TRUE(panel->isOpen());
+    EXPECT_FALSE(page->datePanel()->isOpen());
+    ASSERT_NE(panel->assetsRow(), nullptr); // signed in, accounts on
+    EXPECT_EQ(panel->tagsRow(), nullptr); // tags off
+
+    // Chosen and closed without Confirm: the page keeps its filters, the panel its choice.
+    QTest::mouseClick(panel->typeChip(Bill::kTypeIncome), Qt::LeftButton);
+    EXPECT_TRUE(panel->typeChip(Bill::kTypeIncome)->isSelected());
+    EXPECT_FALSE(panel->typeChip(Bill::kTypeAll)->isSelected());
+    page->closePanels();
+    EXPECT_TRUE(page->presenter()->filters.types.isAll());
+    page->toggleMorePanel();
+    EXPECT_TRUE(panel->typeChip(Bill::kTypeIncome)->isSelected());
+
+    // The amount row: the clear button shows for a minimum of 0.
+    EXPECT_FALSE(panel->clearMoneyButton()->isVisibleTo(panel));
+    QTest::keyClicks(panel->minField(), QStringLiteral("0"));
+    EXPECT_TRUE(panel->clearMoneyButton()->isVisibleTo(panel));
+    QTest::mouseClick(panel->clearMoneyButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->minField()->text().isEmpty());
+    EXPECT_FALSE(panel->clearMoneyButton()->isVisibleTo(panel));
+
+    // An inverted range is emptied at Confirm; the type goes through and marks the entry.
+    QTest::keyClicks(panel->minField(), QStringLiteral("100"));
+    QTest::keyClicks(panel->maxField(), QStringLiteral("50"));
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isOpen());
+    EXPECT_TRUE(panel->minField()->text().isEmpty());
+    EXPECT_TRUE(panel->maxField()->text().isEmpty());
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
+    EXPECT_EQ(shownIds(page), (QList<qint64> { 2 }));
+    EXPECT_TRUE(page->filterEntry()->isActive());
+    ASSERT_TRUE(page->presenter()->filters.money);
+    EXPECT_DOUBLE_EQ(page->presenter()->filters.money->min, -1);
+
+    // Reset clears the type but not what Confirm already handed over.
+    page->toggleMorePanel();
+    QTest::mouseClick(panel->resetButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->typeChip(Bill::kTypeAll)->isSelected());
+    EXPECT_FALSE(page->presenter()->filters.types.isAll());
+}
+
+TEST_F(SearchPageTest, BooksEntryChoosesBooksAndRefusesNone)
+{
+    SearchPage *page = openPage();
+    page->chooseBook();
+    settle();
+    auto *sheet = nav->window()->findChild<ChooseBookSheet *>(QStringLiteral("searchBookSheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->items().size() == 2; }));
+    const auto button = [sheet](const QString &text) -> QAbstractButton * {
+        for (auto *b : sheet->titleView()->findChildren<QAbstractButton *>()) {
+            if (b->text() == text)
+                return b;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(button(QStringLiteral("Select all")), nullptr);
+    ASSERT_NE(button(QStringLiteral("Confirm")), nullptr);
+
+    // Select all twice clears the choice: Confirm is refused and the sheet stays.
+    QTest::mouseClick(button(QStringLiteral("Select all")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("Select all")), Qt::LeftButton);
+    EXPECT_TRUE(sheet->selection().isEmpty());
+    QPointer<ChooseBookSheet> alive(sheet);
+    QTest::mouseClick(button(QStringLiteral("Confirm")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(api.toasts.messages().contains(QStringLiteral("Please select at least one account book")));
+    ASSERT_TRUE(alive);
+
+    QTest::mouseClick(button(QStringLiteral("Select all")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("Confirm")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
+    EXPECT_EQ(page->booksEntry()->text(), QStringLiteral("Books(2)"));
+    // Both books interleaved by time.
+    EXPECT_EQ(shownIds(page), (QList<qint64> { 1, 5, 2, 3, 4 }));
+}
+
+TEST_F(SearchPageTest, BillEventsSearchAgainAndTheBusyMarkShowsMeanwhile)
+{
+    SearchPage *page = openPage();
+    for (const QLatin1String event :
+        { kEventBillAdd, kEventBillEdit, kEventBillDelete, kEventBillOnSyncSuccess }) {
+        const int before = page->presenter()->answersTaken();
+        EventBus::eventBus().sendEvent(event);
+        EXPECT_TRUE(page->busyMark()->isVisibleTo(page)) << event.data();
+        ASSERT_TRUE(spinUntil([&] { return page->presenter()->answersTaken() == before + 1; }))
+            << event.data();
+        EXPECT_FALSE(page->busyMark()->isVisibleTo(page));
+    }
+    // The sort icon flips the order.
+    page->presenter()->toggleOrder();
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 6; }));
+    EXPECT_EQ(shownIds(page), (QList<qint64> { 4, 3, 2, 1 }));
+}
+
+TEST_F(SearchPageTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    nav->resize(900, 800);
+    SearchPage *page = openPage();
+    const auto shoot = [&](const QString &name) {
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(nav, &change);
+            QCoreApplication::processEvents();
+            finishAnimations();
+            const QImage image = renderWidget(nav);
+            EXPECT_GT(image.height(), 400);
+            EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+            EXPECT_EQ(page->filterEntry()->text() == QStringLiteral("筛选"), look.chinese);
+            EXPECT_TRUE(saveWidgetScreenshot(
+                nav, shots + QStringLiteral("/%1_%2.png").arg(name, look.suffix())));
+        });
+    };
+    shoot(QStringLiteral("search_page"));
+    page->toggleDatePanel();
+    page->datePanel()->startDayPicked(QDate(2024, 2, 1));
+    page->datePanel()->endDayPicked(QDate(2024, 3, 9));
+    shoot(QStringLiteral("search_date_panel"));
+    page->toggleMorePanel();
+    shoot(QStringLiteral("search_filter_panel"));
+}
+
+} // namespace
