@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -173,6 +174,11 @@ SearchPage::SearchPage(Database *db, QWidget *parent)
     summary_->setObjectName(QStringLiteral("searchSummary"));
     contentLayout->addWidget(summary_);
     contentLayout->addWidget(list_, 1);
+    // Scrolling the results takes the focus from the search box (the keyboard goes).
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (search_->field()->hasFocus())
+            search_->field()->clearFocus();
+    });
 
     dim_ = new SearchDimLayer([this] { closePanels(); }, host_);
     datePanel_ = new DateFilterPanel(

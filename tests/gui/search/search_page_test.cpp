@@ -32,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +168,14 @@ TEST_F(SearchPageTest, TheBoxSearchesOnceAfterTypingAndAtOnceOnEnter)
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 3; }, 150));
     EXPECT_EQ(shownIds(page), (QList<qint64> { 3 }));
+
+    // Scrolling the results takes the focus from the box.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    ASSERT_TRUE(field->hasFocus());
+    QScrollBar *bar = page->resultList()->verticalScrollBar();
+    bar->setRange(0, 100);
+    bar->setValue(40);
+    EXPECT_FALSE(field->hasFocus());
 }
 
 TEST_F(SearchPageTest, DatePanelReportsAPeriodAndCloses)
