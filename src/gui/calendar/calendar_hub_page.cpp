@@ -26,7 +26,9 @@
 #include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/theme/app_theme.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -37,6 +39,7 @@ namespace {
 constexpr int kHubStartDelayMs = 250;
 constexpr int kHubListMargin = 12;
 constexpr int kHubBottomSpace = 96;
+constexpr int kHubJumpFadeMs = 250;
 
 } // namespace
 
@@ -59,6 +62,11 @@ CalendarHubPage::~CalendarHubPage() = default;
 QWidget *CalendarHubPage::jumpTodayButton() const
 {
     return jumpToday_;
+}
+
+double CalendarHubPage::jumpTodayOpacity() const
+{
+    return jumpFade_ ? jumpFade_->opacity() : 0.0;
 }
 
 QWidget *CalendarHubPage::slideGuide() const
@@ -178,6 +186,21 @@ void CalendarHubPage::becomeReady()
     jumpToday_->setObjectName(QStringLiteral("jumpToday"));
     jumpToday_->setIconSize(20);
     connect(jumpToday_, &QAbstractButton::clicked, this, [this] { presenter_->jumpToToday(); });
+    // The button keeps its place while faded out, so the add button below it never moves.
+    QSizePolicy jumpPolicy = jumpToday_->sizePolicy();
+    jumpPolicy.setRetainSizeWhenHidden(true);
+    jumpToday_->setSizePolicy(jumpPolicy);
+    jumpFade_ = new QGraphicsOpacityEffect(jumpToday_);
+    jumpToday_->setGraphicsEffect(jumpFade_);
+    jumpFadeAnimation_ = new QPropertyAnimation(jumpFade_, "opacity", this);
+    jumpFadeAnimation_->setDuration(kHubJumpFadeMs);
+    connect(jumpFadeAnimation_, &QPropertyAnimation::finished, this, [this] {
+        if (!jumpShown_)
+            jumpToday_->hide();
+        else
+            jumpFade_->setEnabled(false); // fully shown: drawn directly
+    });
+    setJumpTodayShown(!presenter_->showsCurrentMonth(), false);
     add_ = new FabButton([this] { addBill(); }, nullptr, S::current().add_bill());
     add_->setObjectName(QStringLiteral("calendarAddBill"));
     floatingLayout->addWidget(jumpToday_, 0, Qt::AlignHCenter);
@@ -206,8 +229,7 @@ void CalendarHubPage::showFocus()
     grid_->setFocusedDay(focused);
     if (period_->period().year() != focused.year() || period_->period().month() != focused.month())
         period_->setPeriod(DateFilter::newMonthFilter(focused.year(), focused.month()));
-    jumpToday_->setVisible(!presenter_->showsCurrentMonth());
-    placeFloatingButtons(); // the column grows or shrinks with the jump button
+    setJumpTodayShown(!presenter_->showsCurrentMonth());
     showDayBills();
 }
 
@@ -301,6 +323,28 @@ void CalendarHubPage::resizeEvent(QResizeEvent *event)
 {
     BasePage::resizeEvent(event);
     placeFloatingButtons();
+}
+
+void CalendarHubPage::setJumpTodayShown(bool shown, bool animate)
+{
+    if (!jumpToday_ || (shown == jumpShown_ && animate))
+        return;
+    jumpShown_ = shown;
+    // A button fading out takes no taps.
+    jumpToday_->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    jumpFadeAnimation_->stop();
+    jumpFade_->setEnabled(true);
+    if (shown)
+        jumpToday_->show();
+    if (!animate) {
+        jumpFade_->setOpacity(shown ? 1.0 : 0.0);
+        jumpToday_->setVisible(shown);
+        jumpFade_->setEnabled(!shown);
+        return;
+    }
+    jumpFadeAnimation_->setStartValue(jumpFade_->opacity());
+    jumpFadeAnimation_->setEndValue(shown ? 1.0 : 0.0);
+    jumpFadeAnimation_->start();
 }
 
 void CalendarHubPage::placeFloatingButtons()

@@ -12,7 +12,9 @@ class DateFilterPickWidget;
 class IconButton;
 class FabButton;
 class NXAppBar;
+class QGraphicsOpacityEffect;
 class QLabel;
+class QPropertyAnimation;
 class QScrollArea;
 class QStackedLayout;
 
@@ -37,6 +39,9 @@ public:
     BillListView *dayList() const { return dayList_; }
     QLabel *summaryLabel() const { return summary_; }
     QWidget *jumpTodayButton() const;
+    // The jump button's opacity: it fades in over 250 ms away from the current month and out
+    // again (then hidden) when the current month is shown.
+    double jumpTodayOpacity() const;
     QWidget *slideGuide() const;
     bool isReady() const { return ready_; }
 
@@ -58,6 +63,7 @@ private:
     void showDayBills();
     void showFocus();
     void placeFloatingButtons();
+    void setJumpTodayShown(bool shown, bool animate = true);
 
     CalendarHubPresenter *presenter_;
     QStackedLayout *stack_;
@@ -72,6 +78,9 @@ private:
     BillListView *dayList_ = nullptr;
     QWidget *floating_ = nullptr;
     IconButton *jumpToday_ = nullptr;
+    QGraphicsOpacityEffect *jumpFade_ = nullptr;
+    QPropertyAnimation *jumpFadeAnimation_ = nullptr;
+    bool jumpShown_ = false;
     FabButton *add_ = nullptr;
     bool ready_ = false;
 };

@@ -145,6 +145,9 @@ TEST_F(CalendarHubPageTest, PagesStepMonthsWithinTwelveYearsAroundThisOne)
     QTest::keyClick(grid, Qt::Key_PageDown);
     EXPECT_EQ(page->presenter()->focusedDay.get().date(), QDate(2024, 4, 1));
     EXPECT_TRUE(page->jumpTodayButton()->isVisibleTo(page));
+    // The jump button fades in rather than appearing at once.
+    EXPECT_LT(page->jumpTodayOpacity(), 1.0);
+    ASSERT_TRUE(spinUntil([page] { return page->jumpTodayOpacity() == 1.0; }, 2000));
     QTest::keyClick(grid, Qt::Key_PageUp);
     QTest::keyClick(grid, Qt::Key_PageUp);
     EXPECT_EQ(page->presenter()->focusedDay.get().date(), QDate(2024, 2, 1));
@@ -162,6 +165,10 @@ TEST_F(CalendarHubPageTest, PagesStepMonthsWithinTwelveYearsAroundThisOne)
 
     page->presenter()->jumpToToday();
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->month.get()->month == 3; }));
+    // It fades out, taking no taps meanwhile, and is gone once faded.
+    EXPECT_TRUE(page->jumpTodayButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_TRUE(spinUntil([page] { return page->jumpTodayOpacity() == 0.0; }, 2000));
+    spinFor(20);
     EXPECT_FALSE(page->jumpTodayButton()->isVisibleTo(page));
 }
 
@@ -232,6 +239,7 @@ TEST_F(CalendarHubPageTest, Screenshots)
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->month.get()->month == 2; }));
     EXPECT_FALSE(page->slideGuide()->isVisibleTo(page));
     EXPECT_TRUE(page->jumpTodayButton()->isVisibleTo(page));
+    ASSERT_TRUE(spinUntil([page] { return page->jumpTodayOpacity() == 1.0; }, 2000));
     // Both floating buttons lie inside the page.
     const QWidget *column = page->jumpTodayButton()->parentWidget();
     EXPECT_TRUE(page->rect().contains(QRect(column->mapTo(page, QPoint(0, 0)), column->size())));
