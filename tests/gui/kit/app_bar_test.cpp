@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,4 +130,25 @@ TEST_F(AppBarTest, ATitleWidgetThatGrowsLaterGetsItsRoom)
     QWidget *box = label->parentWidget();
     EXPECT_GE(box->width(), label->sizeHint().width());
     EXPECT_NEAR(box->geometry().center().x(), page->bar->width() / 2, 1);
+}
+
+TEST_F(AppBarTest, SimpleActionIconsFollowAThemeChangeUnlessGivenAColour)
+{
+    std::unique_ptr<QWidget> themed(
+        NXAppBar::buildSimpleBarAction([] { }, { .icon = QStringLiteral("search") }));
+    std::unique_ptr<QWidget> fixed(NXAppBar::buildSimpleBarAction(
+        [] { }, { .icon = QStringLiteral("search"), .iconColor = QColor(Qt::red) }));
+    auto *themedIcon = qobject_cast<IconButton *>(themed.get());
+    auto *fixedIcon = qobject_cast<IconButton *>(fixed.get());
+    ASSERT_TRUE(themedIcon && fixedIcon);
+    const QColor light = AppTheme::current().appBarTitle.color;
+    EXPECT_EQ(themedIcon->iconColor(), light);
+
+    AppTheme::instance().apply(AppTheme::build(true));
+    const QColor dark = AppTheme::current().appBarTitle.color;
+    EXPECT_NE(dark, light);
+    EXPECT_EQ(themedIcon->iconColor(), dark);
+    EXPECT_EQ(fixedIcon->iconColor(), QColor(Qt::red));
+    AppTheme::instance().apply(AppTheme::build(false));
+    EXPECT_EQ(themedIcon->iconColor(), light);
 }
