@@ -15,6 +15,7 @@
 #include "base/search/search_presenter.h"
 #include "gui/bill/bill_list_model.h"
 #include "gui/bill/bill_list_stat_summary_widget.h"
+#include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/bill/bill_list_view.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/search_widget_in_list.h"
@@ -31,6 +32,8 @@
 #include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -225,6 +228,14 @@ TEST_F(SearchPageTest, DatePanelReportsAPeriodAndCloses)
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 3; }));
     EXPECT_EQ(page->dateEntry()->text(), QStringLiteral("Current month"));
     EXPECT_EQ(shownIds(page), (QList<qint64> { 1, 2 }));
+
+    // A picked year is reported at once too.
+    page->toggleDatePanel();
+    panel->yearOrMonthPicked(DateFilter::create(2021));
+    EXPECT_FALSE(panel->isOpen());
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 4; }));
+    EXPECT_TRUE(panel->chip(DateFilterPanelState::Chip::YearPicker)->isSelected());
+    EXPECT_TRUE(shownIds(page).isEmpty());
 }
 
 TEST_F(SearchPageTest, FilterPanelHandsItsChoicesOnOnlyAtConfirm)
@@ -266,6 +277,34 @@ TEST_F(SearchPageTest, FilterPanelHandsItsChoicesOnOnlyAtConfirm)
     EXPECT_TRUE(page->filterEntry()->isActive());
     ASSERT_TRUE(page->presenter()->filters.money);
     EXPECT_DOUBLE_EQ(page->presenter()->filters.money->min, -1);
+
+    // The account chooser's Confirm without a tap keeps the accounts chosen before.
+    Asset cash(QStringLiteral("u1"));
+    cash.assetId = 71;
+    cash.name = QStringLiteral("Cash");
+    Asset card = cash;
+    card.assetId = 72;
+    card.name = QStringLiteral("Card");
+    page->toggleMorePanel();
+    panel->assetsChosen({ cash, card });
+    EXPECT_EQ(panel->assetsText()->text(), QStringLiteral("Assets(2)"));
+    panel->chooseAssets();
+    settle();
+    auto *chooser = nav->window()->findChild<ChooseAssetSheetWidget *>();
+    ASSERT_NE(chooser, nullptr);
+    QPointer<ChooseAssetSheetWidget> open(chooser);
+    QAbstractButton *confirm = nullptr;
+    for (auto *b : chooser->titleView()->findChildren<QAbstractButton *>()) {
+        if (b->text() == QStringLiteral("Confirm"))
+            confirm = b;
+    }
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&open] { return !open || !open->isVisible(); }));
+    EXPECT_EQ(panel->assetsText()->text(), QStringLiteral("Assets(2)"));
+    ASSERT_TRUE(panel->state().choice.assets);
+    EXPECT_EQ(panel->state().choice.assets->ids(), (QList<qint64> { 71, 72 }));
+    page->closePanels();
 
     // Reset clears the type but not what Confirm already handed over.
     page->toggleMorePanel();
