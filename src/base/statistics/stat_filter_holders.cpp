@@ -4,13 +4,13 @@ StatFilterHolders::StatFilterHolders(const std::optional<Book> &book, QObject *p
     : QObject(parent)
     , date(DateFilter::newMonthFilter())
     , books(book)
-    , currency(std::nullopt)
+    , currency(date, std::nullopt)
     , refresh(0)
 { }
 
 void StatFilterHolders::setDate(const DateFilter &period)
 {
-    currency.set(std::nullopt);
+    currency.reset();
     date.set(period);
 }
 
@@ -36,4 +36,23 @@ void StatFilterHolders::applyFilters(const std::optional<DateFilter> &period,
     if (chosenMembers)
         members.copy(chosenMembers);
     refresh.bump();
+}
+
+bool StatFilterHolders::filterInForce(qint64 currentBookId) const
+{
+    const DateFilter &period = date.get();
+    if (period.start() && period.end())
+        return true;
+    if (books.books().size() >= 2 || !books.contains(currentBookId))
+        return true;
+    return !members.members().isEmpty();
+}
+
+QStringList StatFilterHolders::currencyChoices(const std::optional<QSet<QString>> &currencies)
+{
+    if (!currencies || currencies->size() < 2)
+        return {};
+    QStringList codes(currencies->begin(), currencies->end());
+    codes.sort();
+    return codes;
 }

@@ -7,6 +7,8 @@
 #include "base/utils/state_holder.h"
 
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,9 +16,9 @@
 // counter. They live and die with the page, so a new page starts again from the current month,
 // the given book, no member and every currency.
 //
-// The currency choice belongs to one period: setting the period (even to an equal one) clears
-// it. A control that changes a filter writes it here and then bumps `refresh`; the page reloads
-// on every bump.
+// The currency choice belongs to one period: it returns to "all" whenever the period changes,
+// and setting the period through `setDate` clears it even for an equal period. A control that
+// changes a filter writes it here and then bumps `refresh` once; the page reloads on every bump.
 class StatFilterHolders : public QObject
 {
 public:
@@ -26,7 +28,7 @@ public:
     StateHolder<DateFilter> date;
     BookFilter books;
     BookMemberFilter members;
-    StateHolder<std::optional<CurrencyFilter>> currency;
+    DependentStateHolder<std::optional<CurrencyFilter>> currency;
     StateHolder<qint64> refresh;
 
     // Sets the period and clears the currency choice.
@@ -39,4 +41,12 @@ public:
     // reload.
     void applyFilters(const std::optional<DateFilter> &period, const BookFilter *chosenBooks,
         const BookMemberFilter *chosenMembers);
+
+    // Whether a filter other than the default is in force (the phone filter button's tint): a
+    // period with both range ends (the two-year span too), books other than `currentBookId`
+    // alone, or a chosen member.
+    bool filterInForce(qint64 currentBookId) const;
+
+    // The codes the currency button offers, sorted; none (no button) for fewer than two.
+    static QStringList currencyChoices(const std::optional<QSet<QString>> &currencies);
 };

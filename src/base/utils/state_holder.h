@@ -117,3 +117,22 @@ public:
 private:
     T value_;
 };
+
+// A holder derived from another: it returns to its initial value whenever `source` changes, so
+// a choice that belongs to one value of the source (a currency chosen for one period) lasts
+// only as long as that value. `reset()` returns to it without a change of the source.
+template<typename T> class DependentStateHolder : public StateHolder<T>
+{
+public:
+    DependentStateHolder(const StateHolderBase &source, T initial, QObject *parent = nullptr)
+        : StateHolder<T>(initial, parent)
+        , initial_(std::move(initial))
+    {
+        QObject::connect(&source, &StateHolderBase::changed, this, [this] { reset(); });
+    }
+
+    void reset() { this->set(initial_); }
+
+private:
+    T initial_;
+};
