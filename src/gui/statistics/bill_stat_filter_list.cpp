@@ -4,9 +4,9 @@
 #include "base/intl/s.h"
 #include "base/statistics/stat_filter_column.h"
 #include "base/statistics/stat_filter_holders.h"
-#include "base/utils/clock.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/decoration.h"
+#include "gui/statistics/stat_filter_time_panel.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -95,7 +95,8 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     , userId_(std::move(userId))
     , signedIn_(signedIn)
     , items_(new QVBoxLayout)
-    , periods_(new QGridLayout)
+    , timePanel_(new StatFilterTimePanel(*state_,
+          holders ? std::optional<DateFilter>(holders->date.get()) : std::nullopt))
     , members_(new QGridLayout)
     , books_(new QGridLayout)
     , confirm_(new NXChoiceChip(S::current().common_confirm(),
@@ -107,7 +108,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     content->setLayout(items_);
     items_->setContentsMargins(0, 0, 0, 0);
     items_->setSpacing(12);
-    items_->addWidget(new FilterCard(s.bill_time(), QString(), periods_));
+    items_->addWidget(timePanel_);
     membersCard_ = new FilterCard(s.book_member_title(), s.member_filter_hint(), members_);
     items_->addWidget(membersCard_);
     auto *trailing = new QWidget;
@@ -139,14 +140,12 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     });
     connect(&state_->selectMembers, &StateHolderBase::changed, this, [this] { showMembers(); });
     connect(&state_->members, &StateHolderBase::changed, this, [this] { showMembers(); });
-    connect(&state_->panelDate, &StateHolderBase::changed, this, [this] { showPeriods(); });
     connect(&state_->booksChanged, &StateHolderBase::changed, this, [this] { showBooks(); });
     // Live, the panel follows the page's period (set by the period bar too).
     if (live && holders)
         connect(&holders->date, &StateHolderBase::changed, this,
             [this, holders] { state_->panelDate.set(holders->date.get()); });
     state_->loadMembers(signedIn_);
-    showPeriods();
     showMembers();
     showBooks();
 }
@@ -160,35 +159,6 @@ void BillStatFilterList::toggleBookList()
 {
     expanded_ = !expanded_;
     showBooks();
-}
-
-void BillStatFilterList::showPeriods()
-{
-    const S &s = S::current();
-    clearGrid(periods_);
-    const DateFilter &current = state_->panelDate.get();
-    const QDate today = Clock::now().date();
-    const struct
-    {
-        QString text;
-        DateFilter filter;
-    } choices[] = {
-        { s.date_filter_this_month(), DateFilter::newMonthFilter() },
-        { s.date_filter_last_month(), DateFilter::newLastMonthFilter() },
-        { s.date_filter_this_year(), DateFilter::newYearFilter(today.year()) },
-        { s.date_filter_last_year(), DateFilter::newYearFilter(today.year() - 1) },
-        { QString::number(today.year() - 1) + QStringLiteral("-") + QString::number(today.year()),
-            DateFilter().convertThis2Year() },
-        { s.all(), DateFilter() },
-    };
-    int i = 0;
-    for (const auto &choice : choices) {
-        auto *chip = new NXChoiceChip(choice.text,
-            [this, filter = choice.filter] { state_->choosePeriod(filter); }, chipStyle());
-        chip->setMarked(current == choice.filter);
-        periods_->addWidget(chip, i / 3, i % 3);
-        ++i;
-    }
 }
 
 void BillStatFilterList::showMembers()

@@ -11,12 +11,14 @@ class QGridLayout;
 class QVBoxLayout;
 class StatFilterColumnState;
 class StatFilterHolders;
+class StatFilterTimePanel;
 
-// The filter column of the statistics page, four items: the period panel (this month, last
-// month, this year, last year, the two years, all), the book members (when signed in), the
-// books (a card that folds, with Confirm once the choice was touched) and the list footer. In
-// its live form member and period choices apply at once, books on Confirm (see
-// StatFilterColumnState).
+// The filter column of the statistics page, four items: the period card (StatFilterTimePanel:
+// six presets and a custom range), the book members (when signed in), the books (a card that
+// folds, with Confirm once the choice was touched) and the list footer. In its live form member
+// and period choices apply at once, books on Confirm (see StatFilterColumnState); in its
+// deferred form (the phone filter page) nothing applies until that page takes the column's
+// three choices (`state()`: `panelDate`, `selectBooks`, `selectMembers`).
 class BillStatFilterList : public QWidget
 {
 public:
@@ -24,12 +26,12 @@ public:
         bool signedIn, QWidget *parent = nullptr);
 
     StatFilterColumnState *state() const { return state_; }
+    StatFilterTimePanel *timePanel() const { return timePanel_; }
     int itemCount() const;
     NXChoiceChip *confirmChip() const { return confirm_; }
     void toggleBookList();
 
 private:
-    void showPeriods();
     void showMembers();
     void showBooks();
 
@@ -38,7 +40,7 @@ private:
     bool signedIn_;
     bool expanded_ = true;
     QVBoxLayout *items_;
-    QGridLayout *periods_;
+    StatFilterTimePanel *timePanel_;
     QWidget *membersCard_;
     QGridLayout *members_;
     QWidget *booksCard_;

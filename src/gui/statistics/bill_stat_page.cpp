@@ -7,27 +7,29 @@
 #include "base/intl/s.h"
 #include "base/statistics/stat_display.h"
 #include "base/statistics/stat_filter_holders.h"
-#include "base/statistics/stat_period_bar.h"
 #include "base/statistics/stat_presenter_impl.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
 #include "gui/kit/app_bar.h"
-#include "gui/kit/simple_dialog_option.h"
 #include "gui/navigation/navigator.h"
+#include "gui/statistics/bill_stat_currency_action_button.h"
 #include "gui/statistics/bill_stat_filter_list.h"
 #include "gui/statistics/category_pie_chart_wrapper.h"
 #include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/category_stat_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/statistics/member_pie_chart_wrapper.h"
+#include "gui/statistics/stat_date_filter_pick_widget.h"
 #include "gui/statistics/stat_detail_table.h"
+#include "gui/statistics/stat_filter_action_button.h"
 #include "gui/statistics/stat_stand_ins.h"
+#include "gui/statistics/stat_title_widget.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -55,9 +57,10 @@ BillStatPage::BillStatPage(
     , db_(db)
     , initial_(std::move(initial))
     , holders_(std::make_unique<StatFilterHolders>(book ? book : currentBookOrNone()))
-    , barState_(std::make_unique<StatPeriodBarState>(*holders_))
     , presenter_(new StatPresenterImpl(db, currentStatContext, this))
-    , currency_(new QPushButton)
+    , title_(new StatTitleWidget2(*holders_))
+    , currency_(new BillStatCurrencyActionButton(*holders_))
+    , periodBar_(new StatDateFilterPickWidget(*holders_))
     , note_(new QLabel)
     , overview_(new StatTopItemsStandIn)
     , chartSlot_(new QVBoxLayout)
@@ -74,18 +77,16 @@ BillStatPage::BillStatPage(
     column_ = new BillStatFilterList(db, holders_.get(), true, account.getLoginUserId(),
         account.isLogin());
 
-    currency_->setFlat(true);
-    currency_->setCursor(Qt::PointingHandCursor);
-    currency_->setStyleSheet(QStringLiteral("color:%1;border:none;padding:4px 8px")
-                                 .arg(theme.textMain.name()));
-    currency_->hide();
-    connect(currency_, &QPushButton::clicked, this, [this] { chooseCurrency(); });
+    // The phone filter page's choice: each filter replaces the page's, then one reload.
+    const QPointer<BillStatPage> self(this);
+    filterButton_ = new StatFilterActionButtonForMobile(db, *holders_,
+        [self](const DateFilter &period, const BookFilter &books, const BookMemberFilter &members) {
+            if (self)
+                self->holders_->applyFilters(period, &books, &members);
+        });
     bar_ = NXAppBar::build(QString(),
-        { .actions = { currency_ }, .centerTitle = true, .withDivider = false });
-
-    periodBar_ = new DateFilterPickWidget(
-        [this](const DateFilter &period) { barState_->change(period.year(), period.month()); },
-        { .books = &holders_->books });
+        { .actions = { currency_, filterButton_ }, .centerTitle = true, .tapScrollToTop = true,
+            .titleWidget = title_, .withDivider = false });
 
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignCenter);
@@ -132,14 +133,7 @@ BillStatPage::BillStatPage(
     layout->addLayout(body, 1);
 
     // The views follow the holders; the page reloads on every bump of the refresh counter.
-    holders_->date.watch(this, [this](const DateFilter &period) {
-        periodBar_->setPeriod(period);
-        bar_->setTitle(period_bar::title(period));
-    });
-    connect(&holders_->books, &StateHolderBase::changed, this, [this] {
-        periodBar_->setPeriod(holders_->date.get());
-        rebuild();
-    });
+    connect(&holders_->books, &StateHolderBase::changed, this, [this] { rebuild(); });
     connect(&holders_->refresh, &StateHolderBase::changed, this, [this] { refresh(); });
     // Results only: the holder's initial empty value is not one.
     connect(&presenter_->data, &StateHolderBase::changed, this,
@@ -163,9 +157,20 @@ void BillStatPage::onStart()
     refresh();
 }
 
+DateFilterPickWidget *BillStatPage::periodBar() const
+{
+    return periodBar_->bar();
+}
+
+void BillStatPage::applyTheme()
+{
+    periodBar_->applyTheme();
+    currency_->applyTheme();
+    filterButton_->applyTheme();
+}
+
 void BillStatPage::retranslate()
 {
-    bar_->setTitle(period_bar::title(holders_->date.get()));
     note_->setText(S::current().book_range_multiple_not_same());
     rebuild();
 }
@@ -231,9 +236,7 @@ void BillStatPage::rebuild()
     const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
     note_->setVisible(stat_display::showsNaturalMonthNote(holders_->date.get(), holders_->books));
     // The currency button: only with two currencies or more in the period.
-    const bool several = stat_.currencies && stat_.currencies->size() >= 2;
-    currency_->setVisible(several);
-    currency_->setText(currency ? currency->currency : S::current().currency_list());
+    currency_->setCurrencies(stat_.currencies);
     const QSizeF window = size();
     overview_->refresh(stat_, currency, Responsive::isDesktop(window) ? 4 : 2);
 
@@ -270,12 +273,19 @@ void BillStatPage::rebuild()
     }
 }
 
+bool BillStatPage::isPhoneLike() const
+{
+    const QSizeF window = size();
+    return (Responsive::isMobile(window) && !Responsive::isLandscape(window))
+        || Responsive::isSmallTablet(window);
+}
+
 void BillStatPage::layoutForWidth()
 {
     const QSizeF window = size();
-    const bool phoneLike = (Responsive::isMobile(window) && !Responsive::isLandscape(window))
-        || Responsive::isSmallTablet(window);
+    const bool phoneLike = isPhoneLike();
     column_->setVisible(!phoneLike);
+    filterButton_->setVisible(phoneLike);
     const int maxWidth = Responsive::isDesktop(window) ? 350 : Responsive::isTablet(window) ? 320 : 300;
     const int minWidth = Responsive::isDesktop(window) ? 250 : 200;
     column_->setMinimumWidth(minWidth);
@@ -286,33 +296,6 @@ void BillStatPage::resizeEvent(QResizeEvent *event)
 {
     BasePage::resizeEvent(event);
     layoutForWidth();
-}
-
-void BillStatPage::chooseCurrency()
-{
-    if (!stat_.currencies)
-        return;
-    auto *menu = new QWidget;
-    auto *layout = new QVBoxLayout(menu);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const S &s = S::current();
-    layout->addWidget(new NXSimpleDialogTitle(s.currency_list()));
-    layout->addWidget(new NXSimpleDialogOption(s.all(), [this, menu] {
-        closeRoute(menu);
-        holders_->chooseCurrency(std::nullopt);
-    }));
-    QStringList codes(stat_.currencies->begin(), stat_.currencies->end());
-    codes.sort();
-    for (const QString &code : codes) {
-        layout->addWidget(new NXSimpleDialogOption(
-            code + QStringLiteral(" (") + CurrencySigns::signOf(code) + u')', [this, menu, code] {
-                closeRoute(menu);
-                holders_->chooseCurrency(code);
-            }));
-    }
-    layout->addWidget(new NXSimpleDialogOptionCancel);
-    showSheet(this, menu, { .showAsDialog = true });
 }
 
 // The bill lists of a day, a category and a member are the drill-down sheets, which are not

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class BillStatCurrencyActionButton;
 class BillStatFilterList;
 class CategoryPieChartWrapper;
 class CategoryStatWidget;
@@ -18,19 +19,23 @@ class DateFilterPickWidget;
 class MemberPieChartWrapper;
 class NXAppBar;
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
+class StatDateFilterPickWidget;
 class StatDetailTable;
+class StatFilterActionButtonForMobile;
 class StatFilterHolders;
-class StatPeriodBarState;
 class StatChartCard;
 class StatPresenterImpl;
+class StatTitleWidget2;
 class StatTopItemsStandIn;
 
 // The statistics page: for the period, books, members and currency of its five holders (which
 // live and die with it), the overview, the time chart, the member pie (two members or more),
 // the category pie with one row per category of the kind shown, and the period table. The
-// period bar steps months and years; on wide windows the filter column sits at the right.
+// app bar's title switches between the period's month and its year; its actions are the
+// currency button (two currencies or more in the period) and, on phone-like layouts, the filter
+// button that opens the phone filter page. The period bar steps months and years; on wider
+// layouts the filter column sits at the right and applies its choices at once.
 // Reloads on every bump of the refresh holder and on "bill.edit", "bill.delete" and
 // "bill.on_sync_success". A result whose category list of the kind shown is empty switches the
 // kind, so a period of incomes only opens on incomes.
@@ -49,14 +54,18 @@ public:
     void setKind(int kind);
 
     // The views, for tests and screenshots.
-    DateFilterPickWidget *periodBar() const { return periodBar_; }
+    DateFilterPickWidget *periodBar() const;
+    StatTitleWidget2 *titleSwitch() const { return title_; }
     BillStatFilterList *filterColumn() const { return column_; }
     MemberPieChartWrapper *memberCard() const { return members_; }
     CategoryPieChartWrapper *categoryCard() const { return categories_; }
     StatDetailTable *table() const { return table_; }
     QList<CategoryStatWidget *> categoryRows() const;
     QLabel *naturalMonthNote() const { return note_; }
-    QPushButton *currencyButton() const { return currency_; }
+    BillStatCurrencyActionButton *currencyButton() const { return currency_; }
+    StatFilterActionButtonForMobile *filterButton() const { return filterButton_; }
+    // Whether the phone-like layout holds (a phone in portrait, a small tablet).
+    bool isPhoneLike() const;
     // The chart card of the series (day, month or year), null without a series.
     StatChartCard *chartCard() const { return chart_; }
 
@@ -64,6 +73,7 @@ protected:
     EventMap initEventBus() override;
     void onStart() override;
     void retranslate() override;
+    void applyTheme() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -72,20 +82,20 @@ private:
     void rebuild();
     void rebuildChart();
     void layoutForWidth();
-    void chooseCurrency();
     void openBillsOfDay(qint64 time);
     void onClickCateStatLayout(const CategoryStat &entry, int index);
 
     Database *db_;
     std::optional<DateFilter> initial_;
     std::unique_ptr<StatFilterHolders> holders_;
-    std::unique_ptr<StatPeriodBarState> barState_;
     StatPresenterImpl *presenter_;
     TimeRangeStatistics stat_;
     int kind_ = 0;
     NXAppBar *bar_;
-    QPushButton *currency_;
-    DateFilterPickWidget *periodBar_;
+    StatTitleWidget2 *title_;
+    BillStatCurrencyActionButton *currency_;
+    StatFilterActionButtonForMobile *filterButton_;
+    StatDateFilterPickWidget *periodBar_;
     QLabel *note_;
     StatTopItemsStandIn *overview_;
     QVBoxLayout *chartSlot_;

@@ -48,6 +48,8 @@ public:
     // Currencies and their exchange rates.
     static inline const QString kCurrency = QStringLiteral("currency_exchange");
     static inline const QString kVisibilityOff = QStringLiteral("visibility_off");
+    // The statistics filter button of phone layouts.
+    static inline const QString kFilter = QStringLiteral("filter_list");
     // Categories: the entry of the category pages, the badge of a parent with sub-categories,
     // the "add sub-category" cell and the handle that drags a row into a new place.
     static inline const QString kCategory = QStringLiteral("category");
