@@ -1,0 +1,314 @@
+// The statistics page's period, filter and currency controls driven as a user does: the period
+// card and filter column beside the page, the phone filter page and its button, the currency
+// button and the month/year switch of the title.
+
+#include "base/book/book_manager.h"
+#include "base/intl/display_language.h"
+#include "base/records/currency_extra.h"
+#include "base/statistics/stat_filter_column.h"
+#include "base/statistics/stat_filter_holders.h"
+#include "base/statistics/stat_filter_time_panel_state.h"
+#include "gui/kit/choice_chip.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "gui/statistics/bill_stat_currency_action_button.h"
+#include "gui/statistics/bill_stat_filter_list.h"
+#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/statistics/stat_filter_action_button.h"
+#include "gui/statistics/stat_filter_page_for_mobile.h"
+#include "gui/statistics/stat_filter_time_panel.h"
+#include "gui/statistics/stat_title_widget.h"
+#include "gui/theme/app_theme.h"
+
+#include "support/widget_screenshot.h"
+
+#include "stat_gui_fixture.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+class StatFilterViewsTest : public StatWindowTest
+{
+protected:
+    // A bill in dollars on 12 May (10 dollars, 70 in the base currency).
+    void dollarBill()
+    {
+        Bill b = add(30, Bill::kTypeSpend, 70, localSeconds(2024, 5, 12, 9), 2);
+        b.extra = BillExtra();
+        CurrencyExtra c;
+        c.srcSymbol = QStringLiteral("USD");
+        c.srcValue = 10;
+        c.targetSymbol = QStringLiteral("CNY");
+        c.targetValue = 70;
+        b.extra->curr = c;
+        BillDao(db.get()).insertOrReplace(b);
+    }
+
+    // Waits for the page's computations to reach `runs`.
+    void settle(BillStatPage *page, qint64 runs)
+    {
+        spinUntil([page, runs] { return page->presenter().runs() >= runs; });
+        spinFor(20);
+    }
+
+    static void click(QAbstractButton *button)
+    {
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The option of the open choice dialog whose text is `text`.
+    NXSimpleDialogOption *dialogOption(const QString &text) const
+    {
+        for (auto *option : nav->top()->findChildren<NXSimpleDialogOption *>()) {
+            if (option->text() == text)
+                return option;
+        }
+        return nullptr;
+    }
+};
+
+// Beside the page a preset applies at once; a custom range only through Confirm.
+TEST_F(StatFilterViewsTest, ThePeriodCardBesideThePageAppliesPresetsAtOnceAndRangesOnConfirm)
+{
+    someBills();
+    BillStatPage *page = open();
+    StatFilterTimePanel *card = page->filterColumn()->timePanel();
+    EXPECT_EQ(card->presetChip(0)->text(), QStringLiteral("All"));
+    EXPECT_EQ(card->presetChip(5)->text(), QStringLiteral("2023 ~ 2024"));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(card->presetChip(i)->isMarked(), i == 2) << i; // May 2024 is last month
+    EXPECT_FALSE(card->confirmChip()->isVisibleTo(card));
+    EXPECT_EQ(card->startChip()->text(), QStringLiteral("Start date"));
+    const qint64 runs = page->presenter().runs();
+    const qint64 reloads = page->holders().refresh.get();
+
+    click(card->presetChip(4)); // last year
+    settle(page, runs + 1);
+    EXPECT_TRUE(page->holders().date.get().isLastYear());
+    EXPECT_TRUE(card->presetChip(4)->isMarked());
+    EXPECT_EQ(page->holders().refresh.get(), reloads + 1);
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 0); // no bills in 2023
+    EXPECT_EQ(page->titleSwitch()->segment(), 1);
+
+    card->state().checkCustomFilter(QDate(2024, 5, 1), true);
+    card->state().checkCustomFilter(QDate(2024, 5, 10), false);
+    EXPECT_TRUE(page->holders().date.get().isLastYear()); // waits for Confirm
+    EXPECT_TRUE(card->presetChip(4)->isMarked());
+    EXPECT_TRUE(card->startChip()->isMarked());
+    EXPECT_EQ(card->endChip()->text(), QStringLiteral("5/10/2024"));
+    click(card->confirmChip());
+    settle(page, runs + 2);
+    EXPECT_EQ(page->holders().date.get().kind(), DateFilter::Kind::Range);
+    EXPECT_EQ(page->holders().refresh.get(), reloads + 2);
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 420.5 + 230 + 36); // 3, 4 and 8 May
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(card->presetChip(i)->isMarked()) << i;
+
+    click(card->presetChip(1)); // this month drops the pending range
+    EXPECT_EQ(card->startChip()->text(), QStringLiteral("Start date"));
+    EXPECT_FALSE(card->confirmChip()->isVisibleTo(card));
+    EXPECT_TRUE(page->holders().date.get().isThisMonth());
+}
+
+// On a phone the column lives on the filter page: Back changes nothing, Confirm applies the
+// period, books and members with one reload, changed or not.
+TEST_F(StatFilterViewsTest, ThePhoneFilterPageAppliesOnlyOnConfirm)
+{
+    someBills();
+    nav->resize(420, 800);
+    BillStatPage *page = open();
+    ASSERT_TRUE(page->isPhoneLike());
+    EXPECT_FALSE(page->filterColumn()->isVisibleTo(page));
+    ASSERT_TRUE(page->filterButton()->isVisibleTo(page));
+    const qint64 reloads = page->holders().refresh.get();
+    const qint64 runs = page->presenter().runs();
+
+    const auto chooseLastYearAndAMember = [this, page] {
+        page->filterButton()->button()->click();
+        auto *filters = dynamic_cast<StatFilterPageForMobile *>(nav->top());
+        EXPECT_NE(filters, nullptr);
+        if (!filters)
+            return filters;
+        StatFilterTimePanel *card = filters->column()->timePanel();
+        EXPECT_FALSE(card->confirmChip()->isVisibleTo(card)); // no Confirm chip on the phone
+        click(card->presetChip(4));
+        filters->column()->state()->tapMember(BookMember(7, QStringLiteral("u2")));
+        return filters;
+    };
+    ASSERT_TRUE(chooseLastYearAndAMember());
+    nav->pop(); // Back
+    flushDeletes();
+    spinFor(20);
+    EXPECT_TRUE(page->holders().date.get() == DateFilter::create(2024, 5));
+    EXPECT_TRUE(page->holders().members.members().isEmpty());
+    EXPECT_EQ(page->holders().refresh.get(), reloads);
+    EXPECT_EQ(page->presenter().runs(), runs);
+
+    StatFilterPageForMobile *filters = chooseLastYearAndAMember();
+    ASSERT_TRUE(filters);
+    click(filters->confirmAction());
+    settle(page, runs + 1);
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_TRUE(page->holders().date.get().isLastYear());
+    EXPECT_TRUE(page->holders().members.contains(QStringLiteral("u2")));
+    EXPECT_EQ(page->holders().refresh.get(), reloads + 1);
+    EXPECT_TRUE(page->filterButton()->isTinted()); // a chosen member
+
+    // Unchanged, Confirm still hands the filters back and reloads once.
+    page->filterButton()->button()->click();
+    filters = dynamic_cast<StatFilterPageForMobile *>(nav->top());
+    ASSERT_TRUE(filters);
+    EXPECT_TRUE(filters->column()->timePanel()->presetChip(4)->isMarked());
+    click(filters->confirmAction());
+    settle(page, runs + 2);
+    EXPECT_TRUE(page->holders().date.get().isLastYear());
+    EXPECT_EQ(page->holders().refresh.get(), reloads + 2);
+}
+
+TEST_F(StatFilterViewsTest, TheFilterButtonIsTintedWhileAFilterIsInForce)
+{
+    nav->resize(420, 800);
+    const Book current = BookManager::bookManager().currentBook();
+    auto *page = new BillStatPage(DateFilter::create(2024, 5), db.get(), current);
+    nav->push(page);
+    spinUntil([page] { return page->presenter().runs() > 0; });
+    EXPECT_FALSE(page->filterButton()->isTinted()); // a month of the current book
+    const QColor secondary = AppTheme::current().colorScheme.secondary;
+    StatFilterHolders &holders = page->holders();
+    EXPECT_NE(page->filterButton()->button()->iconColor(), secondary);
+    holders.choosePeriod(DateFilter().convertThis2Year());
+    EXPECT_EQ(page->filterButton()->button()->iconColor(), secondary);
+    holders.choosePeriod(DateFilter::newYearFilter(2023));
+    EXPECT_NE(page->filterButton()->button()->iconColor(), secondary);
+    // A single book that is not the current book.
+    BookFilter other(book(current.bookId + 1, "Trip"));
+    holders.applyFilters(std::nullopt, &other, nullptr);
+    EXPECT_EQ(page->filterButton()->button()->iconColor(), secondary);
+    BookFilter same(current);
+    holders.applyFilters(std::nullopt, &same, nullptr);
+    EXPECT_NE(page->filterButton()->button()->iconColor(), secondary);
+}
+
+// Two currencies in the period: the icon; "USD" shows the code and the dollar bills only; "All"
+// restores both; Cancel changes nothing and does not reload; a new period clears the choice.
+TEST_F(StatFilterViewsTest, TheCurrencyButtonRestrictsTheFiguresToOneCurrency)
+{
+    add(1, Bill::kTypeSpend, 12, localSeconds(2024, 5, 3, 12), 1);
+    BillStatPage *page = open();
+    BillStatCurrencyActionButton *button = page->currencyButton();
+    EXPECT_FALSE(button->isVisibleTo(page)); // one currency: no button
+
+    dollarBill();
+    page->holders().refresh.bump();
+    settle(page, 2);
+    ASSERT_TRUE(button->isVisibleTo(page));
+    EXPECT_EQ(button->codes(), (QStringList { "CNY", "USD" }));
+    EXPECT_TRUE(button->iconButton()->isVisibleTo(page));
+    EXPECT_FALSE(button->textButton()->isVisibleTo(page));
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 82);
+
+    const qint64 reloads = page->holders().refresh.get();
+    button->iconButton()->click();
+    ASSERT_NE(dialogOption(QStringLiteral("USD($)")), nullptr);
+    click(dialogOption(QStringLiteral("Cancel")));
+    flushDeletes();
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_EQ(page->holders().refresh.get(), reloads);
+
+    button->iconButton()->click();
+    click(dialogOption(QStringLiteral("USD($)")));
+    settle(page, 3);
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_EQ(page->holders().refresh.get(), reloads + 1);
+    EXPECT_TRUE(button->textButton()->isVisibleTo(page));
+    EXPECT_EQ(button->textButton()->text(), QStringLiteral("USD"));
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 10); // in dollars
+    EXPECT_EQ(button->codes().size(), 2); // every currency of the period stays offered
+
+    button->textButton()->click();
+    click(dialogOption(QStringLiteral("All")));
+    settle(page, 4);
+    EXPECT_TRUE(button->iconButton()->isVisibleTo(page));
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 82);
+
+    button->changeCurrency(QStringLiteral("USD"));
+    page->periodBar()->onAdd(true); // April
+    EXPECT_FALSE(page->holders().currency.get());
+    EXPECT_TRUE(button->iconButton()->isVisibleTo(page));
+}
+
+// The title's switch: a range to "Annual" gives this year; March of last year to "Annual" and
+// back gives this month's number in last year; each switch reloads once.
+TEST_F(StatFilterViewsTest, TheTitleSwitchesBetweenMonthAndYear)
+{
+    BillStatPage *page = open();
+    StatFilterHolders &holders = page->holders();
+    StatTitleWidget2 *title = page->titleSwitch();
+    DateFilter range;
+    range.setTimeRangeFilter(QDateTime(QDate(2024, 3, 5), QTime()), QDateTime(QDate(2024, 4, 20), QTime()));
+    holders.choosePeriod(range);
+    EXPECT_EQ(title->segment(), 0);
+    qint64 reloads = holders.refresh.get();
+    click(title->segmentButton(1));
+    EXPECT_TRUE(holders.date.get() == DateFilter::newYearFilter(2024));
+    EXPECT_EQ(holders.refresh.get(), ++reloads);
+
+    holders.choosePeriod(DateFilter::create(2023, 3));
+    reloads = holders.refresh.get();
+    EXPECT_EQ(title->segment(), 0);
+    click(title->segmentButton(1));
+    EXPECT_TRUE(holders.date.get() == DateFilter::newYearFilter(2023));
+    EXPECT_EQ(title->segment(), 1);
+    click(title->segmentButton(0));
+    EXPECT_TRUE(holders.date.get() == DateFilter::create(2023, 6)); // June: today's month
+    EXPECT_EQ(holders.refresh.get(), reloads + 2);
+    click(title->segmentButton(0)); // the segment shown: nothing
+    EXPECT_EQ(holders.refresh.get(), reloads + 2);
+}
+
+// The phone page with its filter page open (a custom range being edited and a member chosen),
+// and the wide page with two currencies and a dollar filter, in both themes and languages.
+TEST_F(StatFilterViewsTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString out = screenshotDir(temp.path());
+    someBills();
+    dollarBill();
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        nav->resize(420, 900);
+        BillStatPage *page = open();
+        page->filterButton()->button()->click();
+        auto *filters = dynamic_cast<StatFilterPageForMobile *>(nav->top());
+        ASSERT_TRUE(filters);
+        filters->column()->timePanel()->state().checkCustomFilter(QDate(2024, 5, 3), true);
+        spinFor(50);
+        QImage image = renderWidget(nav);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, out + QStringLiteral("/stat_filter_page_%1.png").arg(look.suffix())));
+        nav->pop();
+        nav->pop();
+        flushDeletes();
+
+        nav->resize(1200, 900);
+        page = open();
+        page->currencyButton()->changeCurrency(QStringLiteral("USD"));
+        spinUntil([page] { return page->presenter().runs() >= 2; });
+        spinFor(250); // past the charts' 150 ms series animation
+        image = renderWidget(nav);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, out + QStringLiteral("/bill_stat_currency_%1.png").arg(look.suffix())));
+        nav->pop();
+        flushDeletes();
+    });
+    languageProvider().set(QLocale(QLocale::English));
+    AppTheme::instance().apply(AppTheme::build(false));
+}
+
+} // namespace
