@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,9 +96,12 @@ void StatFilterTimePanel::pickDate(bool isStart)
     const std::optional<DateFilter> &range = state_->custom.get();
     const std::optional<QDateTime> &current = range ? (isStart ? range->start() : range->end())
                                                     : std::optional<QDateTime>();
+    // The dialog may outlive the card (a window closed under it).
+    const QPointer<StatFilterTimePanel> self(this);
     showCupertinoDatePicker(this, current ? *current : Clock::now(),
-        [this, isStart](const QDateTime &picked) {
-            state_->checkCustomFilter(picked.date(), isStart);
+        [self, isStart](const QDateTime &picked) {
+            if (self)
+                self->state_->checkCustomFilter(picked.date(), isStart);
         });
 }
 

@@ -94,6 +94,18 @@ TEST_F(StatFilterViewsTest, ThePeriodCardBesideThePageAppliesPresetsAtOnceAndRan
     EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 0); // no bills in 2023
     EXPECT_EQ(page->titleSwitch()->segment(), 1);
 
+    // The start chip opens the date picker on today; its Confirm takes the date.
+    click(card->startChip());
+    QAbstractButton *pick = nullptr;
+    for (auto *button : nav->top()->findChildren<QAbstractButton *>()) {
+        if (button->text() == QStringLiteral("Confirm"))
+            pick = button;
+    }
+    ASSERT_NE(pick, nullptr);
+    click(pick);
+    flushDeletes();
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_EQ(card->startChip()->text(), QStringLiteral("6/15/2024"));
     card->state().checkCustomFilter(QDate(2024, 5, 1), true);
     card->state().checkCustomFilter(QDate(2024, 5, 10), false);
     EXPECT_TRUE(page->holders().date.get().isLastYear()); // waits for Confirm
