@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -280,6 +281,27 @@ TEST_F(StatFilterViewsTest, TheTitleSwitchesBetweenMonthAndYear)
     EXPECT_EQ(holders.refresh.get(), reloads + 2);
     click(title->segmentButton(0)); // the segment shown: nothing
     EXPECT_EQ(holders.refresh.get(), reloads + 2);
+}
+
+// A theme switch reaches the period bar and the app-bar actions (the bar kept the colours of the
+// theme it was made in: dark on dark).
+TEST_F(StatFilterViewsTest, ThePeriodBarAndActionsFollowATheme)
+{
+    nav->resize(420, 800);
+    BillStatPage *page = open();
+    AppTheme::instance().apply(AppTheme::build(true));
+    spinFor(20);
+    const ThemeData &dark = AppTheme::current();
+    auto *title = page->periodBar()->findChildren<QPushButton *>().last();
+    EXPECT_TRUE(title->styleSheet().contains(dark.appBarTitle.color.name()))
+        << title->styleSheet().toStdString();
+    if (!page->filterButton()->isTinted()) {
+        EXPECT_EQ(page->filterButton()->button()->iconColor(), dark.appBarTitle.color);
+    } else {
+        EXPECT_EQ(page->filterButton()->button()->iconColor(), dark.colorScheme.secondary);
+    }
+    EXPECT_EQ(page->currencyButton()->iconButton()->iconColor(), dark.appBarTitle.color);
+    AppTheme::instance().apply(AppTheme::build(false));
 }
 
 // The phone page with its filter page open (a custom range being edited and a member chosen),
