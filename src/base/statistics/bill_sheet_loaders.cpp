@@ -1,0 +1,263 @@
+#include "base/statistics/bill_sheet_loaders.h"
+
+#include "base/database/bill_dao.h"
+#include "base/records/asset.h"
+#include "base/records/bill_list/range_bill_list_single_group.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/category_filter.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/decimal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bill_sheets {
+
+namespace {
+
+bool sheetTotalSet(double total)
+{
+    // A total that is not a number counts as set.
+    return std::isnan(total) || total != 0;
+}
+
+// The period list of the chosen books with `keep` as the sheet's condition.
+QList<Bill> sheetListByTime(Database *db, const QString &userId, const SheetFilters &filters,
+    std::function<bool(const Bill &)> keep)
+{
+    BookFilter books;
+    filters.fillBooks(books);
+    const std::optional<BookConfig> config = books.getBookConfig();
+    BillListOptions options;
+    options.dbFilter = std::move(keep);
+    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    return BillDao(db).listByTime(userId, books, filters.date, config ? &*config : nullptr, options);
+}
+
+std::function<bool(const Bill &)> flagTest(FlagMode mode)
+{
+    if (mode == FlagMode::NotBudget)
+        return [](const Bill &bill) { return bill.isNotBudget(); };
+    return [](const Bill &bill) { return bill.isNotCount(); };
+}
+
+} // namespace
+
+void SheetFilters::fillBooks(BookFilter &out) const
+{
+    for (const Book &book : books)
+        out.addBook(book);
+}
+
+QList<Book> SheetFilters::booksOf(const BookFilter &filter)
+{
+    return filter.books();
+}
+
+FlagMode initialFlagMode(double notBudgetTotal, double notCountTotal, int initialTab)
+{
+    const bool budget = sheetTotalSet(notBudgetTotal);
+    const bool count = sheetTotalSet(notCountTotal);
+    if (budget && count)
+        return initialTab == 0 ? FlagMode::NotCount : FlagMode::NotBudget;
+    if (budget)
+        return FlagMode::NotBudget;
+    return FlagMode::NotCount;
+}
+
+bool flagSheetHasSwitch(double notBudgetTotal, double notCountTotal)
+{
+    return sheetTotalSet(notBudgetTotal) && sheetTotalSet(notCountTotal);
+}
+
+int flagSheetTitleKind(double notBudgetTotal, double notCountTotal)
+{
+    const bool budget = sheetTotalSet(notBudgetTotal);
+    const bool count = sheetTotalSet(notCountTotal);
+    if (count && !budget)
+        return 1;
+    if (budget && !count)
+        return 2;
+    return 0;
+}
+
+bool fullDate(const DateFilter &date)
+{
+    return !isSameYear(date.getStartDayInSec(), date.getEndDayInSec());
+}
+
+QList<Bill> applyMemberFilter(QList<Bill> bills, const QStringList &members)
+{
+    if (members.isEmpty())
+        return bills;
+    const QSet<QString> set(members.begin(), members.end());
+    QList<Bill> kept;
+    kept.reserve(bills.size());
+    for (Bill &bill : bills) {
+        if (set.contains(bill.userid))
+            kept.append(std::move(bill));
+    }
+    return kept;
+}
+
+bool removeBill(QList<Bill> &bills, qint64 billId)
+{
+    const auto it = std::find_if(
+        bills.begin(), bills.end(), [billId](const Bill &bill) { return bill.id == billId; });
+    if (it == bills.end())
+        return false;
+    bills.erase(it);
+    return true;
+}
+
+QString countedTitle(const QString &title, qsizetype count, int threshold)
+{
+    if (count < threshold)
+        return title;
+    return title + QStringLiteral("（") + QString::number(count) + QStringLiteral("）");
+}
+
+void sortBills(QList<Bill> &bills, bool byMoney)
+{
+    if (byMoney)
+        Bill::sortByMoney(bills);
+    else
+        Bill::sortByTime(bills, true);
+}
+
+QList<Bill> loadFlagged(Database *db, const QString &userId, const SheetFilters &filters,
+    FlagMode mode, const CategoryFilter *category)
+{
+    if (!category)
+        return sheetListByTime(db, userId, filters, flagTest(mode));
+    BookFilter books;
+    filters.fillBooks(books);
+    const std::optional<BookConfig> config = books.getBookConfig();
+    const std::optional<Category> single = category->getSingle();
+    const qint64 categoryId = single && single->id ? *single->id : -1;
+    BillListOptions options;
+    options.dbFilter = flagTest(mode);
+    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    return BillDao(db).listByCategory(userId, books.firstId(), categoryId, filters.date,
+        config ? &*config : nullptr, true, options);
+}
+
+QList<Bill> loadRefundDiff(Database *db, const QString &userId, const SheetFilters &filters)
+{
+    return sheetListByTime(db, userId, filters, [](const Bill &bill) {
+        if (!bill.extra || !(bill.isAllSpend() || bill.type == Bill::kTypeBaoxiao))
+            return false;
+        return bill.getTotalRefundMoneyStat() > bill.getMoneyInBase();
+    });
+}
+
+QList<Bill> loadFeeOrCoupon(
+    Database *db, const QString &userId, const SheetFilters &filters, bool feeMode)
+{
+    return sheetListByTime(db, userId, filters, [feeMode](const Bill &bill) {
+        const double fee = bill.extra ? bill.extra->transfee : 0;
+        return feeMode ? fee > 0 : fee < 0;
+    });
+}
+
+QList<Bill> loadByType(Database *db, const QString &userId, const SheetFilters &filters, int type)
+{
+    return sheetListByTime(
+        db, userId, filters, [type](const Bill &bill) { return bill.type == type; });
+}
+
+QList<Bill> loadDay(Database *db, const QString &userId, const SheetFilters &filters)
+{
+    BookFilter books;
+    filters.fillBooks(books);
+    return BillDao(db).listByDay(
+        userId, filters.date, books, filters.currency ? &*filters.currency : nullptr);
+}
+
+QList<Bill> loadCategory(Database *db, const QString &userId, const Category &category,
+    const DateFilter &date, const std::optional<BookConfig> &config, bool includeSubCategories,
+    const std::optional<CurrencyFilter> &currency)
+{
+    BillListOptions options;
+    options.currencyFilter = currency ? &*currency : nullptr;
+    return BillDao(db).listByCategory(userId, category.bookId.value_or(-1), category.id.value_or(-1),
+        date, config ? &*config : nullptr, includeSubCategories, options);
+}
+
+bool memberKindKeeps(int kind, int billType)
+{
+    if (kind == 0 || kind == 1)
+        return billType == kind;
+    return billType != 0 && billType != 1;
+}
+
+QList<Bill> loadMember(Database *db, const QString &userId, const QString &memberId,
+    const SheetFilters &filters, int kind)
+{
+    BookFilter books;
+    filters.fillBooks(books);
+    return BillDao(db).listByMember(userId, memberId, filters.date, books,
+        [kind](const Bill &bill) { return memberKindKeeps(kind, bill.type); },
+        filters.currency ? &*filters.currency : nullptr);
+}
+
+QList<Bill> loadAsset(Database *db, const QString &userId, qint64 assetId, const DateFilter &date)
+{
+    return BillDao(db).listByAsset(
+        userId, assetId, date.getStartDayInSec(), date.getEndDayInSec());
+}
+
+QList<Bill> loadTags(
+    Database *db, const QString &userId, const QSet<QString> &tagIds, const DateFilter &date)
+{
+    // The DAO reads an empty set as "no tag condition"; a tag group without tags has no bills.
+    if (tagIds.isEmpty())
+        return {};
+    return BillDao(db).listByTag(userId, tagIds, date.getEndDayInSec(), date.getStartDayInSec());
+}
+
+double subCategoryAmount(const CategoryStat &entry)
+{
+    return entry.selfValue > 0 ? entry.selfValue : entry.getValue();
+}
+
+QList<CategoryStat> subCategoryRows(const CategoryStat &entry)
+{
+    QList<CategoryStat> rows;
+    if (entry.selfValue > 0) {
+        CategoryStat self = entry;
+        self.subList.reset();
+        rows.append(std::move(self));
+    }
+    if (entry.subList)
+        rows.append(*entry.subList);
+    std::stable_sort(rows.begin(), rows.end(), [](const CategoryStat &a, const CategoryStat &b) {
+        return subCategoryAmount(a) > subCategoryAmount(b);
+    });
+    return rows;
+}
+
+AccountFlows accountFlows(const QList<Bill> &bills, const Asset &account, bool countInitial)
+{
+    RangeBillListSingleGroup list(account);
+    list.refresh(bills);
+    const StatSet &s = list.totalStat();
+    AccountFlows flows;
+    flows.inflow = Decimal::addM({ s.incomeIn, s.baoxiaoIn, s.refundIn, s.transferIn,
+        s.creditHuanKuanIn, s.zhaiwuDebtIn, s.zhaiwuShouKuanIn, s.zhaiwuLixiInflow });
+    flows.outflow = std::abs(Decimal::addM({ s.spendOut, s.baoxiaoOut, s.transferOut,
+        s.transferFeeOut, s.creditHuanKuanOut, s.zhaiwuLoanOut, s.zhaiwuHuanKuanOut,
+        s.zhaiwuLixiOutflow }));
+    if (countInitial) {
+        const double initial = account.extra && account.extra->initmoney
+            ? *account.extra->initmoney
+            : 0;
+        if (initial > 0)
+            flows.inflow = Decimal::add(flows.inflow, initial);
+        else if (initial < 0)
+            flows.outflow = Decimal::add(flows.outflow, -initial);
+    }
+    return flows;
+}
+
+} // namespace bill_sheets
