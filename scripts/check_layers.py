@@ -85,12 +85,15 @@ GUI_ORDER = [
     "billflag",  # the bill mark dialog
     # the accounts tab, account rows, grace periods, the account pickers and editor (its balance
     # adjustment page opens the bill mark dialog); the tag management pages, selector and sort
-    # pages (on the category sort page's list); the statistics page, its pies, rows, period bar
-    # and filter column
-    ("asset", "tags", "statistics"),
+    # pages (on the category sort page's list)
+    ("asset", "tags"),
     # bill rows, group headers, the summary card, the detail sheet and the bill actions; the
-    # bill editor (tabs, category grid, transfer tab, chips, keypad); the refund page
+    # bill editor (tabs, category grid, transfer tab, chips, keypad); the refund page; the
+    # filtered bill-list sheets behind a figure
     ("bill", "refund"),
+    # the statistics page, its pies, rows, period bar, filter column, overview grid and the
+    # drill-down sheets (over the bill rows and the filtered bill-list sheets)
+    "statistics",
     # the account detail pages: header, shortcuts and the account's bills on the shared bill rows
     "asset_detail",
     # the calendar page, its month grid and day cells; the bills of an import pack; the bill

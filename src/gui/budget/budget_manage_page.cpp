@@ -4,6 +4,7 @@
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/utils/money/nx_money_formatter.h"
+#include "gui/bill/bill_list_by_filter_sheets.h"
 #include "gui/budget/budget_views.h"
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/kit/app_bar.h"
@@ -18,6 +19,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/statistics/stat_bill_sheets.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 #include "base/utils/when_done.h"
@@ -117,6 +119,7 @@ protected:
 BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *db,
     std::function<HomeLoadContext()> context, QWidget *parent)
     : BasePage(parent)
+    , db_(db)
     , presenter_(new BudgetManagePresenterImpl(period, db, std::move(context), nullptr, this))
     , refresh_(new NXRefreshAppBarButton([this] { presenter_->refresh(); }))
     , help_(NXAppBar::buildSimpleBarAction(
@@ -218,6 +221,7 @@ void BudgetManagePage::rebuild()
     const S &s = S::current();
 
     full_ = new FullBudgetWidget(set, filter, [this] { tapFull(); });
+    full_->setOnExcludedTap([this] { openExcludedBills(); });
     list_->addWidget(full_);
     list_->addSpacing(12);
 
@@ -237,7 +241,7 @@ void BudgetManagePage::rebuild()
             .onDelete = [this](const UserBudget &b) { presenter_->deleteBudget(b); },
             .onEdit = [this](const UserBudget &b, const Category &c,
                           double limit) { inputCategoryLimit(b, c, limit); },
-            .onTap = [](const UserBudget &) { },
+            .onTap = [this](const UserBudget &b) { openCategoryBills(b); },
         };
         // The share of a row its Edit and Delete actions take when it slides open.
         const QSizeF window = windowSizeOf(this);
@@ -267,6 +271,33 @@ void BudgetManagePage::rebuild()
         if (QWidget *row = list_->itemAt(i)->widget())
             row->show();
     }
+}
+
+void BudgetManagePage::openCategoryBills(const UserBudget &budget)
+{
+    if (!budget.category)
+        return;
+    const Category &category = *budget.category;
+    const Book &book = BookManager::bookManager().currentBook();
+    const bool firstLevel = !category.parentId || *category.parentId <= 0;
+    showSheet(this, new BillListByCategorySheet(
+        { .title = category.name.isEmpty() ? S::current().bill_list_title() : category.name,
+            .filters = { presenter_->status.get().filter, {}, {}, std::nullopt },
+            .config = book.config, .category = category, .includeSubCategories = firstLevel },
+        db_));
+}
+
+void BudgetManagePage::openExcludedBills()
+{
+    const UserBudget *full = presenter_->set().getFullBudget();
+    const double excluded = full ? full->notBudgetTotal : 0;
+    if (!(excluded > 0))
+        return;
+    BillListByBillFlag::Args args { .title = S::current().bill_flag_both(),
+        .filters = { presenter_->status.get().filter,
+            { BookManager::bookManager().currentBook() }, {}, std::nullopt },
+        .notBudgetTotal = excluded, .notCountTotal = 0, .initialTab = 0 };
+    showSheet(this, new BillListByBillFlag(std::move(args), db_));
 }
 
 void BudgetManagePage::tapFull()

@@ -48,6 +48,10 @@ public:
         double current);
     // Asks before a period change drops unsaved changes.
     void requestPeriod(const DateFilter &filter);
+    // The bills of a category budget's category in the edited period (with its sub-categories'
+    // for a first-level category), and the bills kept out of budgets.
+    void openCategoryBills(const UserBudget &budget);
+    void openExcludedBills();
 
 protected:
     void onStart() override;
@@ -59,6 +63,7 @@ private:
     void showStatus(const BudgetManagePresenterImpl::Status &status);
     void handleCategoryInput(const Category &category, const BudgetInputResult &result);
 
+    Database *db_;
     BudgetManagePresenterImpl *presenter_;
     NXRefreshAppBarButton *refresh_;
     QWidget *help_;

@@ -210,8 +210,14 @@ QString FullBudgetWidget::summaryText() const
 
 void FullBudgetWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
-        && onTap_)
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    if (onExcluded_ && excluded_->isVisible()
+        && excluded_->geometry().contains(event->position().toPoint())) {
+        onExcluded_();
+        return;
+    }
+    if (onTap_)
         onTap_();
 }
 

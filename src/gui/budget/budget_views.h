@@ -77,6 +77,9 @@ public:
         QWidget *parent = nullptr);
 
     QString summaryText() const;
+    // A tap on the line of the expenses kept out of budgets calls `onTap` instead of the
+    // card's action.
+    void setOnExcludedTap(std::function<void()> onTap) { onExcluded_ = std::move(onTap); }
     QLabel *dateLabel() const { return date_; }
     QLabel *excludedLabel() const { return excluded_; }
     BudgetCircleProgressWidget *ring() const { return ring_; }
@@ -87,6 +90,7 @@ protected:
 
 private:
     std::function<void()> onTap_;
+    std::function<void()> onExcluded_;
     QLabel *summary_;
     QLabel *date_;
     QLabel *excluded_;

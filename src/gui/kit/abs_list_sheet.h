@@ -216,6 +216,10 @@ protected:
         refreshRows();
     }
 
+    // The shown items, for subclasses that change them in place (sort, remove one) and then
+    // call `refreshRows`.
+    QList<T> &editItems() { return items_; }
+
     void startLoad() override { loadData(); }
     int itemCount() const override { return static_cast<int>(items_.size()); }
     ListSheetRow rowFor(int index) const override { return buildItem(items_.at(index), index); }

@@ -20,9 +20,11 @@
 #include "gui/statistics/category_stat_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/statistics/member_pie_chart_wrapper.h"
+#include "gui/statistics/stat_bill_sheets.h"
 #include "gui/statistics/stat_date_filter_pick_widget.h"
 #include "gui/statistics/stat_detail_table.h"
 #include "gui/statistics/stat_filter_action_button.h"
+#include "gui/statistics/sub_cate_stat_list_sheet.h"
 #include "gui/statistics/stat_stand_ins.h"
 #include "gui/statistics/stat_title_widget.h"
 #include "gui/theme/app_theme.h"
@@ -64,9 +66,8 @@ BillStatPage::BillStatPage(
     , note_(new QLabel)
     , overview_(new StatTopItemsStandIn)
     , chartSlot_(new QVBoxLayout)
-    , members_(new MemberPieChartWrapper([](const MemberStat &, int) {
-        toast(S::current().not_support());
-    }))
+    , members_(new MemberPieChartWrapper(
+          [this](const MemberStat &member, int kind) { openBillsOfMember(member, kind); }))
     , categories_(new CategoryPieChartWrapper([this](int kind) { setKind(kind); }))
     , rowsBox_(new QWidget)
     , rows_(new QVBoxLayout(rowsBox_))
@@ -298,14 +299,45 @@ void BillStatPage::resizeEvent(QResizeEvent *event)
     layoutForWidth();
 }
 
-// The bill lists of a day, a category and a member are the drill-down sheets, which are not
-// built yet.
-void BillStatPage::openBillsOfDay(qint64)
+bill_sheets::SheetFilters BillStatPage::sheetFilters() const
 {
-    toast(S::current().not_support());
+    return { holders_->date.get(), holders_->books.books(), holders_->members.asSet(),
+        holders_->currency.get() };
 }
 
-void BillStatPage::onClickCateStatLayout(const CategoryStat &, int)
+void BillStatPage::openBillsOfDay(qint64 time)
 {
-    toast(S::current().not_support());
+    bill_sheets::SheetFilters filters = sheetFilters();
+    filters.date = DateFilter().setSingleDayFilter(time);
+    showSheet(this, new BillListByDay(S::current().bill_list_title(), std::move(filters), db_));
+}
+
+void BillStatPage::onClickCateStatLayout(const CategoryStat &entry, int index)
+{
+    if (!entry.hasSubList()) {
+        showBillListByCategory(entry);
+        return;
+    }
+    showSheet(this, new SubCateStatListSheet(entry, index,
+        [this](const CategoryStat &sub, int) { showBillListByCategory(sub); },
+        holders_->currency.get()));
+}
+
+void BillStatPage::showBillListByCategory(const CategoryStat &entry)
+{
+    bill_sheets::SheetFilters filters = sheetFilters();
+    filters.books.clear(); // the category's own book
+    Category category = entry.cateName ? *entry.cateName : Category();
+    if (!entry.cateName)
+        category.id.reset(); // matches no bill
+    showSheet(this, new BillListByCategorySheet({ .title = S::current().bill_list_title(),
+        .filters = std::move(filters), .config = holders_->books.getBookConfig(),
+        .category = std::move(category), .includeSubCategories = false }, db_));
+}
+
+void BillStatPage::openBillsOfMember(const MemberStat &member, int kind)
+{
+    const BookMember bookMember(holders_->books.firstId(), member.userid, member.userName);
+    showSheet(this, new BillListByMemberSheet(member.userName + S::current().member_stat_list_prefix(),
+        bookMember, kind, sheetFilters(), db_));
 }

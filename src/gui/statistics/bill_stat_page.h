@@ -3,6 +3,7 @@
 #include "base/records/book.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/time_range_statistics.h"
+#include "base/statistics/bill_sheet_loaders.h"
 #include "gui/navigation/base_page.h"
 
 #include <QList>
@@ -82,8 +83,12 @@ private:
     void rebuild();
     void rebuildChart();
     void layoutForWidth();
+    // The filters of the page's sheets: its period, books, members and currency of the moment.
+    bill_sheets::SheetFilters sheetFilters() const;
     void openBillsOfDay(qint64 time);
     void onClickCateStatLayout(const CategoryStat &entry, int index);
+    void showBillListByCategory(const CategoryStat &entry);
+    void openBillsOfMember(const MemberStat &member, int kind);
 
     Database *db_;
     std::optional<DateFilter> initial_;

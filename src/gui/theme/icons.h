@@ -74,6 +74,11 @@ public:
     // Statistics: the chart cards' mode button (bars, lines).
     static inline const QString kBarChart = QStringLiteral("bar_chart");
     static inline const QString kLineChart = QStringLiteral("stacked_line_chart");
+    // The sort action and the statistics action of the bill sheets; the expander of the
+    // statistics overview.
+    static inline const QString kSort = QStringLiteral("sort");
+    static inline const QString kDataUsage = QStringLiteral("data_usage");
+    static inline const QString kChevronUp = QStringLiteral("expand_less");
 
     // Loads the icon font compiled into the program (once); false only when it cannot be read,
     // in which case icons draw nothing rather than their names.

@@ -1,0 +1,121 @@
+#include "gui/statistics/sub_cate_stat_list_sheet.h"
+
+#include "base/category/cate_manage_single_presenter.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/statistics/bill_sheet_loaders.h"
+#include "gui/theme/icons.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<std::optional<QList<CategoryStat>>> subCateReady(std::optional<QList<CategoryStat>> rows)
+{
+    co_return rows;
+}
+
+QCoro::Task<bool> subCateNoRefresh()
+{
+    co_return false;
+}
+
+} // namespace
+
+SubCateStatListSheet::SubCateStatListSheet(CategoryStat entry, int index,
+    CategoryStatWidget::TapAction onTap, std::optional<CurrencyFilter> currency, QWidget *parent)
+    : AbsListSheet<CategoryStat>(
+          { .title = (entry.cateName ? entry.cateName->name : QString()) + QStringLiteral("-子类统计") },
+          std::nullopt, parent)
+    , entry_(std::move(entry))
+    , index_(index)
+    , onTap_(std::move(onTap))
+    , currency_(std::move(currency))
+{
+}
+
+int SubCateStatListSheet::getType() const
+{
+    return entry_.cateName ? entry_.cateName->type : 0;
+}
+
+QList<CategoryStatWidget *> SubCateStatListSheet::rows() const
+{
+    if (!rowsBox_)
+        return {};
+    return rowsBox_->findChildren<CategoryStatWidget *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void SubCateStatListSheet::openStatistics() const
+{
+    if (!entry_.cateName)
+        return;
+    PageRegistry::instance().open(
+        QStringLiteral("SingleStatPage"), CateManageSinglePresenter::singleStatArgs(*entry_.cateName));
+}
+
+QCoro::Task<SubCateStatListSheet::List> SubCateStatListSheet::loadFromDB()
+{
+    return subCateReady(bill_sheets::subCategoryRows(entry_));
+}
+
+QCoro::Task<bool> SubCateStatListSheet::needRefresh(List)
+{
+    return subCateNoRefresh();
+}
+
+QCoro::Task<SubCateStatListSheet::List> SubCateStatListSheet::loadFromAPI()
+{
+    return subCateReady(std::nullopt);
+}
+
+ListSheetRow SubCateStatListSheet::buildItem(const CategoryStat &, int) const
+{
+    // The rows are category rows of their own, not painted list rows.
+    return {};
+}
+
+QList<ActionItem> SubCateStatListSheet::buildActions()
+{
+    ActionItem item;
+    item.icon = Icons::kDataUsage;
+    item.text = S::current().stat_title();
+    item.onPressed = [this] { openStatistics(); };
+    return { item };
+}
+
+QWidget *SubCateStatListSheet::buildListWidget()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    rowsBox_ = new QWidget;
+    rowsLayout_ = new QVBoxLayout(rowsBox_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 8);
+    rowsLayout_->setSpacing(0);
+    rowsLayout_->addStretch(1);
+    scroll->setWidget(rowsBox_);
+    return scroll;
+}
+
+void SubCateStatListSheet::onGetData(const List &list)
+{
+    AbsListSheet<CategoryStat>::onGetData(list);
+    if (!rowsLayout_ || !list)
+        return;
+    while (QLayoutItem *item = rowsLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const double total = entry_.getValue();
+    const QList<CategoryStat> &shown = items();
+    for (int i = 0; i < shown.size(); ++i) {
+        rowsLayout_->addWidget(new CategoryStatWidget(shown[i], getType(),
+            bill_sheets::subCategoryAmount(shown[i]), total, i + index_, false, onTap_, currency_,
+            rowsBox_));
+    }
+    rowsLayout_->addStretch(1);
+}
