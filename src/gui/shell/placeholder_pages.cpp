@@ -335,4 +335,6 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
+    // The yearly report that the statistics overview offers, until the sharing pages exist.
+    placeholder(QStringLiteral("ShareCardPage"), [] { return S::current().share_card_year_entry(); });
 }

@@ -25,8 +25,8 @@
 #include "gui/statistics/stat_detail_table.h"
 #include "gui/statistics/stat_filter_action_button.h"
 #include "gui/statistics/sub_cate_stat_list_sheet.h"
-#include "gui/statistics/stat_stand_ins.h"
 #include "gui/statistics/stat_title_widget.h"
+#include "gui/statistics/stat_top_items_widget.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -64,7 +64,7 @@ BillStatPage::BillStatPage(
     , currency_(new BillStatCurrencyActionButton(*holders_))
     , periodBar_(new StatDateFilterPickWidget(*holders_))
     , note_(new QLabel)
-    , overview_(new StatTopItemsStandIn)
+    , overview_(new StatTopItemsWidget(db, holders_.get()))
     , chartSlot_(new QVBoxLayout)
     , members_(new MemberPieChartWrapper(
           [this](const MemberStat &member, int kind) { openBillsOfMember(member, kind); }))
@@ -238,8 +238,7 @@ void BillStatPage::rebuild()
     note_->setVisible(stat_display::showsNaturalMonthNote(holders_->date.get(), holders_->books));
     // The currency button: only with two currencies or more in the period.
     currency_->setCurrencies(stat_.currencies);
-    const QSizeF window = size();
-    overview_->refresh(stat_, currency, Responsive::isDesktop(window) ? 4 : 2);
+    overview_->refresh(stat_);
 
     const bool hasSeries = stat_.timeGroupStats && !stat_.timeGroupStats->isEmpty();
     table_->setVisible(hasSeries);

@@ -28,7 +28,7 @@ class StatFilterHolders;
 class StatChartCard;
 class StatPresenterImpl;
 class StatTitleWidget2;
-class StatTopItemsStandIn;
+class StatTopItemsWidget;
 
 // The statistics page: for the period, books, members and currency of its five holders (which
 // live and die with it), the overview, the time chart, the member pie (two members or more),
@@ -61,6 +61,7 @@ public:
     MemberPieChartWrapper *memberCard() const { return members_; }
     CategoryPieChartWrapper *categoryCard() const { return categories_; }
     StatDetailTable *table() const { return table_; }
+    StatTopItemsWidget *overview() const { return overview_; }
     QList<CategoryStatWidget *> categoryRows() const;
     QLabel *naturalMonthNote() const { return note_; }
     BillStatCurrencyActionButton *currencyButton() const { return currency_; }
@@ -102,7 +103,7 @@ private:
     StatFilterActionButtonForMobile *filterButton_;
     StatDateFilterPickWidget *periodBar_;
     QLabel *note_;
-    StatTopItemsStandIn *overview_;
+    StatTopItemsWidget *overview_;
     QVBoxLayout *chartSlot_;
     StatChartCard *chart_ = nullptr;
     MemberPieChartWrapper *members_;

@@ -1,0 +1,280 @@
+#include "gui/statistics/stat_top_items_widget.h"
+
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/statistics/bill_sheet_loaders.h"
+#include "base/statistics/stat_filter_holders.h"
+#include "base/utils/clock.h"
+#include "gui/bill/bill_list_by_filter_sheets.h"
+#include "gui/bill/bill_list_stat_summary_widget.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+bool topItemsTapInside(const QWidget *widget, const QMouseEvent *event)
+{
+    return event->button() == Qt::LeftButton
+        && widget->rect().contains(event->position().toPoint());
+}
+
+} // namespace
+
+// --- Yearly report entry ---------------------------------------------------------------------
+
+ShareCardEntryWidget::ShareCardEntryWidget(QWidget *parent)
+    : QWidget(parent)
+    , label_(new QLabel)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12 + 12, 16, 12);
+    row->addWidget(label_, 0, Qt::AlignCenter);
+    label_->setTextFormat(Qt::RichText);
+    setCursor(Qt::PointingHandCursor);
+    hide();
+}
+
+void ShareCardEntryWidget::setYear(int year)
+{
+    year_ = year;
+    setVisible(year >= 1);
+    if (year < 1)
+        return;
+    const QString accent = AppTheme::current().colorScheme.secondary.name();
+    label_->setText(QStringLiteral("<span style=\"color:%1;font-size:18px;font-weight:bold\">🎉 %2</span>"
+                                   "<span style=\"color:%1\"> %3</span>")
+                        .arg(accent, QString::number(year),
+                            S::current().share_card_year_entry().toHtmlEscaped()));
+}
+
+QString ShareCardEntryWidget::text() const
+{
+    return year_ < 1 ? QString()
+                     : QStringLiteral("🎉 ") + QString::number(year_) + u' '
+            + S::current().share_card_year_entry();
+}
+
+void ShareCardEntryWidget::open() const
+{
+    if (year_ >= 1)
+        PageRegistry::instance().open(
+            QStringLiteral("ShareCardPage"), { { QStringLiteral("year"), year_ } });
+}
+
+void ShareCardEntryWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(2, 12, -2, -2);
+    QPainterPath path;
+    path.addRoundedRect(card, 8, 8);
+    QColor shadow = Qt::black;
+    shadow.setAlphaF(0.06);
+    p.fillPath(path.translated(0, 1), shadow);
+    p.fillPath(path, AppTheme::current().cardColor);
+}
+
+void ShareCardEntryWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (topItemsTapInside(this, event))
+        open();
+}
+
+// --- Overview --------------------------------------------------------------------------------
+
+StatTopItemsWidget::StatTopItemsWidget(Database *db, StatFilterHolders *holders, QWidget *parent)
+    : QWidget(parent)
+    , db_(db)
+    , holders_(holders)
+    , title_(new QLabel)
+    , gridBox_(new QWidget)
+    , grid_(new QGridLayout(gridBox_))
+    , expander_(new QWidget)
+    , arrow_(new QLabel(expander_))
+    , share_(new ShareCardEntryWidget)
+{
+    TextStyle style = AppTheme::current().titleMedium;
+    style.weight = QFont::Bold;
+    styleText(title_, style);
+    title_->setAlignment(Qt::AlignCenter);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(8);
+
+    auto *arrowRow = new QHBoxLayout(expander_);
+    arrowRow->setContentsMargins(0, 4, 0, 0);
+    arrowRow->addWidget(arrow_, 0, Qt::AlignCenter);
+    expander_->setCursor(Qt::PointingHandCursor);
+    expander_->installEventFilter(this);
+    expander_->hide();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    column->addWidget(title_);
+    column->addWidget(gridBox_);
+    column->addWidget(expander_);
+    column->addWidget(share_);
+
+    if (holders_) {
+        holders_->date.watch(this, [this](const DateFilter &) { updateShareYear(); });
+    }
+    rebuild();
+}
+
+QString StatTopItemsWidget::currencyCode() const
+{
+    if (!holders_ || !holders_->currency.get())
+        return {};
+    return holders_->currency.get()->currency;
+}
+
+void StatTopItemsWidget::refresh(const TimeRangeStatistics &result)
+{
+    rangeStat_ = result;
+    rebuild();
+}
+
+void StatTopItemsWidget::toggleCollapsed()
+{
+    collapsed_ = !collapsed_;
+    rebuild();
+}
+
+void StatTopItemsWidget::updateShareYear()
+{
+    if (!holders_)
+        return;
+    share_->setYear(stat_top_items::shareVisibleYear(holders_->date.get(), Clock::now().date()));
+}
+
+void StatTopItemsWidget::rebuild()
+{
+    title_->setText(S::current().stat_title_preview());
+    cells_ = stat_top_items::cells(rangeStat_, currencyCode());
+    for (StatTopItemsCellWidget *cell : std::as_const(cellWidgets_))
+        delete cell;
+    cellWidgets_.clear();
+    const qsizetype shown = stat_top_items::shownCount(cells_.size(), collapsed_);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const stat_top_items::Cell &cell = cells_.at(i);
+        std::function<void()> onTap;
+        if (cell.tap != stat_top_items::Tap::None)
+            onTap = [this, cell] { onCellTapped(cell); };
+        cellWidgets_.append(new StatTopItemsCellWidget(cell.label, cell.value, onTap, gridBox_));
+    }
+    const bool expander = stat_top_items::hasExpander(cells_.size());
+    expander_->setVisible(expander);
+    arrow_->setFont(Icons::font(22));
+    arrow_->setText(collapsed_ ? Icons::kChevronDown : Icons::kChevronUp);
+    QPalette palette = arrow_->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::current().hintColor);
+    arrow_->setPalette(palette);
+    placeCells();
+    updateShareYear();
+}
+
+void StatTopItemsWidget::placeCells()
+{
+    shape_ = stat_top_items::gridShape(windowSizeOf(this), cells_.size());
+    const int columns = std::max(1, shape_.columns);
+    const int spacing = grid_->spacing();
+    const int width = std::max(0, gridBox_->width() > 0 ? gridBox_->width() : this->width() - 24);
+    const int cellWidth = std::max(1, (width - spacing * (columns - 1)) / columns);
+    const int cellHeight = std::max(44, int(cellWidth / shape_.ratio));
+    while (grid_->count() > 0)
+        delete grid_->takeAt(0);
+    for (int i = 0; i < cellWidgets_.size(); ++i) {
+        cellWidgets_[i]->setFixedHeight(cellHeight);
+        grid_->addWidget(cellWidgets_[i], i / columns, i % columns);
+    }
+    for (int c = 0; c < 6; ++c)
+        grid_->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
+{
+    using stat_top_items::Tap;
+    if (cell.tap == Tap::Tip) {
+        showDialogReact(this, S::current().common_tips(), cell.tip,
+            { .barrierDismissible = true, .confirmText = S::current().common_close(),
+                .withCancel = false });
+        return;
+    }
+    if (cell.tap == Tap::BxManage) {
+        PageRegistry::instance().open(
+            QStringLiteral("BxManagePage"), { { QStringLiteral("index"), cell.argument } });
+        return;
+    }
+    if (!holders_)
+        return;
+    const bill_sheets::SheetFilters filters { holders_->date.get(), holders_->books.books(),
+        holders_->members.asSet(), holders_->currency.get() };
+    QWidget *sheet = nullptr;
+    switch (cell.tap) {
+    case Tap::TypeSheet:
+        sheet = new BillListByTypeSheet(cell.sheetTitle, cell.billType, filters, db_);
+        break;
+    case Tap::FeeSheet:
+    case Tap::CouponSheet:
+        sheet = new BillListByTransfeeSheet(
+            cell.sheetTitle, cell.tap == Tap::FeeSheet, filters, db_);
+        break;
+    case Tap::RefundDiffSheet:
+        sheet = new BillListByRefundDiff(cell.sheetTitle, filters, db_);
+        break;
+    case Tap::FlagSheet: {
+        const StatSet &t = rangeStat_.totalStat;
+        sheet = new BillListByBillFlag({ .title = cell.sheetTitle, .filters = filters,
+                                           .notBudgetTotal = t.totalFlagBudget(),
+                                           .notCountTotal = t.totalFlagCount(),
+                                           .initialTab = cell.argument },
+            db_);
+        break;
+    }
+    default:
+        return;
+    }
+    showSheet(this, sheet);
+}
+
+void StatTopItemsWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    buildCardBg().paint(&painter, rect().adjusted(0, 0, 0, share_->isVisible() ? -share_->height() : 0));
+}
+
+void StatTopItemsWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCells();
+}
+
+void StatTopItemsWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+}
+
+bool StatTopItemsWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == expander_ && event->type() == QEvent::MouseButtonRelease
+        && topItemsTapInside(expander_, static_cast<QMouseEvent *>(event))) {
+        toggleCollapsed();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

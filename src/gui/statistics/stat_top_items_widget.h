@@ -1,0 +1,87 @@
+#pragma once
+
+#include "base/records/time_range_statistics.h"
+#include "base/statistics/stat_top_items.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class Database;
+class QGridLayout;
+class QLabel;
+class StatFilterHolders;
+class StatTopItemsCellWidget;
+
+// The yearly report entry: nothing while no year is offered, else a rounded card with
+// "🎉 <year>" and "Yearly Report" in the accent colour; a tap opens the yearly report page.
+class ShareCardEntryWidget : public QWidget
+{
+public:
+    explicit ShareCardEntryWidget(QWidget *parent = nullptr);
+
+    // The year offered (below 1: none) and what the report shows.
+    void setYear(int year);
+    int year() const { return year_; }
+    QString text() const;
+    void open() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int year_ = -1;
+    QLabel *label_;
+};
+
+// The overview card of the statistics page: "Overviews", the grid of headline figures of the
+// statistics given by `refresh` (2 or 4 columns by the window's width; on a tablet 2 for four
+// cells or fewer, else 4), an arrow that collapses the grid to its first 4 cells and opens it
+// again (shown with more than 4 cells; the choice survives new statistics), and the yearly
+// report entry. Tips show in a dialog; the sheets open with the page's filters of the moment.
+class StatTopItemsWidget : public QWidget
+{
+public:
+    StatTopItemsWidget(Database *db, StatFilterHolders *holders, QWidget *parent = nullptr);
+
+    void refresh(const TimeRangeStatistics &result);
+    const TimeRangeStatistics &rangeStat() const { return rangeStat_; }
+
+    const QList<stat_top_items::Cell> &cells() const { return cells_; }
+    QList<StatTopItemsCellWidget *> cellWidgets() const { return cellWidgets_; }
+    bool collapsed() const { return collapsed_; }
+    void toggleCollapsed();
+    QWidget *expander() const { return expander_; }
+    ShareCardEntryWidget *shareEntry() const { return share_; }
+    int columns() const { return shape_.columns; }
+    // What a tap on `cell` does.
+    void onCellTapped(const stat_top_items::Cell &cell);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    void placeCells();
+    void updateShareYear();
+    QString currencyCode() const;
+
+    Database *db_;
+    StatFilterHolders *holders_;
+    TimeRangeStatistics rangeStat_;
+    QList<stat_top_items::Cell> cells_;
+    QList<StatTopItemsCellWidget *> cellWidgets_;
+    bool collapsed_ = false;
+    GridShape shape_;
+    QLabel *title_;
+    QWidget *gridBox_;
+    QGridLayout *grid_;
+    QWidget *expander_;
+    QLabel *arrow_;
+    ShareCardEntryWidget *share_;
+};
