@@ -30,12 +30,12 @@ namespace bill_sheets {
 // books are kept as a list (the page's `BookFilter` is an observable holder).
 struct SheetFilters
 {
-    DateFilter date;
-    QList<Book> books;
+    DateFilter date {};
+    QList<Book> books {};
     // The chosen members' user ids; empty: every member's bills.
-    QStringList members;
+    QStringList members {};
     // None: every currency.
-    std::optional<CurrencyFilter> currency;
+    std::optional<CurrencyFilter> currency {};
 
     // A fresh book filter of `books`.
     void fillBooks(BookFilter &out) const;

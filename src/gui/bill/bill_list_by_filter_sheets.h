@@ -19,8 +19,8 @@ class BillListByBillFlag : public AbsBillListByFilterSheet
 public:
     struct Args
     {
-        QString title;
-        bill_sheets::SheetFilters filters;
+        QString title {};
+        bill_sheets::SheetFilters filters {};
         double notBudgetTotal = 0;
         double notCountTotal = 0;
         std::optional<CategoryFilter> category {};

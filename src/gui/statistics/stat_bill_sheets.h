@@ -40,11 +40,11 @@ class BillListByCategorySheet : public AbsBillListByFilterSheet
 public:
     struct Args
     {
-        QString title;
+        QString title {};
         // The period, members and currency (the books are the category's own).
-        bill_sheets::SheetFilters filters;
-        std::optional<BookConfig> config;
-        Category category;
+        bill_sheets::SheetFilters filters {};
+        std::optional<BookConfig> config {};
+        Category category {};
         bool includeSubCategories = false;
     };
 

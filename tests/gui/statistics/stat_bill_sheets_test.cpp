@@ -1,0 +1,295 @@
+// The bill sheets behind the statistics figures: opened from the page's rows and overview,
+// counted titles, sort, a deleted bill's row, the member kinds and the account's flows; and
+// their screenshots. Run with NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images.
+
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/display_language.h"
+#include "base/statistics/stat_filter_holders.h"
+#include "gui/bill/bill_list_by_filter_sheets.h"
+#include "gui/bill/bill_list_model.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/kit/sliding_segmented_control.h"
+#include "gui/navigation/navigator.h"
+#include "gui/statistics/category_stat_widget.h"
+#include "gui/statistics/stat_bill_sheets.h"
+#include "gui/statistics/stat_detail_table.h"
+#include "gui/statistics/stat_top_items_widget.h"
+#include "gui/statistics/sub_cate_stat_list_sheet.h"
+#include "gui/theme/app_theme.h"
+
+#include "support/widget_screenshot.h"
+
+#include "stat_gui_fixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class StatBillSheetsTest : public StatWindowTest
+{
+protected:
+    template<typename T> T *topSheet() const { return dynamic_cast<T *>(nav->top()); }
+
+    template<typename T> T *waitForSheet() const
+    {
+        spinUntil([this] {
+            auto *sheet = topSheet<T>();
+            return sheet && !sheet->isLoading();
+        });
+        return topSheet<T>();
+    }
+
+    static QList<qint64> shownIds(const AbsListSheet<Bill> *sheet)
+    {
+        QList<qint64> out;
+        for (const Bill &b : sheet->items())
+            out.append(b.id);
+        return out;
+    }
+
+    bill_sheets::SheetFilters may() const
+    {
+        return { DateFilter::create(2024, 5), { book(7, "Family") }, {}, std::nullopt };
+    }
+
+    // Six expenses of "Car" in May: amounts 10, 60, 30, 60, 20, 5, newest first by id.
+    void sixCarBills()
+    {
+        const double money[] = { 10, 60, 30, 60, 20, 5 };
+        for (int i = 0; i < 6; ++i)
+            add(101 + i, Bill::kTypeSpend, money[i], localSeconds(2024, 5, 25 - i, 12), 2);
+    }
+
+    BillListByCategorySheet *openCarSheet()
+    {
+        showSheet(home, new BillListByCategorySheet(
+            { .title = QStringLiteral("Bill List"), .filters = may(), .category = category(2, 0, "Car") },
+            db.get()));
+        return waitForSheet<BillListByCategorySheet>();
+    }
+};
+
+TEST_F(StatBillSheetsTest, ADayRowOpensThatDaysBillsOfTheChosenMembers)
+{
+    someBills();
+    add(9, Bill::kTypeSpend, 7, localSeconds(2024, 5, 4, 20), 3, "u2");
+    add(10, Bill::kTypeSpend, 8, localSeconds(2024, 5, 4, 15), 3); // u1: not a chosen member
+    BillStatPage *page = open();
+    page->holders().members.addMember(BookMember(7, QStringLiteral("u2"), QStringLiteral("Ann")));
+    // Row 0 is 5/23; find the row of 5/4.
+    int row = -1;
+    for (int i = 0; i < page->table()->rowCount(); ++i) {
+        const QString label = page->table()->rowTexts(i).first();
+        if (label == QStringLiteral("5/4") || label == QStringLiteral("5/04"))
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    page->table()->tapRow(row);
+    auto *sheet = waitForSheet<BillListByDay>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(shownIds(sheet), (QList<qint64> { 9, 6 })); // u2's bills of that day only
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List"));
+    EXPECT_FALSE(sheet->offersSort());
+    EXPECT_EQ(sheet->billList()->billModel()->rowCount(), 2);
+}
+
+TEST_F(StatBillSheetsTest, ACategoryWithSubCategoriesOpensItsSubSheetAndThenOneSubCategory)
+{
+    someBills(); // Food 420.5 directly, Lunch 36
+    BillStatPage *page = open();
+    ASSERT_FALSE(page->categoryRows().isEmpty());
+    CategoryStatWidget *food = page->categoryRows().first();
+    QTest::mouseClick(food, Qt::LeftButton, {}, food->rect().center());
+    auto *subs = waitForSheet<SubCateStatListSheet>();
+    ASSERT_TRUE(subs);
+    EXPECT_EQ(subs->options().title, QStringLiteral("Food-子类统计"));
+    const QList<CategoryStatWidget *> rows = subs->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0]->titleText().contains(QStringLiteral("Food")));
+    EXPECT_TRUE(rows[1]->titleText().contains(QStringLiteral("Lunch")));
+    EXPECT_EQ(rows[0]->color(), food->color()); // continues the page's colours
+
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, rows[1]->rect().center());
+    auto *lunch = waitForSheet<BillListByCategorySheet>();
+    ASSERT_TRUE(lunch);
+    EXPECT_EQ(lunch->category().id, 11);
+    EXPECT_EQ(shownIds(lunch), (QList<qint64> { 6 }));
+}
+
+TEST_F(StatBillSheetsTest, CountedTitleSortAndDelete)
+{
+    sixCarBills();
+    BillListByCategorySheet *sheet = openCarSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（6）"));
+    EXPECT_TRUE(sheet->offersSort());
+    flushDeletes(); // the title rows replaced by the load
+    auto *title = sheet->titleView()->findChild<SheetTitleWidget *>();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->titleLabel()->text(), QStringLiteral("Bill List（6）"));
+    EXPECT_EQ(title->actionViews().size(), 2); // sort and Statistics
+
+    sheet->toggleSort();
+    // By amount; the two 60s keep the later bill (102, the 24th) first.
+    EXPECT_EQ(shownIds(sheet), (QList<qint64> { 102, 104, 103, 105, 101, 106 }));
+    EXPECT_EQ(sheet->billList()->billModel()->rowAt(0)->content.bill.id, 102);
+
+    Bill deleted;
+    deleted.id = 104;
+    EventBus::eventBus().sendEvent(QString(kEventBillDelete), QVariant::fromValue(deleted));
+    spinFor(10);
+    EXPECT_EQ(shownIds(sheet), (QList<qint64> { 102, 103, 105, 101, 106 }));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List")); // 5: below the category's 6
+    EXPECT_EQ(sheet->billList()->billModel()->rowCount(), 5);
+
+    sheet->toggleSort();
+    EXPECT_EQ(shownIds(sheet), (QList<qint64> { 101, 102, 103, 105, 106 }));
+}
+
+TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)
+{
+    someBills();
+    add(20, Bill::kTypeTransfer, 300, localSeconds(2024, 5, 12), -1);
+    add(21, Bill::kTypeTransfer, 50, localSeconds(2024, 4, 12), -1); // April
+    add(22, Bill::kTypeSpend, 40, localSeconds(2024, 5, 13), 2);
+    Bill flagged = add(23, Bill::kTypeSpend, 25, localSeconds(2024, 5, 14), 2);
+    flagged.extra = BillExtra();
+    flagged.extra->flag = BillExtra::kFlagNotCount;
+    BillDao(db.get()).insertOrReplace(flagged);
+    Bill both = add(24, Bill::kTypeSpend, 15, localSeconds(2024, 5, 15), 2);
+    both.extra = BillExtra();
+    both.extra->flag = BillExtra::kFlagNotBudget;
+    BillDao(db.get()).insertOrReplace(both);
+    BillStatPage *page = open();
+
+    StatTopItemsWidget *overview = page->overview();
+    const auto cellOf = [overview](const QString &label) -> const stat_top_items::Cell * {
+        for (const stat_top_items::Cell &c : overview->cells()) {
+            if (c.label == label)
+                return &c;
+        }
+        return nullptr;
+    };
+    const stat_top_items::Cell *transfer = cellOf(QStringLiteral("Transfer"));
+    ASSERT_TRUE(transfer);
+    overview->onCellTapped(*transfer);
+    auto *types = waitForSheet<BillListByTypeSheet>();
+    ASSERT_TRUE(types);
+    EXPECT_EQ(shownIds(types), (QList<qint64> { 20 }));
+    EXPECT_EQ(types->titleText(), QStringLiteral("Transfer"));
+    nav->pop();
+    flushDeletes();
+
+    // Both flag totals are non-zero: the sheet opens on the tapped kind with its switch.
+    const stat_top_items::Cell *notBudget = cellOf(QStringLiteral("Exclude from Budget"));
+    ASSERT_TRUE(notBudget);
+    overview->onCellTapped(*notBudget);
+    auto *flags = waitForSheet<BillListByBillFlag>();
+    ASSERT_TRUE(flags);
+    ASSERT_TRUE(flags->modeSwitch());
+    EXPECT_EQ(flags->modeSwitch()->currentIndex(), 1);
+    EXPECT_EQ(shownIds(flags), (QList<qint64> { 24 }));
+    flags->setMode(bill_sheets::FlagMode::NotCount);
+    spinUntil([flags] { return !flags->isLoading(); });
+    EXPECT_EQ(shownIds(flags), (QList<qint64> { 23 }));
+}
+
+TEST_F(StatBillSheetsTest, OverviewCollapsesAndKeepsItAcrossResults)
+{
+    someBills();
+    add(20, Bill::kTypeTransfer, 300, localSeconds(2024, 5, 12), -1);
+    add(21, Bill::kTypeCreditRepay, 30, localSeconds(2024, 5, 12), -1);
+    BillStatPage *page = open();
+    StatTopItemsWidget *overview = page->overview();
+    ASSERT_EQ(overview->cells().size(), 6); // three main, average, transfer, repayment
+    EXPECT_TRUE(overview->expander()->isVisibleTo(overview));
+    EXPECT_EQ(overview->columns(), 4); // desktop width
+    overview->toggleCollapsed();
+    EXPECT_EQ(overview->cellWidgets().size(), 4);
+
+    page->holders().choosePeriod(DateFilter::create(2024, 3)); // nothing: 3 cells
+    spinUntil([page] { return page->statistics().getTotalSpend() == 0; });
+    spinFor(20);
+    EXPECT_EQ(overview->cellWidgets().size(), 3);
+    EXPECT_FALSE(overview->expander()->isVisibleTo(overview));
+    page->holders().choosePeriod(DateFilter::create(2024, 5));
+    spinUntil([overview] { return overview->cells().size() == 6; });
+    EXPECT_TRUE(overview->collapsed());
+    EXPECT_EQ(overview->cellWidgets().size(), 4);
+}
+
+TEST_F(StatBillSheetsTest, MemberSheetSwitchesToOtherBills)
+{
+    const qint64 t = localSeconds(2024, 5, 12);
+    add(1, Bill::kTypeSpend, 10, t, 1);
+    add(2, Bill::kTypeIncome, 20, t - 1, 21);
+    add(3, Bill::kTypeBaoxiao, 30, t - 2, 1);
+    add(4, Bill::kTypeTransfer, 40, t - 3, -1);
+    add(5, Bill::kTypeSpend, 50, t - 4, 1, "u2");
+    showSheet(home, new BillListByMemberSheet(QStringLiteral("Me's bill"),
+        BookMember(7, QStringLiteral("u1"), QStringLiteral("Me")), 0, may(), db.get()));
+    auto *sheet = waitForSheet<BillListByMemberSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(shownIds(sheet), (QList<qint64> { 1 }));
+    ASSERT_TRUE(sheet->kindSwitch());
+    NXSlidingSegmentedControl *kinds = sheet->kindSwitch();
+    QTest::mouseClick(kinds, Qt::LeftButton, {}, kinds->segmentRect(2).center());
+    spinUntil([sheet] { return sheet->kind() == -1 && !sheet->isLoading(); });
+    EXPECT_EQ(shownIds(sheet), (QList<qint64> { 3, 4 }));
+    EXPECT_EQ(sheet->kindSwitch()->currentIndex(), 2);
+}
+
+TEST_F(StatBillSheetsTest, AccountSheetCountsANegativeInitialAmountAsOutflow)
+{
+    Asset account(QStringLiteral("u1"));
+    account.assetId = 9;
+    account.name = QStringLiteral("Cash");
+    AssetExtra extra;
+    extra.initmoney = -200;
+    account.extra = extra;
+    showSheet(home, new BillListByAsset(QStringLiteral("Cash"), account, DateFilter::create(2024, 5), true, db.get()));
+    auto *sheet = waitForSheet<BillListByAsset>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->items().isEmpty());
+    EXPECT_DOUBLE_EQ(sheet->flows().inflow, 0);
+    EXPECT_DOUBLE_EQ(sheet->flows().outflow, 200);
+    EXPECT_TRUE(sheet->flowText().startsWith(QStringLiteral("Inflow:")));
+    ASSERT_TRUE(sheet->initialAmountRow());
+    spinFor(10); // a row added to a shown title appears with the next events
+    EXPECT_TRUE(sheet->initialAmountRow()->isVisibleTo(sheet));
+}
+
+TEST_F(StatBillSheetsTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString out = screenshotDir(temp.path());
+    sixCarBills();
+    someBills();
+    add(20, Bill::kTypeTransfer, 300, localSeconds(2024, 5, 12), -1);
+    add(21, Bill::kTypeCreditRepay, 30, localSeconds(2024, 5, 12), -1);
+    nav->resize(1200, 900);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+        BillListByCategorySheet *sheet = openCarSheet();
+        ASSERT_TRUE(sheet);
+        sheet->toggleSort();
+        spinFor(50);
+        EXPECT_TRUE(saveWidgetScreenshot(nav, out + QStringLiteral("/stat_bill_sheet_%1.png").arg(v.suffix())));
+        nav->pop();
+        flushDeletes();
+
+        BillStatPage *page = open();
+        spinFor(250);
+        StatTopItemsWidget *overview = page->overview();
+        EXPECT_EQ(overview->cellWidgets().size(), 6);
+        EXPECT_TRUE(saveWidgetScreenshot(overview, out + QStringLiteral("/stat_overview_%1.png").arg(v.suffix())));
+        nav->pop();
+        flushDeletes();
+    });
+    languageProvider().set(QLocale(QLocale::English));
+    AppTheme::instance().apply(AppTheme::build(false));
+}
+
+} // namespace
