@@ -1,9 +1,12 @@
 #include "gui/budget/budget_dashboard_views.h"
 
+#include "base/book/book_manager.h"
 #include "base/budget/budget_figures.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_chart_model.h"
 #include "gui/kit/decoration.h"
+#include "gui/navigation/navigator.h"
+#include "gui/statistics/stat_bill_sheets.h"
 #include "gui/statistics/stat_chart_views.h"
 #include "gui/theme/app_theme.h"
 
@@ -419,4 +422,19 @@ void BudgetCategoryCompareChart::changeEvent(QEvent *event)
     QChartView::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         rebuild();
+}
+
+void showBudgetCategoryBills(
+    QWidget *context, const UserBudget &budget, const DateFilter &period, Database *db)
+{
+    if (!budget.category)
+        return;
+    const Category &category = *budget.category;
+    const Book &book = BookManager::bookManager().currentBook();
+    const bool firstLevel = !category.parentId || *category.parentId <= 0;
+    showSheet(context, new BillListByCategorySheet(
+        { .title = category.name.isEmpty() ? S::current().bill_list_title() : category.name,
+            .filters = { period, {}, {}, std::nullopt },
+            .config = book.config, .category = category, .includeSubCategories = firstLevel },
+        db));
 }

@@ -11,6 +11,8 @@
 #include <optional>
 
 class ChartTooltipItem;
+class Database;
+class DateFilter;
 class QBarSet;
 class QGridLayout;
 
@@ -29,6 +31,13 @@ protected:
 private:
     std::function<void()> onTap_;
 };
+
+// Opens the bills of a category budget's category in `period` as a sheet over `context`: its
+// name as the title ("Bill List" when it has none), the current book's configuration, with the
+// sub-categories' bills for a first-level category. Nothing for a budget without category. The
+// budget editor's rows and the dashboard table's rows open it.
+void showBudgetCategoryBills(
+    QWidget *context, const UserBudget &budget, const DateFilter &period, Database *db = nullptr);
 
 // The desktop dashboard's per-category budget table (`BudgetCategoryListTableWidget`): a header
 // row, one row per category budget of the set (a click on any cell runs the row action) and the

@@ -5,6 +5,7 @@
 #include "base/links/goto_handler.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "gui/bill/bill_list_by_filter_sheets.h"
+#include "gui/budget/budget_dashboard_views.h"
 #include "gui/budget/budget_views.h"
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/kit/app_bar.h"
@@ -19,7 +20,6 @@
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
-#include "gui/statistics/stat_bill_sheets.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 #include "base/utils/when_done.h"
@@ -275,16 +275,7 @@ void BudgetManagePage::rebuild()
 
 void BudgetManagePage::openCategoryBills(const UserBudget &budget)
 {
-    if (!budget.category)
-        return;
-    const Category &category = *budget.category;
-    const Book &book = BookManager::bookManager().currentBook();
-    const bool firstLevel = !category.parentId || *category.parentId <= 0;
-    showSheet(this, new BillListByCategorySheet(
-        { .title = category.name.isEmpty() ? S::current().bill_list_title() : category.name,
-            .filters = { presenter_->status.get().filter, {}, {}, std::nullopt },
-            .config = book.config, .category = category, .includeSubCategories = firstLevel },
-        db_));
+    showBudgetCategoryBills(this, budget, presenter_->status.get().filter, db_);
 }
 
 void BudgetManagePage::openExcludedBills()

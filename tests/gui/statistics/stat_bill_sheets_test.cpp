@@ -9,6 +9,8 @@
 #include "gui/bill/bill_list_by_filter_sheets.h"
 #include "gui/bill/bill_list_model.h"
 #include "gui/bill/bill_list_view.h"
+#include "gui/budget/budget_dashboard_views.h"
+#include "gui/budget/budget_views.h"
 #include "gui/kit/sliding_segmented_control.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/category_stat_widget.h"
@@ -259,6 +261,42 @@ TEST_F(StatBillSheetsTest, AccountSheetCountsANegativeInitialAmountAsOutflow)
     ASSERT_TRUE(sheet->initialAmountRow());
     spinFor(10); // a row added to a shown title appears with the next events
     EXPECT_TRUE(sheet->initialAmountRow()->isVisibleTo(sheet));
+}
+
+TEST_F(StatBillSheetsTest, BudgetFiguresOpenTheirBills)
+{
+    someBills(); // Food 420.5 on itself, Lunch 36
+    UserBudget food = UserBudget::newCategoryBudget(QStringLiteral("u1"), 7, 0,
+        UserBudget::buildTypeInfo(DateFilter::create(2024, 5)), 500, category(1, 0, "Food"), 456.5, 2);
+    showBudgetCategoryBills(home, food, DateFilter::create(2024, 5), db.get());
+    auto *sheet = waitForSheet<BillListByCategorySheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Food"));
+    EXPECT_EQ(shownIds(sheet), (QList<qint64> { 6, 1 })); // with the first-level category's sub-categories
+    nav->pop();
+    flushDeletes();
+
+    // The line of the expenses kept out of budgets has its own action.
+    const DateFilter may = DateFilter::create(2024, 5);
+    UserBudget full(7, UserBudget::kFlagFull, 3000, UserBudget::buildTypeByFilter(may),
+        UserBudget::buildTypeInfo(may), QStringLiteral("u1"));
+    full.budgetId = 1;
+    full.notBudgetTotal = 40;
+    BudgetSetV2 set(7, QStringLiteral("u1"));
+    set.refresh({ full }, may);
+    ASSERT_TRUE(set.getFullBudget());
+    int cardTaps = 0;
+    int excludedTaps = 0;
+    FullBudgetWidget card(set, may, [&] { ++cardTaps; });
+    card.setOnExcludedTap([&] { ++excludedTaps; });
+    card.resize(400, 140);
+    card.show();
+    spinFor(10);
+    ASSERT_TRUE(card.excludedLabel()->isVisible());
+    QTest::mouseClick(&card, Qt::LeftButton, {}, card.excludedLabel()->geometry().center());
+    QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(card.width() - 20, 10));
+    EXPECT_EQ(excludedTaps, 1);
+    EXPECT_EQ(cardTaps, 1);
 }
 
 TEST_F(StatBillSheetsTest, Screenshots)
