@@ -2,7 +2,7 @@
 
 #include "base/database/bill_dao.h"
 #include "base/records/asset.h"
-#include "base/records/bill_list/range_bill_list_single_group.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/category_filter.h"
 #include "base/utils/date_utils.h"
@@ -239,9 +239,7 @@ QList<CategoryStat> subCategoryRows(const CategoryStat &entry)
 
 AccountFlows accountFlows(const QList<Bill> &bills, const Asset &account, bool countInitial)
 {
-    RangeBillListSingleGroup list(account);
-    list.refresh(bills);
-    const StatSet &s = list.totalStat();
+    const StatSet s = AbsRangeBillList::totalFigures(bills, account);
     AccountFlows flows;
     flows.inflow = Decimal::addM({ s.incomeIn, s.baoxiaoIn, s.refundIn, s.transferIn,
         s.creditHuanKuanIn, s.zhaiwuDebtIn, s.zhaiwuShouKuanIn, s.zhaiwuLixiInflow });

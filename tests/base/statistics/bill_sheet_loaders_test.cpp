@@ -1,4 +1,5 @@
 #include "base/records/asset.h"
+#include "base/records/bill_list/range_bill_list_single_group.h"
 #include "base/records/filter/category_filter.h"
 #include "base/statistics/bill_sheet_loaders.h"
 
@@ -306,6 +307,28 @@ TEST_F(BillSheetLoadersTest, AccountFlowsCountTheInitialAmount)
     const AccountFlows flows = accountFlows({ spend, income }, account, true);
     EXPECT_DOUBLE_EQ(flows.inflow, 60);
     EXPECT_DOUBLE_EQ(flows.outflow, 30);
+
+    // The one-pass totals are those of a grouped list of the same bills.
+    QList<Bill> mixed;
+    const int types[] = { Bill::kTypeSpend, Bill::kTypeIncome, Bill::kTypeTransfer,
+        Bill::kTypeCreditRepay, Bill::kTypeBaoxiao, Bill::kTypeRefund, Bill::kTypeDebtLend };
+    for (int i = 0; i < 14; ++i) {
+        Bill b;
+        b.id = i + 10;
+        b.type = types[i % 7];
+        b.money = 10 + i;
+        b.time = 1000 - i;
+        if (i % 2)
+            b.assetid = 9;
+        else
+            b.fromid = 9, b.targetid = 4;
+        mixed.append(b);
+    }
+    RangeBillListSingleGroup list(account);
+    list.refresh(mixed);
+    const StatSet onePass = AbsRangeBillList::totalFigures(mixed, account);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&onePass), sizeof(StatSet)),
+        QByteArray(reinterpret_cast<const char *>(&list.totalStat()), sizeof(StatSet)));
 }
 
 } // namespace

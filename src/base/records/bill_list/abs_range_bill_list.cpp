@@ -107,6 +107,19 @@ QString AbsRangeBillList::currencyOf(const std::optional<Asset> &asset)
     return MoneySettings::current().getBaseCurrency();
 }
 
+StatSet AbsRangeBillList::totalFigures(const QList<Bill> &bills, const std::optional<Asset> &account)
+{
+    const QString baseCurrency = MoneySettings::current().getBaseCurrency();
+    const qint64 accountId = account ? account->assetId : -1;
+    const QString listCurrency = account ? currencyOf(account) : baseCurrency;
+    StatSet total;
+    for (const Bill &bill : bills) {
+        const BillStatItem item = BillStatItem::fromBill2(bill, false, listCurrency, baseCurrency);
+        addFigures(total, bill, item.statSet, accountId, listCurrency, baseCurrency);
+    }
+    return total;
+}
+
 void AbsRangeBillList::refresh(QList<Bill> bills, bool sortByTimeDesc)
 {
     bills_ = std::move(bills);

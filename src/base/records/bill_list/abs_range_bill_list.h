@@ -107,6 +107,9 @@ public:
 
     // The list's currency when it has an account: the account's, else the base currency.
     static QString currencyOf(const std::optional<Asset> &asset);
+    // The totals a list of `bills` for `account` would hold (`totalStat`), in one pass without
+    // sorting or grouping: for views that need an account's figures but show no grouped list.
+    static StatSet totalFigures(const QList<Bill> &bills, const std::optional<Asset> &account);
 
 protected:
     AbsRangeBillList() = default;
@@ -123,7 +126,7 @@ protected:
 
 private:
     void setup();
-    void addFigures(StatSet &set, const Bill &bill, const StatSet &item, qint64 accountId,
+    static void addFigures(StatSet &set, const Bill &bill, const StatSet &item, qint64 accountId,
         const QString &listCurrency, const QString &baseCurrency);
     void addCategoryStat(const Bill &bill, double value);
 
