@@ -407,7 +407,10 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTi
     column->addWidget(budget_);
     // The category budgets against their expense, then their table (both follow the card's set).
     auto *compare = new BudgetCategoryCompareChart(body);
-    auto *table = new BudgetCategoryListTableWidget({}, body);
+    // A row opens its category's bills of the home period.
+    auto *table = new BudgetCategoryListTableWidget(
+        [this, &homeTime, db](const UserBudget &b) { showBudgetCategoryBills(this, b, homeTime.get(), db); },
+        body);
     column->addWidget(compare);
     column->addWidget(table);
     column->addWidget(new ResponsiveListFooter(false));
