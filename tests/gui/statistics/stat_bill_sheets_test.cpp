@@ -5,6 +5,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/display_language.h"
+#include "base/intl/s.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "gui/bill/bill_list_by_filter_sheets.h"
 #include "gui/bill/bill_list_model.h"
@@ -67,7 +68,7 @@ protected:
     BillListByCategorySheet *openCarSheet()
     {
         showSheet(home, new BillListByCategorySheet(
-            { .title = QStringLiteral("Bill List"), .filters = may(), .category = category(2, 0, "Car") },
+            { .title = S::current().bill_list_title(), .filters = may(), .category = category(2, 0, "Car") },
             db.get()));
         return waitForSheet<BillListByCategorySheet>();
     }
