@@ -7,6 +7,7 @@
 #include "base/records/filter/book_filter.h"
 #include "base/utils/money/money_text.h"
 #include "gui/bill/bill_list_view.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/sliding_segmented_control.h"
 #include "gui/theme/app_theme.h"
