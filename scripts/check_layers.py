@@ -92,7 +92,8 @@ GUI_ORDER = [
     # filtered bill-list sheets behind a figure
     ("bill", "refund"),
     # the statistics page, its pies, rows, period bar, filter column, overview grid and the
-    # drill-down sheets (over the bill rows and the filtered bill-list sheets)
+    # drill-down sheets (over the bill rows and the filtered bill-list sheets); the
+    # single-statistics page over the shared bill rows
     "statistics",
     # the account detail pages: header, shortcuts and the account's bills on the shared bill rows
     "asset_detail",

@@ -167,7 +167,7 @@ SingleStatSubject SingleStatSubject::fromArgs(
 
     if (key == QLatin1String("cates")) {
         std::optional<Category> category = subjectRecordArg<Category>(args, "category");
-        if (!category && db) {
+        if (!category) {
             const qint64 id = subjectIdArg(args, "cateId", value);
             if (id != -1)
                 category = CategoryDao(db).findById(id);
@@ -177,7 +177,7 @@ SingleStatSubject SingleStatSubject::fromArgs(
     if (key == QLatin1String("tags")) {
         std::optional<Tag> tag = subjectRecordArg<Tag>(args, "tag");
         const QString id = value.split(QLatin1Char(',')).value(0);
-        if (!tag && db && !id.isEmpty())
+        if (!tag && !id.isEmpty())
             tag = TagDao(db).findById(id);
         if (!tag && !id.isEmpty()) {
             // A tag not stored here still lists its bills by id.
@@ -189,7 +189,7 @@ SingleStatSubject SingleStatSubject::fromArgs(
     }
     if (key == QLatin1String("tag_group")) {
         std::optional<TagGroup> group = subjectRecordArg<TagGroup>(args, "group");
-        if (!group && db && !value.isEmpty()) {
+        if (!group && !value.isEmpty()) {
             group = TagGroupDao(db).findById(value);
             if (group)
                 group->tags = TagDao(db).listByGroupId(userId, group->id);
@@ -211,7 +211,7 @@ SingleStatSubject SingleStatSubject::fromArgs(
     }
     if (key == QLatin1String("assets")) {
         std::optional<Asset> asset = subjectRecordArg<Asset>(args, "asset");
-        if (!asset && db) {
+        if (!asset) {
             const qint64 id = subjectIdArg(args, "assetId", value);
             if (id != -1)
                 asset = AssetDao(db).findById(id);

@@ -46,7 +46,7 @@ struct SingleStatSubject
     // The subject of page arguments. Besides `toArgs`'s form it reads the older forms callers
     // still send: "filter"/"value" for "filterKey"/"filterValue", "cateId", "assetId", and a
     // member as "filterKey" "member" with "bookId", "userId" and "userName". A record not given
-    // as JSON is read from `db` (a tag group with its tags); an unknown or missing one gives
+    // as JSON is read from `db` (null: the application's database; a tag group with its tags); an unknown or missing one gives
     // kind None.
     static SingleStatSubject fromArgs(const QVariantMap &args, Database *db, const QString &userId);
 };

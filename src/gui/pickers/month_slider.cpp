@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 MonthSlider::MonthSlider(QWidget *parent)
     : QWidget(parent)
@@ -44,6 +46,8 @@ MonthSlider::MonthSlider(QWidget *parent)
     row->addStretch();
     scroll_->setWidget(strip);
     layout->addWidget(scroll_);
+    // A mouse wheel turns vertically: its turns scroll the chips sideways.
+    scroll_->viewport()->installEventFilter(this);
     connect(&categoryDateProvider(), &StateHolderBase::changed, this, [this] { refresh(); });
     refresh();
 }
@@ -62,4 +66,15 @@ void MonthSlider::changeEvent(QEvent *event)
         for (int i = 0; i < chips_.size(); ++i)
             chips_[i]->setText(MonthSliderModel::label(filters_[i]));
     }
+}
+
+bool MonthSlider::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        QScrollBar *bar = scroll_->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -10,7 +10,8 @@ class NXChoiceChip;
 
 // A horizontal strip of year and month chips (this year back eleven more, each year followed by
 // its months, newest first) bound to the single-category statistics period
-// (`categoryDateProvider`): the chip of the period is marked, a tap sets the period.
+// (`categoryDateProvider`): the chip of the period is marked, a tap sets the period. A mouse
+// wheel, vertical or horizontal, scrolls the chips sideways.
 class MonthSlider : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();

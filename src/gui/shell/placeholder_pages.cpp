@@ -308,13 +308,6 @@ void registerPlaceholderPages()
             return new PlaceholderPage(title, [] { return S::current().not_support(); }, Icons::kWallet);
         });
     };
-    // The statistics of one category, tag or tag group ("View Statistics" of their options),
-    // until the statistics pages exist.
-    PageCatalog::registerPage(QStringLiteral("SingleStatPage"), [](const PageArgs &args) -> QWidget * {
-        const QString title = args.value(QStringLiteral("title")).toString();
-        return new PlaceholderPage([title] { return title.isEmpty() ? S::current().tag_stat_title() : title; },
-            [] { return S::current().not_support(); }, Icons::kTag);
-    });
     placeholder(QStringLiteral("AssetTrendPage"), [] { return S::current().asset_trend(); });
     placeholder(QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); });
     placeholder(
@@ -337,4 +330,7 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
     // The yearly report that the statistics overview offers, until the sharing pages exist.
     placeholder(QStringLiteral("ShareCardPage"), [] { return S::current().share_card_year_entry(); });
+    // The flagged bills that the single-statistics page's flag cells open, until the filtered
+    // bill sheets exist.
+    placeholder(QStringLiteral("BillListByBillFlag"), [] { return S::current().bill_flag_not_count_short(); });
 }

@@ -95,8 +95,7 @@ private:
     QLabel *version_;
 };
 
-// Registers "HomePage", "SubmitBillPage" and "SingleStatPage" (the statistics of one category)
-// placeholders, and those of the pages the accounts tab opens before their subsystems exist
-// (account details, editor, sort, hidden accounts, debts home, asset trend,
-// installments, settings).
+// Registers "HomePage" and "SubmitBillPage" placeholders, and those of the pages the accounts
+// tab opens before their subsystems exist (account details, editor, sort, hidden accounts, debts
+// home, asset trend, installments, settings).
 void registerPlaceholderPages();

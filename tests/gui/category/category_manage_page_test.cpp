@@ -26,6 +26,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
+#include "gui/statistics/single_stat_page.h"
 
 #include "category_gui_fixture.h"
 #include "support/event_recorder.h"
@@ -271,7 +272,10 @@ TEST_F(CategoryManagePageTest, RowsExpandAndOfferTheOptionsOfTheirLevel)
 
     tapSub(food, "Snacks");
     choose("View Statistics");
-    EXPECT_NE(top<PlaceholderPage>(), nullptr); // "SingleStatPage" until statistics exist
+    auto *stat = top<SingleStatPage>();
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(stat->presenter()->subject().kind, SingleStatSubject::Kind::Category);
+    EXPECT_EQ(stat->presenter()->subject().name(), QStringLiteral("Snacks"));
     nav->pop();
 
     // The last cell adds a sub-category under the row's category.

@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,29 @@ TEST_F(PickersTest, TheMonthGridLeavesSpaceUnderItsLastRowInADialog)
     EXPECT_TRUE(frame->rect().contains(QRect(last->mapTo(frame, QPoint(0, 0)), last->size())));
     const int below = frame->height() - (last->mapTo(frame, QPoint(0, 0)).y() + last->height());
     EXPECT_GE(below, 16) << "the dialog's rounded edge must not touch the last row";
+}
+
+TEST_F(PickersTest, TheMonthSliderScrollsSidewaysWithAVerticalWheel)
+{
+    auto *slider = show(new MonthSlider);
+    slider->resize(320, slider->height());
+    auto *scroll = slider->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const auto turn = [scroll](QPoint angle) {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroll->viewport(), &wheel);
+    };
+    turn(QPoint(0, -120)); // one notch down: on to older months
+    EXPECT_EQ(bar->value(), 120);
+    turn(QPoint(0, 120));
+    EXPECT_EQ(bar->value(), 0);
+    turn(QPoint(-240, 0)); // a sideways wheel keeps its own direction
+    EXPECT_EQ(bar->value(), 240);
+    nav.pop();
 }
 
 TEST_F(PickersTest, PeriodSwitches)
