@@ -301,7 +301,9 @@ void BillItemDelegate::paintHeader(
     painter->setPen(style.color);
     const QFontMetrics metrics(style.font());
     if (row.hint.isEmpty()) {
-        const int titleWidth = qMin(metrics.horizontalAdvance(row.title), content.width() * 2 / 3);
+        // A pixel of slack: the whole-pixel advance of a mixed Chinese and Latin title can fall
+        // short of what eliding measures, which cut "2024年6月" to "2024年…".
+        const int titleWidth = qMin(metrics.horizontalAdvance(row.title) + 2, content.width() * 2 / 3);
         painter->drawText(QRect(content.left(), content.top(), titleWidth, content.height()),
             Qt::AlignVCenter | Qt::AlignLeft,
             metrics.elidedText(row.title, Qt::ElideRight, titleWidth));
