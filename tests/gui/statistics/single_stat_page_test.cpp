@@ -16,6 +16,7 @@
 #include "gui/kit/switch_button.h"
 #include "gui/pickers/month_slider.h"
 #include "gui/kit/choice_chip.h"
+#include "gui/statistics/asset_init_value_widget.h"
 #include "gui/statistics/category_date_filter_panel.h"
 #include "gui/statistics/single_stat_bar_chart.h"
 #include "gui/statistics/single_stat_category_pie_chart.h"
@@ -299,6 +300,36 @@ TEST_F(SingleStatPageTest, MembersAndAccountsOpenByName)
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(account->presenter()->subject().kind, SingleStatSubject::Kind::Asset);
     EXPECT_EQ(account->titleLabel()->text(), QStringLiteral("Asset Statistics-Card"));
+}
+
+TEST_F(SingleStatPageTest, TheInitialAmountRowOfAnAccount)
+{
+    Asset card;
+    card.assetId = 55;
+    card.name = QStringLiteral("Card");
+    card.createtime = localSeconds(2024, 3, 9, 8);
+    const struct
+    {
+        std::optional<double> initial;
+        bool withExtra;
+        QString shown;
+    } cases[] = {
+        { std::nullopt, false, QStringLiteral("0.00") },
+        { std::nullopt, true, QStringLiteral("0.00") },
+        { -200, true, QStringLiteral("-200.00") },
+        { 1500.5, true, QStringLiteral("1,500.50") },
+    };
+    for (const auto &c : cases) {
+        card.extra.reset();
+        if (c.withExtra) {
+            card.extra = AssetExtra();
+            card.extra->initmoney = c.initial;
+        }
+        AssetInitValueWidget row(card);
+        EXPECT_EQ(row.titleLabel()->text(), QStringLiteral("Initial Amount"));
+        EXPECT_EQ(row.dateLabel()->text(), QStringLiteral("03-09"));
+        EXPECT_EQ(row.amountLabel()->text().remove(u','), QString(c.shown).remove(u','));
+    }
 }
 
 TEST_F(SingleStatPageTest, Screenshots)
