@@ -14,6 +14,7 @@
 #include "base/utils/money/money_settings.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -337,7 +338,10 @@ QList<Bill> BillDao::listOfCategory(const QString &userId, qint64 bookId, qint64
     const Where where = bookId == -1
         ? Where::sql({ "userid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
             { userId, categoryId, start, end, Bill::kStatusDeleted })
-        : Where::sql({ "bookid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
+        // "+bookid" keeps the planner off the book-time index, which gives the bill order
+        // without a sort but walks every bill of the book in the period; the category-time
+        // index reads only the category's bills, and sorting those few costs less.
+        : Where::sql({ "+bookid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
             { bookId, categoryId, start, end, Bill::kStatusDeleted });
     BillLoadOptions load;
     load.filter = test;
@@ -384,8 +388,29 @@ QList<Bill> BillDao::listByTag(
         args.emplace_back(endSec);
     }
     BillLoadOptions options;
-    if (!tagIds.isEmpty())
+    if (!tagIds.isEmpty()) {
         options.filter = [&tagIds](const Bill &bill) { return hasAnyTag(bill, tagIds); };
+        // A bill's tag ids are JSON texts in its stored extra data: rows holding none of the
+        // quoted ids are skipped in SQL, before they are read and parsed (a year of every book is
+        // tens of thousands of rows for a few hundred tagged ones). The test above still decides.
+        // Only ids that JSON writes unchanged take part; any other id leaves the rows unnarrowed.
+        static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+        std::string anyOf;
+        SqlArgs quoted;
+        for (const QString &id : tagIds) {
+            if (!plainId.match(id).hasMatch()) {
+                quoted.clear();
+                break;
+            }
+            anyOf += anyOf.empty() ? "(instr(extra,?)>0" : " OR instr(extra,?)>0";
+            quoted.emplace_back(QStringLiteral("\"") + id + u'"');
+        }
+        if (!quoted.empty()) {
+            conditions.emplace_back(anyOf + ")");
+            for (SqlValue &value : quoted)
+                args.emplace_back(std::move(value));
+        }
+    }
     return loadList(Where::sql(conditions, args), billOrderCols(), std::nullopt, true, options);
 }
 

@@ -179,6 +179,13 @@ TEST_F(BillDaoTest, ListsByTagAssetAndBatch)
         SCOPED_TRACE(c.start);
         EXPECT_EQ(ids(dao.listByTag(kDaoUser, c.tags, c.end, c.start)), c.expected);
     }
+    // The narrowing in SQL matches whole quoted ids ("t1" is not "t10"), and an id that JSON
+    // writes escaped still finds its bills.
+    store({ withTags(bill(8, 5000), { "t10" }), withTags(bill(9, 5100), { "a\"b" }) });
+    EXPECT_EQ(ids(dao.listByTag(kDaoUser, { QStringLiteral("t1") }, 0, 4500)), (QList<qint64> {}));
+    EXPECT_EQ(ids(dao.listByTag(kDaoUser, { QStringLiteral("t10") }, 0, 0)), (QList<qint64> { 8 }));
+    EXPECT_EQ(ids(dao.listByTag(kDaoUser, { QStringLiteral("a\"b"), QStringLiteral("t2") }, 0, 0)),
+        (QList<qint64> { 9, 3, 2 }));
 
     EXPECT_EQ(ids(dao.listByAsset(kDaoUser, 7)), (QList<qint64> { 4, 3, 2, 1, 7 }));
     EXPECT_EQ(ids(dao.listByAsset(kDaoUser, 7, 1000, 3000)), (QList<qint64> { 3, 2, 1 }));
