@@ -1,6 +1,7 @@
 #include "base/statistics/stat_top_items.h"
 
 #include "base/intl/s.h"
+#include "base/records/bill.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
