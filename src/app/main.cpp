@@ -2,6 +2,7 @@
 #include "base/native_channel/native_method_channel.h"
 #include "base/utils/when_done.h"
 #include "gui/shell/app_shell.h"
+#include "gui/shell/first_frame_probe.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/nelvox_application.h"
 
@@ -57,6 +58,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The start-up benchmark's run: it ends after the home's first frame (see StartupProbe).
+    FirstFrameProbe::installIfRequested();
     AppShell shell;
     QObject::connect(&channel, &LocalChannelServer::activationRequested, &app,
         [&shell] { activate(shell.window()); });
