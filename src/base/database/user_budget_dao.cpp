@@ -43,11 +43,6 @@ void UserBudgetDao::periodConditions(
 QList<UserBudget> UserBudgetDao::listByDateFilter(
     const QString &userId, const Book &book, const DateFilter &filter)
 {
-    const BookFilter books(book);
-    const QList<Bill> bills
-        = BillDao(&database())
-              .listByTime(userId, books, filter, book.config ? &*book.config : nullptr);
-
     std::vector<std::string> conditions;
     SqlArgs args;
     if (book.bookId == -1) {
@@ -61,6 +56,15 @@ QList<UserBudget> UserBudgetDao::listByDateFilter(
     const std::vector<UserBudget> stored
         = listAll(Where::sql(std::move(conditions), std::move(args)),
             { { "flag", true }, { "createtime", true } });
+    // The period's bills are read only for budgets to fill: the home asks for periods without
+    // any (and for their fallbacks) at every start, and a year of a large book is tens of
+    // thousands of bills.
+    if (stored.empty())
+        return {};
+    const BookFilter books(book);
+    const QList<Bill> bills
+        = BillDao(&database())
+              .listByTime(userId, books, filter, book.config ? &*book.config : nullptr);
 
     // What the bills used: per category (a sub-category's bill counts for its main category
     // too), in all, and the amount of bills kept out of budgets.

@@ -146,6 +146,19 @@ TEST_F(UserBudgetDaoTest, UsageOfCategoriesAndTheWholeBook)
     EXPECT_DOUBLE_EQ(whole.notBudgetTotal, 7);
 }
 
+// The bills of a period are read only when it has budgets to fill: the home asks for periods
+// without any at every start. Without the bill table, a period without budgets still answers.
+TEST_F(UserBudgetDaoTest, APeriodWithoutBudgetsReadsNoBills)
+{
+    store({ bill(10, Bill::kTypeSpend, 30, 1) });
+    dao().saveAll(QList<UserBudget> { budget(1, -1, UserBudget::kFlagFull, 100, std::nullopt,
+        "2024,4") });
+    db().exec("DROP TABLE user_bill");
+    EXPECT_TRUE(dao().listByDateFilter(kUser, defaultBook_, march_).isEmpty());
+    EXPECT_THROW(dao().listByDateFilter(kUser, defaultBook_, DateFilter::create(2024, 4)), DbError)
+        << "April has a budget, so its bills are read";
+}
+
 TEST_F(UserBudgetDaoTest, ASharedBookCountsEveryMembersBudgets)
 {
     Book shared(9, QStringLiteral("owner"));
