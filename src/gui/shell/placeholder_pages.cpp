@@ -330,7 +330,4 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
     // The yearly report that the statistics overview offers, until the sharing pages exist.
     placeholder(QStringLiteral("ShareCardPage"), [] { return S::current().share_card_year_entry(); });
-    // The flagged bills that the single-statistics page's flag cells open, until the filtered
-    // bill sheets exist.
-    placeholder(QStringLiteral("BillListByBillFlag"), [] { return S::current().bill_flag_not_count_short(); });
 }

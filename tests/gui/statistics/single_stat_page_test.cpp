@@ -21,6 +21,7 @@
 #include "gui/statistics/single_stat_bar_chart.h"
 #include "gui/statistics/single_stat_category_pie_chart.h"
 #include "gui/statistics/single_stat_page.h"
+#include "gui/bill/bill_list_by_filter_sheets.h"
 #include "gui/statistics/single_state_page_header.h"
 #include "gui/statistics/stat_pie_chart.h"
 #include "gui/theme/app_theme.h"
@@ -261,6 +262,15 @@ TEST_F(SingleStatPageTest, AverageCellsOpenTheirTipsAndFlagCellsTheFlaggedBills)
     EXPECT_EQ(opened.value(QStringLiteral("year")).toInt(), 2024);
     EXPECT_DOUBLE_EQ(opened.value(QStringLiteral("totalNotBudget")).toDouble(), 7);
     EXPECT_TRUE(opened.contains(QStringLiteral("category")));
+
+    // The catalogue turns those arguments into the flagged-bills sheet of the period and category.
+    PageCatalog::registerAll();
+    std::unique_ptr<QWidget> made(PageCatalog::create(QStringLiteral("BillListByBillFlag"), opened));
+    auto *sheet = dynamic_cast<BillListByBillFlag *>(made.get());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->mode(), bill_sheets::FlagMode::NotBudget);
+    EXPECT_EQ(sheet->filters().date, DateFilter::create(2024));
+    EXPECT_TRUE(sheet->filters().members.isEmpty());
 }
 
 TEST_F(SingleStatPageTest, MembersAndAccountsOpenByName)
