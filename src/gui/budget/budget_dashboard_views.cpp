@@ -3,7 +3,6 @@
 #include "base/book/book_manager.h"
 #include "base/budget/budget_figures.h"
 #include "base/intl/s.h"
-#include "base/statistics/stat_chart_model.h"
 #include "gui/kit/decoration.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/stat_bill_sheets.h"
@@ -308,25 +307,11 @@ void BudgetCategoryCompareChart::rebuild()
     x->setGridLineVisible(false);
     x->setLinePen(QPen(budgetAlpha(theme.bodyLarge.color, 0.4), 0.4));
 
-    auto *y = new QCategoryAxis;
-    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const double top = model_.maxY > model_.minY ? model_.maxY : model_.minY + 1;
-    y->setRange(model_.minY, top);
-    y->setStartValue(model_.minY);
-    for (const auto &[value, text] : leftAxisLabels(model_.minY, top, model_.interval)) {
-        QString label = text.isEmpty() ? QStringLiteral(" ") : text;
-        while (y->categoriesLabels().contains(label))
-            label += QChar(0x200B);
-        y->append(label, value);
-    }
-    QFont leftFont;
-    leftFont.setPixelSize(10);
-    y->setLabelsFont(leftFont);
-    y->setLabelsColor(theme.hintColor);
-    y->setGridLineVisible(model_.interval > 0);
+    QCategoryAxis *y = statChartValueAxis(model_.minY, top, model_.interval, true, true);
+    // Grid and border lines in the large body text colour (the statistics charts' are hints).
     y->setGridLinePen(QPen(budgetAlpha(theme.bodyLarge.color, 0.4), 0.4));
     y->setLinePen(QPen(budgetAlpha(theme.bodyLarge.color, 0.4), 0.4));
-    y->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
@@ -383,21 +368,12 @@ QString BudgetCategoryCompareChart::tooltipText() const
 
 int BudgetCategoryCompareChart::groupAt(QPoint viewPoint) const
 {
-    QChart *chart = this->chart();
-    if (!chart || model_.isEmpty())
-        return -1;
-    const QPointF inChart = chart->mapFromScene(mapToScene(viewPoint));
-    if (!chart->plotArea().contains(inChart))
-        return -1;
-    const int index = int(std::lround(chart->mapToValue(inChart).x()));
-    return index >= 0 && index < model_.groupCount() ? index : -1;
+    return statChartGroupAt(this, viewPoint, model_.groupCount());
 }
 
 QPoint BudgetCategoryCompareChart::groupCenter(int group) const
 {
-    QChart *chart = this->chart();
-    const QPointF inChart = chart->mapToPosition(QPointF(group, (model_.minY + model_.maxY) / 2));
-    return mapFromScene(chart->mapToScene(inChart));
+    return statChartGroupCenter(this, group, (model_.minY + model_.maxY) / 2);
 }
 
 QSize BudgetCategoryCompareChart::sizeHint() const

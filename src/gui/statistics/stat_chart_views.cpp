@@ -63,6 +63,13 @@ QCategoryAxis *statChartBottomAxis(const StatChartModel &model, bool border)
     return axis;
 }
 
+double statChartRatio(const QWidget *view, double ratio)
+{
+    return ratio > 0 ? ratio : getChartRatio(view);
+}
+
+} // namespace
+
 // The value axis: labels and grid lines every interval, anchored at 0; no labels for an
 // interval of 0.
 QCategoryAxis *statChartValueAxis(double from, double to, double interval, bool labels, bool border)
@@ -93,11 +100,6 @@ QCategoryAxis *statChartValueAxis(double from, double to, double interval, bool 
     return axis;
 }
 
-double statChartRatio(const QWidget *view, double ratio)
-{
-    return ratio > 0 ? ratio : getChartRatio(view);
-}
-
 int statChartGroupAt(const QChartView *view, QPoint viewPoint, int count)
 {
     QChart *chart = view->chart();
@@ -118,7 +120,6 @@ QPoint statChartGroupCenter(const QChartView *view, int group, double y)
     return view->mapFromScene(chart->mapToScene(inChart));
 }
 
-} // namespace
 
 ChartTooltipItem::ChartTooltipItem(QGraphicsItem *parent)
     : QGraphicsItem(parent)
