@@ -2,12 +2,19 @@
 
 #include "base/intl/s.h"
 
-const QStringList &getWeeks()
+#include <QLocale>
+
+QStringList getWeeks()
 {
-    static const QStringList names = [] {
+    // The views call this on the event loop only; the cache is rebuilt when the language moves.
+    static QString language;
+    static QStringList names;
+    const QString current = QLocale::languageToCode(S::locale().language());
+    if (names.isEmpty() || language != current) {
         const S &s = S::current();
-        return QStringList { s.week_monday(), s.week_tuesday(), s.week_wednesday(),
+        names = QStringList { s.week_monday(), s.week_tuesday(), s.week_wednesday(),
             s.week_thursday(), s.week_friday(), s.week_saturday(), s.week_sunday() };
-    }();
+        language = current;
+    }
     return names;
 }
