@@ -1,5 +1,7 @@
 #include "base/image/network_image_fetcher.h"
 
+#include "base/network/app_network_managers.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
@@ -35,7 +37,7 @@ QNetworkAccessManager *manager()
 {
     static QPointer<QNetworkAccessManager> nam;
     if (!nam) {
-        nam = new QNetworkAccessManager(QCoreApplication::instance());
+        nam = AppNetworkManagers::create();
         auto *cache = new QNetworkDiskCache(nam);
         cache->setCacheDirectory(
             QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))

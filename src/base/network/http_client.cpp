@@ -1,21 +1,9 @@
 #include "base/network/http_client.h"
 
+#include "base/network/app_network_managers.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QThread>
-
-namespace {
-
-// The application object when it lives in this thread: managers made here end with it.
-QObject *applicationInThisThread()
-{
-    QCoreApplication *const app = QCoreApplication::instance();
-    return app && app->thread() == QThread::currentThread() ? app : nullptr;
-}
-
-} // namespace
 
 std::shared_ptr<HttpClient> HttpClient::create(const QUrl &baseUrl, int timeoutMs)
 {
@@ -23,7 +11,7 @@ std::shared_ptr<HttpClient> HttpClient::create(const QUrl &baseUrl, int timeoutM
 }
 
 HttpClient::HttpClient(const QUrl &baseUrl, int timeoutMs)
-    : manager_(new QNetworkAccessManager(applicationInThisThread()))
+    : manager_(AppNetworkManagers::create())
     , baseUrl_(baseUrl)
     , timeoutMs_(timeoutMs)
 {

@@ -19,10 +19,10 @@ class QNetworkAccessManager;
 // while requests are still running lives until the last of them finishes. The manager is deleted
 // through the event loop, never from inside one of its own signals.
 //
-// The manager ends with the application object at the latest (it is the application's child):
-// its network thread must not outlive the application, since a client kept by a process-wide
-// holder is otherwise destroyed only among the static objects at exit, with that thread still
-// running. A client used after the application object is gone has no manager.
+// The manager ends as the application object starts to end at the latest (`AppNetworkManagers`):
+// its network thread must be gone before the application's destructor clears the instance, and a
+// client kept by a process-wide holder would otherwise end only among the static objects at exit.
+// A client used after that has no manager.
 class HttpClient
 {
 public:

@@ -1,15 +1,17 @@
-// The network threads of HTTP clients end with the application object.
+// The network threads of HTTP clients end before the application object starts to end.
 //
-// A client kept by a process-wide holder (the API client, the upload queue's store clients) is
-// destroyed only among the static objects at the end of the process, after main has returned.
-// Its manager's network thread must be gone by then: a thread still running while the process
-// tears down its static objects crashes it at exit, after all work went well.
+// A manager's network thread hands every event to the application object. The application's
+// destructor clears QCoreApplication::instance() before it deletes its children, so a network
+// thread still running then (its manager a child of the application, or kept by a holder that
+// ends among the static objects after main) can find the instance set and call through it once it
+// is null: a crash at exit, after all work went well, whenever the thread is busy at that moment.
 //
 // The test executable is its own child process: the parent starts it again with only the
 // disabled test HttpClientExitChild.DISABLED_KeepsItsClientsUntilExit selected. The child makes
-// requests, keeps its clients in holders that live until exit, and registers a check that runs
-// right after main has returned (the application object is gone, the holders are not): it ends
-// the process with the exit code 3 when any thread besides the main one is still running.
+// requests and keeps its clients in holders that live until exit. It checks twice: from the first
+// child of the application object, which ends right after the instance was cleared (exit code 4
+// when a network thread still runs there), and right after main has returned (the holders are
+// not gone yet; exit code 3 when any thread besides the main one still runs).
 
 #include "base/network/api/api_client.h"
 #include "base/network/api/common_request.h"
@@ -33,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -41,41 +44,73 @@ namespace {
 constexpr auto kExitChildVariable = "NELVOX_HTTP_EXIT_CHILD";
 constexpr auto kExitChildTest = "HttpClientExitChild.DISABLED_KeepsItsClientsUntilExit";
 constexpr int kExitThreadsLeftCode = 3;
+constexpr int kNetworkThreadAtApplicationEndCode = 4;
+// "QNetworkAccessManager thread" as the system keeps thread names (15 characters).
+constexpr auto kNetworkThreadName = "QNetworkAccessM";
 
-// The names of the threads besides the main one.
-std::string otherThreads()
+// The names of the threads besides the main one, those named `only` when it is given.
+std::vector<std::string> otherThreads(const char *only = nullptr)
 {
     const std::string mainThread = std::to_string(getpid());
-    std::string names;
+    std::vector<std::string> names;
     std::error_code error;
     for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", error)) {
         if (task.path().filename() == mainThread)
             continue;
         std::string name;
         std::getline(std::ifstream(task.path() / "comm"), name);
-        names += " \"" + name + "\"";
+        if (!only || name == only)
+            names.push_back(name);
     }
     return names;
 }
 
-// Ends the process with kExitThreadsLeftCode, naming them, when threads besides the main one run.
-// A thread that was told to end and waited for may still be leaving (the system ends it a moment
-// after it has finished its work), so threads get a few seconds to go; a thread that was never
-// told to end stays.
-void exitWhenThreadsAreLeft()
+// Ends the process with `code`, naming them, when threads besides the main one (those named
+// `only`) run. A thread that was told to end and waited for may still be leaving (the system ends
+// it a moment after it has finished its work), so threads get a few seconds to go; a thread that
+// was never told to end stays.
+void exitWhenThreadsAreLeft(int code, const char *when, const char *only = nullptr)
 {
-    std::string left = otherThreads();
+    std::vector<std::string> left = otherThreads(only);
     for (int i = 0; i < 500 && !left.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        left = otherThreads();
+        left = otherThreads(only);
     }
     if (left.empty())
         return;
-    std::fprintf(stderr, "threads still running after the application object ended:%s\n",
-        left.c_str());
+    std::string names;
+    for (const std::string &name : left)
+        names += " \"" + name + "\"";
+    std::fprintf(stderr, "threads still running %s:%s\n", when, names.c_str());
     std::fflush(stderr);
-    _exit(kExitThreadsLeftCode);
+    _exit(code);
 }
+
+void exitWhenThreadsAreLeftAfterMain()
+{
+    exitWhenThreadsAreLeft(kExitThreadsLeftCode, "after the application object ended");
+}
+
+// A child of the application object made before any manager: the application deletes its children
+// in the order they were made, after its destructor has cleared QCoreApplication::instance(), so
+// this one ends first, when a network thread that still runs can meet the cleared instance.
+class ApplicationEndWatch : public QObject
+{
+public:
+    ApplicationEndWatch()
+        : QObject(QCoreApplication::instance())
+    { }
+    ~ApplicationEndWatch() override
+    {
+        if (QCoreApplication::instance()) {
+            std::fprintf(stderr, "the watch ended before the application object\n");
+            std::fflush(stderr);
+            _exit(kNetworkThreadAtApplicationEndCode);
+        }
+        exitWhenThreadsAreLeft(kNetworkThreadAtApplicationEndCode,
+            "once the application object was no longer the instance", kNetworkThreadName);
+    }
+};
 
 // The child: API calls through the shared client, and a client of its own, both kept by holders
 // that end with the process.
@@ -83,6 +118,9 @@ TEST(HttpClientExitChild, DISABLED_KeepsItsClientsUntilExit)
 {
     if (!qEnvironmentVariableIsSet(kExitChildVariable))
         GTEST_SKIP() << "run by HttpClientExit in a child process";
+    ASSERT_TRUE(QCoreApplication::instance()->findChildren<QNetworkAccessManager *>().isEmpty())
+        << "the watch must be made before any manager";
+    new ApplicationEndWatch;
     static std::shared_ptr<HttpClient> kept;
     {
         FakeApi api;
@@ -100,7 +138,9 @@ TEST(HttpClientExitChild, DISABLED_KeepsItsClientsUntilExit)
         EXPECT_EQ(reply->readAll(), "content");
         reply->deleteLater();
     }
-    std::atexit(&exitWhenThreadsAreLeft);
+    // What the checks at exit watch for.
+    EXPECT_FALSE(otherThreads(kNetworkThreadName).empty());
+    std::atexit(&exitWhenThreadsAreLeftAfterMain);
 }
 
 TEST(HttpClientExit, NoNetworkThreadOutlivesTheApplication)
@@ -121,3 +161,4 @@ TEST(HttpClientExit, NoNetworkThreadOutlivesTheApplication)
 }
 
 } // namespace
+
