@@ -282,6 +282,42 @@ void BillItemDelegate::paintSide(QPainter *painter, const QRect &rect, const Bil
     painter->restore();
 }
 
+BillItemDelegate::HeaderFit BillItemDelegate::fitHeader(
+    const QFontMetrics &metrics, const QString &title, const QString &right, int width)
+{
+    // Two pixels of slack on each text: the whole-pixel advance of a mixed Chinese and Latin
+    // text can fall short of what eliding measures, which cut "2024年6月" to "2024年…".
+    const auto need = [&metrics](const QString &text) {
+        return text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 2;
+    };
+    constexpr int kGap = 8;
+    const int titleNeed = need(title);
+    const int rightNeed = need(right);
+    const int gap = right.isEmpty() ? 0 : kGap;
+    HeaderFit fit;
+    if (titleNeed + gap + rightNeed <= width) {
+        fit.title = title;
+        fit.titleWidth = titleNeed;
+        fit.right = right;
+        fit.rightWidth = width - titleNeed - gap;
+        return fit;
+    }
+    // The least the title keeps: its first word (the day's date) and an ellipsis.
+    const QString firstWord = title.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    const int titleKeep = qMin(titleNeed,
+        firstWord.size() < title.trimmed().size() ? need(firstWord + QStringLiteral("…")) : titleNeed);
+    fit.rightWidth = qBound(0, qMin(rightNeed, width - gap - titleKeep), width);
+    fit.titleWidth = qMax(0, width - gap - fit.rightWidth);
+    if (fit.titleWidth < titleKeep && width > 0) {
+        // Too narrow even for the date: the title keeps what it can, the figures the rest.
+        fit.titleWidth = qMin(titleKeep, width);
+        fit.rightWidth = qMax(0, width - gap - fit.titleWidth);
+    }
+    fit.title = metrics.elidedText(title, Qt::ElideRight, fit.titleWidth);
+    fit.right = metrics.elidedText(right, Qt::ElideLeft, fit.rightWidth);
+    return fit;
+}
+
 void BillItemDelegate::paintHeader(
     QPainter *painter, const QRect &rect, const BillListRowData &row, bool hovered) const
 {
@@ -301,15 +337,12 @@ void BillItemDelegate::paintHeader(
     painter->setPen(style.color);
     const QFontMetrics metrics(style.font());
     if (row.hint.isEmpty()) {
-        // A pixel of slack: the whole-pixel advance of a mixed Chinese and Latin title can fall
-        // short of what eliding measures, which cut "2024年6月" to "2024年…".
-        const int titleWidth = qMin(metrics.horizontalAdvance(row.title) + 2, content.width() * 2 / 3);
-        painter->drawText(QRect(content.left(), content.top(), titleWidth, content.height()),
-            Qt::AlignVCenter | Qt::AlignLeft,
-            metrics.elidedText(row.title, Qt::ElideRight, titleWidth));
-        const QRect right = content.adjusted(titleWidth + 8, 0, 0, 0);
-        painter->drawText(right, Qt::AlignVCenter | Qt::AlignRight,
-            metrics.elidedText(row.rightText, Qt::ElideLeft, right.width()));
+        const HeaderFit fit = fitHeader(metrics, row.title, row.rightText, content.width());
+        painter->drawText(QRect(content.left(), content.top(), fit.titleWidth, content.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, fit.title);
+        painter->drawText(QRect(content.right() + 1 - fit.rightWidth, content.top(), fit.rightWidth,
+                              content.height()),
+            Qt::AlignVCenter | Qt::AlignRight, fit.right);
     } else {
         painter->drawText(QRect(content.left(), content.top(), content.width(), 20),
             Qt::AlignVCenter | Qt::AlignLeft,

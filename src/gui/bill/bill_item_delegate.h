@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QString>
 #include <QStyledItemDelegate>
 
 class BillListModel;
+class QFontMetrics;
 struct BillListRowData;
 
 // Paints the rows of a `BillListModel`: bill rows in their four arrangements and group headers,
@@ -42,6 +44,20 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // What a group header without hint shows in `width`: the title, 8 of gap and the right-hand
+    // figures. Both whole when they fit; else the figures keep their whole text as long as the
+    // title keeps its first word (the date) and an ellipsis, and the title elides into the rest;
+    // only in a narrower header do the figures elide too (from the left).
+    struct HeaderFit
+    {
+        QString title;
+        int titleWidth = 0;
+        QString right;
+        int rightWidth = 0;
+    };
+    static HeaderFit fitHeader(
+        const QFontMetrics &metrics, const QString &title, const QString &right, int width);
 
     // The height of a row (cached per kind).
     int rowHeight(const BillListRowData &row) const;

@@ -14,9 +14,11 @@
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 StatTopItemsCellWidget::StatTopItemsCellWidget(
@@ -24,24 +26,59 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(
     : QWidget(parent)
     , title_(new QLabel(title))
     , value_(new QLabel(value))
+    , tapIcon_(new QLabel)
     , onTap_(std::move(onTap))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
     column->addStretch(1);
-    for (QLabel *label : { title_, value_ }) {
-        label->setAlignment(Qt::AlignCenter);
-        column->addWidget(label);
-    }
+    // The label with the tap glyph after it, the pair centred.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(0);
+    titleRow->addStretch(1);
+    titleRow->addWidget(title_);
+    titleRow->addWidget(tapIcon_);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    title_->setAlignment(Qt::AlignCenter);
+    value_->setAlignment(Qt::AlignCenter);
+    column->addWidget(value_);
     column->addStretch(1);
     styleText(title_, AppTheme::current().bodySmall);
     value_->setFont(buildMoneyBoldText(16));
     QPalette palette = value_->palette();
     palette.setColor(QPalette::WindowText, AppTheme::current().textMain);
     value_->setPalette(palette);
-    if (onTap_)
+    tapIcon_->setAlignment(Qt::AlignCenter);
+    tapIcon_->setVisible(false);
+    setAccessibleName(title + QStringLiteral(" ") + value);
+    if (onTap_) {
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        // Reached by Tab, not taken by a click: the ring shows only for keyboard use.
+        setFocusPolicy(Qt::TabFocus);
+        setTapIcon(Icons::kChevronRight);
+    }
+}
+
+void StatTopItemsCellWidget::setTapIcon(const QString &glyph)
+{
+    tapIcon_->setText(glyph);
+    tapIcon_->setVisible(onTap_ && !glyph.isEmpty());
+    styleTapIcon();
+}
+
+void StatTopItemsCellWidget::styleTapIcon()
+{
+    const TextStyle label = AppTheme::current().bodySmall;
+    const int size = qMax(12, label.pixelSize);
+    tapIcon_->setFont(Icons::font(size));
+    tapIcon_->setFixedSize(size, size);
+    QPalette palette = tapIcon_->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::current().hintColor);
+    tapIcon_->setPalette(palette);
 }
 
 void StatTopItemsCellWidget::paintEvent(QPaintEvent *)
@@ -50,14 +87,88 @@ void StatTopItemsCellWidget::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(roundedPath(rect(), buildOptionBg()), AppTheme::current().cardColor);
+    const ThemeData &theme = AppTheme::current();
+    const QPainterPath shape = roundedPath(rect(), buildOptionBg());
+    painter.fillPath(shape, theme.cardColor);
+    if (pressed_ || hovered_)
+        painter.fillPath(shape, withOpacity(theme.hintColor, pressed_ ? 0.14 : 0.07));
+    if (hasFocus()) {
+        painter.setPen(QPen(withOpacity(theme.colorScheme.secondary, 0.6), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(roundedPath(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), buildOptionBg()));
+    }
+}
+
+void StatTopItemsCellWidget::tap()
+{
+    // The handler may rebuild the grid and delete this cell: call a copy.
+    const std::function<void()> onTap = onTap_;
+    if (onTap)
+        onTap();
+}
+
+void StatTopItemsCellWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (onTap_ && event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void StatTopItemsCellWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        onTap_();
+    if (onTap_ && event->button() == Qt::LeftButton) {
+        // A tap is a press and a release on the cell; leaving in between cancels it.
+        const bool wasPressed = pressed_;
+        pressed_ = false;
+        update();
+        event->accept();
+        if (wasPressed && rect().contains(event->position().toPoint()))
+            tap();
+        return;
+    }
     QWidget::mouseReleaseEvent(event);
+}
+
+void StatTopItemsCellWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (onTap_ && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void StatTopItemsCellWidget::enterEvent(QEnterEvent *event)
+{
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void StatTopItemsCellWidget::leaveEvent(QEvent *event)
+{
+    hovered_ = false;
+    pressed_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void StatTopItemsCellWidget::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void StatTopItemsCellWidget::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 BillListStatSummaryWidget::BillListStatSummaryWidget(

@@ -12,7 +12,9 @@ class QLabel;
 
 // One cell of an overview card: its label in the small body colour over its value in the bold
 // money style, each on one line and centred. With a tap action it is drawn on the card colour
-// with the rounded option shape and reacts to taps.
+// with the rounded option shape and reads as something to open: a small glyph after the label
+// (`setTapIcon`; a right chevron unless told), a pointing hand, a highlight while hovered and a
+// stronger one while pressed; Tab reaches it (a focus ring) and Enter, Return or Space taps it.
 class StatTopItemsCellWidget : public QWidget
 {
     Q_OBJECT
@@ -22,15 +24,33 @@ public:
 
     QLabel *titleLabel() const { return title_; }
     QLabel *valueLabel() const { return value_; }
+    bool isTappable() const { return static_cast<bool>(onTap_); }
+    // The glyph after the label of a tappable cell (an `Icons` name; empty: none).
+    void setTapIcon(const QString &glyph);
+    QLabel *tapIconLabel() const { return tapIcon_; }
+    bool isHovered() const { return hovered_; }
+    bool isPressed() const { return pressed_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void tap();
+    void styleTapIcon();
+
     QLabel *title_;
     QLabel *value_;
+    QLabel *tapIcon_;
     std::function<void()> onTap_;
+    bool hovered_ = false;
+    bool pressed_ = false;
 };
 
 // The card above a grouped bill list that sums it up: the title, the bill count ("12 txns"), the

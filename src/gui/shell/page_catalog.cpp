@@ -14,6 +14,7 @@
 #include "gui/shell/statistics_pages.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 namespace {
@@ -24,14 +25,35 @@ QHash<QString, PageCatalog::Factory> &factories()
     return map;
 }
 
+// The names registered as sheets; a later registration of a name as a page or opener drops it.
+QSet<QString> &sheetNames()
+{
+    static QSet<QString> names;
+    return names;
+}
+
 } // namespace
 
 void PageCatalog::registerPage(const QString &name, Factory factory)
 {
     factories().insert(name, factory);
+    sheetNames().remove(name);
     PageRegistry::instance().add(name, [factory](const PageArgs &args) {
         if (QWidget *page = factory(args))
             gotoPage(Navigator::root(), page);
+    });
+}
+
+void PageCatalog::registerSheet(const QString &name, Factory factory, SheetOptions options)
+{
+    factories().insert(name, factory);
+    sheetNames().insert(name);
+    PageRegistry::instance().add(name, [factory, options](const PageArgs &args) {
+        Navigator *nav = Navigator::root();
+        if (!nav)
+            return; // no window yet: nothing to show it over
+        if (QWidget *sheet = factory(args))
+            showSheet(nav, sheet, options);
     });
 }
 
@@ -41,6 +63,7 @@ void PageCatalog::registerOpener(const QString &name, PageRegistry::Opener opene
         factories().insert(name, std::move(factory));
     else
         factories().remove(name);
+    sheetNames().remove(name);
     PageRegistry::instance().add(name, std::move(opener));
 }
 
@@ -53,6 +76,11 @@ QWidget *PageCatalog::create(const QString &name, const PageArgs &args)
 bool PageCatalog::hasFactory(const QString &name)
 {
     return factories().contains(name);
+}
+
+bool PageCatalog::isSheet(const QString &name)
+{
+    return sheetNames().contains(name);
 }
 
 void PageCatalog::registerAll()

@@ -29,8 +29,8 @@ void registerStatisticsPages()
     // The flagged bills behind a flag cell of the single-statistics page: the two totals and the
     // first tab, the period ("year" and "month", or "start" and "end" in seconds), the book
     // ("bookId", looked up for "ownerId" or else the signed-in user), and the page's member or
-    // category (as JSON).
-    PageCatalog::registerPage(QStringLiteral("BillListByBillFlag"), [](const PageArgs &args) -> QWidget * {
+    // category (as JSON). A sheet, as where the page opens it itself.
+    PageCatalog::registerSheet(QStringLiteral("BillListByBillFlag"), [](const PageArgs &args) -> QWidget * {
         BillListByBillFlag::Args sheet;
         sheet.title = args.value(QStringLiteral("title")).toString();
         sheet.notBudgetTotal = args.value(QStringLiteral("totalNotBudget")).toDouble();

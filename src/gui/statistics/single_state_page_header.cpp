@@ -8,6 +8,7 @@
 #include "gui/bill/bill_list_stat_summary_widget.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/theme/icons.h"
 
 #include <QGridLayout>
 #include <QPointer>
@@ -45,7 +46,10 @@ void SingleStatePageHeader::setData(const SingleStatSubject &subject, const Date
         // Flag cells react only where there is a sheet to open (member and category pages).
         if (average || (flag && single_stat::flagSheet(subject_, period_, *list_, cell.id)))
             onTap = [this, id = cell.id] { tapCell(id); };
-        cells_.append(new StatTopItemsCellWidget(cell.label, cell.value, std::move(onTap), this));
+        auto *widget = new StatTopItemsCellWidget(cell.label, cell.value, std::move(onTap), this);
+        if (average) // a tip explains the figure; flag cells open their bills
+            widget->setTapIcon(Icons::kInfo);
+        cells_.append(widget);
     }
     layoutCells();
 }

@@ -172,7 +172,11 @@ void StatTopItemsWidget::rebuild()
         std::function<void()> onTap;
         if (cell.tap != stat_top_items::Tap::None)
             onTap = [this, cell] { onCellTapped(cell); };
-        cellWidgets_.append(new StatTopItemsCellWidget(cell.label, cell.value, onTap, gridBox_));
+        auto *widget = new StatTopItemsCellWidget(cell.label, cell.value, onTap, gridBox_);
+        // A tip explains the figure; the other taps open its bills or a page.
+        if (cell.tap == stat_top_items::Tap::Tip)
+            widget->setTapIcon(Icons::kInfo);
+        cellWidgets_.append(widget);
     }
     const bool expander = stat_top_items::hasExpander(cells_.size());
     expander_->setVisible(expander);

@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QAbstractButton>
 #include <QLabel>
@@ -172,6 +173,60 @@ TEST_F(BillViewsTest, ListRowsHeadersAndCachedSizes)
     QApplication::processEvents();
     EXPECT_EQ(view.billDelegate()->measuredKinds(), kinds0);
     EXPECT_LE(kinds0, 6);
+}
+
+// A day header in a narrow column: the figures stay whole while the title can keep its date, the
+// title elides first, and only then the figures; a title without a blank (a month) stays whole.
+TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
+{
+    QFont font = AppTheme::current().bodyMedium.font();
+    font.setPixelSize(14);
+    font.setWeight(QFont::DemiBold);
+    const QFontMetrics m(font);
+    const QString day = QStringLiteral("03.14 -1Day");
+    const QString month = QStringLiteral("2024年6月");
+    const QString figures = QStringLiteral("Inc:600.00 Exp:35.00 Reimb.:12.00");
+    const int dayNeed = m.horizontalAdvance(day) + 2;
+    const int monthNeed = m.horizontalAdvance(month) + 2;
+    const int dateKeep = m.horizontalAdvance(QStringLiteral("03.14…")) + 2;
+    const int figuresNeed = m.horizontalAdvance(figures) + 2;
+    enum class Shows { Whole, Elided };
+    struct Case
+    {
+        const char *name;
+        QString title;
+        int width;
+        Shows title_;
+        Shows figures_;
+    };
+    const Case cases[] = {
+        { "room for both", day, dayNeed + 8 + figuresNeed, Shows::Whole, Shows::Whole },
+        { "wide", day, dayNeed + 8 + figuresNeed + 200, Shows::Whole, Shows::Whole },
+        { "the title gives way", day, dateKeep + 8 + figuresNeed, Shows::Elided, Shows::Whole },
+        { "the title between", day, dayNeed + 8 + figuresNeed - 4, Shows::Elided, Shows::Whole },
+        { "then the figures", day, dateKeep + 8 + figuresNeed / 2, Shows::Elided, Shows::Elided },
+        { "a month stays whole", month, monthNeed + 8 + figuresNeed / 2, Shows::Whole, Shows::Elided },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BillItemDelegate::HeaderFit fit = BillItemDelegate::fitHeader(m, c.title, figures, c.width);
+        EXPECT_LE(fit.titleWidth + 8 + fit.rightWidth, c.width);
+        EXPECT_LE(m.horizontalAdvance(fit.title), fit.titleWidth);
+        EXPECT_LE(m.horizontalAdvance(fit.right), fit.rightWidth);
+        if (c.title_ == Shows::Whole) {
+            EXPECT_EQ(fit.title, c.title);
+        } else {
+            EXPECT_TRUE(fit.title.startsWith(QStringLiteral("03.14"))) << fit.title.toStdString();
+            EXPECT_TRUE(fit.title.endsWith(QStringLiteral("…"))) << fit.title.toStdString();
+        }
+        if (c.figures_ == Shows::Whole)
+            EXPECT_EQ(fit.right, figures);
+        else
+            EXPECT_TRUE(fit.right.startsWith(QStringLiteral("…"))) << fit.right.toStdString();
+    }
+    // Without figures the title has the whole width.
+    const BillItemDelegate::HeaderFit alone = BillItemDelegate::fitHeader(m, day, QString(), dayNeed);
+    EXPECT_EQ(alone.title, day);
 }
 
 // Selection mode: a tap on a row's check box asks the pre-check first; an answer of false leaves

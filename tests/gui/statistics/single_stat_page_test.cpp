@@ -271,6 +271,15 @@ TEST_F(SingleStatPageTest, AverageCellsOpenTheirTipsAndFlagCellsTheFlaggedBills)
     EXPECT_EQ(sheet->mode(), bill_sheets::FlagMode::NotBudget);
     EXPECT_EQ(sheet->filters().date, DateFilter::create(2024));
     EXPECT_TRUE(sheet->filters().members.isEmpty());
+
+    // Opened by name it is a sheet over the page (a dialog in this desktop-wide window), as the
+    // overview's flag cells show it, not a page of its own.
+    made.reset();
+    const int depth = nav->depth();
+    ASSERT_TRUE(PageRegistry::instance().open(QStringLiteral("BillListByBillFlag"), opened));
+    ASSERT_EQ(nav->depth(), depth + 1);
+    EXPECT_EQ(nav->kindAt(depth), Navigator::Kind::Dialog);
+    EXPECT_NE(top<BillListByBillFlag>(), nullptr);
 }
 
 TEST_F(SingleStatPageTest, MembersAndAccountsOpenByName)

@@ -9,6 +9,7 @@
 #include "base/statistics/stat_filter_holders.h"
 #include "gui/bill/bill_list_by_filter_sheets.h"
 #include "gui/bill/bill_list_model.h"
+#include "gui/bill/bill_list_stat_summary_widget.h"
 #include "gui/bill/bill_list_view.h"
 #include "gui/budget/budget_dashboard_views.h"
 #include "gui/budget/budget_views.h"
@@ -20,11 +21,14 @@
 #include "gui/statistics/stat_top_items_widget.h"
 #include "gui/statistics/sub_cate_stat_list_sheet.h"
 #include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include "support/widget_screenshot.h"
 
 #include "stat_gui_fixture.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -175,9 +179,52 @@ TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)
         }
         return nullptr;
     };
-    const stat_top_items::Cell *transfer = cellOf(QStringLiteral("Transfer"));
-    ASSERT_TRUE(transfer);
-    overview->onCellTapped(*transfer);
+    // A cell that does something says so: a glyph after its label (a tip's is the information
+    // sign, a list's the chevron), a pointing hand, a place in the Tab order; the others are
+    // plain figures.
+    const QList<StatTopItemsCellWidget *> widgets = overview->cellWidgets();
+    ASSERT_EQ(widgets.size(), overview->cells().size());
+    qsizetype transferAt = -1;
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        const stat_top_items::Cell &cell = overview->cells().at(i);
+        StatTopItemsCellWidget *widget = widgets.at(i);
+        SCOPED_TRACE(cell.label.toStdString());
+        const bool tappable = cell.tap != stat_top_items::Tap::None;
+        EXPECT_EQ(widget->isTappable(), tappable);
+        EXPECT_EQ(widget->tapIconLabel()->isVisibleTo(widget), tappable);
+        EXPECT_EQ(widget->focusPolicy(), tappable ? Qt::TabFocus : Qt::NoFocus);
+        if (tappable) {
+            EXPECT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
+            EXPECT_EQ(widget->tapIconLabel()->text(),
+                cell.tap == stat_top_items::Tap::Tip ? Icons::kInfo : Icons::kChevronRight);
+        }
+        if (cell.label == QStringLiteral("Transfer"))
+            transferAt = i;
+    }
+    ASSERT_GE(transferAt, 0);
+
+    // Hovering and pressing a tappable cell light it up, leaving puts it back.
+    StatTopItemsCellWidget *transferCell = widgets.at(transferAt);
+    const QImage plain = renderWidget(transferCell, 1.0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(transferCell, &enter);
+    EXPECT_TRUE(transferCell->isHovered());
+    const QImage hovered = renderWidget(transferCell, 1.0);
+    EXPECT_NE(hovered, plain);
+    QTest::mousePress(transferCell, Qt::LeftButton);
+    EXPECT_TRUE(transferCell->isPressed());
+    EXPECT_NE(renderWidget(transferCell, 1.0), hovered);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(transferCell, &leave);
+    EXPECT_FALSE(transferCell->isHovered());
+    EXPECT_FALSE(transferCell->isPressed());
+    EXPECT_EQ(renderWidget(transferCell, 1.0), plain);
+    QTest::mouseRelease(transferCell, Qt::LeftButton); // after leaving: no tap
+    EXPECT_EQ(nav->top(), page);
+
+    // Return on the focused cell opens what a tap opens.
+    transferCell->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(transferCell, Qt::Key_Return);
     auto *types = waitForSheet<BillListByTypeSheet>();
     ASSERT_TRUE(types);
     EXPECT_EQ(shownIds(types), (QList<qint64> { 20 }));
@@ -188,7 +235,9 @@ TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)
     // Both flag totals are non-zero: the sheet opens on the tapped kind with its switch.
     const stat_top_items::Cell *notBudget = cellOf(QStringLiteral("Exclude from Budget"));
     ASSERT_TRUE(notBudget);
-    overview->onCellTapped(*notBudget);
+    StatTopItemsCellWidget *notBudgetCell = widgets.at(notBudget - overview->cells().constData());
+    notBudgetCell->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(notBudgetCell, Qt::Key_Space);
     auto *flags = waitForSheet<BillListByBillFlag>();
     ASSERT_TRUE(flags);
     ASSERT_TRUE(flags->modeSwitch());
