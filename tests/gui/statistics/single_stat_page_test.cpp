@@ -279,7 +279,7 @@ TEST_F(SingleStatPageTest, AverageCellsOpenTheirTipsAndFlagCellsTheFlaggedBills)
     ASSERT_TRUE(PageRegistry::instance().open(QStringLiteral("BillListByBillFlag"), opened));
     ASSERT_EQ(nav->depth(), depth + 1);
     EXPECT_EQ(nav->kindAt(depth), Navigator::Kind::Dialog);
-    EXPECT_NE(top<BillListByBillFlag>(), nullptr);
+    EXPECT_NE(dynamic_cast<BillListByBillFlag *>(nav->top()), nullptr);
 }
 
 TEST_F(SingleStatPageTest, MembersAndAccountsOpenByName)
