@@ -74,6 +74,7 @@ GUI_ORDER = [
     "theme",  # light and dark themes, colours, fonts, icons
     "navigation",  # navigator, routes, page base
     "kit",  # the shared view kit
+    "account",  # views of the user account: the sign-in prompt card and hint row
     "pickers",  # date, month and period pickers
     "remote_config",  # notice and upgrade dialogs
     "lock",  # the lock page

@@ -7,6 +7,7 @@
 #include "base/links/page_registry.h"
 #include "base/utils/timers.h"
 #include "base/utils/when_done.h"
+#include "gui/account/login_tips_widget.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/home_slots.h"
 #include "gui/kit/app_bar.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -216,21 +218,21 @@ void HomePageForPC::buildBody()
     billList_ = nullptr;
     login_ = nullptr;
     if (!signedIn) {
-        // The sign-in card instead of the dashboard and the list.
-        auto *card = new QWidget(body_);
-        auto *column = new QVBoxLayout(card);
-        column->addStretch(1);
-        auto *text = new QLabel(S::current().login_check_not(), card);
-        text->setObjectName(QStringLiteral("loginTips"));
-        text->setAlignment(Qt::AlignCenter);
-        styleText(text, AppTheme::current().titleSmall);
-        column->addWidget(text, 0, Qt::AlignHCenter);
-        column->addSpacing(16);
-        column->addWidget(new NXButtonCommon(S::current().login(),
-                              [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); }),
-            0, Qt::AlignHCenter);
-        column->addStretch(2);
-        bodyLayout_->addWidget(card);
+        // The sign-in prompt instead of the dashboard and the list, scrolling on short windows.
+        auto *scroll = new QScrollArea(body_);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto *column = new QWidget;
+        column->setAutoFillBackground(false);
+        auto *columnLayout = new QVBoxLayout(column);
+        columnLayout->setContentsMargins(16, 24, 16, 24);
+        auto *card = new LoginTipsWidget;
+        columnLayout->addWidget(card);
+        columnLayout->addStretch(1);
+        scroll->setWidget(column);
+        bodyLayout_->addWidget(scroll);
         login_ = card;
         return;
     }
@@ -283,11 +285,6 @@ void HomePageForPC::retranslate()
     newBill_->setText(s.add_new_bill());
     stat_->setToolTip(s.statistics_title());
     search_->update();
-    if (login_) {
-        // The sign-in card's texts come back in the new language.
-        delete login_;
-        buildBody();
-    }
 }
 
 void HomePageForPC::applyTheme()

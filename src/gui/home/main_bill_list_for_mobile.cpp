@@ -5,12 +5,13 @@
 #include "base/home/check_month.h"
 #include "base/home/main_bill_list_state.h"
 #include "base/intl/s.h"
-#include "base/links/page_registry.h"
 #include "base/records/bill_list/bill_group_day.h"
 #include "base/records/home_page_data_list.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/sync/sync_state.h"
 #include "base/utils/when_done.h"
+#include "gui/account/login_tips_row.h"
+#include "gui/account/login_tips_widget.h"
 #include "gui/bill/bill_list_view.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/home/baoxiao_entry_widget.h"
@@ -24,10 +25,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,116 +35,6 @@ using HomeLayoutRules::HeadItem;
 namespace {
 
 constexpr int kMobileListSide = 12;
-
-// A card-coloured panel with rounded corners behind its children.
-class MobileListCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::current().cardColor);
-        painter.drawRoundedRect(QRectF(rect()), Dimens::kRadius, Dimens::kRadius);
-    }
-};
-
-void openLoginPage()
-{
-    PageRegistry::instance().open(QStringLiteral("LoginPage"));
-}
-
-// The sign-in line under the top header of a signed-out list: "Not logged in" and "Log in now";
-// a tap opens the sign-in page.
-class MobileLoginTipsLine : public QLabel
-{
-public:
-    MobileLoginTipsLine()
-    {
-        setObjectName(QStringLiteral("loginTipsLine"));
-        setCursor(Qt::PointingHandCursor);
-        setContentsMargins(4, 12, 4, 0);
-        refresh();
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refresh(); });
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            openLoginPage();
-    }
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::LanguageChange)
-            refresh();
-    }
-
-private:
-    void refresh()
-    {
-        styleText(this, AppTheme::current().bodySmall);
-        setText(S::current().not_login() + QStringLiteral(", ") + S::current().login_tip_now()
-            + QStringLiteral(" >"));
-    }
-};
-
-// The sign-in card of a signed-out list with nothing in it: cloud sync and what signing in
-// brings, with the sign-in button.
-class MobileLoginTipsCard : public MobileListCard
-{
-public:
-    MobileLoginTipsCard()
-        : title_(new QLabel)
-        , hint_(new QLabel)
-        , button_(new QPushButton)
-    {
-        setObjectName(QStringLiteral("loginTipsCard"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(16, 16, 16, 16);
-        layout->setSpacing(8);
-        hint_->setWordWrap(true);
-        layout->addWidget(title_);
-        layout->addWidget(hint_);
-        layout->addWidget(button_);
-        connect(button_, &QPushButton::clicked, this, [] { openLoginPage(); });
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refresh(); });
-        refresh();
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::LanguageChange)
-            refresh();
-    }
-
-private:
-    void refresh()
-    {
-        const ThemeData &theme = AppTheme::current();
-        TextStyle bold = theme.titleMedium;
-        bold.weight = QFont::Bold;
-        styleText(title_, bold);
-        styleText(hint_, theme.bodySmall);
-        title_->setText(S::current().login_tip_cloud());
-        hint_->setText(S::current().login_tip_cloud_hint() + QLatin1Char('\n')
-            + S::current().login_tip_offline_hint() + QLatin1Char('\n')
-            + S::current().login_tip_without_login_hint());
-        button_->setText(S::current().login_tip_now());
-        update();
-    }
-
-    QLabel *title_;
-    QLabel *hint_;
-    QPushButton *button_;
-};
 
 // The sync entry of a signed-in list: while a synchronisation runs, "Syncing..." with the
 // records it has brought so far; otherwise it takes no room.
@@ -293,7 +181,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
     QWidget *made = nullptr;
     switch (item) {
     case HeadItem::LoginTipsLine:
-        made = new MobileLoginTipsLine;
+        made = buildLoginTips();
         break;
     case HeadItem::TopHeader:
         made = new MainBillListTopHeaderMobile;
@@ -320,7 +208,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made = new MainBillListEmptyWidget;
         break;
     case HeadItem::LoginTipsCard:
-        made = new MobileLoginTipsCard;
+        made = new LoginTipsWidget;
         break;
     case HeadItem::WeeklyCard: {
         auto *weekly = new WeeklyEntryWidget(db_);

@@ -125,12 +125,43 @@ WidthResponsiveFrame::WidthResponsiveFrame(QWidget *content, QWidget *parent)
     , content_(content)
 {
     content->setParent(this);
+    QSizePolicy policy = content->sizePolicy();
+    policy.setHeightForWidth(content->hasHeightForWidth());
+    setSizePolicy(policy);
+    // A change of the content's hints (new texts, a row shown) reaches the frame's layout.
+    content->installEventFilter(this);
+}
+
+int WidthResponsiveFrame::contentWidth(int width) const
+{
+    return static_cast<int>(width * widthResponsiveFraction(windowSizeOf(this)));
+}
+
+QSize WidthResponsiveFrame::sizeHint() const
+{
+    return content_->sizeHint();
+}
+
+QSize WidthResponsiveFrame::minimumSizeHint() const
+{
+    return content_->minimumSizeHint();
+}
+
+bool WidthResponsiveFrame::hasHeightForWidth() const
+{
+    return content_->hasHeightForWidth();
+}
+
+int WidthResponsiveFrame::heightForWidth(int width) const
+{
+    if (!content_->hasHeightForWidth())
+        return content_->sizeHint().height();
+    return content_->heightForWidth(contentWidth(width));
 }
 
 void WidthResponsiveFrame::place()
 {
-    const double fraction = widthResponsiveFraction(windowSizeOf(this));
-    const int w = static_cast<int>(width() * fraction);
+    const int w = contentWidth(width());
     content_->setGeometry((width() - w) / 2, 0, w, height());
 }
 
@@ -144,7 +175,16 @@ bool WidthResponsiveFrame::event(QEvent *event)
 {
     if (event->type() == QEvent::Show)
         place();
+    else if (event->type() == QEvent::LayoutRequest)
+        updateGeometry(); // the content's hints changed
     return QWidget::event(event);
+}
+
+bool WidthResponsiveFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == content_ && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 SafeAreaEmpty::SafeAreaEmpty(QWidget *parent)

@@ -77,15 +77,27 @@ private:
 
 // Narrows its content on wide windows: full width below 500; on the tablet breakpoint centred
 // at 0.8 of the width (0.6 in landscape); on the desktop centred at 0.6 (0.4 in landscape).
+// Layouts size the frame by its content: the content's size hints, and its height for the
+// narrowed width when the content wraps (a card of word-wrapped texts).
 class WidthResponsiveFrame : public QWidget
 {
     Q_OBJECT
 public:
     explicit WidthResponsiveFrame(QWidget *content, QWidget *parent = nullptr);
 
+    QWidget *content() const { return content_; }
+    // The width the content gets when the frame is `width` wide.
+    int contentWidth(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void place();

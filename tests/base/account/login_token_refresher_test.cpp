@@ -41,6 +41,13 @@ TEST(LoginTokenRefresher, NeedsRefreshOnlyForAHeldUserWithoutAUsableToken)
     EXPECT_TRUE(LoginTokenRefresher::needRefresh());
     account.onLogout();
     EXPECT_FALSE(LoginTokenRefresher::needRefresh()) << "signing out leaves the screen";
+    // Signing in again with a token ends the check; an empty token in a new sign-in does not.
+    account.onPreLogin(user, QStringLiteral("fresh"));
+    EXPECT_FALSE(LoginTokenRefresher::needRefresh());
+    EXPECT_TRUE(LoginTokenRefresher::hasToken());
+    account.onPreLogin(user, QStringLiteral(""));
+    EXPECT_TRUE(LoginTokenRefresher::needRefresh());
+    account.onLogout();
 }
 
 } // namespace
