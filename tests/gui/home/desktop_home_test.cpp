@@ -8,6 +8,7 @@
 #include "base/settings/kv.h"
 #include "base/statistics/stat_display.h"
 #include "base/sync/data_syncer_v2.h"
+#include "gui/account/login_tips_widget.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/desktop_home.h"
 #include "gui/home/main_layouts.h"
@@ -231,6 +232,8 @@ TEST_F(DesktopHomeTest, ASignedOutUserSeesTheSignInCardAndButtonsByLocalBills)
     openHome();
     EXPECT_EQ(home->dashboard(), nullptr);
     ASSERT_NE(home->loginCard(), nullptr);
+    EXPECT_NE(qobject_cast<LoginTipsWidget *>(home->loginCard()), nullptr);
+    EXPECT_TRUE(home->loginCard()->isVisible());
     EXPECT_FALSE(home->refreshButton()->isVisible());
     EXPECT_FALSE(home->newBillButton()->isVisible()) << "no local bills";
     EXPECT_FALSE(home->bookEntry()->isVisible());

@@ -16,6 +16,8 @@
 #include "base/links/page_registry.h"
 #include "base/records/bill.h"
 #include "base/sync/data_syncer_v2.h"
+#include "gui/account/login_tips_row.h"
+#include "gui/account/login_tips_widget.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/bill/bill_list_view.h"
 #include "gui/home/app_bar_chose_month_widget.h"
@@ -221,6 +223,7 @@ TEST_F(HomeLayoutsTest, ReimbursableBillsBringTheirCardAndSigningOutTheSignInCar
     EXPECT_TRUE(QCoro::waitFor(list->state().refreshData()));
     EXPECT_EQ(list->headItems(), QList<HeadItem>({ HeadItem::LoginTipsCard }));
     EXPECT_TRUE(list->headCard(HeadItem::LoginTipsCard)->isVisible());
+    EXPECT_NE(qobject_cast<LoginTipsWidget *>(list->headCard(HeadItem::LoginTipsCard)), nullptr);
     EXPECT_FALSE(list->headCard(HeadItem::TopHeader)->isVisible());
 }
 
@@ -352,6 +355,10 @@ TEST_F(HomeLayoutsTest, AddButtonsFollowTheAssetSwitchAndASignedOutEmptyList)
     EXPECT_TRUE(QCoro::waitFor(phone->billList()->state().refreshData()));
     EXPECT_FALSE(phone->billList()->isEmpty());
     EXPECT_TRUE(phone->addButton()->isVisible());
+    // Signed out with bills: the sign-in hint row under the top header.
+    auto *hint = qobject_cast<LoginTipsRow *>(phone->billList()->headCard(HeadItem::LoginTipsLine));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
 
     // The tablet keeps the same rule whatever the asset switch says.
     UserApiConfigs::save(QStringLiteral("asseton2"), 1);
