@@ -50,6 +50,8 @@ BASE_ORDER = [
         "theme",
         "userlog",
     ),
+    # the home activity banner: its provider and actions, over in-app links and usage logs
+    "homeactive",
     # the home period, main bill list loading, the home window's start-up work (over the remote
     # configuration) and the weekly card
     "home",
@@ -105,6 +107,7 @@ GUI_ORDER = [
     "budget",
     # the reimbursement list, its action panel, finish form, upgrade card and pack page
     "reimburse",
+    "homeactive",  # the home activity banner slot and its two banner views
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     "shell",  # main window, root view, start-up
 ]

@@ -24,6 +24,8 @@ QList<HeadItem> mainListHeadItems(bool signedIn, bool empty, double baoxiaoWithR
     if (!signedIn && empty)
         return { HeadItem::LoginTipsCard };
     QList<HeadItem> items { HeadItem::TopHeader };
+    if (signedIn)
+        items << HeadItem::ActivitySlot;
     items << (signedIn ? HeadItem::SyncEntry : HeadItem::LoginTipsLine);
     items << HeadItem::BudgetCard;
     if (!empty)

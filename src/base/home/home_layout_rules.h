@@ -20,7 +20,8 @@ namespace HomeLayoutRules {
 enum class PeriodKind { Month, Year, All };
 PeriodKind periodKind(const DateFilter &period);
 
-// The header cards of the phone list, by their kind numbers.
+// The header cards of the phone list, by their kind numbers. The activity banner's slot has a
+// number of its own after the others (25).
 enum class HeadItem {
     LoginTipsLine = 17,
     TopHeader = 18,
@@ -30,11 +31,12 @@ enum class HeadItem {
     LoginTipsCard = 22,
     WeeklyCard = 23,
     SyncEntry = 24,
+    ActivitySlot = 25,
 };
-// Signed out and empty: the sign-in card alone. Otherwise the top header, the sign-in line
-// (signed out) or the sync entry (signed in), the budget card, the weekly card when there are
-// rows, the reimbursement card when the period's reimbursable total with refunds is above 0,
-// and the empty state when there are no rows.
+// Signed out and empty: the sign-in card alone. Otherwise the top header, the activity slot
+// (signed in), the sign-in line (signed out) or the sync entry (signed in), the budget card, the
+// weekly card when there are rows, the reimbursement card when the period's reimbursable total with
+// refunds is above 0, and the empty state when there are no rows.
 QList<HeadItem> mainListHeadItems(bool signedIn, bool empty, double baoxiaoWithRefund);
 
 // Whether bill rows show their date: on the phone only for a year period, on the desktop for

@@ -18,6 +18,7 @@
 #include "gui/home/home_actions.h"
 #include "gui/home/main_bill_list_top_header_mobile.h"
 #include "gui/home/weekly_entry_widget.h"
+#include "gui/homeactive/home_activity_slot.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
@@ -221,6 +222,9 @@ QWidget *MainBillListForMobile::card(HeadItem item)
     case HeadItem::SyncEntry:
         made = new MobileSyncEntry;
         break;
+    case HeadItem::ActivitySlot:
+        made = new HomeActivitySlot;
+        break;
     }
     cards_.insert(int(item), made);
     return made;
@@ -246,7 +250,9 @@ void MainBillListForMobile::rebuild()
     for (HeadItem item : std::as_const(items_)) {
         QWidget *widget = card(item);
         headLayout_->addWidget(widget);
-        if (item != HeadItem::SyncEntry && item != HeadItem::BudgetCard)
+        if (auto *slot = qobject_cast<HomeActivitySlot *>(widget))
+            slot->setVisible(slot->hasActivity());
+        else if (item != HeadItem::SyncEntry && item != HeadItem::BudgetCard)
             widget->show();
         else if (item == HeadItem::BudgetCard)
             widget->setVisible(budgetState_ && budgetState_->data.get().has_value());

@@ -36,7 +36,8 @@ struct MainBillListOptions
 };
 
 // The phone and tablet main bill list (`MainBillListForMobile`): the header cards of the home
-// period (HomeLayoutRules::mainListHeadItems: top header, sign-in tips or the sync entry, the
+// period (HomeLayoutRules::mainListHeadItems: top header, the activity slot while signed in
+// (gui/homeactive, hidden without an activity), sign-in tips or the sync entry, the
 // budget card, the weekly card, the reimbursement card, the empty state), then the period's
 // groups and bills on the shared bill rows (with their date only for a year period) and the
 // footer, in one scrolling column inside pull-to-refresh. Nothing shows before the first load.

@@ -95,6 +95,9 @@ protected:
             homeTime->get(), nullptr, kLayoutBook));
         PageRegistry::instance().add(QStringLiteral("SubmitBillPage"),
             [this](const PageArgs &args) { opened << args; });
+        // No activity: the banner slot stays empty.
+        api.service.on(QStringLiteral("active/home"),
+            [](const FakeService::Request &) { return FakeService::Reply::error(1, {}); });
     }
     void TearDown() override
     {
@@ -172,8 +175,8 @@ TEST_F(HomeLayoutsTest, ThePhoneListShowsItsHeaderCardsAndRowsForThePeriod)
     MainBillListForMobile *list = page->billList();
     waitForSync();
     EXPECT_EQ(list->headItems(),
-        QList<HeadItem>({ HeadItem::TopHeader, HeadItem::SyncEntry, HeadItem::BudgetCard,
-            HeadItem::WeeklyCard }));
+        QList<HeadItem>({ HeadItem::TopHeader, HeadItem::ActivitySlot, HeadItem::SyncEntry,
+            HeadItem::BudgetCard, HeadItem::WeeklyCard }));
     // Two day groups of March, their bills without date.
     EXPECT_EQ(list->billList()->billModel()->rowCount(), 5);
     EXPECT_FALSE(list->billList()->billModel()->options().row.showDate);
@@ -196,8 +199,8 @@ TEST_F(HomeLayoutsTest, ThePhoneListShowsItsHeaderCardsAndRowsForThePeriod)
     homeTime->set(DateFilter::create(2024, 2));
     ASSERT_TRUE(spinUntil([list] { return list->isEmpty(); }));
     EXPECT_EQ(list->headItems(),
-        QList<HeadItem>({ HeadItem::TopHeader, HeadItem::SyncEntry, HeadItem::BudgetCard,
-            HeadItem::EmptyState }));
+        QList<HeadItem>({ HeadItem::TopHeader, HeadItem::ActivitySlot, HeadItem::SyncEntry,
+            HeadItem::BudgetCard, HeadItem::EmptyState }));
     EXPECT_TRUE(list->headCard(HeadItem::EmptyState)->isVisible());
     EXPECT_FALSE(list->headCard(HeadItem::WeeklyCard)->isVisible());
     EXPECT_EQ(list->billList()->billModel()->rowCount(), 0);

@@ -1,0 +1,191 @@
+#include "base/homeactive/home_activity_provider.h"
+
+#include "base/account/account_manager.h"
+#include "base/crash/crash_kit_handler.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/links/goto_handler.h"
+#include "base/network/api/api_result.h"
+#include "base/network/api/client_api.h"
+#include "base/settings/kv.h"
+#include "base/settings/refresh_stamp.h"
+#include "base/utils/clock.h"
+#include "base/utils/json.h"
+#include "base/utils/when_done.h"
+
+#include <QDebug>
+#include <QVariant>
+
+#include <exception>
+
+namespace {
+
+// Step 2 after an answer: keeps the activity (its JSON text, "null" for an invalid one) and
+// stamps the fetch.
+void storeFetched(const HomeActivity &activity)
+{
+    const std::optional<Json> json = activity.toJson();
+    const QString text = json ? QString::fromStdString(json->dump()) : QStringLiteral("null");
+    KV::saveSysString(HomeActivityProvider::kStoreKey, text);
+    recordExpire(HomeActivityProvider::kRefreshKey);
+}
+
+// Step 3: the stored activity; none when nothing (or an empty text) is stored. Throws for a text
+// that is not JSON or a value of the wrong kind.
+std::optional<HomeActivity> readStored()
+{
+    const std::optional<QString> text = KV::getSysString(HomeActivityProvider::kStoreKey);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QByteArray utf8 = text->toUtf8();
+    const Json json = Json::parse(utf8.constBegin(), utf8.constEnd());
+    return HomeActivity::fromJson(json);
+}
+
+void logError(const char *step, const std::exception &error)
+{
+    qDebug().noquote() << "=====home activity:" << step << "failed:" << error.what();
+}
+
+} // namespace
+
+HomeActivityProvider::HomeActivityProvider(QObject *parent)
+    : StateHolderBase(parent)
+{
+    // Another user gets his own activity; nobody signed in sees none.
+    EventBus::eventBus().addListener(kEventAccountChange,
+        EventBus::makeListener([this](const QVariant &signedIn) {
+            if (signedIn.toBool()) {
+                refresh();
+                return;
+            }
+            ++generation_;
+            loading_ = false;
+            setValue(std::nullopt);
+        }),
+        this);
+}
+
+void HomeActivityProvider::refresh()
+{
+    if (watchers_ == 0)
+        return;
+    const quint64 generation = ++generation_;
+    loading_ = true;
+    whenDone(
+        compute(AccountManager::accountManager().getLoginUserId(), closedForRun_), this,
+        [this, generation](std::optional<HomeActivity> activity) {
+            if (generation != generation_)
+                return;
+            loading_ = false;
+            setValue(std::move(activity));
+        },
+        [this, generation](const TaskFailure &failure) {
+            qDebug().noquote() << "=====home activity: computation failed:" << failure.message;
+            if (generation != generation_)
+                return;
+            loading_ = false;
+            setValue(std::nullopt);
+        });
+}
+
+void HomeActivityProvider::release()
+{
+    if (watchers_ == 0 || --watchers_ > 0)
+        return;
+    // Disposed: a computation under way publishes nothing, and the next watcher computes again.
+    // Nobody is told: the last watcher is being destroyed.
+    ++generation_;
+    loading_ = false;
+    value_.reset();
+}
+
+void HomeActivityProvider::setValue(std::optional<HomeActivity> value)
+{
+    if (state_holder_detail::sameContent(value_, value))
+        return;
+    value_ = std::move(value);
+    Q_EMIT changed();
+}
+
+void HomeActivityProvider::onClose(const HomeActivity &activity)
+{
+    KV::saveSysInt(HomeActivity::getRemoveKey(activity.id), Clock::nowMs());
+    closedForRun_ = true;
+    refresh();
+}
+
+void HomeActivityProvider::startGoto(const HomeActivity &activity)
+{
+    GotoHandler::openGoto(activity.gotoLink);
+    onClose(activity);
+}
+
+void HomeActivityProvider::closeEntry(const HomeActivity &activity)
+{
+    onClose(activity);
+    Json params = Json::object();
+    params["platform"] = nullptr;
+    params["yesorno"] = "no";
+    // Nobody waits for the log: it ends by itself and logs its own failure.
+    whenDone(CrashKitHandler::uploadLog(kScoreLogKind, QString(), std::move(params)), this, [] {});
+}
+
+QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
+    QString userId, bool closedForRun)
+{
+    if (closedForRun)
+        co_return std::nullopt;
+
+    bool fetch = false;
+    try {
+        fetch = isExpired(kRefreshKey, kRefreshSpanMs);
+    } catch (const std::exception &error) {
+        logError("reading the fetch time", error);
+        co_return std::nullopt;
+    }
+
+    std::optional<HomeActivity> activity;
+    if (fetch) {
+        const ApiResult<HomeActivity> result = co_await ClientAPI::homeActivity(userId);
+        if (result.ec != 200)
+            co_return std::nullopt;
+        activity = result.data.value_or(HomeActivity());
+        try {
+            storeFetched(*activity);
+        } catch (const std::exception &error) {
+            logError("storing the activity", error);
+            co_return std::nullopt;
+        }
+    } else {
+        try {
+            activity = readStored();
+        } catch (const std::exception &error) {
+            logError("reading the stored activity", error);
+            co_return std::nullopt;
+        }
+    }
+    if (!activity || !showable(*activity))
+        co_return std::nullopt;
+    co_return activity;
+}
+
+bool HomeActivityProvider::showable(const HomeActivity &activity)
+{
+    if (!activity.validate() || !activity.notExpired())
+        return false;
+    try {
+        return KV::getSysInt(HomeActivity::getRemoveKey(activity.id), 0) <= 0;
+    } catch (const std::exception &error) {
+        // A removal key of another kind was not written by us: the activity stays hidden.
+        logError("reading the removal key", error);
+        return false;
+    }
+}
+
+HomeActivityProvider &homeActivityProvider()
+{
+    // Lives for the whole run (the list's slot watches it until the end).
+    static HomeActivityProvider *const provider = new HomeActivityProvider();
+    return *provider;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "base/records/home_activity.h"
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// The activity that the banner slot of the phone bill list shows (`homeActivityProvider`): an
+// asynchronous holder that disposes of itself. The first watcher starts a computation; once the
+// last watcher's context is gone the value is dropped, and a computation still under way then
+// changes nothing when it ends. `refresh` computes again while the holder is watched. Signing in
+// computes again for the new user; signing out clears the value.
+//
+// The value, computed by `compute`:
+//  1. none once the user closed or followed an activity in this run (`closedForRun`);
+//  2. when the per-user stamp "home_activity_refresh" is missing or more than 6 hours old, the
+//     server's activity ("active" / "home"): a refusal or failure gives none and stores nothing;
+//     an answer stores the activity's JSON text under "home_activity" (device-wide, "null" for an
+//     invalid activity) and stamps the fetch;
+//  3. otherwise the activity stored under "home_activity" (missing or empty: none);
+//  4. an error in steps 2 or 3 (a stored text that is not JSON, a value of the wrong kind) is
+//     logged and gives none;
+//  5. an activity shows only while valid, current (start to end, both included) and not closed
+//     on this device (its removal key "home_activity_rm_<id>" holds no time above 0).
+//
+// Views watch it while they show the slot:
+//
+//     provider.watch(this, [this](const std::optional<HomeActivity> &a) { show(a); });
+class HomeActivityProvider : public StateHolderBase
+{
+public:
+    static constexpr qint64 kRefreshSpanMs = 6LL * 60 * 60 * 1000;
+    static inline const QString kRefreshKey = QStringLiteral("home_activity_refresh");
+    static inline const QString kStoreKey = QStringLiteral("home_activity");
+    // The activity shown as the rating prompt.
+    static inline const QString kScoreId = QStringLiteral("appstore_score");
+    // The usage log sent when the rating prompt is closed.
+    static inline const QString kScoreLogKind = QStringLiteral("open_appstore_score");
+
+    explicit HomeActivityProvider(QObject *parent = nullptr);
+
+    // The activity to show, or none (also before the first computation has ended).
+    const std::optional<HomeActivity> &get() const { return value_; }
+    // A computation is under way.
+    bool isLoading() const { return loading_; }
+    // Some context watches the holder.
+    bool isAlive() const { return watchers_ > 0; }
+    int watcherCount() const { return watchers_; }
+
+    // Runs `show(get())` now and after every change, for as long as `context` lives; the first
+    // watcher of a holder that has none starts a computation.
+    template<typename Fn> QMetaObject::Connection watch(const QObject *context, Fn show)
+    {
+        ++watchers_;
+        QObject::connect(context, &QObject::destroyed, this, [this] { release(); });
+        show(value_);
+        QMetaObject::Connection connection = QObject::connect(this, &StateHolderBase::changed,
+            context, [this, show = std::move(show)]() mutable { show(value_); });
+        if (watchers_ == 1)
+            refresh();
+        return connection;
+    }
+
+    // Computes the value again while the holder is watched; without a watcher nothing happens
+    // (the next watcher computes).
+    void refresh();
+
+    // The run-wide flag: set once the user closed or followed an activity; it lasts until the
+    // application ends.
+    bool closedForRun() const { return closedForRun_; }
+    void setClosedForRun(bool closed) { closedForRun_ = closed; }
+
+    // The banner's actions on `activity`.
+    // Remembers on this device that the user closed it (the current time under its removal key),
+    // then sets the run-wide flag and computes again, so the banner goes.
+    void onClose(const HomeActivity &activity);
+    // Opens its link (GotoHandler) and then closes it as `onClose` does.
+    void startGoto(const HomeActivity &activity);
+    // The rating prompt's close button: `onClose`, then the usage log "open_appstore_score"
+    // with {"platform": null, "yesorno": "no"}.
+    void closeEntry(const HomeActivity &activity);
+
+    // Steps 1 to 5 for the signed-in user `userId`; never throws.
+    static QCoro::Task<std::optional<HomeActivity>> compute(QString userId, bool closedForRun);
+    // Step 5: whether a read or fetched activity may be shown now.
+    static bool showable(const HomeActivity &activity);
+
+private:
+    void release();
+    void setValue(std::optional<HomeActivity> value);
+
+    std::optional<HomeActivity> value_;
+    int watchers_ = 0;
+    bool loading_ = false;
+    bool closedForRun_ = false;
+    // Raised by every computation and by disposal: only the latest computation publishes.
+    quint64 generation_ = 0;
+};
+
+// The one holder of the run.
+HomeActivityProvider &homeActivityProvider();
