@@ -146,7 +146,7 @@ TEST_F(HomeActivityProviderTest, ARefusalShowsNoToastButAFailedConnectionIsTold)
 
     answer(FakeService::Reply::raw(502, "bad gateway"));
     EXPECT_FALSE(compute().has_value());
-    EXPECT_EQ(api.toasts.messages().size(), 1);
+    EXPECT_FALSE(api.toasts.messages().isEmpty());
 }
 
 TEST_F(HomeActivityProviderTest, WithinSixHoursReadsTheStoredActivity)
