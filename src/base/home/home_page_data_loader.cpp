@@ -54,5 +54,7 @@ QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)
         HandledErrors::report(QStringLiteral("HomePageDataLoader: ") + QString::fromUtf8(e.what()));
         co_return false;
     }
+    if (!loaded.get())
+        loaded.set(true);
     co_return true;
 }

@@ -45,6 +45,9 @@ public:
 
     // The desktop home data; an empty list of the current calendar month until a load arrives.
     StateHolder<HomePageDataList> data;
+    // False until the first load has published `data`: until then the views show their loading
+    // look instead of an empty period.
+    StateHolder<bool> loaded { false };
 
     // Loads the period's bills into `data`. True when the list was read (published, or dropped
     // for a newer load); false when the loader is gone or the read failed (reported as a

@@ -209,3 +209,34 @@ std::optional<QImage> NetworkImageFetcher::decodeRaster(const QByteArray &bytes)
         return std::nullopt;
     return image;
 }
+
+std::optional<QImage> NetworkImageFetcher::decodeRasterFilling(const QByteArray &bytes, QSize fill)
+{
+    if (fill.isEmpty())
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || size.width() > gPolicy.maxDimension
+        || size.height() > gPolicy.maxDimension)
+        return std::nullopt;
+    // Scaled while decoding (for formats that can) to cover the size, never beyond the picture.
+    QSize covering = size.scaled(fill, Qt::KeepAspectRatioByExpanding);
+    if (covering.width() < size.width())
+        reader.setScaledSize(covering);
+    else
+        covering = size;
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    if (image.size() != covering)
+        image = image.scaled(covering, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The middle of it, in the wanted proportion.
+    const QSize cut = fill.scaled(image.size(), Qt::KeepAspectRatio);
+    image = image.copy(QRect(QPoint((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2), cut));
+    if (image.size() != fill)
+        image = image.scaled(fill, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}

@@ -75,4 +75,7 @@ public:
     // policy, so a small file that declares a huge picture is never decoded; none when it cannot
     // be read or is too large.
     static std::optional<QImage> decodeRaster(const QByteArray &bytes);
+    // The same picture decoded to fill `fill` pixels: scaled while it is read (never held whole)
+    // to cover the size, then cut to its middle. Within the same limits.
+    static std::optional<QImage> decodeRasterFilling(const QByteArray &bytes, QSize fill);
 };

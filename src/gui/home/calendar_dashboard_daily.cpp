@@ -257,11 +257,19 @@ void CalendarDashBoardDaily::callDoubleTap(int day)
         onDoubleTap_(period.year(), period.month(), day);
 }
 
+void CalendarDashBoardDaily::setLoading(bool loading)
+{
+    if (loading_ == loading)
+        return;
+    loading_ = loading;
+    reload();
+}
+
 void CalendarDashBoardDaily::reload()
 {
     days_.clear();
     const DateFilter &period = homeTime_.get();
-    if (HomeLayoutRules::periodKind(period) == HomeLayoutRules::PeriodKind::Month) {
+    if (!loading_ && HomeLayoutRules::periodKind(period) == HomeLayoutRules::PeriodKind::Month) {
         HomeLoadContext context
             = source_.context ? source_.context() : HomeLoadContext::current();
         const bool calendarMonths = !context.book.config || context.book.config->range.isEmpty();

@@ -47,6 +47,9 @@ public:
         DayAction onTap, DayAction onDoubleTap, CalendarCardSource source = {},
         QWidget *parent = nullptr);
 
+    // While the home data are loading the grid shows the days' numbers alone (and reads no
+    // calendar month of its own).
+    void setLoading(bool loading);
     int selectedDay() const { return selected_; }
     // Empty cells before the 1st, and all cells.
     int leadingEmptyCells() const;
@@ -85,6 +88,7 @@ private:
     QWidget *grid_;
     QMap<int, DayFigures> days_;
     int selected_ = 1;
+    bool loading_ = false;
     int monthReads_ = 0;
 
     friend class CalendarDailyGrid;

@@ -96,8 +96,18 @@ DashboardSummaryWidget::DashboardSummaryWidget(
     });
 }
 
+void DashboardSummaryWidget::setLoading(bool loading)
+{
+    if (loading_ == loading)
+        return;
+    loading_ = loading;
+    update();
+}
+
 QStringList DashboardSummaryWidget::valueTexts() const
 {
+    if (loading_)
+        return { QString(), QString(), QString() };
     const QString sign = CurrencySigns::getCommonCurrencySign();
     return { formatMoney(spend_, -1, sign), formatMoney(income_, -1, sign), formatMoney(balance_, -1, sign) };
 }
@@ -160,20 +170,35 @@ void DashboardSummaryWidget::mouseReleaseEvent(QMouseEvent *event)
 DailyBarChartDashBoard::DailyBarChartDashBoard(StateHolder<HomePageDataList> &data,
     std::function<std::optional<BookConfig>()> config, QWidget *parent)
     : QWidget(parent)
+    , data_(data)
     , config_(std::move(config))
     , title_(new QLabel(this))
-    , chart_(new StatBarChartView(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 12);
     layout->setSpacing(8);
     title_->setTextFormat(Qt::PlainText);
     layout->addWidget(title_);
-    layout->addWidget(chart_);
     dashboardTitleText(title_, S::current().home_bar_chart_title());
     connect(&AppTheme::instance(), &AppTheme::changed, this,
         [this] { dashboardTitleText(title_, S::current().home_bar_chart_title()); });
-    data.watch(this, [this](const HomePageDataList &list) { show(list); });
+    data.watch(this, [this](const HomePageDataList &list) {
+        if (!loading_)
+            show(list);
+    });
+}
+
+void DailyBarChartDashBoard::setLoading(bool loading)
+{
+    if (loading_ == loading)
+        return;
+    loading_ = loading;
+    if (loading) {
+        kind_ = dashboard::BarChart::None;
+        setVisible(false);
+    } else {
+        show(data_.get());
+    }
 }
 
 void DailyBarChartDashBoard::show(const HomePageDataList &data)
@@ -182,6 +207,10 @@ void DailyBarChartDashBoard::show(const HomePageDataList &data)
     std::optional<dashboard::DashboardChart> chart
         = dashboard::buildDashboardChart(data, config ? &*config : nullptr);
     kind_ = chart ? chart->kind : dashboard::BarChart::None;
+    if (chart && !chart_) {
+        chart_ = new StatBarChartView(this);
+        layout()->addWidget(chart_);
+    }
     setVisible(chart.has_value());
     if (chart)
         chart_->setModel(std::move(chart->model), chart->configs, dashboard::kChartRatio);
@@ -234,8 +263,9 @@ void CategoryStatItemSimpleWidget::paintEvent(QPaintEvent *)
 CategoryPieChartDashBoard::CategoryPieChartDashBoard(
     StateHolder<HomePageDataList> &data, Compute computeFn, QWidget *parent)
     : QWidget(parent)
+    , data_(data)
     , compute_(computeFn ? std::move(computeFn) : defaultCompute())
-    , pie_(new StatPieChart(this))
+    , area_(new QHBoxLayout)
     , noData_(new QLabel(this))
     , heading_(new QLabel(this))
     , list_(new QWidget(this))
@@ -247,14 +277,13 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->setSpacing(12);
-    auto *area = new QHBoxLayout;
+    QHBoxLayout *area = area_;
     area->setSpacing(16);
     area->addStretch(1);
     area->addWidget(indicator_, 0, Qt::AlignCenter);
     noData_->setAlignment(Qt::AlignCenter);
     area->addWidget(noData_, 0, Qt::AlignCenter);
-    pie_->setMinimumWidth(220);
-    area->addWidget(pie_, 3);
+    // The pie goes here (index 3) once there is one.
     list_->setMinimumWidth(100);
     list_->setMaximumWidth(240);
     auto *listLayout = new QVBoxLayout(list_);
@@ -267,7 +296,23 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(
     layout->addLayout(area);
     layout->addWidget(switch_, 0, Qt::AlignHCenter);
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { redraw(); });
-    data.watch(this, [this](const HomePageDataList &list) { compute(list); });
+    data.watch(this, [this](const HomePageDataList &list) {
+        if (!loading_)
+            compute(list);
+    });
+}
+
+void CategoryPieChartDashBoard::setLoading(bool loading)
+{
+    if (loading_ == loading)
+        return;
+    loading_ = loading;
+    if (loading) {
+        stat_.reset();
+        redraw();
+    } else {
+        compute(data_.get());
+    }
 }
 
 CategoryPieChartDashBoard::Compute CategoryPieChartDashBoard::defaultCompute()
@@ -326,7 +371,8 @@ void CategoryPieChartDashBoard::redraw()
     const S &s = S::current();
     indicator_->setVisible(!stat_);
     if (!stat_) {
-        pie_->hide();
+        if (pie_)
+            pie_->hide();
         noData_->hide();
         list_->hide();
         return;
@@ -338,7 +384,13 @@ void CategoryPieChartDashBoard::redraw()
     noData_->setVisible(none);
     styleText(noData_, AppTheme::current().bodySmall);
     noData_->setText(income_ ? s.common_no_income_data() : s.common_no_spend_data());
-    pie_->setVisible(!none);
+    if (!none && !pie_) {
+        pie_ = new StatPieChart(this);
+        pie_->setMinimumWidth(220);
+        area_->insertWidget(3, pie_, 3);
+    }
+    if (pie_)
+        pie_->setVisible(!none);
     if (!none) {
         const double total = income_ ? stat_->getTotalIncome() : stat_->getTotalSpend();
         pie_->setSlices(stat_display::categorySlices(list, total, kind, false));
@@ -405,25 +457,19 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTi
     column->addWidget(bar_);
     column->addWidget(pie_);
     column->addWidget(budget_);
-    // The category budgets against their expense, then their table (both follow the card's set).
-    auto *compare = new BudgetCategoryCompareChart(body);
-    // A row opens its category's bills of the home period.
-    auto *table = new BudgetCategoryListTableWidget(
-        [this, &homeTime, db](const UserBudget &b) { showBudgetCategoryBills(this, b, homeTime.get(), db); },
-        body);
-    column->addWidget(compare);
-    column->addWidget(table);
+    // The category budgets against their expense, then their table (both follow the card's set;
+    // made with the first set). A row opens its category's bills of the home period.
+    column_ = column;
+    openBudgetBills_ = [this, &homeTime, db](const UserBudget &b) {
+        showBudgetCategoryBills(this, b, homeTime.get(), db);
+    };
     column->addWidget(new ResponsiveListFooter(false));
     column->addStretch(1);
     scroll->setWidget(body);
     scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
     outer->addWidget(scroll);
-    budgetState_->data.watch(budget_, [this, compare, table](const std::optional<BudgetSetV2> &set) {
-        budget_->showSet(set);
-        compare->showSet(set);
-        table->showSet(set);
-    });
+    budgetState_->data.watch(budget_, [this](const std::optional<BudgetSetV2> &set) { showBudgets(set); });
     data.watch(budget_, [this](const HomePageDataList &list) { budget_->setTodaySpend(todaySpendOf(list)); });
     budgetState_->start();
 }
@@ -431,4 +477,28 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTi
 void MainDashBoardPage::loadBudget()
 {
     whenDone(budgetState_->loadData(), this, [] {});
+}
+
+void MainDashBoardPage::setLoading(bool loading)
+{
+    summary_->setLoading(loading);
+    bar_->setLoading(loading);
+    pie_->setLoading(loading);
+}
+
+void MainDashBoardPage::showBudgets(const std::optional<BudgetSetV2> &set)
+{
+    budget_->showSet(set);
+    if (!compare_ && !set)
+        return;
+    if (!compare_) {
+        QWidget *body = budget_->parentWidget();
+        compare_ = new BudgetCategoryCompareChart(body);
+        table_ = new BudgetCategoryListTableWidget(openBudgetBills_, body);
+        const int at = column_->indexOf(budget_) + 1;
+        column_->insertWidget(at, compare_);
+        column_->insertWidget(at + 1, table_);
+    }
+    compare_->showSet(set);
+    table_->showSet(set);
 }

@@ -11,15 +11,20 @@
 #include <optional>
 
 class ActivityIndicator;
+class BudgetCategoryCompareChart;
+class BudgetCategoryListTableWidget;
+class BudgetSetV2;
 class Database;
 class HomeBudgetEntryState;
 class HomeBudgetWidgetPC;
 class HomeTimeProvider;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class StatBarChartView;
 class StatPieChart;
 class SwitchButton;
+class UserBudget;
 
 // The dashboard column of the desktop home and its cards. Every card watches the desktop home
 // data (`homeDataProvider`) and draws again when they change; only the category pie computes
@@ -34,7 +39,9 @@ public:
     DashboardSummaryWidget(StateHolder<HomePageDataList> &data, std::function<void()> onTap,
         QWidget *parent = nullptr);
 
-    // The tiles' value texts: expense, income, balance.
+    // While the home data are loading the tiles show their titles without figures.
+    void setLoading(bool loading);
+    // The tiles' value texts: expense, income, balance (empty while loading).
     QStringList valueTexts() const;
     QSize sizeHint() const override;
 
@@ -44,6 +51,7 @@ protected:
 
 private:
     std::function<void()> onTap_;
+    bool loading_ = false;
     double spend_ = 0;
     double income_ = 0;
     double balance_ = 0;
@@ -51,7 +59,8 @@ private:
 
 // The bar chart card of the period (`DailyBarChartDashBoard`): the title "Expense&Income" over
 // the day, month or year chart that the period calls for (dashboard::buildDashboardChart);
-// absent, title included, when there is none.
+// absent, title included, when there is none and while the home data are loading. The chart view
+// is made when there first is a chart to show.
 class DailyBarChartDashBoard : public QWidget
 {
     Q_OBJECT
@@ -60,7 +69,9 @@ public:
     DailyBarChartDashBoard(StateHolder<HomePageDataList> &data,
         std::function<std::optional<BookConfig>()> config, QWidget *parent = nullptr);
 
+    void setLoading(bool loading);
     dashboard::BarChart chartKind() const { return kind_; }
+    // Null until there is a chart to show.
     StatBarChartView *chart() const { return chart_; }
 
 protected:
@@ -70,9 +81,11 @@ protected:
 private:
     void show(const HomePageDataList &data);
 
+    StateHolder<HomePageDataList> &data_;
     std::function<std::optional<BookConfig>()> config_;
     QLabel *title_;
-    StatBarChartView *chart_;
+    StatBarChartView *chart_ = nullptr;
+    bool loading_ = false;
     dashboard::BarChart kind_ = dashboard::BarChart::None;
 };
 
@@ -99,8 +112,9 @@ private:
 // The category pie card (`CategoryPieChartDashBoard`): the pie of the expense or income
 // categories of the home data (chosen with the switch under it, expense at first), beside the
 // first 5 categories, headed "Top 5" when there are more; "No expenditure data" or "No revenue
-// data" when the period has no category of either kind. A failed computation leaves the
-// activity indicator.
+// data" when the period has no category of either kind. While the home data are loading, and
+// when a computation fails, the activity indicator. The pie itself is made when there first are
+// categories to draw.
 class CategoryPieChartDashBoard : public QWidget
 {
     Q_OBJECT
@@ -112,9 +126,11 @@ public:
     CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data, Compute compute = nullptr,
         QWidget *parent = nullptr);
 
+    void setLoading(bool loading);
     bool showsIncome() const { return income_; }
     void setIncome(bool income);
     const std::optional<TimeRangeStatistics> &statistics() const { return stat_; }
+    // Null until there are categories to draw.
     StatPieChart *pie() const { return pie_; }
     QLabel *noDataLabel() const { return noData_; }
     QLabel *topHeading() const { return heading_; }
@@ -132,10 +148,13 @@ private:
     void compute(const HomePageDataList &data);
     void redraw();
 
+    StateHolder<HomePageDataList> &data_;
     Compute compute_;
     std::optional<TimeRangeStatistics> stat_;
     bool income_ = false;
-    StatPieChart *pie_;
+    bool loading_ = false;
+    QHBoxLayout *area_;
+    StatPieChart *pie_ = nullptr;
     QLabel *noData_;
     QLabel *heading_;
     QWidget *list_;
@@ -146,7 +165,8 @@ private:
 
 // The dashboard column (`MainDashBoardPage`): the summary tiles, the bar chart card, a gap of
 // 12, the category pie card, the desktop budget card, the budget-versus-expense chart, the
-// category budget table and the list footer, 12 from the sides, scrolling as one.
+// category budget table and the list footer, 12 from the sides, scrolling as one. The budget
+// chart and table are made when the budget card first has a set.
 class MainDashBoardPage : public QWidget
 {
     Q_OBJECT
@@ -163,11 +183,19 @@ public:
     HomeBudgetWidgetPC *budgetCard() const { return budget_; }
     // Loads the budget card (after the first frame).
     void loadBudget();
+    // The summary, bar chart and pie cards' loading look, until the home data have arrived.
+    void setLoading(bool loading);
 
 private:
+    void showBudgets(const std::optional<BudgetSetV2> &set);
+
     DashboardSummaryWidget *summary_;
     DailyBarChartDashBoard *bar_;
     CategoryPieChartDashBoard *pie_;
     HomeBudgetEntryState *budgetState_;
     HomeBudgetWidgetPC *budget_;
+    QVBoxLayout *column_ = nullptr;
+    BudgetCategoryCompareChart *compare_ = nullptr;
+    BudgetCategoryListTableWidget *table_ = nullptr;
+    std::function<void(const UserBudget &)> openBudgetBills_;
 };

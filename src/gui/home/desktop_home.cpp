@@ -2,16 +2,19 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/config/server_host_config.h"
+#include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
-#include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 #include "gui/account/login_tips_widget.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/home_slots.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/first_paint.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/theme/app_theme.h"
@@ -23,9 +26,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QPainterPath>
+#include <QtMath>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kCoverSide = 28;
+constexpr double kCoverRadius = 6;
 
 // The search box of the desktop home's app bar: a rounded box on the page colour with the
 // search icon and "Search", opening the search page.
@@ -72,16 +80,64 @@ BookEntryForPC::BookEntryForPC(std::function<std::optional<Book>()> book, QWidge
     }))
 {
     setCursor(Qt::PointingHandCursor);
+    initState();
     refresh();
+}
+
+BookEntryForPC::~BookEntryForPC()
+{
+    dispose();
+}
+
+BaseState::EventMap BookEntryForPC::initEventBus()
+{
+    return {
+        { kEventBookSubmit,
+            [this](const QVariant &payload) {
+                const std::optional<Book> current = book_();
+                if (current && payload.canConvert<Book>() && payload.value<Book>().bookId == current->bookId)
+                    refresh();
+            } },
+        { kEventAccountChange, [this](const QVariant &) { refresh(); } },
+    };
 }
 
 void BookEntryForPC::refresh()
 {
     const std::optional<Book> book = book_();
     name_ = book ? book->name : QString();
+    const QString address = book && !book->isPureCover()
+        ? book->getCover(ServerHostConfig::getResUrl(QString()))
+        : QString();
+    if (address != coverAddress_) {
+        coverAddress_ = address;
+        cover_ = QImage();
+        requested_.clear();
+    }
     setVisible(book.has_value());
     updateGeometry();
     update();
+}
+
+QSize BookEntryForPC::coverPixels() const
+{
+    const int side = qCeil(kCoverSide * devicePixelRatioF());
+    return { side, side };
+}
+
+void BookEntryForPC::loadCover()
+{
+    if (coverAddress_.isEmpty())
+        return;
+    const QString address = coverAddress_;
+    const QSize pixels = coverPixels();
+    NetworkImageCache::instance().requestFilled(address, pixels, this, [this, address, pixels](const QImage &image) {
+        // A picture for another book or size that arrives late is not drawn.
+        if (address != coverAddress_ || pixels != coverPixels())
+            return;
+        cover_ = image;
+        update();
+    });
 }
 
 void BookEntryForPC::click()
@@ -93,7 +149,7 @@ void BookEntryForPC::click()
 QSize BookEntryForPC::sizeHint() const
 {
     const QFontMetrics metrics(AppTheme::current().titleMedium.font());
-    return { 8 + 28 + 8 + metrics.horizontalAdvance(name_) + 4 + 18 + 12, 44 };
+    return { 8 + kCoverSide + 8 + metrics.horizontalAdvance(name_) + 4 + 18 + 12, 44 };
 }
 
 void BookEntryForPC::paintEvent(QPaintEvent *)
@@ -101,15 +157,32 @@ void BookEntryForPC::paintEvent(QPaintEvent *)
     const ThemeData &theme = AppTheme::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF chip = QRectF(rect()).adjusted(0, 4, 0, -4);
     p.setPen(Qt::NoPen);
     p.setBrush(theme.cardColor);
     p.drawRoundedRect(chip, chip.height() / 2.0, chip.height() / 2.0);
-    // The cover: a grey square (the cover images load through the image cache once the book
-    // editor publishes them).
-    const QRectF cover(chip.left() + 8, chip.center().y() - 14, 28, 28);
-    p.setBrush(theme.isDark() ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0));
-    p.drawRoundedRect(cover, 6, 6);
+    const QRectF cover(chip.left() + 8, chip.center().y() - kCoverSide / 2.0, kCoverSide, kCoverSide);
+    if (!coverAddress_.isEmpty()) {
+        // The picture is asked for after this frame; a new screen's ratio asks again.
+        const QString wanted = coverAddress_ + QLatin1Char('@') + QString::number(coverPixels().width());
+        if (requested_ != wanted) {
+            requested_ = wanted;
+            QMetaObject::invokeMethod(this, [this] { loadCover(); }, Qt::QueuedConnection);
+        }
+    }
+    if (!cover_.isNull()) {
+        QPainterPath clip;
+        clip.addRoundedRect(cover, kCoverRadius, kCoverRadius);
+        p.save();
+        p.setClipPath(clip);
+        p.drawImage(cover, cover_);
+        p.restore();
+    } else {
+        // A plain cover, or the picture still on its way (or not to be had).
+        p.setBrush(theme.isDark() ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0));
+        p.drawRoundedRect(cover, kCoverRadius, kCoverRadius);
+    }
     TextStyle name = theme.titleMedium;
     name.weight = QFont::Bold;
     p.setFont(name.font());
@@ -188,12 +261,22 @@ void HomePageForPC::onStart()
         buildBody();
         refreshBar();
     });
-    // After the first frame: the first reload (and a synchronisation when due), the budgets.
-    Timers::singleShot(0, this, [this] {
+    state_->loader().loaded.watch(this, [this](bool) { showLoading(); });
+    // The page is first drawn in its loading look; once that frame is on the screen: the first
+    // reload (and a synchronisation when due), the budgets.
+    afterFirstPaint(bar_, this, [this] {
         state_->onFirstFrame();
         if (dashboard_)
             dashboard_->loadBudget();
     });
+}
+
+void HomePageForPC::showLoading()
+{
+    const bool loading = !state_->loader().loaded.get();
+    if (dashboard_)
+        dashboard_->setLoading(loading);
+    setDesktopBillListLoading(billList_, loading);
 }
 
 void HomePageForPC::onDispose()
@@ -239,6 +322,7 @@ void HomePageForPC::buildBody()
     dashboard_ = new MainDashBoardPage(
         state_->data(), homeTime_, options_.pieStatistics, options_.db, options_.context, body_);
     billList_ = makeDesktopBillList(state_->data(), body_);
+    showLoading();
     bodyLayout_->addWidget(dashboard_, 5);
     bodyLayout_->addWidget(billList_, 3);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/eventbus/base_state.h"
 #include "base/home/desktop_home_data.h"
 #include "base/records/time_range_statistics.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/navigation/base_page.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,27 +21,45 @@ class QLabel;
 class QHBoxLayout;
 
 // The book switcher of the desktop home's app bar (`BookEntryForPC`): nothing while nobody is
-// signed in; else a chip with the current book's cover (28 square, a plain grey square for a
-// plain cover), its name and a down arrow, opening the book list.
-class BookEntryForPC : public QWidget
+// signed in; else a chip with the current book's cover, its name and a down arrow, opening the
+// book list. The cover is a 28 square with corners of 6: light grey for a plain cover ("-",
+// "--"), else the cover picture through the picture cache, decoded at 28 times the screen's
+// pixel ratio to fill the square (grey until it has arrived). The picture is asked for once the
+// chip has been drawn, so it never delays the window's first frame.
+//
+// Event map: "book.submit" with the current book and "account.change" draw it again.
+class BookEntryForPC : public QWidget, public BaseState
 {
     Q_OBJECT
 public:
     // `book` gives the current book, none while nobody is signed in (null: the run's).
     explicit BookEntryForPC(std::function<std::optional<Book>()> book = nullptr, QWidget *parent = nullptr);
+    ~BookEntryForPC() override;
 
     void refresh();
     QString bookName() const { return name_; }
+    // The cover picture's address; empty for a plain cover (or nobody signed in).
+    QString coverAddress() const { return coverAddress_; }
+    // The cover picture as drawn (device pixels); null while it is grey.
+    QImage coverImage() const { return cover_; }
     void click();
     QSize sizeHint() const override;
 
 protected:
+    EventMap initEventBus() override;
+    const QObject *eventContext() const override { return this; }
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QSize coverPixels() const;
+    void loadCover();
+
     std::function<std::optional<Book>()> book_;
     QString name_;
+    QString coverAddress_;
+    QString requested_; // the address asked for (with its size), or empty
+    QImage cover_;
 };
 
 // The desktop home (`HomePageForPC`): an app bar with the book switcher, the search box, the
@@ -87,6 +107,8 @@ protected:
 private:
     bool signedIn() const;
     void buildBody();
+    // The dashboard and the list in their loading look until the first load has arrived.
+    void showLoading();
     void refreshBar();
 
     HomeTimeProvider &homeTime_;

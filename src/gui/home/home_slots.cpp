@@ -21,6 +21,12 @@ QWidget *makeDesktopBillList(StateHolder<HomePageDataList> &data, QWidget *paren
     return new MainBillListForPC(data, parent);
 }
 
+void setDesktopBillListLoading(QWidget *list, bool loading)
+{
+    if (auto *bills = qobject_cast<MainBillListForPC *>(list))
+        bills->setLoading(loading);
+}
+
 void scrollDesktopBillListToTop(QWidget *list)
 {
     if (auto *bills = qobject_cast<MainBillListForPC *>(list))

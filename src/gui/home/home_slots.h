@@ -19,5 +19,7 @@ QWidget *makePhoneHome(DrawerFactory drawer, QWidget *parent);
 QWidget *makeTabletHome(QWidget *parent);
 // The desktop bill list (`MainBillListForPC`) over the desktop home data.
 QWidget *makeDesktopBillList(StateHolder<HomePageDataList> &data, QWidget *parent);
+// Shows a list made by `makeDesktopBillList` in its loading look (or not).
+void setDesktopBillListLoading(QWidget *list, bool loading);
 // Scrolls a list made by `makeDesktopBillList` to its top.
 void scrollDesktopBillListToTop(QWidget *list);

@@ -108,6 +108,15 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
 
 MainBillListForPC::~MainBillListForPC() = default;
 
+void MainBillListForPC::setLoading(bool loading)
+{
+    if (loading_ == loading)
+        return;
+    loading_ = loading;
+    daily_->setLoading(loading);
+    rebuild();
+}
+
 void MainBillListForPC::rebuild()
 {
     const HomePageDataList &list = data_.get();
@@ -117,9 +126,9 @@ void MainBillListForPC::rebuild()
     month_->setVisible(kind == HomeLayoutRules::PeriodKind::Year);
     all_->setVisible(kind == HomeLayoutRules::PeriodKind::All);
 
-    const AbsRangeBillList *range = list.rangeList();
+    const AbsRangeBillList *range = loading_ ? nullptr : list.rangeList();
     const bool empty = !range || range->rowCount() == 0;
-    empty_->setVisible(empty);
+    empty_->setVisible(empty && !loading_);
     footer_->setVisible(!empty);
     BillListViewOptions options = bills_->billModel()->options();
     const bool dated = HomeLayoutRules::pcRowsShowDate(list.dateFilter);

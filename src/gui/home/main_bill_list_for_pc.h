@@ -18,7 +18,8 @@ class QScrollArea;
 // The desktop list of the home period (`MainBillListForPC`): a calendar card of the period (the
 // month grid, the year's months, or the header alone for all time) above the period's groups
 // and bills on the shared bill rows (with their full date unless the period is a month) and a
-// tall footer; the empty state instead of rows when there are none. It only reads `data` (the
+// tall footer; the empty state instead of rows when there are none. While the home data are
+// loading (`setLoading`) it shows the calendar card's grid alone: no rows, no empty state. It only reads `data` (the
 // desktop home's `homeDataProvider`) and rebuilds whenever it changes; the calendar cards and
 // their header read and write the run's home period.
 //
@@ -36,6 +37,8 @@ public:
         CalendarCardSource source, QWidget *parent = nullptr);
     ~MainBillListForPC() override;
 
+    void setLoading(bool loading);
+    bool isLoading() const { return loading_; }
     // Scrolls to the first row in 1 s (ease-out circular).
     void scrollToTop();
     void scrollToDay(int year, int month, int day);
@@ -71,4 +74,5 @@ private:
     BillListView *bills_;
     QWidget *footer_;
     QPointer<QPropertyAnimation> scrollAnim_;
+    bool loading_ = false;
 };

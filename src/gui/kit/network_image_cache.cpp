@@ -19,11 +19,12 @@ bool isVector(const QString &address)
     return QUrl(address).path().endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
 }
 
-QString keyOf(const QString &address, QSize size)
+// Vector pictures and filled thumbnails are kept per size; other pictures as decoded.
+QString keyOf(const QString &address, QSize size, bool fill)
 {
-    return isVector(address) ? address + QLatin1Char('@') + QString::number(size.width())
-            + QLatin1Char('x') + QString::number(size.height())
-                             : address;
+    return isVector(address) || fill ? address + QLatin1Char('@') + QString::number(size.width())
+            + QLatin1Char('x') + QString::number(size.height()) + (fill ? QStringLiteral("#fill") : QString())
+                                     : address;
 }
 
 int costOf(const QImage &image)
@@ -58,13 +59,35 @@ void NetworkImageCache::evict(const QString &address)
 
 QImage NetworkImageCache::image(const QString &address, QSize size)
 {
-    if (address.isEmpty() || failed_.contains(address))
+    return lookup(address, size, false);
+}
+
+QImage NetworkImageCache::filled(const QString &address, QSize size)
+{
+    return lookup(address, size, true);
+}
+
+void NetworkImageCache::request(const QString &address, QSize size, const QObject *context,
+    std::function<void(const QImage &)> done)
+{
+    whenReady(address, size, false, context, std::move(done));
+}
+
+void NetworkImageCache::requestFilled(const QString &address, QSize size, const QObject *context,
+    std::function<void(const QImage &)> done)
+{
+    whenReady(address, size, true, context, std::move(done));
+}
+
+QImage NetworkImageCache::lookup(const QString &address, QSize size, bool fill)
+{
+    if (address.isEmpty() || failed_.contains(address) || (fill && size.isEmpty()))
         return {};
-    const QString key = keyOf(address, size);
+    const QString key = keyOf(address, size, fill);
     if (QImage *cached = images_.object(key))
         return *cached;
     if (isAsset(address) || bytes_.contains(address)) {
-        QImage rendered = render(address, size);
+        QImage rendered = render(address, size, fill);
         if (rendered.isNull())
             return {};
         images_.insert(key, new QImage(rendered), costOf(rendered));
@@ -74,21 +97,21 @@ QImage NetworkImageCache::image(const QString &address, QSize size)
     return {};
 }
 
-void NetworkImageCache::request(const QString &address, QSize size, const QObject *context,
-    std::function<void(const QImage &)> done)
+void NetworkImageCache::whenReady(const QString &address, QSize size, bool fill,
+    const QObject *context, std::function<void(const QImage &)> done)
 {
-    const QImage now = image(address, size);
-    if (!now.isNull() || address.isEmpty() || failed_.contains(address)) {
+    const QImage now = lookup(address, size, fill);
+    if (!now.isNull() || address.isEmpty() || failed_.contains(address) || (fill && size.isEmpty())) {
         done(now);
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(this, &NetworkImageCache::imageReady, context,
-        [this, address, size, connection, done = std::move(done)](const QString &ready) {
+        [this, address, size, fill, connection, done = std::move(done)](const QString &ready) {
             if (ready != address)
                 return;
             disconnect(*connection);
-            done(image(address, size));
+            done(lookup(address, size, fill));
         });
 }
 
@@ -110,7 +133,7 @@ void NetworkImageCache::load(const QString &address)
     });
 }
 
-QImage NetworkImageCache::render(const QString &address, QSize size)
+QImage NetworkImageCache::render(const QString &address, QSize size, bool fill)
 {
     QByteArray data;
     if (isAsset(address)) {
@@ -124,7 +147,8 @@ QImage NetworkImageCache::render(const QString &address, QSize size)
         return {};
     }
     if (!isVector(address)) {
-        std::optional<QImage> image = NetworkImageFetcher::decodeRaster(data);
+        std::optional<QImage> image = fill ? NetworkImageFetcher::decodeRasterFilling(data, size)
+                                           : NetworkImageFetcher::decodeRaster(data);
         if (!image) {
             failed_.insert(address, true);
             return {};
@@ -141,7 +165,7 @@ QImage NetworkImageCache::render(const QString &address, QSize size)
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter p(&out);
-    svg.setAspectRatioMode(Qt::KeepAspectRatio);
+    svg.setAspectRatioMode(fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     return out;
 }

@@ -29,6 +29,11 @@ public:
     // lives; a picture that cannot be loaded gives a null image.
     void request(const QString &address, QSize size, const QObject *context,
         std::function<void(const QImage &)> done);
+    // The same for a picture shown filling `size` device pixels (a thumbnail): it is decoded at
+    // that size, cut to its middle, and only that is kept.
+    QImage filled(const QString &address, QSize size);
+    void requestFilled(const QString &address, QSize size, const QObject *context,
+        std::function<void(const QImage &)> done);
     // True once loading `address` has failed (it is not tried again in this run).
     bool failed(const QString &address) const { return failed_.contains(address); }
     // Forgets the picture of `address` (its cached file was removed), so it is loaded again.
@@ -42,8 +47,11 @@ Q_SIGNALS:
 
 private:
     NetworkImageCache() = default;
+    QImage lookup(const QString &address, QSize size, bool fill);
+    void whenReady(const QString &address, QSize size, bool fill, const QObject *context,
+        std::function<void(const QImage &)> done);
     void load(const QString &address);
-    QImage render(const QString &address, QSize size);
+    QImage render(const QString &address, QSize size, bool fill);
 
     QCache<QString, QByteArray> bytes_ { 16 * 1024 }; // in KB
     QCache<QString, QImage> images_ { 32 * 1024 }; // in KB

@@ -8,6 +8,7 @@
 #include "support/image_files.h"
 #include "support/qt_printers.h"
 
+#include <QPainter>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -58,4 +59,44 @@ TEST(NetworkImageFetcher, ARefusedDownloadCarriesItsHttpStatus)
     EXPECT_FALSE(limited.ok());
     EXPECT_EQ(limited.httpStatus, 0);
     EXPECT_TRUE(limited.httpMessage.isEmpty());
+}
+
+TEST(NetworkImageFetcher, AThumbnailIsDecodedAtItsSizeFromThePicturesMiddle)
+{
+    // Three upright stripes, red, blue and green: the middle of a wide picture is all blue.
+    const auto stripes = [](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter p(&image);
+        const int third = size.width() / 3;
+        p.fillRect(0, 0, third, size.height(), Qt::red);
+        p.fillRect(third, 0, size.width() - 2 * third, size.height(), Qt::blue);
+        p.fillRect(size.width() - third, 0, third, size.height(), Qt::green);
+        return image_files::encode(image, "png");
+    };
+    const struct
+    {
+        const char *name;
+        QSize picture;
+        QSize fill;
+        bool decoded;
+        bool middleOnly = false;
+    } cases[] = {
+        { "a wide picture, cut to its middle", QSize(300, 100), QSize(28, 28), true, true },
+        { "a tall picture", QSize(90, 270), QSize(56, 56), true },
+        { "smaller than the thumbnail", QSize(9, 6), QSize(28, 28), true },
+        { "no size asked", QSize(30, 30), QSize(), false },
+        { "beyond the dimension limit", QSize(9000, 30), QSize(28, 28), false },
+    };
+    for (const auto &c : cases) {
+        const std::optional<QImage> image = NetworkImageFetcher::decodeRasterFilling(stripes(c.picture), c.fill);
+        ASSERT_EQ(image.has_value(), c.decoded) << c.name;
+        if (!image)
+            continue;
+        EXPECT_EQ(image->size(), c.fill) << c.name;
+        if (c.middleOnly) {
+            // Only the middle stripe is left: no red or green at the edges.
+            for (const QPoint at : { QPoint(1, 1), QPoint(c.fill.width() - 2, c.fill.height() - 2) })
+                EXPECT_EQ(QColor(image->pixel(at)), QColor(Qt::blue)) << c.name;
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "base/database/bill_dao.h"
+#include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -11,8 +12,13 @@
 #include "gui/account/login_tips_widget.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/desktop_home.h"
+#include "gui/home/main_bill_list_for_pc.h"
 #include "gui/home/main_layouts.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/statistics/stat_chart_views.h"
@@ -21,16 +27,20 @@
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/fake_image_cloud.h"
 #include "support/fake_sync_service.h"
+#include "support/image_files.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +87,27 @@ TimeRangeStatistics categoriesOf(int spend, int income)
         result.totalStat.pureIncome += stat.statSet.pureIncome;
     return result;
 }
+
+// Calls `onPaint` whenever `widget` is about to be painted, while the widget lives.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *widget, std::function<void()> onPaint)
+        : QObject(widget)
+        , onPaint_(std::move(onPaint))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            onPaint_();
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint_;
+};
 
 // The desktop home of book 7 on 15 March 2024 in a window-sized navigator, over a real database
 // and synchroniser against the fake service.
@@ -128,6 +159,8 @@ protected:
                 .pieStatistics = [pie](const HomePageDataList &) { return pie; } });
         nav->push(home);
         settle();
+        // The home loads once its first frame has been drawn.
+        EXPECT_TRUE(spinUntil([this] { return home->state().loader().loaded.get(); }, 10000));
         return home;
     }
     void settle()
@@ -210,6 +243,68 @@ TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
     EXPECT_FALSE(dashboard->barChart()->isVisible());
 }
 
+TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
+{
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 30));
+    store(desktopBill(2, localSeconds(2024, 3, 10, 9), 100, Bill::kTypeIncome));
+    home = new HomePageForPC(homeTime, *syncer,
+        { .db = db.get(),
+            .context = [this] { return context; },
+            .signedIn = [this] { return signedIn; },
+            .pieStatistics = [](const HomePageDataList &) { return categoriesOf(2, 1); } });
+    // What the first painted frame shows, seen from inside its paint.
+    struct FirstFrame
+    {
+        bool seen = false;
+        quint64 reloads = 0;
+        QStringList values;
+        bool pieIndicator = false;
+        bool pieNoData = false;
+        bool barCard = false;
+        bool emptyState = false;
+        int rows = -1;
+    };
+    const auto first = std::make_shared<FirstFrame>();
+    HomePageForPC *page = home;
+    new PaintWatch(home->appBar(), [page, first] {
+        if (first->seen)
+            return;
+        first->seen = true;
+        first->reloads = page->state().reloads();
+        MainDashBoardPage *dashboard = page->dashboard();
+        first->values = dashboard->summary()->valueTexts();
+        first->pieIndicator = dashboard->pieCard()->indicator()->isVisibleTo(dashboard);
+        first->pieNoData = dashboard->pieCard()->noDataLabel()->isVisibleTo(dashboard);
+        first->barCard = dashboard->barChart()->isVisibleTo(dashboard);
+        auto *list = qobject_cast<MainBillListForPC *>(page->billList());
+        first->emptyState = list->emptyState()->isVisibleTo(list);
+        first->rows = list->billList()->model()->rowCount();
+    });
+    nav->push(home);
+    ASSERT_TRUE(spinUntil([first] { return first->seen; }, 5000));
+    EXPECT_EQ(first->reloads, 0u) << "nothing was read before the first frame";
+    EXPECT_EQ(first->values, (QStringList { "", "", "" })) << "no figures yet, not zeros";
+    EXPECT_TRUE(first->pieIndicator);
+    EXPECT_FALSE(first->pieNoData) << "no 'no data' before the data";
+    EXPECT_FALSE(first->barCard);
+    EXPECT_FALSE(first->emptyState) << "no empty state before the data";
+    EXPECT_EQ(first->rows, 0);
+
+    // Right after that frame: the bills.
+    MainDashBoardPage *dashboard = home->dashboard();
+    ASSERT_TRUE(spinUntil([dashboard] { return !dashboard->summary()->valueTexts().value(0).isEmpty(); }, 5000));
+    EXPECT_EQ(home->state().reloads(), 1u);
+    EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "30.00", "100.00", "70.00" }));
+    EXPECT_FALSE(dashboard->pieCard()->indicator()->isVisibleTo(dashboard));
+    ASSERT_NE(dashboard->pieCard()->pie(), nullptr);
+    EXPECT_TRUE(dashboard->pieCard()->pie()->isVisibleTo(dashboard));
+    EXPECT_TRUE(dashboard->barChart()->isVisibleTo(dashboard));
+    auto *list = qobject_cast<MainBillListForPC *>(home->billList());
+    EXPECT_FALSE(list->emptyState()->isVisibleTo(list));
+    EXPECT_GT(list->billList()->model()->rowCount(), 0);
+    waitForSync();
+}
+
 TEST_F(DesktopHomeTest, TheNewBillTipShowsOnceThenTheEditorOpens)
 {
     openHome();
@@ -281,12 +376,13 @@ TEST_F(DesktopHomeTest, ThePieCardListsTheTopFiveWithTheSlicesColours)
         EXPECT_EQ(card->topHeading()->isVisibleTo(card), c.heading) << at;
         EXPECT_EQ(card->rows().size(), c.rows) << at;
         EXPECT_EQ(card->noDataLabel()->isVisibleTo(card), c.noData) << at;
-        EXPECT_EQ(card->pie()->isVisibleTo(card), c.pie) << at;
+        // The pie is only made when there are categories to draw.
+        EXPECT_EQ(card->pie() && card->pie()->isVisibleTo(card), c.pie) << at;
         if (c.noData) {
             EXPECT_EQ(card->noDataLabel()->text(), c.income_ ? "No revenue data" : "No expenditure data");
         }
         // The dot of row i has the colour of slice i.
-        const QList<QPieSlice *> slices = card->pie()->series()->slices();
+        const QList<QPieSlice *> slices = card->pie() ? card->pie()->series()->slices() : QList<QPieSlice *>();
         for (int i = 0; i < card->rows().size(); ++i) {
             ASSERT_LT(i, slices.size()) << at;
             EXPECT_EQ(card->rows().at(i)->dotColor(), slices.at(i)->color()) << at << " row " << i;
@@ -295,6 +391,64 @@ TEST_F(DesktopHomeTest, ThePieCardListsTheTopFiveWithTheSlicesColours)
         nav->pop();
         flushDeletes();
     }
+}
+
+TEST_F(DesktopHomeTest, TheBookSwitcherShowsAGreySquareForAPlainCoverElseThePicture)
+{
+    FakeImageCloud cloud(api.service);
+    NetworkImageCache::instance().clear();
+    // A wide picture of three upright stripes: the square shows its middle, blue.
+    QImage stripes(90, 30, QImage::Format_RGB32);
+    {
+        QPainter p(&stripes);
+        p.fillRect(0, 0, 30, 30, Qt::red);
+        p.fillRect(30, 0, 30, 30, Qt::blue);
+        p.fillRect(60, 0, 30, 30, Qt::green);
+    }
+    cloud.putImage(QStringLiteral("cover1"), image_files::encode(stripes, "png"));
+    const QString address = cloud.imageHost() + QStringLiteral("cover1!webporigin");
+
+    std::optional<Book> current = Book(kBook, kUser, QStringLiteral("Home"));
+    current->cover = address;
+    auto *entry = new BookEntryForPC([&current] { return current; });
+    entry->resize(entry->sizeHint());
+    nav->push(entry);
+    const auto coverMiddle = [entry] {
+        const QImage drawn = entry->grab().toImage();
+        return QColor(drawn.pixel(8 + 14, entry->height() / 2));
+    };
+    EXPECT_EQ(entry->coverAddress(), address);
+    ASSERT_TRUE(spinUntil([entry] { return !entry->coverImage().isNull(); }));
+    const int side = qCeil(28 * entry->devicePixelRatioF());
+    EXPECT_EQ(entry->coverImage().size(), QSize(side, side)) << "decoded at the size it is drawn";
+    EXPECT_EQ(coverMiddle(), QColor(Qt::blue));
+    EXPECT_EQ(cloud.downloadCount(QStringLiteral("cover1")), 1);
+
+    // Another book's new cover leaves it; the current book's plain cover turns it grey at once.
+    Book other(8, kUser, QStringLiteral("Other"));
+    other.cover = QStringLiteral("-");
+    EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(other));
+    EXPECT_EQ(entry->coverAddress(), address);
+    for (const QString &plain : { QStringLiteral("--"), QStringLiteral("-") }) {
+        current->cover = address;
+        EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(*current));
+        current->cover = plain;
+        current->name = QStringLiteral("Renamed ") + plain;
+        EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(*current));
+        EXPECT_TRUE(entry->coverAddress().isEmpty()) << plain.toStdString();
+        EXPECT_TRUE(entry->coverImage().isNull());
+        EXPECT_EQ(entry->bookName(), current->name);
+        EXPECT_EQ(coverMiddle(), QColor(0xE0, 0xE0, 0xE0)) << plain.toStdString();
+    }
+
+    // Signing out ("account.change") empties it.
+    current.reset();
+    EventBus::eventBus().sendEvent(kEventAccountChange);
+    EXPECT_FALSE(entry->isVisible());
+    nav->pop();
+    flushDeletes();
+    FakeApi::waitForRequestsToEnd();
+    NetworkImageCache::instance().clear();
 }
 
 TEST_F(DesktopHomeTest, Screenshots)
@@ -324,6 +478,7 @@ TEST_F(DesktopHomeTest, Screenshots)
     nav->push(layouts);
     settle();
     ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(spinUntil([this] { return home->state().loader().loaded.get(); }, 10000));
     waitForSync();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         // As the main window does on a change of language.
