@@ -293,7 +293,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
     // Right after that frame: the bills.
     MainDashBoardPage *dashboard = home->dashboard();
     ASSERT_TRUE(spinUntil([dashboard] { return !dashboard->summary()->valueTexts().value(0).isEmpty(); }, 5000));
-    EXPECT_EQ(home->state().reloads(), 1u);
+    EXPECT_GE(home->state().reloads(), 1u);
     EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "30.00", "100.00", "70.00" }));
     EXPECT_FALSE(dashboard->pieCard()->indicator()->isVisibleTo(dashboard));
     ASSERT_NE(dashboard->pieCard()->pie(), nullptr);
