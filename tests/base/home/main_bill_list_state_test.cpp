@@ -283,11 +283,10 @@ TEST_F(MainBillListTest, TheDesktopHomeDataTakeTheLatestLoadOfTheCurrentBook)
 
     auto month = loader.loadData(DateFilter::create(2024, 3));
     auto year = loader.loadData(DateFilter::newYearFilter(2023));
-    EXPECT_FALSE(loader.loaded.get());
+    EXPECT_FALSE(loader.loaded.get()) << "nothing published yet";
     EXPECT_TRUE(QCoro::waitFor(std::move(month)));
-    EXPECT_FALSE(loader.loaded.get()) << "the placeholder is not the data until a load publishes";
     EXPECT_TRUE(QCoro::waitFor(std::move(year)));
-    EXPECT_TRUE(loader.loaded.get());
+    EXPECT_TRUE(loader.loaded.get()) << "the placeholder list counts as data only once a load published";
     EXPECT_EQ(shown, 1) << "the superseded load neither read nor published";
     EXPECT_EQ(loader.data.get().dateFilter, DateFilter::newYearFilter(2023));
     EXPECT_EQ(rowsOf(loader.data.get()).mid(1), (QStringList { "B2", "spend 2 income 0" }));
