@@ -127,6 +127,7 @@ protected:
         syncer->setPeakPeriodTest([] { return false; });
         context.userId = kUser;
         context.book = Book(kBook, kUser, QStringLiteral("Home"));
+        context.book.cover = QStringLiteral("-"); // a plain cover: no picture to fetch
         for (const QString &name : { QStringLiteral("SubmitBillPage"), QStringLiteral("BillStatPage"),
                  QStringLiteral("SearchPage") }) {
             PageRegistry::instance().add(name, [this, name](const PageArgs &args) {
