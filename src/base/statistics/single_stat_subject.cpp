@@ -44,46 +44,57 @@ qint64 subjectIdArg(const QVariantMap &args, const char *key, const QString &fal
     return ok ? id : -1;
 }
 
+// A subject of `kind` on `record`, kept in its `field`.
+template<typename T>
+SingleStatSubject subjectOf(
+    SingleStatSubject::Kind kind, std::optional<T> SingleStatSubject::*field, const T &record)
+{
+    SingleStatSubject subject;
+    subject.kind = kind;
+    subject.*field = record;
+    return subject;
+}
+
+// The stored record of type T that the arguments name: given as JSON text under `recordKey`,
+// else looked up by `find` with the id under `idKey` (or the first of `fallback`'s ids).
+template<typename T, typename Find>
+std::optional<T> subjectStoredArg(const QVariantMap &args, const char *recordKey, const char *idKey,
+    const QString &fallback, Find find)
+{
+    std::optional<T> record = subjectRecordArg<T>(args, recordKey);
+    if (!record) {
+        const qint64 id = subjectIdArg(args, idKey, fallback);
+        if (id != -1)
+            record = find(id);
+    }
+    return record;
+}
+
 } // namespace
 
 SingleStatSubject SingleStatSubject::ofCategory(const Category &category)
 {
-    SingleStatSubject subject;
-    subject.kind = Kind::Category;
-    subject.category = category;
-    return subject;
+    return subjectOf(Kind::Category, &SingleStatSubject::category, category);
 }
 
 SingleStatSubject SingleStatSubject::ofTag(const Tag &tag)
 {
-    SingleStatSubject subject;
-    subject.kind = Kind::Tag;
-    subject.tag = tag;
-    return subject;
+    return subjectOf(Kind::Tag, &SingleStatSubject::tag, tag);
 }
 
 SingleStatSubject SingleStatSubject::ofTagGroup(const TagGroup &group)
 {
-    SingleStatSubject subject;
-    subject.kind = Kind::TagGroup;
-    subject.group = group;
-    return subject;
+    return subjectOf(Kind::TagGroup, &SingleStatSubject::group, group);
 }
 
 SingleStatSubject SingleStatSubject::ofMember(const BookMember &member)
 {
-    SingleStatSubject subject;
-    subject.kind = Kind::Member;
-    subject.member = member;
-    return subject;
+    return subjectOf(Kind::Member, &SingleStatSubject::member, member);
 }
 
 SingleStatSubject SingleStatSubject::ofAsset(const Asset &asset)
 {
-    SingleStatSubject subject;
-    subject.kind = Kind::Asset;
-    subject.asset = asset;
-    return subject;
+    return subjectOf(Kind::Asset, &SingleStatSubject::asset, asset);
 }
 
 std::optional<int> SingleStatSubject::singleCategoryType() const
@@ -166,12 +177,8 @@ SingleStatSubject SingleStatSubject::fromArgs(
         key = QStringLiteral("assets");
 
     if (key == QLatin1String("cates")) {
-        std::optional<Category> category = subjectRecordArg<Category>(args, "category");
-        if (!category) {
-            const qint64 id = subjectIdArg(args, "cateId", value);
-            if (id != -1)
-                category = CategoryDao(db).findById(id);
-        }
+        const std::optional<Category> category = subjectStoredArg<Category>(
+            args, "category", "cateId", value, [db](qint64 id) { return CategoryDao(db).findById(id); });
         return category ? ofCategory(*category) : SingleStatSubject();
     }
     if (key == QLatin1String("tags")) {
@@ -210,12 +217,8 @@ SingleStatSubject SingleStatSubject::fromArgs(
         return ofMember(*member);
     }
     if (key == QLatin1String("assets")) {
-        std::optional<Asset> asset = subjectRecordArg<Asset>(args, "asset");
-        if (!asset) {
-            const qint64 id = subjectIdArg(args, "assetId", value);
-            if (id != -1)
-                asset = AssetDao(db).findById(id);
-        }
+        const std::optional<Asset> asset = subjectStoredArg<Asset>(
+            args, "asset", "assetId", value, [db](qint64 id) { return AssetDao(db).findById(id); });
         return asset ? ofAsset(*asset) : SingleStatSubject();
     }
     return SingleStatSubject();

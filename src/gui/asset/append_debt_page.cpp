@@ -4,6 +4,7 @@
 #include "base/intl/s.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
+#include "gui/asset/asset_form_rows.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/option_edit_item.h"
@@ -12,17 +13,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-CardBackground appendDebtRowBg()
-{
-    CardBackground background;
-    background.fill = QBrush(Qt::transparent);
-    return background;
-}
-
-} // namespace
 
 AppendDebtPage::AppendDebtPage(
     Asset account, Database *db, QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent)
@@ -59,14 +49,14 @@ AppendDebtPage::AppendDebtPage(std::optional<Asset> account, std::optional<Bill>
         images = bill_->images.value_or(QStringList());
     }
     amount_ = new OptionEditItem(QString(),
-        { .decoration = appendDebtRowBg(),
+        { .decoration = formRowOnCardBg(),
             .hint = NXMoneyFormatter::getEmptyMoneyHint(),
             .isMoney = true,
             .maxLength = 12,
             .onSubmitted = [this](const QString &) { remark_->fieldWidget()->setFocus(); },
             .text = amountText });
     remark_ = new OptionEditItem(QString(),
-        { .decoration = appendDebtRowBg(),
+        { .decoration = formRowOnCardBg(),
             .maxLength = 500,
             .onSubmitted = [this](const QString &) { setFocus(); },
             .text = remarkText });

@@ -7,6 +7,7 @@
 #include "base/intl/s.h"
 #include "base/utils/responsive.h"
 #include "base/utils/when_done.h"
+#include "gui/asset/asset_form_rows.h"
 #include "gui/billflag/bill_flag_dialog.h"
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/kit/app_bar.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult, Database *db,
@@ -52,19 +52,8 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
     presenter_ = new AssetDiffPresenter(
         newValue, oldValue, userId_, UserApiConfigs::isBillFlagOpen(), db_, this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("assetDiffContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(0);
+    const FormScroll form = buildFormScroll(this, bar_, QStringLiteral("assetDiffContent"), 0);
+    QVBoxLayout *column = form.column;
 
     // The explanation card.
     auto *guideLayout = new QVBoxLayout(guide_);
@@ -89,8 +78,7 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(0);
     column->addWidget(groupHost_);
-    CardBackground onCard;
-    onCard.fill = QBrush(Qt::transparent);
+    const CardBackground onCard = formRowOnCardBg();
     diffRow_ = new OptionItem(QString(), diffValue_, QString(), {}, onCard);
     typeRow_ = new OptionItem(QString(), typeValue_, QString(), {}, onCard);
     cateRow_ = new OptionItem(QString(), cateValue_, QString(), [this] { openCategoryPicker(); }, onCard);
@@ -110,8 +98,6 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
         rows->addWidget(row);
     group->addWidget(card);
     column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
 
     auto *buttons = new QWidget;
     auto *buttonRow = new QHBoxLayout(buttons);
@@ -122,7 +108,7 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
     no_->setMinimumHeight(yes_->sizeHint().height()); // the two buttons alike
     buttonRow->addWidget(no_, 1);
     buttonRow->addWidget(yes_, 1);
-    layout->addWidget(buttons);
+    form.page->addWidget(buttons);
 }
 
 AssetDiffPage::~AssetDiffPage() = default;

@@ -11,6 +11,7 @@
 #include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 #include "gui/asset/asset_diff_page.h"
+#include "gui/asset/asset_form_rows.h"
 #include "gui/asset/asset_icon_widget.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
@@ -20,7 +21,6 @@
 #include "gui/currency/selected_currency_list_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
-#include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -40,7 +40,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,26 +56,6 @@ QWidget *submitGap()
     auto *gap = new QWidget;
     gap->setFixedHeight(12);
     return gap;
-}
-
-// Rows drawn on the card of their group rather than each on its own.
-CardBackground submitRowBg()
-{
-    CardBackground background;
-    background.fill = QBrush(Qt::transparent);
-    return background;
-}
-
-// A rounded card of the theme's surface colour holding `rows` one under the other.
-QWidget *submitGroup(std::initializer_list<QWidget *> rows)
-{
-    auto *card = new CardFrame(buildCardBg());
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QWidget *row : rows)
-        layout->addWidget(row);
-    return card;
 }
 
 } // namespace
@@ -100,19 +79,7 @@ AssetSubmitPage::AssetSubmitPage(AssetSubmitArgs args, Database *db, QString use
         UserApiConfigs::isMultiCurrencyOpen(), UserApiConfigs::getBaseCurrency(), this);
     const S &s = S::current();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("assetSubmitContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(0);
+    QVBoxLayout *column = buildFormScroll(this, bar_, QStringLiteral("assetSubmitContent"), 0).column;
 
     // Type and bank.
     auto *typeTrailing = new QWidget;
@@ -126,43 +93,43 @@ AssetSubmitPage::AssetSubmitPage(AssetSubmitArgs args, Database *db, QString use
     typeLayout->addWidget(typeName_);
     typeLayout->addWidget(buildArrowIndicator());
     typeRow_ = new OptionItem(
-        s.account_type(), typeTrailing, QString(), [this] { openTypePicker(); }, submitRowBg());
-    column->addWidget(submitGroup({ typeRow_ }));
+        s.account_type(), typeTrailing, QString(), [this] { openTypePicker(); }, formRowOnCardBg());
+    column->addWidget(formRowGroup({ typeRow_ }));
     column->addWidget(submitGap());
 
     name_ = new OptionEditItem(s.asset_submit_name(),
-        { .decoration = submitRowBg(),
+        { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
             .maxLength = AssetSubmitPresenter::kNameMaxLength,
             .onSubmitted = [this](const QString &) { remark_->fieldWidget()->setFocus(); },
             .text = presenter_->initialName() });
     remark_ = new OptionEditItem(s.remark_not_must(),
-        { .decoration = submitRowBg(),
+        { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
             .maxLength = AssetSubmitPresenter::kRemarkMaxLength,
             .maxLines = 4,
             .text = presenter_->initialRemark() });
-    column->addWidget(submitGroup({ name_, remark_ }));
+    column->addWidget(formRowGroup({ name_, remark_ }));
     column->addWidget(submitGap());
 
     // Limit and balance.
     limitRow_ = new OptionItem(
-        s.account_credit_limit(), limit_, QString(), [this] { openLimitOptions(); }, submitRowBg());
+        s.account_credit_limit(), limit_, QString(), [this] { openLimitOptions(); }, formRowOnCardBg());
     balance_ = new OptionEditItem(s.account_money(),
-        { .decoration = submitRowBg(),
+        { .decoration = formRowOnCardBg(),
             .hint = NXMoneyFormatter::getEmptyMoneyHint(),
             .isMoney = true,
             .keyboardType = KeyboardType::Decimal,
             .maxLength = AssetSubmitPresenter::kMoneyMaxLength,
             .subTitle = s.account_credit_debt_hint() });
-    installRow_ = new OptionItem(s.asset_submit_exist_installment(), installValue_, QString(), {}, submitRowBg());
+    installRow_ = new OptionItem(s.asset_submit_exist_installment(), installValue_, QString(), {}, formRowOnCardBg());
 
     // The card's days.
     stateRow_ = new OptionItem(s.account_state_date(), buildDayTrailing(stateValue_, stateClear_), QString(),
-        [this] { openStateDateSheet(); }, submitRowBg());
+        [this] { openStateDateSheet(); }, formRowOnCardBg());
     connect(stateClear_, &QAbstractButton::clicked, this, [this] { presenter_->setStateDate(-1); });
     payRow_ = new OptionItem(s.account_pay_date(), buildDayTrailing(payValue_, payClear_), QString(),
-        [this] { openPayDateSheet(); }, submitRowBg());
+        [this] { openPayDateSheet(); }, formRowOnCardBg());
     connect(payClear_, &QAbstractButton::clicked, this, [this] { presenter_->setPayDate(QString()); });
     auto *stateInTrailing = new QWidget;
     auto *stateInLayout = new QHBoxLayout(stateInTrailing);
@@ -179,8 +146,8 @@ AssetSubmitPage::AssetSubmitPage(AssetSubmitArgs args, Database *db, QString use
     stateInLayout->addWidget(stateInHelp_);
     stateInLayout->addWidget(stateIn_);
     stateInRow_ = new OptionItem(s.account_state_date_incount(), stateInTrailing, QString(),
-        [this] { presenter_->setStateIn(!presenter_->stateIn()); }, submitRowBg());
-    column->addWidget(submitGroup({ limitRow_, balance_, installRow_, stateRow_, payRow_, stateInRow_ }));
+        [this] { presenter_->setStateIn(!presenter_->stateIn()); }, formRowOnCardBg());
+    column->addWidget(formRowGroup({ limitRow_, balance_, installRow_, stateRow_, payRow_, stateInRow_ }));
     column->addWidget(submitGap());
 
     // Currency and counting.
@@ -190,17 +157,15 @@ AssetSubmitPage::AssetSubmitPage(AssetSubmitArgs args, Database *db, QString use
     currencyLayout->addWidget(currencyValue_);
     currencyLayout->addWidget(buildArrowIndicator());
     currencyRow_ = new OptionItem(s.asset_currency(), currencyTrailing, s.asset_currency_hint(),
-        [this] { onClickCurrency(); }, submitRowBg());
+        [this] { onClickCurrency(); }, formRowOnCardBg());
     count_ = new NXSwitchWidget(presenter_->incount(), [this](bool on) { presenter_->setIncount(on); });
     countRow_ = new OptionItem(s.account_in_count(), count_, s.account_in_count_hint(),
-        [this] { presenter_->setIncount(!presenter_->incount()); }, submitRowBg());
-    column->addWidget(submitGroup({ currencyRow_, countRow_ }));
+        [this] { presenter_->setIncount(!presenter_->incount()); }, formRowOnCardBg());
+    column->addWidget(formRowGroup({ currencyRow_, countRow_ }));
     column->addSpacing(24);
     save_ = new ProcessButton(s.common_save(), [this] { onSave(); });
     column->addWidget(save_);
     column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
 }
 
 AssetSubmitPage::~AssetSubmitPage() = default;

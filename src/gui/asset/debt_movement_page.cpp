@@ -8,69 +8,19 @@
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/toast.h"
-#include "gui/asset/choose_asset_sheet_widget.h"
-#include "gui/bookmanage/choose_book_sheet.h"
+#include "gui/asset/asset_form_rows.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
-#include "gui/kit/arrow_indicator_right_widget.h"
-#include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_widget.h"
-#include "gui/theme/app_theme.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-CardBackground debtMoveRowBg()
-{
-    CardBackground background;
-    background.fill = QBrush(Qt::transparent);
-    return background;
-}
-
-QWidget *debtMoveGroup(const QList<QWidget *> &rows)
-{
-    auto *card = new CardFrame(buildCardBg());
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QWidget *row : rows)
-        layout->addWidget(row);
-    return card;
-}
-
-QWidget *debtMoveTrailing(QLabel *value, bool arrow)
-{
-    auto *trailing = new QWidget;
-    auto *row = new QHBoxLayout(trailing);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(value);
-    if (arrow)
-        row->addWidget(buildArrowIndicator());
-    return trailing;
-}
-
-// A row value, or `empty` in the hint colour when there is none.
-void setDebtMoveValue(QLabel *label, const QString &text, const QString &empty)
-{
-    const ThemeData &theme = AppTheme::current();
-    label->setText(text.isEmpty() ? empty : text);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, text.isEmpty() ? theme.hintColor : theme.textSubtitle);
-    label->setPalette(palette);
-}
-
-} // namespace
 
 DebtMovementPage::DebtMovementPage(Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
@@ -86,23 +36,11 @@ DebtMovementPage::~DebtMovementPage() = default;
 
 void DebtMovementPage::buildForm(const QList<QWidget *> &inputs, const QList<QString> &initialImages)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("debtMovementContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout *column = buildFormScroll(this, bar_, QStringLiteral("debtMovementContent"), 12).column;
 
     nameValue_ = buildRowValue(QString());
-    nameRow_ = new OptionItem(QString(), debtMoveTrailing(nameValue_, false), QString(), {}, debtMoveRowBg());
-    column->addWidget(debtMoveGroup(QList<QWidget *> { nameRow_ } + inputs));
+    nameRow_ = new OptionItem(QString(), formValueTrailing(nameValue_, false), QString(), {}, formRowOnCardBg());
+    column->addWidget(formRowGroup(QList<QWidget *> { nameRow_ } + inputs));
 
     QList<FileItemPtr> items;
     for (const QString &key : initialImages)
@@ -110,31 +48,29 @@ void DebtMovementPage::buildForm(const QList<QWidget *> &inputs, const QList<QSt
     images_ = new ImagePanelWidget(items);
     images_->setVisible(!items.isEmpty());
     imageRow_ = new OptionItem(QString(), ImagePanelWidget::buildImageIndicator(images_, false), QString(),
-        [this] { toggleImages(); }, debtMoveRowBg());
-    auto *imageGroup = debtMoveGroup({ imageRow_ });
+        [this] { toggleImages(); }, formRowOnCardBg());
+    auto *imageGroup = formRowGroup({ imageRow_ });
     imageGroup->layout()->addWidget(images_);
     column->addWidget(imageGroup);
 
     bookValue_ = buildRowValue(QString());
-    bookRow_ = new OptionItem(QString(), debtMoveTrailing(bookValue_, true), QString(),
-        [this] { openBookSheet(); }, debtMoveRowBg());
+    bookRow_ = new OptionItem(QString(), formValueTrailing(bookValue_), QString(),
+        [this] { openBookSheet(); }, formRowOnCardBg());
     accountValue_ = buildRowValue(QString());
-    accountRow_ = new OptionItem(QString(), debtMoveTrailing(accountValue_, true), QStringLiteral(" "),
-        [this] { openAccountSheet(); }, debtMoveRowBg());
-    column->addWidget(debtMoveGroup({ bookRow_, accountRow_ }));
+    accountRow_ = new OptionItem(QString(), formValueTrailing(accountValue_), QStringLiteral(" "),
+        [this] { openAccountSheet(); }, formRowOnCardBg());
+    column->addWidget(formRowGroup({ bookRow_, accountRow_ }));
 
     dateValue_ = buildRowValue(QString());
-    dateRow_ = new OptionItem(QString(), debtMoveTrailing(dateValue_, true), QString(),
-        [this] { openDateSheet(); }, debtMoveRowBg());
-    column->addWidget(debtMoveGroup({ dateRow_ }));
+    dateRow_ = new OptionItem(QString(), formValueTrailing(dateValue_), QString(),
+        [this] { openDateSheet(); }, formRowOnCardBg());
+    column->addWidget(formRowGroup({ dateRow_ }));
 
     column->addSpacing(12);
     save_ = new ProcessButton(QString(), [this] { onSave(); });
     save_->setObjectName(QStringLiteral("debtMovementSave"));
     column->addWidget(save_);
     column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
 }
 
 void DebtMovementPage::refreshRows(const std::optional<Asset> &account)
@@ -143,9 +79,9 @@ void DebtMovementPage::refreshRows(const std::optional<Asset> &account)
         return;
     const S &s = S::current();
     nameValue_->setText(account ? account->name : QString());
-    setDebtMoveValue(bookValue_, book_.name, s.common_to_select());
-    setDebtMoveValue(accountValue_, moneyAccount_ ? moneyAccount_->name : QString(), s.common_to_select());
-    setDebtMoveValue(dateValue_, showTime_ ? time2DateTimeNoSecond(billTime_) : time2Date(billTime_), QString());
+    setFormRowValue(bookValue_, book_.name, s.common_to_select());
+    setFormRowValue(accountValue_, moneyAccount_ ? moneyAccount_->name : QString(), s.common_to_select());
+    setFormRowValue(dateValue_, showTime_ ? time2DateTimeNoSecond(billTime_) : time2Date(billTime_), QString());
 }
 
 void DebtMovementPage::applyTheme()
@@ -186,32 +122,16 @@ void DebtMovementPage::toggleImages()
 void DebtMovementPage::openBookSheet()
 {
     setFocus();
-    auto sheet = std::make_shared<QPointer<QWidget>>();
-    ChooseBookArgs args;
-    args.title = S::current().title_choose_book();
-    args.singleChoice = true;
-    args.preselectId = book_.bookId;
-    args.onChoose = [this, sheet](const Book &book) {
-        if (*sheet)
-            closeRoute(*sheet);
-        setBook(book);
-    };
-    *sheet = new ChooseBookSheet(args, db_, userId_);
-    showSheet(this, *sheet);
+    openFormBookSheet(this, book_.bookId, db_, userId_, [this](const Book &book) { setBook(book); });
 }
 
 void DebtMovementPage::openAccountSheet()
 {
     setFocus();
-    auto sheet = std::make_shared<QPointer<QWidget>>();
-    *sheet = ChooseAssetSheetWidget::show(this, [this, sheet](const std::optional<Asset> &picked) {
-        if (*sheet)
-            closeRoute(*sheet);
-        const bool same = picked.has_value() == moneyAccount_.has_value()
-            && (!picked || picked->assetId == moneyAccount_->assetId);
-        if (!same)
+    openFormAccountSheet(this, [this](const std::optional<Asset> &picked) {
+        if (!sameFormAccount(picked, moneyAccount_))
             setMoneyAccount(picked);
-    }, { .canChooseNull = true });
+    });
 }
 
 void DebtMovementPage::openDateSheet()

@@ -7,12 +7,9 @@
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
-#include "gui/asset/choose_asset_sheet_widget.h"
-#include "gui/bookmanage/choose_book_sheet.h"
+#include "gui/asset/asset_form_rows.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
-#include "gui/kit/arrow_indicator_right_widget.h"
-#include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_edit_item.h"
@@ -21,13 +18,10 @@
 #include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_widget.h"
-#include "gui/theme/app_theme.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,44 +29,10 @@ namespace {
 constexpr int kLoanSubmitMinWidth = 480;
 constexpr int kLoanSubmitMinHeight = 640;
 
-CardBackground loanRowBg()
-{
-    CardBackground background;
-    background.fill = QBrush(Qt::transparent);
-    return background;
-}
-
-QWidget *loanGroup(std::initializer_list<QWidget *> rows)
-{
-    auto *card = new CardFrame(buildCardBg());
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QWidget *row : rows)
-        if (row)
-            layout->addWidget(row);
-    return card;
-}
-
-QWidget *loanTrailing(QLabel *value)
-{
-    auto *trailing = new QWidget;
-    auto *row = new QHBoxLayout(trailing);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(value);
-    row->addWidget(buildArrowIndicator());
-    return trailing;
-}
-
 // A row value, or "Please select" in the hint colour when there is none.
 void setLoanValue(QLabel *label, const QString &text)
 {
-    const ThemeData &theme = AppTheme::current();
-    label->setText(text.isEmpty() ? S::current().common_to_select() : text);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, text.isEmpty() ? theme.hintColor : theme.textSubtitle);
-    label->setPalette(palette);
+    setFormRowValue(label, text, S::current().common_to_select());
 }
 
 QString loanDayText(const QDate &date)
@@ -104,22 +64,10 @@ SubmitLoanPage::SubmitLoanPage(
         }
     }
     const S &s = S::current();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("loanSubmitContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    QVBoxLayout *column = buildFormScroll(this, bar_, QStringLiteral("loanSubmitContent"), 12).column;
 
     name_ = new OptionEditItem(s.title_debtloan_name(),
-        { .decoration = loanRowBg(),
+        { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
             .maxLength = SubmitLoanPresenterImpl::kNameMaxLength,
             .onSubmitted = [this](const QString &) {
@@ -129,43 +77,43 @@ SubmitLoanPage::SubmitLoanPage(
             .text = edit_ ? edit_->name : QString() });
     if (!edit_) {
         amount_ = new OptionEditItem(s.title_debtloan_money(),
-            { .decoration = loanRowBg(),
+            { .decoration = formRowOnCardBg(),
                 .hint = NXMoneyFormatter::getEmptyMoneyHint(),
                 .isMoney = true,
                 .maxLength = 12,
                 .onSubmitted = [this](const QString &) { remark_->fieldWidget()->setFocus(); } });
         remark_ = new OptionEditItem(s.bill_remark_title(),
-            { .decoration = loanRowBg(),
+            { .decoration = formRowOnCardBg(),
                 .hint = s.common_click_to_input(),
                 .maxLength = 500,
                 .onSubmitted = [this](const QString &) { setFocus(); } });
-        column->addWidget(loanGroup({ name_, amount_, remark_ }));
+        column->addWidget(formRowGroup({ name_, amount_, remark_ }));
 
         images_ = new ImagePanelWidget;
         images_->setVisible(false);
         imageRow_ = new OptionItem(s.title_debtloan_add_image(),
-            ImagePanelWidget::buildImageIndicator(images_, false), QString(), [this] { toggleImages(); }, loanRowBg());
+            ImagePanelWidget::buildImageIndicator(images_, false), QString(), [this] { toggleImages(); }, formRowOnCardBg());
         bookValue_ = buildRowValue(QString());
-        bookRow_ = new OptionItem(s.title_which_book(), loanTrailing(bookValue_), QString(),
-            [this] { openBookSheet(); }, loanRowBg());
+        bookRow_ = new OptionItem(s.title_which_book(), formValueTrailing(bookValue_), QString(),
+            [this] { openBookSheet(); }, formRowOnCardBg());
         accountValue_ = buildRowValue(QString());
         accountRow_ = new OptionItem(isDebt() ? s.title_debt_account() : s.title_loan_account(),
-            loanTrailing(accountValue_), isDebt() ? s.hint_debt_account() : s.hint_loan_account(),
-            [this] { openAccountSheet(); }, loanRowBg());
-        auto *imageGroup = loanGroup({ imageRow_ });
+            formValueTrailing(accountValue_), isDebt() ? s.hint_debt_account() : s.hint_loan_account(),
+            [this] { openAccountSheet(); }, formRowOnCardBg());
+        auto *imageGroup = formRowGroup({ imageRow_ });
         imageGroup->layout()->addWidget(images_);
         column->addWidget(imageGroup);
-        column->addWidget(loanGroup({ bookRow_, accountRow_ }));
+        column->addWidget(formRowGroup({ bookRow_, accountRow_ }));
     } else {
-        column->addWidget(loanGroup({ name_ }));
+        column->addWidget(formRowGroup({ name_ }));
     }
 
     loanDateValue_ = buildRowValue(QString());
-    loanDateRow_ = new OptionItem(s.title_debtloan_date(), loanTrailing(loanDateValue_), QString(),
-        [this] { openDateSheet(true); }, loanRowBg());
+    loanDateRow_ = new OptionItem(s.title_debtloan_date(), formValueTrailing(loanDateValue_), QString(),
+        [this] { openDateSheet(true); }, formRowOnCardBg());
     payDateValue_ = buildRowValue(QString());
-    payDateRow_ = new OptionItem(s.title_pay_date(), loanTrailing(payDateValue_), QString(),
-        [this] { openDateSheet(false); }, loanRowBg());
+    payDateRow_ = new OptionItem(s.title_pay_date(), formValueTrailing(payDateValue_), QString(),
+        [this] { openDateSheet(false); }, formRowOnCardBg());
     count_ = new NXSwitchWidget(incount_, [this](bool on) { incount_ = on; });
     countRow_ = new OptionItem(isDebt() ? s.title_debt_incount() : s.title_loan_incount(), count_,
         isDebt() ? s.hint_debt_incount() : s.hint_loan_incount(),
@@ -173,16 +121,14 @@ SubmitLoanPage::SubmitLoanPage(
             incount_ = !incount_;
             count_->setValue(incount_);
         },
-        loanRowBg());
-    column->addWidget(loanGroup({ loanDateRow_, payDateRow_ }));
-    column->addWidget(loanGroup({ countRow_ }));
+        formRowOnCardBg());
+    column->addWidget(formRowGroup({ loanDateRow_, payDateRow_ }));
+    column->addWidget(formRowGroup({ countRow_ }));
     column->addSpacing(12);
     save_ = new ProcessButton(s.save_debtloan(), [this] { onSave(); });
     save_->setObjectName(QStringLiteral("loanSubmitSave"));
     column->addWidget(save_);
     column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
     refresh();
 }
 
@@ -269,32 +215,16 @@ void SubmitLoanPage::toggleImages()
 
 void SubmitLoanPage::openBookSheet()
 {
-    auto sheet = std::make_shared<QPointer<QWidget>>();
-    ChooseBookArgs args;
-    args.title = S::current().title_choose_book();
-    args.singleChoice = true;
-    args.preselectId = book_.bookId;
-    args.onChoose = [this, sheet](const Book &book) {
-        if (*sheet)
-            closeRoute(*sheet);
-        setBook(book);
-    };
-    *sheet = new ChooseBookSheet(args, db_, userId_);
-    showSheet(this, *sheet);
+    openFormBookSheet(this, book_.bookId, db_, userId_, [this](const Book &book) { setBook(book); });
 }
 
 void SubmitLoanPage::openAccountSheet()
 {
     setFocus();
-    auto sheet = std::make_shared<QPointer<QWidget>>();
-    *sheet = ChooseAssetSheetWidget::show(this, [this, sheet](const std::optional<Asset> &picked) {
-        if (*sheet)
-            closeRoute(*sheet);
-        const bool same = picked.has_value() == account_.has_value()
-            && (!picked || picked->assetId == account_->assetId);
-        if (!same)
+    openFormAccountSheet(this, [this](const std::optional<Asset> &picked) {
+        if (!sameFormAccount(picked, account_))
             setMoneyAccount(picked);
-    }, { .canChooseNull = true });
+    });
 }
 
 void SubmitLoanPage::openDateSheet(bool loanDate)

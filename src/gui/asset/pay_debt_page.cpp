@@ -4,6 +4,7 @@
 #include "base/records/bill.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
+#include "gui/asset/asset_form_rows.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/option_edit_item.h"
@@ -13,17 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-CardBackground payDebtRowBg()
-{
-    CardBackground background;
-    background.fill = QBrush(Qt::transparent);
-    return background;
-}
-
-} // namespace
-
 PayDebtPage::PayDebtPage(
     Asset account, Database *db, QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent)
     : DebtMovementPage(db, std::move(userId), parent)
@@ -32,19 +22,19 @@ PayDebtPage::PayDebtPage(
 {
     setObjectName(QStringLiteral("PayDebtPage"));
     principal_ = new OptionEditItem(QString(),
-        { .decoration = payDebtRowBg(),
+        { .decoration = formRowOnCardBg(),
             .hint = NXMoneyFormatter::getEmptyMoneyHint(),
             .isMoney = true,
             .maxLength = 12,
             .onSubmitted = [this](const QString &) { interest_->fieldWidget()->setFocus(); } });
     interest_ = new OptionEditItem(QString(),
-        { .decoration = payDebtRowBg(),
+        { .decoration = formRowOnCardBg(),
             .hint = NXMoneyFormatter::getEmptyMoneyHint(),
             .isMoney = true,
             .maxLength = 12,
             .onSubmitted = [this](const QString &) { remark_->fieldWidget()->setFocus(); } });
     remark_ = new OptionEditItem(QString(),
-        { .decoration = payDebtRowBg(), .maxLength = 500, .onSubmitted = [this](const QString &) { setFocus(); } });
+        { .decoration = formRowOnCardBg(), .maxLength = 500, .onSubmitted = [this](const QString &) { setFocus(); } });
     buildForm({ principal_, interest_, remark_ }, {});
 }
 

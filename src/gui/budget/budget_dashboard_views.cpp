@@ -51,12 +51,6 @@ QPainterPath budgetRoundedPath(const QRectF &r, double radius, bool top, bool bo
     return path;
 }
 
-QColor budgetAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
 } // namespace
 
 BudgetTableCell::BudgetTableCell(
@@ -221,7 +215,7 @@ void BudgetCategoryListTableWidget::paintEvent(QPaintEvent *)
             budgetRoundedPath(QRectF(table.left(), last.top(), table.width(),
                                   table.bottom() - last.top()),
                 kBudgetTableRadius, false, true),
-            budgetAlpha(theme.dividerColor, 0.3));
+            statChartAlpha(theme.dividerColor, 0.3));
     }
     QPen line(theme.dividerColor, 1);
     painter.setPen(line);
@@ -245,13 +239,9 @@ void BudgetCategoryListTableWidget::changeEvent(QEvent *event)
 }
 
 BudgetCategoryCompareChart::BudgetCategoryCompareChart(QWidget *parent)
-    : QChartView(parent)
+    : StatHoverChartView(parent)
 {
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
     setViewportMargins(12, 0, 12, 0);
-    viewport()->setMouseTracking(true);
-    setMouseTracking(true);
     setMaximumHeight(kBudgetChartMaxHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { rebuild(); });
@@ -278,11 +268,7 @@ void BudgetCategoryCompareChart::rebuild()
     sets_.clear();
     const QList<double> *columns[2] = { &model_.used, &model_.limits };
     for (int j = 0; j < 2; ++j) {
-        const int type = j == 0 ? 0 : 1;
-        auto *set = new QBarSet(QString::number(j));
-        set->setColor(getBillColor(type, false));
-        set->setBorderColor(Qt::transparent);
-        set->setSelectedColor(getBillColor(type, true));
+        QBarSet *set = statChartBarSet(QString::number(j), j == 0 ? 0 : 1);
         for (double value : *columns[j])
             set->append(value);
         bars->append(set);
@@ -305,25 +291,20 @@ void BudgetCategoryCompareChart::rebuild()
     x->setLabelsFont(bottomFont);
     x->setLabelsColor(theme.bodyLarge.color);
     x->setGridLineVisible(false);
-    x->setLinePen(QPen(budgetAlpha(theme.bodyLarge.color, 0.4), 0.4));
+    x->setLinePen(QPen(statChartAlpha(theme.bodyLarge.color, 0.4), 0.4));
 
     const double top = model_.maxY > model_.minY ? model_.maxY : model_.minY + 1;
     QCategoryAxis *y = statChartValueAxis(model_.minY, top, model_.interval, true, true);
     // Grid and border lines in the large body text colour (the statistics charts' are hints).
-    y->setGridLinePen(QPen(budgetAlpha(theme.bodyLarge.color, 0.4), 0.4));
-    y->setLinePen(QPen(budgetAlpha(theme.bodyLarge.color, 0.4), 0.4));
+    y->setGridLinePen(QPen(statChartAlpha(theme.bodyLarge.color, 0.4), 0.4));
+    y->setLinePen(QPen(statChartAlpha(theme.bodyLarge.color, 0.4), 0.4));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
     bars->attachAxis(y);
     tooltip_ = new ChartTooltipItem(chart);
     QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { updateBarWidth(); });
-    QChart *old = this->chart();
-    setChart(chart);
-    delete old;
-    const int touched = touched_;
-    touched_ = -1;
-    setTouched(touched);
+    replaceChart(chart);
 }
 
 void BudgetCategoryCompareChart::updateBarWidth()
@@ -361,11 +342,6 @@ void BudgetCategoryCompareChart::setTouched(int index)
     tooltip_->placeAt(chart->mapToPosition(QPointF(touched_, top)), chart->plotArea());
 }
 
-QString BudgetCategoryCompareChart::tooltipText() const
-{
-    return tooltip_ && tooltip_->isVisible() ? tooltip_->text() : QString();
-}
-
 int BudgetCategoryCompareChart::groupAt(QPoint viewPoint) const
 {
     return statChartGroupAt(this, viewPoint, model_.groupCount());
@@ -379,18 +355,6 @@ QPoint BudgetCategoryCompareChart::groupCenter(int group) const
 QSize BudgetCategoryCompareChart::sizeHint() const
 {
     return QSize(400, kBudgetChartMaxHeight);
-}
-
-void BudgetCategoryCompareChart::mouseMoveEvent(QMouseEvent *event)
-{
-    setTouched(groupAt(event->position().toPoint()));
-    QChartView::mouseMoveEvent(event);
-}
-
-void BudgetCategoryCompareChart::leaveEvent(QEvent *event)
-{
-    setTouched(-1);
-    QChartView::leaveEvent(event);
 }
 
 void BudgetCategoryCompareChart::changeEvent(QEvent *event)

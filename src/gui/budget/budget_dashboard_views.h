@@ -2,15 +2,14 @@
 
 #include "base/budget/budget_compare.h"
 #include "base/records/budget/budget_set_v2.h"
+#include "gui/statistics/stat_chart_views.h"
 
-#include <QChartView>
 #include <QLabel>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class ChartTooltipItem;
 class Database;
 class DateFilter;
 class QBarSet;
@@ -80,7 +79,7 @@ private:
 // a group of the amount used (expense colour) and the limit (income colour), the whole-book
 // budget first and unlabelled; hovering a group darkens it and shows its tooltip. At most 220
 // high; hidden when the set holds no budget.
-class BudgetCategoryCompareChart : public QChartView
+class BudgetCategoryCompareChart : public StatHoverChartView
 {
 public:
     explicit BudgetCategoryCompareChart(QWidget *parent = nullptr);
@@ -88,25 +87,19 @@ public:
     void showSet(const std::optional<BudgetSetV2> &set);
     const BudgetCompareChartModel &model() const { return model_; }
 
-    int touchedIndex() const { return touched_; }
-    QString tooltipText() const;
-    int groupAt(QPoint viewPoint) const;
+    int groupAt(QPoint viewPoint) const override;
     QPoint groupCenter(int group) const;
 
     QSize sizeHint() const override;
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    void setTouched(int index) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void rebuild();
-    void setTouched(int index);
     void updateBarWidth();
 
     BudgetCompareChartModel model_;
-    int touched_ = -1;
     QList<QBarSet *> sets_;
-    ChartTooltipItem *tooltip_ = nullptr;
 };

@@ -21,34 +21,11 @@
 
 #include <cmath>
 
-namespace {
-
-QColor singleChartAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-QFont singleChartFont(int pixelSize)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-} // namespace
-
 SingleStatBarChartView::SingleStatBarChartView(QWidget *parent)
-    : QChartView(parent)
+    : StatHoverChartView(parent)
     , empty_(new QLabel(this))
 {
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    viewport()->setMouseTracking(true);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    fitToWidth();
     styleText(empty_, AppTheme::current().bodySmall);
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -73,12 +50,9 @@ void SingleStatBarChartView::rebuild()
     auto *chart = new QChart;
     applyStatChartLook(chart);
     auto *bars = new QStackedBarSeries;
-    auto *values = new QBarSet(QStringLiteral("value"));
+    QBarSet *values = statChartBarSet(QStringLiteral("value"), model_.kind == 0 ? 0 : 1);
     auto *backgrounds = new QBarSet(QStringLiteral("background"));
-    values->setColor(color);
-    values->setBorderColor(Qt::transparent);
-    values->setSelectedColor(getBillColor(model_.kind == 0 ? 0 : 1, true));
-    backgrounds->setColor(singleChartAlpha(theme.hintColor, 0.05));
+    backgrounds->setColor(statChartAlpha(theme.hintColor, 0.05));
     backgrounds->setBorderColor(Qt::transparent);
     for (int i = 0; i < model_.values.size(); ++i) {
         values->append(model_.values.at(i));
@@ -97,10 +71,10 @@ void SingleStatBarChartView::rebuild()
         if (!model_.bottomLabels.at(i).isEmpty())
             x->append(model_.bottomLabels.at(i), i);
     }
-    x->setLabelsFont(singleChartFont(days_ ? 10 : 12));
+    x->setLabelsFont(statChartFont(days_ ? 10 : 12));
     x->setLabelsColor(theme.hintColor);
     x->setGridLineVisible(false);
-    x->setLinePen(QPen(singleChartAlpha(theme.hintColor, days_ ? 0.4 : 0.5), 0.5));
+    x->setLinePen(QPen(statChartAlpha(theme.hintColor, days_ ? 0.4 : 0.5), 0.5));
     x->setTruncateLabels(false);
     auto *y = new QCategoryAxis;
     y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -111,11 +85,11 @@ void SingleStatBarChartView::rebuild()
             y->append(chartAxisLabel(i * model_.labelInterval), i * model_.labelInterval);
     }
     y->setLabelsVisible(days_);
-    y->setLabelsFont(singleChartFont(10));
+    y->setLabelsFont(statChartFont(10));
     y->setLabelsColor(theme.hintColor);
     y->setGridLineVisible(false);
     y->setLineVisible(days_);
-    y->setLinePen(QPen(singleChartAlpha(theme.hintColor, 0.4), 0.5));
+    y->setLinePen(QPen(statChartAlpha(theme.hintColor, 0.4), 0.5));
     y->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -126,7 +100,7 @@ void SingleStatBarChartView::rebuild()
     if (!days_) {
         for (const QString &text : std::as_const(model_.valueLabels)) {
             auto *label = new QGraphicsSimpleTextItem(text, chart);
-            label->setFont(singleChartFont(10));
+            label->setFont(statChartFont(10));
             label->setBrush(color);
             label->setZValue(20);
             valueLabels_.append(label);
@@ -134,9 +108,7 @@ void SingleStatBarChartView::rebuild()
         QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { placeValueLabels(); });
     }
     tooltip_ = new ChartTooltipItem(chart);
-    QChart *old = this->chart();
-    setChart(chart);
-    delete old;
+    replaceChart(chart);
     empty_->setText(S::current().no_bill_data_spend_income());
     empty_->setVisible(model_.isEmpty());
     placeValueLabels();
@@ -158,11 +130,6 @@ void SingleStatBarChartView::placeValueLabels()
 bool SingleStatBarChartView::showsEmptyText() const
 {
     return empty_->isVisibleTo(this);
-}
-
-QString SingleStatBarChartView::tooltipText() const
-{
-    return tooltip_ && tooltip_->isVisible() ? tooltip_->text() : QString();
 }
 
 void SingleStatBarChartView::setTouched(int index)
@@ -192,27 +159,9 @@ QSize SingleStatBarChartView::sizeHint() const
     return QSize(400, heightForWidth(400));
 }
 
-void SingleStatBarChartView::mouseMoveEvent(QMouseEvent *event)
+int SingleStatBarChartView::groupAt(QPoint viewPoint) const
 {
-    QChart *chart = this->chart();
-    int index = -1;
-    if (chart) {
-        const QPointF inChart = chart->mapFromScene(mapToScene(event->position().toPoint()));
-        if (chart->plotArea().contains(inChart)) {
-            const int at = int(std::lround(chart->mapToValue(inChart).x()));
-            if (at >= 0 && at < model_.values.size())
-                index = at;
-        }
-    }
-    setTouched(index);
-    QChartView::mouseMoveEvent(event);
-}
-
-bool SingleStatBarChartView::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::Leave)
-        setTouched(-1);
-    return QChartView::viewportEvent(event);
+    return statChartGroupAt(this, viewPoint, int(model_.values.size()));
 }
 
 void SingleStatBarChartView::resizeEvent(QResizeEvent *event)

@@ -2,12 +2,11 @@
 
 #include "base/records/filter/date_filter.h"
 #include "base/statistics/single_stat_chart_model.h"
+#include "gui/statistics/stat_chart_views.h"
 
-#include <QChartView>
 #include <QWidget>
 
 class AbsRangeBillList;
-class ChartTooltipItem;
 class QGraphicsSimpleTextItem;
 class QLabel;
 class SwitchButton;
@@ -16,7 +15,7 @@ class QVBoxLayout;
 // The bar chart of one category, tag, member or account: days of a month (hover shows the
 // day's tooltip) or months of a year (each bar labelled with its value), faint full-height bars
 // on empty positions, and "No income and expense data" over a chart of zeros.
-class SingleStatBarChartView : public QChartView
+class SingleStatBarChartView : public StatHoverChartView
 {
 public:
     explicit SingleStatBarChartView(QWidget *parent = nullptr);
@@ -25,29 +24,25 @@ public:
     void setModel(SingleStatBarModel model, bool days, int year = -1, int month = -1);
     const SingleStatBarModel &model() const { return model_; }
     bool showsEmptyText() const;
-    int touchedIndex() const { return touched_; }
-    QString tooltipText() const;
+    int groupAt(QPoint viewPoint) const override;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
+    // Only the day chart follows the pointer.
+    void setTouched(int index) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
     void placeValueLabels();
-    void setTouched(int index);
 
     SingleStatBarModel model_;
     bool days_ = true;
     int year_ = -1;
     int month_ = -1;
-    int touched_ = -1;
-    ChartTooltipItem *tooltip_ = nullptr;
     QList<QGraphicsSimpleTextItem *> valueLabels_;
     QLabel *empty_;
 };

@@ -28,19 +28,6 @@ namespace {
 
 const QColor kTooltipBackground = QColor::fromRgba(0xFF21263F);
 
-QColor statChartAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(float(color.alphaF() * opacity));
-    return color;
-}
-
-QFont statChartFont(int pixelSize)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 // The bottom axis: positions 0..n-1 with the model's labels placed at their positions.
 QCategoryAxis *statChartBottomAxis(const StatChartModel &model, bool border)
 {
@@ -69,6 +56,28 @@ double statChartRatio(const QWidget *view, double ratio)
 }
 
 } // namespace
+
+QColor statChartAlpha(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QFont statChartFont(int pixelSize)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QBarSet *statChartBarSet(const QString &name, int billType)
+{
+    auto *set = new QBarSet(name);
+    set->setColor(getBillColor(billType, false));
+    set->setBorderColor(Qt::transparent);
+    set->setSelectedColor(getBillColor(billType, true));
+    return set;
+}
 
 // The value axis: labels and grid lines every interval, anchored at 0; no labels for an
 // interval of 0.
@@ -184,17 +193,62 @@ void applyStatChartLook(QChart *chart)
     chart->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
 }
 
-StatBarChartView::StatBarChartView(QWidget *parent)
+StatHoverChartView::StatHoverChartView(QWidget *parent)
     : QChartView(parent)
 {
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("background: transparent"));
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
+}
+
+void StatHoverChartView::fitToWidth()
+{
+    setStyleSheet(QStringLiteral("background: transparent"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+QString StatHoverChartView::tooltipText() const
+{
+    return tooltip_ && tooltip_->isVisible() ? tooltip_->text() : QString();
+}
+
+void StatHoverChartView::replaceChart(QChart *chart)
+{
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+    const int touched = touched_;
+    touched_ = -1;
+    setTouched(touched);
+}
+
+void StatHoverChartView::mouseMoveEvent(QMouseEvent *event)
+{
+    setTouched(groupAt(event->position().toPoint()));
+    QChartView::mouseMoveEvent(event);
+}
+
+void StatHoverChartView::leaveEvent(QEvent *event)
+{
+    setTouched(-1);
+    QChartView::leaveEvent(event);
+}
+
+bool StatHoverChartView::viewportEvent(QEvent *event)
+{
+    // The pointer leaves through the viewport, which the scroll area does not forward.
+    if (event->type() == QEvent::Leave)
+        setTouched(-1);
+    return QChartView::viewportEvent(event);
+}
+
+StatBarChartView::StatBarChartView(QWidget *parent)
+    : StatHoverChartView(parent)
+{
+    fitToWidth();
 }
 
 void StatBarChartView::setModel(
@@ -216,11 +270,7 @@ void StatBarChartView::rebuild()
     auto *bars = new QBarSeries;
     sets_.clear();
     for (int j = 0; j < model_.seriesCount(); ++j) {
-        const int type = model_.seriesBillTypes.at(j);
-        auto *set = new QBarSet(QString::number(j));
-        set->setColor(getBillColor(type, false));
-        set->setBorderColor(Qt::transparent);
-        set->setSelectedColor(getBillColor(type, true));
+        QBarSet *set = statChartBarSet(QString::number(j), model_.seriesBillTypes.at(j));
         for (int i = 0; i < model_.positions.size(); ++i)
             set->append(model_.values.at(i).value(j));
         bars->append(set);
@@ -237,12 +287,7 @@ void StatBarChartView::rebuild()
     bars->attachAxis(y);
     tooltip_ = new ChartTooltipItem(chart);
     QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { updateRodWidth(); });
-    QChart *old = this->chart();
-    setChart(chart);
-    delete old;
-    const int touched = touched_;
-    touched_ = -1;
-    setTouched(touched);
+    replaceChart(chart);
 }
 
 void StatBarChartView::updateRodWidth()
@@ -305,11 +350,6 @@ QList<double> StatBarChartView::drawnHeights(int group) const
     return heights;
 }
 
-QString StatBarChartView::tooltipText() const
-{
-    return tooltip_ && tooltip_->isVisible() ? tooltip_->text() : QString();
-}
-
 QPoint StatBarChartView::groupCenter(int group) const
 {
     return statChartGroupCenter(this, group, (model_.scale.minValue + model_.scale.topValue) / 2);
@@ -325,37 +365,10 @@ QSize StatBarChartView::sizeHint() const
     return QSize(400, heightForWidth(400));
 }
 
-void StatBarChartView::mouseMoveEvent(QMouseEvent *event)
-{
-    setTouched(groupAt(event->position().toPoint()));
-    QChartView::mouseMoveEvent(event);
-}
-
-void StatBarChartView::leaveEvent(QEvent *event)
-{
-    setTouched(-1);
-    QChartView::leaveEvent(event);
-}
-
-bool StatBarChartView::viewportEvent(QEvent *event)
-{
-    // The pointer leaves through the viewport, which the scroll area does not forward.
-    if (event->type() == QEvent::Leave)
-        setTouched(-1);
-    return QChartView::viewportEvent(event);
-}
-
 StatLineChartView::StatLineChartView(QWidget *parent)
-    : QChartView(parent)
+    : StatHoverChartView(parent)
 {
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    viewport()->setMouseTracking(true);
-    setMouseTracking(true);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    fitToWidth();
 }
 
 void StatLineChartView::setModel(StatChartModel model, double lineWidth)
@@ -420,12 +433,7 @@ void StatLineChartView::rebuild()
     indicator_->setVisible(false);
     indicator_->setPen(QPen(statChartAlpha(theme.hintColor, 0.8), std::max(2.0, 2 * lineWidth_)));
     tooltip_ = new ChartTooltipItem(chart);
-    QChart *old = this->chart();
-    setChart(chart);
-    delete old;
-    const int touched = touched_;
-    touched_ = -1;
-    setTouched(touched);
+    replaceChart(chart);
 }
 
 void StatLineChartView::setTouched(int index)
@@ -472,11 +480,6 @@ int StatLineChartView::groupAt(QPoint viewPoint) const
     return statChartGroupAt(this, viewPoint, int(model_.positions.size()));
 }
 
-QString StatLineChartView::tooltipText() const
-{
-    return tooltip_ && tooltip_->isVisible() ? tooltip_->text() : QString();
-}
-
 QPoint StatLineChartView::groupCenter(int group) const
 {
     return statChartGroupCenter(this, group, (model_.scale.minValue + model_.scale.maxValue) / 2);
@@ -490,24 +493,4 @@ int StatLineChartView::heightForWidth(int width) const
 QSize StatLineChartView::sizeHint() const
 {
     return QSize(400, heightForWidth(400));
-}
-
-void StatLineChartView::mouseMoveEvent(QMouseEvent *event)
-{
-    setTouched(groupAt(event->position().toPoint()));
-    QChartView::mouseMoveEvent(event);
-}
-
-void StatLineChartView::leaveEvent(QEvent *event)
-{
-    setTouched(-1);
-    QChartView::leaveEvent(event);
-}
-
-bool StatLineChartView::viewportEvent(QEvent *event)
-{
-    // The pointer leaves through the viewport, which the scroll area does not forward.
-    if (event->type() == QEvent::Leave)
-        setTouched(-1);
-    return QChartView::viewportEvent(event);
 }

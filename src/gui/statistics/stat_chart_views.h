@@ -3,6 +3,8 @@
 #include "base/statistics/stat_chart_model.h"
 
 #include <QChartView>
+#include <QColor>
+#include <QFont>
 #include <QGraphicsItem>
 
 #include <optional>
@@ -44,11 +46,49 @@ QPoint statChartGroupCenter(const QChartView *view, int group, double y);
 // Common look of the statistics charts on `chart`: no background, legend or margins, the
 // series animations of 150 ms, linear.
 void applyStatChartLook(QChart *chart);
+// The colour with its opacity multiplied by `opacity`, and the font of `pixelSize`, that the
+// statistics charts draw their axes and labels with.
+QColor statChartAlpha(QColor color, double opacity);
+QFont statChartFont(int pixelSize);
+// A set of bars named `name` in the colour of `billType`, darker where selected, without
+// borders.
+QBarSet *statChartBarSet(const QString &name, int billType);
+
+// A chart view that follows the pointer: moving over the plot touches the group under it
+// (`groupAt`), leaving the view or its viewport ends the touch (-1); what a touch shows is the
+// subclass's `setTouched`. Antialiased, without a frame.
+class StatHoverChartView : public QChartView
+{
+public:
+    int touchedIndex() const { return touched_; }
+    // The group under a point of the view, -1 outside the plot.
+    virtual int groupAt(QPoint viewPoint) const = 0;
+    // The tooltip shown now, empty while nothing is touched.
+    QString tooltipText() const;
+
+protected:
+    explicit StatHoverChartView(QWidget *parent = nullptr);
+
+    // Shows group `index` as touched (-1: none); called only when it changes, or to redo it.
+    virtual void setTouched(int index) = 0;
+    // No background of its own, and a height that follows the width.
+    void fitToWidth();
+    // Shows `chart` in place of the current one, which is deleted, and touches again the group
+    // that was touched, so the new chart shows it too.
+    void replaceChart(QChart *chart);
+
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+    int touched_ = -1;
+    ChartTooltipItem *tooltip_ = nullptr;
+};
 
 // The day, month and year bar charts: one group of rods per position of a bar model. Hovering a
 // position's whole column highlights its group (darker rods, raised by the headroom) and shows
 // its tooltip; leaving the plot ends the highlight. Rods have square ends.
-class StatBarChartView : public QChartView
+class StatBarChartView : public StatHoverChartView
 {
 public:
     explicit StatBarChartView(QWidget *parent = nullptr);
@@ -58,13 +98,9 @@ public:
         StatChartModel model, std::optional<ChartConfigs> configs = std::nullopt, double ratio = 0);
     const StatChartModel &model() const { return model_; }
 
-    int touchedIndex() const { return touched_; }
-    // The position under a point of the view, -1 outside the plot.
-    int groupAt(QPoint viewPoint) const;
-    // What the view draws now, for tests: the rods' heights of a group and the tooltip text
-    // (empty while nothing is touched).
+    int groupAt(QPoint viewPoint) const override;
+    // What the view draws now, for tests: the rods' heights of a group.
     QList<double> drawnHeights(int group) const;
-    QString tooltipText() const;
     // The view point at the middle of a group's column.
     QPoint groupCenter(int group) const;
 
@@ -73,36 +109,29 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
+    void setTouched(int index) override;
 
 private:
     void rebuild();
-    void setTouched(int index);
     void updateRodWidth();
 
     StatChartModel model_;
     std::optional<ChartConfigs> configs_;
     double ratio_ = 0;
-    int touched_ = -1;
     QList<QBarSet *> sets_;
-    ChartTooltipItem *tooltip_ = nullptr;
 };
 
 // The day and month line charts: one line per series with its area at alpha 51 and a dot per
 // point. Hovering a position marks its points with a vertical indicator and larger dots and
 // shows one tooltip of all its lines.
-class StatLineChartView : public QChartView
+class StatLineChartView : public StatHoverChartView
 {
 public:
     explicit StatLineChartView(QWidget *parent = nullptr);
 
     void setModel(StatChartModel model, double lineWidth);
     const StatChartModel &model() const { return model_; }
-    int touchedIndex() const { return touched_; }
-    int groupAt(QPoint viewPoint) const;
-    QString tooltipText() const;
+    int groupAt(QPoint viewPoint) const override;
     QPoint groupCenter(int group) const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -110,18 +139,13 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
+    void setTouched(int index) override;
 
 private:
     void rebuild();
-    void setTouched(int index);
 
     StatChartModel model_;
     double lineWidth_ = 1;
-    int touched_ = -1;
-    ChartTooltipItem *tooltip_ = nullptr;
     QGraphicsLineItem *indicator_ = nullptr;
     QList<QGraphicsEllipseItem *> markers_;
 };
