@@ -13,6 +13,7 @@
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/home/app_bar_chose_month_widget.h"
 #include "gui/home/home_actions.h"
+#include "gui/home/home_bar_parts.h"
 #include "gui/home/home_page_tab_bar.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/fab_button.h"
@@ -189,30 +190,11 @@ void HomePageForMobile::buildBar()
             },
             { .icon = Icons::kAdd, .tooltips = s.asset_add() });
     } else {
-        actions_ << NXAppBar::buildSimpleBarAction(
-            [self] {
-                if (self) {
-                    const DateFilter &period = self->list_->homeTime().get();
-                    HomeActions::openCalendar(period.year(), period.month());
-                }
-            },
-            { .icon = Icons::kCalendar, .tooltips = s.calendar_hub_title() });
-        actions_ << NXAppBar::buildSimpleBarAction(
-            [self] {
-                if (self) {
-                    const DateFilter &period = self->list_->homeTime().get();
-                    HomeActions::openStatistics(period.year(), period.month());
-                }
-            },
-            { .icon = Icons::kChart, .tooltips = s.statistics_title() });
+        actions_ << homePeriodBarActions(list_);
     }
     chooser_ = nullptr;
     if (tabIndex_ != 2) {
-        chooser_ = new AppBarChoseMonthWidget(list_->homeTime().get(),
-            [self](const DateFilter &, const DateFilter &chosen) {
-                if (self)
-                    self->list_->homeTime().update([&chosen](DateFilter &period) { period = chosen; });
-            });
+        chooser_ = buildHomePeriodChooser(list_);
     }
     QList<QWidget *> all { refresh_ };
     all << actions_;
@@ -228,20 +210,12 @@ void HomePageForMobile::buildBar()
             .titleWidget = chooser_,
             .withDivider = true });
     bar->setObjectName(QStringLiteral("homeMobileBar"));
-    if (bar_) {
-        barHolder_->layout()->removeWidget(bar_);
-        bar_->deleteLater();
-    }
-    bar_ = bar;
-    barHolder_->layout()->addWidget(bar_);
+    replaceHomeBar(barHolder_, bar_, bar);
 }
 
 QStringList HomePageForMobile::actionTooltips() const
 {
-    QStringList tips;
-    for (QWidget *action : actions_)
-        tips << action->toolTip();
-    return tips;
+    return homeBarTooltips(actions_);
 }
 
 void HomePageForMobile::applyAssetSwitch()

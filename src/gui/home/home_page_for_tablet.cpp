@@ -7,6 +7,7 @@
 #include "base/records/bill.h"
 #include "gui/home/app_bar_chose_month_widget.h"
 #include "gui/home/home_actions.h"
+#include "gui/home/home_bar_parts.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/fab_button.h"
 #include "gui/theme/icons.h"
@@ -68,30 +69,10 @@ void HomePageForTablet::retranslate()
 
 void HomePageForTablet::buildBar()
 {
-    const S &s = S::current();
     QPointer<HomePageForTablet> self(this);
     actions_.clear();
-    actions_ << NXAppBar::buildSimpleBarAction(
-        [self] {
-            if (self) {
-                const DateFilter &period = self->list_->homeTime().get();
-                HomeActions::openCalendar(period.year(), period.month());
-            }
-        },
-        { .icon = Icons::kCalendar, .tooltips = s.calendar_hub_title() });
-    actions_ << NXAppBar::buildSimpleBarAction(
-        [self] {
-            if (self) {
-                const DateFilter &period = self->list_->homeTime().get();
-                HomeActions::openStatistics(period.year(), period.month());
-            }
-        },
-        { .icon = Icons::kChart, .tooltips = s.statistics_title() });
-    chooser_ = new AppBarChoseMonthWidget(list_->homeTime().get(),
-        [self](const DateFilter &, const DateFilter &chosen) {
-            if (self)
-                self->list_->homeTime().update([&chosen](DateFilter &period) { period = chosen; });
-        });
+    actions_ << homePeriodBarActions(list_);
+    chooser_ = buildHomePeriodChooser(list_);
     NXAppBar *bar = NXAppBar::build(QString(),
         { .actions = actions_,
             .automaticallyImplyLeading = false,
@@ -103,20 +84,12 @@ void HomePageForTablet::buildBar()
             .titleWidget = chooser_,
             .withDivider = true });
     bar->setObjectName(QStringLiteral("homeTabletBar"));
-    if (bar_) {
-        barHolder_->layout()->removeWidget(bar_);
-        bar_->deleteLater();
-    }
-    bar_ = bar;
-    barHolder_->layout()->addWidget(bar_);
+    replaceHomeBar(barHolder_, bar_, bar);
 }
 
 QStringList HomePageForTablet::actionTooltips() const
 {
-    QStringList tips;
-    for (QWidget *action : actions_)
-        tips << action->toolTip();
-    return tips;
+    return homeBarTooltips(actions_);
 }
 
 void HomePageForTablet::scrollToTop()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+class AppBarChoseMonthWidget;
+class MainBillListForMobile;
+class QWidget;
+
+// The parts the phone and tablet homes build their app bars from, over the bill list whose
+// period the bar shows.
+
+// The calendar and statistics actions, each opening on the month of `list`'s period.
+QList<QWidget *> homePeriodBarActions(MainBillListForMobile *list);
+
+// The period chooser of the bar's title, starting at `list`'s period and moving it.
+AppBarChoseMonthWidget *buildHomePeriodChooser(MainBillListForMobile *list);
+
+// Shows `bar` in `holder` (a widget with a layout) in place of `current`, which is deleted
+// later; `current` becomes `bar`.
+void replaceHomeBar(QWidget *holder, QWidget *&current, QWidget *bar);
+
+// The tooltips of `actions`, in order.
+QStringList homeBarTooltips(const QList<QWidget *> &actions);
