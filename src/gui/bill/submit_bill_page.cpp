@@ -27,6 +27,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/tappable.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_widget.h"
@@ -60,47 +61,8 @@ bool isTransferKind(int type)
     return type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay;
 }
 
-// A label that runs an action when clicked (the amount of the remark-and-amount row).
-class SubmitTapLabel : public QLabel
-{
-public:
-    SubmitTapLabel(std::function<void()> onTap, QWidget *parent)
-        : QLabel(parent)
-        , onTap_(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
 // A surface whose free area runs an action when clicked (the chip row, the fee panel).
-class SubmitTapSurface : public QWidget
-{
-public:
-    SubmitTapSurface(std::function<void()> onTap, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , onTap_(std::move(onTap))
-    { }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
+using SubmitTapSurface = Tappable<QWidget>;
 
 // Press-and-drag scrolls the chip row sideways, from the chips as from the row between them.
 // A press that moves less than the platform's drag distance stays a tap; once the pointer has
@@ -382,7 +344,9 @@ QWidget *SubmitBillPage::buildMoneyRow()
     remark_->setText(model_->remark.get());
     connect(remark_, &QLineEdit::textEdited, this, [this](const QString &text) { model_->remark.set(text); });
     row->addWidget(remark_, 1);
-    amount_ = new SubmitTapLabel([this] { onClick(); }, remarkRow_);
+    // The amount of the remark-and-amount row runs the same action when clicked.
+    amount_ = new Tappable<QLabel>([this] { onClick(); }, remarkRow_);
+    amount_->setCursor(Qt::PointingHandCursor);
     amount_->setTextFormat(Qt::PlainText);
     amount_->setContentsMargins(8, 2, 8, 2);
     row->addWidget(amount_);

@@ -7,41 +7,15 @@
 #include "gui/bill/transfer_asset_card.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/tappable.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-// The repayment row: a tap anywhere on it toggles the switch.
-class TransferRepaymentRow : public QWidget
-{
-public:
-    TransferRepaymentRow(std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , onTap_(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
-} // namespace
 
 TransferPage::TransferPage(BillEditorModel &model, QWidget *parent)
     : BasePage(parent)
@@ -50,7 +24,8 @@ TransferPage::TransferPage(BillEditorModel &model, QWidget *parent)
     , outCard_(new TransferAssetCard(this))
     , swap_(new IconButton(QStringLiteral("swap_vert"), this))
     , inCard_(new TransferAssetCard(this))
-    , repaymentRow_(new TransferRepaymentRow([this] { state_->toggleIsHuanKuan(); refresh(); }, this))
+    // The repayment row: a tap anywhere on it toggles the switch.
+    , repaymentRow_(new Tappable<QWidget>([this] { state_->toggleIsHuanKuan(); refresh(); }, this))
     , repaymentTitle_(new QLabel(repaymentRow_))
     , repaymentHint_(new QLabel(repaymentRow_))
     , repaymentSwitch_(new NXSwitchWidget(false, [this](bool) {
@@ -58,6 +33,7 @@ TransferPage::TransferPage(BillEditorModel &model, QWidget *parent)
         refresh();
     }, repaymentRow_))
 {
+    repaymentRow_->setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);

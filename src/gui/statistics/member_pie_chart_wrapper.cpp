@@ -5,6 +5,7 @@
 #include "base/utils/money/money_text.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/switch_button.h"
+#include "gui/kit/tappable.h"
 #include "gui/statistics/stat_pie_chart.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -18,11 +19,11 @@
 namespace {
 
 // One member row: name, amount, arrow; the tap runs `onTap`.
-class MemberRow : public QWidget
+class MemberRow : public Tappable<QWidget>
 {
 public:
     MemberRow(const QString &name, const QString &amount, std::function<void()> onTap)
-        : onTap_(std::move(onTap))
+        : Tappable<QWidget>(std::move(onTap))
     {
         const ThemeData &theme = AppTheme::current();
         auto *layout = new QHBoxLayout(this);
@@ -41,16 +42,6 @@ public:
         layout->addWidget(arrow);
         setCursor(Qt::PointingHandCursor);
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
 };
 
 } // namespace
