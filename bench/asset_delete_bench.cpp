@@ -5,7 +5,6 @@
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
 
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -26,22 +25,9 @@ namespace {
 constexpr qint64 kAccount = 990001;
 constexpr int kBillsOfAccount = 10000;
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
 Database &database()
 {
-    static std::unique_ptr<Database> db = [] {
-        const QString copy = fixture().path + QStringLiteral(".asset_delete");
-        for (const char *suffix : { "", "-wal", "-shm" })
-            QFile::remove(copy + QLatin1String(suffix));
-        if (!QFile::copy(fixture().path, copy))
-            throw std::runtime_error("cannot copy the fixture");
-        return DBProvider::openDatabase(copy, fixture().userId);
-    }();
+    static std::unique_ptr<Database> db = openDefaultBillFixtureCopy(QStringLiteral(".asset_delete"));
     return *db;
 }
 
@@ -49,7 +35,7 @@ Database &database()
 void addAccountWithBills()
 {
     Database &db = database();
-    const BillFixture &f = fixture();
+    const BillFixture &f = defaultBillFixture();
     Transaction tx(db);
     db.execute("INSERT OR REPLACE INTO user_asset (id, userid, name, icon, money, type, stype,"
                " sort) VALUES (?, ?, 'Deleted', 'cash', 0, 1, 12, 99)",
@@ -126,7 +112,7 @@ bool plansUseIndexes(benchmark::State &state)
     const std::string where = " WHERE +userid=? AND status!=0 AND ((assetid=? AND type IN (4, 6,"
                               " 7, 9)) OR (fromid=? AND type IN (2, 3, 10, 11)) OR (targetid=? AND"
                               " type IN (2, 3)))";
-    const QString &user = fixture().userId;
+    const QString &user = defaultBillFixture().userId;
     const std::pair<std::string, SqlArgs> statements[] = {
         { "DELETE FROM user_bill" + where, { user, kAccount, kAccount, kAccount } },
         { "UPDATE user_bill SET assetid=-1 WHERE assetid=? AND +userid=? AND status!=?",
@@ -153,7 +139,7 @@ void BM_DeleteAsset10000Bills_Bare(benchmark::State &state)
         state.PauseTiming();
         addAccountWithBills();
         state.ResumeTiming();
-        deleteBare(database(), fixture().userId, kAccount);
+        deleteBare(database(), defaultBillFixture().userId, kAccount);
     }
 }
 BENCHMARK(BM_DeleteAsset10000Bills_Bare)->Unit(benchmark::kMillisecond);
@@ -168,7 +154,7 @@ void BM_DeleteAsset10000Bills_Dao(benchmark::State &state)
         state.PauseTiming();
         addAccountWithBills();
         state.ResumeTiming();
-        deleted = helper.deleteAsset(fixture().userId, kAccount).deleted;
+        deleted = helper.deleteAsset(defaultBillFixture().userId, kAccount).deleted;
     }
     state.counters["deleted"] = static_cast<double>(deleted);
 }

@@ -5,7 +5,6 @@
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
 
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -23,22 +22,11 @@ namespace {
 constexpr qint64 kDetailAccount = 990002;
 constexpr int kDetailBills = 20000;
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
 Database &database()
 {
     static std::unique_ptr<Database> db = [] {
-        const QString copy = fixture().path + QStringLiteral(".asset_detail");
-        for (const char *suffix : { "", "-wal", "-shm" })
-            QFile::remove(copy + QLatin1String(suffix));
-        if (!QFile::copy(fixture().path, copy))
-            throw std::runtime_error("cannot copy the fixture");
-        std::unique_ptr<Database> opened = DBProvider::openDatabase(copy, fixture().userId);
-        const BillFixture &f = fixture();
+        std::unique_ptr<Database> opened = openDefaultBillFixtureCopy(QStringLiteral(".asset_detail"));
+        const BillFixture &f = defaultBillFixture();
         Transaction tx(*opened);
         Statement insert = opened->prepare(
             "INSERT OR REPLACE INTO user_bill (id, userid, type, remark, money, status, cateid,"
@@ -73,7 +61,7 @@ Database &database()
 
 Asset detailCard()
 {
-    Asset card(fixture().userId);
+    Asset card(defaultBillFixture().userId);
     card.assetId = kDetailAccount;
     card.type = Asset::kTypeCredit;
     card.stype = 22;
@@ -91,7 +79,7 @@ void BM_AssetDetail20000Bills_Bare(benchmark::State &state)
         Statement st = db.prepare("SELECT * FROM user_bill WHERE +userid=? AND (assetid=? OR"
                                   " fromid=? OR targetid=?) AND status!=? ORDER BY time DESC,"
                                   " packid DESC, id DESC");
-        st.bindAll({ fixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
+        st.bindAll({ defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
         qint64 rows = 0;
         while (st.step()) {
             for (int c = 0; c < st.columnCount(); ++c)
@@ -107,7 +95,7 @@ BENCHMARK(BM_AssetDetail20000Bills_Bare)->Unit(benchmark::kMillisecond);
 void BM_AssetDetail20000Bills_Presenter(benchmark::State &state)
 {
     Database &db = database();
-    AssetDetailPresenter presenter(&db, fixture().userId, detailCard());
+    AssetDetailPresenter presenter(&db, defaultBillFixture().userId, detailCard());
     for (auto _ : state) {
         presenter.doRefresh();
         benchmark::DoNotOptimize(presenter.billList().rowCount());

@@ -1,3 +1,4 @@
+#include "beside_bare.h"
 #include "bill_fixture.h"
 
 #include "base/database/bill_dao.h"
@@ -15,8 +16,6 @@
 
 #include <QFile>
 
-#include <chrono>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -26,23 +25,10 @@
 
 namespace {
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &database()
-{
-    static std::unique_ptr<Database> db
-        = DBProvider::openDatabase(fixture().path, fixture().userId);
-    return *db;
-}
-
 // The months of the fixture in turn, so each run reads another month of the book.
 std::pair<int, int> nextMonth(int &index)
 {
-    const BillFixture &f = fixture();
+    const BillFixture &f = defaultBillFixture();
     const int m = index++ % (f.years * 12);
     return { f.firstYear + m / 12, m % 12 + 1 };
 }
@@ -52,8 +38,8 @@ std::pair<int, int> nextMonth(int &index)
 // The floor: the month's rows of the shared book, every column read.
 void BM_MonthOfOneBook_Bare(benchmark::State &state)
 {
-    Database &db = database();
-    const qint64 book = fixture().bookIds[1];
+    Database &db = defaultBillDatabase();
+    const qint64 book = defaultBillFixture().bookIds[1];
     int month = 0;
     qint64 rows = 0;
     for (auto _ : state) {
@@ -73,48 +59,37 @@ BENCHMARK(BM_MonthOfOneBook_Bare)->Unit(benchmark::kMillisecond);
 // bills.
 void BM_MonthOfOneBook_Dao(benchmark::State &state)
 {
-    BillDao dao(&database());
+    BillDao dao(&defaultBillDatabase());
     BookFilter books;
-    books.addBook(Book(fixture().bookIds[1], fixture().userId));
+    books.addBook(Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId));
     int month = 0;
     qint64 rows = 0;
     for (auto _ : state) {
         const auto [year, m] = nextMonth(month);
         rows
-            += dao.listByTime(fixture().userId, books, DateFilter::create(year, m), nullptr).size();
+            += dao.listByTime(defaultBillFixture().userId, books, DateFilter::create(year, m), nullptr).size();
     }
     state.counters["bills/month"]
         = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MonthOfOneBook_Dao)->Unit(benchmark::kMillisecond);
 
-double processCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 // Both of the above on the same month in turn in every iteration (which goes first
 // alternates), so the ratio holds on a shared machine: CPU milliseconds of each and their
 // ratio (CPU and wall). Goal: listByTime within 3x of the bare query and under 20 ms.
 void BM_MonthOfOneBook_DaoBesideBare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     BillDao dao(&db);
-    const qint64 book = fixture().bookIds[1];
+    const qint64 book = defaultBillFixture().bookIds[1];
     BookFilter books;
-    books.addBook(Book(book, fixture().userId));
-    double cpu[2] = { 0, 0 };
-    double wall[2] = { 0, 0 };
+    books.addBook(Book(book, defaultBillFixture().userId));
+    BesideTimes times;
     int month = 0;
-    qint64 runs = 0;
     for (auto _ : state) {
         const auto [year, m] = nextMonth(month);
         const auto [start, end] = BillFixture::monthRange(year, m);
-        const auto run = [&](int side) {
-            const auto wallStart = std::chrono::steady_clock::now();
-            const double cpuStart = processCpuSeconds();
+        times.runBoth([&](int side) {
             if (side == 0) {
                 Statement st
                     = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
@@ -123,22 +98,12 @@ void BM_MonthOfOneBook_DaoBesideBare(benchmark::State &state)
                 benchmark::DoNotOptimize(readAllColumns(st));
             } else {
                 benchmark::DoNotOptimize(
-                    dao.listByTime(fixture().userId, books, DateFilter::create(year, m), nullptr)
+                    dao.listByTime(defaultBillFixture().userId, books, DateFilter::create(year, m), nullptr)
                         .size());
             }
-            cpu[side] += processCpuSeconds() - cpuStart;
-            wall[side]
-                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
-                       .count();
-        };
-        const int first = int(runs++ % 2);
-        run(first);
-        run(1 - first);
+        });
     }
-    state.counters["bare_cpu_ms"] = cpu[0] * 1000 / double(runs);
-    state.counters["dao_cpu_ms"] = cpu[1] * 1000 / double(runs);
-    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
-    state.counters["ratio_wall"] = wall[1] / wall[0];
+    times.setCounters(state, "dao");
 }
 BENCHMARK(BM_MonthOfOneBook_DaoBesideBare)->Unit(benchmark::kMillisecond);
 
@@ -163,30 +128,30 @@ qint64 bareSearch(Database &db, const char *word)
         + " AND status!=0 ORDER BY time DESC, packid DESC, id DESC");
     st.bindAll({ indexed ? QLatin1Char('"') + text + QLatin1Char('"')
                          : QLatin1Char('%') + text + QLatin1Char('%'),
-        fixture().bookIds[1] });
+        defaultBillFixture().bookIds[1] });
     return readAllColumns(st);
 }
 
 qint64 daoSearch(BillSearchDao &dao, const char *word)
 {
     BookFilter books;
-    books.addBook(Book(fixture().bookIds[1], fixture().userId));
+    books.addBook(Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId));
     BillSearch query;
     query.keyword = QString::fromUtf8(word);
     query.tagEnabled = true;
-    return dao.search(fixture().userId, books, query).size();
+    return dao.search(defaultBillFixture().userId, books, query).size();
 }
 
 // The scan the search made before the remark index: LIKE over every remark of the book.
 void BM_SearchKeywordAllTime_Like(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     qint64 rows = 0;
     for (auto _ : state) {
         Statement st = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND status!=0 AND "
                                   "remark LIKE ? ESCAPE '/' ORDER BY time DESC, packid DESC, id "
                                   "DESC");
-        st.bindAll({ fixture().bookIds[1],
+        st.bindAll({ defaultBillFixture().bookIds[1],
             QStringLiteral("%") + QString::fromUtf8(kSearchWords[state.range(0)]) + u'%' });
         rows = readAllColumns(st);
     }
@@ -196,7 +161,7 @@ BENCHMARK(BM_SearchKeywordAllTime_Like)->DenseRange(0, 3)->Unit(benchmark::kMill
 
 void BM_SearchKeywordAllTime_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     qint64 rows = 0;
     for (auto _ : state)
         rows = bareSearch(db, kSearchWords[state.range(0)]);
@@ -206,7 +171,7 @@ BENCHMARK(BM_SearchKeywordAllTime_Bare)->DenseRange(0, 3)->Unit(benchmark::kMill
 
 void BM_SearchKeywordAllTime_Dao(benchmark::State &state)
 {
-    BillSearchDao dao(&database());
+    BillSearchDao dao(&defaultBillDatabase());
     qint64 rows = 0;
     for (auto _ : state)
         rows = daoSearch(dao, kSearchWords[state.range(0)]);
@@ -218,33 +183,16 @@ BENCHMARK(BM_SearchKeywordAllTime_Dao)->DenseRange(0, 3)->Unit(benchmark::kMilli
 // their ratios. Goal: the search within 2x of the bare query, under 50 ms for the rare word.
 void BM_SearchBesideBare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     BillSearchDao dao(&db);
     const char *word = kSearchWords[state.range(0)];
-    double cpu[2] = { 0, 0 };
-    double wall[2] = { 0, 0 };
-    qint64 runs = 0;
+    BesideTimes times;
     qint64 found[2] = { 0, 0 };
-    for (auto _ : state) {
-        const auto run = [&](int side) {
-            const auto wallStart = std::chrono::steady_clock::now();
-            const double cpuStart = processCpuSeconds();
-            found[side] = side == 0 ? bareSearch(db, word) : daoSearch(dao, word);
-            cpu[side] += processCpuSeconds() - cpuStart;
-            wall[side]
-                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
-                       .count();
-        };
-        const int first = int(runs++ % 2);
-        run(first);
-        run(1 - first);
-    }
+    for (auto _ : state)
+        times.runBoth([&](int side) { found[side] = side == 0 ? bareSearch(db, word) : daoSearch(dao, word); });
     state.counters["bills"] = static_cast<double>(found[1]);
     state.counters["bare_bills"] = static_cast<double>(found[0]);
-    state.counters["bare_cpu_ms"] = cpu[0] * 1000 / double(runs);
-    state.counters["dao_cpu_ms"] = cpu[1] * 1000 / double(runs);
-    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
-    state.counters["ratio_wall"] = wall[1] / wall[0];
+    times.setCounters(state, "dao");
 }
 BENCHMARK(BM_SearchBesideBare)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
@@ -255,30 +203,30 @@ const std::string kUnsyncedWhere = " WHERE (userid=? OR userid='') AND "
 
 void BM_UnsyncedCount_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     const std::string sql = "SELECT count(id) FROM user_bill" + kUnsyncedWhere;
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.queryValue(sql, { fixture().userId, 22 }));
+        benchmark::DoNotOptimize(db.queryValue(sql, { defaultBillFixture().userId, 22 }));
 }
 BENCHMARK(BM_UnsyncedCount_Bare)->Unit(benchmark::kMicrosecond);
 
 void BM_UnsyncedCount_Dao(benchmark::State &state)
 {
-    BillSyncDao dao(&database());
+    BillSyncDao dao(&defaultBillDatabase());
     for (auto _ : state)
-        benchmark::DoNotOptimize(dao.getUnSyncCount(fixture().userId));
+        benchmark::DoNotOptimize(dao.getUnSyncCount(defaultBillFixture().userId));
 }
 BENCHMARK(BM_UnsyncedCount_Dao)->Unit(benchmark::kMicrosecond);
 
 void BM_FirstPushBatch_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     const std::string sql = "SELECT * FROM user_bill" + kUnsyncedWhere
         + " ORDER BY time DESC, packid DESC, id DESC LIMIT 200";
     qint64 rows = 0;
     for (auto _ : state) {
         Statement st = db.prepare(sql);
-        st.bindAll({ fixture().userId, 22 });
+        st.bindAll({ defaultBillFixture().userId, 22 });
         rows = readAllColumns(st);
     }
     state.counters["bills"] = static_cast<double>(rows);
@@ -287,10 +235,10 @@ BENCHMARK(BM_FirstPushBatch_Bare)->Unit(benchmark::kMillisecond);
 
 void BM_FirstPushBatch_Dao(benchmark::State &state)
 {
-    BillSyncDao dao(&database());
+    BillSyncDao dao(&defaultBillDatabase());
     qint64 rows = 0;
     for (auto _ : state)
-        rows = dao.listUnSync(fixture().userId, 200).size();
+        rows = dao.listUnSync(defaultBillFixture().userId, 200).size();
     state.counters["bills"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_FirstPushBatch_Dao)->Unit(benchmark::kMillisecond);
@@ -302,11 +250,11 @@ BENCHMARK(BM_FirstPushBatch_Dao)->Unit(benchmark::kMillisecond);
 const QList<Bill> &pulledPage()
 {
     static const QList<Bill> page = [] {
-        BillDao dao(&database());
+        BillDao dao(&defaultBillDatabase());
         const std::vector<Json> rows
             = dao.listAllRaw(Where::sql({ "bookid=?", "status=?", "time>=?" },
-                                 { fixture().bookIds[1], 1,
-                                     BillFixture::monthRange(fixture().firstYear + 5, 1).first }),
+                                 { defaultBillFixture().bookIds[1], 1,
+                                     BillFixture::monthRange(defaultBillFixture().firstYear + 5, 1).first }),
                 { { "time", true } }, 500);
         const std::vector<Bill> bills = dao.parseDB(rows);
         return QList<Bill>(bills.begin(), bills.end());
@@ -316,7 +264,7 @@ const QList<Bill> &pulledPage()
 
 void BM_SavePulledPage500_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     std::vector<Json> rows;
     for (const Bill &bill : pulledPage())
         rows.push_back(bill.toDbJson());
@@ -347,7 +295,7 @@ BENCHMARK(BM_SavePulledPage500_Bare)->Unit(benchmark::kMillisecond);
 
 void BM_SavePulledPage500_Dao(benchmark::State &state)
 {
-    BillSyncDao dao(&database());
+    BillSyncDao dao(&defaultBillDatabase());
     const QList<Bill> &page = pulledPage();
     for (auto _ : state)
         benchmark::DoNotOptimize(dao.savePullResult(page, QList<qint64>(), std::nullopt));
@@ -361,10 +309,10 @@ BENCHMARK(BM_SavePulledPage500_Dao)->Unit(benchmark::kMillisecond);
 const QList<Bill> &oneBill()
 {
     static const QList<Bill> bill = [] {
-        BillDao dao(&database());
+        BillDao dao(&defaultBillDatabase());
         const std::vector<Json> rows
             = dao.listAllRaw(Where::sql({ "bookid=?", "status=?", "length(remark)>=8" },
-                                 { fixture().bookIds[1], 1 }),
+                                 { defaultBillFixture().bookIds[1], 1 }),
                 { { "time", true } }, 1);
         const std::vector<Bill> bills = dao.parseDB(rows);
         return QList<Bill>(bills.begin(), bills.end());
@@ -378,12 +326,12 @@ const QList<Bill> &oneBill()
 Database &databaseWithoutRemarkIndex()
 {
     static std::unique_ptr<Database> db = [] {
-        const QString path = fixture().path + QStringLiteral(".without-remark-index");
+        const QString path = defaultBillFixture().path + QStringLiteral(".without-remark-index");
         if (!QFile::exists(path)) {
-            database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            defaultBillDatabase().exec("PRAGMA wal_checkpoint(TRUNCATE)");
             const QString temporary = path + QStringLiteral(".building");
             QFile::remove(temporary);
-            if (!QFile::copy(fixture().path, temporary))
+            if (!QFile::copy(defaultBillFixture().path, temporary))
                 throw std::runtime_error("cannot copy the fixture");
             {
                 Database copy(temporary);
@@ -417,7 +365,7 @@ Database &databaseWithoutRemarkIndex()
 // right.
 void BM_RemarkTriggersOnWrite(benchmark::State &state)
 {
-    Database *dbs[2] = { &databaseWithoutRemarkIndex(), &database() };
+    Database *dbs[2] = { &databaseWithoutRemarkIndex(), &defaultBillDatabase() };
     const int kind = static_cast<int>(state.range(0));
     QList<Bill> versions[2] = { kind == 0 ? oneBill() : pulledPage(), {} };
     versions[1] = versions[0];
@@ -426,14 +374,10 @@ void BM_RemarkTriggersOnWrite(benchmark::State &state)
             bill.remark += QStringLiteral(" 2");
     }
     const qint64 perWrite = versions[0].size();
-    double cpu[2] = { 0, 0 };
-    double wall[2] = { 0, 0 };
-    qint64 runs = 0;
+    BesideTimes times;
     for (auto _ : state) {
-        const auto run = [&](int side) {
-            const auto wallStart = std::chrono::steady_clock::now();
-            const double cpuStart = processCpuSeconds();
-            const QList<Bill> &bills = versions[runs % 2];
+        times.runBoth([&](int side) {
+            const QList<Bill> &bills = versions[times.runs % 2];
             // One transaction for the write and the index's work, so that both sides commit
             // once (a search that brings entries up to date commits once more of its own).
             Transaction tx(*dbs[side]);
@@ -444,23 +388,15 @@ void BM_RemarkTriggersOnWrite(benchmark::State &state)
             if (side == 1)
                 Schema::updateRemarkIndex(*dbs[side]);
             tx.commit();
-            cpu[side] += processCpuSeconds() - cpuStart;
-            wall[side]
-                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
-                       .count();
-        };
-        const int first = int(runs % 2);
-        run(first);
-        run(1 - first);
-        ++runs;
+        });
     }
     const double perBill = static_cast<double>(perWrite);
-    state.counters["without_cpu_us"] = cpu[0] * 1e6 / double(runs);
-    state.counters["with_cpu_us"] = cpu[1] * 1e6 / double(runs);
-    state.counters["added_cpu_us_per_bill"] = (cpu[1] - cpu[0]) * 1e6 / double(runs) / perBill;
-    state.counters["added_wall_us_per_bill"] = (wall[1] - wall[0]) * 1e6 / double(runs) / perBill;
-    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
-    state.counters["ratio_wall"] = wall[1] / wall[0];
+    const double runs = double(times.runs);
+    state.counters["without_cpu_us"] = times.cpu[0] * 1e6 / runs;
+    state.counters["with_cpu_us"] = times.cpu[1] * 1e6 / runs;
+    state.counters["added_cpu_us_per_bill"] = (times.cpu[1] - times.cpu[0]) * 1e6 / runs / perBill;
+    state.counters["added_wall_us_per_bill"] = (times.wall[1] - times.wall[0]) * 1e6 / runs / perBill;
+    times.setRatios(state);
 }
 BENCHMARK(BM_RemarkTriggersOnWrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

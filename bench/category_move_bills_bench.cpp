@@ -20,24 +20,11 @@
 
 namespace {
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &database()
-{
-    static std::unique_ptr<Database> db
-        = DBProvider::openDatabase(fixture().path, fixture().userId);
-    return *db;
-}
-
 constexpr qint64 kSpareCategory = 999999; // no bill has it
 
 qint64 movedCategory()
 {
-    return fixture().categoryIds[1][64]; // the first income category of the first shared book
+    return defaultBillFixture().categoryIds[1][64]; // the first income category of the first shared book
 }
 
 struct Move
@@ -50,7 +37,7 @@ struct Move
 // The move of run `run`: there on even runs, back on odd ones.
 Move moveOf(qint64 run, bool otherBook)
 {
-    const BillFixture &f = fixture();
+    const BillFixture &f = defaultBillFixture();
     const bool there = run % 2 == 0;
     const qint64 category = movedCategory();
     Move move { there ? category : kSpareCategory, there ? kSpareCategory : category, {} };
@@ -78,7 +65,7 @@ int presenterMove(Database &db, const Move &move)
 template<int (*MoveFn)(Database &, const Move &)>
 void runMoves(benchmark::State &state, bool otherBook)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     qint64 run = 0;
     qint64 rows = 0;
     for (auto _ : state)
@@ -115,7 +102,7 @@ BENCHMARK(BM_MoveIntoOtherBook_Presenter)->Unit(benchmark::kMillisecond);
 
 void BM_CountLocalBills_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     qint64 bills = 0;
     for (auto _ : state) {
         const Json count = db.queryValue("SELECT count(*) FROM user_bill WHERE cateid=?", { movedCategory() });
@@ -128,7 +115,7 @@ BENCHMARK(BM_CountLocalBills_Bare)->Unit(benchmark::kMicrosecond);
 
 void BM_CountLocalBills_Presenter(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     qint64 bills = 0;
     for (auto _ : state) {
         bills = ManagePresenter::countLocalBills(&db, movedCategory());

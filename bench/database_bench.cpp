@@ -13,19 +13,6 @@
 
 namespace {
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &database()
-{
-    static std::unique_ptr<Database> db
-        = DBProvider::openDatabase(fixture().path, fixture().userId);
-    return *db;
-}
-
 constexpr const char *kMonthOfBook
     = "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=?"
       " ORDER BY time DESC, packid DESC, id DESC";
@@ -33,7 +20,7 @@ constexpr const char *kMonthOfBook
 // The months of the fixture in turn, so each run reads another month of the book.
 std::pair<qint64, qint64> nextMonth(int &index)
 {
-    const BillFixture &f = fixture();
+    const BillFixture &f = defaultBillFixture();
     const int months = f.years * 12;
     const int m = index++ % months;
     return BillFixture::monthRange(f.firstYear + m / 12, m % 12 + 1);
@@ -43,8 +30,8 @@ std::pair<qint64, qint64> nextMonth(int &index)
 // reader does, without building anything.
 void BM_MonthOfOneBook_Bare(benchmark::State &state)
 {
-    Database &db = database();
-    const qint64 book = fixture().bookIds[1];
+    Database &db = defaultBillDatabase();
+    const qint64 book = defaultBillFixture().bookIds[1];
     int month = 0;
     qint64 rows = 0;
     for (auto _ : state) {
@@ -62,8 +49,8 @@ BENCHMARK(BM_MonthOfOneBook_Bare)->Unit(benchmark::kMillisecond);
 // The same month read into JSON rows (what the data-access base hands to record readers).
 void BM_MonthOfOneBook_JsonRows(benchmark::State &state)
 {
-    Database &db = database();
-    const qint64 book = fixture().bookIds[1];
+    Database &db = defaultBillDatabase();
+    const qint64 book = defaultBillFixture().bookIds[1];
     int month = 0;
     qint64 rows = 0;
     for (auto _ : state) {
@@ -79,8 +66,8 @@ BENCHMARK(BM_MonthOfOneBook_JsonRows)->Unit(benchmark::kMillisecond);
 // The same query with the indexes switched off: what every month list cost before them.
 void BM_MonthOfOneBook_WithoutIndex(benchmark::State &state)
 {
-    Database &db = database();
-    const qint64 book = fixture().bookIds[1];
+    Database &db = defaultBillDatabase();
+    const qint64 book = defaultBillFixture().bookIds[1];
     int month = 0;
     for (auto _ : state) {
         const auto [start, end] = nextMonth(month);
@@ -99,11 +86,11 @@ BENCHMARK(BM_MonthOfOneBook_WithoutIndex)->Unit(benchmark::kMillisecond)->Iterat
 // The number of bills waiting to be pushed (asked after every change).
 void BM_UnsyncedCount(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     const std::string sql = "SELECT count(id) FROM user_bill WHERE (userid=? OR userid='') AND "
         + std::string(Schema::kUnsyncedBillCondition) + " AND type!=?";
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.queryValue(sql, { fixture().userId, 22 }));
+        benchmark::DoNotOptimize(db.queryValue(sql, { defaultBillFixture().userId, 22 }));
 }
 BENCHMARK(BM_UnsyncedCount)->Unit(benchmark::kMicrosecond);
 

@@ -17,23 +17,10 @@
 
 namespace {
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &database()
-{
-    static std::unique_ptr<Database> db
-        = DBProvider::openDatabase(fixture().path, fixture().userId);
-    return *db;
-}
-
 // The categories of the fixture's books in turn, with their book.
 Category nextCategory(size_t &index)
 {
-    const BillFixture &f = fixture();
+    const BillFixture &f = defaultBillFixture();
     for (;;) {
         const size_t book = (index / 64) % f.bookIds.size();
         const std::vector<qint64> &ids = f.categoryIds[book];
@@ -49,7 +36,7 @@ Category nextCategory(size_t &index)
 
 void BM_LastBillByCategory_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     size_t index = 0;
     for (auto _ : state) {
         const Category c = nextCategory(index);
@@ -57,7 +44,7 @@ void BM_LastBillByCategory_Bare(benchmark::State &state)
             "SELECT assetid FROM user_bill WHERE (userid=? OR userid='') AND bookid=? AND "
             "cateid=? AND status!=? AND time<=? AND type!=? AND type!=? "
             "ORDER BY time DESC, packid DESC, id DESC LIMIT 1");
-        st.bindAll({ fixture().userId, *c.bookId, *c.id, 0, Clock::nowSeconds(), 21, 20 });
+        st.bindAll({ defaultBillFixture().userId, *c.bookId, *c.id, 0, Clock::nowSeconds(), 21, 20 });
         benchmark::DoNotOptimize(st.step());
     }
 }
@@ -65,25 +52,25 @@ BENCHMARK(BM_LastBillByCategory_Bare)->Unit(benchmark::kMicrosecond);
 
 void BM_LastBillByCategory_Dao(benchmark::State &state)
 {
-    BillDao dao(&database());
+    BillDao dao(&defaultBillDatabase());
     size_t index = 0;
     for (auto _ : state) {
         const Category c = nextCategory(index);
-        benchmark::DoNotOptimize(dao.findLastBillByCategory(fixture().userId, c));
+        benchmark::DoNotOptimize(dao.findLastBillByCategory(defaultBillFixture().userId, c));
     }
 }
 BENCHMARK(BM_LastBillByCategory_Dao)->Unit(benchmark::kMicrosecond);
 
 void BM_LastBillOfTransfer_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     size_t index = 0;
     for (auto _ : state) {
-        const qint64 book = fixture().bookIds[index++ % fixture().bookIds.size()];
+        const qint64 book = defaultBillFixture().bookIds[index++ % defaultBillFixture().bookIds.size()];
         Statement st = db.prepare(
             "SELECT fromid FROM user_bill WHERE (userid=? OR userid='') AND bookid=? AND "
             "(type=? OR type=?) AND status!=? ORDER BY time DESC, packid DESC, id DESC LIMIT 1");
-        st.bindAll({ fixture().userId, book, 2, 3, 0 });
+        st.bindAll({ defaultBillFixture().userId, book, 2, 3, 0 });
         benchmark::DoNotOptimize(st.step());
     }
 }
@@ -91,11 +78,11 @@ BENCHMARK(BM_LastBillOfTransfer_Bare)->Unit(benchmark::kMicrosecond);
 
 void BM_LastBillOfTransfer_Dao(benchmark::State &state)
 {
-    BillDao dao(&database());
+    BillDao dao(&defaultBillDatabase());
     size_t index = 0;
     for (auto _ : state) {
-        const qint64 book = fixture().bookIds[index++ % fixture().bookIds.size()];
-        benchmark::DoNotOptimize(dao.findLastBillOfTransfer(fixture().userId, book));
+        const qint64 book = defaultBillFixture().bookIds[index++ % defaultBillFixture().bookIds.size()];
+        benchmark::DoNotOptimize(dao.findLastBillOfTransfer(defaultBillFixture().userId, book));
     }
 }
 BENCHMARK(BM_LastBillOfTransfer_Dao)->Unit(benchmark::kMicrosecond);

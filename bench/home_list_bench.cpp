@@ -31,50 +31,37 @@
 
 namespace {
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &database()
-{
-    static std::unique_ptr<Database> db
-        = DBProvider::openDatabase(fixture().path, fixture().userId);
-    return *db;
-}
-
 // The shared book: every member's bills.
 HomeLoadContext homeContext()
 {
-    return { fixture().userId, Book(fixture().bookIds[1], fixture().userId) };
+    return { defaultBillFixture().userId, Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
 }
 
 // The periods of the fixture in turn, so each run reads another month or year.
 DateFilter nextMonth(int &index)
 {
-    const BillFixture &f = fixture();
+    const BillFixture &f = defaultBillFixture();
     const int m = index++ % (f.years * 12);
     return DateFilter::create(f.firstYear + m / 12, m % 12 + 1);
 }
 DateFilter nextYear(int &index)
 {
-    return DateFilter::newYearFilter(fixture().firstYear + index++ % fixture().years);
+    return DateFilter::newYearFilter(defaultBillFixture().firstYear + index++ % defaultBillFixture().years);
 }
 
 qint64 bareRows(const DateFilter &period)
 {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(period, nullptr);
-    Statement st = database().prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
+    Statement st = defaultBillDatabase().prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
                                       "time<=? AND status!=? ORDER BY time DESC, packid DESC, "
                                       "id DESC");
-    st.bindAll({ fixture().bookIds[1], start, end, 0 });
+    st.bindAll({ defaultBillFixture().bookIds[1], start, end, 0 });
     return readAllColumns(st);
 }
 
 template<typename Next> void runBare(benchmark::State &state, Next next)
 {
-    database(); // the fixture is built or opened outside the timing
+    defaultBillDatabase(); // the fixture is built or opened outside the timing
     int index = 0;
     qint64 rows = 0;
     for (auto _ : state)
@@ -84,12 +71,12 @@ template<typename Next> void runBare(benchmark::State &state, Next next)
 
 template<typename Next> void runLoad(benchmark::State &state, Next next)
 {
-    database();
+    defaultBillDatabase();
     int index = 0;
     qint64 rows = 0;
     const HomeLoadContext context = homeContext();
     for (auto _ : state) {
-        const HomePageDataList list = loadHomePageData(&database(), context, next(index));
+        const HomePageDataList list = loadHomePageData(&defaultBillDatabase(), context, next(index));
         rows += list.rangeList()->bills().size();
         benchmark::DoNotOptimize(list.totalSpend());
     }
@@ -123,13 +110,13 @@ BENCHMARK(BM_HomeYear_Load)->Unit(benchmark::kMillisecond);
 // The year's read alone (BillDao::listByTime), to tell the read from the grouping.
 void BM_HomeYear_ListByTimeOnly(benchmark::State &state)
 {
-    database();
-    BillDao dao(&database());
+    defaultBillDatabase();
+    BillDao dao(&defaultBillDatabase());
     const BookFilter books(homeContext().book);
     int index = 0;
     qint64 rows = 0;
     for (auto _ : state)
-        rows += dao.listByTime(fixture().userId, books, nextYear(index), nullptr).size();
+        rows += dao.listByTime(defaultBillFixture().userId, books, nextYear(index), nullptr).size();
     state.counters["bills"] = double(rows) / double(state.iterations());
 }
 BENCHMARK(BM_HomeYear_ListByTimeOnly)->Unit(benchmark::kMillisecond);
@@ -152,7 +139,7 @@ void BM_HomeAllTime_Load(benchmark::State &state)
     malloc_trim(0);
     const double before = heap();
     std::optional<HomePageDataList> list
-        = loadHomePageData(&database(), homeContext(), DateFilter());
+        = loadHomePageData(&defaultBillDatabase(), homeContext(), DateFilter());
     const double after = heap();
     state.counters["bytes/bill"] = (after - before) / double(list->rangeList()->bills().size());
 }
@@ -164,10 +151,10 @@ BENCHMARK(BM_HomeAllTime_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
 // the bus as the editors send them.
 struct YearList
 {
-    DateFilter year = DateFilter::newYearFilter(fixture().firstYear + fixture().years - 1);
+    DateFilter year = DateFilter::newYearFilter(defaultBillFixture().firstYear + defaultBillFixture().years - 1);
     HomeTimeProvider homeTime { [this] { return year; } };
-    DataSyncerV2 syncer { &database() };
-    MainBillListState state { homeTime, syncer, &database(), [] { return homeContext(); } };
+    DataSyncerV2 syncer { &defaultBillDatabase() };
+    MainBillListState state { homeTime, syncer, &defaultBillDatabase(), [] { return homeContext(); } };
     Bill sample;
 
     YearList()

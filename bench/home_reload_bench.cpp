@@ -1,3 +1,4 @@
+#include "beside_bare.h"
 #include "bill_fixture.h"
 
 #include "base/database/database.h"
@@ -13,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
 #include <memory>
 
 // One reload of the desktop home over 1,000,000 bills (10 years, 3 books): the home-data
@@ -26,26 +25,14 @@
 
 namespace {
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &database()
-{
-    static std::unique_ptr<Database> db = DBProvider::openDatabase(fixture().path, fixture().userId);
-    return *db;
-}
-
 HomeLoadContext homeContext()
 {
-    return { fixture().userId, Book(fixture().bookIds[1], fixture().userId) };
+    return { defaultBillFixture().userId, Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
 }
 
 DateFilter periodOf(int which, int index)
 {
-    const BillFixture &f = fixture();
+    const BillFixture &f = defaultBillFixture();
     if (which == 0) {
         const int m = index % (f.years * 12);
         return DateFilter::create(f.firstYear + m / 12, m % 12 + 1);
@@ -53,43 +40,26 @@ DateFilter periodOf(int which, int index)
     return DateFilter::newYearFilter(f.firstYear + index % f.years);
 }
 
-struct Spent
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-double processCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-template<typename F> void measure(Spent &spent, F &&f)
-{
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = processCpuSeconds();
-    f();
-    spent.cpu += processCpuSeconds() - cpu;
-    spent.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-}
-
 void BM_DesktopReloadBesideMainList(benchmark::State &state)
 {
     const int which = int(state.range(0));
-    database();
+    defaultBillDatabase();
     const HomeLoadContext context = homeContext();
-    HomePageDataLoader loader(&database(), [context] { return context; });
-    LocalStatHelper engine(&database(), { fixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });
+    HomePageDataLoader loader(&defaultBillDatabase(), [context] { return context; });
+    LocalStatHelper engine(&defaultBillDatabase(), { defaultBillFixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });
     const BookFilter books(context.book);
-    Spent desktop;
-    Spent mainList;
-    qint64 runs = 0;
+    // Side 0 the main list, side 1 the desktop home, which goes first in the first run.
+    BesideTimes times;
+    times.leadingSide = 1;
     qint64 bills = 0;
     for (auto _ : state) {
-        const DateFilter period = periodOf(which, int(runs));
-        const auto runDesktop = [&] {
+        const DateFilter period = periodOf(which, int(times.runs));
+        times.runBoth([&](int side) {
+            if (side == 0) {
+                const HomePageDataList list = loadHomePageData(&defaultBillDatabase(), context, period);
+                benchmark::DoNotOptimize(list.totalSpend());
+                return;
+            }
             QCoro::waitFor(loader.loadData(period));
             const HomePageDataList &data = loader.data.get();
             TimeRangeStatistics pie
@@ -99,24 +69,10 @@ void BM_DesktopReloadBesideMainList(benchmark::State &state)
             bills = data.rangeList()->bills().size();
             benchmark::DoNotOptimize(pie.getTotalSpend());
             benchmark::DoNotOptimize(chart.has_value());
-        };
-        const auto runMain = [&] {
-            const HomePageDataList list = loadHomePageData(&database(), context, period);
-            benchmark::DoNotOptimize(list.totalSpend());
-        };
-        if (runs++ % 2 == 0) {
-            measure(desktop, runDesktop);
-            measure(mainList, runMain);
-        } else {
-            measure(mainList, runMain);
-            measure(desktop, runDesktop);
-        }
+        });
     }
     state.counters["bills"] = double(bills);
-    state.counters["desktop_cpu_ms"] = desktop.cpu * 1000 / double(runs);
-    state.counters["main_cpu_ms"] = mainList.cpu * 1000 / double(runs);
-    state.counters["ratio_cpu"] = desktop.cpu / mainList.cpu;
-    state.counters["ratio_wall"] = desktop.wall / mainList.wall;
+    times.setCounters(state, "desktop", "main");
 }
 BENCHMARK(BM_DesktopReloadBesideMainList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "beside_bare.h"
 #include "bill_fixture.h"
 
 #include "base/database/bill_search_dao.h"
@@ -9,8 +10,6 @@
 
 #include <QFile>
 
-#include <chrono>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -26,22 +25,16 @@ namespace {
 
 constexpr qint64 kReimbursable = 20000;
 
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
 qint64 reimbursableBook()
 {
-    return fixture().bookIds[1];
+    return defaultBillFixture().bookIds[1];
 }
 
 qint64 countReimbursable(Database &db)
 {
     return db.queryValue("SELECT count(*) FROM user_bill WHERE (userid=? OR userid='') AND bookid=?"
                          " AND type=5 AND status=1",
-                 { fixture().userId, reimbursableBook() })
+                 { defaultBillFixture().userId, reimbursableBook() })
         .get<qint64>();
 }
 
@@ -50,16 +43,16 @@ qint64 countReimbursable(Database &db)
 Database &database()
 {
     static std::unique_ptr<Database> db = [] {
-        const QString path = fixture().path + QStringLiteral(".reimbursable-20000");
+        const QString path = defaultBillFixture().path + QStringLiteral(".reimbursable-20000");
         if (!QFile::exists(path)) {
             {
                 std::unique_ptr<Database> source
-                    = DBProvider::openDatabase(fixture().path, fixture().userId);
+                    = DBProvider::openDatabase(defaultBillFixture().path, defaultBillFixture().userId);
                 source->exec("PRAGMA wal_checkpoint(TRUNCATE)");
             }
             const QString temporary = path + QStringLiteral(".building");
             QFile::remove(temporary);
-            if (!QFile::copy(fixture().path, temporary))
+            if (!QFile::copy(defaultBillFixture().path, temporary))
                 throw std::runtime_error("cannot copy the fixture");
             {
                 Database copy(temporary);
@@ -68,23 +61,16 @@ Database &database()
                     copy.execute("UPDATE user_bill SET type=5 WHERE id IN (SELECT id FROM user_bill"
                                  " WHERE userid=? AND bookid=? AND type=0 AND status=1 ORDER BY id"
                                  " LIMIT ?)",
-                        { fixture().userId, reimbursableBook(), missing });
+                        { defaultBillFixture().userId, reimbursableBook(), missing });
                 }
                 copy.exec("PRAGMA wal_checkpoint(TRUNCATE)");
             }
             if (!QFile::rename(temporary, path))
                 throw std::runtime_error("cannot move the copied fixture into place");
         }
-        return DBProvider::openDatabase(path, fixture().userId);
+        return DBProvider::openDatabase(path, defaultBillFixture().userId);
     }();
     return *db;
-}
-
-double processCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 // The floor: the statement `loadBaoxiao` runs for the unreimbursed expenses (range 0) or for
@@ -97,15 +83,15 @@ qint64 bareLoad(Database &db, bool withRecords)
         + (withRecords ? "(type=? OR type=? OR type=?)" : "type=?")
         + " AND status=? ORDER BY time DESC, packid DESC, id DESC");
     if (withRecords)
-        st.bindAll({ fixture().userId, QString(""), reimbursableBook(), 5, 21, 20, 1 });
+        st.bindAll({ defaultBillFixture().userId, QString(""), reimbursableBook(), 5, 21, 20, 1 });
     else
-        st.bindAll({ fixture().userId, QString(""), reimbursableBook(), 5, 1 });
+        st.bindAll({ defaultBillFixture().userId, QString(""), reimbursableBook(), 5, 1 });
     return readAllColumns(st);
 }
 
 qint64 daoLoad(BillSearchDao &dao, bool withRecords)
 {
-    return dao.loadBaoxiao(fixture().userId, reimbursableBook(),
+    return dao.loadBaoxiao(defaultBillFixture().userId, reimbursableBook(),
                   withRecords ? BXFilterType::All : BXFilterType::Not, nullptr, true)
         .size();
 }
@@ -139,32 +125,18 @@ void BM_LoadBaoxiaoBesideBare(benchmark::State &state)
     Database &db = database();
     BillSearchDao dao(&db);
     const bool withRecords = state.range(0) == 1;
-    double cpu[2] = { 0, 0 };
-    double wall[2] = { 0, 0 };
-    qint64 runs = 0;
+    BesideTimes times;
     qint64 bills = 0;
     for (auto _ : state) {
-        const auto run = [&](int side) {
-            const auto wallStart = std::chrono::steady_clock::now();
-            const double cpuStart = processCpuSeconds();
+        times.runBoth([&](int side) {
             if (side == 0)
                 benchmark::DoNotOptimize(bareLoad(db, withRecords));
             else
                 bills = daoLoad(dao, withRecords);
-            cpu[side] += processCpuSeconds() - cpuStart;
-            wall[side]
-                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
-                       .count();
-        };
-        const int first = int(runs++ % 2);
-        run(first);
-        run(1 - first);
+        });
     }
     state.counters["bills"] = static_cast<double>(bills);
-    state.counters["bare_cpu_ms"] = cpu[0] * 1000 / double(runs);
-    state.counters["dao_cpu_ms"] = cpu[1] * 1000 / double(runs);
-    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
-    state.counters["ratio_wall"] = wall[1] / wall[0];
+    times.setCounters(state, "dao");
 }
 BENCHMARK(BM_LoadBaoxiaoBesideBare)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "beside_bare.h"
 #include "bill_fixture.h"
 
 #include "base/database/bill_search_dao.h"
@@ -9,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
 #include <memory>
 
 // The search page's search over 1,000,000 bills (10 years, 3 books): the data-access search of
@@ -22,26 +21,6 @@
 
 namespace {
 
-const BillFixture &searchFixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &searchDatabase()
-{
-    static std::unique_ptr<Database> db
-        = DBProvider::openDatabase(searchFixture().path, searchFixture().userId);
-    return *db;
-}
-
-double searchCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 // Case 0: the empty keyword (every bill of the book, as the page opens); 1 and 2: remark words
 // in about 5% and 0.4% of the bills, found through the remark index.
 const char *const kPageSearchWords[] = { "", "taxi", "dentist" };
@@ -49,7 +28,7 @@ const char *const kPageSearchWords[] = { "", "taxi", "dentist" };
 qint64 bareSearchRows(Database &db, const char *word)
 {
     const QString text = QString::fromUtf8(word);
-    const qint64 book = searchFixture().bookIds[1];
+    const qint64 book = defaultBillFixture().bookIds[1];
     if (text.isEmpty()) {
         Statement st = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND status!=0 "
                                   "ORDER BY time DESC, packid DESC, id DESC");
@@ -68,45 +47,31 @@ qint64 bareSearchRows(Database &db, const char *word)
 qint64 pageSearchRows(BillSearchDao &dao, const char *word)
 {
     BookFilter books;
-    books.addBook(Book(searchFixture().bookIds[1], searchFixture().userId));
+    books.addBook(Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId));
     BillSearch query;
     query.keyword = QString::fromUtf8(word);
     query.tagEnabled = true;
     RangeBillListMonth list;
-    list.refresh(dao.search(searchFixture().userId, books, query), true);
+    list.refresh(dao.search(defaultBillFixture().userId, books, query), true);
     benchmark::DoNotOptimize(list.rowCount());
     return list.bills().size();
 }
 
 void BM_SearchPageBesideBare(benchmark::State &state)
 {
-    Database &db = searchDatabase();
+    Database &db = defaultBillDatabase();
     BillSearchDao dao(&db);
     const char *word = kPageSearchWords[state.range(0)];
-    double cpu[2] = { 0, 0 };
-    double wall[2] = { 0, 0 };
+    BesideTimes times;
     qint64 found[2] = { 0, 0 };
-    qint64 runs = 0;
     for (auto _ : state) {
-        const auto run = [&](int side) {
-            const auto wallStart = std::chrono::steady_clock::now();
-            const double cpuStart = searchCpuSeconds();
+        times.runBoth([&](int side) {
             found[side] = side == 0 ? bareSearchRows(db, word) : pageSearchRows(dao, word);
-            cpu[side] += searchCpuSeconds() - cpuStart;
-            wall[side]
-                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
-                       .count();
-        };
-        const int first = int(runs++ % 2);
-        run(first);
-        run(1 - first);
+        });
     }
     state.counters["bills"] = static_cast<double>(found[1]);
     state.counters["bare_bills"] = static_cast<double>(found[0]);
-    state.counters["bare_cpu_ms"] = cpu[0] * 1000 / double(runs);
-    state.counters["page_cpu_ms"] = cpu[1] * 1000 / double(runs);
-    state.counters["ratio_cpu"] = cpu[1] / cpu[0];
-    state.counters["ratio_wall"] = wall[1] / wall[0];
+    times.setCounters(state, "page");
 }
 BENCHMARK(BM_SearchPageBesideBare)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -118,24 +83,24 @@ namespace {
 // what it found (CPU milliseconds of each).
 void BM_SearchPageSteps(benchmark::State &state)
 {
-    BillSearchDao dao(&searchDatabase());
+    BillSearchDao dao(&defaultBillDatabase());
     const char *word = kPageSearchWords[state.range(0)];
     BookFilter books;
-    books.addBook(Book(searchFixture().bookIds[1], searchFixture().userId));
+    books.addBook(Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId));
     BillSearch query;
     query.keyword = QString::fromUtf8(word);
     query.tagEnabled = true;
     double cpu[2] = { 0, 0 };
     qint64 runs = 0;
     for (auto _ : state) {
-        double start = searchCpuSeconds();
-        QList<Bill> bills = dao.search(searchFixture().userId, books, query);
-        cpu[0] += searchCpuSeconds() - start;
-        start = searchCpuSeconds();
+        double start = processCpuSeconds();
+        QList<Bill> bills = dao.search(defaultBillFixture().userId, books, query);
+        cpu[0] += processCpuSeconds() - start;
+        start = processCpuSeconds();
         RangeBillListMonth list;
         list.refresh(std::move(bills), true);
         benchmark::DoNotOptimize(list.rowCount());
-        cpu[1] += searchCpuSeconds() - start;
+        cpu[1] += processCpuSeconds() - start;
         ++runs;
     }
     state.counters["search_cpu_ms"] = cpu[0] * 1000 / double(runs);

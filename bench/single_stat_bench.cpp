@@ -26,30 +26,17 @@
 
 namespace {
 
-const BillFixture &singleFixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &singleDatabase()
-{
-    static std::unique_ptr<Database> db
-        = DBProvider::openDatabase(singleFixture().path, singleFixture().userId);
-    return *db;
-}
-
 DateFilter singleYear()
 {
-    return DateFilter::create(singleFixture().firstYear + singleFixture().years / 2);
+    return DateFilter::create(defaultBillFixture().firstYear + defaultBillFixture().years / 2);
 }
 
 // A first-level category of the shared book that has sub-categories (the most bills).
 Category singleCategory()
 {
-    const BillFixture &f = singleFixture();
+    const BillFixture &f = defaultBillFixture();
     const qint64 book = f.bookIds[1];
-    Statement st = singleDatabase().prepare(
+    Statement st = defaultBillDatabase().prepare(
         "SELECT parentid FROM category WHERE bookid=? AND parentid>0 GROUP BY parentid "
         "ORDER BY count(*) DESC LIMIT 1");
     st.bindInt64(1, book);
@@ -65,17 +52,17 @@ SingleStatSubject singleSubject(int which)
     if (which == 1)
         return SingleStatSubject::ofCategory(singleCategory());
     Tag tag;
-    tag.id = singleFixture().tagIds.front();
+    tag.id = defaultBillFixture().tagIds.front();
     return SingleStatSubject::ofTag(tag);
 }
 
 // The bare query of the same rows, every column read.
 qint64 bareRows(int which, const SingleStatSubject &subject, const DateFilter &year)
 {
-    const BillFixture &f = singleFixture();
+    const BillFixture &f = defaultBillFixture();
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(year, nullptr);
     if (which == 0) {
-        Statement st = singleDatabase().prepare(
+        Statement st = defaultBillDatabase().prepare(
             "SELECT * FROM user_bill WHERE userid=? AND status!=0 AND time>=? AND time<=? "
             "AND instr(extra, ?)>0");
         st.bindText(1, f.userId.toStdString());
@@ -86,7 +73,7 @@ qint64 bareRows(int which, const SingleStatSubject &subject, const DateFilter &y
         return readAllColumns(st);
     }
     // The category and its sub-categories, each read on the category-time index.
-    Statement ids = singleDatabase().prepare("SELECT id FROM category WHERE id=? OR parentid=?");
+    Statement ids = defaultBillDatabase().prepare("SELECT id FROM category WHERE id=? OR parentid=?");
     ids.bindInt64(1, subject.category->id.value_or(-1));
     ids.bindInt64(2, subject.category->id.value_or(-1));
     std::string list;
@@ -95,7 +82,7 @@ qint64 bareRows(int which, const SingleStatSubject &subject, const DateFilter &y
             list += ',';
         list += std::to_string(ids.columnInt64(0));
     }
-    Statement st = singleDatabase().prepare(
+    Statement st = defaultBillDatabase().prepare(
         "SELECT * FROM user_bill WHERE +bookid=? AND cateid IN (" + list
         + ") AND time>=? AND time<=? AND status!=0 ORDER BY time DESC");
     st.bindInt64(1, subject.category->bookId.value_or(-1));
@@ -107,7 +94,7 @@ qint64 bareRows(int which, const SingleStatSubject &subject, const DateFilter &y
 qint64 singleLoad(const SingleStatSubject &subject, const DateFilter &year)
 {
     const auto list = SingleStatPresenter::group(
-        SingleStatPresenter::query(&singleDatabase(), subject, year, singleFixture().userId),
+        SingleStatPresenter::query(&defaultBillDatabase(), subject, year, defaultBillFixture().userId),
         year, false);
     benchmark::DoNotOptimize(list->totalStat().totalSpend());
     return list->bills().size();

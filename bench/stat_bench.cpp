@@ -4,6 +4,7 @@
 #include "base/utils/date_utils.h"
 
 #include "bill_generator.h"
+#include "stat_pass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,31 +33,14 @@ QList<Bill> yearOfBills(bool newestFirst = true)
 // One bill's contribution, added to a range total: the per-bill cost of every statistic.
 static void BM_BillStatItemAccumulate(benchmark::State &state)
 {
-    const QList<Bill> bills = yearOfBills();
-    const QString base = QStringLiteral("CNY");
-    for (auto _ : state) {
-        StatSet total;
-        for (const Bill &bill : bills)
-            total.copy(BillStatItem::fromBill2(bill, false, QString(), base).statSet);
-        benchmark::DoNotOptimize(total.totalSpend());
-    }
-    state.SetItemsProcessed(state.iterations() * bills.size());
+    runStatSetPasses(state, yearOfBills());
 }
 BENCHMARK(BM_BillStatItemAccumulate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same in budget mode and in another currency (currency records compared per bill).
 static void BM_BillStatItemBudgetUsd(benchmark::State &state)
 {
-    const QList<Bill> bills = yearOfBills();
-    const QString base = QStringLiteral("CNY");
-    const QString usd = QStringLiteral("USD");
-    for (auto _ : state) {
-        StatSet total;
-        for (const Bill &bill : bills)
-            total.copy(BillStatItem::fromBill2(bill, true, usd, base).statSet);
-        benchmark::DoNotOptimize(total.totalSpend());
-    }
-    state.SetItemsProcessed(state.iterations() * bills.size());
+    runStatSetPasses(state, yearOfBills(), true, QStringLiteral("USD"));
 }
 BENCHMARK(BM_BillStatItemBudgetUsd)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,3 +1,4 @@
+#include "beside_bare.h"
 #include "bill_fixture.h"
 
 #include "base/database/bill_dao.h"
@@ -13,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,19 +26,6 @@
 // year of one book (a fixture of its own).
 
 namespace {
-
-const BillFixture &fixture()
-{
-    static const BillFixture f = buildBillFixture();
-    return f;
-}
-
-Database &database()
-{
-    static std::unique_ptr<Database> db
-        = DBProvider::openDatabase(fixture().path, fixture().userId);
-    return *db;
-}
 
 // 1,000,000 bills in one year of the default book.
 const BillFixture &oneYearFixture()
@@ -65,7 +51,7 @@ Book bookOf(qint64 id)
 // The shared book, or all three books.
 std::unique_ptr<BookFilter> books(bool all)
 {
-    const BillFixture &f = fixture();
+    const BillFixture &f = defaultBillFixture();
     auto filter = std::make_unique<BookFilter>(bookOf(f.bookIds[1]));
     if (all) {
         for (qint64 id : f.bookIds)
@@ -77,7 +63,7 @@ std::unique_ptr<BookFilter> books(bool all)
 // A month, a year or all time in the middle of the fixture.
 DateFilter period(int kind)
 {
-    const int year = fixture().firstYear + fixture().years / 2;
+    const int year = defaultBillFixture().firstYear + defaultBillFixture().years / 2;
     if (kind == 0)
         return DateFilter::create(year, 6);
     if (kind == 1)
@@ -88,7 +74,7 @@ DateFilter period(int kind)
 LocalStatHelper helper()
 {
     return LocalStatHelper(
-        &database(), { fixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });
+        &defaultBillDatabase(), { defaultBillFixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });
 }
 
 // The engine: state.range(0) is the period (0 month, 1 year, 2 all time), state.range(1) the
@@ -123,7 +109,7 @@ void BM_Stat_FullLoad(benchmark::State &state)
     qint64 bills = 0;
     for (auto _ : state) {
         const TimeRangeStatistics r = helper().processStat(date, *filter, nullptr,
-            BillDao(&database()).listByTime(fixture().userId, *filter, date, nullptr, options));
+            BillDao(&defaultBillDatabase()).listByTime(defaultBillFixture().userId, *filter, date, nullptr, options));
         bills = r.bills->size();
         benchmark::DoNotOptimize(r.getTotalSpend());
     }
@@ -181,7 +167,7 @@ void BM_StatMatchesFullLoad(benchmark::State &state)
     for (auto _ : state) {
         const TimeRangeStatistics rows = helper().stat({ &date, filter.get() });
         const TimeRangeStatistics full = helper().processStat(date, *filter, nullptr,
-            BillDao(&database()).listByTime(fixture().userId, *filter, date, nullptr, options));
+            BillDao(&defaultBillDatabase()).listByTime(defaultBillFixture().userId, *filter, date, nullptr, options));
         if (figuresOf(rows) != figuresOf(full) || rows.bills->size() != full.bills->size())
             state.SkipWithError("the statistics read differs from the full load");
     }
@@ -218,7 +204,7 @@ void BM_Stat_GroupBy(benchmark::State &state)
     const auto filter = books(state.range(1) != 0);
     qint64 groups = 0;
     for (auto _ : state)
-        groups = groupBy(database(), fixture().userId, filter->ids(), date);
+        groups = groupBy(defaultBillDatabase(), defaultBillFixture().userId, filter->ids(), date);
     state.counters["groups"] = double(groups);
 }
 BENCHMARK(BM_Stat_GroupBy)
@@ -226,29 +212,6 @@ BENCHMARK(BM_Stat_GroupBy)
     ->ArgsProduct({ { 1 }, { 0, 1 } })
     ->ArgsProduct({ { 2 }, { 1 } })
     ->Unit(benchmark::kMillisecond);
-
-// Wall and CPU seconds of one call.
-struct Spent
-{
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-template<typename F> void addSpent(Spent &spent, F &&f)
-{
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = cpuSeconds();
-    f();
-    spent.cpu += cpuSeconds() - cpu;
-    spent.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-}
 
 // The engine (load and pass) and the bare GROUP BY of the same rows, in turn in every iteration
 // (which goes first alternates), so both see the same load of a shared machine. Cases
@@ -259,8 +222,8 @@ void BM_StatBesideGroupBy(benchmark::State &state)
 {
     const int which = int(state.range(0));
     const bool oneYear = which == 4;
-    const BillFixture &f = oneYear ? oneYearFixture() : fixture();
-    Database &db = oneYear ? oneYearDatabase() : database();
+    const BillFixture &f = oneYear ? oneYearFixture() : defaultBillFixture();
+    Database &db = oneYear ? oneYearDatabase() : defaultBillDatabase();
     const DateFilter date = oneYear ? DateFilter::create(f.firstYear)
                                     : period(which == 0  ? 0
                                             : which == 3 ? 2
@@ -272,31 +235,23 @@ void BM_StatBesideGroupBy(benchmark::State &state)
         filter = books(which >= 2);
     LocalStatHelper engine(&db, { f.userId, QStringLiteral("Me"), QStringLiteral("CNY") });
 
-    Spent stat;
-    Spent bare;
+    // Side 0 the GROUP BY, side 1 the engine, which goes first in the first run.
+    BesideTimes times;
+    times.leadingSide = 1;
     qint64 bills = 0;
-    qint64 runs = 0;
     for (auto _ : state) {
-        const auto runStat = [&] {
+        times.runBoth([&](int side) {
+            if (side == 0) {
+                benchmark::DoNotOptimize(groupBy(db, f.userId, filter->ids(), date));
+                return;
+            }
             const TimeRangeStatistics r = engine.stat({ &date, filter.get() });
             bills = r.bills->size();
             benchmark::DoNotOptimize(r.getTotalSpend());
-        };
-        const auto runBare
-            = [&] { benchmark::DoNotOptimize(groupBy(db, f.userId, filter->ids(), date)); };
-        if (runs++ % 2 == 0) {
-            addSpent(stat, runStat);
-            addSpent(bare, runBare);
-        } else {
-            addSpent(bare, runBare);
-            addSpent(stat, runStat);
-        }
+        });
     }
     state.counters["bills"] = double(bills);
-    state.counters["stat_cpu_ms"] = stat.cpu * 1000 / double(runs);
-    state.counters["groupby_cpu_ms"] = bare.cpu * 1000 / double(runs);
-    state.counters["ratio_cpu"] = stat.cpu / bare.cpu;
-    state.counters["ratio_wall"] = stat.wall / bare.wall;
+    times.setCounters(state, "stat", "groupby");
 }
 BENCHMARK(BM_StatBesideGroupBy)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
@@ -306,14 +261,14 @@ void BM_Stat_RowsOnly(benchmark::State &state)
     const DateFilter date = period(int(state.range(0)));
     const auto filter = books(state.range(1) != 0);
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, nullptr);
-    Database &db = database();
+    Database &db = defaultBillDatabase();
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
         for (qint64 book : filter->ids()) {
             Statement st = db.prepare(StatBillReader::bookSql(book == -1));
             if (book == -1)
-                st.bindAll({ fixture().userId, book, start, end, 0 });
+                st.bindAll({ defaultBillFixture().userId, book, start, end, 0 });
             else
                 st.bindAll({ book, start, end, 0 });
             while (st.step())
@@ -336,7 +291,7 @@ void BM_ProcessStat(benchmark::State &state)
     const auto filter = books(false);
     BillListOptions options;
     const QList<Bill> bills
-        = BillDao(&database()).listByTime(fixture().userId, *filter, date, nullptr, options);
+        = BillDao(&defaultBillDatabase()).listByTime(defaultBillFixture().userId, *filter, date, nullptr, options);
     for (auto _ : state) {
         const TimeRangeStatistics r = helper().processStat(date, *filter, nullptr, bills);
         benchmark::DoNotOptimize(r.getTotalSpend());

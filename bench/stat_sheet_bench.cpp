@@ -3,6 +3,7 @@
 #include "base/statistics/bill_sheet_loaders.h"
 
 #include "bill_generator.h"
+#include "stat_pass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,14 +80,6 @@ BENCHMARK(BM_SheetAccountFlows)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The reference: one statistic-set accumulation pass.
 static void BM_StatSetPass(benchmark::State &state)
 {
-    const QList<Bill> bills = sheetBills();
-    const QString base = QStringLiteral("CNY");
-    for (auto _ : state) {
-        StatSet total;
-        for (const Bill &bill : bills)
-            total.copy(BillStatItem::fromBill2(bill, false, QString(), base).statSet);
-        benchmark::DoNotOptimize(total.totalSpend());
-    }
-    state.SetItemsProcessed(state.iterations() * bills.size());
+    runStatSetPasses(state, sheetBills());
 }
 BENCHMARK(BM_StatSetPass)->Unit(benchmark::kMillisecond)->Iterations(5);

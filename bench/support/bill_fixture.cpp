@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -299,6 +300,30 @@ BillFixture buildBillFixture(const BillFixtureOptions &options, const QString &c
         build(options, fixture, path);
     }
     return fixture;
+}
+
+const BillFixture &defaultBillFixture()
+{
+    static const BillFixture f = buildBillFixture();
+    return f;
+}
+
+Database &defaultBillDatabase()
+{
+    static std::unique_ptr<Database> db
+        = DBProvider::openDatabase(defaultBillFixture().path, defaultBillFixture().userId);
+    return *db;
+}
+
+std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix)
+{
+    const BillFixture &f = defaultBillFixture();
+    const QString copy = f.path + suffix;
+    for (const char *journal : { "", "-wal", "-shm" })
+        QFile::remove(copy + QLatin1String(journal));
+    if (!QFile::copy(f.path, copy))
+        throw std::runtime_error("cannot copy the fixture");
+    return DBProvider::openDatabase(copy, f.userId);
 }
 
 qint64 readAllColumns(Statement &st)

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <utility>
 #include <vector>
+
+class Database;
 
 // A generated database of many bills, for the benchmarks of the database and the DAOs.
 //
@@ -43,6 +46,17 @@ struct BillFixture
 // (in one transaction through one prepared statement, then indexed). An empty `cacheDir` is the
 // "fixtures" folder beside the benchmark executable, inside the build folder.
 BillFixture buildBillFixture(const BillFixtureOptions &options = {}, const QString &cacheDir = {});
+
+// The fixture of the default options (1,000,000 bills, 10 years, 3 books), built or found on
+// first use, and the database opened once on its file as the application opens it: for the
+// benchmarks that only read.
+const BillFixture &defaultBillFixture();
+Database &defaultBillDatabase();
+
+// A fresh copy of the default fixture's file, the path with `suffix` added (an older copy and
+// its journal files removed first), opened as the application opens it: for the benchmarks
+// that write, so the fixture stays as it is for the others.
+std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix);
 
 class Statement;
 
