@@ -11,6 +11,7 @@
 #include "base/eventbus/event_names.h"
 
 #include "asset_fixture.h"
+#include "asset_submit_service_fixture.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 
@@ -47,29 +48,9 @@ public:
     int closed = 0;
 };
 
-class AssetSubmitPresenterTest : public ::testing::Test
+class AssetSubmitPresenterTest : public AssetSubmitServiceTest
 {
 protected:
-    void SetUp() override
-    {
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("submit.db")), QString());
-        api.signIn();
-        // The server stores what it gets: a new account gets id 900; `bill` comes back with it.
-        api.service.on(QStringLiteral("asset/submit"), [this](const FakeService::Request &request) {
-            if (refuse)
-                return FakeService::Reply::error(500, QStringLiteral("busy"));
-            Json asset = Json::parse(request.field(QStringLiteral("v")).toStdString());
-            if (asset["id"] == -1)
-                asset["id"] = 900;
-            Json data = Json::object();
-            data["asset"] = asset;
-            if (returnBill)
-                data["bill"] = returnBill->toJson();
-            return FakeService::Reply::ok(data);
-        });
-    }
-    void TearDown() override { EXPECT_TRUE(FakeApi::waitForRequestsToEnd()); }
-
     std::unique_ptr<AssetSubmitPresenter> open(AssetSubmitArgs args, bool multiCurrency = false)
     {
         auto presenter = std::make_unique<AssetSubmitPresenter>(std::move(args), &dialogs,
@@ -106,12 +87,7 @@ protected:
         return Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))->field(QStringLiteral("v")).toStdString());
     }
 
-    FakeApi api;
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
     SubmitDialogsStub dialogs;
-    bool refuse = false;
-    std::optional<Bill> returnBill;
 };
 
 TEST_F(AssetSubmitPresenterTest, NamesAreTrimmedAndHeldToThirtyCharacters)

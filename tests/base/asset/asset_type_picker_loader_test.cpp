@@ -9,6 +9,7 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 
+#include "support/asset_type_json.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 
@@ -18,36 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Json typeEntry(const QString &name, std::optional<int> stype, int kind = 1)
-{
-    Json entry = Json::object();
-    entry["name"] = name.toStdString();
-    if (stype) {
-        Json type = Json::object();
-        type["name"] = name.toStdString();
-        type["icon"] = "";
-        type["type"] = kind;
-        type["stype"] = *stype;
-        type["c"] = "#3792FA";
-        entry["type"] = type;
-    } else {
-        entry["type"] = nullptr;
-    }
-    return entry;
-}
-
-Json bankEntry(const QString &name, const QString &kind, const QString &name2 = {})
-{
-    Json bank = Json::object();
-    bank["name"] = name.toStdString();
-    bank["name2"] = name2.toStdString();
-    bank["name3"] = "";
-    bank["icon"] = "";
-    bank["c"] = "";
-    bank["type"] = kind.toStdString();
-    return bank;
-}
 
 QStringList groupNames(const QList<AssetTypeGroup> &groups)
 {
@@ -106,9 +77,9 @@ TEST_F(AssetTypePickerLoaderTest, TypesAreGroupedCachedAndRefreshedEvery12Hours)
     EXPECT_TRUE(AssetTypePicker::typesNeedRefresh(0));
 
     serveList(QStringLiteral("asset/typelist"),
-        { typeEntry(QStringLiteral("Stray"), 99), typeEntry(QStringLiteral("Funds"), std::nullopt),
-            typeEntry(QStringLiteral("Cash"), 11), typeEntry(QStringLiteral("Bank card"), 12),
-            typeEntry(QStringLiteral("Credit"), std::nullopt), typeEntry(QStringLiteral("Card"), 22, 2) });
+        { assetTypeEntry(QStringLiteral("Stray"), 99), assetTypeEntry(QStringLiteral("Funds"), std::nullopt),
+            assetTypeEntry(QStringLiteral("Cash"), 11), assetTypeEntry(QStringLiteral("Bank card"), 12),
+            assetTypeEntry(QStringLiteral("Credit"), std::nullopt), assetTypeEntry(QStringLiteral("Card"), 22, 2) });
     const auto remote = QCoro::waitFor(AssetTypePicker::loadRemoteGroups(db.get()));
     ASSERT_TRUE(remote);
     const QStringList expected { QStringLiteral("Funds:Cash,Bank card"), QStringLiteral("Credit:Card") };

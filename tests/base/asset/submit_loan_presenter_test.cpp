@@ -9,6 +9,7 @@
 #include "base/records/book.h"
 
 #include "asset_fixture.h"
+#include "asset_submit_service_fixture.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 
@@ -153,28 +154,9 @@ TEST(SubmitLoanRequest, AnEditChangesOnlyNameDatesAndCountAndSendsOnlyTheBook)
     EXPECT_EQ(request.asset->incount, 0);
 }
 
-class SubmitLoanPresenterTest : public ::testing::Test
+class SubmitLoanPresenterTest : public AssetSubmitServiceTest
 {
 protected:
-    void SetUp() override
-    {
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("loan.db")), QString());
-        api.signIn();
-        api.service.on(QStringLiteral("asset/submit"), [this](const FakeService::Request &request) {
-            if (refuse)
-                return FakeService::Reply::error(500, QStringLiteral("busy"));
-            Json asset = Json::parse(request.field(QStringLiteral("v")).toStdString());
-            if (asset["id"] == -1)
-                asset["id"] = 900;
-            Json data = Json::object();
-            data["asset"] = asset;
-            if (returnBill)
-                data["bill"] = returnBill->toJson();
-            return FakeService::Reply::ok(data);
-        });
-    }
-    void TearDown() override { EXPECT_TRUE(FakeApi::waitForRequestsToEnd()); }
-
     Bill serverBill(int type, double money)
     {
         Bill bill = Bill::newInstance(QStringLiteral("u100"), type, QString(), money, 1700000000, std::nullopt);
@@ -195,13 +177,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view.results.empty(); }, 5000));
     }
 
-    FakeApi api;
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
     SubmitLoanViewStub view;
     std::unique_ptr<SubmitLoanPresenterImpl> presenter;
-    bool refuse = false;
-    std::optional<Bill> returnBill;
 };
 
 TEST_F(SubmitLoanPresenterTest, TheMoneyAccountMovesOnItsStoredRowByTheBillsSize)

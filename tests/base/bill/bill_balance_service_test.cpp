@@ -37,9 +37,30 @@ Bill reimbursed(Bill b)
     return b;
 }
 
+// The editor's saves, one case at a time.
+class EditorSaveTest : public BalanceTest
+{
+protected:
+    // Over the case's accounts alone and with no events recorded yet, runs `save`; then checks
+    // the balances after and the accounts announced.
+    template<typename Save> void checkSave(const SaveCase &c, Save save)
+    {
+        db().exec("DELETE FROM user_asset;");
+        for (const Asset &a : c.accounts)
+            AssetDao(dbp()).insertOrReplace(a);
+        events.clear();
+
+        save();
+
+        for (const auto &[id, money] : c.after)
+            EXPECT_DOUBLE_EQ(balanceOf(id), money) << "account " << id;
+        EXPECT_EQ(announcedIds(events), c.announced);
+    }
+};
+
 } // namespace
 
-TEST_F(BalanceTest, EditorSavesOfExpensesAndIncomes)
+TEST_F(EditorSaveTest, EditorSavesOfExpensesAndIncomes)
 {
     const SaveCase cases[] = {
         { "new expense", { ledgerAccount(1, 100) }, onAccount(10, 0, 90, 1), std::nullopt,
@@ -81,21 +102,12 @@ TEST_F(BalanceTest, EditorSavesOfExpensesAndIncomes)
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
-        db().exec("DELETE FROM user_asset;");
-        for (const Asset &a : c.accounts)
-            AssetDao(dbp()).insertOrReplace(a);
-        events.clear();
-
-        BillBalanceService(dbp()).handleAssetForSpendOrIncome(c.bill, c.edited);
-
-        for (const auto &[id, money] : c.after)
-            EXPECT_DOUBLE_EQ(balanceOf(id), money) << "account " << id;
-        EXPECT_EQ(announcedIds(events), c.announced);
+        checkSave(c, [&] { BillBalanceService(dbp()).handleAssetForSpendOrIncome(c.bill, c.edited); });
         EXPECT_EQ(events.count(kEventAssetRefreshLocal), c.refreshed ? 1 : 0);
     }
 }
 
-TEST_F(BalanceTest, EditorSavesOfTransfersAndRepayments)
+TEST_F(EditorSaveTest, EditorSavesOfTransfersAndRepayments)
 {
     const SaveCase cases[] = {
         { "new transfer with a fee", { ledgerAccount(1, 0), ledgerAccount(2, 0) },
@@ -131,16 +143,7 @@ TEST_F(BalanceTest, EditorSavesOfTransfersAndRepayments)
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
-        db().exec("DELETE FROM user_asset;");
-        for (const Asset &a : c.accounts)
-            AssetDao(dbp()).insertOrReplace(a);
-        events.clear();
-
-        BillBalanceService(dbp()).handleAssetForTransfer(c.bill, c.edited);
-
-        for (const auto &[id, money] : c.after)
-            EXPECT_DOUBLE_EQ(balanceOf(id), money) << "account " << id;
-        EXPECT_EQ(announcedIds(events), c.announced);
+        checkSave(c, [&] { BillBalanceService(dbp()).handleAssetForTransfer(c.bill, c.edited); });
         EXPECT_EQ(events.count(kEventAssetRefreshLocal), 1);
         EXPECT_EQ(events.names().last(), kEventAssetRefreshLocal);
     }

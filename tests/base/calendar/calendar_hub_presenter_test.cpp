@@ -8,6 +8,7 @@
 #include "base/settings/kv.h"
 #include "base/utils/clock.h"
 
+#include "support/book_bills_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/local_seconds.h"
@@ -20,46 +21,17 @@
 
 namespace {
 
-const QString kCalendarUser = QStringLiteral("u100");
-constexpr qint64 kCalendarBook = 7;
+using namespace book_bills;
 
-Bill calendarBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend,
-    qint64 book = kCalendarBook)
-{
-    Bill b;
-    b.id = id;
-    b.userid = kCalendarUser;
-    b.bookId = book;
-    b.type = type;
-    b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
-    return b;
-}
-
-QList<qint64> idsOf(const QList<Bill> &bills)
-{
-    QList<qint64> ids;
-    for (const Bill &b : bills)
-        ids << b.id;
-    return ids;
-}
-
-// Book 7 of a signed-in user on 15 March 2024 at noon, over a real database.
-class CalendarHubPresenterTest : public ::testing::Test
+class CalendarHubPresenterTest : public BookBillsTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        api.signIn(kCalendarUser);
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("calendar.db")), kCalendarUser);
-        context.userId = kCalendarUser;
-        context.book = Book(kCalendarBook, kCalendarUser, QStringLiteral("Home"));
+        BookBillsTest::SetUp();
+        context.userId = kUser;
+        context.book = Book(kBook, kUser, QStringLiteral("Home"));
     }
-    void TearDown() override { FakeApi::waitForRequestsToEnd(); }
 
     std::unique_ptr<CalendarHubPresenter> make(int year = 0, int month = 0)
     {
@@ -68,28 +40,18 @@ protected:
         presenter->open(year, month);
         return presenter;
     }
-    void store(const Bill &bill) { BillDao(db.get()).insertOrReplace(bill); }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
 
-    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
-    FakeApi api;
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
     HomeLoadContext context;
 };
 
 TEST_F(CalendarHubPresenterTest, MonthGivesDayFiguresTotalsLunarNamesAndTheFocusedDaysBills)
 {
-    store(calendarBill(1, localSeconds(2024, 3, 15, 9), 30));
-    store(calendarBill(2, localSeconds(2024, 3, 15, 10), 200, Bill::kTypeIncome));
-    store(calendarBill(3, localSeconds(2024, 3, 2, 8), 12.5));
-    store(calendarBill(4, localSeconds(2024, 3, 9, 8), 80, Bill::kTypeTransfer));
-    store(calendarBill(5, localSeconds(2024, 4, 1, 0), 99)); // next month
-    store(calendarBill(6, localSeconds(2024, 3, 3, 8), 40, Bill::kTypeSpend, 8)); // other book
+    store(bookBill(1, localSeconds(2024, 3, 15, 9), 30));
+    store(bookBill(2, localSeconds(2024, 3, 15, 10), 200, Bill::kTypeIncome));
+    store(bookBill(3, localSeconds(2024, 3, 2, 8), 12.5));
+    store(bookBill(4, localSeconds(2024, 3, 9, 8), 80, Bill::kTypeTransfer));
+    store(bookBill(5, localSeconds(2024, 4, 1, 0), 99)); // next month
+    store(bookBill(6, localSeconds(2024, 3, 3, 8), 40, Bill::kTypeSpend, 8)); // other book
     auto presenter = make();
     presenter->autoRefresh();
     settle();
@@ -107,28 +69,28 @@ TEST_F(CalendarHubPresenterTest, MonthGivesDayFiguresTotalsLunarNamesAndTheFocus
     ASSERT_EQ(month.lunarTexts.size(), 31);
     EXPECT_EQ(month.lunarTexts.value(10), QStringLiteral("初一")); // 10 March 2024
     // Today's bills came with the month, newest first, the last closing its group.
-    EXPECT_EQ(idsOf(presenter->dayBills.get()), (QList<qint64> { 2, 1 }));
+    EXPECT_EQ(billIds(presenter->dayBills.get()), (QList<qint64> { 2, 1 }));
     EXPECT_TRUE(presenter->dayBills.get().last().isLastInGroup);
     EXPECT_FALSE(presenter->dayBills.get().first().isLastInGroup);
 }
 
 TEST_F(CalendarHubPresenterTest, AnswersForAnotherMonthOrDayAreDropped)
 {
-    store(calendarBill(1, localSeconds(2024, 3, 3, 9), 30));
-    store(calendarBill(2, localSeconds(2024, 3, 5, 9), 40));
-    store(calendarBill(3, localSeconds(2024, 4, 1, 9), 50));
+    store(bookBill(1, localSeconds(2024, 3, 3, 9), 30));
+    store(bookBill(2, localSeconds(2024, 3, 5, 9), 40));
+    store(bookBill(3, localSeconds(2024, 4, 1, 9), 50));
     auto presenter = make(2024, 3);
     presenter->autoRefresh(); // March, asked for ...
     presenter->changePage(QDate(2024, 4, 1)); // ... then April shown before the answer
     settle();
     EXPECT_EQ(presenter->month.get()->month, 4);
     EXPECT_EQ(presenter->month.get()->list.totalStat().totalSpend(), 50);
-    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 3 });
+    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 3 });
 
     // A late March answer reaches nothing.
     presenter->onGetData(2024, 3, CalendarMonth::make(2024, 3, {}), QList<Bill> {});
     EXPECT_EQ(presenter->month.get()->month, 4);
-    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 3 });
+    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 3 });
 
     // A day answer for the 3rd arriving after the 5th was chosen is dropped.
     presenter->changePeriod(2024, 3);
@@ -137,7 +99,7 @@ TEST_F(CalendarHubPresenterTest, AnswersForAnotherMonthOrDayAreDropped)
     ASSERT_TRUE(presenter->chooseDay(QDate(2024, 3, 5)));
     settle();
     EXPECT_EQ(presenter->focusedDay.get().date(), QDate(2024, 3, 5));
-    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 2 });
+    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 2 });
 }
 
 TEST_F(CalendarHubPresenterTest, TappingTheFocusedDayAgainLoadsNothingAndTheHintGoesOnce)
@@ -164,8 +126,8 @@ TEST_F(CalendarHubPresenterTest, TappingTheFocusedDayAgainLoadsNothingAndTheHint
 
 TEST_F(CalendarHubPresenterTest, JumpToTodayFocusesTodayAndReloadsTheCurrentMonth)
 {
-    store(calendarBill(1, localSeconds(2024, 3, 15, 9), 30));
-    store(calendarBill(2, localSeconds(2024, 1, 31, 9), 40));
+    store(bookBill(1, localSeconds(2024, 3, 15, 9), 30));
+    store(bookBill(2, localSeconds(2024, 1, 31, 9), 40));
     auto presenter = make(2024, 1);
     presenter->autoRefresh();
     settle();
@@ -177,7 +139,7 @@ TEST_F(CalendarHubPresenterTest, JumpToTodayFocusesTodayAndReloadsTheCurrentMont
     EXPECT_TRUE(presenter->showsCurrentMonth());
     EXPECT_EQ(presenter->focusedDay.get(), Clock::now());
     EXPECT_EQ(presenter->month.get()->month, 3);
-    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 1 });
+    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 1 });
 
     // Within the current month only today's bills load again.
     presenter->chooseDay(QDate(2024, 3, 2));
@@ -187,7 +149,7 @@ TEST_F(CalendarHubPresenterTest, JumpToTodayFocusesTodayAndReloadsTheCurrentMont
     presenter->jumpToToday();
     settle();
     EXPECT_EQ(presenter->monthReads(), monthReads);
-    EXPECT_EQ(idsOf(presenter->dayBills.get()), QList<qint64> { 1 });
+    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 1 });
 }
 
 TEST_F(CalendarHubPresenterTest, WeekStartIsStoredSentAndReloadsTheWeeklyCard)
@@ -206,7 +168,7 @@ TEST_F(CalendarHubPresenterTest, WeekStartIsStoredSentAndReloadsTheWeeklyCard)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }, 5000));
     const auto request = api.service.lastRequest(QStringLiteral("user/updateconfig"));
-    EXPECT_EQ(request->field(QStringLiteral("uid")), kCalendarUser);
+    EXPECT_EQ(request->field(QStringLiteral("uid")), kUser);
     EXPECT_EQ(request->field(QStringLiteral("v")), QStringLiteral("{\"weekstart\":\"sun\"}"));
 
     presenter->setStartOfWeek(6);

@@ -11,6 +11,7 @@
 #include "base/records/filter/book_filter.h"
 #include "base/search/more_filter_state.h"
 
+#include "support/book_bills_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/local_seconds.h"
@@ -22,25 +23,9 @@
 
 namespace {
 
-const QString kSearchUser = QStringLiteral("u100");
-constexpr qint64 kSearchBook = 7;
-constexpr qint64 kOtherBook = 8;
+using namespace book_bills;
 
-Bill searchBill(qint64 id, qint64 time, double money = 10, int type = Bill::kTypeSpend,
-    qint64 book = kSearchBook)
-{
-    Bill b;
-    b.id = id;
-    b.userid = kSearchUser;
-    b.bookId = book;
-    b.type = type;
-    b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
-    return b;
-}
+constexpr qint64 kOtherBook = 8;
 
 Bill remarked(Bill b, const char *remark)
 {
@@ -62,55 +47,29 @@ Category searchCategory(qint64 id, const char *name, qint64 parent = -1)
     c.id = id;
     c.parentId = parent;
     c.level = parent == -1 ? 1 : 2;
-    c.bookId = kSearchBook;
-    c.userid = kSearchUser;
+    c.bookId = kBook;
+    c.userid = kUser;
     return c;
 }
 
 Asset searchAsset(qint64 id, const char *name)
 {
-    Asset a(kSearchUser);
+    Asset a(kUser);
     a.assetId = id;
     a.name = QString::fromUtf8(name);
     return a;
 }
 
-QList<qint64> idsOfBills(const QList<Bill> &bills)
-{
-    QList<qint64> ids;
-    for (const Bill &b : bills)
-        ids << b.id;
-    return ids;
-}
-
 // A signed-in user's book 7 over a real database, searched through the presenter with a
 // search box the test types into.
-class SearchPresenterTest : public ::testing::Test
+class SearchPresenterTest : public BookBillsTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        api.signIn(kSearchUser);
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("search.db")), kSearchUser);
-    }
-    void TearDown() override { FakeApi::waitForRequestsToEnd(); }
-
     std::unique_ptr<SearchPresenter> make(SearchPresenter::Runner runner = nullptr)
     {
         return std::make_unique<SearchPresenter>(db.get(), [this] { return box; },
-            Book(kSearchBook, kSearchUser, QStringLiteral("Home")), nullptr, nullptr,
+            Book(kBook, kUser, QStringLiteral("Home")), nullptr, nullptr,
             std::move(runner));
-    }
-    void store(const QList<Bill> &bills)
-    {
-        for (const Bill &b : bills)
-            BillDao(db.get()).insertOrReplace(b);
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
     }
     // The ids the presenter shows after searching `keyword`.
     QList<qint64> searchFor(SearchPresenter &presenter, const QString &keyword)
@@ -118,13 +77,9 @@ protected:
         box = keyword;
         presenter.load();
         settle();
-        return idsOfBills(presenter.results.get()->bills());
+        return billIds(presenter.results.get()->bills());
     }
 
-    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
-    FakeApi api;
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
     QString box;
 };
 
@@ -137,23 +92,23 @@ TEST_F(SearchPresenterTest, KeywordFindsCategoryRemarkAmountAndTag)
     Tag trip;
     trip.id = QStringLiteral("t1");
     trip.name = QStringLiteral("Trip");
-    trip.userid = kSearchUser;
+    trip.userid = kUser;
     TagDao(db.get()).saveAll(std::vector<Tag> { trip });
     const qint64 day = localSeconds(2024, 3, 1);
-    Bill foreign = searchBill(2, day + 2, 7);
+    Bill foreign = bookBill(2, day + 2, 7);
     CurrencyExtra currency;
     currency.srcSymbol = QStringLiteral("USD");
     currency.srcValue = 50;
     foreign.setCurrencyExtra(currency);
-    Bill food = searchBill(9, day + 9);
+    Bill food = bookBill(9, day + 9);
     food.cateid = 1;
-    Bill lunch = searchBill(10, day + 10);
+    Bill lunch = bookBill(10, day + 10);
     lunch.cateid = 2;
-    store({ searchBill(1, day + 1, 50), foreign, remarked(searchBill(3, day + 3), "paid 50x"),
-        remarked(searchBill(4, day + 4), "nothing"), remarked(searchBill(5, day + 5), "a_b test"),
-        remarked(searchBill(6, day + 6), "AxB test"), remarked(searchBill(7, day + 7), "Tom's cafe"),
-        remarked(searchBill(8, day + 8), "fee (card)"), food, lunch,
-        tagged(remarked(searchBill(11, day + 11), "ride"), { QStringLiteral("t1") }) });
+    store({ bookBill(1, day + 1, 50), foreign, remarked(bookBill(3, day + 3), "paid 50x"),
+        remarked(bookBill(4, day + 4), "nothing"), remarked(bookBill(5, day + 5), "a_b test"),
+        remarked(bookBill(6, day + 6), "AxB test"), remarked(bookBill(7, day + 7), "Tom's cafe"),
+        remarked(bookBill(8, day + 8), "fee (card)"), food, lunch,
+        tagged(remarked(bookBill(11, day + 11), "ride"), { QStringLiteral("t1") }) });
 
     auto presenter = make();
     struct Case
@@ -186,25 +141,25 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
 {
     const qint64 march = localSeconds(2024, 3, 10);
     const qint64 feb = localSeconds(2024, 2, 10);
-    Bill withImage = searchBill(2, march + 2, 20);
+    Bill withImage = bookBill(2, march + 2, 20);
     withImage.images = QStringList { QStringLiteral("a.jpg") };
-    Bill imported = searchBill(3, march + 3, 30);
+    Bill imported = bookBill(3, march + 3, 30);
     imported.platform = 5;
-    Bill recurring = searchBill(4, march + 4, 40);
+    Bill recurring = bookBill(4, march + 4, 40);
     recurring.platform = 120;
-    Bill withAccount = searchBill(5, march + 5, 0);
+    Bill withAccount = bookBill(5, march + 5, 0);
     withAccount.assetid = 70;
-    QList<Bill> bills { searchBill(1, feb, 10), withImage, imported, recurring, withAccount,
-        tagged(searchBill(6, march + 6, 60), { QStringLiteral("t9") }),
-        searchBill(20, march + 20, 1, Bill::kTypeIncome) };
+    QList<Bill> bills { bookBill(1, feb, 10), withImage, imported, recurring, withAccount,
+        tagged(bookBill(6, march + 6, 60), { QStringLiteral("t9") }),
+        bookBill(20, march + 20, 1, Bill::kTypeIncome) };
     const int debtTypes[] = { Bill::kTypeDebtReceive, Bill::kTypeDebtBorrow, Bill::kTypeDebtLend,
         Bill::kTypeDebtRepay, Bill::kTypeInterestSpend, Bill::kTypeInterestIncome };
     qint64 id = 30;
     for (int type : debtTypes) {
-        bills << searchBill(id, march + id, 5, type);
+        bills << bookBill(id, march + id, 5, type);
         ++id;
     }
-    bills << searchBill(40, march + 40, 5, Bill::kTypeSpend, kOtherBook);
+    bills << bookBill(40, march + 40, 5, Bill::kTypeSpend, kOtherBook);
     store(bills);
 
     Tag t9;
@@ -257,7 +212,7 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
             {}, { 6, 4, 3, 2, 1 } },
         { "two books", {},
             [](SearchFilters &f) {
-                f.books << Book(kOtherBook, kSearchUser, QStringLiteral("Trip"));
+                f.books << Book(kOtherBook, kUser, QStringLiteral("Trip"));
                 f.date = DateFilter::create(2024, 3);
                 f.types.add(Bill::kTypeSpend);
             },
@@ -279,9 +234,9 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
 
 TEST_F(SearchPresenterTest, ResultsAreGroupedByMonthWithTotals)
 {
-    store({ searchBill(1, localSeconds(2024, 1, 5), 10), searchBill(2, localSeconds(2024, 3, 2), 5),
-        searchBill(3, localSeconds(2024, 3, 9), 2.5),
-        searchBill(4, localSeconds(2024, 3, 10), 100, Bill::kTypeIncome) });
+    store({ bookBill(1, localSeconds(2024, 1, 5), 10), bookBill(2, localSeconds(2024, 3, 2), 5),
+        bookBill(3, localSeconds(2024, 3, 9), 2.5),
+        bookBill(4, localSeconds(2024, 3, 10), 100, Bill::kTypeIncome) });
     auto presenter = make();
     searchFor(*presenter, QString());
     const auto &list = *presenter->results.get();
@@ -289,19 +244,19 @@ TEST_F(SearchPresenterTest, ResultsAreGroupedByMonthWithTotals)
     EXPECT_EQ(list.rowCount(), 6); // two headers, four bills
     EXPECT_DOUBLE_EQ(list.totalStat().totalSpend(), 17.5);
     EXPECT_DOUBLE_EQ(list.totalStat().totalIncome(), 100);
-    EXPECT_EQ(idsOfBills(list.bills()), (QList<qint64> { 4, 3, 2, 1 }));
+    EXPECT_EQ(billIds(list.bills()), (QList<qint64> { 4, 3, 2, 1 }));
 
     presenter->toggleOrder();
     settle();
-    EXPECT_EQ(idsOfBills(presenter->results.get()->bills()), (QList<qint64> { 1, 2, 3, 4 }));
+    EXPECT_EQ(billIds(presenter->results.get()->bills()), (QList<qint64> { 1, 2, 3, 4 }));
     ASSERT_NE(presenter->results.get()->groupAt(0), nullptr);
     EXPECT_DOUBLE_EQ(presenter->results.get()->groups().front()->getTotalSpend(), 10);
 }
 
 TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
 {
-    store({ remarked(searchBill(1, localSeconds(2024, 3, 1)), "lunch"),
-        remarked(searchBill(2, localSeconds(2024, 3, 2)), "food") });
+    store({ remarked(bookBill(1, localSeconds(2024, 3, 1)), "lunch"),
+        remarked(bookBill(2, localSeconds(2024, 3, 2)), "food") });
     auto presenter = make();
 
     // The box moved on before the answer came: it is dropped and the busy mark stays for the
@@ -314,7 +269,7 @@ TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
     EXPECT_TRUE(presenter->loading.get());
     presenter->load();
     settle();
-    EXPECT_EQ(idsOfBills(presenter->results.get()->bills()), (QList<qint64> { 2 }));
+    EXPECT_EQ(billIds(presenter->results.get()->bills()), (QList<qint64> { 2 }));
     EXPECT_FALSE(presenter->loading.get());
 
     // Same keyword, newer filters: only the newer search runs and is shown.
@@ -327,7 +282,7 @@ TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
     EXPECT_TRUE(presenter->results.get()->bills().isEmpty());
 
     // A late answer of an older search is not taken.
-    presenter->onGetListFromLocal(QString(), 1, { searchBill(9, 1) }, 0);
+    presenter->onGetListFromLocal(QString(), 1, { bookBill(9, 1) }, 0);
     EXPECT_TRUE(presenter->results.get()->bills().isEmpty());
 
     // Gone before the answer: nothing runs.
@@ -348,7 +303,7 @@ TEST_F(SearchPresenterTest, AFailedSearchKeepsTheResultsAndClearsTheBusyMark)
     auto presenter = make([&fail](const QString &, const BookFilter &, const BillSearch &) {
         if (fail)
             throw DbError("disk I/O error");
-        return QList<Bill> { searchBill(1, localSeconds(2024, 3, 1)) };
+        return QList<Bill> { bookBill(1, localSeconds(2024, 3, 1)) };
     });
     searchFor(*presenter, QString());
     ASSERT_EQ(presenter->results.get()->bills().size(), 1);

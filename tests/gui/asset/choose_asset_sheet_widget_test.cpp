@@ -17,6 +17,7 @@
 #include "gui/navigation/overlay_route_host.h"
 #include "gui/theme/icons.h"
 
+#include "asset_sheet_fixture.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
@@ -48,14 +49,12 @@ Asset pickerAccount(qint64 id, int type, double money, const QString &name, int 
     return asset;
 }
 
-class ChooseAssetSheetTest : public KitWindowTest
+class ChooseAssetSheetTest : public AssetSheetTest
 {
 protected:
     void SetUp() override
     {
-        KitWindowTest::SetUp();
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("picker.db")), QString());
-        api.signIn();
+        AssetSheetTest::SetUp();
         KV::removeUser(QStringLiteral("choose_asset_mode"));
         api.service.on(QStringLiteral("asset/list"),
             [](const FakeService::Request &) { return FakeService::Reply::error(503, QString()); });
@@ -91,25 +90,6 @@ protected:
             list << (item.isAdd ? -2 : item.isNone ? -1 : item.asset->assetId);
         return list;
     }
-
-    static void click(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
-    }
-
-    static QWidget *frameOf(QWidget *content)
-    {
-        for (QWidget *w = content; w; w = w->parentWidget()) {
-            if (auto *host = qobject_cast<OverlayRouteHost *>(w))
-                return host->frame();
-        }
-        return content;
-    }
-
-    FakeApi api;
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 TEST_F(ChooseAssetSheetTest, AsksForTheDisplayModeOnceAndRemembersIt)

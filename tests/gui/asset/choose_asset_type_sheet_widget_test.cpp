@@ -11,6 +11,8 @@
 #include "gui/navigation/navigator.h"
 #include "gui/navigation/overlay_route_host.h"
 
+#include "asset_sheet_fixture.h"
+#include "support/asset_type_json.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
@@ -24,44 +26,12 @@
 
 namespace {
 
-Json typeJson(const QString &name, std::optional<int> stype, int kind, const QString &color)
-{
-    Json entry = Json::object();
-    entry["name"] = name.toStdString();
-    if (!stype) {
-        entry["type"] = nullptr;
-        return entry;
-    }
-    Json type = Json::object();
-    type["name"] = name.toStdString();
-    type["icon"] = "";
-    type["type"] = kind;
-    type["stype"] = *stype;
-    type["c"] = color.toStdString();
-    entry["type"] = type;
-    return entry;
-}
-
-Json bankJson(const QString &name, const QString &kind, const QString &name2 = {})
-{
-    Json bank = Json::object();
-    bank["name"] = name.toStdString();
-    bank["name2"] = name2.toStdString();
-    bank["name3"] = "";
-    bank["icon"] = "";
-    bank["c"] = "";
-    bank["type"] = kind.toStdString();
-    return bank;
-}
-
-class ChooseAssetTypeSheetTest : public KitWindowTest
+class ChooseAssetTypeSheetTest : public AssetSheetTest
 {
 protected:
     void SetUp() override
     {
-        KitWindowTest::SetUp();
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("types.db")), QString());
-        api.signIn();
+        AssetSheetTest::SetUp();
         serve(false);
     }
 
@@ -69,24 +39,24 @@ protected:
     {
         const auto n = [chinese](const char *en, const char *zh) { return QString::fromUtf8(chinese ? zh : en); };
         Json types = Json::array();
-        for (const Json &entry : { typeJson(n("Funds", "资金"), std::nullopt, 0, {}),
-                 typeJson(n("Cash", "现金"), 11, 1, QStringLiteral("#2E9D6A")),
-                 typeJson(n("Debit card", "储蓄卡"), 12, 1, QStringLiteral("#3792FA")),
-                 typeJson(n("Alipay", "支付宝"), 13, 1, QStringLiteral("#1677FF")),
-                 typeJson(n("Credit", "信用"), std::nullopt, 0, {}),
-                 typeJson(n("Credit card", "信用卡"), 21, 2, QStringLiteral("#E15B64")),
-                 typeJson(n("Virtual", "虚拟资产"), std::nullopt, 0, {}),
-                 typeJson(n("Crypto", "数字货币"), 46, 4, QStringLiteral("#F59E0B")) })
+        for (const Json &entry : { assetTypeEntry(n("Funds", "资金"), std::nullopt, 0, {}),
+                 assetTypeEntry(n("Cash", "现金"), 11, 1, QStringLiteral("#2E9D6A")),
+                 assetTypeEntry(n("Debit card", "储蓄卡"), 12, 1, QStringLiteral("#3792FA")),
+                 assetTypeEntry(n("Alipay", "支付宝"), 13, 1, QStringLiteral("#1677FF")),
+                 assetTypeEntry(n("Credit", "信用"), std::nullopt, 0, {}),
+                 assetTypeEntry(n("Credit card", "信用卡"), 21, 2, QStringLiteral("#E15B64")),
+                 assetTypeEntry(n("Virtual", "虚拟资产"), std::nullopt, 0, {}),
+                 assetTypeEntry(n("Crypto", "数字货币"), 46, 4, QStringLiteral("#F59E0B")) })
             types.push_back(entry);
         Json typeData = Json::object();
         typeData["list"] = types;
         api.service.on(QStringLiteral("asset/typelist"),
             [typeData](const FakeService::Request &) { return FakeService::Reply::ok(typeData); });
         Json banks = Json::array();
-        for (const Json &bank : { bankJson(n("Harbor Bank", "港湾银行"), QString(), QStringLiteral("HB")),
-                 bankJson(n("River Bank", "江河银行"), QString(), QStringLiteral("RB")),
-                 bankJson(QStringLiteral("Bitcoin"), QStringLiteral("coin"), QStringLiteral("BTC")),
-                 bankJson(QString(), QString()) })
+        for (const Json &bank : { bankEntry(n("Harbor Bank", "港湾银行"), QString(), QStringLiteral("HB")),
+                 bankEntry(n("River Bank", "江河银行"), QString(), QStringLiteral("RB")),
+                 bankEntry(QStringLiteral("Bitcoin"), QStringLiteral("coin"), QStringLiteral("BTC")),
+                 bankEntry(QString(), QString()) })
             banks.push_back(bank);
         Json bankData = Json::object();
         bankData["list"] = banks;
@@ -117,25 +87,6 @@ protected:
             list << bank.name;
         return list;
     }
-
-    static void click(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
-    }
-
-    static QWidget *frameOf(QWidget *content)
-    {
-        for (QWidget *w = content; w; w = w->parentWidget()) {
-            if (auto *host = qobject_cast<OverlayRouteHost *>(w))
-                return host->frame();
-        }
-        return content;
-    }
-
-    FakeApi api;
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 TEST_F(ChooseAssetTypeSheetTest, APlainTypeAnswersAfterTheSheetHasClosed)

@@ -15,6 +15,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/navigation/overlay_route_host.h"
 
+#include "asset_sheet_fixture.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
@@ -30,14 +31,12 @@
 
 namespace {
 
-class GracePeriodListSheetTest : public KitWindowTest
+class GracePeriodListSheetTest : public AssetSheetTest
 {
 protected:
     void SetUp() override
     {
-        KitWindowTest::SetUp();
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("grace.db")), QString());
-        api.signIn();
+        AssetSheetTest::SetUp();
         UserApiConfigs::updateUserSwitch(QStringLiteral("graceperiod"), 1);
         reloadGracePeriodSwitch();
         api.service.on(QStringLiteral("user/updateconfig"),
@@ -85,30 +84,10 @@ protected:
         return sheet;
     }
 
-    static void click(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
-    }
-
-    // The rounded frame a sheet's content lies in, as the user sees it.
-    static QWidget *frameOf(QWidget *content)
-    {
-        for (QWidget *w = content; w; w = w->parentWidget()) {
-            if (auto *host = qobject_cast<OverlayRouteHost *>(w))
-                return host->frame();
-        }
-        return content;
-    }
-
     static QWidget *row(GracePeriodListSheet *sheet, qint64 id)
     {
         return sheet->findChild<QWidget *>(QStringLiteral("card_%1").arg(id));
     }
-
-    FakeApi api;
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
 };
 
 TEST_F(GracePeriodListSheetTest, EditModeTogglesCardsAndConfirmStoresThem)
