@@ -5,20 +5,19 @@
 #include "base/database/db_provider.h"
 #include "base/records/bill.h"
 
+#include "base/database/bill_factory.h" // the database tests' bill builder (tests/base/database)
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/local_seconds.h"
 
 #include <QCoreApplication>
-#include <QList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-// Book 7 of the signed-in user "u100" on 15 March 2024 at noon, over a real database file: the
-// presenters that read one book's bills by period or by search are tested on it.
+// The user, the book and the bills of `BookBillsTest`.
 namespace book_bills {
 
 inline const QString kUser = QStringLiteral("u100");
@@ -28,30 +27,17 @@ constexpr qint64 kBook = 7;
 inline Bill bookBill(
     qint64 id, qint64 time, double money = 10, int type = Bill::kTypeSpend, qint64 book = kBook)
 {
-    Bill b;
-    b.id = id;
+    Bill b = billtest::bill(id, time, type);
     b.userid = kUser;
     b.bookId = book;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     return b;
-}
-
-// The ids of `bills`, in order.
-inline QList<qint64> billIds(const QList<Bill> &bills)
-{
-    QList<qint64> ids;
-    for (const Bill &b : bills)
-        ids << b.id;
-    return ids;
 }
 
 } // namespace book_bills
 
+// Book 7 of the signed-in user "u100" on 15 March 2024 at noon, over a real database file: the
+// presenters that read one book's bills by period or by search are tested on it.
 class BookBillsTest : public ::testing::Test
 {
 protected:

@@ -4,6 +4,7 @@
 #include "base/database/db_provider.h"
 #include "base/records/bill.h"
 
+#include "support/asset_submit_service.h"
 #include "support/fake_api.h"
 
 #include <QTemporaryDir>
@@ -24,18 +25,7 @@ protected:
     {
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("submit.db")), QString());
         api.signIn();
-        api.service.on(QStringLiteral("asset/submit"), [this](const FakeService::Request &request) {
-            if (refuse)
-                return FakeService::Reply::error(500, QStringLiteral("busy"));
-            Json asset = Json::parse(request.field(QStringLiteral("v")).toStdString());
-            if (asset["id"] == -1)
-                asset["id"] = 900;
-            Json data = Json::object();
-            data["asset"] = asset;
-            if (returnBill)
-                data["bill"] = returnBill->toJson();
-            return FakeService::Reply::ok(data);
-        });
+        serveAssetSubmit(api.service, refuse, [this](const Json &) { return returnBill; });
     }
     void TearDown() override { EXPECT_TRUE(FakeApi::waitForRequestsToEnd()); }
 

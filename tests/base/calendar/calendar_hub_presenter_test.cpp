@@ -69,7 +69,7 @@ TEST_F(CalendarHubPresenterTest, MonthGivesDayFiguresTotalsLunarNamesAndTheFocus
     ASSERT_EQ(month.lunarTexts.size(), 31);
     EXPECT_EQ(month.lunarTexts.value(10), QStringLiteral("初一")); // 10 March 2024
     // Today's bills came with the month, newest first, the last closing its group.
-    EXPECT_EQ(billIds(presenter->dayBills.get()), (QList<qint64> { 2, 1 }));
+    EXPECT_EQ(billtest::ids(presenter->dayBills.get()), (QList<qint64> { 2, 1 }));
     EXPECT_TRUE(presenter->dayBills.get().last().isLastInGroup);
     EXPECT_FALSE(presenter->dayBills.get().first().isLastInGroup);
 }
@@ -85,12 +85,12 @@ TEST_F(CalendarHubPresenterTest, AnswersForAnotherMonthOrDayAreDropped)
     settle();
     EXPECT_EQ(presenter->month.get()->month, 4);
     EXPECT_EQ(presenter->month.get()->list.totalStat().totalSpend(), 50);
-    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 3 });
+    EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 3 });
 
     // A late March answer reaches nothing.
     presenter->onGetData(2024, 3, CalendarMonth::make(2024, 3, {}), QList<Bill> {});
     EXPECT_EQ(presenter->month.get()->month, 4);
-    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 3 });
+    EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 3 });
 
     // A day answer for the 3rd arriving after the 5th was chosen is dropped.
     presenter->changePeriod(2024, 3);
@@ -99,7 +99,7 @@ TEST_F(CalendarHubPresenterTest, AnswersForAnotherMonthOrDayAreDropped)
     ASSERT_TRUE(presenter->chooseDay(QDate(2024, 3, 5)));
     settle();
     EXPECT_EQ(presenter->focusedDay.get().date(), QDate(2024, 3, 5));
-    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 2 });
+    EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 2 });
 }
 
 TEST_F(CalendarHubPresenterTest, TappingTheFocusedDayAgainLoadsNothingAndTheHintGoesOnce)
@@ -139,7 +139,7 @@ TEST_F(CalendarHubPresenterTest, JumpToTodayFocusesTodayAndReloadsTheCurrentMont
     EXPECT_TRUE(presenter->showsCurrentMonth());
     EXPECT_EQ(presenter->focusedDay.get(), Clock::now());
     EXPECT_EQ(presenter->month.get()->month, 3);
-    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 1 });
+    EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 1 });
 
     // Within the current month only today's bills load again.
     presenter->chooseDay(QDate(2024, 3, 2));
@@ -149,7 +149,7 @@ TEST_F(CalendarHubPresenterTest, JumpToTodayFocusesTodayAndReloadsTheCurrentMont
     presenter->jumpToToday();
     settle();
     EXPECT_EQ(presenter->monthReads(), monthReads);
-    EXPECT_EQ(billIds(presenter->dayBills.get()), QList<qint64> { 1 });
+    EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 1 });
 }
 
 TEST_F(CalendarHubPresenterTest, WeekStartIsStoredSentAndReloadsTheWeeklyCard)

@@ -77,7 +77,7 @@ protected:
         box = keyword;
         presenter.load();
         settle();
-        return billIds(presenter.results.get()->bills());
+        return billtest::ids(presenter.results.get()->bills());
     }
 
     QString box;
@@ -244,11 +244,11 @@ TEST_F(SearchPresenterTest, ResultsAreGroupedByMonthWithTotals)
     EXPECT_EQ(list.rowCount(), 6); // two headers, four bills
     EXPECT_DOUBLE_EQ(list.totalStat().totalSpend(), 17.5);
     EXPECT_DOUBLE_EQ(list.totalStat().totalIncome(), 100);
-    EXPECT_EQ(billIds(list.bills()), (QList<qint64> { 4, 3, 2, 1 }));
+    EXPECT_EQ(billtest::ids(list.bills()), (QList<qint64> { 4, 3, 2, 1 }));
 
     presenter->toggleOrder();
     settle();
-    EXPECT_EQ(billIds(presenter->results.get()->bills()), (QList<qint64> { 1, 2, 3, 4 }));
+    EXPECT_EQ(billtest::ids(presenter->results.get()->bills()), (QList<qint64> { 1, 2, 3, 4 }));
     ASSERT_NE(presenter->results.get()->groupAt(0), nullptr);
     EXPECT_DOUBLE_EQ(presenter->results.get()->groups().front()->getTotalSpend(), 10);
 }
@@ -269,7 +269,7 @@ TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
     EXPECT_TRUE(presenter->loading.get());
     presenter->load();
     settle();
-    EXPECT_EQ(billIds(presenter->results.get()->bills()), (QList<qint64> { 2 }));
+    EXPECT_EQ(billtest::ids(presenter->results.get()->bills()), (QList<qint64> { 2 }));
     EXPECT_FALSE(presenter->loading.get());
 
     // Same keyword, newer filters: only the newer search runs and is shown.

@@ -12,6 +12,7 @@
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
 
+#include "support/asset_submit_service.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
@@ -43,21 +44,14 @@ protected:
         KitWindowTest::SetUp();
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("loan.db")), QString());
         api.signIn();
-        api.service.on(QStringLiteral("asset/submit"), [this](const FakeService::Request &request) {
-            if (refuse)
-                return FakeService::Reply::error(500, QStringLiteral("busy"));
-            Json asset = Json::parse(request.field(QStringLiteral("v")).toStdString());
-            if (asset["id"] == -1)
-                asset["id"] = 900;
-            Json data = Json::object();
-            data["asset"] = asset;
-            if (asset["id"] == 900) {
-                Bill bill = Bill::newInstance(QStringLiteral("u100"), Bill::kTypeDebtBorrow, QString(),
-                    std::abs(asset["money"].get<double>()), 1700000000, std::nullopt);
-                bill.id = 55;
-                data["bill"] = bill.toJson();
-            }
-            return FakeService::Reply::ok(data);
+        // A new debt comes back with its borrowing bill.
+        serveAssetSubmit(api.service, refuse, [](const Json &asset) -> std::optional<Bill> {
+            if (asset["id"] != 900)
+                return std::nullopt;
+            Bill bill = Bill::newInstance(QStringLiteral("u100"), Bill::kTypeDebtBorrow, QString(),
+                std::abs(asset["money"].get<double>()), 1700000000, std::nullopt);
+            bill.id = 55;
+            return bill;
         });
     }
     void TearDown() override
