@@ -298,13 +298,7 @@ void BudgetCategoryCompareChart::rebuild()
     // Grid and border lines in the large body text colour (the statistics charts' are hints).
     y->setGridLinePen(QPen(statChartAlpha(theme.bodyLarge.color, 0.4), 0.4));
     y->setLinePen(QPen(statChartAlpha(theme.bodyLarge.color, 0.4), 0.4));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    bars->attachAxis(x);
-    bars->attachAxis(y);
-    tooltip_ = new ChartTooltipItem(chart);
-    QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { updateBarWidth(); });
-    replaceChart(chart);
+    showChart(chart, bars, x, y, [this] { updateBarWidth(); });
 }
 
 void BudgetCategoryCompareChart::updateBarWidth()

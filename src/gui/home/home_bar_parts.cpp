@@ -40,6 +40,19 @@ AppBarChoseMonthWidget *buildHomePeriodChooser(MainBillListForMobile *list)
         });
 }
 
+NXAppBar *buildHomeBar(const QString &title, QWidget *chooser, const QList<QWidget *> &actions,
+    QWidget *leading, std::function<void()> onTap)
+{
+    return NXAppBar::build(title,
+        { .actions = actions,
+            .automaticallyImplyLeading = false,
+            .centerTitle = true,
+            .leading = leading,
+            .onTap = std::move(onTap),
+            .titleWidget = chooser,
+            .withDivider = true });
+}
+
 void replaceHomeBar(QWidget *holder, QWidget *&current, QWidget *bar)
 {
     if (current) {

@@ -3,8 +3,11 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class AppBarChoseMonthWidget;
 class MainBillListForMobile;
+class NXAppBar;
 class QWidget;
 
 // The parts the phone and tablet homes build their app bars from, over the bill list whose
@@ -15,6 +18,12 @@ QList<QWidget *> homePeriodBarActions(MainBillListForMobile *list);
 
 // The period chooser of the bar's title, starting at `list`'s period and moving it.
 AppBarChoseMonthWidget *buildHomePeriodChooser(MainBillListForMobile *list);
+
+// A home's app bar: `title`, or the period chooser `chooser` in its place, centred; `actions` at
+// the end and `leading` (none: nothing) at the start, never a back arrow; a divider under it. A
+// tap on the bar calls `onTap`.
+NXAppBar *buildHomeBar(const QString &title, QWidget *chooser, const QList<QWidget *> &actions,
+    QWidget *leading, std::function<void()> onTap);
 
 // Shows `bar` in `holder` (a widget with a layout) in place of `current`, which is deleted
 // later; `current` becomes `bar`.

@@ -198,17 +198,10 @@ void HomePageForMobile::buildBar()
     }
     QList<QWidget *> all { refresh_ };
     all << actions_;
-    NXAppBar *bar = NXAppBar::build(tabIndex_ == 2 ? s.asset_title() : QString(),
-        { .actions = all,
-            .automaticallyImplyLeading = false,
-            .centerTitle = true,
-            .leading = leading,
-            .onTap = [self] {
-                if (self)
-                    self->scrollToTop();
-            },
-            .titleWidget = chooser_,
-            .withDivider = true });
+    NXAppBar *bar = buildHomeBar(tabIndex_ == 2 ? s.asset_title() : QString(), chooser_, all, leading, [self] {
+        if (self)
+            self->scrollToTop();
+    });
     bar->setObjectName(QStringLiteral("homeMobileBar"));
     replaceHomeBar(barHolder_, bar_, bar);
 }

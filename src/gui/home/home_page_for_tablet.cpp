@@ -73,16 +73,10 @@ void HomePageForTablet::buildBar()
     actions_.clear();
     actions_ << homePeriodBarActions(list_);
     chooser_ = buildHomePeriodChooser(list_);
-    NXAppBar *bar = NXAppBar::build(QString(),
-        { .actions = actions_,
-            .automaticallyImplyLeading = false,
-            .centerTitle = true,
-            .onTap = [self] {
-                if (self)
-                    self->scrollToTop();
-            },
-            .titleWidget = chooser_,
-            .withDivider = true });
+    NXAppBar *bar = buildHomeBar(QString(), chooser_, actions_, nullptr, [self] {
+        if (self)
+            self->scrollToTop();
+    });
     bar->setObjectName(QStringLiteral("homeTabletBar"));
     replaceHomeBar(barHolder_, bar_, bar);
 }

@@ -225,6 +225,18 @@ void StatHoverChartView::replaceChart(QChart *chart)
     setTouched(touched);
 }
 
+void StatHoverChartView::showChart(QChart *chart, QAbstractSeries *series, QAbstractAxis *x,
+    QAbstractAxis *y, std::function<void()> onPlotArea)
+{
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    tooltip_ = new ChartTooltipItem(chart);
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, std::move(onPlotArea));
+    replaceChart(chart);
+}
+
 void StatHoverChartView::mouseMoveEvent(QMouseEvent *event)
 {
     setTouched(groupAt(event->position().toPoint()));
@@ -281,13 +293,7 @@ void StatBarChartView::rebuild()
     QCategoryAxis *x = statChartBottomAxis(model_, true);
     QCategoryAxis *y = statChartValueAxis(
         model_.scale.minValue, model_.scale.topValue, model_.scale.interval, leftAxis, leftAxis);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    bars->attachAxis(x);
-    bars->attachAxis(y);
-    tooltip_ = new ChartTooltipItem(chart);
-    QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { updateRodWidth(); });
-    replaceChart(chart);
+    showChart(chart, bars, x, y, [this] { updateRodWidth(); });
 }
 
 void StatBarChartView::updateRodWidth()

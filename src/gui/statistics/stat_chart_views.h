@@ -7,8 +7,11 @@
 #include <QFont>
 #include <QGraphicsItem>
 
+#include <functional>
 #include <optional>
 
+class QAbstractAxis;
+class QAbstractSeries;
 class QBarSet;
 class QCategoryAxis;
 class QGraphicsEllipseItem;
@@ -76,6 +79,10 @@ protected:
     // Shows `chart` in place of the current one, which is deleted, and touches again the group
     // that was touched, so the new chart shows it too.
     void replaceChart(QChart *chart);
+    // Puts `x` under and `y` left of the plot of `chart`, both on `series`, adds the tooltip panel
+    // and shows the chart (`replaceChart`); `onPlotArea` runs on every change of the plot area.
+    void showChart(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y,
+        std::function<void()> onPlotArea);
 
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
