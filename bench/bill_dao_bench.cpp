@@ -25,14 +25,6 @@
 
 namespace {
 
-// The months of the fixture in turn, so each run reads another month of the book.
-std::pair<int, int> nextMonth(int &index)
-{
-    const BillFixture &f = defaultBillFixture();
-    const int m = index++ % (f.years * 12);
-    return { f.firstYear + m / 12, m % 12 + 1 };
-}
-
 // -- One month of one book -------------------------------------------------------------------
 
 // The floor: the month's rows of the shared book, every column read.
@@ -43,12 +35,9 @@ void BM_MonthOfOneBook_Bare(benchmark::State &state)
     int month = 0;
     qint64 rows = 0;
     for (auto _ : state) {
-        const auto [year, m] = nextMonth(month);
+        const auto [year, m] = nextDefaultFixtureMonth(month);
         const auto [start, end] = BillFixture::monthRange(year, m);
-        Statement st = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
-                                  "time<=? AND status!=? ORDER BY time DESC, packid DESC, id DESC");
-        st.bindAll({ book, start, end, 0 });
-        rows += readAllColumns(st);
+        rows += readMonthOfBookBare(db, book, start, end);
     }
     state.counters["bills/month"]
         = static_cast<double>(rows) / static_cast<double>(state.iterations());
@@ -65,7 +54,7 @@ void BM_MonthOfOneBook_Dao(benchmark::State &state)
     int month = 0;
     qint64 rows = 0;
     for (auto _ : state) {
-        const auto [year, m] = nextMonth(month);
+        const auto [year, m] = nextDefaultFixtureMonth(month);
         rows
             += dao.listByTime(defaultBillFixture().userId, books, DateFilter::create(year, m), nullptr).size();
     }
@@ -87,15 +76,11 @@ void BM_MonthOfOneBook_DaoBesideBare(benchmark::State &state)
     BesideTimes times;
     int month = 0;
     for (auto _ : state) {
-        const auto [year, m] = nextMonth(month);
+        const auto [year, m] = nextDefaultFixtureMonth(month);
         const auto [start, end] = BillFixture::monthRange(year, m);
         times.runBoth([&](int side) {
             if (side == 0) {
-                Statement st
-                    = db.prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
-                                 "time<=? AND status!=? ORDER BY time DESC, packid DESC, id DESC");
-                st.bindAll({ book, start, end, 0 });
-                benchmark::DoNotOptimize(readAllColumns(st));
+                benchmark::DoNotOptimize(readMonthOfBookBare(db, book, start, end));
             } else {
                 benchmark::DoNotOptimize(
                     dao.listByTime(defaultBillFixture().userId, books, DateFilter::create(year, m), nullptr)

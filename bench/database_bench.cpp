@@ -13,17 +13,12 @@
 
 namespace {
 
-constexpr const char *kMonthOfBook
-    = "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=?"
-      " ORDER BY time DESC, packid DESC, id DESC";
-
-// The months of the fixture in turn, so each run reads another month of the book.
+// The first and last second of the fixture's months in turn, so each run reads another month of
+// the book.
 std::pair<qint64, qint64> nextMonth(int &index)
 {
-    const BillFixture &f = defaultBillFixture();
-    const int months = f.years * 12;
-    const int m = index++ % months;
-    return BillFixture::monthRange(f.firstYear + m / 12, m % 12 + 1);
+    const auto [year, month] = nextDefaultFixtureMonth(index);
+    return BillFixture::monthRange(year, month);
 }
 
 // One month of one (shared) book: step through the rows and read every column, as a row
@@ -36,9 +31,7 @@ void BM_MonthOfOneBook_Bare(benchmark::State &state)
     qint64 rows = 0;
     for (auto _ : state) {
         const auto [start, end] = nextMonth(month);
-        Statement st = db.prepare(kMonthOfBook);
-        st.bindAll({ book, start, end, 0 });
-        rows += readAllColumns(st);
+        rows += readMonthOfBookBare(db, book, start, end);
     }
     state.counters["rows/month"]
         = static_cast<double>(rows) / static_cast<double>(state.iterations());
@@ -55,7 +48,7 @@ void BM_MonthOfOneBook_JsonRows(benchmark::State &state)
     qint64 rows = 0;
     for (auto _ : state) {
         const auto [start, end] = nextMonth(month);
-        const std::vector<Json> result = db.query(kMonthOfBook, { book, start, end, 0 });
+        const std::vector<Json> result = db.query(kMonthOfBookSql, { book, start, end, 0 });
         rows += static_cast<qint64>(result.size());
         benchmark::DoNotOptimize(result.data());
     }

@@ -326,6 +326,20 @@ std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix)
     return DBProvider::openDatabase(copy, f.userId);
 }
 
+std::pair<int, int> nextDefaultFixtureMonth(int &index)
+{
+    const BillFixture &f = defaultBillFixture();
+    const int m = index++ % (f.years * 12);
+    return { f.firstYear + m / 12, m % 12 + 1 };
+}
+
+qint64 readMonthOfBookBare(Database &db, qint64 book, qint64 start, qint64 end)
+{
+    Statement st = db.prepare(kMonthOfBookSql);
+    st.bindAll({ book, start, end, 0 });
+    return readAllColumns(st);
+}
+
 qint64 readAllColumns(Statement &st)
 {
     qint64 rows = 0;

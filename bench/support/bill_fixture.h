@@ -58,6 +58,19 @@ Database &defaultBillDatabase();
 // that write, so the fixture stays as it is for the others.
 std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix);
 
+// The year and month of the default fixture's months in turn: each call moves `index` on, so
+// each run of a benchmark reads another month.
+std::pair<int, int> nextDefaultFixtureMonth(int &index);
+
+// A month's bills of one book as the month list orders them: book, first and last second, and
+// the status that marks deleted bills (0).
+inline constexpr const char *kMonthOfBookSql
+    = "SELECT * FROM user_bill WHERE bookid=? AND time>=? AND time<=? AND status!=?"
+      " ORDER BY time DESC, packid DESC, id DESC";
+// The floor of a month list: `kMonthOfBookSql` for `book` from `start` to `end` (seconds)
+// stepped through with every column read; the number of rows.
+qint64 readMonthOfBookBare(Database &db, qint64 book, qint64 start, qint64 end);
+
 class Statement;
 
 // Steps a statement to its end reading every column, as a bare query of the benchmarks; gives
