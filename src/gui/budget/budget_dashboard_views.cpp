@@ -324,16 +324,8 @@ void BudgetCategoryCompareChart::setTouched(int index)
         if (touched_ >= 0)
             set->selectBar(touched_);
     }
-    if (!tooltip_)
-        return;
-    if (touched_ < 0) {
-        tooltip_->setText(QString());
-        return;
-    }
-    tooltip_->setText(model_.tooltip(touched_));
-    const double top = std::max(model_.used.at(touched_), model_.limits.at(touched_));
-    QChart *chart = this->chart();
-    tooltip_->placeAt(chart->mapToPosition(QPointF(touched_, top)), chart->plotArea());
+    updateTooltip([this] { return model_.tooltip(touched_); },
+        [this] { return std::max(model_.used.at(touched_), model_.limits.at(touched_)); });
 }
 
 int BudgetCategoryCompareChart::groupAt(QPoint viewPoint) const

@@ -137,26 +137,13 @@ void SingleStatBarChartView::setTouched(int index)
     if (index == touched_ || !days_)
         return;
     touched_ = index;
-    if (!tooltip_)
-        return;
-    if (touched_ < 0) {
-        tooltip_->setText(QString());
-        return;
-    }
-    tooltip_->setText(model_.dayTooltip(year_, month_, touched_));
-    QChart *chart = this->chart();
-    tooltip_->placeAt(
-        chart->mapToPosition(QPointF(touched_, model_.values.value(touched_))), chart->plotArea());
+    updateTooltip([this] { return model_.dayTooltip(year_, month_, touched_); },
+        [this] { return model_.values.value(touched_); });
 }
 
 int SingleStatBarChartView::heightForWidth(int width) const
 {
     return int(std::lround(width / (days_ ? 1.7 : getChartRatio(this))));
-}
-
-QSize SingleStatBarChartView::sizeHint() const
-{
-    return QSize(400, heightForWidth(400));
 }
 
 int SingleStatBarChartView::groupAt(QPoint viewPoint) const

@@ -26,9 +26,7 @@ public:
     bool showsEmptyText() const;
     int groupAt(QPoint viewPoint) const override;
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     // Only the day chart follows the pointer.

@@ -204,10 +204,30 @@ StatHoverChartView::StatHoverChartView(QWidget *parent)
 
 void StatHoverChartView::fitToWidth()
 {
+    fitsWidth_ = true;
     setStyleSheet(QStringLiteral("background: transparent"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+QSize StatHoverChartView::sizeHint() const
+{
+    return fitsWidth_ ? QSize(400, heightForWidth(400)) : QChartView::sizeHint();
+}
+
+void StatHoverChartView::updateTooltip(
+    const std::function<QString()> &text, const std::function<double()> &top)
+{
+    if (!tooltip_)
+        return;
+    if (touched_ < 0) {
+        tooltip_->setText(QString());
+        return;
+    }
+    tooltip_->setText(text());
+    QChart *chart = this->chart();
+    tooltip_->placeAt(chart->mapToPosition(QPointF(touched_, top())), chart->plotArea());
 }
 
 QString StatHoverChartView::tooltipText() const
@@ -329,18 +349,13 @@ void StatBarChartView::setTouched(int index)
         if (touched_ >= 0)
             set->selectBar(touched_);
     }
-    if (!tooltip_)
-        return;
-    if (touched_ < 0) {
-        tooltip_->setText(QString());
-        return;
-    }
-    tooltip_->setText(model_.tooltip(touched_));
-    double top = 0;
-    for (const RodLook &rod : model_.rods(touched_, touched_))
-        top = std::max(top, rod.height);
-    QChart *chart = this->chart();
-    tooltip_->placeAt(chart->mapToPosition(QPointF(touched_, top)), chart->plotArea());
+    updateTooltip([this] { return model_.tooltip(touched_); },
+        [this] {
+            double top = 0;
+            for (const RodLook &rod : model_.rods(touched_, touched_))
+                top = std::max(top, rod.height);
+            return top;
+        });
 }
 
 int StatBarChartView::groupAt(QPoint viewPoint) const
@@ -364,11 +379,6 @@ QPoint StatBarChartView::groupCenter(int group) const
 int StatBarChartView::heightForWidth(int width) const
 {
     return int(std::lround(width / statChartRatio(this, ratio_)));
-}
-
-QSize StatBarChartView::sizeHint() const
-{
-    return QSize(400, heightForWidth(400));
 }
 
 StatLineChartView::StatLineChartView(QWidget *parent)
@@ -494,9 +504,4 @@ QPoint StatLineChartView::groupCenter(int group) const
 int StatLineChartView::heightForWidth(int width) const
 {
     return int(std::lround(width / statChartRatio(this, 0)));
-}
-
-QSize StatLineChartView::sizeHint() const
-{
-    return QSize(400, heightForWidth(400));
 }

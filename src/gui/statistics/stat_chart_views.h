@@ -69,16 +69,23 @@ public:
     // The tooltip shown now, empty while nothing is touched.
     QString tooltipText() const;
 
+    // After `fitToWidth`: the height follows the width, and the size hint is 400 wide.
+    bool hasHeightForWidth() const override { return fitsWidth_; }
+    QSize sizeHint() const override;
+
 protected:
     explicit StatHoverChartView(QWidget *parent = nullptr);
 
     // Shows group `index` as touched (-1: none); called only when it changes, or to redo it.
     virtual void setTouched(int index) = 0;
-    // No background of its own, and a height that follows the width.
+    // No background of its own, and a height that follows the width (`heightForWidth`).
     void fitToWidth();
     // Shows `chart` in place of the current one, which is deleted, and touches again the group
     // that was touched, so the new chart shows it too.
     void replaceChart(QChart *chart);
+    // The tooltip panel: hidden while no group is touched, else showing `text()` over the point
+    // of the touched group at value `top()`.
+    void updateTooltip(const std::function<QString()> &text, const std::function<double()> &top);
     // Puts `x` under and `y` left of the plot of `chart`, both on `series`, adds the tooltip panel
     // and shows the chart (`replaceChart`); `onPlotArea` runs on every change of the plot area.
     void showChart(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y,
@@ -90,6 +97,9 @@ protected:
 
     int touched_ = -1;
     ChartTooltipItem *tooltip_ = nullptr;
+
+private:
+    bool fitsWidth_ = false;
 };
 
 // The day, month and year bar charts: one group of rods per position of a bar model. Hovering a
@@ -111,9 +121,7 @@ public:
     // The view point at the middle of a group's column.
     QPoint groupCenter(int group) const;
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void setTouched(int index) override;
@@ -141,9 +149,7 @@ public:
     int groupAt(QPoint viewPoint) const override;
     QPoint groupCenter(int group) const;
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 protected:
     void setTouched(int index) override;
