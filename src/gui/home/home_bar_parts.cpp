@@ -1,5 +1,6 @@
 #include "gui/home/home_bar_parts.h"
 
+#include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "gui/home/app_bar_chose_month_widget.h"
 #include "gui/home/home_actions.h"
