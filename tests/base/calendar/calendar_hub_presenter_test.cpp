@@ -21,16 +21,14 @@
 
 namespace {
 
-using namespace book_bills;
-
 class CalendarHubPresenterTest : public BookBillsTest
 {
 protected:
     void SetUp() override
     {
         BookBillsTest::SetUp();
-        context.userId = kUser;
-        context.book = Book(kBook, kUser, QStringLiteral("Home"));
+        context.userId = book_bills::kUser;
+        context.book = Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home"));
     }
 
     std::unique_ptr<CalendarHubPresenter> make(int year = 0, int month = 0)
@@ -46,12 +44,12 @@ protected:
 
 TEST_F(CalendarHubPresenterTest, MonthGivesDayFiguresTotalsLunarNamesAndTheFocusedDaysBills)
 {
-    store(bookBill(1, localSeconds(2024, 3, 15, 9), 30));
-    store(bookBill(2, localSeconds(2024, 3, 15, 10), 200, Bill::kTypeIncome));
-    store(bookBill(3, localSeconds(2024, 3, 2, 8), 12.5));
-    store(bookBill(4, localSeconds(2024, 3, 9, 8), 80, Bill::kTypeTransfer));
-    store(bookBill(5, localSeconds(2024, 4, 1, 0), 99)); // next month
-    store(bookBill(6, localSeconds(2024, 3, 3, 8), 40, Bill::kTypeSpend, 8)); // other book
+    store(book_bills::bookBill(1, localSeconds(2024, 3, 15, 9), 30));
+    store(book_bills::bookBill(2, localSeconds(2024, 3, 15, 10), 200, Bill::kTypeIncome));
+    store(book_bills::bookBill(3, localSeconds(2024, 3, 2, 8), 12.5));
+    store(book_bills::bookBill(4, localSeconds(2024, 3, 9, 8), 80, Bill::kTypeTransfer));
+    store(book_bills::bookBill(5, localSeconds(2024, 4, 1, 0), 99)); // next month
+    store(book_bills::bookBill(6, localSeconds(2024, 3, 3, 8), 40, Bill::kTypeSpend, 8)); // other book
     auto presenter = make();
     presenter->autoRefresh();
     settle();
@@ -76,9 +74,9 @@ TEST_F(CalendarHubPresenterTest, MonthGivesDayFiguresTotalsLunarNamesAndTheFocus
 
 TEST_F(CalendarHubPresenterTest, AnswersForAnotherMonthOrDayAreDropped)
 {
-    store(bookBill(1, localSeconds(2024, 3, 3, 9), 30));
-    store(bookBill(2, localSeconds(2024, 3, 5, 9), 40));
-    store(bookBill(3, localSeconds(2024, 4, 1, 9), 50));
+    store(book_bills::bookBill(1, localSeconds(2024, 3, 3, 9), 30));
+    store(book_bills::bookBill(2, localSeconds(2024, 3, 5, 9), 40));
+    store(book_bills::bookBill(3, localSeconds(2024, 4, 1, 9), 50));
     auto presenter = make(2024, 3);
     presenter->autoRefresh(); // March, asked for ...
     presenter->changePage(QDate(2024, 4, 1)); // ... then April shown before the answer
@@ -126,8 +124,8 @@ TEST_F(CalendarHubPresenterTest, TappingTheFocusedDayAgainLoadsNothingAndTheHint
 
 TEST_F(CalendarHubPresenterTest, JumpToTodayFocusesTodayAndReloadsTheCurrentMonth)
 {
-    store(bookBill(1, localSeconds(2024, 3, 15, 9), 30));
-    store(bookBill(2, localSeconds(2024, 1, 31, 9), 40));
+    store(book_bills::bookBill(1, localSeconds(2024, 3, 15, 9), 30));
+    store(book_bills::bookBill(2, localSeconds(2024, 1, 31, 9), 40));
     auto presenter = make(2024, 1);
     presenter->autoRefresh();
     settle();
@@ -168,7 +166,7 @@ TEST_F(CalendarHubPresenterTest, WeekStartIsStoredSentAndReloadsTheWeeklyCard)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }, 5000));
     const auto request = api.service.lastRequest(QStringLiteral("user/updateconfig"));
-    EXPECT_EQ(request->field(QStringLiteral("uid")), kUser);
+    EXPECT_EQ(request->field(QStringLiteral("uid")), book_bills::kUser);
     EXPECT_EQ(request->field(QStringLiteral("v")), QStringLiteral("{\"weekstart\":\"sun\"}"));
 
     presenter->setStartOfWeek(6);

@@ -23,8 +23,6 @@
 
 namespace {
 
-using namespace book_bills;
-
 constexpr qint64 kOtherBook = 8;
 
 Bill remarked(Bill b, const char *remark)
@@ -47,14 +45,14 @@ Category searchCategory(qint64 id, const char *name, qint64 parent = -1)
     c.id = id;
     c.parentId = parent;
     c.level = parent == -1 ? 1 : 2;
-    c.bookId = kBook;
-    c.userid = kUser;
+    c.bookId = book_bills::kBook;
+    c.userid = book_bills::kUser;
     return c;
 }
 
 Asset searchAsset(qint64 id, const char *name)
 {
-    Asset a(kUser);
+    Asset a(book_bills::kUser);
     a.assetId = id;
     a.name = QString::fromUtf8(name);
     return a;
@@ -68,7 +66,7 @@ protected:
     std::unique_ptr<SearchPresenter> make(SearchPresenter::Runner runner = nullptr)
     {
         return std::make_unique<SearchPresenter>(db.get(), [this] { return box; },
-            Book(kBook, kUser, QStringLiteral("Home")), nullptr, nullptr,
+            Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")), nullptr, nullptr,
             std::move(runner));
     }
     // The ids the presenter shows after searching `keyword`.
@@ -92,23 +90,23 @@ TEST_F(SearchPresenterTest, KeywordFindsCategoryRemarkAmountAndTag)
     Tag trip;
     trip.id = QStringLiteral("t1");
     trip.name = QStringLiteral("Trip");
-    trip.userid = kUser;
+    trip.userid = book_bills::kUser;
     TagDao(db.get()).saveAll(std::vector<Tag> { trip });
     const qint64 day = localSeconds(2024, 3, 1);
-    Bill foreign = bookBill(2, day + 2, 7);
+    Bill foreign = book_bills::bookBill(2, day + 2, 7);
     CurrencyExtra currency;
     currency.srcSymbol = QStringLiteral("USD");
     currency.srcValue = 50;
     foreign.setCurrencyExtra(currency);
-    Bill food = bookBill(9, day + 9);
+    Bill food = book_bills::bookBill(9, day + 9);
     food.cateid = 1;
-    Bill lunch = bookBill(10, day + 10);
+    Bill lunch = book_bills::bookBill(10, day + 10);
     lunch.cateid = 2;
-    store({ bookBill(1, day + 1, 50), foreign, remarked(bookBill(3, day + 3), "paid 50x"),
-        remarked(bookBill(4, day + 4), "nothing"), remarked(bookBill(5, day + 5), "a_b test"),
-        remarked(bookBill(6, day + 6), "AxB test"), remarked(bookBill(7, day + 7), "Tom's cafe"),
-        remarked(bookBill(8, day + 8), "fee (card)"), food, lunch,
-        tagged(remarked(bookBill(11, day + 11), "ride"), { QStringLiteral("t1") }) });
+    store({ book_bills::bookBill(1, day + 1, 50), foreign, remarked(book_bills::bookBill(3, day + 3), "paid 50x"),
+        remarked(book_bills::bookBill(4, day + 4), "nothing"), remarked(book_bills::bookBill(5, day + 5), "a_b test"),
+        remarked(book_bills::bookBill(6, day + 6), "AxB test"), remarked(book_bills::bookBill(7, day + 7), "Tom's cafe"),
+        remarked(book_bills::bookBill(8, day + 8), "fee (card)"), food, lunch,
+        tagged(remarked(book_bills::bookBill(11, day + 11), "ride"), { QStringLiteral("t1") }) });
 
     auto presenter = make();
     struct Case
@@ -141,25 +139,25 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
 {
     const qint64 march = localSeconds(2024, 3, 10);
     const qint64 feb = localSeconds(2024, 2, 10);
-    Bill withImage = bookBill(2, march + 2, 20);
+    Bill withImage = book_bills::bookBill(2, march + 2, 20);
     withImage.images = QStringList { QStringLiteral("a.jpg") };
-    Bill imported = bookBill(3, march + 3, 30);
+    Bill imported = book_bills::bookBill(3, march + 3, 30);
     imported.platform = 5;
-    Bill recurring = bookBill(4, march + 4, 40);
+    Bill recurring = book_bills::bookBill(4, march + 4, 40);
     recurring.platform = 120;
-    Bill withAccount = bookBill(5, march + 5, 0);
+    Bill withAccount = book_bills::bookBill(5, march + 5, 0);
     withAccount.assetid = 70;
-    QList<Bill> bills { bookBill(1, feb, 10), withImage, imported, recurring, withAccount,
-        tagged(bookBill(6, march + 6, 60), { QStringLiteral("t9") }),
-        bookBill(20, march + 20, 1, Bill::kTypeIncome) };
+    QList<Bill> bills { book_bills::bookBill(1, feb, 10), withImage, imported, recurring, withAccount,
+        tagged(book_bills::bookBill(6, march + 6, 60), { QStringLiteral("t9") }),
+        book_bills::bookBill(20, march + 20, 1, Bill::kTypeIncome) };
     const int debtTypes[] = { Bill::kTypeDebtReceive, Bill::kTypeDebtBorrow, Bill::kTypeDebtLend,
         Bill::kTypeDebtRepay, Bill::kTypeInterestSpend, Bill::kTypeInterestIncome };
     qint64 id = 30;
     for (int type : debtTypes) {
-        bills << bookBill(id, march + id, 5, type);
+        bills << book_bills::bookBill(id, march + id, 5, type);
         ++id;
     }
-    bills << bookBill(40, march + 40, 5, Bill::kTypeSpend, kOtherBook);
+    bills << book_bills::bookBill(40, march + 40, 5, Bill::kTypeSpend, kOtherBook);
     store(bills);
 
     Tag t9;
@@ -212,7 +210,7 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
             {}, { 6, 4, 3, 2, 1 } },
         { "two books", {},
             [](SearchFilters &f) {
-                f.books << Book(kOtherBook, kUser, QStringLiteral("Trip"));
+                f.books << Book(kOtherBook, book_bills::kUser, QStringLiteral("Trip"));
                 f.date = DateFilter::create(2024, 3);
                 f.types.add(Bill::kTypeSpend);
             },
@@ -234,9 +232,9 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
 
 TEST_F(SearchPresenterTest, ResultsAreGroupedByMonthWithTotals)
 {
-    store({ bookBill(1, localSeconds(2024, 1, 5), 10), bookBill(2, localSeconds(2024, 3, 2), 5),
-        bookBill(3, localSeconds(2024, 3, 9), 2.5),
-        bookBill(4, localSeconds(2024, 3, 10), 100, Bill::kTypeIncome) });
+    store({ book_bills::bookBill(1, localSeconds(2024, 1, 5), 10), book_bills::bookBill(2, localSeconds(2024, 3, 2), 5),
+        book_bills::bookBill(3, localSeconds(2024, 3, 9), 2.5),
+        book_bills::bookBill(4, localSeconds(2024, 3, 10), 100, Bill::kTypeIncome) });
     auto presenter = make();
     searchFor(*presenter, QString());
     const auto &list = *presenter->results.get();
@@ -255,8 +253,8 @@ TEST_F(SearchPresenterTest, ResultsAreGroupedByMonthWithTotals)
 
 TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
 {
-    store({ remarked(bookBill(1, localSeconds(2024, 3, 1)), "lunch"),
-        remarked(bookBill(2, localSeconds(2024, 3, 2)), "food") });
+    store({ remarked(book_bills::bookBill(1, localSeconds(2024, 3, 1)), "lunch"),
+        remarked(book_bills::bookBill(2, localSeconds(2024, 3, 2)), "food") });
     auto presenter = make();
 
     // The box moved on before the answer came: it is dropped and the busy mark stays for the
@@ -282,7 +280,7 @@ TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
     EXPECT_TRUE(presenter->results.get()->bills().isEmpty());
 
     // A late answer of an older search is not taken.
-    presenter->onGetListFromLocal(QString(), 1, { bookBill(9, 1) }, 0);
+    presenter->onGetListFromLocal(QString(), 1, { book_bills::bookBill(9, 1) }, 0);
     EXPECT_TRUE(presenter->results.get()->bills().isEmpty());
 
     // Gone before the answer: nothing runs.
@@ -303,7 +301,7 @@ TEST_F(SearchPresenterTest, AFailedSearchKeepsTheResultsAndClearsTheBusyMark)
     auto presenter = make([&fail](const QString &, const BookFilter &, const BillSearch &) {
         if (fail)
             throw DbError("disk I/O error");
-        return QList<Bill> { bookBill(1, localSeconds(2024, 3, 1)) };
+        return QList<Bill> { book_bills::bookBill(1, localSeconds(2024, 3, 1)) };
     });
     searchFor(*presenter, QString());
     ASSERT_EQ(presenter->results.get()->bills().size(), 1);
