@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,9 @@ TEST(Screenshots, LockPageOverTheHomeWindowInBothThemesAndLanguages)
         EXPECT_TRUE(lock->hasBackdrop()) << suffix.toStdString();
         EXPECT_TRUE(saveWidgetScreenshot(
             &root, dir + QStringLiteral("/lock_") + suffix + QStringLiteral(".png")));
+        // The home behind the lock loads once it has been drawn: let that load end before the
+        // window goes, so no load is left waiting when the test ends.
+        QTest::qWait(100);
     });
     PlatformColorScheme::instance().setOverride(std::nullopt);
     themeProvider().set(QString());
