@@ -243,5 +243,8 @@ void LoginTipsWidget::resizeEvent(QResizeEvent *event)
 void LoginTipsWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Moving the card into a window under the application's style sheet polishes its labels
+    // again, which puts back the fonts and colours they had before they were styled.
+    applyTheme();
     applyWindowSize();
 }
