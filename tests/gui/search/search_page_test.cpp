@@ -189,13 +189,13 @@ TEST_F(SearchPageTest, DatePanelReportsAPeriodAndCloses)
     EXPECT_TRUE(panel->isOpen());
     EXPECT_TRUE(page->dateEntry()->isOpen());
     finishAnimations();
-    EXPECT_TRUE(page->dimLayer()->isVisible());
+    // The dimming layer fades: wait for its end rather than a fixed time (slow machines).
+    EXPECT_TRUE(spinUntil([page] { return page->dimLayer()->isVisible(); }, 3000));
 
     // Escape closes it, and a tap on the dimming layer does too.
     QTest::keyClick(page->searchBox()->field(), Qt::Key_Escape);
     EXPECT_FALSE(panel->isOpen());
-    finishAnimations();
-    EXPECT_FALSE(page->dimLayer()->isVisible());
+    EXPECT_TRUE(spinUntil([page] { return !page->dimLayer()->isVisible(); }, 3000));
     page->toggleDatePanel();
     finishAnimations();
     QTest::mouseClick(page->dimLayer(), Qt::LeftButton, {}, QPoint(10, page->dimLayer()->height() - 10));
