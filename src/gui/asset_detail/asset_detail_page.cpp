@@ -207,9 +207,10 @@ void AssetDetailListModel::reload()
     beginResetModel();
     const AbsRangeBillList &list = presenter_->billList();
     billRows_.assign(size_t(list.rowCount()), BillListRowData {});
+    const BillRowOptions rowOptions = rowBuilder_->currentRowOptions();
     for (qsizetype i = 0; i < list.rowCount(); ++i) {
         if (const Bill *bill = list.billAt(i)) {
-            BillListRowData row = rowBuilder_->billRow(*bill);
+            BillListRowData row = rowBuilder_->billRow(*bill, rowOptions);
             row.roundBottom = bill->isLastInGroup;
             billRows_[size_t(i)] = std::move(row);
         }

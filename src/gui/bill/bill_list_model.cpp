@@ -5,6 +5,7 @@
 #include "base/config/local_configs.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/bill_list/bill_group_debt.h"
+#include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
 
 #include <QHash>
@@ -39,13 +40,24 @@ BillListModel::BillListModel(BillListViewOptions options, QObject *parent)
     fillApplicationFacts();
 }
 
+// The icon style is the user's setting, read once for the run; the signed-in user and the peak
+// period change while a list lives and are asked each time rows are built (`currentRowOptions`),
+// never kept in the options.
 void BillListModel::fillApplicationFacts()
 {
     if (options_.iconStyle < 0)
         options_.iconStyle = LocalConfigs::getBillCategoryIconStyle();
-    if (options_.row.signedInUserId.isNull())
-        options_.row.signedInUserId = AccountManager::accountManager().signedInUserId();
-    options_.row.peakPeriod = options_.row.peakPeriod || isNetworkPeakPeriod();
+}
+
+BillRowOptions BillListModel::currentRowOptions() const
+{
+    BillRowOptions row = options_.row;
+    if (row.signedInUserId.isNull())
+        row.signedInUserId = AccountManager::accountManager().signedInUserId();
+    // This moment, not the run's first answer: a list that outlives a peak period marks its
+    // unsent bills again once the period is over.
+    row.peakPeriod = row.peakPeriod || NetworkPeakPeriod::check(Clock::now());
+    return row;
 }
 
 void BillListModel::setOptions(const BillListViewOptions &options)
@@ -67,9 +79,14 @@ BillListRowData BillListModel::commonGroup(
 
 BillListRowData BillListModel::billRow(const Bill &bill) const
 {
+    return billRow(bill, currentRowOptions());
+}
+
+BillListRowData BillListModel::billRow(const Bill &bill, const BillRowOptions &options) const
+{
     BillListRowData row;
     row.kind = BillListRowData::Kind::Bill;
-    row.content = buildBillRowContent(bill, options_.row);
+    row.content = buildBillRowContent(bill, options);
     if (!row.content.imageKey.isEmpty())
         row.thumbnailUrl = BillImageAddress::imageUrl(row.content.imageKey, true);
     row.checked = options_.isChecked && options_.isChecked(row.content.bill);
@@ -81,6 +98,7 @@ void BillListModel::setList(const AbsRangeBillList &list)
     beginResetModel();
     rows_.clear();
     rows_.reserve(size_t(list.rowCount()));
+    const BillRowOptions rowOptions = currentRowOptions();
     QHash<const AbsBillGroup *, qsizetype> groupIndex;
     for (size_t g = 0; g < list.groups().size(); ++g)
         groupIndex.insert(list.groups()[g].get(), qsizetype(g));
@@ -91,7 +109,7 @@ void BillListModel::setList(const AbsRangeBillList &list)
             row.groupIndex = groupIndex.value(group, -1);
             rows_.push_back(std::move(row));
         } else if (const Bill *bill = list.billAt(i)) {
-            BillListRowData row = billRow(*bill);
+            BillListRowData row = billRow(*bill, rowOptions);
             row.roundBottom = bill->isLastInGroup;
             rows_.push_back(std::move(row));
         }
@@ -103,8 +121,9 @@ void BillListModel::setBills(const QList<Bill> &bills)
 {
     beginResetModel();
     rows_.clear();
+    const BillRowOptions rowOptions = currentRowOptions();
     for (const Bill &bill : bills)
-        rows_.push_back(billRow(bill));
+        rows_.push_back(billRow(bill, rowOptions));
     roundRun(rows_);
     endResetModel();
 }

@@ -30,8 +30,11 @@ struct BillListViewOptions
     std::function<void(const Bill &)> onCheckClicked;
     // Asked before a toggle; an answer of false cancels it, none or true lets it go ahead.
     std::function<std::optional<bool>(const Bill &)> onPreCheckClicked;
-    // Date, book chip and the signed-in user; `signedInUserId` and `peakPeriod` are filled from
-    // the application when the model is made.
+    // Date, book chip and the signed-in user. Left null, `signedInUserId` follows the application
+    // each time rows are built: the user signed in at that moment. `peakPeriod` set forces the
+    // peak-period form; left false, rows built during a network peak period leave out
+    // "[Not Synchronized]" and rows built outside one show it. A long-lived list thus follows a
+    // sign-out and the end or start of a peak period at its next rows.
     BillRowOptions row {};
     // A divider along the top edge of each bill row.
     bool withDivider = true;
@@ -112,6 +115,11 @@ public:
     // The row of `bill` under this model's options (lists with rows of their own kind between
     // the bills, such as an account's detail list, paint it with `BillItemDelegate::paintRow`).
     BillListRowData billRow(const Bill &bill) const;
+    // The same with row options worked out once for a whole run of bills (`currentRowOptions`).
+    BillListRowData billRow(const Bill &bill, const BillRowOptions &row) const;
+    // The row options rows are built with now: the given ones, with the signed-in user and the
+    // peak period of this moment where the options leave them to the application.
+    BillRowOptions currentRowOptions() const;
 
 private:
     void fillApplicationFacts();

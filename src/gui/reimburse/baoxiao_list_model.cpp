@@ -55,12 +55,13 @@ void BaoxiaoListModel::rebuild()
     beginResetModel();
     rows_.clear();
     if (const RangeBillListMonth *list = presenter_.monthList()) {
+        const BillRowOptions rowOptions = billRows_.currentRowOptions();
         for (qsizetype i = 0; i < list->rowCount(); ++i) {
             const BillListItem item = list->itemAt(i);
             if (item.bill) {
                 BaoxiaoListRow row;
                 row.kind = BaoxiaoListRow::Kind::Bill;
-                row.bill = billRows_.billRow(*item.bill);
+                row.bill = billRows_.billRow(*item.bill, rowOptions);
                 row.billId = item.bill->id;
                 row.bill.checked = presenter_.selection.contains(item.bill->id);
                 const Bill *next = i + 1 < list->rowCount() ? list->billAt(i + 1) : nullptr;

@@ -17,7 +17,10 @@
 #include "gui/theme/app_theme.h"
 
 #include "support/balance_fixture.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
 #include "support/kit_fixture.h"
+#include "support/local_seconds.h"
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
@@ -173,6 +176,61 @@ TEST_F(BillViewsTest, ListRowsHeadersAndCachedSizes)
     QApplication::processEvents();
     EXPECT_EQ(view.billDelegate()->measuredKinds(), kinds0);
     EXPECT_LE(kinds0, 6);
+}
+
+// A long-lived list asks who is signed in and whether this moment lies in a network peak period
+// each time its rows are set: after a sign-out the local bills carry no members icon, and the
+// unsent bill is marked again once a peak period has ended.
+TEST(BillListModelFacts, RowsFollowTheSignedInUserAndThePeakPeriod)
+{
+    FakeApi api;
+    FakeClock clock(localSeconds(2024, 11, 11, 19, 0) * 1000);
+    BillListModel model;
+    Bill mine = bill(1, 0, 10);
+    mine.status = Bill::kStatusChanged;
+    Bill local = bill(2, 0, 20); // recorded while signed out
+    local.userid = QStringLiteral("");
+    local.status = Bill::kStatusChanged;
+    struct Step
+    {
+        const char *what;
+        const char *user; // none: signed out
+        int hour;
+        int day;
+        bool mineOther, localOther, notSynced;
+    };
+    const Step steps[] = {
+        { "signed in before the peak", "u1", 19, 11, false, true, true },
+        { "signed out", nullptr, 19, 11, true, false, true },
+        { "peak period starts", nullptr, 20, 11, true, false, false },
+        { "another user, in the peak", "u2", 23, 11, true, true, false },
+        { "peak over at midnight", "u2", 0, 12, true, true, true },
+    };
+    for (const Step &step : steps) {
+        if (step.user)
+            api.signIn(QString::fromLatin1(step.user));
+        else
+            api.signOut();
+        clock.setWall(localSeconds(2024, 11, step.day, step.hour, 10) * 1000);
+        model.setBills({ mine, local });
+        ASSERT_EQ(model.rowCount(), 2) << step.what;
+        EXPECT_EQ(model.rowAt(0)->content.otherMember, step.mineOther) << step.what;
+        EXPECT_EQ(model.rowAt(1)->content.otherMember, step.localOther) << step.what;
+        EXPECT_EQ(model.rowAt(0)->content.notSynced, step.notSynced) << step.what;
+        EXPECT_EQ(model.rowAt(1)->content.notSynced, step.notSynced) << step.what;
+    }
+    // The options a list reads back and sets again (the phone list at each rebuild) keep nothing
+    // of the moment they were read.
+    api.signIn(QStringLiteral("u1"));
+    clock.setWall(localSeconds(2024, 11, 11, 21) * 1000);
+    model.setOptions(model.options());
+    api.signOut();
+    clock.setWall(localSeconds(2024, 11, 13, 12) * 1000);
+    model.setOptions(model.options());
+    model.setBills({ mine, local });
+    EXPECT_FALSE(model.rowAt(1)->content.otherMember);
+    EXPECT_TRUE(model.rowAt(1)->content.notSynced);
+    api.signOut();
 }
 
 // A day header in a narrow column: the figures stay whole while the title can keep its date, the
