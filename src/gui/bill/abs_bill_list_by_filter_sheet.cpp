@@ -1,7 +1,7 @@
 #include "gui/bill/abs_bill_list_by_filter_sheet.h"
 
 #include "base/account/account_manager.h"
-#include "base/eventbus/event_names.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
 #include "gui/bill/bill_list_model.h"
 #include "gui/bill/bill_list_view.h"
@@ -9,6 +9,7 @@
 #include "gui/theme/icons.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -151,17 +152,39 @@ void AbsBillListByFilterSheet::showBills()
         list_->billModel()->setBills(items());
 }
 
+// Every change of the stored bills reloads the sheet once per burst (the sheet stays open beside
+// the editor on the desktop, so a new bill belongs in it too); a deleted bill's row goes at once.
 BaseState::EventMap AbsBillListByFilterSheet::initEventBus()
 {
-    return { { QString(kEventBillEdit),
-                 [this](const QVariant &payload) {
-                     qDebug().noquote() << "--------账单列表收到广播刷新 BILL_EDIT " << payload;
-                     reload();
-                 } },
-        { QString(kEventBillDelete), [this](const QVariant &payload) {
-             qDebug().noquote() << "--------账单列表收到广播刷新 BILL_DELETE " << payload;
-             onDelete(payload);
-         } } };
+    EventMap map;
+    for (const QLatin1String &name : kBillChangeEvents) {
+        if (name == kEventBillDelete) {
+            map.emplace_back(QString(name), [this](const QVariant &payload) {
+                qDebug().noquote() << "--------账单列表收到广播刷新 BILL_DELETE " << payload;
+                onDelete(payload);
+                scheduleReload();
+            });
+        } else if (name == kEventBillEdit) {
+            map.emplace_back(QString(name), [this](const QVariant &payload) {
+                qDebug().noquote() << "--------账单列表收到广播刷新 BILL_EDIT " << payload;
+                scheduleReload();
+            });
+        } else {
+            map.emplace_back(QString(name), [this](const QVariant &) { scheduleReload(); });
+        }
+    }
+    return map;
+}
+
+void AbsBillListByFilterSheet::scheduleReload()
+{
+    if (reloadScheduled_)
+        return;
+    reloadScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        reloadScheduled_ = false;
+        reload();
+    });
 }
 
 void AbsBillListByFilterSheet::onDelete(const QVariant &payload)

@@ -11,9 +11,10 @@ class QVBoxLayout;
 // The base of the bill sheets that list the bills behind one figure: the bills of one period
 // (and books, members, currency) that meet one more condition. It loads once after the first
 // frame through `loadBills`, keeps the loaded bills of the chosen members, shows them as bill
-// rows (full dates when the period crosses a year) in one painted list, reloads on
-// "bill.edit", removes the deleted bill's row on "bill.delete", and shows "No data found" when
-// there is nothing. A newer load always wins over an older one that answers later.
+// rows (full dates when the period crosses a year) in one painted list, reloads once per burst
+// of changes of the stored bills (`kBillChangeEvents`; a deleted bill's row goes at once), and
+// shows "No data found" when there is nothing. A newer load always wins over an older one that
+// answers later.
 //
 // The title row is rebuilt from `makeTitle` whenever the shown bills change (counts, sort
 // action), the sort order changes or the language changes. Subclasses that offer the sort
@@ -37,6 +38,8 @@ public:
     void toggleSort();
     // Reloads the bills from the database.
     void reload() { loadDataFromLocal(); }
+    // Reloads on the next turn of the event loop; more calls before it give that one reload.
+    void scheduleReload();
 
 protected:
     // The sheet's bills, newest first.
@@ -78,4 +81,5 @@ private:
     BillListView *list_ = nullptr;
     QWidget *titleBox_ = nullptr;
     QVBoxLayout *titleLayout_ = nullptr;
+    bool reloadScheduled_ = false;
 };

@@ -1,7 +1,7 @@
 #include "gui/statistics/single_stat_page.h"
 
 #include "base/account/account_manager.h"
-#include "base/eventbus/event_names.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
@@ -254,9 +254,10 @@ QWidget *SingleStatPage::dimLayer() const
 
 BaseState::EventMap SingleStatPage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { presenter_->refresh(); };
-    return { { QString(kEventBillOnSyncSuccess), reload }, { QString(kEventBillAdd), reload },
-        { QString(kEventBillEdit), reload }, { QString(kEventBillDelete), reload } };
+    EventMap map;
+    for (const QLatin1String &name : kBillChangeEvents)
+        map.emplace_back(QString(name), [this](const QVariant &) { presenter_->refresh(); });
+    return map;
 }
 
 void SingleStatPage::onStart()

@@ -4,6 +4,7 @@
 #include "base/records/bill_extra.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/statistics/category_date_provider.h"
 #include "gui/bill/bill_list_model.h"
 #include "gui/bill/bill_list_stat_summary_widget.h"
@@ -197,6 +198,27 @@ TEST_F(SingleStatPageTest, BillEventsReloadAndTheLastPageLeavesThisYear)
     flushDeletes();
     EXPECT_EQ(categoryDateProvider().get(), DateFilter::newYearFilter(2024));
     Q_UNUSED(page);
+}
+
+// Every event that changes the stored bills reloads the page (a wider local change too, such as
+// a reimbursement or merged categories), once for a burst of them.
+TEST_F(SingleStatPageTest, EveryChangeOfTheBillsReloadsOncePerBurst)
+{
+    foodBills();
+    SingleStatPage *page = openPage(SingleStatSubject::ofCategory(food()));
+    SingleStatPresenter *presenter = page->presenter();
+    add(9, Bill::kTypeSpend, 5, localSeconds(2024, 6, 1, 9), 1);
+    qint64 runs = presenter->runs();
+    EventBus::eventBus().sendEvent(QString(kEventBillMainRefreshLocal));
+    spinUntil([presenter, runs] { return presenter->runs() > runs; });
+    EXPECT_EQ(shown(page).bills().size(), 4);
+
+    runs = presenter->runs();
+    for (const QLatin1String &name : kBillChangeEvents)
+        EventBus::eventBus().sendEvent(QString(name));
+    spinUntil([presenter, runs] { return presenter->runs() > runs; });
+    spinFor(50);
+    EXPECT_EQ(presenter->runs(), runs + 1);
 }
 
 TEST_F(SingleStatPageTest, TagGroupsCollectTagStatisticsAndMembersWithoutBillsHaveNoPie)

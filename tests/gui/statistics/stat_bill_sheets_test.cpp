@@ -4,6 +4,7 @@
 
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_filter_holders.h"
@@ -143,8 +144,10 @@ TEST_F(StatBillSheetsTest, CountedTitleSortAndDelete)
     EXPECT_EQ(shownIds(sheet), (QList<qint64> { 102, 104, 103, 105, 101, 106 }));
     EXPECT_EQ(sheet->billList()->billModel()->rowAt(0)->content.bill.id, 102);
 
-    Bill deleted;
-    deleted.id = 104;
+    // Stored as deleted first, as the detail sheet's Delete does before it sends the event.
+    Bill deleted = *BillDao(db.get()).findById(104);
+    deleted.status = Bill::kStatusDeleted;
+    BillDao(db.get()).update(deleted);
     EventBus::eventBus().sendEvent(QString(kEventBillDelete), QVariant::fromValue(deleted));
     spinFor(10);
     EXPECT_EQ(shownIds(sheet), (QList<qint64> { 102, 103, 105, 101, 106 }));
@@ -153,6 +156,42 @@ TEST_F(StatBillSheetsTest, CountedTitleSortAndDelete)
 
     sheet->toggleSort();
     EXPECT_EQ(shownIds(sheet), (QList<qint64> { 101, 102, 103, 105, 106 }));
+}
+
+// An open sheet follows the bills: a new bill of its category joins it, an edited one moves out,
+// and a burst of events (one save sends several) reloads it once.
+TEST_F(StatBillSheetsTest, ASheetFollowsNewAndChangedBillsReloadingOncePerBurst)
+{
+    sixCarBills();
+    BillListByCategorySheet *sheet = openCarSheet();
+    ASSERT_TRUE(sheet);
+    EventBus &bus = EventBus::eventBus();
+    const auto settle = [&](quint64 generation) {
+        spinUntil([&] { return sheet->loadGeneration() > generation; });
+        spinFor(20);
+    };
+
+    quint64 generation = sheet->loadGeneration();
+    Bill added = add(120, Bill::kTypeSpend, 44, localSeconds(2024, 5, 28, 12), 2);
+    bus.sendEvent(QString(kEventBillAdd), QVariant::fromValue(added));
+    settle(generation);
+    EXPECT_EQ(shownIds(sheet).first(), 120);
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（7）"));
+
+    generation = sheet->loadGeneration();
+    added.cateid = 3; // now Home
+    BillDao(db.get()).update(added);
+    bus.sendEvent(QString(kEventBillEdit), QVariant::fromValue(added));
+    settle(generation);
+    EXPECT_FALSE(shownIds(sheet).contains(120));
+
+    generation = sheet->loadGeneration();
+    for (const QLatin1String &name : kBillChangeEvents)
+        bus.sendEvent(QString(name));
+    settle(generation);
+    spinFor(30);
+    EXPECT_EQ(sheet->loadGeneration(), generation + 1);
+    EXPECT_EQ(sheet->billList()->billModel()->rowCount(), 6);
 }
 
 TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)
