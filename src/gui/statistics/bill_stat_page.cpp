@@ -3,7 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/config/user_api_configs.h"
-#include "base/eventbus/event_names.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_display.h"
 #include "base/statistics/stat_filter_holders.h"
@@ -12,6 +12,8 @@
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/sync_ing_action_button.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/bill_stat_currency_action_button.h"
 #include "gui/statistics/bill_stat_filter_list.h"
@@ -60,6 +62,7 @@ BillStatPage::BillStatPage(
     , initial_(std::move(initial))
     , holders_(std::make_unique<StatFilterHolders>(book ? book : currentBookOrNone()))
     , presenter_(new StatPresenterImpl(db, currentStatContext, this))
+    , sync_(new SyncIngActionButton)
     , title_(new StatTitleWidget2(*holders_))
     , currency_(new BillStatCurrencyActionButton(*holders_))
     , periodBar_(new StatDateFilterPickWidget(*holders_))
@@ -72,6 +75,7 @@ BillStatPage::BillStatPage(
     , rowsBox_(new QWidget)
     , rows_(new QVBoxLayout(rowsBox_))
     , table_(new StatDetailTable([this](qint64 time) { openBillsOfDay(time); }))
+    , footer_(new ResponsiveListFooter)
 {
     const ThemeData &theme = AppTheme::current();
     const AccountManager &account = AccountManager::accountManager();
@@ -86,7 +90,7 @@ BillStatPage::BillStatPage(
                 self->holders_->applyFilters(period, &books, &members);
         });
     bar_ = NXAppBar::build(QString(),
-        { .actions = { currency_, filterButton_ }, .centerTitle = true, .tapScrollToTop = true,
+        { .actions = { sync_, currency_, filterButton_ }, .centerTitle = true, .tapScrollToTop = true,
             .titleWidget = title_, .withDivider = false });
 
     note_->setWordWrap(true);
@@ -111,6 +115,7 @@ BillStatPage::BillStatPage(
     list->addLayout(categoryBlock);
     list->addWidget(table_);
     list->addSpacing(48);
+    list->addWidget(footer_);
     list->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -144,11 +149,14 @@ BillStatPage::BillStatPage(
 
 BillStatPage::~BillStatPage() = default;
 
+// Every change of the stored bills reloads the figures, also a new bill: on the desktop the page
+// stays on screen beside the editor. The presenter runs once for a burst of events.
 BaseState::EventMap BillStatPage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { refresh(); };
-    return { { QString(kEventBillEdit), reload }, { QString(kEventBillDelete), reload },
-        { QString(kEventBillOnSyncSuccess), reload } };
+    EventMap map;
+    for (const QLatin1String &name : kBillChangeEvents)
+        map.emplace_back(QString(name), [this](const QVariant &) { refresh(); });
+    return map;
 }
 
 void BillStatPage::onStart()

@@ -29,16 +29,18 @@ class StatChartCard;
 class StatPresenterImpl;
 class StatTitleWidget2;
 class StatTopItemsWidget;
+class SyncIngActionButton;
 
 // The statistics page: for the period, books, members and currency of its five holders (which
 // live and die with it), the overview, the time chart, the member pie (two members or more),
 // the category pie with one row per category of the kind shown, and the period table. The
-// app bar's title switches between the period's month and its year; its actions are the
-// currency button (two currencies or more in the period) and, on phone-like layouts, the filter
-// button that opens the phone filter page. The period bar steps months and years; on wider
+// app bar's title switches between the period's month and its year; its actions are the sync
+// indicator (while a synchronisation runs), the currency button (two currencies or more in the
+// period) and, on phone-like layouts, the filter button that opens the phone filter page. The
+// list ends with a 48-high space and the view kit's list footer. The period bar steps months and years; on wider
 // layouts the filter column sits at the right and applies its choices at once.
-// Reloads on every bump of the refresh holder and on "bill.edit", "bill.delete" and
-// "bill.on_sync_success". A result whose category list of the kind shown is empty switches the
+// Reloads on every bump of the refresh holder and after every change of the stored bills
+// (`kBillChangeEvents`: "bill.add" too), once per burst. A result whose category list of the kind shown is empty switches the
 // kind, so a period of incomes only opens on incomes.
 class BillStatPage : public BasePage
 {
@@ -66,6 +68,9 @@ public:
     QLabel *naturalMonthNote() const { return note_; }
     BillStatCurrencyActionButton *currencyButton() const { return currency_; }
     StatFilterActionButtonForMobile *filterButton() const { return filterButton_; }
+    SyncIngActionButton *syncAction() const { return sync_; }
+    NXAppBar *appBar() const { return bar_; }
+    QWidget *listFooter() const { return footer_; }
     // Whether the phone-like layout holds (a phone in portrait, a small tablet).
     bool isPhoneLike() const;
     // The chart card of the series (day, month or year), null without a series.
@@ -98,6 +103,7 @@ private:
     TimeRangeStatistics stat_;
     int kind_ = 0;
     NXAppBar *bar_;
+    SyncIngActionButton *sync_;
     StatTitleWidget2 *title_;
     BillStatCurrencyActionButton *currency_;
     StatFilterActionButtonForMobile *filterButton_;
@@ -112,4 +118,5 @@ private:
     QVBoxLayout *rows_;
     StatDetailTable *table_;
     BillStatFilterList *column_;
+    QWidget *footer_;
 };

@@ -1,4 +1,7 @@
+#include "base/eventbus/event_bus.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_filter_holders.h"
+#include "base/sync/sync_state.h"
 #include "base/statistics/stat_presenter_impl.h"
 #include "gui/statistics/bill_stat_filter_list.h"
 #include "gui/statistics/category_pie_chart_wrapper.h"
@@ -7,12 +10,15 @@
 #include "gui/statistics/member_pie_chart_wrapper.h"
 #include "gui/statistics/stat_detail_table.h"
 #include "gui/statistics/stat_pie_chart.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/sync_ing_action_button.h"
 
 #include "stat_gui_fixture.h"
 
 #include <QLabel>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -97,6 +103,93 @@ TEST_F(BillStatPageTest, OpensWithoutAPeriodOnTheCurrentMonth)
     BillStatPage *page = open(std::nullopt);
     EXPECT_TRUE(page->holders().date.get().isThisMonth());
     EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 10);
+}
+
+// With the page open, a bill added, edited or deleted elsewhere changes the figures at once, and
+// every event that changes the stored bills reloads; a burst of them (the editor sends two or
+// three for one save) runs the statistics once.
+TEST_F(BillStatPageTest, FiguresFollowEveryChangeOfTheBills)
+{
+    someBills();
+    BillStatPage *page = open();
+    const auto settle = [&](qint64 runs) {
+        spinUntil([&] { return page->presenter().runs() >= runs; });
+        spinFor(20);
+    };
+    EventBus &bus = EventBus::eventBus();
+    BillDao bills(db.get());
+
+    qint64 runs = page->presenter().runs();
+    Bill added = add(30, Bill::kTypeSpend, 26.2, localSeconds(2024, 5, 12, 8), 2);
+    bus.sendEvent(QString(kEventBillAdd), QVariant::fromValue(added));
+    settle(runs + 1);
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 1000);
+
+    runs = page->presenter().runs();
+    added.money = 126.2;
+    bills.update(added);
+    bus.sendEvent(QString(kEventBillEdit), QVariant::fromValue(added));
+    settle(runs + 1);
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 1100);
+
+    runs = page->presenter().runs();
+    added.status = Bill::kStatusDeleted;
+    bills.update(added);
+    bus.sendEvent(QString(kEventBillDelete), QVariant::fromValue(added));
+    settle(runs + 1);
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 973.8);
+
+    // Each event alone reloads once.
+    for (const QLatin1String &name : kBillChangeEvents) {
+        runs = page->presenter().runs();
+        bus.sendEvent(QString(name));
+        settle(runs + 1);
+        spinFor(20);
+        EXPECT_EQ(page->presenter().runs(), runs + 1) << name.data();
+    }
+    // A burst: one run.
+    runs = page->presenter().runs();
+    add(31, Bill::kTypeIncome, 200, localSeconds(2024, 5, 13, 8), 21);
+    for (const QLatin1String &name : kBillChangeEvents)
+        bus.sendEvent(QString(name));
+    settle(runs + 1);
+    spinFor(50);
+    EXPECT_EQ(page->presenter().runs(), runs + 1);
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalIncome(), 6000);
+}
+
+// The sync indicator leads the app bar's actions: absent while nothing synchronises, a spinning
+// action while a synchronisation runs (started anywhere), which tells so when pressed and starts
+// nothing. The list ends with the view kit's footer.
+TEST_F(BillStatPageTest, TheAppBarShowsASynchronisationAndTheListEndsWithTheFooter)
+{
+    someBills();
+    syncStateProvider().set(SyncState {});
+    BillStatPage *page = open();
+    SyncIngActionButton *sync = page->syncAction();
+    ASSERT_TRUE(sync);
+    ASSERT_FALSE(page->appBar()->options().actions.isEmpty());
+    EXPECT_EQ(page->appBar()->options().actions.first(), sync);
+    EXPECT_FALSE(sync->isVisibleTo(page));
+
+    syncStateProvider().set(SyncState { true, 0 });
+    spinFor(10);
+    EXPECT_TRUE(sync->isVisibleTo(page));
+    EXPECT_GT(sync->width(), 0);
+    api.toasts.clear();
+    QTest::mouseClick(sync, Qt::LeftButton, {}, sync->rect().center());
+    EXPECT_EQ(api.toasts.messages(), QStringList { QStringLiteral("Syncing...") });
+    EXPECT_TRUE(syncStateProvider().get().syncing); // the press changes nothing
+
+    syncStateProvider().set(SyncState {});
+    spinFor(10);
+    EXPECT_FALSE(sync->isVisibleTo(page));
+
+    ASSERT_TRUE(page->listFooter());
+    EXPECT_EQ(page->listFooter()->height(), 64); // wider than a phone, without the tall flag
+    nav->resize(420, 800);
+    spinFor(20);
+    EXPECT_EQ(page->listFooter()->height(), 96);
 }
 
 } // namespace

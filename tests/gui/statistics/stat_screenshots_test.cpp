@@ -1,7 +1,9 @@
-// Screenshots of the statistics page, wide and narrow, in both themes and languages. Run with
+// Screenshots of the statistics page, wide and narrow, and narrow while a synchronisation runs
+// (the app bar's sync indicator), in both themes and languages. Run with
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
 #include "base/intl/display_language.h"
+#include "base/sync/sync_state.h"
 #include "gui/theme/app_theme.h"
 
 #include "support/widget_screenshot.h"
@@ -21,20 +23,22 @@ TEST_F(StatScreenshots, WideAndNarrow)
     const QString out = screenshotDir(temp.path());
     someBills();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
-        for (const bool wide : { true, false }) {
+        for (const char *shot : { "wide", "narrow", "syncing" }) {
+            const bool wide = qstrcmp(shot, "wide") == 0;
+            syncStateProvider().set(SyncState { qstrcmp(shot, "syncing") == 0, 0 });
             nav->resize(wide ? QSize(1200, 900) : QSize(420, 900));
             BillStatPage *page = open();
             spinFor(250); // past the charts' 150 ms series animation
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(nav,
-                out + QStringLiteral("/bill_stat_%1_%2.png")
-                          .arg(QLatin1String(wide ? "wide" : "narrow"), v.suffix())));
+                out + QStringLiteral("/bill_stat_%1_%2.png").arg(QLatin1String(shot), v.suffix())));
             nav->pop();
             Q_UNUSED(page);
             flushDeletes();
         }
     });
+    syncStateProvider().set(SyncState {});
     languageProvider().set(QLocale(QLocale::English));
     AppTheme::instance().apply(AppTheme::build(false));
 }
