@@ -144,6 +144,39 @@ bool CurrencyValues::onSrcValueChange(CurrencyValues *values, double newValue)
     return rescaled;
 }
 
+CurrencyValues CurrencyValues::rescaledTo(
+    const CurrencyValues &confirmed, double srcValue, double feeOrCoupon)
+{
+    if (!(srcValue > 0)
+        || (srcValue == confirmed.srcValue && feeOrCoupon == confirmed.srcFeeOrCoupon))
+        return confirmed;
+    const auto rescale = [](double converted, double from, double to) {
+        if (!(from > 0) || !(to > 0))
+            return 0.0;
+        const double scaled = Decimal::multiple(to, converted / from);
+        return std::isfinite(scaled) ? scaled : 0.0;
+    };
+    const double oldNet = Decimal::sub(confirmed.srcValue, std::abs(confirmed.srcFeeOrCoupon));
+    const double newNet = Decimal::sub(srcValue, std::abs(feeOrCoupon));
+    CurrencyValues values = confirmed;
+    values.srcValue = srcValue;
+    values.srcFeeOrCoupon = feeOrCoupon;
+    values.targetValue = rescale(confirmed.targetValue, oldNet, newNet);
+    values.baseValue = same(confirmed.baseSymbol, confirmed.targetSymbol)
+        ? rescale(confirmed.baseValue, oldNet, newNet)
+        : rescale(confirmed.baseValue, confirmed.srcValue, srcValue);
+    return values;
+}
+
+bool CurrencyValues::sameValues(const CurrencyValues &other) const
+{
+    return same(srcSymbol, other.srcSymbol) && srcValue == other.srcValue
+        && same(targetSymbol, other.targetSymbol) && targetValue == other.targetValue
+        && same(baseSymbol, other.baseSymbol) && baseValue == other.baseValue
+        && srcFeeOrCoupon == other.srcFeeOrCoupon && srcEditable == other.srcEditable
+        && feeEditable == other.feeEditable;
+}
+
 bool CurrencyValues::needConvert(int type, const Asset *srcAsset, const Asset *targetAsset,
     const CurrencyValues *values, const QString &baseCurrency)
 {

@@ -52,6 +52,20 @@ public:
     // Answers whether a converted amount was rescaled. A converted amount whose rate cannot be
     // known (the old source amount was 0) becomes 0, not entered, so that it is asked for again.
     static bool onSrcValueChange(CurrencyValues *values, double newValue);
+    // The conversion `confirmed` carried over to a new source amount and fee (> 0) or coupon
+    // (< 0), as the bill editor needs it when its amount, fee or coupon changes after the
+    // conversion was confirmed. Each converted amount keeps the rate it was confirmed at and is
+    // rounded to 2 decimals: the target amount follows the source amount less the fee or coupon
+    // (the amount the conversion dialog converts), and so does a base amount in the target
+    // currency; any other base amount follows the whole source amount. An amount whose rate
+    // cannot be known (what it was converted from was 0) becomes 0, not entered, and so does one
+    // whose new amount is 0 (a fee as large as the source amount). The caller keeps `confirmed`
+    // and works every change out from it, so that a run of changes does not round upon
+    // rounding. A source amount of 0 or less changes nothing.
+    static CurrencyValues rescaledTo(
+        const CurrencyValues &confirmed, double srcValue, double feeOrCoupon);
+    // All the values, the fee or coupon and the editable flags alike.
+    bool sameValues(const CurrencyValues &other) const;
 
     // Whether the editor must ask for converted amounts before saving.
     static bool needConvert(int type, const Asset *srcAsset, const Asset *targetAsset,

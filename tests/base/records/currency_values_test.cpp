@@ -163,3 +163,47 @@ TEST(CurrencyValues, EditingTheSourceAccountAndAmount)
     EXPECT_TRUE(v.srcSymbol.isNull());
     EXPECT_FALSE(CurrencyValues::onSrcAssetChange(&usd, nullptr, kBase));
 }
+
+// A confirmed conversion carried over to a new amount and fee or coupon: the target (and a base
+// in the target currency) keeps its rate to the amount less the fee or coupon, any other base
+// its rate to the whole amount; a rate that cannot be known gives 0, an amount of 0 changes
+// nothing.
+TEST(CurrencyValues, RescalingAConfirmedConversion)
+{
+    const struct
+    {
+        const char *name;
+        CurrencyValues confirmed;
+        double feeBefore;
+        double srcValue;
+        double fee;
+        double target;
+        double base;
+    } cases[] = {
+        { "amount", model("USD", 100, "CNY", 710, "CNY", 710), 0, 1000, 0, 7100, 7100 },
+        { "amount with a fee", model("USD", 100, "CNY", 674.5, "CNY", 674.5), 5, 200, 5, 1384.5,
+            1384.5 },
+        { "a coupon added", model("USD", 100, "CNY", 710, "CNY", 710), 0, 100, -10, 639, 639 },
+        { "base of its own: the whole amount", model("USD", 100, "JPY", 1500, "CNY", 710), 0,
+            100, 10, 1350, 710 },
+        { "the fee takes the whole amount", model("USD", 100, "CNY", 710, "CNY", 710), 0, 100,
+            100, 0, 0 },
+        { "no rate from 0", model("USD", 0, "CNY", 710, "EUR", 90), 0, 50, 0, 0, 0 },
+        { "amount cleared", model("USD", 100, "CNY", 710, "CNY", 710), 0, 0, 0, 710, 710 },
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        c.confirmed.srcFeeOrCoupon = c.feeBefore;
+        const CurrencyValues v = CurrencyValues::rescaledTo(c.confirmed, c.srcValue, c.fee);
+        EXPECT_EQ(v.targetValue, c.target);
+        EXPECT_EQ(v.baseValue, c.base);
+        if (c.srcValue > 0) {
+            EXPECT_EQ(v.srcValue, c.srcValue);
+            EXPECT_EQ(v.srcFeeOrCoupon, c.fee);
+        } else {
+            EXPECT_TRUE(v.sameValues(c.confirmed));
+        }
+        EXPECT_EQ(v.srcSymbol, c.confirmed.srcSymbol);
+        EXPECT_EQ(v.targetSymbol, c.confirmed.targetSymbol);
+    }
+}
