@@ -97,6 +97,17 @@ BillEditorModel::BillEditorModel(BillEditorArgs args, BillEditorEnv env, BillEdi
         };
     }
     openEditor();
+
+    // A conversion given to `currencyValue` from outside the carry-over (confirmed, opened,
+    // changed with the account, cleared) is the one the later changes start from.
+    conversion_ = currencyValue.get();
+    QObject::connect(&currencyValue, &StateHolderBase::changed, [this] {
+        if (!syncingConversion_)
+            conversion_ = currencyValue.get();
+    });
+    for (StateHolderBase *input :
+        std::initializer_list<StateHolderBase *> { &money, &feeValue, &couponValue, &billType })
+        QObject::connect(input, &StateHolderBase::changed, [this] { syncConversion(); });
 }
 
 ChooseCategoryNotifier &BillEditorModel::chooseCategory(int type)
@@ -244,6 +255,8 @@ double BillEditorModel::valueOf(const StateHolder<QString> &text) const
 bool BillEditorModel::onSave(bool again)
 {
     if (closing_)
+        return false;
+    if (imageCheck.value() && !toggleImagePanel())
         return false;
     const int type = billType.value();
     const double total = valueOf(money);
@@ -473,6 +486,7 @@ void BillEditorModel::resetAllState()
 
 void BillEditorModel::onKeypadChanged(const QString &text)
 {
+    // Each text that changes carries the conversion over (`syncConversion`).
     if (feeCheck.get()) {
         feeValue.set(text);
         couponValue.set(QStringLiteral("0"));
@@ -482,6 +496,20 @@ void BillEditorModel::onKeypadChanged(const QString &text)
     } else {
         money.set(text);
     }
+}
+
+void BillEditorModel::syncConversion()
+{
+    if (!conversion_)
+        return;
+    const CurrencyValues values
+        = CurrencyValues::rescaledTo(*conversion_, valueOf(money), getFeeOrCoupon());
+    const std::optional<CurrencyValues> &held = currencyValue.get();
+    if (held && held->sameValues(values))
+        return;
+    syncingConversion_ = true;
+    currencyValue.refresh(values);
+    syncingConversion_ = false;
 }
 
 bool BillEditorModel::feeChipVisible() const
@@ -684,6 +712,14 @@ QString BillEditorModel::printDate(const QDateTime &date, bool billTimeOn, const
 QString BillEditorModel::dateText() const
 {
     return printDate(date.value(), env_.billTimeOn, Clock::now());
+}
+
+bool BillEditorModel::toggleImagePanel()
+{
+    const std::optional<BillEditorDialogs::ImagePanelItems> panel
+        = imageCheck.value() && dialogs_ ? dialogs_->imagePanelItems() : std::nullopt;
+    return panel ? switchImage(panel->prepared, panel->keys)
+                 : switchImage(true, images.get());
 }
 
 bool BillEditorModel::switchImage(bool panelPrepared, const std::optional<QStringList> &panelKeys)

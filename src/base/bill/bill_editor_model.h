@@ -71,6 +71,17 @@ public:
     virtual void showHuanKuanTips() = 0;
     // The save closed the editor: the screen pops the page.
     virtual void closePage() = 0;
+
+    // What the open image panel holds: whether every image is ready
+    // (`ImagePanelState::isImagePrepared`) and the keys of its images.
+    struct ImagePanelItems
+    {
+        bool prepared = true;
+        std::optional<QStringList> keys;
+    };
+    // The image panel's items while the panel is open; none when the screen built no panel (the
+    // bill's images then stand).
+    virtual std::optional<ImagePanelItems> imagePanelItems() const { return std::nullopt; }
 };
 
 // The bill editor without its screen: it opens in new, edit or copy mode, holds the state the
@@ -142,8 +153,11 @@ public:
     BillEditorDialogs *dialogs() const { return dialogs_; }
 
     // -- Actions -------------------------------------------------------------------------------
-    // A save key of the keypad (`again`: save and record another): true when the bill was
-    // stored. Never after a save that closed the editor.
+    // A save key of the keypad (`again`: save and record another; Enter is the save key): true
+    // when the bill was stored. Never after a save that closed the editor. An open image panel
+    // is closed first, as its chip closes it (`toggleImagePanel`), so the bill gets the images
+    // picked in it; while an image is still uploading the save is refused with the panel's
+    // toast and the panel stays open.
     bool onSave(bool again);
     // Sets the account of the slot of `type` (with `isInit`: of every slot). An account of
     // another user is refused ("资产错误!!!").
@@ -191,6 +205,9 @@ public:
     // the toast "Image is still uploading" while `panelPrepared` is false; otherwise the bill's
     // images become `panelKeys`. Opening it closes the fee and coupon inputs. False when refused.
     bool switchImage(bool panelPrepared, const std::optional<QStringList> &panelKeys);
+    // The image chip, its check mark and every save while the panel is open: `switchImage` with
+    // what the screen's panel holds (`BillEditorDialogs::imagePanelItems`).
+    bool toggleImagePanel();
     // Closes the fee and coupon inputs (the keypad edits the amount again).
     void hideTransfeeLayout();
 
@@ -217,6 +234,7 @@ private:
     void afterSaveBill(bool again, const Bill &bill);
     void resetAllState();
     void onKeypadChanged(const QString &text);
+    void syncConversion();
     void switchTransfee();
     void switchCoupon();
     void showExistValues(const CurrencyValues &values);
@@ -231,6 +249,12 @@ private:
     std::optional<Asset> initAsset_;
     bool assetChosen_ = false;
     bool closing_ = false;
+    // The conversion as last confirmed in the currency dialog, read from the opened bill or left
+    // by a change of account. `currencyValue` holds it carried over to the amount, fee or coupon
+    // and type of the moment (`CurrencyValues::rescaledTo`), so that the stored money, the
+    // currency record and the balances follow what was typed last.
+    std::optional<CurrencyValues> conversion_;
+    bool syncingConversion_ = false;
     ChooseCategoryNotifier expenseCategory_;
     ChooseCategoryNotifier incomeCategory_;
     CalculatePanelState keypad_;

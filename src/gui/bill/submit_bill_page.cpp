@@ -554,10 +554,7 @@ void SubmitBillPage::onClick()
 void SubmitBillPage::switchImage()
 {
     hideSoftKeyboard();
-    const bool prepared = !imagePanel_ || imagePanel_->isImagePrepared();
-    const std::optional<QStringList> keys
-        = imagePanel_ ? imagePanel_->getImageKeys() : std::optional<QStringList>(model_->images.get());
-    if (model_->switchImage(prepared, keys))
+    if (model_->toggleImagePanel())
         scrollChipsLayout(imageChip_, model_->imageCheck.value());
 }
 
@@ -711,6 +708,13 @@ void SubmitBillPage::showHuanKuanTips()
 void SubmitBillPage::closePage()
 {
     BasePage::closePage();
+}
+
+std::optional<BillEditorDialogs::ImagePanelItems> SubmitBillPage::imagePanelItems() const
+{
+    if (!imagePanel_)
+        return std::nullopt;
+    return ImagePanelItems { imagePanel_->isImagePrepared(), imagePanel_->getImageKeys() };
 }
 
 // -- Showing the state -------------------------------------------------------------------------

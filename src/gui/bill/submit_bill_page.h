@@ -94,6 +94,7 @@ public:
     void showCouponTips() override;
     void showHuanKuanTips() override;
     void closePage() override;
+    std::optional<ImagePanelItems> imagePanelItems() const override;
 
 protected:
     void onStart() override;

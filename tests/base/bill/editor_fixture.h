@@ -16,8 +16,9 @@
 #include <memory>
 #include <optional>
 
-// The screen's side of the editor as a test answers it: each dialog is recorded, and the
-// currency dialog confirms `currencyAnswer` (changed by `answerCurrency`) or is cancelled.
+// The screen's side of the editor as a test answers it: each dialog is recorded, the currency
+// dialog confirms the values it shows as `answerCurrency` changes them (none: it is cancelled),
+// and the image panel holds `panelItems`.
 class RecordingEditorDialogs : public BillEditorDialogs
 {
 public:
@@ -43,8 +44,10 @@ public:
     void showCouponTips() override { ++couponTips; }
     void showHuanKuanTips() override { ++huanKuanTips; }
     void closePage() override { ++closes; }
+    std::optional<ImagePanelItems> imagePanelItems() const override { return panelItems; }
 
     std::function<void(CurrencyValues &)> answerCurrency; // none: the dialog is cancelled
+    std::optional<ImagePanelItems> panelItems; // what the open image panel holds; none: no panel
     QString pickedCurrency;
     int currencyDialogs = 0;
     int currencySheets = 0;

@@ -27,6 +27,8 @@
 #include "gui/shell/page_catalog.h"
 #include "gui/theme/app_theme.h"
 
+#include "support/fake_image_cloud.h"
+#include "support/image_files.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 
@@ -40,7 +42,9 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -405,6 +409,82 @@ TEST_F(SubmitBillPageTest, ImagePanelRefusesToCloseWhileAnImageUploads)
     page->imageChip()->click();
     EXPECT_FALSE(page->model().imageCheck.value());
     EXPECT_TRUE(page->keypad()->isVisible());
+}
+
+// Every save while the image panel is open closes the panel first, as its chip does: Enter
+// while the picked images wait for their uploads is refused with the panel's message; once they
+// have their keys, save and record another stores both and the next entry starts without them,
+// and Enter stores the two images picked for that one.
+TEST_F(SubmitBillPageTest, SavesCloseTheImagePanelFirst)
+{
+    FakeImageCloud cloud(api.service);
+    cloud.delayUploads(100);
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    RecordingToasts toasts;
+    storeCategories({ cat(1, 0) });
+    BillEditorArgs args;
+    args.initAssetId = 1;
+    SubmitBillPage *page = open(args);
+    ASSERT_TRUE(spinUntil([page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+
+    QList<FileItemPtr> picked;
+    // Opens the panel and picks two pictures; gives their items.
+    const auto pickTwo = [&](const char *first, const char *second) {
+        page->imageChip()->click();
+        EXPECT_TRUE(page->imagePanel()->isVisible());
+        EXPECT_EQ(page->imagePanel()->state().count(), 0);
+        page->imagePanel()->processImage({ image_files::writePng(pictures.path(), QString::fromLatin1(first)),
+            image_files::writePng(pictures.path(), QString::fromLatin1(second)) });
+        const QList<FileItemPtr> items = page->imagePanel()->state().items();
+        picked << items;
+        return items;
+    };
+    const auto keysOf = [](const QList<FileItemPtr> &items) {
+        QStringList keys;
+        for (const FileItemPtr &item : items)
+            keys << item->fileKey;
+        return keys;
+    };
+
+    QTest::keyClicks(page->body(), "12");
+    const QList<FileItemPtr> firstTwo = pickTwo("a.png", "b.png");
+    ASSERT_FALSE(page->imagePanel()->isImagePrepared());
+    QTest::keyClick(page->body(), Qt::Key_Return);
+    ASSERT_TRUE(storedBills().isEmpty());
+    EXPECT_EQ(toasts.messages(), QStringList { "Image is still uploading" });
+    EXPECT_TRUE(page->model().imageCheck.value());
+    EXPECT_EQ(page->model().keypad().inputText(), "12");
+
+    ASSERT_TRUE(spinUntil([page] { return page->imagePanel()->isImagePrepared(); }));
+    page->keypad()->key(CalculatePanelState::kIndexSaveAgain)->click();
+    QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].images, keysOf(firstTwo));
+    EXPECT_FALSE(page->model().imageCheck.value());
+    EXPECT_TRUE(page->keypad()->isVisible());
+    EXPECT_EQ(page->imageChip()->label(), "Images");
+
+    QTest::keyClicks(page->body(), "5");
+    const QList<FileItemPtr> nextTwo = pickTwo("c.png", "d.png");
+    ASSERT_TRUE(spinUntil([page] { return page->imagePanel()->isImagePrepared(); }));
+    QTest::keyClick(page->body(), Qt::Key_Return);
+    bills = storedBills();
+    ASSERT_EQ(bills.size(), 2);
+    const Bill &second = bills[0].money == 5 ? bills[0] : bills[1];
+    EXPECT_EQ(second.money, 5);
+    EXPECT_EQ(second.images, keysOf(nextTwo));
+
+    // The uploads end before the test does.
+    ASSERT_TRUE(spinUntil([&] {
+        for (const FileItemPtr &item : picked)
+            if (item->status != FileItem::Status::Done)
+                return false;
+        return true;
+    }, 5000));
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 class BillFlagDialogTest : public EditorWindowTest
