@@ -447,3 +447,39 @@ TEST_F(EditorTest, AHiddenFeeOrCouponChangesNoOtherType)
     EXPECT_EQ(balanceOf(1), 1150);
     expectLedgerHolds();
 }
+
+// Saving while the image panel is open closes the panel first, as its chip does, for each save
+// key: refused with the panel's message while an image is still uploading, else the bill gets
+// the images picked in the panel, and an entry recorded after it starts without them.
+TEST_F(EditorTest, SavingWithTheImagePanelOpenClosesItFirst)
+{
+    store({ ledgerAccount(1, 100) });
+    BillEditorModel &m = open({ .initAssetId = 1 });
+    m.chooseCategory(0).select(category(7));
+    type("12");
+    ASSERT_TRUE(m.toggleImagePanel());
+    ASSERT_TRUE(m.imageCheck.value());
+
+    dialogs.panelItems = BillEditorDialogs::ImagePanelItems { false, QStringList { "k1" } };
+    for (const char *key : { "a", "s" }) {
+        SCOPED_TRACE(key);
+        toasts.clear();
+        EXPECT_FALSE(type(key));
+        EXPECT_EQ(toasts.messages(), QStringList { S::current().bill_image_is_uploading() });
+        EXPECT_TRUE(m.imageCheck.value());
+        EXPECT_EQ(m.keypad().inputText(), "12");
+        clock.advance(400); // save and record another takes presses 300 ms apart
+    }
+    EXPECT_TRUE(storedBills().isEmpty());
+
+    dialogs.panelItems = BillEditorDialogs::ImagePanelItems { true, QStringList { "k1", "k2" } };
+    ASSERT_TRUE(type("a"));
+    EXPECT_FALSE(m.imageCheck.value());
+    EXPECT_TRUE(m.images.get().isEmpty());
+    dialogs.panelItems.reset();
+    ASSERT_TRUE(type("5s"));
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_EQ(bills[0].images, (QStringList { "k1", "k2" }));
+    EXPECT_FALSE(bills[1].hasImages());
+}
