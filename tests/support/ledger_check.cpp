@@ -140,9 +140,9 @@ void LedgerCheck::expectDeleteAsset(const QString &userId, qint64 assetId)
     removed_.insert(assetId);
 }
 
-void LedgerCheck::expectTargetKept(const Bill &transfer)
+void LedgerCheck::expectAccountGone(qint64 assetId)
 {
-    absorb(transfer, transfer.fromid);
+    removed_.insert(assetId);
 }
 
 QStringList LedgerCheck::check() const

@@ -54,9 +54,9 @@ public:
     // Before `AssetDataHelper::deleteAsset(userId, assetId)`: the bills it deletes keep their
     // effect on the other accounts (it changes no balance), and the account is no longer checked.
     void expectDeleteAsset(const QString &userId, qint64 assetId);
-    // Before a transfer whose source account is missing is deleted: its target keeps what the
-    // transfer brought (the balance rules leave both sides alone then).
-    void expectTargetKept(const Bill &transfer);
+    // The account's row went without the balance rules (a server list that no longer holds
+    // it): it is no longer checked, and its bills keep counting for their other accounts.
+    void expectAccountGone(qint64 assetId);
 
     // The faults found; empty when the ledger holds.
     QStringList check() const;

@@ -59,18 +59,25 @@ TEST_F(BalanceTest, LedgerCheckFindsWhatTheBillsDoNotExplain)
 // Declared exceptions excuse exactly what they declare.
 TEST_F(BalanceTest, LedgerCheckExcusesOnlyDeclaredExceptions)
 {
-    store({ ledgerAccount(1, 900), ledgerAccount(2, 1100) });
+    store({ ledgerAccount(1, 900), ledgerAccount(2, 1100), ledgerAccount(3, 0) });
     LedgerCheck ledger(db());
-    const Bill moved = transfer(10, 100, 1, 2);
-    store({ moved });
+    store({ transfer(10, 100, 1, 2) });
     store({ ledgerAccount(1, 800), ledgerAccount(2, 1200) });
     ASSERT_TRUE(ledger.check().isEmpty());
 
-    // The transfer goes while its source is missing: its target keeps the 100.
-    BillDao(dbp()).deleteById(10);
+    // Account 1's row goes: only it is excused, and the transfer still counts for account 2.
     AssetDao(dbp()).deleteById(1);
-    EXPECT_FALSE(ledger.check().isEmpty());
-    ledger.expectTargetKept(moved);
+    EXPECT_EQ(ledger.check(), QStringList { "account 1 is gone" });
+    ledger.expectAccountGone(1);
+    EXPECT_TRUE(ledger.check().isEmpty());
+    BillDao(dbp()).deleteById(10);
+    EXPECT_EQ(ledger.check(), QStringList { "account 2 (a2): stored 1200.00, bills give 1100.00" });
+    store({ ledgerAccount(2, 1100) });
+
+    // A gone account that comes back is a fault again; so is one of the others missing.
+    store({ ledgerAccount(1, 800) });
+    AssetDao(dbp()).deleteById(3);
     const QStringList faults = ledger.check();
-    EXPECT_EQ(faults, QStringList { "account 1 is gone" });
+    EXPECT_EQ(faults,
+        (QStringList { "account 1 was to be deleted and is still stored", "account 3 is gone" }));
 }

@@ -160,16 +160,12 @@ void AssetDataHelper::handleDeleteBillAsset(AssetCache &cache, const Bill &bill)
 
 void AssetDataHelper::handleDeleteBillTransfer(AssetCache &cache, const Bill &bill)
 {
+    // Each side on its own: a side whose account is gone is skipped, and the other still gives
+    // back what the transfer moved (a target left credited would keep money no bill explains).
     const double fee = bill.extra ? bill.extra->transfee : 0;
-    if (bill.fromid > 0) {
-        // A transfer whose source is gone is left as it is on both sides.
-        if (!cache.addMoney(bill.fromid, get_transfer_from_asset_money(bill.money, fee)))
-            return;
-    }
-    if (bill.targetid > 0) {
-        cache.addMoney(bill.targetid,
-            -get_transfer_target_asset_money(bill.getCurrencyExtra(), bill.money, fee));
-    }
+    cache.addMoney(bill.fromid, get_transfer_from_asset_money(bill.money, fee));
+    cache.addMoney(
+        bill.targetid, -get_transfer_target_asset_money(bill.getCurrencyExtra(), bill.money, fee));
 }
 
 void AssetDataHelper::handleDeleteBillZhaiwuShouHuanKuan(AssetCache &cache, const Bill &bill)

@@ -55,7 +55,9 @@ public:
     // for an expense or reimbursable expense, or its source's links for a refund or
     // reimbursement record. `signedInUserId` is empty while nobody is signed in (no user or no
     // token): then nothing changes and nothing is announced. "asset.refresh_local" follows
-    // every deletion by a signed-in user, also one that changed no account.
+    // every deletion by a signed-in user, also one that changed no account. Each account of a
+    // bill is given back its part on its own: one whose row is gone (the other side of a
+    // transfer, the money account of a debt bill) is skipped, and the others still are.
     void deleteSingleBill(const Bill &bill, const QString &signedInUserId);
 
     // Deletes one refund or reimbursement record of a source that is being deleted, and takes

@@ -1,7 +1,9 @@
 // Random sequences of what changes balances, with the ledger check after every step: the
 // editor's new, edited, copied and deleted expenses, incomes, reimbursable expenses, transfers
 // and repayments (fees, coupons, two currencies), refunds and reimbursements made by the server,
-// and the movements of a debt and a loan.
+// and the movements of a debt and a loan. Midway one money account or the card leaves the table
+// as a server list that no longer holds it would take it, its bills staying: every later change
+// and deletion must still give the other accounts of those bills their part.
 //
 // CI runs a few seeds. Any others: NELVOX_BALANCE_SEEDS="1-500" (or "4711", "3,10-12")
 //   build/test/tests/bill_tests --gtest_filter='Seeds/BalanceSequenceTest.*'
@@ -364,6 +366,16 @@ protected:
             .arg(money ? money->assetId : -1);
     }
 
+    // An account's row goes, as when the server's account list no longer holds it; its bills
+    // stay.
+    QString stepAccountGone(LedgerCheck &ledger)
+    {
+        const qint64 id = pick(QList<qint64> { 1, 2, kUsdAccount, kCard });
+        AssetDao(dbp()).deleteById(id);
+        ledger.expectAccountGone(id);
+        return QStringLiteral("account %1 left the table").arg(id);
+    }
+
     QString step()
     {
         const int roll = below(100);
@@ -400,8 +412,9 @@ TEST_P(BalanceSequenceTest, LedgerHoldsAfterEveryStep)
         ledgerDebtLoan(kLoan, 3000, 500, true) });
     LedgerCheck ledger(db());
     QStringList steps;
+    const int goneAt = kSteps / 3 + below(kSteps / 3);
     for (int i = 0; i < kSteps; ++i) {
-        steps << QStringLiteral("%1: ").arg(i) + step();
+        steps << QStringLiteral("%1: ").arg(i) + (i == goneAt ? stepAccountGone(ledger) : step());
         const QStringList faults = ledger.check();
         ASSERT_TRUE(faults.isEmpty())
             << "seed " << GetParam() << ", step " << i << ":\n"
