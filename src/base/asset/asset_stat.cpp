@@ -46,7 +46,11 @@ void AssetStat::setAssetList(QList<Asset> list, int status, bool withDebtLoan, b
     assetList.clear();
     moneySet = {};
     creditSet = {};
-    installMoney = debtLeft = loanLeft = debtTotal = loanTotal = 0;
+    installSet = {};
+    debtLeftSet = {};
+    loanLeftSet = {};
+    debtTotalSet = {};
+    loanTotalSet = {};
     if (list.isEmpty())
         return;
 
@@ -114,8 +118,7 @@ void AssetStat::setAssetList(QList<Asset> list, int status, bool withDebtLoan, b
         const bool counted = asset.incount == 1;
         if (asset.type == Asset::kTypeCredit) {
             if (counted) {
-                const double installs = asset.getInstallMoney();
-                installMoney = Decimal::add(installMoney, installs);
+                installSet.record(currency, asset.getInstallMoney());
                 const double net = asset.getMoneyWithInstalment();
                 if (net >= 0)
                     moneySet.record(currency, net);
@@ -131,11 +134,11 @@ void AssetStat::setAssetList(QList<Asset> list, int status, bool withDebtLoan, b
                 const double principal = asset.loanInfo ? asset.loanInfo->money.value_or(0) : 0;
                 if (asset.stype == Asset::kSubTypeDebt) {
                     if (asset.money < 0)
-                        debtLeft = Decimal::add(debtLeft, asset.money);
-                    debtTotal = Decimal::add(debtTotal, principal);
+                        debtLeftSet.record(currency, asset.money);
+                    debtTotalSet.record(currency, principal);
                 } else if (asset.stype == Asset::kSubTypeLoan) {
-                    loanLeft = Decimal::add(loanLeft, asset.money);
-                    loanTotal = Decimal::add(loanTotal, principal);
+                    loanLeftSet.record(currency, asset.money);
+                    loanTotalSet.record(currency, principal);
                 }
                 groupSums.record(currency, asset.money);
             }
@@ -152,7 +155,13 @@ void AssetStat::setAssetList(QList<Asset> list, int status, bool withDebtLoan, b
     markLast();
 
     processSharedLimit(cards);
-    moneySet.record(base, loanLeft);
+    // Open loans count as assets, each in its own currency like the accounts (the base
+    // currency's entry is made also without loans).
+    moneySet.record(base, loanLeftSet.moneyMap.value(base, 0.0));
+    for (const auto &[code, amount] : loanLeftSet.moneyMap) {
+        if (code != base)
+            moneySet.record(code, amount);
+    }
 }
 
 void AssetStat::processSharedLimit(const QList<Asset> &cards)
@@ -260,9 +269,19 @@ double AssetStat::getTotalCredit() const
     return creditSet.getMoneyInBase(prices());
 }
 
+double AssetStat::inBase(const AssetCurrencySet &set) const
+{
+    if (priceMap)
+        return set.getMoneyInBase(prices());
+    double sum = 0;
+    for (const auto &[code, amount] : set.moneyMap)
+        sum = Decimal::add(sum, amount);
+    return sum;
+}
+
 double AssetStat::getTotalLiability() const
 {
-    return Decimal::add(getTotalCredit(), debtLeft);
+    return Decimal::add(getTotalCredit(), debtLeft());
 }
 
 double AssetStat::getLeft() const

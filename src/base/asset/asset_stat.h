@@ -37,13 +37,15 @@ class AssetStat
 public:
     static constexpr int kTypeSkipped = 6; // a kind that gets a header but neither rows nor sums
 
-    AssetCurrencySet moneySet;
+    // Every sum is kept per currency, each account's amount in its own currency (none: the
+    // base currency), and converted when read.
+    AssetCurrencySet moneySet; // assets: counted accounts, cards in credit, open loans
     AssetCurrencySet creditSet; // overdrawn cards (negative amounts)
-    double installMoney = 0; // remaining installments of the counted cards
-    double debtLeft = 0; // counted, open debts: 0 or below
-    double loanLeft = 0; // counted, open loans
-    double debtTotal = 0; // principal of the counted, open debts
-    double loanTotal = 0; // principal of the counted, open loans
+    AssetCurrencySet installSet; // remaining installments of the counted cards
+    AssetCurrencySet debtLeftSet; // counted, open debts: 0 or below
+    AssetCurrencySet loanLeftSet; // counted, open loans
+    AssetCurrencySet debtTotalSet; // principal of the counted, open debts
+    AssetCurrencySet loanTotalSet; // principal of the counted, open loans
     QList<Asset> assetList; // the accounts that got a row, in list order
     QList<AssetItem> itemList; // the rows in display order
     std::optional<CurrencyPriceMap> priceMap;
@@ -57,6 +59,15 @@ public:
     // Folds or unfolds the group of a header row (other rows: nothing) and the rows up to the
     // next header; stores the state per user when `saveSetting`.
     void toggleGroupVisible(int index, bool saveSetting = true);
+
+    // The sums in the base currency, with `priceMap`. Without a price map the debt, loan and
+    // installment figures are their plain sums (a list in one currency needs no prices), while
+    // the money and credit totals are 0.
+    double installMoney() const { return inBase(installSet); }
+    double debtLeft() const { return inBase(debtLeftSet); }
+    double loanLeft() const { return inBase(loanLeftSet); }
+    double debtTotal() const { return inBase(debtTotalSet); }
+    double loanTotal() const { return inBase(loanTotalSet); }
 
     double getTotalMoney() const;
     double getTotalCredit() const;
@@ -77,5 +88,6 @@ public:
 
 private:
     const CurrencyPriceMap *prices() const { return priceMap ? &*priceMap : nullptr; }
+    double inBase(const AssetCurrencySet &set) const;
     void processSharedLimit(const QList<Asset> &cards);
 };

@@ -75,8 +75,8 @@ DebtLoanSummary DebtLoanHomePresenter::summary() const
     stat.setAssetList(list.get(), status_, true, false, { .restoreToggle = false, .sortByType = false });
     // The share works on the signed figures (a debt's both negative), so an over-collected loan
     // (a negative balance) shows the full ring; the card shows sizes.
-    const double left = isDebt() ? stat.debtLeft : stat.loanLeft;
-    const double total = isDebt() ? stat.debtTotal : stat.loanTotal;
+    const double left = isDebt() ? stat.debtLeft() : stat.loanLeft();
+    const double total = isDebt() ? stat.debtTotal() : stat.loanTotal();
     DebtLoanSummary summary;
     summary.left = left == 0 ? 0.0 : std::abs(left);
     summary.total = total == 0 ? 0.0 : std::abs(total);

@@ -273,7 +273,7 @@ QWidget *AssetListPage::buildTopHeader()
                               const AssetStat &st = presenter_->stat();
                               const S &t = S::current();
                               const QString message = t.title_total_debt() + QStringLiteral(": ")
-                                  + formatMoney(st.debtLeft, -1, sign) + QStringLiteral("\n")
+                                  + formatMoney(st.debtLeft(), -1, sign) + QStringLiteral("\n")
                                   + t.credit_card_title() + QStringLiteral(": ")
                                   + formatMoney(st.getTotalCredit(), -1, sign);
                               showDialogReact(this, t.asset_total_debt(), message,
@@ -334,7 +334,7 @@ QWidget *AssetListPage::buildDebtLoanCard()
                 { { QStringLiteral("stype"), stype }, { QStringLiteral("status"), 0 } });
         });
     };
-    row->addWidget(half(s.title_total_debt(), stat.debtLeft, Asset::kSubTypeDebt), 1);
+    row->addWidget(half(s.title_total_debt(), stat.debtLeft(), Asset::kSubTypeDebt), 1);
     auto *divider = new QWidget;
     divider->setFixedWidth(1);
     divider->setAutoFillBackground(true);
@@ -343,7 +343,7 @@ QWidget *AssetListPage::buildDebtLoanCard()
     divider->setPalette(palette);
     row->addWidget(divider);
     row->addSpacing(16);
-    row->addWidget(half(s.title_total_loan(), stat.loanLeft, Asset::kSubTypeLoan), 1);
+    row->addWidget(half(s.title_total_loan(), stat.loanLeft(), Asset::kSubTypeLoan), 1);
     return card;
 }
 
@@ -394,14 +394,14 @@ QWidget *AssetListPage::buildGroupHeader(int index)
                 noneEnabled ? TextStyleFn(caption) : TextStyleFn([] { return AppTheme::current().bodyMedium; })));
             column->addWidget(row);
         }
-        if (stat.installMoney > 0) {
+        if (stat.installMoney() > 0) {
             auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }),
                 [] { openByName(QStringLiteral("RepeatTaskTabPage"), { { QStringLiteral("index"), 0 } }); });
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
             l->addWidget(label(S::current().installment_list_title(), caption));
             l->addStretch(1);
-            l->addWidget(label(formatMoney(-stat.installMoney), [] { return AppTheme::current().bodyMedium; }));
+            l->addWidget(label(formatMoney(-stat.installMoney()), [] { return AppTheme::current().bodyMedium; }));
             column->addWidget(row);
         }
     }

@@ -60,11 +60,11 @@ TEST_F(AssetStatTest, TotalsOfTheWorkedExample)
 
     EXPECT_DOUBLE_EQ(sum(stat.moneySet), 1800); // cash and loan
     EXPECT_DOUBLE_EQ(sum(stat.creditSet), -600); // -500 and B's net -100
-    EXPECT_DOUBLE_EQ(stat.installMoney, 300);
-    EXPECT_DOUBLE_EQ(stat.debtLeft, -2000);
-    EXPECT_DOUBLE_EQ(stat.loanLeft, 800);
-    EXPECT_DOUBLE_EQ(stat.debtTotal, -2000);
-    EXPECT_DOUBLE_EQ(stat.loanTotal, 800);
+    EXPECT_DOUBLE_EQ(stat.installMoney(), 300);
+    EXPECT_DOUBLE_EQ(stat.debtLeft(), -2000);
+    EXPECT_DOUBLE_EQ(stat.loanLeft(), 800);
+    EXPECT_DOUBLE_EQ(stat.debtTotal(), -2000);
+    EXPECT_DOUBLE_EQ(stat.loanTotal(), 800);
     EXPECT_DOUBLE_EQ(stat.getTotalMoney(), 1800);
     EXPECT_DOUBLE_EQ(stat.getTotalLiability(), -2600);
     EXPECT_DOUBLE_EQ(stat.getLeft(), -800);
@@ -111,9 +111,9 @@ TEST_F(AssetStatTest, UncountedAccountsAndOddBalancesLeaveTheRightTotals)
         stat.setAssetList(c.list, -1, true, true, { .priceMap = prices(false) });
         EXPECT_DOUBLE_EQ(sum(stat.moneySet), c.money);
         EXPECT_DOUBLE_EQ(sum(stat.creditSet), c.credit);
-        EXPECT_DOUBLE_EQ(stat.installMoney, c.install);
-        EXPECT_DOUBLE_EQ(stat.debtLeft, c.debtLeft);
-        EXPECT_DOUBLE_EQ(stat.debtTotal, c.debtTotal);
+        EXPECT_DOUBLE_EQ(stat.installMoney(), c.install);
+        EXPECT_DOUBLE_EQ(stat.debtLeft(), c.debtLeft);
+        EXPECT_DOUBLE_EQ(stat.debtTotal(), c.debtTotal);
         EXPECT_EQ(stat.assetList.size(), 1); // every one still gets its row
     }
     // The debt's +50 still reaches its group's sum.
@@ -154,6 +154,41 @@ TEST_F(AssetStatTest, SharedLimitsCountHiddenCardsAndConvertIntoTheMainCardsCurr
     // Multiple currencies: the USD card's -100 is kept in USD in the credit sums.
     EXPECT_TRUE(stat.hasMultipleCurrency());
     EXPECT_DOUBLE_EQ(stat.getTotalCredit(), -1000 - 700 - 50);
+}
+
+// Debts, loans and installments are summed per currency and converted like the accounts.
+TEST_F(AssetStatTest, DebtsLoansAndInstallmentsInOtherCurrenciesEnterTheTotalsConverted)
+{
+    const QString usd = QStringLiteral("USD");
+    Asset loan = debtLoan(1, Asset::kSubTypeLoan, 300, 300);
+    loan.currency = usd;
+    Asset usdDebt = debtLoan(3, Asset::kSubTypeDebt, -50, -100);
+    usdDebt.currency = usd;
+    Asset usdCard = card(4, -200);
+    usdCard.currency = usd;
+    usdCard.installmentList = QList<Installment> { plan(1, 4, 100) };
+    CurrencyPriceMap map = prices(false);
+    map.insert(usd, currency_fixture::currency(usd, 7.1));
+    const QList<Asset> list { loan, debtLoan(2, Asset::kSubTypeDebt, -1000, -1000), usdDebt,
+        usdCard, account(5, Asset::kTypeMoney, 100) };
+
+    AssetStat stat;
+    stat.setAssetList(list, 0, true, true, { .priceMap = map });
+    EXPECT_DOUBLE_EQ(stat.loanLeft(), 2130); // 300 x 7.1
+    EXPECT_DOUBLE_EQ(stat.loanTotal(), 2130);
+    EXPECT_DOUBLE_EQ(stat.debtLeft(), -1355); // -1000 - 50 x 7.1
+    EXPECT_DOUBLE_EQ(stat.debtTotal(), -1710); // -1000 - 100 x 7.1
+    EXPECT_DOUBLE_EQ(stat.installMoney(), 710);
+    EXPECT_DOUBLE_EQ(sum(stat.moneySet, usd), 300); // the loan, kept in its currency
+    EXPECT_DOUBLE_EQ(stat.getTotalMoney(), 2230); // cash 100 and the loan
+    EXPECT_DOUBLE_EQ(stat.getTotalLiability(), -3485); // the card's -300 x 7.1 and the debts
+    EXPECT_DOUBLE_EQ(stat.getLeft(), -1255);
+
+    // Without prices (the debts and loans home of one currency) the figures are plain sums.
+    AssetStat plain;
+    plain.setAssetList(list, 0, true, false, { .sortByType = false });
+    EXPECT_DOUBLE_EQ(plain.loanLeft(), 300);
+    EXPECT_DOUBLE_EQ(plain.debtLeft(), -1050);
 }
 
 TEST_F(AssetStatTest, MissingPricesAskForConversion)
@@ -209,8 +244,8 @@ TEST_F(AssetStatTest, FinishedListOfTheDebtsHomeHasRowsWithoutSums)
     ASSERT_EQ(stat.itemList.size(), 1);
     EXPECT_EQ(stat.itemList[0].asset->assetId, 1);
     EXPECT_TRUE(stat.itemList[0].asset->isLastInGroup);
-    EXPECT_DOUBLE_EQ(stat.debtLeft, 0);
-    EXPECT_DOUBLE_EQ(stat.debtTotal, 0);
+    EXPECT_DOUBLE_EQ(stat.debtLeft(), 0);
+    EXPECT_DOUBLE_EQ(stat.debtTotal(), 0);
 }
 
 TEST_F(AssetStatTest, AnEmptyListClearsEverything)
@@ -221,7 +256,7 @@ TEST_F(AssetStatTest, AnEmptyListClearsEverything)
     EXPECT_TRUE(stat.itemList.isEmpty());
     EXPECT_TRUE(stat.assetList.isEmpty());
     EXPECT_DOUBLE_EQ(stat.getLeft(), 0);
-    EXPECT_DOUBLE_EQ(stat.installMoney, 0);
+    EXPECT_DOUBLE_EQ(stat.installMoney(), 0);
 }
 
 } // namespace
