@@ -109,13 +109,9 @@ void AssetListPresenter::hideAsset(Asset asset)
 {
     if (!userId_)
         return;
-    asset.isLastInGroup = false;
-    if (asset.creditInfo) {
-        asset.creditInfo->shareAsset.reset();
-        asset.creditInfo->shareMoney.reset();
-    }
+    // Only the status is written: the row the list shows may be older than the table.
     asset.toggleVisible();
-    AssetDao(db_).insertOrReplace(asset);
+    AssetDao(db_).updateFields(asset.assetId, Json { { "status", asset.status } });
     EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
     whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) { });
 }

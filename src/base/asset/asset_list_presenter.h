@@ -48,8 +48,9 @@ public:
     void refreshLocal();
     // Folds or unfolds the group of the header at `index` of the rows, stored per user.
     void toggleGroup(int index);
-    // Hides a shown account (shows a hidden one): stored, "asset.refresh_local" sent, then the
-    // server told ("asset"/"visible"), its answer not awaited.
+    // Hides a shown account (shows a hidden one): its stored status changed (nothing else of
+    // the row is written), "asset.refresh_local" sent, then the server told ("asset"/"visible"),
+    // its answer not awaited.
     void hideAsset(Asset asset);
     // "Hide this module" of the asset-analysis card: the switch holder goes off at once, the
     // per-user switch "assetrecord" is stored as 0 and the server told ({"assetrecord": 0}), its

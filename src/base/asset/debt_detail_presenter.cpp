@@ -90,19 +90,32 @@ void DebtFinishPresenter::toggle(
                 done(std::nullopt);
                 return;
             }
-            Asset changed = asset;
-            if (reopen) {
-                changed.status = Asset::kStatusShown;
+            // The change goes onto the stored row, and only its status and extra data are
+            // written: the page's copy may be older than the table (a balance the server list
+            // or a bill brought since), and a row deleted meanwhile is not written back.
+            const auto finish = [reopen, sent](Asset &account) {
+                if (reopen) {
+                    account.status = Asset::kStatusShown;
+                } else {
+                    account.status = Asset::kStatusFinished;
+                    AssetExtra extra = account.extra.value_or(AssetExtra());
+                    extra.ftime = sent.startOfDay().toSecsSinceEpoch();
+                    account.extra = extra;
+                }
+            };
+            AssetDao dao(db_);
+            std::optional<Asset> changed = dao.findById(asset.assetId);
+            if (changed) {
+                finish(*changed);
+                const Json row = changed->toDbJson();
+                dao.updateFields(changed->assetId, Json { { "status", row["status"] }, { "extra", row["extra"] } });
             } else {
-                changed.status = Asset::kStatusFinished;
-                AssetExtra extra = changed.extra.value_or(AssetExtra());
-                extra.ftime = sent.startOfDay().toSecsSinceEpoch();
-                changed.extra = extra;
+                changed = asset;
+                finish(*changed);
             }
-            AssetDao(db_).update(changed);
             EventBus &bus = EventBus::eventBus();
             bus.sendEvent(kEventAssetRefreshLocal);
-            bus.sendEvent(kEventAssetRefreshDebtLocal, changed.stype);
+            bus.sendEvent(kEventAssetRefreshDebtLocal, changed->stype);
             done(changed);
         },
         [this, done](const TaskFailure &) {

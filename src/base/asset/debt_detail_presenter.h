@@ -33,9 +33,11 @@ struct DebtDetailItem
 QList<DebtDetailItem> debtDetailItems(const Asset &asset, const QList<Bill> &bills);
 
 // Finishes a debt or loan on a given day, or takes a finish back, through the server
-// ("asset"/"finish"). On success the account is stored (finished: status 1 and `ftime` the day's
-// start in seconds; reopened: status 0, `ftime` kept) and "asset.refresh_local" and then
-// "asset.refresh_debt_local" with its sub-type are sent; a refusal changes nothing.
+// ("asset"/"finish"). On success the stored row gets the change (finished: status 1 and `ftime`
+// the day's start in seconds; reopened: status 0, `ftime` kept), writing only its status and
+// extra data, so what else changed in the table since the page read the account stays; then
+// "asset.refresh_local" and "asset.refresh_debt_local" with its sub-type are sent. A refusal
+// changes nothing.
 class DebtFinishPresenter : public QObject
 {
 public:
@@ -45,7 +47,8 @@ public:
     StateHolder<bool> busy { false };
 
     // A finished account is reopened (`day` ignored); an open one is finished on `day`.
-    // `done` gets the stored account, or none after a refusal.
+    // `done` gets the stored account as it now is (the page's copy with the change when the row
+    // is no longer stored), or none after a refusal.
     void toggle(const Asset &asset, const QDate &day, std::function<void(const std::optional<Asset> &)> done);
 
     // Whether the repayment or receipt page may open: not for a cleared account (balance 0),

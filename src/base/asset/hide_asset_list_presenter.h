@@ -34,8 +34,9 @@ public:
     // `force`: straight to the server (the refresh button); else the stored list, then the
     // server when the stamp has expired or nothing is stored.
     void doRefresh(bool force);
-    // Shows a hidden account again: stored, "asset.refresh_local" sent (it refreshes this page
-    // and the accounts tab), then the server told ("asset"/"visible"), its answer not read.
+    // Shows a hidden account again: its stored status changed (nothing else of the row is
+    // written), "asset.refresh_local" sent (it refreshes this page and the accounts tab), then
+    // the server told ("asset"/"visible"), its answer not read.
     void showAgain(Asset asset);
     void toggleGroup(int index);
 

@@ -105,9 +105,12 @@ std::optional<Asset> AssetDao::findById(std::optional<qint64> id)
 
 void AssetDao::reOrder(QList<Asset> &assets)
 {
-    for (qsizetype i = 0; i < assets.size(); ++i)
+    Transaction tx(database());
+    for (qsizetype i = 0; i < assets.size(); ++i) {
         assets[i].sort = int(i);
-    saveAll(assets);
+        updateFields(assets[i].assetId, Json { { "sort", qint64(i) } });
+    }
+    tx.commit();
 }
 
 int AssetDao::savePreviewList(const QString &userId, QList<Asset> list, int status)

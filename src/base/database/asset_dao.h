@@ -54,8 +54,10 @@ public:
     // carries its installment plans (those of the card's own user).
     std::optional<Asset> findById(std::optional<qint64> id);
 
-    // Sets each account's sort to its position in the list (0, 1, 2 ...) and stores the list in
-    // one transaction.
+    // Sets each account's sort to its position in the list (0, 1, 2 ...) and stores only that
+    // column of each stored row, in one transaction: the rest of a row stays as stored (a
+    // balance changed since the list was read is kept), and an account no longer stored is not
+    // written back.
     void reOrder(QList<Asset> &assets);
 
     // Replaces the user's stored accounts of one status with the list fetched from the server,

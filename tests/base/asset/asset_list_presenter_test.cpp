@@ -136,10 +136,12 @@ TEST_F(AssetListPresenterTest, HidingStoresTheAccountAnnouncesItAndTellsTheServe
     AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
     presenter.refreshLocal();
     EventRecorder events({ kEventAssetRefreshLocal });
+    AssetDao(db.get()).insertOrReplace(account(1, Asset::kTypeMoney, 250)); // after the list was read
 
     presenter.hideAsset(presenter.stat().assetList[0]);
 
     EXPECT_EQ(AssetDao(db.get()).findById(1)->status, Asset::kStatusHidden);
+    EXPECT_DOUBLE_EQ(AssetDao(db.get()).findById(1)->money, 250); // only the status is written
     EXPECT_EQ(events.count(kEventAssetRefreshLocal), 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return api.service.requestCount(QStringLiteral("asset/visible")) == 1; }, 5000));

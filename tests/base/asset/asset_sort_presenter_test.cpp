@@ -110,6 +110,35 @@ TEST_F(AssetSortPresenterTest, SavesOnTheServerFirstThenStoresAndAnnounces)
     EXPECT_EQ(events.names(), QStringList { kEventAssetRefreshLocal });
 }
 
+// Saving writes only the order: a balance changed in the table after the page loaded stays, and
+// an account deleted meanwhile is not written back.
+TEST_F(AssetSortPresenterTest, SavingKeepsWhatTheTableGotAfterTheLoad)
+{
+    for (qint64 id = 1; id <= 3; ++id)
+        store(account(id, Asset::kTypeMoney, 100), int(id));
+    api.service.on(QStringLiteral("asset/reorder"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(Json()); });
+    AssetSortPresenter presenter(db.get(), QStringLiteral("u100"), Asset::kTypeMoney, -1, 0);
+    presenter.load();
+    presenter.move(2, 0);
+
+    AssetDao dao(db.get());
+    Asset refreshed = *dao.findById(1); // the server's list brought a new balance
+    refreshed.money = 250;
+    refreshed.name = QStringLiteral("renamed");
+    dao.insertOrReplace(refreshed);
+    dao.deleteById(2);
+    saveAndWait(presenter);
+
+    ASSERT_TRUE(presenter.saved.get());
+    const std::optional<Asset> stored = dao.findById(1);
+    EXPECT_DOUBLE_EQ(stored->money, 250);
+    EXPECT_EQ(stored->name, QStringLiteral("renamed"));
+    EXPECT_EQ(stored->sort, 1);
+    EXPECT_EQ(dao.findById(3)->sort, 0);
+    EXPECT_FALSE(dao.findById(2));
+}
+
 TEST_F(AssetSortPresenterTest, DebtsAnnounceTheirSubType)
 {
     store(debtLoan(1, Asset::kSubTypeLoan, 10), 0);

@@ -151,6 +151,42 @@ TEST_F(DebtFinishPresenterTest, FinishingOnADayThenReopeningKeepsTheFinishTime)
     EXPECT_EQ(events.texts(), (QStringList { "asset.refresh_local", "asset.refresh_debt_local=51" }));
 }
 
+// The page's copy is older than the table: finishing and reopening change only the status and
+// the finish time of the stored row, and a row deleted meanwhile stays deleted.
+TEST_F(DebtFinishPresenterTest, FinishingAndReopeningKeepWhatTheTableGotMeanwhile)
+{
+    const Asset page = debtLoan(42, Asset::kSubTypeDebt, -200, -500);
+    AssetDao dao(db.get());
+    dao.insertOrReplace(page);
+    Asset refreshed = page; // the server's list brought a repayment
+    refreshed.money = -150;
+    refreshed.loanInfo->totalpay = 50;
+    dao.insertOrReplace(refreshed);
+
+    std::optional<Asset> finished = toggle(page, QDate(2026, 3, 4));
+    ASSERT_TRUE(finished);
+    EXPECT_DOUBLE_EQ(finished->money, -150); // what the page shows next
+    std::optional<Asset> stored = dao.findById(42);
+    EXPECT_EQ(stored->status, Asset::kStatusFinished);
+    EXPECT_DOUBLE_EQ(stored->money, -150);
+    EXPECT_EQ(stored->loanInfo->totalpay, 50);
+
+    refreshed = *stored;
+    refreshed.money = -100;
+    dao.insertOrReplace(refreshed);
+    ASSERT_TRUE(toggle(*finished, QDate()));
+    stored = dao.findById(42);
+    EXPECT_EQ(stored->status, Asset::kStatusShown);
+    EXPECT_DOUBLE_EQ(stored->money, -100);
+    EXPECT_EQ(stored->extra->ftime, QDate(2026, 3, 4).startOfDay().toSecsSinceEpoch());
+
+    dao.deleteById(42);
+    std::optional<Asset> gone = toggle(*stored, QDate(2026, 5, 1));
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(gone->isFinished());
+    EXPECT_FALSE(dao.findById(42));
+}
+
 TEST_F(DebtFinishPresenterTest, ARefusalChangesNothing)
 {
     const Asset loan = debtLoan(41, Asset::kSubTypeLoan, 200, 500);

@@ -135,13 +135,16 @@ TEST_F(HideAssetListPresenterTest, RefusedAnswerKeepsTheStoredListAndTheStaleSta
 
 TEST_F(HideAssetListPresenterTest, ShowingAgainStoresAnnouncesAndTellsTheServer)
 {
-    AssetDao(db.get()).insertOrReplace(hidden(1));
+    Asset stored = hidden(1);
+    stored.money = 250; // the table moved on from the page's copy
+    AssetDao(db.get()).insertOrReplace(stored);
     api.service.on(QStringLiteral("asset/visible"),
         [](const FakeService::Request &) { return FakeService::Reply::ok(Json()); });
     EventRecorder events({ kEventAssetRefreshLocal });
     HideAssetListPresenter presenter(db.get(), QStringLiteral("u100"));
     presenter.showAgain(hidden(1));
     EXPECT_EQ(AssetDao(db.get()).findById(1)->status, Asset::kStatusShown);
+    EXPECT_DOUBLE_EQ(AssetDao(db.get()).findById(1)->money, 250); // only the status is written
     EXPECT_EQ(events.count(kEventAssetRefreshLocal), 1);
     ASSERT_TRUE(api.service.waitForRequests(1));
     EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
