@@ -6,7 +6,6 @@
 #include "base/database/transaction.h"
 #include "base/network/api/asset_api.h"
 #include "base/settings/refresh_stamp.h"
-#include "base/utils/when_done.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,40 +32,38 @@ void DebtLoanHomePresenter::showList(QList<Asset> assets)
 
 void DebtLoanHomePresenter::loadList(bool byUser)
 {
-    const int generation = ++generation_;
     if (!byUser) {
         QList<Asset> local = AssetDao(db_).listDebtLoan(userId_, isDebt(), status_ == Asset::kStatusFinished);
         const bool empty = local.isEmpty();
         showList(std::move(local));
+        // Fresh enough: a server load under way goes on and is still stored and shown.
         if (!empty && !isExpired(refreshKey(), kRefreshSpanMs))
             return;
     }
-    refreshing.set(true);
-    whenDone(AssetAPI::listLoan(userId_, stype_, status_), this,
-        [this, generation](const ApiResult<QList<Asset>> &result) {
-            // A refusal keeps the stored list and the old stamp, so the next load asks again;
-            // an answer overtaken by a newer load is dropped.
-            if (generation != generation_)
-                return;
-            refreshing.set(false);
-            if (!result.isSuccess())
-                return;
-            const QList<Asset> assets = result.data.value_or(QList<Asset>());
-            {
-                AssetDao dao(db_);
-                Transaction tx(dao.database());
-                dao.deleteAll(Where::equals({ "userid", "type", "stype", "status" },
-                    { userId_, Asset::kTypeDebtLoan, stype_, status_ }));
-                dao.saveAll(assets);
-                tx.commit();
-            }
-            recordExpire(refreshKey());
-            showList(assets);
+    // A refusal keeps the stored list and the old stamp, so the next load asks again.
+    loader_.load<ApiResult<QList<Asset>>>({
+        .remote = [userId = userId_, stype = stype_, status = status_] {
+            return AssetAPI::listLoan(userId, stype, status);
         },
-        [this, generation](const TaskFailure &) {
-            if (generation == generation_)
-                refreshing.set(false);
-        });
+        .showRemote =
+            [this](const ApiResult<QList<Asset>> &answer) {
+                storeAndShow(answer.data.value_or(QList<Asset>()));
+            },
+    });
+}
+
+void DebtLoanHomePresenter::storeAndShow(const QList<Asset> &assets)
+{
+    {
+        AssetDao dao(db_);
+        Transaction tx(dao.database());
+        dao.deleteAll(Where::equals({ "userid", "type", "stype", "status" },
+            { userId_, Asset::kTypeDebtLoan, stype_, status_ }));
+        dao.saveAll(assets);
+        tx.commit();
+    }
+    recordExpire(refreshKey());
+    showList(assets);
 }
 
 DebtLoanSummary DebtLoanHomePresenter::summary() const

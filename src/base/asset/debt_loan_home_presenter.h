@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/asset.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QList>
@@ -23,6 +25,10 @@ struct DebtLoanSummary
 // the last refresh of this kind and status is more than two hours old. A server answer replaces
 // only the stored accounts of this kind and status. Every list shown is kept in `list`, holding
 // only accounts of the page's status in their stored order.
+//
+// The server is asked through a `PageLoader`; a load that reads only the stored list (an event
+// within the two hours) leaves a server load under way alone, so its answer is still stored and
+// shown and the busy state ends. A newer server load supersedes an older one.
 class DebtLoanHomePresenter : public QObject
 {
 public:
@@ -33,8 +39,9 @@ public:
         QObject *parent = nullptr);
 
     StateHolder<QList<Asset>> list;
-    // True while the server's list is being asked for.
-    StateHolder<bool> refreshing { false };
+    // Loading while the server's list is being asked for; Failed after a refusal.
+    StateHolder<LoadState> &loadState() { return loader_.state; }
+    bool isRefreshing() const { return loader_.isLoading(); }
 
     int stype() const { return stype_; }
     int status() const { return status_; }
@@ -47,10 +54,11 @@ public:
 
 private:
     void showList(QList<Asset> assets);
+    void storeAndShow(const QList<Asset> &assets);
 
     int stype_;
     int status_;
     QString userId_;
     Database *db_;
-    int generation_ = 0;
+    PageLoader loader_ { QStringLiteral("DebtLoanHomePresenter") };
 };

@@ -114,7 +114,7 @@ DebtLoanHomePage::DebtLoanHomePage(int stype, int status, Database *db, QWidget 
         }, { .icon = Icons::kHelp, .tooltips = S::current().title_help() });
     }
     bar_ = NXAppBar::build(QString(), { .actions = actions });
-    presenter_->refreshing.watch(this, [refresh](bool busy) { refresh->updateRefreshState(busy); });
+    presenter_->loadState().watch(this, [refresh](const LoadState &state) { refresh->updateRefreshState(state.isLoading()); });
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

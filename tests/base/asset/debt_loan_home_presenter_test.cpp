@@ -37,7 +37,7 @@ protected:
             data["list"] = Json::array();
             for (const Asset &asset : server)
                 data["list"].push_back(asset.toJson(QStringLiteral("CNY")));
-            return FakeService::Reply::ok(data);
+            return FakeService::Reply::ok(data).after(answerDelayMs);
         });
     }
     void TearDown() override { EXPECT_TRUE(FakeApi::waitForRequestsToEnd()); }
@@ -47,7 +47,7 @@ protected:
     void load(DebtLoanHomePresenter &presenter, bool byUser)
     {
         presenter.loadList(byUser);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.refreshing.get(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.isRefreshing(); }, 5000));
     }
     static QList<qint64> ids(const QList<Asset> &assets)
     {
@@ -62,6 +62,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<Database> db;
     QList<Asset> server;
+    int answerDelayMs = 0;
 };
 
 TEST_F(DebtLoanHomePresenterTest, TheServerIsAskedEveryTwoHoursOrWhenTheListIsEmpty)
@@ -91,6 +92,27 @@ TEST_F(DebtLoanHomePresenterTest, TheServerIsAskedEveryTwoHoursOrWhenTheListIsEm
     EXPECT_TRUE(presenter.list.get().isEmpty());
     load(presenter, false);
     EXPECT_EQ(requests(), 5);
+}
+
+// A load of the stored list (an event) while the user's refresh waits for the server: the
+// stored list shows at once, and the server's answer is still stored and shown when it comes.
+TEST_F(DebtLoanHomePresenterTest, ALocalLoadLeavesARefreshUnderWayToFinish)
+{
+    DebtLoanHomePresenter presenter(Asset::kSubTypeDebt, 0, QStringLiteral("u100"), db.get());
+    server = { homeDebt(1, Asset::kSubTypeDebt, -10, -10) };
+    load(presenter, true); // stored and stamped: event loads now read the stored list only
+    server << homeDebt(2, Asset::kSubTypeDebt, -20, -20); // added on another device
+    answerDelayMs = 300;
+
+    presenter.loadList(true);
+    EXPECT_TRUE(presenter.isRefreshing());
+    presenter.loadList(false); // an event while the server is asked
+    EXPECT_EQ(ids(presenter.list.get()), QList<qint64> { 1 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.isRefreshing(); }, 5000));
+    EXPECT_EQ(requests(), 2);
+    EXPECT_TRUE(presenter.loadState().get().isLoaded());
+    EXPECT_EQ(ids(presenter.list.get()), (QList<qint64> { 1, 2 }));
+    EXPECT_TRUE(AssetDao(db.get()).findById(2));
 }
 
 TEST_F(DebtLoanHomePresenterTest, ARefreshReplacesOnlyItsOwnKindAndStatus)

@@ -71,7 +71,7 @@ protected:
     {
         auto *page = new DebtLoanHomePage(Asset::kSubTypeDebt, status, db.get());
         nav->push(page);
-        spinUntil([page] { return !page->presenter()->refreshing.get(); });
+        spinUntil([page] { return !page->presenter()->isRefreshing(); });
         return page;
     }
     static QStringList texts(DebtLoanHomePage *page, const QString &name)
