@@ -1,6 +1,7 @@
 #include "gui/asset/asset_item_widget.h"
 
 #include "gui/asset/asset_icon_widget.h"
+#include "gui/asset/asset_labels.h"
 
 #include "base/asset/credit_row.h"
 #include "base/currency/currency_helper.h"
@@ -8,7 +9,6 @@
 #include "base/utils/money/money_text.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_check_box.h"
-#include "gui/kit/nx_label_widget.h"
 #include "gui/kit/themed_label.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/linear_percent_view.h"
@@ -24,18 +24,6 @@
 namespace {
 
 constexpr int kIconSize = 32;
-
-// The small labels after an account's name, alike everywhere.
-QWidget *accountLabel(const QString &text, const QColor &color)
-{
-    const bool dark = isDarkTheme();
-    QColor background = color;
-    background.setAlphaF(dark ? 0.35 : 0.12);
-    TextStyle style = AppTheme::current().bodySmall;
-    style.pixelSize = 10;
-    style.color = color;
-    return new ColoredLabel(text, background, QMargins(0, 0, 4, 0), style);
-}
 
 QLabel *small(const QString &text, const QColor &color = {})
 {
@@ -126,13 +114,12 @@ QWidget *AssetItemWidget::buildLabels()
     auto *labels = new QHBoxLayout(box);
     labels->setContentsMargins(0, 0, 0, 0);
     labels->setSpacing(0);
-    const S &s = S::current();
     if (asset_.creditInfo && (asset_.creditInfo->shareid || asset_.creditInfo->shareMoney))
-        labels->addWidget(accountLabel(s.credit_limit_share_short(), QColor(0x37, 0x92, 0xFA)));
+        labels->addWidget(new AssetSharedLimitLabel);
     if (actions_.showHideLabel && asset_.status != Asset::kStatusShown)
-        labels->addWidget(accountLabel(s.common_hidden(), QColor(0x88, 0x4A, 0x39)));
+        labels->addWidget(new AssetHiddenLabel);
     if (asset_.incount != 1)
-        labels->addWidget(accountLabel(s.asset_not_count(), AppTheme::current().hintColor));
+        labels->addWidget(new AssetNotInCountLabel);
     labels->addStretch(1);
     return box;
 }

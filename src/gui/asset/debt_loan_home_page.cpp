@@ -1,5 +1,7 @@
 #include "gui/asset/debt_loan_home_page.h"
 
+#include "gui/asset/asset_labels.h"
+
 #include "base/account/account_manager.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
@@ -257,8 +259,13 @@ QWidget *DebtLoanHomePage::buildRow(const Asset &asset)
     const QString date = asset.loanInfo ? asset.loanInfo->startdate : QString();
     if (!date.isEmpty())
         sub->addWidget(debtLoanLabel(date + QLatin1Char(' '), theme.bodySmall));
+    if (asset.isFinished()) {
+        auto *label = new AssetFinishedLabel;
+        label->setObjectName(QStringLiteral("debtLoanFinishedLabel"));
+        sub->addWidget(label);
+    }
     if (asset.incount != 1) {
-        auto *label = debtLoanLabel(S::current().asset_not_count(), theme.bodySmall);
+        auto *label = new AssetNotInCountLabel;
         label->setObjectName(QStringLiteral("debtLoanNotCounted"));
         sub->addWidget(label);
     }

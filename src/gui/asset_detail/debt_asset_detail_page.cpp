@@ -10,6 +10,7 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/asset/asset_delete_flow.h"
+#include "gui/asset/asset_labels.h"
 #include "gui/asset/asset_navigation.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
@@ -117,11 +118,19 @@ QWidget *DebtAssetDetailPage::buildHeader()
     grid->setContentsMargins(16, 12, 16, 12);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);
+    // A finished account says so above its figures.
+    int firstRow = 0;
+    if (presenter()->asset().isFinished()) {
+        auto *finished = new AssetFinishedLabel;
+        finished->setObjectName(QStringLiteral("debtDetailFinishedLabel"));
+        grid->addWidget(finished, 0, 0, 1, columns, Qt::AlignLeft);
+        firstRow = 1;
+    }
     for (qsizetype i = 0; i < items.size(); ++i) {
         std::function<void()> onTap;
         if (items[i].key == DebtDetailItem::Key::FinishDate)
             onTap = [this] { showFinishDateHint(); };
-        grid->addWidget(new DebtHeaderItem(items[i], std::move(onTap)), int(i / columns), int(i % columns));
+        grid->addWidget(new DebtHeaderItem(items[i], std::move(onTap)), firstRow + int(i / columns), int(i % columns));
     }
     for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c, 1);

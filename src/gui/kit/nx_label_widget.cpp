@@ -39,18 +39,26 @@ void NXLabelWidget::paintEvent(QPaintEvent *)
 
 ColoredLabel::ColoredLabel(const QString &text, const QColor &color, QMargins margin,
     std::optional<TextStyle> textStyle, QWidget *parent)
+    : ColoredLabel(
+          text, [color] { return color; }, margin,
+          [textStyle, color] {
+              if (textStyle)
+                  return *textStyle;
+              TextStyle style = AppTheme::current().bodySmall;
+              style.color = readableTextColorOn(color);
+              return style;
+          },
+          parent)
+{ }
+
+ColoredLabel::ColoredLabel(const QString &text, std::function<QColor()> color, QMargins margin,
+    std::function<TextStyle()> textStyle, QWidget *parent)
     : QLabel(text, parent)
-    , color_(color)
+    , color_(std::move(color))
     , margin_(margin)
 {
     setTextFormat(Qt::PlainText);
-    bindTextStyle(this, [textStyle, color] {
-        if (textStyle)
-            return *textStyle;
-        TextStyle style = AppTheme::current().bodySmall;
-        style.color = readableTextColorOn(color);
-        return style;
-    });
+    bindTextStyle(this, std::move(textStyle));
     setContentsMargins(margin + QMargins(4, 1, 4, 1));
     setAlignment(Qt::AlignCenter);
 }
@@ -61,11 +69,42 @@ void ColoredLabel::paintEvent(QPaintEvent *event)
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(color_);
+        p.setBrush(color_());
         p.drawRoundedRect(QRectF(rect().marginsRemoved(margin_)), 2, 2);
     }
     QLabel::paintEvent(event);
 }
+
+QColor BaseListLabelWidget::backgroundOf(const QColor &color, bool solid, bool dark)
+{
+    return solid ? color : withOpacity(color, dark ? 0.35 : 0.12);
+}
+
+QColor BaseListLabelWidget::textColorOf(const QColor &color, bool solid)
+{
+    return solid ? QColor(Qt::white) : color;
+}
+
+BaseListLabelWidget::BaseListLabelWidget(
+    const QString &text, std::function<QColor()> color, Options options, QWidget *parent)
+    : ColoredLabel(
+          text, [color, solid = options.solid] { return backgroundOf(color(), solid, isDarkTheme()); },
+          options.spacing.value_or(kDefaultSpacing),
+          [color, solid = options.solid] {
+              TextStyle style = AppTheme::current().bodySmall;
+              style.pixelSize = 10;
+              style.color = textColorOf(color(), solid);
+              return style;
+          },
+          parent)
+{
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+BaseListLabelWidget::BaseListLabelWidget(
+    const QString &text, const QColor &color, Options options, QWidget *parent)
+    : BaseListLabelWidget(text, [color] { return color; }, options, parent)
+{ }
 
 StatusBadgeWidget::StatusBadgeWidget(const QString &text, const QColor &color, QWidget *parent)
     : QLabel(QLatin1Char(' ') + text + QLatin1Char(' '), parent)

@@ -1,6 +1,6 @@
 // The debts and loans home over a database of its own and the fake service: the summary card,
 // ring and rows of the open debts, the finished list, a finish moving a debt between the lists,
-// and the screenshots of the open debts in both themes and languages (written to
+// and the screenshots of the open and the finished debts in both themes and languages (written to
 // NELVOX_SCREENSHOTS_DIR when set, as docs/screenshots/debt_loan_home_*.png).
 
 #include "base/database/asset_dao.h"
@@ -109,6 +109,8 @@ TEST_F(DebtLoanHomePageTest, OpenDebtsShowTheSummaryAndAFinishMovesOneToTheFinis
     EXPECT_EQ(finished->appBar()->title(), QStringLiteral("Finished Debt/Loan"));
     EXPECT_EQ(finished->ring(), nullptr);
     EXPECT_EQ(texts(finished, QStringLiteral("debtLoanMoney")), (QStringList { "200.00", "0.00" }));
+    EXPECT_EQ(texts(finished, QStringLiteral("debtLoanFinishedLabel")), (QStringList { "Finished", "Finished" }));
+    EXPECT_TRUE(texts(page, QStringLiteral("debtLoanFinishedLabel")).isEmpty());
 }
 
 TEST_F(DebtLoanHomePageTest, Screenshots)
@@ -118,12 +120,16 @@ TEST_F(DebtLoanHomePageTest, Screenshots)
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        DebtLoanHomePage *page = open(0);
-        nav->resize(520, 900);
-        spinFor(50);
-        EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(QStringLiteral("debt_loan_home_%1.png").arg(look.suffix()))));
-        nav->pop();
-        flushDeletes();
+        for (const int status : { 0, 1 }) {
+            DebtLoanHomePage *page = open(status);
+            nav->resize(520, 900);
+            spinFor(50);
+            const QString name = status == 0 ? QStringLiteral("debt_loan_home_%1.png")
+                                             : QStringLiteral("debt_loan_home_finished_%1.png");
+            EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name.arg(look.suffix()))));
+            nav->pop();
+            flushDeletes();
+        }
     });
 }
 

@@ -1,7 +1,7 @@
 // The detail page of a debt or loan over a database of its own and the fake service: the header
 // figures, the bottom buttons of an open and a finished account, the cleared-debt toast,
-// finishing and reopening, and the screenshots of a debt in both themes and languages (written
-// to NELVOX_SCREENSHOTS_DIR when set, as docs/screenshots/debt_detail_*.png).
+// finishing and reopening, and the screenshots of an open and a finished debt in both themes and
+// languages (written to NELVOX_SCREENSHOTS_DIR when set, as docs/screenshots/debt_detail_*.png).
 
 #include "base/asset/asset_detail_presenter.h"
 #include "base/database/asset_dao.h"
@@ -127,12 +127,14 @@ TEST_F(DebtAssetDetailPageTest, AnOpenDebtFinishesOnADayAndReopens)
     spinFor(20);
     EXPECT_EQ(bottomTexts(page), (QStringList { "Finished" }));
     EXPECT_EQ(headerValues(page).last(), QStringLiteral("2024-03-09"));
+    EXPECT_TRUE(page->headerWidget()->findChild<QLabel *>(QStringLiteral("debtDetailFinishedLabel")));
     EXPECT_EQ(AssetDao(db.get()).findById(60)->status, Asset::kStatusFinished);
 
     page->doFinish(QDate());
     ASSERT_TRUE(spinUntil([page] { return !page->presenter()->asset().isFinished(); }));
     spinFor(20);
     EXPECT_EQ(bottomTexts(page), (QStringList { "Repayment", "Append Loan", "Finish Debt/Loan" }));
+    EXPECT_FALSE(page->headerWidget()->findChild<QLabel *>(QStringLiteral("debtDetailFinishedLabel")));
     EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/finish"))->hasField(QStringLiteral("v")));
 }
 
@@ -157,13 +159,23 @@ TEST_F(DebtAssetDetailPageTest, Screenshots)
         debtBill(3, Bill::kTypeInterestSpend, 12, 5, QStringLiteral("Interest")),
     });
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        DebtAssetDetailPage *page = open(sampleDebt(-200, look.chinese ? QStringLiteral("李雷") : QStringLiteral("Li Lei")));
-        nav->resize(520, 900);
-        spinFor(50);
-        const QString name = QStringLiteral("debt_detail_%1.png").arg(look.suffix());
-        EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
-        nav->pop();
-        flushDeletes();
+        for (const bool finished : { false, true }) {
+            Asset debt = sampleDebt(-200, look.chinese ? QStringLiteral("李雷") : QStringLiteral("Li Lei"));
+            if (finished) {
+                debt.status = Asset::kStatusFinished;
+                AssetExtra extra;
+                extra.ftime = QDateTime(QDate(2024, 3, 9), QTime(0, 0)).toSecsSinceEpoch();
+                debt.extra = extra;
+            }
+            DebtAssetDetailPage *page = open(debt);
+            nav->resize(520, 900);
+            spinFor(50);
+            const QString name = finished ? QStringLiteral("debt_detail_finished_%1.png")
+                                          : QStringLiteral("debt_detail_%1.png");
+            EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name.arg(look.suffix()))));
+            nav->pop();
+            flushDeletes();
+        }
     });
 }
 

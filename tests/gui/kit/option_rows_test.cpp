@@ -294,3 +294,30 @@ TEST_F(OptionRowsTest, LabelsShowTheirTextsInTheirStyles)
     EXPECT_EQ(flag.palette().color(QPalette::WindowText), AppTheme::current().hintColor);
     AppTheme::instance().apply(AppTheme::build(false));
 }
+
+// The one label of list rows: tinted (12 % light, 35 % dark) or solid, a gap on its right by
+// default, its colour read again after a theme switch.
+TEST_F(OptionRowsTest, ListLabelsAreTintedOrSolid)
+{
+    const QColor brown(0x88, 0x4A, 0x39);
+    BaseListLabelWidget tinted(QStringLiteral("Hidden"), brown);
+    EXPECT_EQ(tinted.font().pixelSize(), 10);
+    EXPECT_EQ(tinted.palette().color(QPalette::WindowText), brown);
+    EXPECT_NEAR(tinted.color().alphaF(), 0.12, 0.001);
+    EXPECT_EQ(tinted.color().rgb(), brown.rgb());
+    EXPECT_EQ(tinted.contentsMargins() - QMargins(4, 1, 4, 1), BaseListLabelWidget::kDefaultSpacing);
+
+    BaseListLabelWidget solid(QStringLiteral("Creator"), brown, { .solid = true, .spacing = QMargins() });
+    EXPECT_EQ(solid.color(), brown);
+    EXPECT_EQ(solid.palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(solid.contentsMargins(), QMargins(4, 1, 4, 1));
+
+    BaseListLabelWidget hint(QStringLiteral("Not Included"), [] { return AppTheme::current().hintColor; });
+    AppTheme::instance().apply(AppTheme::build(true));
+    EXPECT_NEAR(tinted.color().alphaF(), 0.35, 0.001);
+    EXPECT_EQ(hint.palette().color(QPalette::WindowText), AppTheme::current().hintColor);
+    EXPECT_EQ(hint.color().rgb(), AppTheme::current().hintColor.rgb());
+    EXPECT_EQ(solid.color(), brown);
+    AppTheme::instance().apply(AppTheme::build(false));
+    EXPECT_EQ(hint.palette().color(QPalette::WindowText), AppTheme::current().hintColor);
+}
