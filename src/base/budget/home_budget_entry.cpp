@@ -2,6 +2,8 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/settings/kv.h"
@@ -43,9 +45,20 @@ void switchBudgetEntryOf(qint64 bookId, bool enable, bool showToast)
 
 StateHolder<bool> &homeBudgetEnableProvider()
 {
-    // Lives for the whole run (views watch it until the end).
-    static StateHolder<bool> *const holder
-        = new StateHolder<bool>(enableBudgetEntry(BookManager::bookManager().getCurrentBookId()));
+    // Lives for the whole run (views watch it until the end). The switch belongs to a user and a
+    // book, so it is read again whenever either changes: after a sign-in or sign-out (the
+    // current book has been reloaded by then) and after a book switch.
+    static StateHolder<bool> *const holder = [] {
+        const auto current = [] {
+            return enableBudgetEntry(BookManager::bookManager().getCurrentBookId());
+        };
+        auto *made = new StateHolder<bool>(current());
+        const EventBus::Listener reread
+            = EventBus::makeListener([made, current](const QVariant &) { made->set(current()); });
+        EventBus::eventBus().addListener(kEventAccountChange, reread, made);
+        EventBus::eventBus().addListener(kEventBookSwitch, reread, made);
+        return made;
+    }();
     return *holder;
 }
 

@@ -21,8 +21,8 @@ void switchBudgetEntry(bool enable, bool showToast = true);
 void switchBudgetEntryOf(qint64 bookId, bool enable, bool showToast = true);
 
 // The home budget card's switch for the current book (`homeBudgetEnableProvider`), made at first
-// use from `enableBudgetEntry`; the settings switch, the book list after a switch and the card's
-// hide action set it.
+// use from `enableBudgetEntry` and read again on "account.change" and "book.switch"; the
+// settings switch and the card's hide action set it.
 StateHolder<bool> &homeBudgetEnableProvider();
 
 // The data side of the home budget cards (`BaseHomeBudgetEntryState._loadData` and

@@ -1,3 +1,5 @@
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/budget/home_budget_loader.h"
 #include "base/database/database.h"
@@ -274,6 +276,30 @@ TEST_F(HomeBudgetLoaderTest, TheCardSwitchIsPerBookAndOffWhileSignedOut)
     EXPECT_EQ(api.toasts.messages().size(), 1) << "switching on says nothing";
     api.signOut();
     EXPECT_FALSE(enableBudgetEntry(8)) << "off while signed out";
+}
+
+// The shared switch is read again for whoever signs in and for the book switched to, so the
+// cards appear after a signed-out start without a restart and follow each book's own setting.
+TEST_F(HomeBudgetLoaderTest, TheSharedCardSwitchFollowsSignInAndBookSwitches)
+{
+    AccountManager &account = AccountManager::accountManager();
+    BookManager &books = BookManager::bookManager();
+    api.signOut();
+    account.notifyLogin();
+    StateHolder<bool> &enabled = homeBudgetEnableProvider();
+    EXPECT_FALSE(enabled.get()) << "off while signed out";
+
+    api.signIn(kBudgetUser, QStringLiteral("token-1"));
+    account.notifyLogin();
+    EXPECT_TRUE(enabled.get()) << "on once signed in, without a restart";
+
+    const Book start = books.currentBook();
+    const Book trip(start.bookId + 100, kBudgetUser, QStringLiteral("Trip"));
+    switchBudgetEntryOf(trip.bookId, false, false);
+    ASSERT_TRUE(books.switchBook(trip, false));
+    EXPECT_FALSE(enabled.get()) << "the book switched to has the card off";
+    ASSERT_TRUE(books.switchBook(start, false));
+    EXPECT_TRUE(enabled.get()) << "and the first book has it on";
 }
 
 } // namespace
