@@ -19,6 +19,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -102,11 +103,11 @@ void BudgetManagePresenterImpl::update(const std::function<void(Status &)> &chan
     status.set(next);
 }
 
-void BudgetManagePresenterImpl::refresh()
+void BudgetManagePresenterImpl::refresh(std::function<void()> onDone)
 {
     if (status.get().askServer) {
         update([](Status &s) { s.refreshing = true; });
-        refreshByUser();
+        refreshByUser(std::move(onDone));
         return;
     }
     // refreshAuto: the stored set at once, then the server's when due.
@@ -119,19 +120,27 @@ void BudgetManagePresenterImpl::refresh()
             QStringLiteral("BudgetManagePresenter: ") + QString::fromUtf8(e.what()));
     }
     onGetData(std::move(stored), false, false, epoch_);
+    if (onDone)
+        onDone();
     if (loader_.isRefreshDue(filter))
-        refreshByUser();
+        refreshByUser({});
 }
 
-void BudgetManagePresenterImpl::refreshByUser()
+void BudgetManagePresenterImpl::refreshByUser(std::function<void()> onDone)
 {
     const quint64 epoch = epoch_;
     whenDone(
         loader_.loadFromAPI(status.get().filter, false), this,
-        [this, epoch](std::optional<BudgetSetV2> set) {
+        [this, epoch, onDone](std::optional<BudgetSetV2> set) {
             onGetData(std::move(set), true, true, epoch);
+            if (onDone)
+                onDone();
         },
-        [this](const TaskFailure &) { update([](Status &s) { s.refreshing = false; }); });
+        [this, onDone](const TaskFailure &) {
+            update([](Status &s) { s.refreshing = false; });
+            if (onDone)
+                onDone();
+        });
 }
 
 void BudgetManagePresenterImpl::onGetData(
@@ -156,6 +165,7 @@ void BudgetManagePresenterImpl::onGetData(
 void BudgetManagePresenterImpl::changePeriod(const DateFilter &filter)
 {
     ++epoch_;
+    editsWhileSaving_.clear();
     update([&](Status &s) {
         s.filter = filter;
         if (s.changed())
@@ -164,6 +174,15 @@ void BudgetManagePresenterImpl::changePeriod(const DateFilter &filter)
         s.refreshing = false;
     });
     refresh();
+}
+
+void BudgetManagePresenterImpl::edit(const Edit &change)
+{
+    if (!change(set_))
+        return;
+    if (status.get().saving())
+        editsWhileSaving_ << change;
+    markChanged();
 }
 
 void BudgetManagePresenterImpl::markChanged()
@@ -185,10 +204,10 @@ BudgetInputResult BudgetManagePresenterImpl::enterTotal(const QString &text)
         return { BudgetInput::TotalBelowCategories, *value };
     }
     const HomeLoadContext context = loader_.context();
-    set_.addFull(
-        UserBudget::newFullBudget(status.get().filter, context.book.bookId, context.userId, *value),
-        *value);
-    markChanged();
+    const UserBudget full
+        = UserBudget::newFullBudget(status.get().filter, context.book.bookId, context.userId, *value);
+    const double limit = *value;
+    edit([full, limit](BudgetSetV2 &set) { return set.addFull(full, limit); });
     return { BudgetInput::Changed, *value };
 }
 
@@ -234,46 +253,74 @@ void BudgetManagePresenterImpl::finalAddCategory(const Category &category, doubl
         HandledErrors::report(
             QStringLiteral("BudgetManagePresenter: ") + QString::fromUtf8(e.what()));
     }
-    set_.addCategory(budget, value, filter);
-    markChanged();
+    edit([budget, value, filter](
+             BudgetSetV2 &set) { return set.addCategory(budget, value, filter); });
 }
 
 void BudgetManagePresenterImpl::deleteBudget(const UserBudget &budget)
 {
     if (budget.flag == UserBudget::kFlagFull) {
-        set_.addFull(budget, 0);
-        markChanged();
+        edit([budget](BudgetSetV2 &set) { return set.addFull(budget, 0); });
         return;
     }
-    if (set_.addCategory(budget, 0, status.get().filter))
-        markChanged();
+    const DateFilter filter = status.get().filter;
+    edit([budget, filter](BudgetSetV2 &set) { return set.addCategory(budget, 0, filter); });
 }
 
-void BudgetManagePresenterImpl::save()
+void BudgetManagePresenterImpl::save(std::function<void()> onEnd)
 {
-    if (status.get().saving())
+    if (status.get().saving()) {
+        if (onEnd && saveWaiters_)
+            *saveWaiters_ << std::move(onEnd);
         return;
+    }
     const DateFilter filter = status.get().filter;
+    const auto waiters = std::make_shared<Waiters>();
+    if (onEnd)
+        *waiters << std::move(onEnd);
+    saveWaiters_ = waiters;
+    editsWhileSaving_.clear();
     update([](Status &s) { s.phase = Phase::Saving; });
     whenDone(
         submitBudgetSet(loader_, db_, filter, set_.budgets()), this,
-        [this, filter](std::optional<BudgetSetV2> set) {
+        [this, filter, waiters](std::optional<BudgetSetV2> set) {
             if (set)
                 homeBudgetRefreshProvider().bump();
-            if (status.get().filter != filter)
-                return; // the page moved on to another period meanwhile
+            // The page moved on to another period meanwhile (and perhaps saved there).
+            if (saveWaiters_ != waiters || status.get().filter != filter)
+                return endSave(waiters);
+            const QList<Edit> meanwhile = std::exchange(editsWhileSaving_, {});
             if (!set) {
+                // The working set already holds every edit; all of it is still to save.
                 update([](Status &s) { s.phase = Phase::Changed; });
-                return;
+                return endSave(waiters);
             }
-            // The save's answer wins over every load started before it.
+            // The save's answer wins over every load started before it; what was typed while it
+            // ran goes on top of it and stays unsaved.
             ++epoch_;
-            set_ = std::move(*set);
-            update([](Status &s) {
-                s.phase = Phase::Loaded;
+            BudgetSetV2 saved = std::move(*set);
+            bool edited = false;
+            for (const Edit &change : meanwhile)
+                edited = change(saved) || edited;
+            set_ = std::move(saved);
+            update([edited](Status &s) {
+                s.phase = edited ? Phase::Changed : Phase::Loaded;
                 s.askServer = true;
                 ++s.revision;
             });
+            endSave(waiters);
         },
-        [this](const TaskFailure &) { update([](Status &s) { s.phase = Phase::Changed; }); });
+        [this, filter, waiters](const TaskFailure &) {
+            if (saveWaiters_ == waiters && status.get().filter == filter) {
+                editsWhileSaving_.clear();
+                update([](Status &s) { s.phase = Phase::Changed; });
+            }
+            endSave(waiters);
+        });
+}
+
+void BudgetManagePresenterImpl::endSave(const std::shared_ptr<Waiters> &waiters)
+{
+    for (const std::function<void()> &waiter : std::exchange(*waiters, {}))
+        waiter();
 }

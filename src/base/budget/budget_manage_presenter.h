@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -45,6 +46,10 @@ struct BudgetInputResult
 // of a load started before the last period change or the last finished save is dropped, so a
 // save's answer wins over loads started before it. A save answered with no budgets (all
 // removed) shows the empty set and leaves the changed state like any other answer.
+//
+// Editing goes on while a save runs. Edits made after the request was sent are kept and played
+// again on top of the save's answer (which carries the server's ids), so nothing typed meanwhile
+// is lost: the page then stays changed, with those edits still to save.
 class BudgetManagePresenterImpl : public QObject
 {
 public:
@@ -77,11 +82,18 @@ public:
 
     StateHolder<Status> status;
     const BudgetSetV2 &set() const { return set_; }
-    // The refresh button and pull-to-refresh: a signed-in user and no unsaved changes.
+    // The refresh button: a signed-in user and no unsaved changes.
     bool canRefresh() const;
+    // Pull-to-refresh and F5: no unsaved changes (a load would not show over them).
+    bool canPull() const { return status.get().loaded() && !status.get().changed(); }
+    // The user and book the editor works for now.
+    HomeLoadContext context() const { return loader_.context(); }
 
     // `_doRefresh`: the server when askServer, else the database and then the server when due.
-    void refresh();
+    // `onDone` (may be empty) runs once what a pull-to-refresh waits for has ended: the server's
+    // answer when askServer, else the database reading (a server load started after it is not
+    // waited for); it runs only while the presenter lives.
+    void refresh(std::function<void()> onDone = {});
     // A new period: unsaved changes are dropped (the page asks first), the period loads anew.
     void changePeriod(const DateFilter &filter);
 
@@ -95,13 +107,21 @@ public:
     // Removes a category budget; lowers a whole-book budget to the summed category limits.
     void deleteBudget(const UserBudget &budget);
 
-    // Sends the set (`saveBudget`); the phase returns to Changed when the server refuses.
-    void save();
+    // Sends the set (`saveBudget`); the phase returns to Changed when the server refuses. While
+    // a save runs no second one starts. `onEnd` (may be empty) runs once the save running now
+    // (this one or the one under way) has ended, either way, while the presenter lives.
+    void save(std::function<void()> onEnd = {});
 
 private:
+    using Edit = std::function<bool(BudgetSetV2 &)>;
+    using Waiters = QList<std::function<void()>>;
+
     void onGetData(std::optional<BudgetSetV2> set, bool fromServer, bool notifyHome, quint64 epoch);
-    void refreshByUser();
+    void refreshByUser(std::function<void()> onDone);
+    // Applies an edit to the working set; while a save runs it is also kept for its answer.
+    void edit(const Edit &change);
     void markChanged();
+    static void endSave(const std::shared_ptr<Waiters> &waiters);
     void update(const std::function<void(Status &)> &change);
 
     Database *db_;
@@ -110,4 +130,9 @@ private:
     bool overTipShown_ = false;
     // Raised by a period change and a finished save; answers of older loads are dropped.
     quint64 epoch_ = 0;
+    // The edits made since the running save's request was sent.
+    QList<Edit> editsWhileSaving_;
+    // Who waits for the latest save to end, shared with that save's answer (which also tells by
+    // it that no later save has started).
+    std::shared_ptr<Waiters> saveWaiters_;
 };

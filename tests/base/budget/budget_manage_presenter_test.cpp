@@ -269,6 +269,50 @@ TEST_F(BudgetManagePresenterTest, LoadAnswersNeitherDropEditsNorOverwriteASave)
     EXPECT_FALSE(page->status.get().refreshing);
 }
 
+// What is typed while a save is on its way stays on screen and unsaved on top of the answer,
+// whose ids the next save sends, so nothing is lost and nothing is created twice.
+TEST_F(BudgetManagePresenterTest, EditsTypedDuringASaveStayUnsavedOverItsAnswer)
+{
+    auto page = opened(DateFilter::create(2024, 3));
+    page->enterTotal("100");
+    api.service.on(QStringLiteral("budget/submitv2"), [](const FakeService::Request &request) {
+        return acceptChangelist(request).after(300);
+    });
+    page->save();
+    EXPECT_EQ(page->enterTotal("250").outcome, BudgetInput::Changed);
+    page->finalAddCategory(rent, 40);
+    EXPECT_EQ(limits(*page), (QList<double> { 250, 40 }));
+    EXPECT_TRUE(page->status.get().saving());
+
+    ASSERT_TRUE(saveEnded(*page));
+    EXPECT_EQ(page->status.get().phase, Phase::Changed) << "the Save bar stays for the new edits";
+    EXPECT_EQ(limits(*page), (QList<double> { 250, 40 }));
+    EXPECT_EQ(page->set().budgets()[0].budgetId, 100) << "the saved total, with the server's id";
+    ASSERT_TRUE(page->set().budgets()[1].category);
+    EXPECT_EQ(page->set().budgets()[1].category->name, "Rent");
+    EXPECT_EQ(UserBudgetDao(db.get())
+                  .listByDateFilter(kEditorUser, Book(kEditorBook, kEditorUser),
+                      DateFilter::create(2024, 3))
+                  .size(),
+        1)
+        << "only what was sent is stored";
+
+    page->save();
+    ASSERT_TRUE(saveEnded(*page));
+    EXPECT_EQ(page->status.get().phase, Phase::Loaded);
+    const Json sent = Json::parse(
+        api.service.lastRequest("budget/submitv2")->field("changelist").toStdString());
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]["budgetid"], 100) << "the total is changed, not made again";
+    EXPECT_EQ(sent[0]["money"], 250.0);
+
+    // With nothing typed meanwhile the page leaves its changed state as before.
+    page->enterTotal("300");
+    page->save();
+    ASSERT_TRUE(saveEnded(*page));
+    EXPECT_EQ(page->status.get().phase, Phase::Loaded);
+}
+
 TEST_F(BudgetManagePresenterTest, ASaveAnsweredWithNoBudgetsShowsTheEmptySet)
 {
     auto page = opened(DateFilter::create(2024, 3));
