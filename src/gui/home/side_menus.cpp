@@ -4,7 +4,10 @@
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/utils/when_done.h"
 #include "gui/kit/circle_image.h"
+#include "gui/navigation/leave_guard.h"
+#include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -309,7 +312,18 @@ LeftSideItemWidget *LeftSideMenu::item(const QString &key) const
 void LeftSideMenu::onTabIndex(const QString &key)
 {
     if (style_ == side_menu::MenuStyle::Desktop) {
-        state_->onTabIndex(key);
+        // Another entry replaces the page on the right: an editor there with unsaved work asks
+        // first.
+        Navigator *nav = Navigator::of(this);
+        QWidget *home = nav ? nav->routeContentOf(this) : nullptr;
+        if (key == leftSideIndexProvider().get() || !hasUnsavedWork(home)) {
+            state_->onTabIndex(key);
+            return;
+        }
+        whenDone(confirmLeaving(home), this, [this, key](bool leave) {
+            if (leave)
+                state_->onTabIndex(key);
+        });
         return;
     }
     // The drawer opens the page on top of the home (it does not close itself first).

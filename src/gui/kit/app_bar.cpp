@@ -2,6 +2,7 @@
 
 #include "gui/kit/divider_line.h"
 #include "gui/kit/icon_button.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -179,7 +180,7 @@ void NXAppBar::updateLeading()
     if (!options_.closeIcon.isEmpty()) {
         if (!implied_) {
             implied_ = new IconButton(options_.closeIcon, leadingBox_);
-            connect(implied_, &QAbstractButton::clicked, this, [this] { closeRoute(this); });
+            connect(implied_, &QAbstractButton::clicked, this, [this] { requestCloseRoute(this); });
             leadingLayout_->addWidget(implied_);
         }
         if (options_.leading)
@@ -192,7 +193,7 @@ void NXAppBar::updateLeading()
         const bool canGoBack = nav && nav->routeContentOf(this) && !nav->isInFirstRoute(this);
         if (canGoBack && !implied_) {
             implied_ = new IconButton(Icons::kBack, leadingBox_);
-            connect(implied_, &QAbstractButton::clicked, this, [this] { closeRoute(this); });
+            connect(implied_, &QAbstractButton::clicked, this, [this] { requestCloseRoute(this); });
             leadingLayout_->addWidget(implied_);
         } else if (!canGoBack && implied_) {
             implied_->deleteLater();

@@ -19,7 +19,8 @@ struct AppBarOptions
 {
     // Views at the end of the bar, in order (the bar takes them over).
     QList<QWidget *> actions {};
-    // Without `leading` or `closeIcon`: a back arrow when there is a page to go back to.
+    // Without `leading` or `closeIcon`: a back arrow when there is a page to go back to. The
+    // back arrow and `closeIcon` ask the route's leave guards first (gui/navigation/leave_guard.h).
     bool automaticallyImplyLeading = true;
     // Invalid: the theme's surface colour.
     QColor backgroundColor {};

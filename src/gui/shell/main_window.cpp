@@ -2,6 +2,8 @@
 
 #include "base/startup/home_window_listener.h"
 #include "base/startup/window_geometry.h"
+#include "base/utils/when_done.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/shell/root_view.h"
 #include "gui/theme/app_theme.h"
 
@@ -74,6 +76,22 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!leaveConfirmed_ && hasUnsavedWork(this)) {
+        event->ignore();
+        if (askingToLeave_)
+            return; // the question is already up
+        askingToLeave_ = true;
+        const auto answered = [this](bool leave) {
+            askingToLeave_ = false;
+            if (!leave)
+                return;
+            leaveConfirmed_ = true;
+            close();
+        };
+        whenDone(confirmLeaving(this), this, answered,
+            [answered](const TaskFailure &) { answered(false); });
+        return;
+    }
     if (listener_)
         listener_->onWindowClose();
     QWidget::closeEvent(event);

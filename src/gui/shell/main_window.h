@@ -11,7 +11,8 @@ class RootView;
 // axis limited to the smallest display; 1200 x 700 for a side stored as anything but a usable
 // size), centres it on the primary screen with a minimum size of 400 x 500, applies the theme's
 // brightness and then shows it; from then on its size is stored when resizing pauses and when it
-// closes (HomeWindowListener).
+// closes (HomeWindowListener). Closing it while a view holds unsaved work asks that view first
+// (gui/navigation/leave_guard.h) and closes only once it lets go.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -38,4 +39,7 @@ private:
     RootView *root_ = nullptr;
     std::unique_ptr<HomeWindowListener> listener_;
     bool darkFrame_ = false;
+    // The user agreed to lose or has saved the unsaved work of the views: the next close goes.
+    bool leaveConfirmed_ = false;
+    bool askingToLeave_ = false;
 };
