@@ -1,7 +1,9 @@
 #include "gui/budget/budget_manage_page.h"
 
 #include "base/book/book_manager.h"
+#include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/records/filter/book_filter.h"
 #include "base/links/goto_handler.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "gui/bill/bill_list_by_filter_sheets.h"
@@ -17,6 +19,7 @@
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
@@ -24,11 +27,15 @@
 #include "gui/theme/icons.h"
 #include "base/utils/when_done.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPromise>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -114,6 +121,80 @@ protected:
     }
 };
 
+// The answers to the question before leaving with unsaved changes (the dialog route's result).
+enum LeaveChoice { kStay = 0, kDiscard = 1, kSave = 2 };
+
+// "Your budget changes have not been saved...": Cancel, Discard and Save in one row, each
+// button at least as wide as its text. Cancel, a tap outside and Escape stay.
+QWidget *buildUnsavedChangesDialog()
+{
+    const S &s = S::current();
+    const ThemeData &theme = AppTheme::current();
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *title = new ThemedLabel(s.common_tips(), [] {
+        TextStyle style = AppTheme::current().titleLarge;
+        style.weight = QFont::Bold;
+        return style;
+    });
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    column->addSpacing(12);
+    auto *message
+        = new ThemedLabel(s.budget_unsaved_leave(), [] { return AppTheme::current().bodyMedium; });
+    message->setWordWrap(true);
+    message->setMinimumWidth(1);
+    message->setAlignment(Qt::AlignCenter);
+    column->addWidget(message);
+    column->addSpacing(24);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    DialogButton *cancel = NXDialogReact::buildCancelButton();
+    auto *discard = new DialogButton(s.budget_unsaved_discard(),
+        withOpacity(theme.colorScheme.error, 0.1), theme.colorScheme.error, {});
+    auto *save = new DialogButton(s.common_save(), QColor(), QColor(), {});
+    QObject::connect(discard, &QAbstractButton::clicked, discard,
+        [discard] { closeRoute(discard, int(kDiscard)); });
+    QObject::connect(save, &QAbstractButton::clicked, save, [save] { closeRoute(save, int(kSave)); });
+    for (DialogButton *button : { cancel, discard, save }) {
+        button->setMinimumWidth(button->sizeHint().width());
+        row->addWidget(button, 1);
+    }
+    column->addLayout(row);
+    return new NXDialogReact({ .child = content });
+}
+
+// Save, Discard or Cancel for the page's unsaved changes; true when the page may go.
+QCoro::Task<bool> askToLeave(QPointer<BudgetManagePage> page)
+{
+    const QVariant choice
+        = co_await showSheet(page, buildUnsavedChangesDialog(), { .showAsDialog = true });
+    if (!page)
+        co_return false;
+    const int chosen = choice.isValid() ? choice.toInt() : kStay;
+    if (chosen == kDiscard)
+        co_return true;
+    if (chosen != kSave)
+        co_return false;
+    if (!page->presenter()->status.get().changed())
+        co_return true; // saved meanwhile by a save already under way
+    // The page goes only once the server took the changes; a refused save keeps it, with the
+    // request layer's message and the Save bar.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> ended = promise->future();
+    promise->start();
+    page->presenter()->save([promise] { promise->finish(); });
+    co_await ended;
+    co_return page && !page->presenter()->status.get().changed();
+}
+
+QCoro::Task<> awaitEnd(QFuture<void> ended)
+{
+    co_await ended;
+}
+
 } // namespace
 
 BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *db,
@@ -129,7 +210,9 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
           [this](const DateFilter &filter) { requestPeriod(filter); }))
     , bar_(NXAppBar::build(QString(),
           { .actions = { refresh_, help_ }, .centerTitle = true, .titleWidget = titleSwitch_ }))
-    , periodBar_(new DateFilterPickWidget([this](const DateFilter &filter) { requestPeriod(filter); }))
+    , books_(new BookFilter(presenter_->context().book, this))
+    , periodBar_(new DateFilterPickWidget(
+          [this](const DateFilter &filter) { requestPeriod(filter); }, { .books = books_ }))
     , stack_(new QStackedLayout)
     , loading_(new LazyLoadEmptyPage(S::current().budget_manage_title()))
     , scroll_(new QScrollArea)
@@ -137,7 +220,7 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
     , saveBar_(new QWidget)
     , save_(new ProcessButton(S::current().common_save(), [this] { presenter_->save(); }))
 {
-    periodBar_->setPeriod(presenter_->status.get().filter);
+    showPeriod(presenter_->status.get().filter);
 
     auto *main = new QWidget;
     auto *mainLayout = new QVBoxLayout(main);
@@ -153,7 +236,8 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
     scroll_->setWidget(body);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    mainLayout->addWidget(scroll_, 1);
+    indicator_ = new NXRefreshIndicator(scroll_, [this] { return pullRefresh(); });
+    mainLayout->addWidget(indicator_, 1);
     auto *saveLayout = new QVBoxLayout(saveBar_);
     saveLayout->setContentsMargins(16, 8, 16, 12);
     saveLayout->addWidget(save_);
@@ -172,6 +256,51 @@ bool BudgetManagePage::showsLoading() const
     return stack_->currentWidget() == loading_;
 }
 
+bool BudgetManagePage::hasUnsavedWork() const
+{
+    return presenter_->status.get().changed();
+}
+
+QCoro::Task<bool> BudgetManagePage::confirmLeave()
+{
+    return askToLeave(QPointer<BudgetManagePage>(this));
+}
+
+BasePage::EventMap BudgetManagePage::initEventBus()
+{
+    // A new start day of the book's months moves the range under the period.
+    return { { kEventBookRangeChanged,
+        [this](const QVariant &) { showPeriod(presenter_->status.get().filter); } } };
+}
+
+void BudgetManagePage::keyPressEvent(QKeyEvent *event)
+{
+    // F5 reloads as a pull does, never over unsaved changes.
+    if (event->key() == Qt::Key_F5) {
+        if (presenter_->canPull())
+            indicator_->showAndRefresh();
+        return;
+    }
+    BasePage::keyPressEvent(event);
+}
+
+QCoro::Task<> BudgetManagePage::pullRefresh()
+{
+    // The presenter reports the end through a callback; the indicator awaits a task. A
+    // presenter that goes first drops the promise, which ends the wait as cancelled.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> ended = promise->future();
+    promise->start();
+    presenter_->refresh([promise] { promise->finish(); });
+    return awaitEnd(ended);
+}
+
+void BudgetManagePage::showPeriod(const DateFilter &filter)
+{
+    books_->addAll({ presenter_->context().book });
+    periodBar_->setPeriod(filter);
+}
+
 void BudgetManagePage::onStart()
 {
     presenter_->status.watch(
@@ -183,8 +312,9 @@ void BudgetManagePage::showStatus(const BudgetManagePresenterImpl::Status &statu
 {
     stack_->setCurrentIndex(status.loaded() ? 1 : 0);
     titleSwitch_->setFilter(status.filter);
-    periodBar_->setPeriod(status.filter);
+    showPeriod(status.filter);
     refresh_->setVisible(presenter_->canRefresh());
+    indicator_->setEnabledPull(presenter_->canPull());
     refresh_->updateRefreshState(status.refreshing);
     saveBar_->setVisible(status.changed());
     save_->setLoading(status.saving());

@@ -2,9 +2,13 @@
 
 #include "base/budget/budget_manage_presenter.h"
 #include "gui/navigation/base_page.h"
+#include "gui/navigation/leave_guard.h"
+
+#include <QCoro/QCoroTask>
 
 #include <optional>
 
+class BookFilter;
 class DatePickerTitleWidget;
 class DateFilterPickWidget;
 class FullBudgetWidget;
@@ -12,6 +16,7 @@ class LazyLoadEmptyPage;
 class NXAppBar;
 class NXPageGuideWidget;
 class NXRefreshAppBarButton;
+class NXRefreshIndicator;
 class ProcessButton;
 class QLabel;
 class QScrollArea;
@@ -22,8 +27,11 @@ class QVBoxLayout;
 // for one month or year. The app bar holds the month / year switch, the refresh and the help
 // buttons; below it the period bar, then the total budget card, the category header (a tap
 // adds a category budget), one row per category budget and the rules guide; the Save bar shows
-// while there are unsaved changes. The rules live in BudgetManagePresenterImpl.
-class BudgetManagePage : public BasePage
+// while there are unsaved changes. The list reloads when pulled down or on F5 (not over unsaved
+// changes), and the period bar shows a book month's own range. Leaving the page with unsaved
+// changes asks first: Save (leaves once the save went through), Discard or Cancel. The rules
+// live in BudgetManagePresenterImpl.
+class BudgetManagePage : public BasePage, public LeaveGuard
 {
     Q_OBJECT
 public:
@@ -39,7 +47,15 @@ public:
     QWidget *saveBar() const { return saveBar_; }
     NXRefreshAppBarButton *refreshButton() const { return refresh_; }
     DatePickerTitleWidget *periodSwitch() const { return titleSwitch_; }
+    DateFilterPickWidget *periodBar() const { return periodBar_; }
+    NXRefreshIndicator *refreshIndicator() const { return indicator_; }
     bool showsLoading() const;
+
+    // Unsaved changes, also while they are being saved.
+    bool hasUnsavedWork() const override;
+    // Save, Discard or Cancel; true once saved (the answer in and nothing left unsaved) or
+    // discarded.
+    QCoro::Task<bool> confirmLeave() override;
 
     // The actions of the page's controls.
     void tapFull();
@@ -54,11 +70,17 @@ public:
     void openExcludedBills();
 
 protected:
+    EventMap initEventBus() override;
     void onStart() override;
     void retranslate() override;
     void applyTheme() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What a pull (and F5) waits for: the refresh's end.
+    QCoro::Task<> pullRefresh();
+    // The period bar with the current book's month range.
+    void showPeriod(const DateFilter &filter);
     void rebuild();
     void showStatus(const BudgetManagePresenterImpl::Status &status);
     void handleCategoryInput(const Category &category, const BudgetInputResult &result);
@@ -69,10 +91,12 @@ private:
     QWidget *help_;
     DatePickerTitleWidget *titleSwitch_;
     NXAppBar *bar_;
+    BookFilter *books_;
     DateFilterPickWidget *periodBar_;
     QStackedLayout *stack_;
     LazyLoadEmptyPage *loading_;
     QScrollArea *scroll_;
+    NXRefreshIndicator *indicator_ = nullptr;
     QVBoxLayout *list_;
     FullBudgetWidget *full_ = nullptr;
     QWidget *header_ = nullptr;

@@ -7,12 +7,16 @@
 #include "base/database/user_budget_dao.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "base/records/book_config.h"
 #include "gui/budget/budget_manage_page.h"
 #include "gui/budget/budget_views.h"
+#include "gui/kit/app_bar.h"
 #include "gui/kit/choice_chip.h"
+#include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/page_guide.h"
 #include "gui/kit/process_button.h"
 #include "gui/pickers/date_picker_title_widget.h"
+#include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/theme/app_theme.h"
 #include "gui/kit/refresh_button.h"
 #include "support/fake_api.h"
@@ -22,8 +26,12 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +97,28 @@ protected:
         FakeApi::waitForRequestsToEnd();
         QCoreApplication::processEvents();
         return page;
+    }
+
+    // Answers "submitv2" with what was sent, after `delayMs`.
+    void acceptSaves(int delayMs = 0)
+    {
+        api.service.on(QStringLiteral("budget/submitv2"), [delayMs](const FakeService::Request &request) {
+            Json data = Json::object();
+            data["list"] = Json::parse(request.field("changelist").toStdString());
+            return FakeService::Reply::ok(data).after(delayMs);
+        });
+    }
+    // Clicks the button of that text in the dialog on top.
+    void answerDialog(const QString &text)
+    {
+        ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+        for (DialogButton *button : top<NXDialogReact>()->findChildren<DialogButton *>()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        FAIL() << "no button " << text.toStdString();
     }
 
     FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
@@ -169,6 +199,99 @@ TEST_F(BudgetManagePageTest, TheSwitchFollowsTheLanguageAndTheGuideKeepsItsLines
     EXPECT_EQ(page->periodSwitch()->segmentButton(0)->text(), QStringLiteral("Monthly"));
 }
 
+// What is typed while a save is on its way stays on screen with the Save bar.
+TEST_F(BudgetManagePageTest, EditsTypedWhileSavingKeepTheSaveBar)
+{
+    BudgetManagePage *page = openEditor();
+    const S &s = S::current();
+    acceptSaves(300);
+    page->presenter()->enterTotal("3100");
+    page->saveButton()->click();
+    page->presenter()->enterTotal("3250");
+    ASSERT_TRUE(spinUntil([page] { return !page->presenter()->status.get().saving(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->saveBar()->isVisible());
+    EXPECT_EQ(page->fullBudget()->summaryText(), s.budget_total_prefix() + ":3250.00");
+}
+
+// Pulling and F5 reload from the server, never over unsaved changes; a book whose months start
+// on the 5th shows the month's range under the period.
+TEST_F(BudgetManagePageTest, F5ReloadsWithoutUnsavedChangesAndTheBarShowsTheBooksMonth)
+{
+    BookConfig fifth;
+    fifth.setRangeValue(QStringLiteral("m5"));
+    BookManager::bookManager().updateCurrentBookConfig(kPageBook, fifth);
+    BudgetManagePage *page = openEditor();
+    auto *range = page->periodBar()->findChild<QLabel *>();
+    ASSERT_TRUE(range);
+    EXPECT_TRUE(range->isVisible());
+    EXPECT_EQ(range->text(), BookConfig::getRangDisplay(&fifth, 2024, 3, true));
+    EXPECT_FALSE(range->text().isEmpty());
+
+    const QString list = QStringLiteral("budget/list");
+    const int before = api.service.requestCount(list);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &f5);
+    EXPECT_TRUE(page->refreshIndicator()->isRefreshing());
+    ASSERT_TRUE(spinUntil([page] { return !page->refreshIndicator()->isRefreshing(); }));
+    EXPECT_EQ(api.service.requestCount(list), before + 1) << "the pull waits for the server";
+
+    page->presenter()->enterTotal("3500");
+    QCoreApplication::sendEvent(page, &f5);
+    EXPECT_FALSE(page->refreshIndicator()->isRefreshing());
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_EQ(api.service.requestCount(list), before + 1);
+}
+
+// Back with unsaved changes asks: Cancel stays, Save leaves only once the server took them,
+// Discard leaves without sending anything.
+TEST_F(BudgetManagePageTest, LeavingWithUnsavedChangesAsksToSaveDiscardOrStay)
+{
+    const S &s = S::current();
+    BudgetManagePage *page = openEditor();
+    const auto back = [](BudgetManagePage *p) {
+        return qobject_cast<QAbstractButton *>(p->findChild<NXAppBar *>()->leadingButton());
+    };
+    ASSERT_TRUE(back(page));
+    page->presenter()->enterTotal("3500");
+    const QString submit = QStringLiteral("budget/submitv2");
+
+    back(page)->click();
+    answerDialog(s.common_cancel());
+    spinFor(50);
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_TRUE(page->saveBar()->isVisible());
+
+    api.service.on(submit,
+        [](const FakeService::Request &) { return FakeService::Reply::error(500, "busy"); });
+    back(page)->click();
+    answerDialog(s.common_save());
+    ASSERT_TRUE(spinUntil([&] { return api.service.requestCount(submit) == 1 && !page->presenter()->status.get().saving(); }));
+    spinFor(50);
+    EXPECT_EQ(nav->top(), page) << "a refused save keeps the page";
+    EXPECT_TRUE(page->saveBar()->isVisible());
+    EXPECT_EQ(page->fullBudget()->summaryText(), s.budget_total_prefix() + ":3500.00");
+
+    acceptSaves();
+    back(page)->click();
+    answerDialog(s.common_save());
+    ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+    EXPECT_EQ(api.service.requestCount(submit), 2);
+    const QList<UserBudget> stored = UserBudgetDao(db.get()).listByDateFilter(
+        kPageUser, Book(kPageBook, kPageUser), DateFilter::create(2024, 3));
+    const auto whole = std::find_if(stored.begin(), stored.end(),
+        [](const UserBudget &b) { return b.flag == UserBudget::kFlagFull; });
+    ASSERT_NE(whole, stored.end());
+    EXPECT_EQ(whole->limit, 3500);
+
+    BudgetManagePage *again = openEditor();
+    again->presenter()->enterTotal("4000");
+    back(again)->click();
+    answerDialog(s.budget_unsaved_discard());
+    ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+    EXPECT_EQ(api.service.requestCount(submit), 2) << "nothing sent";
+}
+
 TEST_F(BudgetManagePageTest, Screenshots)
 {
     ApplicationFontScope fonts;
@@ -184,6 +307,25 @@ TEST_F(BudgetManagePageTest, Screenshots)
             nav, shots + QStringLiteral("/budget_editor_%1.png").arg(look.suffix())));
     });
     EXPECT_FALSE(page->showsLoading());
+
+    // The question before leaving with unsaved changes, asked anew in each look.
+    page->presenter()->enterTotal("3500");
+    auto *back = qobject_cast<QAbstractButton *>(page->findChild<NXAppBar *>()->leadingButton());
+    ASSERT_TRUE(back);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        // What the application's window sends on a change of language (the Save bar's text).
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page, &change);
+        back->click();
+        ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+        QCoreApplication::processEvents();
+        for (DialogButton *button : top<NXDialogReact>()->findChildren<DialogButton *>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/budget_editor_leave_%1.png").arg(look.suffix())));
+        answerDialog(S::current().common_cancel());
+        ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+    });
 }
 
 } // namespace
