@@ -526,7 +526,12 @@ FakeService::Reply FakeSyncService::tagAction(
             holder->at("tags").erase(std::find(
                 holder->at("tags").begin(), holder->at("tags").end(), *found));
         } else {
-            tag = { { "id", "t" + std::to_string(++nextTagId_) }, { "groupid", nullptr },
+            // A new id, never one the service already holds (tests set their own "t1", ...).
+            std::string id;
+            do
+                id = "t" + std::to_string(++nextTagId_);
+            while (findTag(QString::fromStdString(id), nullptr));
+            tag = { { "id", id }, { "groupid", nullptr },
                 { "name", "" }, { "sort", 0 }, { "bookid", nullptr },
                 { "userid", uid.toStdString() }, { "color", nullptr }, { "createtime", now },
                 { "updatetime", now }, { "status", 1 } };
@@ -553,7 +558,16 @@ FakeService::Reply FakeSyncService::tagAction(
             }
             return Reply::error(404, QStringLiteral("no such group"));
         }
-        Json group = { { "id", "g" + std::to_string(++nextTagId_) }, { "name", v.toStdString() },
+        std::string id;
+        const auto held = [this](const std::string &candidate) {
+            return std::any_of(tagGroups_.begin(), tagGroups_.end(), [&](const Json &g) {
+                return readText(g.value("id", Json())) == QString::fromStdString(candidate);
+            });
+        };
+        do
+            id = "g" + std::to_string(++nextTagId_);
+        while (held(id));
+        Json group = { { "id", id }, { "name", v.toStdString() },
             { "bookid", nullptr }, { "userid", uid.toStdString() },
             { "sort", qint64(tagGroups_.size()) }, { "createtime", now } };
         Json stored = group;

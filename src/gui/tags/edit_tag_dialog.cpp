@@ -144,7 +144,7 @@ int EditTagDialog::markedIndex() const
 
 void EditTagDialog::selectCell(int index)
 {
-    if (index < 0 || index >= palette().size())
+    if (busy_ || index < 0 || index >= palette().size())
         return;
     selected_ = QColor::fromRgba(palette().at(index));
     grid_->update();
@@ -161,14 +161,24 @@ void EditTagDialog::updateSaveEnabled()
     if (enabled == saveEnabled_)
         return;
     saveEnabled_ = enabled;
-    save_->setOnPressed(enabled ? std::function<void()>([this] { confirm(); })
-                                : std::function<void()>());
+    save_->setOnPressed(enabled && !busy_ ? std::function<void()>([this] { confirm(); })
+                                          : std::function<void()>());
+}
+
+void EditTagDialog::setBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    name_->setReadOnly(busy);
+    save_->setOnPressed(saveEnabled_ && !busy ? std::function<void()>([this] { confirm(); })
+                                              : std::function<void()>());
 }
 
 void EditTagDialog::confirm()
 {
     const QString name = name_->text().trimmed();
-    if (name.isEmpty() || !onConfirm_)
+    if (busy_ || name.isEmpty() || !onConfirm_)
         return;
     const auto confirmed = onConfirm_;
     confirmed(name, selected_);

@@ -17,7 +17,8 @@ class QLabel;
 // tag"), the name field (centred, at most 12 characters, Enter confirms), a palette of sixteen
 // colours in four columns (the chosen one ringed and checked) and a full-width "Save", enabled
 // while the trimmed name is not empty. Confirming hands the trimmed name and the chosen colour
-// to `onConfirm`; the caller closes the dialog and sends the tag.
+// to `onConfirm`; the caller sends the tag and closes the dialog once it is stored (meanwhile
+// the form is busy).
 class EditTagDialog : public QWidget
 {
     Q_OBJECT
@@ -42,8 +43,12 @@ public:
     void selectCell(int index);
     // The rectangle of a palette cell, in the dialog's coordinates.
     QRect cellRect(int index) const;
-    // Save or Enter.
+    // Save or Enter; nothing while busy.
     void confirm();
+    // While the tag is being sent: Save is disabled, the name cannot change and Enter and the
+    // palette do nothing, so the form shows what is being sent.
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,4 +63,5 @@ private:
     QWidget *grid_;
     NXButtonCommon *save_;
     bool saveEnabled_ = false;
+    bool busy_ = false;
 };

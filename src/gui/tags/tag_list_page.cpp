@@ -9,6 +9,7 @@
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/navigation/navigator.h"
+#include "gui/tags/edit_tag_dialog.h"
 #include "gui/tags/select_tag_group_widget.h"
 #include "gui/tags/tag_group_with_list_widget.h"
 #include "gui/tags/tag_list_bottom_buttons.h"
@@ -127,24 +128,34 @@ void TagListPage::addTag(const std::optional<TagGroup> &group)
     const QString groupId = group ? group->id : QString();
     const bool fromGroup = group.has_value();
     TagOptionDialogs::showEditTag(this, std::nullopt, TagManagePresenterImpl::startColorFor(group),
-        [self, groupId, fromGroup](const QString &name, const QColor &color) {
+        [self, groupId, fromGroup](const QString &name, const QColor &color, EditTagDialog *form) {
             if (!self)
                 return;
-            // A group's add chip shows the busy dialog; the bottom bar its own indicator.
-            LoadingDialogHandle busy;
-            if (fromGroup)
-                busy = showLoadingDialog(self);
-            const bool sent = self->presenter_->saveTag(fromGroup && groupId.isNull() ? QStringLiteral("") : groupId,
-                name, TagManagePresenterImpl::colorText(color), std::nullopt, !fromGroup,
-                [busy](bool) mutable { busy.close(); });
-            if (!sent)
-                busy.close();
+            // The dialog stays until the tag is stored: a duplicate or a refused name keeps it.
+            TagOptionDialogs::sendFromForm(form, [self, groupId, fromGroup, name, color](
+                                                     std::function<void(bool)> onEnd) {
+                // A group's add chip shows the busy dialog; the bottom bar its own indicator.
+                LoadingDialogHandle busy;
+                if (fromGroup)
+                    busy = showLoadingDialog(self);
+                const bool sent = self->presenter_->saveTag(
+                    fromGroup && groupId.isNull() ? QStringLiteral("") : groupId, name,
+                    TagManagePresenterImpl::colorText(color), std::nullopt, !fromGroup,
+                    [busy, onEnd](bool stored) mutable {
+                        busy.close();
+                        onEnd(stored);
+                    });
+                if (!sent)
+                    busy.close();
+                return sent;
+            });
         });
 }
 
 void TagListPage::addOrEditGroup(const std::optional<TagGroup> &group)
 {
     QPointer<TagListPage> self(this);
+    auto holder = std::make_shared<QPointer<TextFieldAlertDialog>>();
     TextFieldDialogArgs args;
     args.barrierDismissible = true;
     args.title = group ? S::current().tag_edit_group() : S::current().tag_new_group();
@@ -152,11 +163,26 @@ void TagListPage::addOrEditGroup(const std::optional<TagGroup> &group)
     args.hint = S::current().tag_new_group_hint();
     args.maxLength = 10;
     args.keyboardType = KeyboardType::Text;
-    args.onConfirm = [self, group](const QString &text) {
-        if (self)
-            self->presenter_->saveGroup(group, text);
+    // The dialog stays until the group is stored, so a name refused here ("Group already
+    // exists", another group request still running) or by the server can be put right.
+    args.keepDialogIfConfirm = true;
+    args.onConfirm = [self, group, holder](const QString &text) {
+        const QPointer<TextFieldAlertDialog> dialog = *holder;
+        if (text.trimmed().isEmpty()) {
+            if (dialog)
+                closeRoute(dialog); // nothing typed: nothing to keep
+            return;
+        }
+        if (!self)
+            return;
+        self->presenter_->saveGroup(group, text, [dialog](bool stored) {
+            if (stored && dialog)
+                closeRoute(dialog);
+        });
     };
-    showTextFieldAlertDialog(this, args);
+    auto *dialog = new TextFieldAlertDialog(std::move(args));
+    *holder = dialog;
+    showSheet(this, dialog, { .barrierDismissible = true, .showAsDialog = true });
 }
 
 void TagListPage::showTagOptions(const Tag &tag)

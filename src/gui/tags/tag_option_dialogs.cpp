@@ -46,16 +46,15 @@ void TagOptionDialogs::showOptions(QWidget *context, const QList<Option> &option
 }
 
 void TagOptionDialogs::showEditTag(QWidget *context, const std::optional<Tag> &tag,
-    std::optional<QColor> startColor, std::function<void(const QString &, const QColor &)> onConfirm)
+    std::optional<QColor> startColor,
+    std::function<void(const QString &, const QColor &, EditTagDialog *form)> onConfirm)
 {
-    auto holder = std::make_shared<QPointer<QWidget>>();
+    auto holder = std::make_shared<QPointer<EditTagDialog>>();
     auto *form = new EditTagDialog(
         tag,
         [holder, onConfirm](const QString &name, const QColor &color) {
-            if (*holder)
-                closeRoute(*holder);
-            if (onConfirm)
-                onConfirm(name, color);
+            if (*holder && onConfirm)
+                onConfirm(name, color, *holder);
         },
         startColor);
     *holder = form;
@@ -65,20 +64,44 @@ void TagOptionDialogs::showEditTag(QWidget *context, const std::optional<Tag> &t
     showSheet(context, new NXDialogReact(options), { .showAsDialog = true });
 }
 
+void TagOptionDialogs::sendFromForm(
+    EditTagDialog *form, const std::function<bool(std::function<void(bool)>)> &send)
+{
+    QPointer<EditTagDialog> kept(form);
+    form->setBusy(true);
+    const bool sent = send([kept](bool stored) {
+        if (!kept)
+            return; // closed by the user meanwhile
+        if (stored)
+            closeRoute(kept);
+        else
+            kept->setBusy(false);
+    });
+    if (!sent && kept)
+        kept->setBusy(false);
+}
+
 void TagOptionDialogs::editTag(QWidget *context, TagManagePresenterImpl *presenter, const Tag &tag)
 {
     QPointer<QWidget> page(context);
     QPointer<TagManagePresenterImpl> owner(presenter);
-    showEditTag(context, tag, std::nullopt, [page, owner, tag](const QString &name, const QColor &color) {
-        if (!page || !owner || name.isEmpty())
-            return;
-        LoadingDialogHandle busy = showLoadingDialog(page);
-        const bool sent = owner->saveTag(tag.groupId, name,
-            TagManagePresenterImpl::colorText(color), tag, false,
-            [busy](bool) mutable { busy.close(); });
-        if (!sent)
-            busy.close();
-    });
+    showEditTag(context, tag, std::nullopt,
+        [page, owner, tag](const QString &name, const QColor &color, EditTagDialog *form) {
+            if (!page || !owner || name.isEmpty())
+                return;
+            sendFromForm(form, [page, owner, tag, name, color](std::function<void(bool)> onEnd) {
+                LoadingDialogHandle busy = showLoadingDialog(page);
+                const bool sent = owner->saveTag(tag.groupId, name,
+                    TagManagePresenterImpl::colorText(color), tag, false,
+                    [busy, onEnd](bool stored) mutable {
+                        busy.close();
+                        onEnd(stored);
+                    });
+                if (!sent)
+                    busy.close();
+                return sent;
+            });
+        });
 }
 
 void TagOptionDialogs::deleteTag(

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class EditTagDialog;
 class QWidget;
 class TagManagePresenterImpl;
 
@@ -28,11 +29,19 @@ public:
     // "Options" with one row per option and "Cancel" last; a row closes the dialog, then acts.
     static void showOptions(QWidget *context, const QList<Option> &options);
 
-    // The tag edit dialog in the standard frame (a tap outside closes it); on Save it closes and
-    // `onConfirm` gets the name and the colour.
+    // The tag edit dialog in the standard frame (a tap outside closes it). Save hands the name,
+    // the colour and the form to `onConfirm` and the dialog stays open: the caller closes it
+    // (`sendFromForm`) once the tag is stored, so a name refused here or by the server keeps
+    // what was typed.
     static void showEditTag(QWidget *context, const std::optional<Tag> &tag,
         std::optional<QColor> startColor,
-        std::function<void(const QString &, const QColor &)> onConfirm);
+        std::function<void(const QString &, const QColor &, EditTagDialog *form)> onConfirm);
+    // Runs `send` for what `form` holds: the form waits (Save disabled) while the request runs
+    // and closes once it succeeded; a refusal (the toast says why) or a failure gives the form
+    // back as it was. `send` gives false when nothing was sent, and calls its argument with the
+    // outcome once the request ended.
+    static void sendFromForm(
+        EditTagDialog *form, const std::function<bool(std::function<void(bool)>)> &send);
 
     // Edit: the dialog, then the tag sent with its group, the new name and colour, under the busy
     // dialog.

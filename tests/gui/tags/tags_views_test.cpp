@@ -1,4 +1,6 @@
+#include "base/database/tag_group_dao.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
 #include "base/tags/bill_tags_select_presenter.h"
 #include "base/tags/tag_refresh.h"
 #include "gui/kit/decorated_line_edit.h"
@@ -15,6 +17,7 @@
 #include "gui/tags/tag_list_page.h"
 #include "gui/tags/archive_tag_page.h"
 #include "gui/tags/tag_manage_page.h"
+#include "gui/tags/tag_option_dialogs.h"
 
 #include "support/event_recorder.h"
 #include "support/qt_printers.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -260,6 +264,114 @@ TEST_F(TagViewsTest, DeletingATagTakesTwoConfirmationsAndTellsTheBillLists)
     ASSERT_TRUE(spinUntil([list] {
         return list->groupCards().size() == 4 && list->groupCards().first()->chips().size() == 2;
     }));
+}
+
+// A tag or group name that is refused, here or by the server, keeps its dialog open with what
+// was typed and the reason shown; only a stored tag or group closes it.
+TEST_F(TagViewsTest, ARefusedTagOrGroupKeepsItsDialogWithTheTypedName)
+{
+    someTags();
+    auto *page = new TagManagePage(db.get());
+    nav->push(page);
+    TagListPage *list = page->listPage();
+    ASSERT_TRUE(spinUntil([list] { return list->groupCards().size() == 4; }));
+    const S &s = S::current();
+    const QString submitTag = QString::fromLatin1(FakeSyncService::kSubmitTag);
+    const QString submitGroup = QString::fromLatin1(FakeSyncService::kSubmitGroup);
+    const auto openForm = [this] {
+        EXPECT_TRUE(spinUntil([this] { return nav->findChild<EditTagDialog *>() != nullptr; }));
+        return QPointer<EditTagDialog>(nav->findChild<EditTagDialog *>());
+    };
+
+    // A new tag from the bottom bar: the server refuses, then takes it.
+    server.failNext(submitTag, FakeSyncService::FaultKind::ServerError);
+    list->addTag(std::nullopt);
+    QPointer<EditTagDialog> form = openForm();
+    ASSERT_TRUE(form);
+    form->nameField()->setText(QStringLiteral("Museum"));
+    form->confirm();
+    EXPECT_TRUE(form->isBusy()) << "waits for the answer";
+    ASSERT_TRUE(spinUntil([&] { return form && !form->isBusy(); }));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Museum"));
+    EXPECT_FALSE(api.toasts.messages().isEmpty()) << "the server's refusal is shown";
+    form->confirm();
+    ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !form; }));
+    EXPECT_TRUE(TagDao(db.get()).findByName(QStringLiteral("u1"), QStringLiteral("Museum"), QString()));
+    EXPECT_EQ(api.service.requestCount(submitTag), 2);
+
+    // A name the group already has: refused here, nothing sent, the dialog stays.
+    const TagGroup travel = list->presenter()->groups.get().first();
+    ASSERT_EQ(travel.name, QStringLiteral("Travel"));
+    list->addTag(travel);
+    form = openForm();
+    ASSERT_TRUE(form);
+    form->nameField()->setText(QStringLiteral("Beach"));
+    form->confirm();
+    EXPECT_EQ(api.toasts.messages().last(), s.tag_exist());
+    EXPECT_FALSE(form->isBusy());
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Beach"));
+    EXPECT_EQ(api.service.requestCount(submitTag), 2);
+    closeRoute(form);
+    ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !form; }));
+
+    // Editing a tag, refused.
+    server.failNext(submitTag, FakeSyncService::FaultKind::ServerError);
+    TagOptionDialogs::editTag(list, list->presenter(), *TagDao(db.get()).findById(QStringLiteral("t1")));
+    form = openForm();
+    ASSERT_TRUE(form);
+    form->nameField()->setText(QStringLiteral("Seaside"));
+    form->confirm();
+    ASSERT_TRUE(spinUntil([&] { return api.service.requestCount(submitTag) == 3 && form && !form->isBusy(); }));
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Seaside"));
+    EXPECT_EQ(TagDao(db.get()).findById(QStringLiteral("t1"))->name, QStringLiteral("Beach"));
+    closeRoute(form);
+    ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !form; }));
+
+    // A new group and a renamed one: refused by the server, or a name already taken.
+    struct GroupCase
+    {
+        const char *what;
+        std::optional<TagGroup> group;
+        QString typed;
+        bool serverRefuses;
+    };
+    const GroupCase cases[] = {
+        { "new group refused", std::nullopt, QStringLiteral("Trips"), true },
+        { "new group with a taken name", std::nullopt, QStringLiteral("Travel"), false },
+        { "rename refused", travel, QStringLiteral("Journeys"), true },
+    };
+    for (const GroupCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int sent = api.service.requestCount(submitGroup);
+        if (c.serverRefuses)
+            server.failNext(submitGroup, FakeSyncService::FaultKind::ServerError);
+        list->addOrEditGroup(c.group);
+        ASSERT_TRUE(spinUntil([this] { return top<TextFieldAlertDialog>() != nullptr; }));
+        QPointer<TextFieldAlertDialog> dialog = top<TextFieldAlertDialog>();
+        dialog->field()->setText(c.typed);
+        dialog->submit();
+        ASSERT_TRUE(spinUntil([&] {
+            return api.service.requestCount(submitGroup) == sent + (c.serverRefuses ? 1 : 0)
+                && !list->presenter()->groupBusy.get();
+        }));
+        spinFor(20);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->field()->text(), c.typed);
+        if (!c.serverRefuses) {
+            EXPECT_EQ(api.toasts.messages().last(), s.tag_group_exist());
+        }
+        closeRoute(dialog);
+        ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !dialog; }));
+    }
+
+    // Accepted: the dialog closes and the group is stored.
+    list->addOrEditGroup(std::nullopt);
+    ASSERT_TRUE(spinUntil([this] { return top<TextFieldAlertDialog>() != nullptr; }));
+    QPointer<TextFieldAlertDialog> dialog = top<TextFieldAlertDialog>();
+    dialog->field()->setText(QStringLiteral("Trips"));
+    dialog->submit();
+    ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !dialog; }));
+    EXPECT_TRUE(TagGroupDao(db.get()).findByName(QStringLiteral("u1"), QStringLiteral("Trips")));
 }
 
 } // namespace
