@@ -77,6 +77,35 @@ std::optional<Category> FakeCategoryService::find(qint64 id) const
     return std::nullopt;
 }
 
+Json FakeCategoryService::state() const
+{
+    Json list = Json::array();
+    for (const Category &category : categories)
+        list.push_back(category.toJson());
+    return { { "nextId", nextId_ }, { "categories", list } };
+}
+
+bool FakeCategoryService::restore(const Json &state)
+{
+    if (!state.is_object() || !state.value("categories", Json()).is_array()
+        || !state.value("nextId", Json()).is_number_integer())
+        return false;
+    QList<Category> read;
+    try {
+        for (const Json &item : state["categories"]) {
+            std::optional<Category> category = Category::fromJson(item);
+            if (!category)
+                return false;
+            read.append(*category);
+        }
+    } catch (const JsonTypeError &) {
+        return false;
+    }
+    categories = std::move(read);
+    nextId_ = state["nextId"].get<qint64>();
+    return true;
+}
+
 void FakeCategoryService::failWith(const QString &path, int ec, const QString &em)
 {
     service_.on(path, [ec, em](const FakeService::Request &) { return Reply::error(ec, em); });

@@ -36,6 +36,10 @@ public:
     QList<CategoryIcon> icons;
 
     void add(const Category &category) { categories.append(category); }
+    // The categories (with their order) and the id counter as one JSON object, and back; false
+    // (nothing replaced) for anything else than such an object.
+    FakeService::Json state() const;
+    bool restore(const FakeService::Json &state);
     std::optional<Category> find(qint64 id) const;
     // The path answers with the error code `ec` and message `em` from now on.
     void failWith(const QString &path, int ec, const QString &em);

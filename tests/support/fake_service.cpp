@@ -124,11 +124,16 @@ FakeService::Reply FakeService::Reply::cutInTheAnswer()
 }
 
 FakeService::FakeService()
-    : loopbackHttpWasAllowed_(SecureUrl::loopbackHttpAllowed())
+    : FakeService(0)
 {
-    port_ = listen(QHostAddress::LocalHost, 0);
     if (port_ == 0)
         qFatal("FakeService: cannot listen on 127.0.0.1");
+}
+
+FakeService::FakeService(quint16 port)
+    : loopbackHttpWasAllowed_(SecureUrl::loopbackHttpAllowed())
+{
+    port_ = listen(QHostAddress::LocalHost, port);
     // The service speaks plain http on 127.0.0.1: hosts of it pass the https rule while it lives.
     SecureUrl::setLoopbackHttpAllowed(true);
 }
@@ -205,7 +210,8 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     } else {
         recorded.method = "OTHER";
     }
-    requests_.append(recorded);
+    if (recordRequests_)
+        requests_.append(recorded);
 
     if (recorded.method == "GET") {
         const auto file = files_.constFind(recorded.path);
@@ -217,11 +223,14 @@ bool FakeService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
 
     const auto handler = handlers_.constFind(recorded.path);
-    if (handler == handlers_.constEnd()) {
-        respond(request, socket, Reply::raw(404, "no handler for " + recorded.path.toUtf8()));
-        return true;
-    }
-    respond(request, socket, (*handler)(recorded));
+    const std::function<Reply()> answer = [&]() {
+        if (handler != handlers_.constEnd())
+            return (*handler)(recorded);
+        if (fallback_)
+            return fallback_(recorded);
+        return Reply::raw(404, "no handler for " + recorded.path.toUtf8());
+    };
+    respond(request, socket, filter_ ? filter_(recorded, answer) : answer());
     return true;
 }
 

@@ -22,6 +22,10 @@
 // without an answer. GET requests are answered from files registered with `serveFile`.
 // While a service lives, plain http hosts on the loopback address pass the https rule of
 // SecureUrl, so the application's hosts can name it.
+//
+// The local service (tools/local_service) runs it as a program: on a port it chooses, without
+// keeping the requests, with a filter in front of every handler (its sign-in check and its
+// store) and a fallback for the paths nobody registered.
 class FakeService : public QAbstractHttpServer
 {
 public:
@@ -71,10 +75,18 @@ public:
     };
 
     using Handler = std::function<Reply(const Request &)>;
+    // Runs in front of the handler of every POST request: gives the reply itself or calls
+    // `answer` for the handler's (or the fallback's).
+    using Filter = std::function<Reply(const Request &, const std::function<Reply()> &answer)>;
 
+    // Listens on 127.0.0.1 at an ephemeral port; a service that cannot listen ends the process.
     FakeService();
+    // Listens on 127.0.0.1 at `port` (0: an ephemeral one). `isListening()` tells whether it
+    // could.
+    explicit FakeService(quint16 port);
     ~FakeService() override;
 
+    bool isListening() const { return port_ != 0; }
     quint16 port() const { return port_; }
     // "http://127.0.0.1:<port>/": the base URL that API paths are resolved against.
     QUrl baseUrl() const;
@@ -93,6 +105,13 @@ public:
     int requestCount(const QString &path) const { return requestsTo(path).size(); }
     std::optional<Request> lastRequest(const QString &path = {}) const;
     void clearRequests() { requests_.clear(); }
+    // Whether requests are kept for `requests()` (on by default; a long-running service turns it
+    // off).
+    void setRecordRequests(bool on) { recordRequests_ = on; }
+
+    void setFilter(Filter filter) { filter_ = std::move(filter); }
+    // Answers POST requests to paths without a handler (by default an HTTP 404).
+    void setFallback(Handler fallback) { fallback_ = std::move(fallback); }
 
     // Spins the event loop until `count` requests have arrived or `timeoutMs` has passed.
     bool waitForRequests(int count, int timeoutMs = 5000) const;
@@ -113,6 +132,9 @@ private:
 
     bool loopbackHttpWasAllowed_ = false;
     quint16 port_ = 0;
+    bool recordRequests_ = true;
+    Filter filter_;
+    Handler fallback_;
     QHash<QString, Handler> handlers_;
     QHash<QString, File> files_;
     QList<Request> requests_;

@@ -102,6 +102,69 @@ bool FakeSyncService::isDeleted(qint64 id) const
     return it != bills_.constEnd() && it->deleted;
 }
 
+Json FakeSyncService::state() const
+{
+    Json bills = Json::array();
+    for (auto it = bills_.constBegin(); it != bills_.constEnd(); ++it) {
+        bills.push_back({ { "id", it.key() }, { "version", it->version },
+            { "deleted", it->deleted }, { "bill", it->bill } });
+    }
+    // In version order, so the file reads the same for the same data.
+    std::sort(bills.begin(), bills.end(),
+        [](const Json &a, const Json &b) { return a["version"] < b["version"]; });
+    Json shared = Json::object();
+    for (auto it = shared_.constBegin(); it != shared_.constEnd(); ++it) {
+        QStringList users(it->begin(), it->end());
+        users.sort();
+        Json list = Json::array();
+        for (const QString &user : users)
+            list.push_back(user.toStdString());
+        shared[std::to_string(it.key())] = list;
+    }
+    return { { "version", version_ }, { "bills", bills }, { "shared", shared },
+        { "tagGroups", tagGroups_ }, { "tagsChangedMs", tagsChangedMs_ },
+        { "nextTagId", nextTagId_ } };
+}
+
+bool FakeSyncService::restore(const Json &state)
+{
+    if (!state.is_object() || !state.value("bills", Json()).is_array()
+        || !state.value("shared", Json::object()).is_object()
+        || !state.value("version", Json()).is_number_integer()
+        || !state.value("tagGroups", Json()).is_array())
+        return false;
+    QHash<qint64, Entry> bills;
+    std::map<qint64, std::map<qint64, qint64>> changes;
+    for (const Json &item : state["bills"]) {
+        if (!item.is_object() || !item.value("bill", Json()).is_object()
+            || !item.value("version", Json()).is_number_integer())
+            return false;
+        const qint64 id = readId(item.value("id", Json()));
+        Entry entry;
+        entry.bill = item["bill"];
+        entry.bookId = readId(entry.bill.value("bookid", Json()));
+        entry.userId = readText(entry.bill.value("userid", Json()));
+        entry.version = item["version"].get<qint64>();
+        entry.deleted = item.value("deleted", false);
+        changes[entry.bookId].emplace(entry.version, id);
+        bills.insert(id, std::move(entry));
+    }
+    QHash<qint64, QSet<QString>> shared;
+    const Json sharedBooks = state.value("shared", Json::object());
+    for (const auto &[book, users] : sharedBooks.items()) {
+        for (const Json &user : users)
+            shared[QString::fromStdString(book).toLongLong()].insert(readText(user));
+    }
+    bills_ = std::move(bills);
+    changes_ = std::move(changes);
+    shared_ = std::move(shared);
+    version_ = state["version"].get<qint64>();
+    tagGroups_ = state["tagGroups"];
+    tagsChangedMs_ = state.value("tagsChangedMs", qint64(0));
+    nextTagId_ = state.value("nextTagId", 0);
+    return true;
+}
+
 void FakeSyncService::setTagGroups(const Json &groups, qint64 changedMs)
 {
     tagGroups_ = groups;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -125,6 +126,19 @@ public:
     qint64 busyNs() const { return busyNs_; }
     // Change versions handed out so far.
     qint64 version() const { return version_; }
+    // Versions handed out from now on follow `version` (when it is above the last one), so a
+    // service whose data is made anew keeps above the cursors a device took from an older copy.
+    void startVersionsAt(qint64 version) { version_ = std::max(version_, version); }
+
+    // -- Keeping the data between runs -----------------------------------------------------------
+
+    // Everything the service holds (bills with their versions and deletions, shared books, the
+    // tag set with its clock, the id counters), as one JSON object; faults, hooks and counters
+    // are not part of it.
+    Json state() const;
+    // Replaces what the service holds with a `state()`; false (nothing replaced) when it is not
+    // of that form.
+    bool restore(const Json &state);
 
 private:
     struct Entry

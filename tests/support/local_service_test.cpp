@@ -1,0 +1,272 @@
+// The local service program (tools/local_service) as scripts/run.sh starts it: a process on a
+// free port with a data folder, which the application's own sign-in, synchroniser and API calls
+// use, and which stops cleanly and finds its data again.
+#include "support/fake_api.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/config/server_host_config.h"
+#include "base/database/asset_dao.h"
+#include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/login/password_sign_in.h"
+#include "base/network/api/asset_api.h"
+#include "base/network/api/card_api.h"
+#include "base/network/api/currency_api.h"
+#include "base/records/asset.h"
+#include "base/records/card.h"
+#include "base/records/currency.h"
+#include "base/settings/kv.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/sync/sync_state.h"
+#include "base/utils/clock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#ifndef NELVOX_LOCAL_SERVICE_FROM_TESTS
+#error "NELVOX_LOCAL_SERVICE_FROM_TESTS: the folder of nelvox-local-service, relative to the tests"
+#endif
+
+namespace {
+
+const QString kAccount = QStringLiteral("demo@nelvox.example");
+const QString kPassword = QStringLiteral("local-demo-7");
+const QString kDemoUser = QStringLiteral("10001");
+
+// One run of the program: started on a free port with `folder` as its data folder.
+class ServiceProcess
+{
+public:
+    explicit ServiceProcess(const QString &folder)
+    {
+        const QString program
+            = QDir(QCoreApplication::applicationDirPath())
+                  .filePath(QStringLiteral(NELVOX_LOCAL_SERVICE_FROM_TESTS "/nelvox-local-service"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("NELVOX_DEMO_PASSWORD"), kPassword);
+        process_.setProcessEnvironment(environment);
+        process_.setProgram(program);
+        process_.setArguments({ QStringLiteral("--port"), QStringLiteral("0"),
+            QStringLiteral("--data-dir"), folder });
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+    ~ServiceProcess()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    // Starts it and waits for the line that gives its address; the address, or an empty URL.
+    QUrl start()
+    {
+        process_.start();
+        if (!process_.waitForStarted(10000))
+            return {};
+        const QByteArray marker = "listening on ";
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            while (process_.canReadLine()) {
+                const QByteArray line = process_.readLine().trimmed();
+                output_ += line + '\n';
+                if (const qsizetype at = line.indexOf(marker); at >= 0)
+                    return QUrl(QString::fromUtf8(line.mid(at + marker.size())));
+            }
+            if (process_.state() == QProcess::NotRunning)
+                return {};
+            process_.waitForReadyRead(100);
+            // The application's requests of the test run on this thread's event loop.
+            QCoreApplication::processEvents();
+        }
+        return {};
+    }
+
+    // Stops it as the run script does (SIGTERM); true when it ended by itself with code 0.
+    bool stop()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(30000))
+            return false;
+        output_ += process_.readAllStandardOutput();
+        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+
+    QString output() const { return QString::fromUtf8(output_); }
+    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+
+// A device of the demo user: its own database file and settings, the service as the run's host.
+class LocalServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        syncStateProvider().set(SyncState());
+        ASSERT_TRUE(data_.isValid());
+    }
+    void TearDown() override
+    {
+        api_.signOut();
+        FakeApi::waitForRequestsToEnd();
+        BookManager::bookManager().setDatabase(nullptr);
+        ServerHostConfig::setRunHost(QString());
+        syncStateProvider().set(SyncState());
+    }
+
+    QString serviceFolder() const { return data_.filePath(QStringLiteral("service")); }
+
+    // A fresh device database pointed at `host`.
+    std::unique_ptr<Database> newDevice(const QUrl &host, const QString &name)
+    {
+        EXPECT_TRUE(ServerHostConfig::setRunHost(host.toString()));
+        auto db = DBProvider::openDatabase(data_.filePath(name), QString());
+        BookManager::bookManager().setDatabase(db.get());
+        return db;
+    }
+
+    static PasswordSignIn::Outcome signIn(Database *db, const QString &password = kPassword)
+    {
+        return FakeApi::await(PasswordSignIn::run(kAccount, password, db));
+    }
+
+    // A synchroniser that pulls page after page without the pause between them.
+    static std::unique_ptr<DataSyncerV2> newSyncer(Database *db)
+    {
+        DataSyncPullImpl::Options quick;
+        quick.pauseMinMs = 0;
+        quick.pauseSpreadMs = 0;
+        return std::make_unique<DataSyncerV2>(db, quick);
+    }
+
+    static std::optional<Asset> serverAccount(qint64 id)
+    {
+        const ApiResult<QList<Asset>> answer
+            = FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown));
+        for (const Asset &asset : answer.data.value_or(QList<Asset>())) {
+            if (asset.assetId == id)
+                return asset;
+        }
+        return std::nullopt;
+    }
+
+    FakeApi api_;
+    QTemporaryDir data_;
+};
+
+TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
+{
+    const qint64 newBill = 4242424242;
+    double balanceAfterPush = 0;
+    {
+        ServiceProcess service(serviceFolder());
+        const QUrl host = service.start();
+        ASSERT_FALSE(host.isEmpty()) << service.output().toStdString() << service.errors().toStdString();
+        EXPECT_EQ(host.host(), QStringLiteral("127.0.0.1"));
+        EXPECT_TRUE(QFile::exists(QDir(serviceFolder()).filePath(QStringLiteral("service.json"))));
+        auto db = newDevice(host, QStringLiteral("first.db"));
+
+        // The application's sign-in: user and token kept, the first data stored.
+        const PasswordSignIn::Outcome outcome = signIn(db.get());
+        ASSERT_TRUE(outcome.signedIn) << outcome.message.toStdString();
+        EXPECT_TRUE(AccountManager::accountManager().isLogin());
+        EXPECT_EQ(AccountManager::accountManager().getLoginUserId(), kDemoUser);
+        EXPECT_EQ(BookDao(db.get()).listBooks(kDemoUser, -1).size(), 2);
+        EXPECT_GT(CategoryDao(db.get()).listAll().size(), 10u);
+        EXPECT_EQ(KV::getSysString(QStringLiteral("login_account"), QString()), kAccount);
+
+        // A full synchronisation brings the demo bills of three months and more.
+        const auto syncer = newSyncer(db.get());
+        ASSERT_TRUE(FakeApi::await(syncer->startSync()));
+        BillDao bills(db.get());
+        EXPECT_GT(bills.listAll().size(), 200u);
+
+        // A bill made here is pushed, and the account it was paid from shows it.
+        const qint64 cash = 401;
+        const std::optional<Asset> before = serverAccount(cash);
+        ASSERT_TRUE(before.has_value());
+        Bill bill = Bill::newInstance(kDemoUser, Bill::kTypeSpend, QStringLiteral("Umbrella"), 35.5,
+            Clock::nowSeconds(), std::nullopt);
+        bill.id = newBill;
+        bill.assetid = cash;
+        bills.insertOrReplace(bill);
+        ASSERT_TRUE(FakeApi::await(syncer->startPush()));
+        ASSERT_EQ(bills.findById(newBill)->status, Bill::kStatusSynced);
+        const std::optional<Asset> after = serverAccount(cash);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_DOUBLE_EQ(after->money, before->money - 35.5);
+        balanceAfterPush = after->money;
+
+        api_.signOut();
+        FakeApi::waitForRequestsToEnd();
+        EXPECT_TRUE(service.stop()) << service.output().toStdString() << service.errors().toStdString();
+    }
+
+    // Started again on its folder: the pushed bill and the balance are still there.
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    EXPECT_TRUE(service.output().contains(QStringLiteral("data read from"))) << service.output().toStdString();
+    auto db = newDevice(host, QStringLiteral("second.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    const auto syncer = newSyncer(db.get());
+    ASSERT_TRUE(FakeApi::await(syncer->startSync()));
+    const std::optional<Bill> pulled = BillDao(db.get()).findById(newBill);
+    ASSERT_TRUE(pulled.has_value());
+    EXPECT_EQ(pulled->remark, QStringLiteral("Umbrella"));
+    EXPECT_DOUBLE_EQ(pulled->money, 35.5);
+    EXPECT_DOUBLE_EQ(serverAccount(401)->money, balanceAfterPush);
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("device.db"));
+
+    const PasswordSignIn::Outcome refused = signIn(db.get(), QStringLiteral("not-the-password"));
+    EXPECT_FALSE(refused.signedIn);
+    EXPECT_FALSE(AccountManager::accountManager().isLogin());
+    EXPECT_TRUE(api_.toasts.messages().contains(refused.message));
+    EXPECT_TRUE(BookDao(db.get()).listBooks(kDemoUser, -1).isEmpty());
+
+    // A token the service never handed out: the user is signed out as the service demands.
+    api_.signIn(kDemoUser, QStringLiteral("made-up-token"));
+    const ApiResult<QList<Asset>> stale = FakeApi::await(AssetAPI::list(kDemoUser, 0));
+    EXPECT_EQ(stale.ec, 8888);
+    EXPECT_FALSE(AccountManager::accountManager().isLogin());
+
+    // Signed in properly, every area answers; one it does not keep says so by name.
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    const ApiResult<QList<Currency>> currencies = FakeApi::await(CurrencyAPI::list(kDemoUser));
+    ASSERT_TRUE(currencies.isSuccess());
+    EXPECT_GE(currencies.data->size(), 5);
+    const ApiResult<QList<Card>> cards = FakeApi::await(CardAPI::list(kDemoUser));
+    EXPECT_EQ(cards.ec, 404);
+    EXPECT_TRUE(cards.em.contains(QStringLiteral("usercard/mycards"))) << cards.em.toStdString();
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+} // namespace

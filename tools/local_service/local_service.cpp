@@ -1,0 +1,792 @@
+#include "local_service.h"
+
+#include "demo_data.h"
+
+#include "base/records/book_config.h"
+#include "base/records/json_utils.h"
+#include "base/utils/clock.h"
+#include "base/utils/functions.h"
+#include "base/utils/json.h"
+
+#include "support/ledger_check.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+using Reply = FakeService::Reply;
+using Request = FakeService::Request;
+
+namespace {
+
+constexpr int kFormat = 1;
+// Tokens kept per user: one per sign-in, the oldest dropped first.
+constexpr qsizetype kTokensKept = 20;
+constexpr auto kBaseCurrency = "CNY";
+
+QString fieldText(const Request &request, const char *name)
+{
+    return request.field(QString::fromLatin1(name));
+}
+
+qint64 fieldId(const Request &request, const char *name, qint64 none = -1)
+{
+    bool ok = false;
+    const qint64 value = fieldText(request, name).toLongLong(&ok);
+    return ok ? value : none;
+}
+
+Json parseField(const Request &request, const char *name)
+{
+    return Json::parse(fieldText(request, name).toStdString(), nullptr, false);
+}
+
+QString digestOf(const QByteArray &token)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex());
+}
+
+Json listOf(Json items)
+{
+    return Json { { "list", std::move(items) } };
+}
+
+Reply badRequest(const QString &what)
+{
+    return Reply::error(400, what);
+}
+
+// The period of a budget call: the "flts" of a month ({"month": "2024,3"}) or a year ({"year":
+// "2024"}) as the budget type and type text; none for any other filter.
+std::optional<std::pair<int, QString>> budgetPeriod(const Request &request)
+{
+    const Json filter = parseField(request, "flts");
+    if (!filter.is_object())
+        return std::nullopt;
+    if (const auto month = filter.find("month"); month != filter.end() && month->is_string())
+        return std::pair { int(UserBudget::kTypeMonth), QString::fromStdString(*month) };
+    if (const auto year = filter.find("year"); year != filter.end() && year->is_string())
+        return std::pair { int(UserBudget::kTypeYear), QString::fromStdString(*year) };
+    return std::nullopt;
+}
+
+// Paths whose answers change nothing: no need to look for a change to write after them.
+bool isReadOnly(const QString &path)
+{
+    static const QStringList actions { QStringLiteral("pull"), QStringLiteral("list"),
+        QStringLiteral("listv2"), QStringLiteral("listloan"), QStringLiteral("members"),
+        QStringLiteral("typelist"), QStringLiteral("typeList"), QStringLiteral("banklist"),
+        QStringLiteral("iconlist"), QStringLiteral("deletecheck"), QStringLiteral("deletecheckv2"),
+        QStringLiteral("headimages"), QStringLiteral("home"), QStringLiteral("log"),
+        QStringLiteral("init") };
+    return actions.contains(path.section(QLatin1Char('/'), -1));
+}
+
+} // namespace
+
+LocalService::LocalService(Options options)
+    : options_(std::move(options))
+{ }
+
+LocalService::~LocalService() = default;
+
+QUrl LocalService::baseUrl() const
+{
+    return service_ ? service_->baseUrl() : QUrl();
+}
+
+QString LocalService::dataFile() const
+{
+    return QDir(options_.dataFolder).filePath(QString::fromLatin1(kDataFileName));
+}
+
+bool LocalService::start()
+{
+    if (options_.dataFolder.isEmpty() || !QDir().mkpath(options_.dataFolder)) {
+        error_ = QStringLiteral("cannot make the data folder %1").arg(options_.dataFolder);
+        return false;
+    }
+    QFile::setPermissions(options_.dataFolder,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    service_ = std::make_unique<FakeService>(options_.port);
+    if (!service_->isListening()) {
+        error_ = QStringLiteral("cannot listen on 127.0.0.1 port %1 (is it taken?)")
+                     .arg(options_.port);
+        service_.reset();
+        return false;
+    }
+    // A program that runs for hours keeps no log of every request.
+    service_->setRecordRequests(false);
+    sync_ = std::make_unique<FakeSyncService>(*service_);
+    categories_ = std::make_unique<FakeCategoryService>(*service_);
+    registerAreas();
+
+    if (!loadOrSeed()) {
+        service_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool LocalService::loadOrSeed()
+{
+    const QString path = dataFile();
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            error_ = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+            return false;
+        }
+        const Json stored = Json::parse(file.readAll().toStdString(), nullptr, false);
+        file.close();
+        if (restore(stored)) {
+            savedText_ = QString::fromStdString(state().dump(1));
+            dataNote_ = QStringLiteral("data read from %1").arg(path);
+            return true;
+        }
+        // Kept for whoever wants to look at it; the demo starts again.
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside)) {
+            error_ = QStringLiteral("%1 cannot be read and cannot be kept aside").arg(path);
+            return false;
+        }
+        dataNote_ = QStringLiteral("%1 could not be read and was kept aside as %2; ").arg(path, aside);
+    }
+    seed(demo::make(options_.account, QDateTime::currentDateTime()));
+    if (!save())
+        return false;
+    dataNote_ += QStringLiteral("demo data seeded in %1").arg(path);
+    return true;
+}
+
+void LocalService::seed(const DemoData &data)
+{
+    users_ = { DemoUser { data.user, options_.account, data.userConfigs, {} } };
+    otherMembers_ = data.otherMembers;
+    books_.clear();
+    for (const Book &book : data.books)
+        books_.append({ book, data.members.value(book.bookId) });
+    accounts_.clear();
+    for (const DemoData::Account &account : data.accounts)
+        accounts_.append({ account.asset, account.opening });
+    budgets_.clear();
+    for (const UserBudget &budget : data.budgets)
+        budgets_.append({ budget, QString() });
+    currencies_ = data.currencies;
+    nextAccountId_ = 1000;
+    nextBudgetId_ = 1000;
+
+    // Change versions and the tag clock start at the time of seeding: a device that synced
+    // with an earlier copy of the data asks from a cursor below every version of this one.
+    sync_->startVersionsAt(Clock::nowMs());
+    for (const Bill &bill : data.bills)
+        sync_->putBill(bill.toJson());
+    for (const Book &book : data.books)
+        sync_->shareBook(book.bookId, data.user.id);
+    sync_->setTagGroups(data.tagGroups, Clock::nowMs());
+    categories_->categories = data.categories;
+}
+
+Json LocalService::state() const
+{
+    Json users = Json::array();
+    for (const DemoUser &user : users_) {
+        Json tokens = Json::array();
+        for (const QString &digest : user.tokenDigests)
+            tokens.push_back(digest.toStdString());
+        users.push_back({ { "user", user.user.toJson() }, { "account", user.account.toStdString() },
+            { "configs", user.configs }, { "tokens", tokens } });
+    }
+    Json members = Json::array();
+    for (const User &member : otherMembers_)
+        members.push_back(member.toJson());
+    Json books = Json::array();
+    for (const BookEntry &entry : books_) {
+        Json list = Json::array();
+        for (const BookMember &member : entry.members)
+            list.push_back(member.toJson());
+        books.push_back({ { "book", entry.book.toJson() }, { "members", list } });
+    }
+    Json accounts = Json::array();
+    for (const AccountEntry &entry : accounts_)
+        accounts.push_back(
+            { { "asset", entry.asset.toJson(QLatin1String(kBaseCurrency)) }, { "opening", entry.opening } });
+    Json budgets = Json::array();
+    for (const BudgetEntry &entry : budgets_)
+        budgets.push_back({ { "budget", entry.budget.toJson() }, { "range", jsonText(entry.range) } });
+    Json currencies = Json::array();
+    for (const Currency &currency : currencies_)
+        currencies.push_back(currency.toJson());
+    return { { "format", kFormat }, { "users", users }, { "members", members },
+        { "books", books }, { "accounts", accounts }, { "nextAccountId", nextAccountId_ },
+        { "budgets", budgets }, { "nextBudgetId", nextBudgetId_ },
+        { "currencies", currencies }, { "sync", sync_->state() },
+        { "categories", categories_->state() } };
+}
+
+bool LocalService::restore(const Json &state)
+{
+    if (!state.is_object() || state.value("format", 0) != kFormat)
+        return false;
+    try {
+        QList<DemoUser> users;
+        for (const Json &item : state.at("users")) {
+            std::optional<User> user = User::fromJson(item.at("user"));
+            if (!user)
+                return false;
+            DemoUser entry { *user, QString::fromStdString(item.at("account").get<std::string>()),
+                item.value("configs", Json::object()), {} };
+            for (const Json &digest : item.value("tokens", Json::array()))
+                entry.tokenDigests.append(QString::fromStdString(digest.get<std::string>()));
+            users.append(entry);
+        }
+        QList<User> members;
+        for (const Json &item : state.at("members")) {
+            if (std::optional<User> member = User::fromJson(item))
+                members.append(*member);
+        }
+        QList<BookEntry> books;
+        for (const Json &item : state.at("books")) {
+            std::optional<Book> book = Book::fromJson(item.at("book"));
+            if (!book)
+                return false;
+            BookEntry entry { *book, {} };
+            for (const Json &member : item.at("members")) {
+                if (std::optional<BookMember> read = BookMember::fromJson(member))
+                    entry.members.append(*read);
+            }
+            books.append(entry);
+        }
+        QList<AccountEntry> accounts;
+        for (const Json &item : state.at("accounts")) {
+            std::optional<Asset> asset = Asset::fromJson(item.at("asset"));
+            if (!asset)
+                return false;
+            accounts.append({ *asset, item.at("opening").get<double>() });
+        }
+        QList<BudgetEntry> budgets;
+        for (const Json &item : state.at("budgets")) {
+            std::optional<UserBudget> budget = UserBudget::fromJson(item.at("budget"));
+            if (!budget)
+                return false;
+            const Json range = item.value("range", Json());
+            budgets.append({ *budget,
+                range.is_string() ? QString::fromStdString(range.get<std::string>()) : QString() });
+        }
+        QList<Currency> currencies;
+        for (const Json &item : state.at("currencies")) {
+            if (std::optional<Currency> currency = Currency::fromJson(item))
+                currencies.append(*currency);
+        }
+        const Json syncState = state.at("sync");
+        const Json categoryState = state.at("categories");
+        // The areas last, each all or nothing: a failure before here changed nothing.
+        const Json syncBefore = sync_->state();
+        if (!sync_->restore(syncState))
+            return false;
+        if (!categories_->restore(categoryState)) {
+            sync_->restore(syncBefore);
+            return false;
+        }
+        users_ = std::move(users);
+        otherMembers_ = std::move(members);
+        books_ = std::move(books);
+        accounts_ = std::move(accounts);
+        budgets_ = std::move(budgets);
+        currencies_ = std::move(currencies);
+        nextAccountId_ = state.at("nextAccountId").get<qint64>();
+        nextBudgetId_ = state.at("nextBudgetId").get<qint64>();
+        return true;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "nelvox-local-service: stored data not usable: %s\n", error.what());
+        return false;
+    }
+}
+
+bool LocalService::save()
+{
+    const QString text = QString::fromStdString(state().dump(1));
+    QSaveFile file(dataFile());
+    if (!file.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("cannot write %1: %2").arg(dataFile(), file.errorString());
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(text.toUtf8());
+    if (!file.commit()) {
+        error_ = QStringLiteral("cannot write %1: %2").arg(dataFile(), file.errorString());
+        return false;
+    }
+    savedText_ = text;
+    return true;
+}
+
+void LocalService::saveIfChanged()
+{
+    if (QString::fromStdString(state().dump(1)) == savedText_)
+        return;
+    if (!save())
+        std::fprintf(stderr, "nelvox-local-service: %s\n", qPrintable(error_));
+}
+
+void LocalService::registerAreas()
+{
+    FakeService &s = *service_;
+    const auto on = [&s, this](const char *path, Reply (LocalService::*handler)(const Request &)) {
+        s.on(QString::fromLatin1(path), [this, handler](const Request &r) { return (this->*handler)(r); });
+    };
+    const auto onConst
+        = [&s, this](const char *path, Reply (LocalService::*handler)(const Request &) const) {
+              s.on(QString::fromLatin1(path),
+                  [this, handler](const Request &r) { return (this->*handler)(r); });
+          };
+    on("account/login", &LocalService::login);
+    on("account/logout", &LocalService::logout);
+    on("client/init", &LocalService::clientInit);
+    s.onData(QStringLiteral("client/log"), Json::object());
+    s.onData(QStringLiteral("active/home"), Json::object());
+    on("user/updateconfig", &LocalService::updateConfig);
+    on("user/update", &LocalService::updateUser);
+    onConst("book/list", &LocalService::bookList);
+    onConst("book/members", &LocalService::bookMembers);
+    on("book/config", &LocalService::bookConfig);
+    s.onData(QStringLiteral("book/typeList"), listOf(demo::bookTypeList()));
+    s.onData(QStringLiteral("settings/headimages"), listOf(Json::array()));
+    s.on(QStringLiteral("asset/list"), [this](const Request &r) { return assetList(r, false); });
+    s.on(QStringLiteral("asset/listloan"), [this](const Request &r) { return assetList(r, true); });
+    on("asset/submit", &LocalService::assetSubmit);
+    on("asset/delete", &LocalService::assetDelete);
+    onConst("asset/deletecheck", &LocalService::assetDeleteCheck);
+    on("asset/visible", &LocalService::assetVisible);
+    on("asset/reorder", &LocalService::assetReorder);
+    on("asset/finish", &LocalService::assetFinish);
+    s.onData(QStringLiteral("asset/banklist"), listOf(demo::bankList()));
+    s.onData(QStringLiteral("asset/typelist"), listOf(demo::assetTypeList()));
+    onConst("budget/list", &LocalService::budgetList);
+    on("budget/submitv2", &LocalService::budgetSubmit);
+    s.on(QStringLiteral("currency/listv2"), [this](const Request &) { return currencyList(); });
+
+    s.setFallback([](const Request &request) {
+        return Reply::error(404,
+            QStringLiteral("The local service does not offer \"%1\"").arg(request.path));
+    });
+    s.setFilter([this](const Request &request, const std::function<Reply()> &answer) {
+        return filter(request, answer);
+    });
+}
+
+Reply LocalService::filter(const Request &request, const std::function<Reply()> &answer)
+{
+    const QString userId = fieldText(request, "uid");
+    Reply reply;
+    if (!userId.isEmpty() && !holdsToken(userId, request.header("utoken"))) {
+        // As the service signs out a user whose token it no longer knows.
+        const Json inner = { { "code", 40005 }, { "msg", "Please sign in again." } };
+        reply = Reply::envelope(8888, QString::fromStdString(inner.dump()));
+    } else {
+        reply = answer();
+    }
+    if (!isReadOnly(request.path))
+        saveIfChanged();
+    if (options_.verbose) {
+        const Json envelope = Json::parse(reply.body.toStdString(), nullptr, false);
+        const int code = envelope.is_object() ? envelope.value("ec", -1) : -1;
+        std::printf("%s %s -> HTTP %d, code %d\n", request.method.constData(),
+            qPrintable(request.path), reply.status, code);
+        std::fflush(stdout);
+    }
+    return reply;
+}
+
+bool LocalService::holdsToken(const QString &userId, const QByteArray &token) const
+{
+    if (token.isEmpty())
+        return false;
+    const QString digest = digestOf(token);
+    for (const DemoUser &user : users_) {
+        if (user.user.id == userId)
+            return user.tokenDigests.contains(digest);
+    }
+    return false;
+}
+
+LocalService::DemoUser *LocalService::findUser(const QString &userId)
+{
+    for (DemoUser &user : users_) {
+        if (user.user.id == userId)
+            return &user;
+    }
+    return nullptr;
+}
+
+// ---- account, client, user ----------------------------------------------------------------
+
+Reply LocalService::login(const Request &request)
+{
+    const QString account = fieldText(request, "v").trimmed();
+    const QString digest = fieldText(request, "pwd");
+    DemoUser *user = nullptr;
+    for (DemoUser &candidate : users_) {
+        if (candidate.account.compare(account, Qt::CaseInsensitive) == 0)
+            user = &candidate;
+    }
+    if (!user || options_.password.isEmpty() || digest != md5_encode(options_.password))
+        return Reply::error(1001, QStringLiteral("The account or the password is wrong."));
+
+    // 32 random bytes; only their digest is kept.
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(
+        reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / int(sizeof(quint32)));
+    const QByteArray token = bytes.toHex();
+    user->tokenDigests.append(digestOf(token));
+    while (user->tokenDigests.size() > kTokensKept)
+        user->tokenDigests.removeFirst();
+
+    Json data = Json::object();
+    data["user"] = user->user.toJson();
+    data["token"] = token.toStdString();
+    data["userconfigs"] = user->configs;
+    data["books"] = booksOf(user->user.id, false);
+    data["is_new"] = 0;
+    return Reply::ok(data);
+}
+
+Reply LocalService::logout(const Request &request)
+{
+    if (DemoUser *user = findUser(fieldText(request, "uid")))
+        user->tokenDigests.removeAll(digestOf(request.header("utoken")));
+    return Reply::ok();
+}
+
+Reply LocalService::clientInit(const Request &request)
+{
+    Json data = Json::object();
+    data["configs"] = { { "version", 1 } };
+    if (const DemoUser *user = findUser(fieldText(request, "uid"))) {
+        data["userinfo"] = user->user.toJson();
+        data["userconfigs"] = user->configs;
+    }
+    return Reply::ok(data);
+}
+
+Reply LocalService::updateConfig(const Request &request)
+{
+    DemoUser *user = findUser(fieldText(request, "uid"));
+    const Json configs = parseField(request, "v");
+    if (!user || !configs.is_object())
+        return badRequest(QStringLiteral("v must be a map of switches"));
+    for (const auto &[name, value] : configs.items())
+        user->configs[name] = value;
+    return Reply::ok();
+}
+
+Reply LocalService::updateUser(const Request &request)
+{
+    DemoUser *user = findUser(fieldText(request, "uid"));
+    const Json info = parseField(request, "v");
+    if (!user || !info.is_object())
+        return badRequest(QStringLiteral("v must be a map"));
+    if (const auto name = info.find("name"); name != info.end() && name->is_string())
+        user->user.name = QString::fromStdString(*name);
+    if (const auto avatar = info.find("avatar"); avatar != info.end() && avatar->is_string())
+        user->user.avatar = QString::fromStdString(*avatar);
+    return Reply::ok();
+}
+
+// ---- books ----------------------------------------------------------------------------------
+
+Json LocalService::bookJson(const BookEntry &entry) const
+{
+    Json book = entry.book.toJson();
+    Json members = Json::array();
+    for (const BookMember &member : entry.members)
+        members.push_back(member.toJson());
+    book["members"] = members;
+    book["membercount"] = qsizetype(entry.members.size());
+    return book;
+}
+
+Json LocalService::booksOf(const QString &userId, bool shownOnly) const
+{
+    Json list = Json::array();
+    for (const BookEntry &entry : books_) {
+        const bool member = std::any_of(entry.members.begin(), entry.members.end(),
+            [&userId](const BookMember &m) { return m.id == userId; });
+        if ((entry.book.userid == userId || member) && (!shownOnly || entry.book.isVisible()))
+            list.push_back(bookJson(entry));
+    }
+    return list;
+}
+
+Reply LocalService::bookList(const Request &request) const
+{
+    return Reply::ok(listOf(booksOf(fieldText(request, "uid"), fieldId(request, "t") == 1)));
+}
+
+Reply LocalService::bookMembers(const Request &request) const
+{
+    const qint64 bookId = fieldId(request, "bookid");
+    for (const BookEntry &entry : books_) {
+        if (entry.book.bookId != bookId)
+            continue;
+        Json list = Json::array();
+        for (const BookMember &member : entry.members)
+            list.push_back(member.toJson());
+        return Reply::ok(listOf(list));
+    }
+    return Reply::error(404, QStringLiteral("No such book"));
+}
+
+Reply LocalService::bookConfig(const Request &request)
+{
+    const qint64 bookId = fieldId(request, "did");
+    const Json value = parseField(request, "v");
+    for (BookEntry &entry : books_) {
+        if (entry.book.bookId != bookId || entry.book.userid != fieldText(request, "uid"))
+            continue;
+        const Json range = value.is_object() ? value.value("range", Json()) : Json();
+        entry.book.config = range.is_string() ? BookConfig::fromJson(value) : std::nullopt;
+        return Reply::ok();
+    }
+    return Reply::error(404, QStringLiteral("No such book"));
+}
+
+// ---- accounts -------------------------------------------------------------------------------
+
+std::map<qint64, double> LocalService::billEffects(const QString &userId) const
+{
+    std::map<qint64, double> total;
+    QHash<qint64, QString> currencies;
+    for (const AccountEntry &entry : accounts_)
+        currencies.insert(entry.asset.assetId,
+            entry.asset.currency == QLatin1String(kBaseCurrency) ? QString() : entry.asset.currency);
+    const auto currencyOf = [&currencies](qint64 id) { return currencies.value(id); };
+    for (const auto &[id, json] : sync_->liveBills()) {
+        try {
+            const std::optional<Bill> bill = Bill::fromJson(json);
+            if (!bill || bill->userid != userId)
+                continue;
+            const QHash<qint64, double> effects = LedgerCheck::effectsOf(*bill, currencyOf);
+            for (auto it = effects.cbegin(); it != effects.cend(); ++it)
+                total[it.key()] += it.value();
+        } catch (const std::exception &) {
+            // A bill the application could not read moves no balance here either.
+        }
+    }
+    return total;
+}
+
+Asset LocalService::withBalance(
+    const AccountEntry &entry, const std::map<qint64, double> &effects) const
+{
+    Asset asset = entry.asset;
+    const auto it = effects.find(asset.assetId);
+    // To the cent, as the balances are shown.
+    asset.money = std::round((entry.opening + (it == effects.end() ? 0 : it->second)) * 100) / 100;
+    return asset;
+}
+
+LocalService::AccountEntry *LocalService::findAccount(const QString &userId, qint64 id)
+{
+    for (AccountEntry &entry : accounts_) {
+        if (entry.asset.assetId == id && entry.asset.userid == userId)
+            return &entry;
+    }
+    return nullptr;
+}
+
+Reply LocalService::assetList(const Request &request, bool loans) const
+{
+    const QString userId = fieldText(request, "uid");
+    const qint64 status = fieldId(request, "status", Asset::kStatusShown);
+    QList<const AccountEntry *> chosen;
+    for (const AccountEntry &entry : accounts_) {
+        if (entry.asset.userid == userId && entry.asset.status == status
+            && entry.asset.isDebtLoan() == loans)
+            chosen.append(&entry);
+    }
+    std::stable_sort(chosen.begin(), chosen.end(),
+        [](const AccountEntry *a, const AccountEntry *b) { return a->asset.sort < b->asset.sort; });
+    const std::map<qint64, double> effects = billEffects(userId);
+    Json list = Json::array();
+    for (const AccountEntry *entry : chosen)
+        list.push_back(withBalance(*entry, effects).toJson(QLatin1String(kBaseCurrency)));
+    return Reply::ok(listOf(list));
+}
+
+Reply LocalService::assetSubmit(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    std::optional<Asset> asset;
+    try {
+        asset = Asset::fromJson(parseField(request, "v"));
+    } catch (const std::exception &error) {
+        return badRequest(QStringLiteral("v is not an account: %1").arg(QString::fromUtf8(error.what())));
+    }
+    if (!asset)
+        return badRequest(QStringLiteral("v is not an account"));
+    asset->userid = userId;
+    if (asset->currency.isEmpty())
+        asset->currency = QLatin1String(kBaseCurrency);
+    const std::map<qint64, double> effects = billEffects(userId);
+    AccountEntry *entry = asset->assetId > 0 ? findAccount(userId, asset->assetId) : nullptr;
+    if (!entry) {
+        asset->assetId = ++nextAccountId_;
+        asset->createtime = Clock::nowSeconds();
+        asset->sort = int(accounts_.size());
+        accounts_.append({ *asset, 0 });
+        entry = &accounts_.last();
+    } else {
+        asset->createtime = entry->asset.createtime;
+        entry->asset = *asset;
+    }
+    // The balance given is the balance from now on: the opening takes up the difference.
+    const auto moved = effects.find(asset->assetId);
+    entry->opening = asset->money - (moved == effects.end() ? 0 : moved->second);
+    return Reply::ok(
+        Json { { "asset", withBalance(*entry, effects).toJson(QLatin1String(kBaseCurrency)) } });
+}
+
+Reply LocalService::assetDelete(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    const qint64 id = fieldId(request, "did");
+    const qsizetype before = accounts_.size();
+    accounts_.removeIf([&](const AccountEntry &entry) {
+        return entry.asset.assetId == id && entry.asset.userid == userId;
+    });
+    if (accounts_.size() == before)
+        return Reply::error(404, QStringLiteral("No such account"));
+    return Reply::ok();
+}
+
+Reply LocalService::assetDeleteCheck(const Request &) const
+{
+    // No installment plans or repeat tasks are kept here.
+    return Reply::ok(Json { { "installcount", 0 }, { "repeatcount", 0 } });
+}
+
+Reply LocalService::assetVisible(const Request &request)
+{
+    AccountEntry *entry = findAccount(fieldText(request, "uid"), fieldId(request, "did"));
+    if (!entry)
+        return Reply::error(404, QStringLiteral("No such account"));
+    entry->asset.toggleVisible();
+    return Reply::ok();
+}
+
+Reply LocalService::assetReorder(const Request &request)
+{
+    const Json ids = parseField(request, "v");
+    if (!ids.is_array())
+        return badRequest(QStringLiteral("v must be a list of account ids"));
+    int position = 0;
+    for (const Json &id : ids) {
+        if (id.is_number_integer()) {
+            if (AccountEntry *entry = findAccount(fieldText(request, "uid"), id.get<qint64>()))
+                entry->asset.sort = position;
+        }
+        ++position;
+    }
+    return Reply::ok();
+}
+
+Reply LocalService::assetFinish(const Request &request)
+{
+    AccountEntry *entry = findAccount(fieldText(request, "uid"), fieldId(request, "did"));
+    if (!entry)
+        return Reply::error(404, QStringLiteral("No such account"));
+    entry->asset.status = Asset::kStatusFinished;
+    return Reply::ok();
+}
+
+// ---- budgets, currencies --------------------------------------------------------------------
+
+Json LocalService::budgetJson(const UserBudget &budget) const
+{
+    Json json = budget.toJson();
+    if (budget.flag == UserBudget::kFlagCategory && budget.cateid) {
+        if (const std::optional<Category> category = categories_->find(*budget.cateid))
+            json["category"] = category->toJson();
+    }
+    return json;
+}
+
+Reply LocalService::budgetList(const Request &request) const
+{
+    const QString userId = fieldText(request, "uid");
+    const qint64 bookId = fieldId(request, "bookid");
+    const auto period = budgetPeriod(request);
+    Json list = Json::array();
+    if (period) {
+        for (const BudgetEntry &entry : budgets_) {
+            const UserBudget &b = entry.budget;
+            if (b.bookId == bookId && (bookId != -1 || b.userid == userId)
+                && b.type == period->first && b.typeinfo == period->second)
+                list.push_back(budgetJson(b));
+        }
+    }
+    return Reply::ok(listOf(list));
+}
+
+Reply LocalService::budgetSubmit(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    const qint64 bookId = fieldId(request, "bookid");
+    const auto period = budgetPeriod(request);
+    const Json changes = parseField(request, "changelist");
+    if (!period || !changes.is_array())
+        return badRequest(QStringLiteral("a month or a year and a list of budgets are needed"));
+    QList<UserBudget> submitted;
+    try {
+        for (const Json &item : changes) {
+            std::optional<UserBudget> budget = UserBudget::fromJson(item);
+            if (!budget || (budget->flag != UserBudget::kFlagFull
+                               && budget->flag != UserBudget::kFlagCategory))
+                return badRequest(QStringLiteral("changelist holds an entry that is no budget"));
+            submitted.append(*budget);
+        }
+    } catch (const std::exception &error) {
+        return badRequest(QString::fromUtf8(error.what()));
+    }
+    // The period's budgets become the submitted ones.
+    budgets_.removeIf([&](const BudgetEntry &entry) {
+        const UserBudget &b = entry.budget;
+        return b.bookId == bookId && (bookId != -1 || b.userid == userId)
+            && b.type == period->first && b.typeinfo == period->second;
+    });
+    const QString range = fieldText(request, "range");
+    Json list = Json::array();
+    for (UserBudget budget : submitted) {
+        if (!budget.budgetId || *budget.budgetId <= 0)
+            budget.budgetId = ++nextBudgetId_;
+        if (!budget.createtimeInSec || *budget.createtimeInSec <= 0)
+            budget.createtimeInSec = Clock::nowSeconds();
+        budget.userid = userId;
+        budget.bookId = bookId;
+        budget.type = period->first;
+        budget.typeinfo = period->second;
+        budgets_.append({ budget, range });
+        list.push_back(budgetJson(budget));
+    }
+    return Reply::ok(listOf(list));
+}
+
+Reply LocalService::currencyList() const
+{
+    Json list = Json::array();
+    for (const Currency &currency : currencies_)
+        list.push_back(currency.toJson());
+    return Reply::ok(listOf(list));
+}

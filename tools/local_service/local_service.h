@@ -1,0 +1,163 @@
+#pragma once
+
+#include "base/records/asset.h"
+#include "base/records/book.h"
+#include "base/records/book_member.h"
+#include "base/records/currency.h"
+#include "base/records/user.h"
+#include "base/records/user_budget.h"
+
+#include "support/fake_category_service.h"
+#include "support/fake_service.h"
+#include "support/fake_sync_service.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <map>
+#include <memory>
+
+struct DemoData;
+
+// The service's stand-in of the tests (FakeService with its stateful areas) as a program on
+// 127.0.0.1, so the application can be used signed in on a machine that reaches no service.
+//
+// It answers what the application's signed-in pages ask for: sign-in ("account/login",
+// "logout"), the client configuration ("client/init", "client/log", "active/home"), the user's
+// switches and profile ("user/updateconfig", "update"), books and members ("book/list",
+// "members", "config", "typeList", "settings/headimages"), accounts ("asset/list", "listloan",
+// "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist", "typelist"),
+// budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
+// (FakeCategoryService) and bills and tags (FakeSyncService: "syncv2/pull", "bill/syncall",
+// "tag/..."). Any other path is refused with a message that names it.
+//
+// Sign-in: one demo user, whose password is given for the run (never stored; the application
+// sends its MD5 digest). A sign-in hands out a fresh random token; only its SHA-256 digest is
+// kept. A request that names a user ("uid") without one of his tokens in "utoken" is answered
+// as a service that signed him out (code 8888, inner code 40005).
+//
+// Accounts keep an opening balance; the balance answered is that opening plus what the user's
+// bills held by the service move (the balance rules of the tests' LedgerCheck), so bills pushed
+// from the application show in the next account list. An edited balance moves the opening.
+//
+// Data: everything lives in memory and is written to `<data folder>/service.json` (0600, the
+// folder 0700) after every request that changed it, atomically. A folder without the file is
+// seeded with the demo data (DemoData). A file that cannot be read is kept aside as
+// "service.json.damaged" and the demo data seeded again.
+class LocalService
+{
+public:
+    using Json = FakeService::Json;
+
+    static constexpr auto kDataFileName = "service.json";
+
+    struct Options
+    {
+        QString dataFolder;
+        quint16 port = 0; // 0: a free port
+        QString account; // the demo user's account (an e-mail address)
+        QString password; // the demo user's password for this run
+        bool verbose = false; // one line per request on the standard output
+    };
+
+    explicit LocalService(Options options);
+    ~LocalService();
+    LocalService(const LocalService &) = delete;
+    LocalService &operator=(const LocalService &) = delete;
+
+    // Reads the data (or seeds it), then listens. False, with `errorText()`, when the folder
+    // cannot be written or the port cannot be had.
+    bool start();
+
+    QUrl baseUrl() const;
+    QString dataFile() const;
+    QString errorText() const { return error_; }
+    // What `start` did with the data, for the log: read, seeded, or kept aside and seeded.
+    QString dataNote() const { return dataNote_; }
+
+private:
+    struct DemoUser
+    {
+        User user;
+        QString account;
+        Json configs = Json::object();
+        QStringList tokenDigests; // newest last
+    };
+    struct BookEntry
+    {
+        Book book;
+        QList<BookMember> members;
+    };
+    struct AccountEntry
+    {
+        Asset asset;
+        double opening = 0;
+    };
+    struct BudgetEntry
+    {
+        UserBudget budget;
+        QString range;
+    };
+
+    bool loadOrSeed();
+    void seed(const DemoData &data);
+    Json state() const;
+    bool restore(const Json &state);
+    bool save();
+    void saveIfChanged();
+    void registerAreas();
+
+    FakeService::Reply filter(
+        const FakeService::Request &request, const std::function<FakeService::Reply()> &answer);
+    bool holdsToken(const QString &userId, const QByteArray &token) const;
+    DemoUser *findUser(const QString &userId);
+
+    // The areas.
+    FakeService::Reply login(const FakeService::Request &request);
+    FakeService::Reply logout(const FakeService::Request &request);
+    FakeService::Reply clientInit(const FakeService::Request &request);
+    FakeService::Reply updateConfig(const FakeService::Request &request);
+    FakeService::Reply updateUser(const FakeService::Request &request);
+    FakeService::Reply bookList(const FakeService::Request &request) const;
+    FakeService::Reply bookMembers(const FakeService::Request &request) const;
+    FakeService::Reply bookConfig(const FakeService::Request &request);
+    FakeService::Reply assetList(const FakeService::Request &request, bool loans) const;
+    FakeService::Reply assetSubmit(const FakeService::Request &request);
+    FakeService::Reply assetDelete(const FakeService::Request &request);
+    FakeService::Reply assetDeleteCheck(const FakeService::Request &request) const;
+    FakeService::Reply assetVisible(const FakeService::Request &request);
+    FakeService::Reply assetReorder(const FakeService::Request &request);
+    FakeService::Reply assetFinish(const FakeService::Request &request);
+    FakeService::Reply budgetList(const FakeService::Request &request) const;
+    FakeService::Reply budgetSubmit(const FakeService::Request &request);
+    FakeService::Reply currencyList() const;
+
+    Json bookJson(const BookEntry &entry) const;
+    Json booksOf(const QString &userId, bool shownOnly) const;
+    // An account with its balance: the opening plus what the user's live bills move
+    // (`effects`, from billEffects).
+    Asset withBalance(const AccountEntry &entry, const std::map<qint64, double> &effects) const;
+    std::map<qint64, double> billEffects(const QString &userId) const;
+    Json budgetJson(const UserBudget &budget) const;
+    AccountEntry *findAccount(const QString &userId, qint64 id);
+
+    Options options_;
+    QString error_;
+    QString dataNote_;
+    QString savedText_;
+
+    QList<DemoUser> users_;
+    QList<User> otherMembers_;
+    QList<BookEntry> books_;
+    QList<AccountEntry> accounts_;
+    qint64 nextAccountId_ = 1000;
+    QList<BudgetEntry> budgets_;
+    qint64 nextBudgetId_ = 1000;
+    QList<Currency> currencies_;
+
+    std::unique_ptr<FakeService> service_;
+    std::unique_ptr<FakeSyncService> sync_;
+    std::unique_ptr<FakeCategoryService> categories_;
+};
