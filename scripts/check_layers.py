@@ -55,6 +55,9 @@ BASE_ORDER = [
     # the home period, main bill list loading, the home window's start-up work (over the remote
     # configuration) and the weekly card
     "home",
+    # signing in with an account and a password: the sign-in request and the user's first data
+    # (categories, the client configuration of home, books)
+    "login",
     # the calendar's month grid, lunar days and month loads, over the home loading context and
     # the weekly card it refreshes
     "calendar",

@@ -1,5 +1,6 @@
 #include "base/native_channel/local_channel_server.h"
 #include "base/native_channel/native_method_channel.h"
+#include "base/startup/service_run.h"
 #include "base/utils/when_done.h"
 #include "gui/shell/app_shell.h"
 #include "gui/shell/first_frame_probe.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QMetaObject>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -33,6 +35,9 @@ void activate(MainWindow *window)
 // standard error output and ends the process with 1, which releases the instance lock, so the
 // next start is a first start again. Nothing else is done at shutdown: every change is stored
 // when it is made (the window's size when the window closes).
+//
+// `--service-host URL` (with `--sign-in ACCOUNT`) runs against another service with data of its
+// own (see ServiceRun); a bad value ends the process with 2 and says why.
 int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("nelvox"));
@@ -43,8 +48,29 @@ int main(int argc, char *argv[])
     NelvoxApplication app(argc, argv);
     Q_INIT_RESOURCE(nelvox);
 
+    // The password is read once and taken out of the environment, so nothing this process
+    // starts inherits it.
+    const QString password = qEnvironmentVariable(ServiceRun::kPasswordVariable);
+    qunsetenv(ServiceRun::kPasswordVariable);
+    const ServiceRun::Parsed parsed = ServiceRun::parse(app.arguments(), password);
+    if (!parsed.error.isEmpty()) {
+        std::fprintf(stderr, "nelvox: %s\n", qUtf8Printable(parsed.error));
+        return 2;
+    }
+    const ServiceRun run = parsed.run.value_or(ServiceRun());
+    QString channelName = LocalChannelServer::defaultName();
+    if (parsed.run) {
+        // Before anything opens a folder: this run's data lives apart from the normal one.
+        QApplication::setApplicationName(run.profileName());
+        channelName += QLatin1Char('.') + run.profileName();
+        run.apply();
+        qInfo().noquote() << "Service host of this run:" << run.host;
+        qInfo().noquote() << "Data folder of this run:"
+                          << QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+
     const std::optional<MethodCall> call = ChannelCommandLine::callFromArguments(app.arguments());
-    LocalChannelServer channel;
+    LocalChannelServer channel(channelName);
     if (channel.start() == LocalChannelServer::Role::Secondary) {
         const auto answer = LocalChannelClient::send(
             channel.name(), ChannelWire::Request { NativeMethodChannel::kName, call });
@@ -60,7 +86,7 @@ int main(int argc, char *argv[])
 
     // The start-up benchmark's run: it ends after the home's first frame (see StartupProbe).
     FirstFrameProbe::installIfRequested();
-    AppShell shell;
+    AppShell shell(run);
     QObject::connect(&channel, &LocalChannelServer::activationRequested, &app,
         [&shell] { activate(shell.window()); });
     // Every step of start-up finishes within the event loop; the window then lives until exit.

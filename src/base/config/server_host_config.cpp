@@ -4,6 +4,7 @@
 #include "base/config/location_host_config.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
+#include "base/utils/secure_url.h"
 
 #include <QDebug>
 
@@ -22,6 +23,7 @@ struct Hosts
     std::unique_ptr<LocationHostConfig> overseas;
     std::optional<QString> resHost;
     std::optional<QString> proxy;
+    QString runHost;
     std::function<void()> clientReset;
 };
 
@@ -45,7 +47,26 @@ QString readHostText(const QString &key)
 
 QString ServerHostConfig::getCurrentHost()
 {
-    return currentConfig().getCurrentHost();
+    const QString &run = hosts().runHost;
+    return run.isEmpty() ? currentConfig().getCurrentHost() : run;
+}
+
+bool ServerHostConfig::setRunHost(const QString &url)
+{
+    const QString host = LocationHostConfig::normalized(url.trimmed());
+    if (!host.isEmpty() && !SecureUrl::isAccepted(host)) {
+        qWarning().noquote() << "=====run host refused (neither https nor the run's loopback):"
+                             << host;
+        return false;
+    }
+    hosts().runHost = host;
+    dropHttpClient();
+    return true;
+}
+
+QString ServerHostConfig::runHost()
+{
+    return hosts().runHost;
 }
 
 LocationHostConfig &ServerHostConfig::currentConfig()

@@ -34,8 +34,14 @@ public:
     static constexpr auto kOverseasApiHost = "https://global.nelvox.example/";
     static constexpr auto kResHost = "https://res.nelvox.example/";
 
-    // The base URL of the API now in use.
+    // The base URL of the API now in use: the run's host when one is set, else the current set's.
     static QString getCurrentHost();
+    // The API host given for this run on the command line (ServiceRun): it comes before the
+    // hosts of both sets, is never stored and asks for a new HTTP client. It must pass
+    // SecureUrl (https, or the run's loopback origin): false, changing nothing, otherwise. An
+    // empty URL goes back to the sets.
+    static bool setRunHost(const QString &url);
+    static QString runHost();
     // The host set of the device's region.
     static LocationHostConfig &currentConfig();
     static LocationHostConfig &mainlandConfig();

@@ -112,7 +112,8 @@ Database &DBProvider::database()
     const QString path = databasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     try {
-        moveLegacyFile(legacyPath(), path);
+        if (moveLegacy_)
+            moveLegacyFile(legacyPath(), path);
     } catch (const std::exception &e) {
         qCWarning(lcDb).noquote() << "========nelvox db 迁移失败: " << e.what();
     }

@@ -33,6 +33,10 @@ public:
     // wrongly deleted imported bills). Installed at start-up by the account manager; without
     // one the id is "".
     void setUserIdSource(std::function<QString()> source);
+    // Whether the first open moves the documents folder's file of earlier versions here (on by
+    // default). A run on a service of its own (ServiceRun) keeps its data apart and leaves that
+    // file where it is.
+    void setMoveLegacyFile(bool move) { moveLegacy_ = move; }
 
     // <application-data folder>/nelvoxapp.db and <documents folder>/nelvoxapp.db.
     static QString databasePath();
@@ -53,4 +57,5 @@ private:
 
     std::unique_ptr<Database> db_;
     std::function<QString()> userIdSource_;
+    bool moveLegacy_ = true;
 };

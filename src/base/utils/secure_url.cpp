@@ -11,6 +11,19 @@ bool &loopbackAllowed()
     return allowed;
 }
 
+// The host and port of the loopback origin of the run; empty host for none.
+struct Origin
+{
+    QString host;
+    int port = -1;
+};
+
+Origin &loopbackOrigin()
+{
+    static Origin origin;
+    return origin;
+}
+
 } // namespace
 
 bool SecureUrl::isAccepted(const QString &url)
@@ -21,11 +34,33 @@ bool SecureUrl::isAccepted(const QString &url)
     const QString scheme = parsed.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;
-    if (scheme == QLatin1String("http") && loopbackAllowed()) {
-        const QHostAddress address(parsed.host());
-        return !address.isNull() && address.isLoopback();
+    if (scheme != QLatin1String("http") || !isLoopbackHttp(parsed))
+        return false;
+    if (loopbackAllowed())
+        return true;
+    const Origin &origin = loopbackOrigin();
+    return !origin.host.isEmpty() && QHostAddress(parsed.host()) == QHostAddress(origin.host)
+        && parsed.port(80) == origin.port;
+}
+
+bool SecureUrl::isLoopbackHttp(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("http"))
+        return false;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+bool SecureUrl::setLoopbackOrigin(const QUrl &origin)
+{
+    if (origin.isEmpty()) {
+        loopbackOrigin() = {};
+        return true;
     }
-    return false;
+    if (!isLoopbackHttp(origin))
+        return false;
+    loopbackOrigin() = { origin.host(), origin.port(80) };
+    return true;
 }
 
 void SecureUrl::setLoopbackHttpAllowed(bool allowed)

@@ -9,6 +9,7 @@
 #include "base/crash/catcher.h"
 #include "base/database/db_provider.h"
 #include "base/image/file_upload_processor.h"
+#include "base/login/password_sign_in.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 #include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
@@ -24,9 +25,26 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <stdexcept>
 
-AppShell::AppShell() = default;
+namespace {
+
+// The run's sign-in (ServiceRun): a refusal fails the step, which is logged and reported; the
+// run then goes on as the stored user, or signed out.
+QCoro::Task<> signInAtStart(QString account, QString password)
+{
+    const PasswordSignIn::Outcome outcome = co_await PasswordSignIn::run(account, password);
+    if (!outcome.signedIn)
+        throw std::runtime_error("the sign-in was refused: " + outcome.message.toStdString());
+    qInfo().noquote() << "start-up: signed in as" << account;
+}
+
+} // namespace
+
+AppShell::AppShell(ServiceRun run)
+    : run_(std::move(run))
+{ }
 
 AppShell::~AppShell()
 {
@@ -41,7 +59,7 @@ void AppShell::initFonts()
 std::vector<AppStartup::Step> AppShell::startupSteps()
 {
     using S = AppStartup;
-    return {
+    std::vector<AppStartup::Step> steps {
         S::step(QStringLiteral("settings store"),
             [] {
                 KV::init();
@@ -101,6 +119,17 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
         // Reports of this run, and the report of a crash of the previous one, reach the service.
         S::step(QStringLiteral("trap for uncaught errors"), [] { Catcher::initCatcher(); }),
     };
+    if (!run_.account.isEmpty()) {
+        // After the current book (the sign-in reads it), before the window.
+        const auto window = std::find_if(steps.begin(), steps.end(),
+            [](const AppStartup::Step &step) { return step.name == QLatin1String("window"); });
+        steps.insert(window,
+            S::asyncStep(QStringLiteral("sign-in at the service host"),
+                [account = run_.account, password = run_.password] {
+                    return signInAtStart(account, password);
+                }));
+    }
+    return steps;
 }
 
 QCoro::Task<bool> AppShell::start()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/startup/app_startup.h"
+#include "base/startup/service_run.h"
 
 #include <QCoro/QCoroTask>
 
@@ -14,10 +15,13 @@ class MainWindow;
 // Starts the application: the start-up steps of AppStartup with the real services, ending with
 // the window showing the home page. A failing step is logged, reported and passed over (see
 // AppStartup); whether the window came up at all is the answer of `start`.
+//
+// A run whose command line names an account to sign in (ServiceRun) signs it in after the
+// current book is chosen and before the window is built, so the home opens signed in.
 class AppShell
 {
 public:
-    AppShell();
+    explicit AppShell(ServiceRun run = {});
     ~AppShell();
 
     // The steps in their order (settings store, user, process set-up, book, window, page
@@ -45,6 +49,7 @@ public:
     static void initFonts();
 
 private:
+    ServiceRun run_;
     std::unique_ptr<MainWindow> window_;
     std::vector<AppStartup::Failure> failures_;
 };

@@ -3,6 +3,7 @@
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
+#include "base/utils/secure_url.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
 
@@ -232,5 +233,33 @@ TEST(ServerHostConfig, OnlyHttpsHostsAreUsedWhereverTheyAreRead)
     EXPECT_EQ(KV::getSysString(QStringLiteral("configkit__api_host")),
         QStringLiteral("https://push.example/"));
     EXPECT_FALSE(KV::containsKey(QStringLiteral("configkit_res_host")));
+    EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("https://route.example/"));
+}
+
+TEST(ServerHostConfig, TheRunsHostComesFirstIsNeverStoredAndMustPassTheHttpsRule)
+{
+    TempSettings settings;
+    ServerHostConfig::updateSelectHost(QStringLiteral("https://route.example/"));
+    int clientResets = 0;
+    ServerHostConfig::setHttpClientResetHook([&clientResets] { ++clientResets; });
+
+    EXPECT_FALSE(ServerHostConfig::setRunHost(QStringLiteral("http://127.0.0.1:8080")));
+    EXPECT_FALSE(ServerHostConfig::setRunHost(QStringLiteral("http://staging.example/")));
+    EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("https://route.example/"));
+    EXPECT_EQ(clientResets, 0);
+
+    SecureUrl::setLoopbackOrigin(QUrl(QStringLiteral("http://127.0.0.1:8080/")));
+    ASSERT_TRUE(ServerHostConfig::setRunHost(QStringLiteral("http://127.0.0.1:8080")));
+    EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("http://127.0.0.1:8080/"));
+    EXPECT_EQ(clientResets, 1);
+    ASSERT_TRUE(ServerHostConfig::setRunHost(QStringLiteral("https://staging.example")));
+    EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("https://staging.example/"));
+    for (const QString &key : KV::keys())
+        EXPECT_NE(KV::getSysString(key, QString()), QStringLiteral("https://staging.example/"))
+            << key.toStdString();
+
+    ServerHostConfig::setRunHost(QString());
+    SecureUrl::setLoopbackOrigin(QUrl());
+    ServerHostConfig::setHttpClientResetHook(nullptr);
     EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("https://route.example/"));
 }

@@ -29,3 +29,29 @@ TEST(SecureUrl, AcceptsHttpsWithAHostAndLoopbackHttpOnlyUnderTest)
     }
     SecureUrl::setLoopbackHttpAllowed(false);
 }
+
+TEST(SecureUrl, TheRunsLoopbackOriginIsTheOnlyPlainHttpThatPasses)
+{
+    SecureUrl::setLoopbackHttpAllowed(false);
+    EXPECT_FALSE(SecureUrl::setLoopbackOrigin(QUrl(QStringLiteral("http://10.0.0.1:8080/"))));
+    EXPECT_FALSE(SecureUrl::setLoopbackOrigin(QUrl(QStringLiteral("http://localhost:8080/"))));
+    EXPECT_FALSE(SecureUrl::setLoopbackOrigin(QUrl(QStringLiteral("https://127.0.0.1:8080/"))));
+    ASSERT_TRUE(SecureUrl::setLoopbackOrigin(QUrl(QStringLiteral("http://127.0.0.1:8080/"))));
+    const struct
+    {
+        const char *url;
+        bool accepted;
+    } cases[] = {
+        { "http://127.0.0.1:8080/", true },
+        { "http://127.0.0.1:8080/bill/syncall", true },
+        { "http://127.0.0.1:8081/", false }, // another program on this machine
+        { "http://127.0.0.1/", false },
+        { "http://[::1]:8080/", false },
+        { "http://api.nelvox.example:8080/", false },
+        { "https://api.nelvox.example/", true },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SecureUrl::isAccepted(c.url), c.accepted) << c.url;
+    ASSERT_TRUE(SecureUrl::setLoopbackOrigin(QUrl()));
+    EXPECT_FALSE(SecureUrl::isAccepted(QStringLiteral("http://127.0.0.1:8080/")));
+}
