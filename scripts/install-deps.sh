@@ -10,7 +10,7 @@ packages=(
   qcoro-qt6-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont
-  xvfb xauth
+  xvfb xauth x11-apps
 )
 
 missing=()

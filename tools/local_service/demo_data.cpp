@@ -267,16 +267,16 @@ private:
             const char *symbol;
             const char *name;
             const char *sign;
-            double baseprice; // units of the currency for one yuan
+            double baseprice; // yuan for one unit: only the ratio of two prices is a rate
             qint64 common;
         } seeds[] = {
             { "CNY", "Chinese Yuan", "¥", 1.0, Currency::kCommon },
-            { "USD", "US Dollar", "$", 0.1389, Currency::kCommon },
-            { "EUR", "Euro", "€", 0.1282, Currency::kCommon },
-            { "JPY", "Japanese Yen", "¥", 21.05, Currency::kCommon },
-            { "HKD", "Hong Kong Dollar", "HK$", 1.085, Currency::kNotCommon },
-            { "GBP", "British Pound", "£", 0.1099, Currency::kNotCommon },
-            { "KRW", "South Korean Won", "₩", 190.5, Currency::kNotCommon },
+            { "USD", "US Dollar", "$", 7.2, Currency::kCommon },
+            { "EUR", "Euro", "€", 7.8, Currency::kCommon },
+            { "JPY", "Japanese Yen", "¥", 0.0475, Currency::kCommon },
+            { "HKD", "Hong Kong Dollar", "HK$", 0.92, Currency::kNotCommon },
+            { "GBP", "British Pound", "£", 9.1, Currency::kNotCommon },
+            { "KRW", "South Korean Won", "₩", 0.0052, Currency::kNotCommon },
         };
         for (const auto &seed : seeds) {
             Currency c;
@@ -285,6 +285,7 @@ private:
             c.sign = QString::fromUtf8(seed.sign);
             c.baseprice = seed.baseprice;
             c.iscommon = seed.common;
+            c.type = 1; // the lists of currencies show those of type 1
             c.pricetime = seconds();
             data_.currencies.append(c);
         }
