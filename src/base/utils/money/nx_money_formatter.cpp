@@ -3,9 +3,9 @@
 #include "base/utils/decimal.h"
 #include "base/utils/precision_limit_formatter.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -124,41 +124,87 @@ double NXMoneyFormatter::string2Double(const QString &text, double defValue)
 
 double NXMoneyFormatter::parseCompat(const QString &text, double fallback)
 {
-    QString normal = text;
+    // Text that is not an amount is ordinary (each search keyword is tried as one): no log.
+    return readDecimal(text, -1).value_or(fallback);
+}
+
+std::optional<double> NXMoneyFormatter::readDecimal(const QString &text, int maxDecimals)
+{
     const QString group = groupSep();
     const QString decimal = decimalSep();
-    if (!group.isEmpty()) {
-        normal.remove(group);
-        // Grouping by a (narrow, no-break) space: people type ordinary spaces for it.
-        if (group.size() == 1 && group.at(0).isSpace())
-            normal.remove(u' ');
-    }
-    if (decimal != QLatin1String(".") && normal.contains(decimal))
-        normal.replace(decimal, QStringLiteral("."));
-    normal = normal.trimmed();
+    // Grouping by a (narrow, no-break) space: people type ordinary spaces for it.
+    const bool spaceGroups = group.size() == 1 && group.at(0).isSpace();
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
 
-    bool ascii = true;
-    for (const QChar c : normal)
-        ascii = ascii && c.unicode() < 0x80;
-    const QByteArray bytes = ascii ? normal.toLatin1() : QByteArray();
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    bool negative = false;
-    if (begin != end && (*begin == '+' || *begin == '-')) {
-        negative = *begin == '-';
-        ++begin;
+    QStringView rest = QStringView(text).trimmed();
+    std::string normal; // what from_chars reads: "-", digits, "." and digits
+    normal.reserve(static_cast<size_t>(rest.size()) + 1);
+    if (rest.startsWith(u'-')) {
+        normal += '-';
+        rest = rest.mid(1);
     }
-    // Only plain decimal numbers: from_chars alone would also take "inf", "nan" and "-" twice.
-    const bool plain
-        = begin != end && (std::isdigit(static_cast<unsigned char>(*begin)) || *begin == '.');
+
+    // The integer part: every group after the first holds exactly three digits.
+    qsizetype integerDigits = 0;
+    qsizetype run = 0; // digits since the last grouping separator
+    qsizetype groups = 0;
+    while (!rest.isEmpty()) {
+        const QChar c = rest.front();
+        if (isDigit(c)) {
+            normal += static_cast<char>(c.unicode());
+            ++integerDigits;
+            ++run;
+            rest = rest.mid(1);
+            continue;
+        }
+        qsizetype mark = 0;
+        if (!group.isEmpty() && rest.startsWith(group))
+            mark = group.size();
+        else if (spaceGroups && c == u' ')
+            mark = 1;
+        if (mark == 0)
+            break;
+        if (run == 0 || run > 3 || (groups > 0 && run != 3))
+            return std::nullopt;
+        ++groups;
+        run = 0;
+        rest = rest.mid(mark);
+    }
+    if (groups > 0 && run != 3)
+        return std::nullopt;
+    if (integerDigits == 0)
+        normal += '0';
+
+    // The fraction: the decimal separator and its digits end the text.
+    qsizetype fractionDigits = 0;
+    if (!rest.isEmpty()) {
+        if (decimal.isEmpty() || !rest.startsWith(decimal))
+            return std::nullopt;
+        rest = rest.mid(decimal.size());
+        normal += '.';
+        while (!rest.isEmpty() && isDigit(rest.front())) {
+            normal += static_cast<char>(rest.front().unicode());
+            ++fractionDigits;
+            rest = rest.mid(1);
+        }
+        if (!rest.isEmpty())
+            return std::nullopt;
+        if (maxDecimals >= 0 && fractionDigits > maxDecimals)
+            return std::nullopt;
+    }
+    if (integerDigits == 0 && fractionDigits == 0)
+        return std::nullopt;
+    if (fractionDigits == 0 && !normal.empty() && normal.back() == '.')
+        normal.pop_back(); // "5." reads 5
+
     double value = 0;
-    std::from_chars_result result { begin, std::errc::invalid_argument };
-    if (plain)
-        result = std::from_chars(begin, end, value, std::chars_format::general);
-    // Text that is not an amount is ordinary (each search keyword is tried as one): no log.
-    if (!plain || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
-        return fallback;
-    return negative ? -value : value;
+    const char *begin = normal.data();
+    const char *end = begin + normal.size();
+    const std::from_chars_result result
+        = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 TextInputFormatters NXMoneyFormatter::getInputFormatterForMoney(int decimal, int length)

@@ -33,11 +33,17 @@ public:
 
     // 0 for an empty text (not `defValue`); otherwise `parseCompat(text, defValue)`.
     static double string2Double(const QString &text, double defValue = 0);
-    // The number the text denotes in the locale's separators, `fallback` when it is none: the
-    // grouping separators are dropped, the decimal separator read as ".", white space at both
-    // ends ignored; then an optional sign, digits, an optional fraction and exponent. Texts that
-    // give no finite number ("inf", "1e999") fall back too.
+    // `readDecimal(text)`, or `fallback` when the text is no plain decimal number.
     static double parseCompat(const QString &text, double fallback);
+    // The number a plain decimal text denotes in the locale's separators; none for any other
+    // text. White space at both ends is ignored; then an optional "-", the integer digits
+    // (ASCII), either ungrouped or grouped by the grouping separator in threes after a first
+    // group of one to three digits (where that separator is a space, ordinary spaces group
+    // too), an optional decimal separator and then digits, at most `maxDecimals` of them (no
+    // limit when negative). At least one digit. So "1,234.5" reads, while "1e3", "+1", "inf",
+    // "nan", "0x10", "1.2.3", "1,5" and "12,34" (with "," grouping) do not, nor a number too
+    // large for a double.
+    static std::optional<double> readDecimal(const QString &text, int maxDecimals = -1);
 
     // The formatters of a money field: at most `decimal` digits after the separator, then at most
     // `length` characters. Install them with `TextFormatterValidator`.

@@ -77,8 +77,9 @@ TEST_F(MoneyText, ParsingReadsBothSeparatorOrders)
     EXPECT_EQ(NXMoneyFormatter::string2Double(QStringLiteral("1.234,5"), 5), 1234.5);
     EXPECT_EQ(NXMoneyFormatter::string2Double(QStringLiteral("0,05"), 5), 0.05);
     EXPECT_EQ(NXMoneyFormatter::string2Double(QStringLiteral("-1.000.000,99"), 5), -1000000.99);
-    // The "." is a grouping mark here: "1.5" is fifteen, never one and a half.
-    EXPECT_EQ(NXMoneyFormatter::string2Double(QStringLiteral("1.5"), 5), 15);
+    // The "." is a grouping mark here and groups three digits: "1.5" is neither one and a half
+    // nor fifteen, but no number.
+    EXPECT_EQ(NXMoneyFormatter::string2Double(QStringLiteral("1.5"), 5), 5);
     // A formatted amount reads back as itself.
     const QString text = NXMoneyFormatter::format(-98765.43, false, true);
     EXPECT_EQ(text, "-98.765,43");
@@ -93,10 +94,9 @@ TEST_F(MoneyText, ParsingReadsBothSeparatorOrders)
 TEST_F(MoneyText, ParsingRefusesWhatIsNotAFiniteNumber)
 {
     const char *const bad[] = { "1.2.3", "inf", "-inf", "nan", "1e999", "0x10", "--1", "+-1", "1 2",
-        "１２", "-", ".", "1,2,3.4.5" };
+        "１２", "-", ".", "1,2,3.4.5", "+1e3", "1e3", "1E3", "9e99", "0x1p3", "+5" };
     for (const char *text : bad)
         EXPECT_EQ(NXMoneyFormatter::parseCompat(QString::fromUtf8(text), -7), -7) << text;
-    EXPECT_EQ(NXMoneyFormatter::parseCompat(QStringLiteral("+1e3"), -7), 1000);
     EXPECT_EQ(NXMoneyFormatter::parseCompat(QStringLiteral(".5"), -7), 0.5);
 }
 
