@@ -10,6 +10,7 @@
 #include "base/records/bill.h"
 #include "base/records/book.h"
 #include "base/utils/clock.h"
+#include "base/utils/money/money_input.h"
 #include "base/utils/money/nx_money_formatter.h"
 
 AppendDebtPresenterImpl::AppendDebtPresenterImpl(
@@ -23,14 +24,20 @@ AppendDebtPresenterImpl::AppendDebtPresenterImpl(
 DebtAmountInput AppendDebtPresenterImpl::readAmount(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return { std::nullopt, S::current().alert_no_money() };
     if (trimmed.size() > 12)
         return { std::nullopt, S::current().alert_money_to_large_12() };
-    const double value = NXMoneyFormatter::string2Double(trimmed);
-    if (value < 0)
-        return { std::nullopt, S::current().alert_no_money() };
-    return { value, QString() };
+    const MoneyInput::Reading read = MoneyInput::read(trimmed);
+    switch (read.problem) {
+    case MoneyInput::Problem::None:
+        return { read.value, QString() };
+    case MoneyInput::Problem::TooLarge:
+        return { std::nullopt, S::current().bill_money_too_large() };
+    case MoneyInput::Problem::Empty:
+    case MoneyInput::Problem::Malformed:
+    case MoneyInput::Problem::Negative:
+        break;
+    }
+    return { std::nullopt, S::current().alert_no_money() };
 }
 
 QString AppendDebtPresenterImpl::amountText(double money)

@@ -72,9 +72,10 @@ public:
     AppendDebtPresenterImpl(AppendDebtView *view, QString userId, Database *db = nullptr,
         DebtBillSaver::PushStarter startPush = {});
 
-    // The amount text of the page: trimmed; empty gives "Please enter an amount", more than 12
-    // characters "Amount cannot exceed 12 digits"; read with the locale's separators (an
-    // unreadable text reads 0); below 0 gives "Please enter an amount". 0 is accepted.
+    // The amount text of the page: trimmed; more than 12 characters gives "Amount cannot exceed
+    // 12 digits"; then read as a typed amount (`MoneyInput`): empty, no plain decimal number or
+    // below 0 gives "Please enter an amount", beyond the largest amount "Entered amount is too
+    // large". 0 is accepted.
     static DebtAmountInput readAmount(const QString &text);
     // An amount as the amount input holds it: the locale's decimal separator, never a grouping
     // separator (the input reads grouping separators as nothing, so "1.000,5" would come back

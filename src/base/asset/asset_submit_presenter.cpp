@@ -16,6 +16,7 @@
 #include "base/records/submit_asset_wrapper.h"
 #include "base/records/user_log.h"
 #include "base/utils/decimal.h"
+#include "base/utils/money/money_input.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
@@ -268,11 +269,21 @@ std::optional<double> AssetSubmitPresenter::limit() const
     return std::nullopt;
 }
 
-void AssetSubmitPresenter::setLimitText(const QString &text)
+bool AssetSubmitPresenter::setLimitText(const QString &text)
 {
-    limit_ = NXMoneyFormatter::string2Double(text);
+    const MoneyInput::Reading read = MoneyInput::read(text);
+    if (read.problem == MoneyInput::Problem::TooLarge) {
+        toast(S::current().bill_money_too_large());
+        return false;
+    }
+    if (!read.ok() && read.problem != MoneyInput::Problem::Empty) {
+        toast(S::current().money_input_invalid());
+        return false;
+    }
+    limit_ = read.value;
     shareAsset_.reset();
     changed();
+    return true;
 }
 
 void AssetSubmitPresenter::chooseShareAsset(const Asset &picked)
@@ -317,8 +328,20 @@ void AssetSubmitPresenter::save(const QString &nameText, const QString &remarkTe
         return;
     }
     const QString remark = remarkText.trimmed();
-    double amount = NXMoneyFormatter::string2Double(moneyText);
     const double install = installTotal_.value_or(0);
+    // The balance the field opened with is taken again whatever its size.
+    const std::optional<double> opened
+        = edit_ ? std::optional<double>(Decimal::round(Decimal::add(startMoney_, install), 2))
+                : std::nullopt;
+    const MoneyInput::Reading read
+        = MoneyInput::read(moneyText, { .allowNegative = true, .stored = opened });
+    if (!read.ok() && read.problem != MoneyInput::Problem::Empty) {
+        dialogs_->focusBalance();
+        toast(read.problem == MoneyInput::Problem::TooLarge ? s.bill_money_too_large()
+                                                            : s.money_input_invalid());
+        return;
+    }
+    double amount = read.value;
     if (isCredit()) {
         if (!limit() && !shareAsset_) {
             toast(s.asset_limit_not_set());

@@ -33,6 +33,8 @@ public:
     virtual void showUnsyncedBills() = 0;
     // A check of the name failed: the focus goes to the name field.
     virtual void focusName() = 0;
+    // The balance could not be taken: the focus goes to the balance field.
+    virtual void focusBalance() = 0;
     // The save succeeded: the editor closes.
     virtual void closePage() = 0;
 };
@@ -127,8 +129,10 @@ public:
     std::optional<double> limit() const;
     const std::optional<Asset> &shareAsset() const { return shareAsset_; }
     bool sharedByOthers() const { return sharedByOthers_; }
-    // "Set amount": the typed limit (empty: 0); the shared card is dropped.
-    void setLimitText(const QString &text);
+    // "Set amount": the typed limit (empty: 0); the shared card is dropped. A text that is no
+    // amount, a negative one or one beyond the largest amount is refused with a toast and
+    // changes nothing; false then.
+    bool setLimitText(const QString &text);
     // "Share limit" may open the picker; false while another card shares this card's limit.
     bool canShareLimit() const { return !sharedByOthers_; }
     // The picked card: its own main card when it shares one (none when that is gone: the limit
@@ -145,7 +149,10 @@ public:
     enum class CurrencyFlow { Guide, Choose, ConfirmThenChoose };
     CurrencyFlow currencyFlow() const;
 
-    // The Save button with the texts of the three fields.
+    // The Save button with the texts of the three fields. The balance is a typed amount
+    // (`MoneyInput`, a sign allowed; empty: 0): one that is no amount or beyond the largest
+    // amount is refused with a toast and the focus on it, unless it is the balance the editor
+    // opened with.
     void save(const QString &nameText, const QString &remarkText, const QString &moneyText);
 
 private:

@@ -7,7 +7,7 @@
 #include "base/records/asset.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
-#include "base/utils/money/nx_money_formatter.h"
+#include "base/utils/money/money_input.h"
 
 #include <cmath>
 
@@ -22,10 +22,21 @@ PayDebtPresenterImpl::PayDebtPresenterImpl(
 DebtPayInput PayDebtPresenterImpl::readAmounts(
     const QString &principalText, const QString &interestText)
 {
+    // Either input may be left empty (0); a sign is dropped, both are sizes.
     DebtPayInput input;
-    input.principal = std::abs(NXMoneyFormatter::string2Double(principalText));
-    input.interest = std::abs(NXMoneyFormatter::string2Double(interestText));
-    if (!(input.principal > 0) && !(input.interest > 0))
+    bool tooLarge = false;
+    bool unreadable = false;
+    const auto size = [&](const QString &text) {
+        const MoneyInput::Reading read = MoneyInput::read(text, { .allowNegative = true });
+        tooLarge = tooLarge || read.problem == MoneyInput::Problem::TooLarge;
+        unreadable = unreadable || read.problem == MoneyInput::Problem::Malformed;
+        return std::abs(read.value);
+    };
+    input.principal = size(principalText);
+    input.interest = size(interestText);
+    if (tooLarge)
+        input.error = S::current().bill_money_too_large();
+    else if (unreadable || (!(input.principal > 0) && !(input.interest > 0)))
         input.error = S::current().alert_no_money();
     return input;
 }

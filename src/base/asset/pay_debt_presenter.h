@@ -39,8 +39,9 @@ struct DebtPayInput
 {
     double principal = 0;
     double interest = 0;
-    // Set when neither is above 0: "Please enter an amount" (the principal input takes the
-    // focus).
+    // Set when neither is above 0 or either is no amount: "Please enter an amount"; when
+    // either is larger than an amount can be: "Entered amount is too large". The principal
+    // input then takes the focus.
     QString error;
 };
 
@@ -56,8 +57,8 @@ public:
     PayDebtPresenterImpl(PayDebtView *view, QString userId, Database *db = nullptr,
         DebtBillSaver::PushStarter startPush = {});
 
-    // The two amount texts of the page read with the locale's separators (empty or unreadable:
-    // 0), as their sizes (a negative input counts as positive).
+    // The two amount texts of the page read as typed amounts (`MoneyInput`; empty: 0), as their
+    // sizes (a negative input counts as positive).
     static DebtPayInput readAmounts(const QString &principalText, const QString &interestText);
 
     // `billType`: 9 on a debt, 4 on a loan. The principal bill moves the debt or loan account

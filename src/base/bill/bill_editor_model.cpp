@@ -20,6 +20,7 @@
 #include "base/utils/functions.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/money/money_settings.h"
+#include "base/utils/money/money_input.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
@@ -263,6 +264,12 @@ bool BillEditorModel::onSave(bool again)
     if (!(total > 0)) {
         toastError(isTransferType(type) ? S::current().transfer_out_value_empty()
                                         : S::current().alert_no_money());
+        return false;
+    }
+    // The keypad's sums can pass what one may type; an edited bill keeps its own total.
+    if (total > MoneyInput::kMaxAmount
+        && !(editBill_ && total == Decimal::round(editBill_->getBillTotalMoney(), 2))) {
+        toast(S::current().bill_money_too_large());
         return false;
     }
     if (type == Bill::kTypeSpend || type == Bill::kTypeIncome || type == Bill::kTypeBaoxiao)

@@ -157,7 +157,9 @@ public:
     // when the bill was stored. Never after a save that closed the editor. An open image panel
     // is closed first, as its chip closes it (`toggleImagePanel`), so the bill gets the images
     // picked in it; while an image is still uploading the save is refused with the panel's
-    // toast and the panel stays open.
+    // toast and the panel stays open. A total beyond the largest amount (`MoneyInput::kMaxAmount`,
+    // which the keypad's sums can pass) is refused with "Entered amount is too large", unless it
+    // is the total of the edited bill.
     bool onSave(bool again);
     // Sets the account of the slot of `type` (with `isInit`: of every slot). An account of
     // another user is refused ("资产错误!!!").

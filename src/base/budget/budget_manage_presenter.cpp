@@ -12,7 +12,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
 #include "base/utils/handled_errors.h"
-#include "base/utils/money/nx_money_formatter.h"
+#include "base/utils/money/money_input.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
@@ -23,16 +23,31 @@
 
 namespace {
 
-// The amount of a dialog's text; none for an empty text or one that is no number.
-std::optional<double> typedBudgetAmount(const QString &text)
+// The amount of a dialog's text (`MoneyInput`). None for an empty text; none with a toast for
+// one that is no amount ("Please enter a valid amount", or `negativeText` for a negative one) or
+// beyond the largest amount ("Entered amount is too large").
+std::optional<double> typedBudgetAmount(
+    const QString &text, bool *refused, const QString &negativeText)
 {
-    if (text.trimmed().isEmpty())
+    const MoneyInput::Reading read = MoneyInput::read(text);
+    *refused = false;
+    switch (read.problem) {
+    case MoneyInput::Problem::None:
+        return read.value;
+    case MoneyInput::Problem::Empty:
         return std::nullopt;
-    const double value
-        = NXMoneyFormatter::parseCompat(text, std::numeric_limits<double>::quiet_NaN());
-    if (std::isnan(value))
-        return std::nullopt;
-    return value;
+    case MoneyInput::Problem::TooLarge:
+        toast(S::current().bill_money_too_large());
+        break;
+    case MoneyInput::Problem::Negative:
+        toast(negativeText);
+        break;
+    case MoneyInput::Problem::Malformed:
+        toast(S::current().money_input_invalid());
+        break;
+    }
+    *refused = true;
+    return std::nullopt;
 }
 
 // Submits the budgets; on success stores the server's list for the book and period (logging a
@@ -196,9 +211,11 @@ void BudgetManagePresenterImpl::markChanged()
 
 BudgetInputResult BudgetManagePresenterImpl::enterTotal(const QString &text)
 {
-    const std::optional<double> value = typedBudgetAmount(text);
+    bool refused = false;
+    const std::optional<double> value
+        = typedBudgetAmount(text, &refused, S::current().money_input_invalid());
     if (!value)
-        return { BudgetInput::Unchanged, 0 };
+        return { refused ? BudgetInput::Refused : BudgetInput::Unchanged, 0 };
     if (*value < set_.getTotalCateLimit()) {
         toast(S::current().budget_error_full_must_over_category());
         return { BudgetInput::TotalBelowCategories, *value };
@@ -214,9 +231,11 @@ BudgetInputResult BudgetManagePresenterImpl::enterTotal(const QString &text)
 BudgetInputResult BudgetManagePresenterImpl::enterCategoryLimit(
     const std::optional<UserBudget> &budget, const Category &category, const QString &text)
 {
-    const std::optional<double> value = typedBudgetAmount(text);
+    bool refused = false;
+    const std::optional<double> value
+        = typedBudgetAmount(text, &refused, S::current().budget_error_limit_must_0());
     if (!value)
-        return { BudgetInput::Unchanged, 0 };
+        return { refused ? BudgetInput::Refused : BudgetInput::Unchanged, 0 };
     if (*value <= 0) {
         if (!budget) {
             toast(S::current().budget_error_limit_must_0());

@@ -16,7 +16,8 @@ class Database;
 
 // What an amount typed into the total or category dialog did.
 enum class BudgetInput {
-    Unchanged, // nothing typed (the field left empty) or no number: nothing changes
+    Unchanged, // nothing typed (the field left empty): nothing changes
+    Refused, // no amount, a negative one or one beyond the largest amount: a toast, no change
     Changed, // the set took the amount
     Removed, // a 0 for an existing category budget removed it
     TotalBelowCategories, // a total below the summed category limits: refused with a toast

@@ -7,6 +7,7 @@
 #include "base/utils/decimal.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/money/money_text.h"
+#include "base/utils/money/money_input.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
@@ -15,9 +16,16 @@
 
 namespace {
 
-double readAmount(const QString &text)
+// The number of an input for the figures shown while typing: amounts have at most 2 decimals,
+// the rate at most 8; a text that is no such number counts as 0 (the confirmation refuses it).
+double readAmount(const QString &text, int decimals = 2)
 {
-    return NXMoneyFormatter::string2Double(text.trimmed());
+    return NXMoneyFormatter::readDecimal(text, decimals).value_or(0);
+}
+
+double readRate(const QString &text)
+{
+    return readAmount(text, 8);
 }
 
 // A number as the inputs show it: no grouping, the locale's decimal separator.
@@ -227,14 +235,14 @@ void CurrencyConvertPresenter::onTargetValueChange(const QString &text)
 void CurrencyConvertPresenter::refreshTarget()
 {
     const double net = Decimal::sub(readAmount(srcText.get()), readAmount(feeText.get()));
-    targetText.set(writeNumber(net * readAmount(rateText.get()), 2));
+    targetText.set(writeNumber(net * readRate(rateText.get()), 2));
     refreshTargetHint();
 }
 
 void CurrencyConvertPresenter::refreshTargetHint()
 {
     const double src = readAmount(srcText.get());
-    const double rate = readAmount(rateText.get());
+    const double rate = readRate(rateText.get());
     if (src <= 0 || rate <= 0) {
         formula.set(QString());
         return;
@@ -259,10 +267,21 @@ std::optional<Currency> CurrencyConvertPresenter::rowFor(
 
 std::optional<CurrencyValues> CurrencyConvertPresenter::confirm()
 {
-    const double src = readAmount(srcText.get());
-    const double target = readAmount(targetText.get());
-    const double fee = readAmount(feeText.get());
-    if (src <= 0 || target <= 0) {
+    const MoneyInput::Reading srcRead = MoneyInput::read(srcText.get());
+    const MoneyInput::Reading targetRead = MoneyInput::read(targetText.get());
+    const MoneyInput::Reading feeRead = MoneyInput::read(feeText.get());
+    for (const MoneyInput::Reading &read : { srcRead, targetRead, feeRead }) {
+        if (read.problem == MoneyInput::Problem::TooLarge) {
+            toast(S::current().bill_money_too_large());
+            return std::nullopt;
+        }
+    }
+    const bool feeRefused = feeRead.problem == MoneyInput::Problem::Malformed
+        || feeRead.problem == MoneyInput::Problem::Negative;
+    const double src = srcRead.value;
+    const double target = targetRead.value;
+    const double fee = feeRead.value;
+    if (src <= 0 || target <= 0 || feeRefused) {
         toast(amountMissingMessage());
         return std::nullopt;
     }

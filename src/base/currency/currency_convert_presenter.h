@@ -82,7 +82,9 @@ public:
     // amounts typed stay.
     void chooseSrcSymbol(const QString &code);
 
-    // The checks in order, each with its toast: source and target above 0; a source below the
+    // The checks in order, each with its toast: no amount beyond the largest amount
+    // ("Entered amount is too large"); source and target above 0 and the fee or coupon a
+    // typed amount (`MoneyInput`; empty: 0) ("请输入转换金额"); a source below the
     // fee or coupon (toast only); a fee or coupon not above the source; the base amount (the
     // target when the target is the base currency, else the source times the source's price over
     // the base currency's). The converted values when they pass; none after a refusal.

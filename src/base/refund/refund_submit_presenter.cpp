@@ -12,6 +12,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_settings.h"
+#include "base/utils/money/money_input.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
 
@@ -93,10 +94,10 @@ double RefundSubmitPresenter::refundableMoney() const
 
 double RefundSubmitPresenter::refundAmount(const QString &amountText) const
 {
-    const QString text = amountText.trimmed();
-    if (text.isEmpty())
+    const MoneyInput::Reading read = MoneyInput::read(amountText);
+    if (read.problem == MoneyInput::Problem::Empty)
         return refundableMoney();
-    return NXMoneyFormatter::string2Double(text);
+    return read.value;
 }
 
 void RefundSubmitPresenter::setAsset(const std::optional<Asset> &account)
@@ -123,6 +124,10 @@ RefundSubmitPresenter::Check RefundSubmitPresenter::check(const QString &amountT
     const std::optional<Bill> &source = sourceBill.get();
     if (!source) {
         toast(S::current().refund_source_bill_not_found());
+        return Check::Refused;
+    }
+    if (MoneyInput::read(amountText).problem == MoneyInput::Problem::TooLarge) {
+        toast(S::current().bill_money_too_large());
         return Check::Refused;
     }
     if (!(refundAmount(amountText) > 0)) {

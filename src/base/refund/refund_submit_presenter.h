@@ -60,7 +60,8 @@ public:
     // The source bill's money less what was refunded already; 0 when nothing is left or the
     // source is missing.
     double refundableMoney() const;
-    // The typed amount; an empty field refunds what is still refundable.
+    // The typed amount (`MoneyInput`); an empty field refunds what is still refundable, a text
+    // that is no amount or beyond the largest amount gives 0.
     double refundAmount(const QString &amountText) const;
 
     // A new account (none: no account): currency values confirmed before are dropped.
@@ -70,7 +71,9 @@ public:
 
     enum class Check { Refused, NeedCurrency, Ready };
     // The checks of a save in order: the source bill ("Original bill not found..."), an amount
-    // above 0 ("请输入退款金额"), then the currency check. A refusal shows its toast.
+    // not beyond the largest amount ("Entered amount is too large"), an amount above 0
+    // ("请输入退款金额"; also for a text that is no amount), then the currency check. A refusal
+    // shows its toast.
     Check check(const QString &amountText) const;
     // The values the currency dialog opens with.
     CurrencyValues currencyDialogValues(const QString &amountText) const;

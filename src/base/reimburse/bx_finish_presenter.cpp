@@ -7,7 +7,7 @@
 #include "base/settings/kv.h"
 #include "base/utils/clock.h"
 #include "base/utils/money/money_settings.h"
-#include "base/utils/money/nx_money_formatter.h"
+#include "base/utils/money/money_input.h"
 #include "base/utils/toast.h"
 
 #include <QPointer>
@@ -79,12 +79,17 @@ void BxFinishPresenter::setAccount(const std::optional<Asset> &value)
 
 bool BxFinishPresenter::setCustomAmountText(const QString &text)
 {
-    const double value = NXMoneyFormatter::string2Double(text.trimmed(), 0);
-    if (value > kMaxMoney) {
+    const MoneyInput::Reading read = MoneyInput::read(text, { .max = kMaxMoney });
+    if (read.problem == MoneyInput::Problem::TooLarge) {
         toast(S::current().bill_money_too_large());
         return false;
     }
-    customAmount.set(value);
+    if (read.problem == MoneyInput::Problem::Malformed
+        || read.problem == MoneyInput::Problem::Negative) {
+        toast(S::current().alert_no_money());
+        return false;
+    }
+    customAmount.set(read.value);
     conversion.set(std::nullopt);
     return true;
 }

@@ -52,8 +52,9 @@ public:
 
     // Another account (none allowed); a different one clears the conversion.
     void setAccount(const std::optional<Asset> &value);
-    // The custom amount dialog confirmed `text` (empty or unreadable: 0). False when refused
-    // (too large: the toast is shown and nothing changes).
+    // The custom amount dialog confirmed `text`, a typed amount (`MoneyInput`; empty: 0). False
+    // when refused, with a toast and nothing changed: above `kMaxMoney` "Entered amount is too
+    // large", no amount or a negative one "Please enter an amount".
     bool setCustomAmountText(const QString &text);
 
     enum class Check {

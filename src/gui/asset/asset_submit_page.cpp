@@ -472,6 +472,11 @@ void AssetSubmitPage::focusName()
     name_->fieldWidget()->setFocus();
 }
 
+void AssetSubmitPage::focusBalance()
+{
+    balance_->fieldWidget()->setFocus();
+}
+
 void AssetSubmitPage::closePage()
 {
     BasePage::closePage();

@@ -66,6 +66,7 @@ public:
         std::function<void(const std::optional<AssetDiffParams> &)> onResult) override;
     void showUnsyncedBills() override;
     void focusName() override;
+    void focusBalance() override;
     void closePage() override;
 
 protected:

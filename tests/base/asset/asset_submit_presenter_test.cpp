@@ -9,6 +9,7 @@
 #include "base/database/installment_dao.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_names.h"
+#include "base/utils/money/money_input.h"
 
 #include "asset_fixture.h"
 #include "asset_submit_service_fixture.h"
@@ -38,6 +39,7 @@ public:
     }
     void showUnsyncedBills() override { ++unsyncedShown; }
     void focusName() override { ++nameFocused; }
+    void focusBalance() override { ++balanceFocused; }
     void closePage() override { ++closed; }
 
     bool answerDiff = true;
@@ -45,6 +47,7 @@ public:
     std::vector<std::pair<double, double>> diffShown; // (old, new)
     int unsyncedShown = 0;
     int nameFocused = 0;
+    int balanceFocused = 0;
     int closed = 0;
 };
 
@@ -148,6 +151,92 @@ TEST_F(AssetSubmitPresenterTest, ANewAccountCarriesItsTypeAndANewCardHasNoDays)
     EXPECT_EQ(stored->name, QStringLiteral("Visa"));
     EXPECT_EQ(events.texts().size(), 2u); // "asset.submit", then "grace_period.refresh"
     EXPECT_TRUE(events.texts().front().startsWith(QStringLiteral("asset.submit")));
+}
+
+// The balance and the limit are typed amounts: what is no plain amount, or is beyond the
+// largest amount, is refused with a toast and never sent as some other number.
+TEST_F(AssetSubmitPresenterTest, BalanceAndLimitTakeOnlyTypedAmounts)
+{
+    struct Case
+    {
+        const char *text;
+        const char *toast; // none: sent
+        double money;
+    } balances[] = {
+        { "", nullptr, 0 },
+        { "-99999999.99", nullptr, -99999999.99 },
+        { "1,234.5", nullptr, 1234.5 },
+        { "1e308", "Please enter a valid amount", 0 },
+        { "9e99", "Please enter a valid amount", 0 },
+        { "inf", "Please enter a valid amount", 0 },
+        { "nan", "Please enter a valid amount", 0 },
+        { "0x1p3", "Please enter a valid amount", 0 },
+        { "+5", "Please enter a valid amount", 0 },
+        { "1.2.3", "Please enter a valid amount", 0 },
+        { "12.345", "Please enter a valid amount", 0 },
+        { "abc", "Please enter a valid amount", 0 },
+        { "100000000", "Entered amount is too large", 0 },
+        { "-100000000", "Entered amount is too large", 0 },
+    };
+    for (const Case &c : balances) {
+        SCOPED_TRACE(c.text);
+        api.toasts.clear();
+        dialogs.balanceFocused = 0;
+        auto presenter = openNew(Asset::kTypeMoney);
+        const std::optional<Json> sent
+            = saveAndWait(*presenter, QStringLiteral("Cash"), QString::fromUtf8(c.text));
+        if (c.toast) {
+            EXPECT_FALSE(sent);
+            EXPECT_EQ(api.toasts.messages(), QStringList { QString::fromUtf8(c.toast) });
+            EXPECT_EQ(dialogs.balanceFocused, 1);
+        } else {
+            ASSERT_TRUE(sent);
+            EXPECT_EQ((*sent)["money"], c.money);
+        }
+    }
+
+    const struct
+    {
+        const char *text;
+        const char *toast; // none: taken
+    } limits[] = {
+        { "1e3", "Please enter a valid amount" },
+        { "-5", "Please enter a valid amount" },
+        { "inf", "Please enter a valid amount" },
+        { "100000000", "Entered amount is too large" },
+        { "99999999.99", nullptr },
+        { "", nullptr },
+    };
+    auto card = openNew(Asset::kTypeCredit, 22);
+    card->setLimitText(QStringLiteral("500"));
+    double limit = 500;
+    for (const auto &c : limits) {
+        SCOPED_TRACE(c.text);
+        api.toasts.clear();
+        EXPECT_EQ(card->setLimitText(QString::fromUtf8(c.text)), !c.toast);
+        if (c.toast) {
+            EXPECT_EQ(api.toasts.messages(), QStringList { QString::fromUtf8(c.toast) });
+        } else {
+            EXPECT_TRUE(api.toasts.messages().isEmpty());
+            limit = MoneyInput::read(QString::fromUtf8(c.text)).value;
+        }
+        EXPECT_EQ(card->limit(), limit);
+    }
+}
+
+// A balance larger than one may type (summed up by bills) survives an edit of the name; a
+// changed one must be typable.
+TEST_F(AssetSubmitPresenterTest, AStoredBalanceAboveTheLargestAmountMayStayAsItIs)
+{
+    const Asset rich = account(8, Asset::kTypeMoney, 150000000.5);
+    auto presenter = openEdit(rich);
+    EXPECT_FALSE(saveAndWait(*presenter, QStringLiteral("a8"), QStringLiteral("150000000.6")));
+    EXPECT_EQ(api.toasts.messages(), QStringList { QStringLiteral("Entered amount is too large") });
+    const std::optional<Json> sent
+        = saveAndWait(*presenter, QStringLiteral("Renamed"), presenter->balanceText.get());
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["money"], 150000000.5);
+    EXPECT_TRUE(dialogs.diffShown.empty());
 }
 
 TEST_F(AssetSubmitPresenterTest, ABankTypeTakesTheBanksIconColourAndName)

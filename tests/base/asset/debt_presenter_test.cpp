@@ -269,8 +269,21 @@ TEST_F(DebtPresenterTest, AmountInputs)
         { "1234567890123", std::nullopt, "Amount cannot exceed 12 digits" },
         { "-5", std::nullopt, "Please enter an amount" },
         { "0", 0, "" },
-        { "abc", 0, "" },
         { " 12.5 ", 12.5, "" },
+        { "99999999.99", 99999999.99, "" },
+        // No other number is made of what was typed.
+        { "abc", std::nullopt, "Please enter an amount" },
+        { "1e308", std::nullopt, "Please enter an amount" },
+        { "9e99", std::nullopt, "Please enter an amount" },
+        { "1e12", std::nullopt, "Please enter an amount" },
+        { "inf", std::nullopt, "Please enter an amount" },
+        { "nan", std::nullopt, "Please enter an amount" },
+        { "0x1p3", std::nullopt, "Please enter an amount" },
+        { "+5", std::nullopt, "Please enter an amount" },
+        { "1.2.3", std::nullopt, "Please enter an amount" },
+        { "12.345", std::nullopt, "Please enter an amount" },
+        { "100000000", std::nullopt, "Entered amount is too large" },
+        { "999999999999", std::nullopt, "Entered amount is too large" },
     };
     for (const AmountCase &c : amounts) {
         SCOPED_TRACE(c.text);
@@ -287,6 +300,26 @@ TEST_F(DebtPresenterTest, AmountInputs)
     EXPECT_EQ(pay.principal, 100);
     EXPECT_EQ(pay.interest, 0);
     EXPECT_TRUE(pay.error.isEmpty());
+
+    struct PayCase
+    {
+        const char *principal;
+        const char *interest;
+        const char *error;
+    } pays[] = {
+        { "100", "1e3", "Please enter an amount" },
+        { "inf", "5", "Please enter an amount" },
+        { "100", "100000000", "Entered amount is too large" },
+        { "-100000000", "", "Entered amount is too large" },
+        { "99999999.99", "99999999.99", "" },
+    };
+    for (const PayCase &c : pays) {
+        SCOPED_TRACE(std::string(c.principal) + " / " + c.interest);
+        EXPECT_EQ(PayDebtPresenterImpl::readAmounts(
+                      QString::fromUtf8(c.principal), QString::fromUtf8(c.interest))
+                      .error,
+            QString::fromUtf8(c.error));
+    }
 }
 
 // Edits that move the bill between money accounts, or on and off one, and a lending edit: the

@@ -112,6 +112,8 @@ TEST(SubmitLoanRequest, RefusalsNameTheMessageAndTheInput)
         { QStringLiteral("Li"), QStringLiteral(" "), true, QStringLiteral("Please enter an amount"), Focus::Amount },
         { QStringLiteral("Li"), QStringLiteral("1234567890123"), true, QStringLiteral("Amount cannot exceed 12 digits"), Focus::Amount },
         { QStringLiteral("Li"), QStringLiteral("-5"), true, QStringLiteral("Please enter an amount"), Focus::Amount },
+        { QStringLiteral("Li"), QStringLiteral("1e308"), true, QStringLiteral("Please enter an amount"), Focus::Amount },
+        { QStringLiteral("Li"), QStringLiteral("100000000"), true, QStringLiteral("Entered amount is too large"), Focus::Amount },
         { QStringLiteral("Li"), QStringLiteral("5"), false, QStringLiteral("Image is still uploading"), Focus::None },
     };
     FakeApi api; // English texts

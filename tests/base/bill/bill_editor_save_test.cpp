@@ -165,6 +165,11 @@ TEST_F(EditorTest, RefusedSavesShowOneToastAndKeepTheEntry)
             s.bill_coupon_can_not_than_total_money() },
         { "a coupon above a transfer", 3, "10", false, 1, 2, "", "12",
             s.bill_coupon_can_not_than_total_money() },
+        // The keypad's sums can pass the largest amount one may type.
+        { "a sum beyond the largest amount", 0, "99999999+1", true, 1, {}, "", "",
+            s.bill_money_too_large() },
+        { "a transfer beyond the largest amount", 2, "99999999.99+99999999", false, 1, 2, "",
+            "", s.bill_money_too_large() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +308,28 @@ TEST_F(EditorTest, EditsFollowTheTypeRules)
         expectLedgerHolds();
         EXPECT_EQ(billEvents.names().last(), "bill.edit");
     }
+}
+
+// An edited bill larger than one may type keeps its total; a new total must be typable.
+TEST_F(EditorTest, AnEditedBillAboveTheLargestAmountKeepsItsTotal)
+{
+    store({ ledgerAccount(1, 0) });
+    Bill old = onAccount(10, Bill::kTypeSpend, 150000000.5, 1);
+    old.cateid = 7;
+    old.bookId = -1;
+    store({ old });
+    BillEditorModel &m = open({ .editBill = old });
+    m.chooseCategory(0).select(category(7, 0));
+    m.keypad().onCellCallback(CalculatePanelState::kIndexBackspace); // 150000000.5
+    type("1");
+    toasts.clear();
+    EXPECT_FALSE(m.onSave(false));
+    EXPECT_EQ(toasts.messages(), QStringList { S::current().bill_money_too_large() });
+    m.keypad().onCellCallback(CalculatePanelState::kIndexBackspace);
+    type("0");
+    ASSERT_TRUE(m.onSave(false)) << toasts.messages().join(' ').toStdString();
+    ASSERT_EQ(storedBills().size(), 1);
+    EXPECT_EQ(storedBills()[0].money, 150000000.5);
 }
 
 // A copy is a new bill (new id, now, its own effect) that keeps the creator, the creation time

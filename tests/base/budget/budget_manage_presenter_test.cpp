@@ -185,7 +185,7 @@ TEST_F(BudgetManagePresenterTest, AmountsFollowTheRulesOfTotalsAndCategories)
     auto page = opened(DateFilter::create(2024, 3));
     const S &s = S::current();
 
-    // A new category budget must be above 0; an empty or unreadable confirm does nothing.
+    // A new category budget must be above 0; an empty confirm does nothing.
     EXPECT_EQ(page->enterCategoryLimit(std::nullopt, rent, "0").outcome,
         BudgetInput::MustBePositive);
     EXPECT_EQ(api.toasts.messages(), QStringList { s.budget_error_limit_must_0() });
@@ -216,6 +216,50 @@ TEST_F(BudgetManagePresenterTest, AmountsFollowTheRulesOfTotalsAndCategories)
     EXPECT_EQ(limits(*page), (QList<double> { 380, 300, 80 }));
     EXPECT_EQ(page->enterCategoryLimit(rentBudget, rent, "0").outcome, BudgetInput::Removed);
     EXPECT_EQ(limits(*page), (QList<double> { 380, 80 }));
+}
+
+// What is no plain amount, a negative amount or one beyond the largest amount is refused with
+// a toast and changes no budget: never read as some other number (nor a negative one as 0,
+// which would remove a category budget).
+TEST_F(BudgetManagePresenterTest, OnlyTypedAmountsBecomeBudgets)
+{
+    auto page = opened(DateFilter::create(2024, 3));
+    const S &s = S::current();
+    ASSERT_EQ(page->enterTotal("500").outcome, BudgetInput::Changed);
+    ASSERT_EQ(page->enterCategoryLimit(std::nullopt, rent, "300").outcome, BudgetInput::Changed);
+    const UserBudget rentBudget = page->set().budgets()[1];
+    const QList<double> before = limits(*page);
+
+    const struct
+    {
+        const char *text;
+        QString totalToast;
+        QString categoryToast;
+    } cases[] = {
+        { "1e308", s.money_input_invalid(), s.money_input_invalid() },
+        { "9e99", s.money_input_invalid(), s.money_input_invalid() },
+        { "1e3", s.money_input_invalid(), s.money_input_invalid() },
+        { "inf", s.money_input_invalid(), s.money_input_invalid() },
+        { "nan", s.money_input_invalid(), s.money_input_invalid() },
+        { "0x1p3", s.money_input_invalid(), s.money_input_invalid() },
+        { "+500", s.money_input_invalid(), s.money_input_invalid() },
+        { "5.5.5", s.money_input_invalid(), s.money_input_invalid() },
+        { "500.555", s.money_input_invalid(), s.money_input_invalid() },
+        { "-5", s.money_input_invalid(), s.budget_error_limit_must_0() },
+        { "100000000", s.bill_money_too_large(), s.bill_money_too_large() },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        api.toasts.clear();
+        EXPECT_EQ(page->enterTotal(c.text).outcome, BudgetInput::Refused);
+        EXPECT_EQ(page->enterCategoryLimit(rentBudget, rent, c.text).outcome, BudgetInput::Refused);
+        EXPECT_EQ(page->enterCategoryLimit(std::nullopt, food, c.text).outcome, BudgetInput::Refused);
+        EXPECT_EQ(api.toasts.messages(),
+            (QStringList { c.totalToast, c.categoryToast, c.categoryToast }));
+        EXPECT_EQ(limits(*page), before);
+    }
+    EXPECT_EQ(page->enterTotal("99999999.99").outcome, BudgetInput::Changed);
+    EXPECT_EQ(limits(*page).front(), 99999999.99);
 }
 
 TEST_F(BudgetManagePresenterTest, ARefusedSaveKeepsTheEditsForAnotherTry)

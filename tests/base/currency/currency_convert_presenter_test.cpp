@@ -250,6 +250,12 @@ TEST_F(CurrencyConvertPresenterTest, TheInputsAreLinkedAndTheFormulaRepeatsTheTe
         EXPECT_EQ(p->targetText.get(), s.target);
         EXPECT_EQ(p->formula.get(), s.formula);
     }
+
+    // A rate in exponent form is no rate: nothing is converted with it.
+    p->onSrcValueChanged(QStringLiteral("10"));
+    p->onPriceValueChanged(QStringLiteral("7e0"));
+    EXPECT_EQ(p->targetText.get(), "0.00");
+    EXPECT_EQ(p->formula.get(), "");
 }
 
 TEST_F(CurrencyConvertPresenterTest, TheChecksAtConfirmationRunInOrderWithTheirToasts)
@@ -275,6 +281,20 @@ TEST_F(CurrencyConvertPresenterTest, TheChecksAtConfirmationRunInOrderWithTheirT
         { "fee", 5, "100", "6", "700", {}, 6 },
         { "coupon", -5, "100", "4", "700", {}, -4 },
         { "no fee", 0, "100", "", "700", {}, 0 },
+        // No other number is made of what was typed.
+        { "source in exponent form", 0, "1e2", "", "700", { missing }, std::nullopt },
+        { "source infinite", 0, "inf", "", "700", { missing }, std::nullopt },
+        { "source with three decimals", 0, "100.001", "", "700", { missing }, std::nullopt },
+        { "target in exponent form", 0, "100", "", "1e308", { missing }, std::nullopt },
+        { "target not a number", 0, "100", "", "nan", { missing }, std::nullopt },
+        { "fee in exponent form", 5, "100", "1e0", "700", { missing }, std::nullopt },
+        { "negative fee", 5, "100", "-5", "700", { missing }, std::nullopt },
+        { "source too large", 0, "100000000", "", "700", { "Entered amount is too large" },
+            std::nullopt },
+        { "target too large", 0, "100", "", "100000000", { "Entered amount is too large" },
+            std::nullopt },
+        { "fee too large", 5, "100", "100000000", "700", { "Entered amount is too large" },
+            std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -150,6 +150,41 @@ TEST_F(RefundTest, EmptyAmountRefundsWhatIsLeft)
     EXPECT_EQ(api.toasts.messages().last(), "请输入退款金额");
 }
 
+// A typed amount that is no plain amount, or is beyond the largest amount, is refused and
+// never sent as some other number.
+TEST_F(RefundTest, OnlyTypedAmountsAreRefunded)
+{
+    const struct
+    {
+        const char *text;
+        const char *toast; // none: ready
+    } cases[] = {
+        { "1e308", "请输入退款金额" },
+        { "9e99", "请输入退款金额" },
+        { "1e1", "请输入退款金额" },
+        { "inf", "请输入退款金额" },
+        { "nan", "请输入退款金额" },
+        { "0x1p3", "请输入退款金额" },
+        { "+5", "请输入退款金额" },
+        { "-5", "请输入退款金额" },
+        { "5.5.5", "请输入退款金额" },
+        { "5.555", "请输入退款金额" },
+        { "100000000", "Entered amount is too large" },
+        { " 5.5 ", nullptr },
+    };
+    auto p = open(source);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        api.toasts.clear();
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(p->check(text),
+            c.toast ? RefundSubmitPresenter::Check::Refused : RefundSubmitPresenter::Check::Ready);
+        EXPECT_EQ(api.toasts.messages(),
+            c.toast ? QStringList { QString::fromUtf8(c.toast) } : QStringList());
+    }
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("bill/refund2")), 0);
+}
+
 TEST_F(RefundTest, ForeignAccountAsksForCurrencyFirstAndFollowsLaterChanges)
 {
     auto p = open(source);

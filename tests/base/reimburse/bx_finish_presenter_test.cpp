@@ -97,6 +97,32 @@ TEST_F(BxFinishTest, AmountLimitsAndNothingToReimburse)
     EXPECT_DOUBLE_EQ(p->finalMoney(), 5e7);
     EXPECT_EQ(toasts.messages(), QStringList { S::current().bill_money_too_large() });
 
+    // What is no plain amount changes nothing either.
+    const struct
+    {
+        const char *text;
+        QString toast;
+    } refused[] = {
+        { "1e308", S::current().alert_no_money() },
+        { "9e99", S::current().alert_no_money() },
+        { "1e2", S::current().alert_no_money() },
+        { "inf", S::current().alert_no_money() },
+        { "nan", S::current().alert_no_money() },
+        { "0x1p3", S::current().alert_no_money() },
+        { "+5", S::current().alert_no_money() },
+        { "-5", S::current().alert_no_money() },
+        { "1.2.3", S::current().alert_no_money() },
+        { "1.234", S::current().alert_no_money() },
+        { "60000000", S::current().bill_money_too_large() },
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.text);
+        toasts.clear();
+        EXPECT_FALSE(p->setCustomAmountText(QString::fromUtf8(c.text)));
+        EXPECT_DOUBLE_EQ(p->finalMoney(), 5e7);
+        EXPECT_EQ(toasts.messages(), QStringList { c.toast });
+    }
+
     // An empty amount reads as 0, which is refused before anything is sent.
     toasts.clear();
     ASSERT_TRUE(p->setCustomAmountText(QString()));
