@@ -3,15 +3,19 @@
 #include "base/account/account_manager.h"
 #include "base/bill/bill_balance_service.h"
 #include "base/book/book_manager.h"
+#include "base/category/base_presenter.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/db_error.h"
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/records/built_in_categories.h"
 #include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/utils/clock.h"
@@ -26,6 +30,7 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
+#include <QDebug>
 #include <QVariant>
 
 #include <cmath>
@@ -313,11 +318,29 @@ std::optional<CurrencyExtra> BillEditorModel::getCurrencyExtra(int type) const
         type, account ? &*account : nullptr, values ? &*values : nullptr);
 }
 
+std::optional<Category> BillEditorModel::storedCategory(const Category &category) const
+{
+    if (!BuiltInCategories::isBuiltIn(category.id))
+        return category;
+    try {
+        CategoryDao dao(env_.db);
+        if (dao.findById(*category.id))
+            return category;
+        // The server's list replaced the built-in categories while the editor was open.
+        return dao.builtInReplacement(BasePresenter::actingUserId(env_.userId), *category.id);
+    } catch (const DbError &e) {
+        qWarning() << "=====BillEditorModel: category not read:" << e.what();
+        return category;
+    }
+}
+
 bool BillEditorModel::saveSpendOrIncome(int type, bool again)
 {
     const int categoryType = type == Bill::kTypeIncome ? 1 : 0;
-    const std::optional<Category> category
+    std::optional<Category> category
         = chooseCategory(type).getCategory(selectBook.get().bookId, categoryType);
+    if (category)
+        category = storedCategory(*category);
     if (!category) {
         toastError(noCategoryText());
         return false;
@@ -400,7 +423,9 @@ void BillEditorModel::handleBillData(Bill &bill, double feeOrCoupon, double tota
     const qint64 now = Clock::nowSeconds();
     if (!editBill_) {
         bill.id = generateId();
-        bill.userid = env_.userId;
+        // Signed out: the empty id (never null), which lists, the push and the bill's reader
+        // take for a bill of nobody yet.
+        bill.userid = env_.userId.isNull() ? QStringLiteral("") : env_.userId;
         bill.type = type;
         bill.createtime = now;
     } else {

@@ -225,6 +225,9 @@ private:
     void openEditor();
     void onConfigOpenAsset();
     void loadInitBook();
+    // The chosen category as stored: a built-in one that the server's list has replaced since
+    // it was chosen gives the category that took it over (none when there is none).
+    std::optional<Category> storedCategory(const Category &category) const;
     bool saveSpendOrIncome(int type, bool again);
     bool saveTransfer(int type, bool again);
     bool checkCurrency(int type);

@@ -1,8 +1,10 @@
 #include "base/bill/choose_category_state.h"
 
 #include "base/config/user_api_configs.h"
+#include "base/database/db_error.h"
 #include "base/eventbus/event_names.h"
 
+#include <QDebug>
 #include <QVariantList>
 
 #include <utility>
@@ -74,7 +76,7 @@ QCoro::Task<> ChooseCategoryState::start(qint64 bookId)
             return []() -> QCoro::Task<RefreshedCategories> { co_return RefreshedCategories {}; }();
         return presenter_.refresh(bookId, type_);
     }();
-    return refreshFromServer(this, std::move(refresh), type_);
+    return refreshFromServer(this, std::move(refresh), type_, bookId);
 }
 
 QCoro::Task<> ChooseCategoryState::onBookChanged(qint64 bookId)
@@ -83,15 +85,29 @@ QCoro::Task<> ChooseCategoryState::onBookChanged(qint64 bookId)
     return start(bookId);
 }
 
-QCoro::Task<> ChooseCategoryState::refreshFromServer(
-    QPointer<ChooseCategoryState> self, QCoro::Task<RefreshedCategories> refresh, int type)
+QCoro::Task<> ChooseCategoryState::refreshFromServer(QPointer<ChooseCategoryState> self,
+    QCoro::Task<RefreshedCategories> refresh, int type, qint64 bookId)
 {
     const RefreshedCategories lists = co_await std::move(refresh);
-    // The page may have closed while the server was asked; a failed or skipped fetch gives
-    // empty lists and keeps the local one.
-    const QList<Category> &list = lists.ofType(type);
-    if (!self || self->closed_ || list.isEmpty())
+    // The page may have closed, or gone to another book, while the server was asked; a failed
+    // or skipped fetch gives empty lists and keeps the local one.
+    if (!self || self->closed_ || self->bookId_ != bookId)
         co_return;
+    QList<Category> list = lists.ofType(type);
+    if (list.isEmpty()) {
+        // Nothing stored and nothing from the server: the built-in categories, where there are
+        // any, so that a bill can be recorded all the same.
+        if (!self->list_ || !self->list_->isEmpty())
+            co_return;
+        try {
+            list = self->presenter_.loadOrAddBuiltIns(bookId, type);
+        } catch (const DbError &e) {
+            qWarning() << "=====ChooseCategoryState: built-in categories not stored:" << e.what();
+            co_return;
+        }
+        if (list.isEmpty())
+            co_return;
+    }
     self->setSelectedCategory(list);
     self->refreshList(list, true);
 }

@@ -45,8 +45,11 @@ struct CategoryCell
 //
 // The list comes from the local table first; the server is asked when the book's list of this
 // kind was fetched 24 hours ago or more, or the local list is empty. A failed fetch keeps the
-// local list and its selection. "category.update", "category.delete" and "category.reorder" of
-// this kind reload the local list while the state lives.
+// local list and its selection. When neither the table nor the server has any category of the
+// kind for a signed-out run's default book, the built-in categories are stored and shown
+// (BasePresenter::loadOrAddBuiltIns); the server's list replaces them when it comes.
+// "category.update", "category.delete" and "category.reorder" of this kind reload the local
+// list while the state lives.
 class ChooseCategoryState : public StateHolderBase
 {
 public:
@@ -103,8 +106,8 @@ public:
     CategoryCell cellOf(const Category &parent) const;
 
 private:
-    static QCoro::Task<> refreshFromServer(
-        QPointer<ChooseCategoryState> self, QCoro::Task<RefreshedCategories> refresh, int type);
+    static QCoro::Task<> refreshFromServer(QPointer<ChooseCategoryState> self,
+        QCoro::Task<RefreshedCategories> refresh, int type, qint64 bookId);
     void setSelectedCategory(const QList<Category> &list);
     void refreshList(const QList<Category> &list, bool rebuild);
     void onCategoryEvent(int type);

@@ -1,6 +1,7 @@
 #include "base/category/base_presenter.h"
 
 #include "base/account/account_manager.h"
+#include "base/category/built_in_category_names.h"
 #include "base/database/category_dao.h"
 
 BasePresenter::BasePresenter(Database *db, QString userId)
@@ -24,7 +25,15 @@ QList<Category> BasePresenter::loadList(qint64 bookId, int type) const
     return CategoryDao(db_).getListByType(actingUserId(), bookId, type);
 }
 
-void BasePresenter::saveList(const QList<Category> &list, int type, bool replace) const
+int BasePresenter::saveList(const QList<Category> &list, int type, bool replace) const
 {
-    CategoryDao(db_).saveNewList(actingUserId(), list, type, replace);
+    return CategoryDao(db_).saveNewList(actingUserId(), list, type, replace);
+}
+
+QList<Category> BasePresenter::loadOrAddBuiltIns(qint64 bookId, int type) const
+{
+    if (userId_.isEmpty() && bookId == -1
+        && CategoryDao(db_).addBuiltInsIfEmpty(actingUserId(), type))
+        BuiltInCategoryNames::noteStored();
+    return loadList(bookId, type);
 }

@@ -45,8 +45,16 @@ public:
 
     // Writes first-level categories, each followed by its sub-categories. With `replace` the
     // scope named by the first entry's book and `type` is emptied first, in the same
-    // transaction, so a failure leaves the stored scope as it was.
-    void saveList(const QList<Category> &list, int type, bool replace) const;
+    // transaction, so a failure leaves the stored scope as it was; a new list of the default
+    // book (-1) also takes over the bills of the built-in categories of the kind. Gives the
+    // number of bills moved so.
+    int saveList(const QList<Category> &list, int type, bool replace) const;
+
+    // The scope as loadList gives it, for when the server could not give it: while nobody is
+    // signed in and the default book (-1) holds no category of `type`, the built-in categories
+    // (BuiltInCategories) are stored first, so bills can be recorded without the server. They
+    // are replaced, and their bills moved, when the server's list of the kind is stored.
+    QList<Category> loadOrAddBuiltIns(qint64 bookId, int type) const;
 
 protected:
     Database *db_;

@@ -8,6 +8,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/network/api/category_api.h"
+#include "base/records/built_in_categories.h"
 #include "base/settings/kv_keys.h"
 #include "base/settings/refresh_stamp.h"
 #include "base/utils/handled_errors.h"
@@ -28,12 +29,15 @@ void localWriteFailed(const char *operation, const DbError &error)
 }
 
 // Writes one type's list in place of its stored scope; true when stored (or nothing to store).
+// Bills that left the built-in categories on the way are announced, so lists show their new
+// category.
 bool storeScope(Database *db, const QString &userId, const QList<Category> &list, int type)
 {
     if (list.isEmpty())
         return true;
     try {
-        BasePresenter(db, userId).saveList(list, type, true);
+        if (BasePresenter(db, userId).saveList(list, type, true) > 0)
+            EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
         return true;
     } catch (const DbError &e) {
         qWarning() << "=====ManagePresenter: refresh of type" << type << "not stored:" << e.what();
@@ -185,6 +189,25 @@ QCoro::Task<bool> deleteTask(Database *db, QString userId, qint64 id, qint64 new
     co_return true;
 }
 
+// A built-in category exists only here: the server must never be asked to change it or to
+// take it as a parent or a replacement. Such a request is refused with the sign-in hint (the
+// built-in categories are a signed-out run's).
+bool refusedAsBuiltIn(std::initializer_list<qint64> ids)
+{
+    for (const qint64 id : ids) {
+        if (BuiltInCategories::isBuiltIn(id)) {
+            toast(S::current().manage_category_hint_for_not_login());
+            return true;
+        }
+    }
+    return false;
+}
+
+template<class T> QCoro::Task<T> refused(T value)
+{
+    co_return value;
+}
+
 } // namespace
 
 bool ManagePresenter::needRefresh(qint64 bookId, int type)
@@ -216,12 +239,16 @@ QList<Category> ManagePresenter::loadSubList(qint64 parentId) const
 QCoro::Task<bool> ManagePresenter::submit(std::optional<qint64> bookId, qint64 parentId,
     qint64 id, const QString &name, const QString &icon, int type) const
 {
+    if (refusedAsBuiltIn({ id, parentId }))
+        return refused(false);
     return submitTask(db_, userId_, bookId, parentId, id, name, icon, type);
 }
 
 QCoro::Task<SubmitMultipleResult> ManagePresenter::submitMultiple(std::optional<qint64> bookId,
     qint64 parentId, const QList<CategoryIcon> &icons, int type) const
 {
+    if (refusedAsBuiltIn({ parentId }))
+        return refused(SubmitMultipleResult {});
     return submitMultipleTask(db_, userId_, bookId, parentId, icons, type);
 }
 
@@ -229,19 +256,26 @@ QCoro::Task<bool> ManagePresenter::reOrder(const QList<Category> &list, int type
 {
     QList<qint64> ids;
     ids.reserve(list.size());
-    for (const Category &category : list)
+    for (const Category &category : list) {
         ids.append(category.id.value_or(-1));
+        if (refusedAsBuiltIn({ ids.last() }))
+            return refused(false);
+    }
     return reOrderTask(db_, userId_, std::move(ids), type);
 }
 
 QCoro::Task<bool> ManagePresenter::moveSubCategory(qint64 id, qint64 newParentId, int type) const
 {
+    if (refusedAsBuiltIn({ id, newParentId }))
+        return refused(false);
     return storeChangedTask(
         db_, CategoryAPI::moveSubCategory(userId_, id, newParentId), type, "moveSubCategory");
 }
 
 QCoro::Task<bool> ManagePresenter::changeLevel(qint64 id, qint64 parentId, int type) const
 {
+    if (refusedAsBuiltIn({ id, parentId }))
+        return refused(false);
     return storeChangedTask(db_, CategoryAPI::changeLevel(userId_, id, parentId), type, "changeLevel");
 }
 
@@ -253,12 +287,16 @@ qint64 ManagePresenter::countLocalBills(Database *db, qint64 id)
 QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteCheck(
     qint64 id) const
 {
+    if (refusedAsBuiltIn({ id }))
+        return refused(std::optional<DeleteCategoryCheckResult> {});
     return deleteCheckTask(userId_, id);
 }
 
 QCoro::Task<bool> ManagePresenter::deleteCategory(
     qint64 id, qint64 newCategoryId, std::optional<qint64> newBookId) const
 {
+    if (refusedAsBuiltIn({ id, newCategoryId }))
+        return refused(false);
     return deleteTask(db_, userId_, id, newCategoryId, newBookId);
 }
 

@@ -46,6 +46,11 @@ struct BillBookMove
 // When the server agreed but the local write fails, the user is told ("Operation failed"), the
 // error is reported, and the operation fails too.
 //
+// The built-in categories (BuiltInCategories) exist only here: an operation that names one (to
+// change, as parent, in an order, as replacement) is refused with the sign-in hint and sends
+// nothing. A refresh that stores a default book's list moves the bills of the built-in
+// categories of the kind to it and then sends "bill.main_refresh_local".
+//
 // The methods are not coroutines: each takes what it needs from the presenter before it returns
 // its task, so the presenter may go away while the task runs.
 class ManagePresenter : public BasePresenter

@@ -1,5 +1,6 @@
 #include "base/database/bill_sync_dao.h"
 
+#include "base/records/built_in_categories.h"
 #include "base/records/json_utils.h"
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
@@ -85,9 +86,15 @@ QList<Bill> BillSyncDao::listUnSync(const QString &userId, qint64 limit)
 
 std::string BillSyncDao::pushPassSql() const
 {
+    // A bill whose category is built in waits: its category exists only here, and the bill is
+    // moved to one of the server's categories (and pushed then) once such a list is stored.
+    const std::string notBuiltIn = "IFNULL(cateid,0) NOT BETWEEN "
+        + std::to_string(BuiltInCategories::kFirstId) + " AND "
+        + std::to_string(BuiltInCategories::kLastId);
     return "SELECT id FROM user_bill INDEXED BY " + std::string(Schema::kPushOrderIndex)
-        + whereClause(Where::sql(
-            { "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition), "type!=?" },
+        + whereClause(Where::sql({ "userid=? OR userid=''",
+                                     std::string(Schema::kUnsyncedBillCondition), "type!=?",
+                                     notBuiltIn },
             {}))
         + orderClause(BillDao::billOrderCols()) + " LIMIT ?";
 }

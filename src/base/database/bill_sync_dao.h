@@ -24,7 +24,8 @@ public:
     std::optional<Bill> parseFromDB(const Json &row) const override { return Bill::fromJson(row); }
 
     // The user's bills waiting to be pushed (deleted or changed, also rows without a user; no
-    // list-only packs), newest first, at most `limit`; tags and sub-bills loaded, no category.
+    // list-only packs; none whose category is built in, BuiltInCategories), newest first, at
+    // most `limit`; tags and sub-bills loaded, no category.
     QList<Bill> listUnSync(const QString &userId, qint64 limit);
     // The query of listUnSync that picks a pass: the ids in push order, read from the queue's
     // push-order index without a sort (binds: user id, the type left out, the limit).

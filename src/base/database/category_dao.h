@@ -35,9 +35,34 @@ public:
     // Stores first-level categories with their sub-categories (each parent followed by its
     // sub-categories). With `clearAtFirst` the stored categories of that book (taken from the
     // first category) and kind go first, in the same transaction, so a failure leaves the old
-    // list; an empty list names no book and clears nothing.
-    void saveNewList(
+    // list; an empty list names no book and clears nothing. A new list of a default book (-1)
+    // also takes over the bills of the built-in categories of the kind
+    // (moveBillsOffBuiltIns), in the same transaction; gives the number of bills moved.
+    int saveNewList(
         const QString &userId, const QList<Category> &list, int type, bool clearAtFirst);
+
+    // Stores the built-in categories of `type` (BuiltInCategories) in `userId`'s default book
+    // when that book holds no category of the kind; one transaction. True when they were
+    // stored.
+    bool addBuiltInsIfEmpty(const QString &userId, int type);
+    // Writes the display language's names into the stored built-in rows; gives the number of
+    // rows renamed.
+    int renameBuiltIns();
+    // Moves the bills of the built-in categories of `type` onto the categories of `list` (first
+    // level ones holding their sub-categories, as the server gives them; built-in entries do
+    // not count): each to the first category of the same name in either language (first-level
+    // ones first, in list order); a sub-category without one to its parent's; else to the
+    // first default category (not editable), else to the first category. Nothing moves when
+    // the list holds no category of its own. A moved bill is marked for the push (status 2, a
+    // new update time) unless it was deleted here (status 0 stays). One transaction; gives
+    // the number of bills moved.
+    int moveBillsOffBuiltIns(const QList<Category> &list, int type);
+    // The same onto `userId`'s stored default book (-1) of the kind.
+    int moveBillsOffBuiltIns(const QString &userId, int type);
+    // The category of `userId`'s stored default book that takes over the built-in category
+    // `id` by the rule of moveBillsOffBuiltIns; none when `id` is not built in or the book holds no
+    // category of its kind besides the built-in ones.
+    std::optional<Category> builtInReplacement(const QString &userId, qint64 id);
     // The default category (not editable) of a bill kind: of the user in book -1, else of the
     // book. The first one in the order level, sort, id; none when there is none.
     std::optional<Category> findDefaultCategory(const QString &userId, qint64 bookId, int billType);

@@ -19,8 +19,9 @@
 //     once), f. the user-log line of region switches;
 //  5. the current book;
 //  6. the window: stored size limited to the monitors, centred, shown;
-//  7. the root view: a. the page catalogue, b. the display language, c. frame-rate overlay,
-//     state scope, toast overlay, application view;
+//  7. the root view: a. the page catalogue, b. the display language (and the names of the
+//     built-in categories that follow it), c. frame-rate overlay, state scope, toast overlay,
+//     application view;
 //  8. the trap for uncaught errors.
 // Stored settings are read leniently on the way: a value of another kind or out of range counts
 // as not stored.

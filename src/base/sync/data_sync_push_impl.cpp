@@ -2,6 +2,9 @@
 
 #include "base/account/account_manager.h"
 #include "base/database/bill_sync_dao.h"
+#include "base/database/category_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/network/api/bill_api.h"
 #include "base/network/parser/sync_result_parser.h"
 #include "base/sync/push_verdicts.h"
@@ -25,6 +28,7 @@ QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
     const QString userId = account.getLoginUserId();
     int total = 0;
     int passes = 0;
+    moveOffBuiltIns(userId);
     try {
         bool more = true;
         while (more && isRunning() && passes < kMaxPasses) {
@@ -42,6 +46,22 @@ QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
     }
     onEnd();
     co_return total;
+}
+
+void DataSyncPushImpl::moveOffBuiltIns(const QString &userId)
+{
+    int moved = 0;
+    try {
+        CategoryDao categories(db_);
+        for (const int type : { 0, 1 })
+            moved += categories.moveBillsOffBuiltIns(userId, type);
+    } catch (const std::exception &e) {
+        // The bills keep waiting; the next push tries again.
+        qWarning().noquote() << "bills not moved off the built-in categories:" << e.what();
+        HandledErrors::report(QStringLiteral("PushBuiltInCategories:") + QString::fromUtf8(e.what()));
+    }
+    if (moved > 0)
+        EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
 }
 
 SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId)

@@ -14,6 +14,11 @@ class Database;
 // push; its bills keep their status and go with the next push. Bills sent are identified by
 // their own ids, so a pass sent again after a lost answer updates the server's bills instead of
 // duplicating them.
+//
+// A bill whose category is built in (BuiltInCategories: a signed-out run's, which exist only
+// here) is never sent as it is. Before the passes such bills move to the user's own categories
+// of their kind when those are stored (CategoryDao::moveBillsOffBuiltIns, marked for this
+// push); the others wait out of the passes until they are.
 class DataSyncPushImpl : public IPush
 {
 public:
@@ -29,6 +34,8 @@ public:
     SyncSet loadUnSyncData(const QString &userId);
 
 private:
+    // Moves the bills of built-in categories onto the user's stored categories.
+    void moveOffBuiltIns(const QString &userId);
     // Sends one pass and applies the answer; true lets the push go on.
     QCoro::Task<bool> doSync(SyncSet set, QString userId);
 

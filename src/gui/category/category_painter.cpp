@@ -1,5 +1,6 @@
 #include "gui/category/category_painter.h"
 
+#include "base/records/built_in_categories.h"
 #include "base/records/category.h"
 #include "base/utils/functions.h"
 #include "gui/kit/network_image_cache.h"
@@ -121,13 +122,17 @@ void CategoryPainter::paintIcon(QPainter *painter, QPointF topLeft, const QStrin
     }
     const double inner = size * 0.6;
     const QRectF box(circle.center() - QPointF(inner / 2, inner / 2), QSizeF(inner, inner));
+    // A built-in category's picture is a glyph of the icon font, not an address.
+    const QString builtInGlyph = BuiltInCategories::glyphOf(iconUrl);
     QImage picture;
-    if (options.glyph.isEmpty() && !iconUrl.isEmpty()) {
+    if (options.glyph.isEmpty() && builtInGlyph.isEmpty() && !iconUrl.isEmpty()) {
         const QSize pixels = (box.size() * pixelRatioOf(painter)).toSize();
         picture = tintedPicture(iconUrl, pixels, glyphColor);
     }
     if (!options.glyph.isEmpty()) {
         Icons::paint(painter, box, options.glyph, glyphColor);
+    } else if (!builtInGlyph.isEmpty()) {
+        Icons::paint(painter, box, builtInGlyph, glyphColor);
     } else if (!picture.isNull()) {
         painter->drawImage(box, picture);
     } else if (options.withPlaceholder) {

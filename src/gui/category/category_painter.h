@@ -34,7 +34,8 @@ struct CategoryIconOptions
 // icon:
 //  - a circle (icon background colour) holding, at 0.6 of its size, the category's picture drawn
 //    in the glyph colour (its own colours replaced, its transparency kept), or the first letter
-//    of the name while there is no picture (none, still loading, or failed);
+//    of the name while there is no picture (none, still loading, or failed); a built-in
+//    category's icon ("glyph:<ligature>", BuiltInCategories) is that glyph of the icon font;
 //  - the badge of a parent with sub-categories at its bottom-right corner.
 // Pictures come from NetworkImageCache (untinted); their tinted copies are kept here by address,
 // colour and size. A view that draws a picture still loading repaints on

@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/category/built_in_category_names.h"
 #include "base/config/app_language.h"
 #include "base/config/configs.h"
 #include "base/config/server_host_config.h"
@@ -110,6 +111,9 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
             }),
         S::step(QStringLiteral("page catalogue"), [] { PageCatalog::registerAll(); }),
         S::step(QStringLiteral("display language"), [] { AppLanguage::init(); }),
+        // Built-in categories stored in another language take the display language's names, now
+        // and at every change of language, before the views re-read them.
+        S::step(QStringLiteral("built-in category names"), [] { BuiltInCategoryNames::install(); }),
         S::step(QStringLiteral("root view"),
             [this] {
                 if (!window_)

@@ -1,3 +1,5 @@
+#include "base/database/category_dao.h"
+#include "base/records/built_in_categories.h"
 #include "base/sync/data_sync_push_impl.h"
 
 #include "sync_fixture.h"
@@ -53,6 +55,43 @@ TEST_F(BillPushTest, PushesInPassesOf200AndMarksTheBillsSynchronised)
     }
     EXPECT_EQ(device.unsynced(), 0);
     EXPECT_EQ(server.liveBills().size(), 450u);
+}
+
+// A bill recorded signed out under a built-in category (which exists only here) is never sent
+// with it: it waits while the user has no categories of his own stored, and then goes with the
+// one of the same name.
+TEST_F(BillPushTest, BillsOfBuiltInCategoriesWaitForTheUsersOwnCategories)
+{
+    Device device(host());
+    CategoryDao categories(device.dbp());
+    ASSERT_TRUE(categories.addBuiltInsIfEmpty(QStringLiteral("n91178"), 0));
+    const qint64 food = BuiltInCategories::idsOfType(0).first();
+    Bill offline = newBill(6000, 12, -1);
+    offline.userid = QStringLiteral(""); // recorded signed out
+    offline.cateid = food;
+    device.add(offline);
+    addBills(device, 1);
+
+    EXPECT_EQ(push(device), 1);
+    const auto sentIds = [this] {
+        QList<qint64> ids;
+        const Json bills = pushed(*api.service.lastRequest(FakeSyncService::kPush))["bills"];
+        for (const Json &bill : Json::parse(bills["changelist"].get<std::string>()))
+            ids.append(bill["id"].get<qint64>());
+        return ids;
+    };
+    EXPECT_EQ(sentIds(), QList<qint64> { 5000 });
+    EXPECT_EQ(device.row(6000)->status, Bill::kStatusChanged);
+
+    Category own(QStringLiteral("餐饮"), 0);
+    own.id = 77;
+    own.userid = kUser;
+    own.bookId = -1;
+    categories.insertOrReplace(own);
+    EXPECT_EQ(push(device), 1);
+    EXPECT_EQ(sentIds(), QList<qint64> { 6000 });
+    EXPECT_EQ(device.dao().findById(6000)->cateid, 77);
+    EXPECT_EQ(device.row(6000)->status, Bill::kStatusSynced);
 }
 
 TEST_F(BillPushTest, OnePushSendsAtMostTenPasses)

@@ -2,19 +2,25 @@
 // page, in both themes and both languages, with the fonts the program sets at start-up. Run with
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
+#include "base/bill/choose_category_state.h"
 #include "base/bill/transfer_state.h"
+#include "base/category/built_in_category_names.h"
+#include "base/config/server_host_config.h"
 #include "base/settings/kv.h"
 #include "gui/bill/choose_category_page.h"
 #include "gui/bill/submit_bill_page.h"
 #include "gui/bill/transfer_page.h"
+#include "gui/category/category_item_cell.h"
 #include "gui/refund/refund_submit_page.h"
 #include "gui/theme/app_theme.h"
 
+#include "support/closed_port.h"
 #include "support/widget_screenshot.h"
 
 #include "bill_gui_fixture.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -90,6 +96,47 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         nav->push(refund);
         ASSERT_TRUE(spinUntil([refund] { return refund->accountValue()->text() == "a1"; }));
         shoot("refund_submit");
+        nav->pop();
+        flushDeletes();
+    });
+}
+
+// A first start without the service: the signed-out editor shows the built-in categories with
+// their glyphs, named in the display language (renamed when it changes, as start-up does).
+TEST_F(BillScreenshots, OfflineEditorShowsTheBuiltInCategories)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    api.signOut();
+    ServerHostConfig::updateSelectHost(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+    nav->resize(900, 760);
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+        BuiltInCategoryNames::follow(db.get());
+        BillEditorEnv e = env(false);
+        e.currentBook = Book(-1, QString(), QStringLiteral("Default"));
+        auto *page = new SubmitBillPage({}, e);
+        nav->push(page);
+        ASSERT_TRUE(spinUntil([page] {
+            return page->categoryPage(0) && !page->categoryPage(0)->rowCells().isEmpty();
+        }));
+        QStringList names;
+        for (const auto &row : page->categoryPage(0)->rowCells()) {
+            for (const CategoryItemCell *cell : row)
+                names << cell->accessibleName();
+        }
+        for (const CategoryItemCell *cell : page->categoryPage(0)->subCells())
+            names << cell->accessibleName();
+        EXPECT_EQ(names.value(0), v.chinese ? "餐饮" : "Food");
+        if (!v.chinese)
+            EXPECT_FALSE(names.join(u' ').contains(han)) << names.join(u' ').toStdString();
+        spinFor(80);
+        const QImage image = renderWidget(nav);
+        EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, dir + QStringLiteral("/bill_editor_offline_%1.png").arg(v.suffix())));
         nav->pop();
         flushDeletes();
     });
