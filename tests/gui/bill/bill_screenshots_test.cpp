@@ -130,8 +130,9 @@ TEST_F(BillScreenshots, OfflineEditorShowsTheBuiltInCategories)
         for (const CategoryItemCell *cell : page->categoryPage(0)->subCells())
             names << cell->accessibleName();
         EXPECT_EQ(names.value(0), v.chinese ? "餐饮" : "Food");
-        if (!v.chinese)
+        if (!v.chinese) {
             EXPECT_FALSE(names.join(u' ').contains(han)) << names.join(u' ').toStdString();
+        }
         spinFor(80);
         const QImage image = renderWidget(nav);
         EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
