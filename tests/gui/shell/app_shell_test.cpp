@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/config/server_host_config.h"
 #include "base/config/image_host_config.h"
 #include "base/crash/catcher.h"
 #include "base/intl/display_language.h"
@@ -157,6 +158,9 @@ void AppShellTest::startOver(const SettingsCase &c)
     file.write(text);
     file.close();
     settings.reopen();
+    // The settings under test replace the fake's stored host, and start-up reads the file again:
+    // the run's host (never stored) keeps every request on the loopback fake.
+    ServerHostConfig::setRunHost(api.service.baseUrl().toString());
 
     RecordingHandledErrors reports;
     AppShell shell;
@@ -170,6 +174,7 @@ void AppShellTest::startOver(const SettingsCase &c)
     if (c.check)
         c.check(shell);
     EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+    ServerHostConfig::setRunHost(QString());
     resetProviders();
 }
 
