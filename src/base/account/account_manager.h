@@ -48,9 +48,11 @@ public:
 
     bool isLogin() const { return user_.has_value() && token_.has_value(); }
     // The user's id, "" when there is no user (also known without a token).
-    QString getLoginUserId() const { return user_ ? user_->id : QString(); }
-    // The id of the user signed in now, "" when nobody is (a user without a token is not).
-    QString signedInUserId() const { return isLogin() ? user_->id : QString(); }
+    QString getLoginUserId() const { return user_ ? user_->id : QStringLiteral(""); }
+    // The id of the user signed in now, "" when nobody is (a user without a token is not). This
+    // is also the owner of what a run stores and reads in the user's local default book: a bill
+    // saved while nobody is signed in belongs to "" (never NULL), and the readers look for "".
+    QString signedInUserId() const { return isLogin() ? user_->id : QStringLiteral(""); }
     const std::optional<User> &user() const { return user_; }
     const std::optional<QString> &token() const { return token_; }
 

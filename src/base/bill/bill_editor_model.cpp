@@ -72,7 +72,9 @@ BillEditorEnv BillEditorEnv::fromApp()
     const AccountManager &account = AccountManager::accountManager();
     BillEditorEnv env;
     env.signedIn = account.isLogin();
-    env.userId = account.getLoginUserId();
+    // The owner the home and every other reader look for: "" while nobody is signed in, also
+    // when a user is held without a token.
+    env.userId = account.signedInUserId();
     env.currentBook = BookManager::bookManager().currentBook();
     env.couponOn = UserApiConfigs::isCouponOpen(account.user() ? &*account.user() : nullptr);
     env.billFlagOn = UserApiConfigs::isBillFlagOpen();

@@ -35,7 +35,7 @@ struct BillEditorArgs
 // signed-in user, the current book and the user's switches, tests give their own.
 struct BillEditorEnv
 {
-    QString userId; // the signed-in user's id; empty while nobody is signed in
+    QString userId = QStringLiteral(""); // the signed-in user's id; "" while nobody is signed in
     bool signedIn = false; // a user and a login token are held
     Book currentBook { -1, QString() };
     Database *db = nullptr; // null: the application's database

@@ -81,7 +81,8 @@ BillRowContent buildBillRowContent(const Bill &source, const BillRowOptions &opt
     }
     if (bill.hasImages())
         row.imageKey = bill.images->first();
-    row.otherMember = bill.userid != options.signedInUserId;
+    // A bill saved while nobody was signed in ("") is nobody's: no members icon.
+    row.otherMember = !bill.userid.isEmpty() && bill.userid != options.signedInUserId;
     row.remark = bill.remark;
     if (options.showBookName)
         row.bookName = bill.bookName;

@@ -53,7 +53,7 @@ Book BookManager::getDefaultBook()
 void BookManager::init()
 {
     const AccountManager &account = AccountManager::accountManager();
-    currentBook_ = account.isLogin() ? getDefaultBook() : newDefaultBook(account.getLoginUserId());
+    currentBook_ = account.isLogin() ? getDefaultBook() : newDefaultBook(account.signedInUserId());
     qDebug() << "=====BookManager: current book" << currentBook_->bookId;
 }
 

@@ -11,8 +11,7 @@ BasePresenter::BasePresenter(Database *db, QString userId)
 
 QString BasePresenter::signedInUserId()
 {
-    const AccountManager &account = AccountManager::accountManager();
-    return account.isLogin() ? account.getLoginUserId() : QString();
+    return AccountManager::accountManager().signedInUserId();
 }
 
 QString BasePresenter::actingUserId(const QString &userId)

@@ -183,7 +183,10 @@ QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
             sent.insert(bill.id, bill.toDbJson());
     }
     Transaction tx(database());
-    Statement synced = database().prepare("UPDATE user_bill SET status=? WHERE id=?");
+    // A bill of nobody's ("", saved signed out) that the server took from the pusher is his.
+    Statement synced = database().prepare(
+        "UPDATE user_bill SET status=?, userid=CASE WHEN userid='' AND ?!='' THEN ? ELSE userid "
+        "END WHERE id=?");
     for (const auto *ids : { &verdicts.newIds, &verdicts.updateIds }) {
         if (!*ids)
             continue;
@@ -196,7 +199,7 @@ QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
                 }
             }
             synced.reset();
-            synced.bindAll({ Bill::kStatusSynced, id });
+            synced.bindAll({ Bill::kStatusSynced, verdicts.pusher, verdicts.pusher, id });
             synced.execute();
         }
     }

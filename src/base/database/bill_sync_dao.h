@@ -56,9 +56,13 @@ public:
         // bill that was edited here while the push was under way (its row no longer the one
         // sent) stays waiting, so the edit goes out with the next push instead of being lost.
         std::optional<QList<Bill>> pushed = std::nullopt;
+        // The user who pushed: a synchronised bill saved while nobody was signed in (owner "")
+        // is his from then on, as the server now holds it. Empty: owners are left alone.
+        QString pusher = QString();
     };
     // Applies the verdicts in one transaction: new and updated bills become synchronised
-    // (unless edited since they were sent, see `pushed`);
+    // (unless edited since they were sent, see `pushed`), nobody's among them taking the
+    // `pusher` as owner;
     // each conflicting bill moves to a fresh id (keeping status 2, so the next push sends it as
     // a new bill) and the refund and reimbursement links to it in the bills it is linked with
     // follow it (a synchronised bill of the same user so rewritten is pushed again); deleted

@@ -35,11 +35,11 @@ struct IndexDef
     std::string sql;
 };
 
-// The current layout of the database file "nelvoxapp.db": 21 tables at version 938.
+// The current layout of the database file "nelvoxapp.db": 21 tables at version 939.
 class Schema
 {
 public:
-    static constexpr int kVersion = 938;
+    static constexpr int kVersion = 939;
 
     // The tables in the order in which a new file creates them (user_bill first).
     static const std::vector<TableDef> &tables();

@@ -119,6 +119,11 @@ const std::vector<Step> &steps()
                 create(db, "bill_tags8");
                 SchemaUpgrade::migrateTags(db);
             } },
+        { 939,
+            [](Database &db, const QString &) {
+                const int count = SchemaUpgrade::ownNobodysBills(db);
+                qCInfo(lcDb).noquote() << "bills without owner given the owner \"\":" << count;
+            } },
     };
     return kSteps;
 }
@@ -157,6 +162,11 @@ int SchemaUpgrade::deleteWrongDeletedImportBills(Database &db, const QString &us
 {
     return db.execute(
         "DELETE from user_bill WHERE userid=? AND status>? and packid>0", { userId, 10086 });
+}
+
+int SchemaUpgrade::ownNobodysBills(Database &db)
+{
+    return db.execute("UPDATE user_bill SET userid='' WHERE userid IS NULL");
 }
 
 bool SchemaUpgrade::migrateTags(Database &db)

@@ -16,7 +16,7 @@ class Database;
 class SchemaUpgrade
 {
 public:
-    // Runs the steps for a file at `oldVersion` (1..937) inside the caller's transaction.
+    // Runs the steps for a file at `oldVersion` (1..938) inside the caller's transaction.
     // `userId` is the signed-in user's id ("" when nobody is signed in), used by the purge of
     // wrongly deleted imported bills.
     static void run(Database &db, int oldVersion, const QString &userId);
@@ -24,6 +24,11 @@ public:
     // Deletes the user's bills of an import batch whose status is above 10086 (left behind by a
     // faulty delete of earlier versions). Gives the number of rows removed.
     static int deleteWrongDeletedImportBills(Database &db, const QString &userId);
+
+    // Gives the bills stored without an owner (NULL, as bills saved while nobody was signed in
+    // were written before version 939) the owner "" that every reader of a signed-out run looks
+    // for and that the push takes over for the user who signs in. Gives the number of rows moved.
+    static int ownNobodysBills(Database &db);
 
     // Moves the tags of the older table bill_tags into bill_tags8 (same ids, a tag already there
     // is replaced). Runs in a savepoint: on any failure (no old table, a malformed row) nothing

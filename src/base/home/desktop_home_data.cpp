@@ -64,12 +64,12 @@ bool DesktopHomeState::newBillButtonVisible(bool signedIn, const HomePageDataLis
     return signedIn || !data.isEmpty();
 }
 
-DesktopHomeState::NewBillTap DesktopHomeState::onNewBillTapped()
+bool DesktopHomeState::takeNewBillTip()
 {
     if (KV::getSysBool(kNewBillTipKey))
-        return NewBillTap::OpenEditor;
+        return false;
     KV::saveSysBool(kNewBillTipKey, true);
-    return NewBillTap::ShowTip;
+    return true;
 }
 
 BaseState::EventMap DesktopHomeState::initEventBus()

@@ -62,11 +62,10 @@ public:
     // The refresh button and the book switcher: only while a user is signed in.
     static bool refreshButtonVisible(bool signedIn) { return signedIn; }
 
-    // A tap on the new-bill button: the first one after installation shows the tip about the
-    // calendar's double click and stores the system setting "pc_add_new_date_tip"; every later
-    // one opens the editor.
-    enum class NewBillTap { ShowTip, OpenEditor };
-    static NewBillTap onNewBillTapped();
+    // A tap on the new-bill button always opens the editor. The first one after installation
+    // also shows, over the editor, the tip about the calendar's double click: true once, when it
+    // stores the system setting "pc_add_new_date_tip".
+    static bool takeNewBillTip();
 
 protected:
     EventMap initEventBus() override;

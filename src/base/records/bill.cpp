@@ -118,6 +118,10 @@ Json Bill::toDbJson() const
 {
     Json row = toJsonWith(true);
     row.erase("category");
+    // Nobody's bill (saved while signed out) is stored as "", the owner the readers look for;
+    // a NULL row would match no reader.
+    if (userid.isNull())
+        row["userid"] = "";
     return row;
 }
 
@@ -222,7 +226,9 @@ qint64 Bill::getDebtCurrentAssetId() const
 
 bool Bill::isOtherUserBill(const Bill *bill, const QString &signedInUserId)
 {
-    if (!bill || signedInUserId.isNull())
+    // "" is nobody: neither a signed-out run nor a bill saved while signed out (which the next
+    // push takes over for the user who signs in) belongs to another user.
+    if (!bill || signedInUserId.isEmpty() || bill->userid.isEmpty())
         return false;
     return bill->userid != signedInUserId;
 }

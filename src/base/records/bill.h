@@ -110,7 +110,7 @@ public:
     // The server form: every key always, "extra" as a map.
     Json toJson() const override;
     // The `user_bill` row: "extra" and "images" as JSON texts ("extra" is "null" without
-    // extra data), no "category".
+    // extra data), no "category"; a null `userid` (nobody's bill) is stored as "".
     Json toDbJson() const override;
     QString toString() const;
 
@@ -136,7 +136,8 @@ public:
     qint64 getDebtAboutAssetId() const;
     qint64 getDebtCurrentAssetId() const;
     // Whether `bill` belongs to another member than the signed-in user. `signedInUserId` is
-    // null while nobody is signed in (no user or no login token), which gives false.
+    // "" while nobody is signed in (no user or no login token), which gives false; so does a
+    // bill whose `userid` is "" (saved while nobody was signed in: nobody's, not another's).
     static bool isOtherUserBill(const Bill *bill, const QString &signedInUserId);
 
     // Money.

@@ -70,6 +70,7 @@ SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId)
     const QList<Bill> bills = dao.listUnSync(userId, kPassSize);
     qDebug().noquote() << "未同步数量" << bills.size();
     SyncSet set;
+    set.userId = userId;
     QList<qint64> changedIds;
     for (const Bill &bill : bills) {
         if (bill.status == Bill::kStatusChanged) {

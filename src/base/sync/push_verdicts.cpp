@@ -41,6 +41,7 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
     };
 
     BillSyncDao::PushVerdicts kept;
+    kept.pusher = sent.userId;
     kept.newIds = QList<qint64>();
     kept.updateIds = QList<qint64>();
     kept.confIds = QList<qint64>();

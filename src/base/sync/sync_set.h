@@ -16,6 +16,9 @@ struct SyncSet
     // The rows of the changed bills as they were loaded (BillSyncDao::rowStamps), by id: a
     // verdict applies only while the row still has this stamp.
     QHash<qint64, std::string> stamps;
+    // The user whose pass it is (the push also sends the bills saved while nobody was signed in,
+    // which become his once synchronised).
+    QString userId = QString();
 
     bool isEmpty() const { return changed.isEmpty() && deleted.isEmpty(); }
     int size() const { return int(changed.size() + deleted.size()); }

@@ -37,8 +37,7 @@ AbsBillListByFilterSheet::AbsBillListByFilterSheet(
 
 QString AbsBillListByFilterSheet::userId()
 {
-    const QString id = AccountManager::accountManager().getLoginUserId();
-    return id.isNull() ? QStringLiteral("") : id;
+    return AccountManager::accountManager().signedInUserId();
 }
 
 bool AbsBillListByFilterSheet::offersSort() const

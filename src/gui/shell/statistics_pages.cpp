@@ -24,7 +24,7 @@ void registerStatisticsPages()
     // (`SingleStatSubject::toArgs`, and the older forms its `fromArgs` reads).
     PageCatalog::registerPage(QStringLiteral("SingleStatPage"), [](const PageArgs &args) -> QWidget * {
         return new SingleStatPage(SingleStatSubject::fromArgs(
-            args, nullptr, AccountManager::accountManager().getLoginUserId()));
+            args, nullptr, AccountManager::accountManager().signedInUserId()));
     });
     // The flagged bills behind a flag cell of the single-statistics page: the two totals and the
     // first tab, the period ("year" and "month", or "start" and "end" in seconds), the book
@@ -49,7 +49,7 @@ void registerStatisticsPages()
             sheet.filters.date = DateFilter::create(year, args.value(QStringLiteral("month"), -1).toInt());
         const qint64 bookId = args.value(QStringLiteral("bookId"), -1).toLongLong();
         const QString owner = args.value(QStringLiteral("ownerId")).toString();
-        const QString userId = owner.isEmpty() ? AccountManager::accountManager().getLoginUserId() : owner;
+        const QString userId = owner.isEmpty() ? AccountManager::accountManager().signedInUserId() : owner;
         std::optional<Book> book;
         if (bookId == BookManager::bookManager().currentBook().bookId)
             book = BookManager::bookManager().currentBook();

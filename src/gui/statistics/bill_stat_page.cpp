@@ -43,9 +43,8 @@ StatContext currentStatContext()
 {
     const AccountManager &account = AccountManager::accountManager();
     const std::optional<User> &user = account.user();
-    return StatContext { account.getLoginUserId().isNull() ? QStringLiteral("")
-                                                           : account.getLoginUserId(),
-        user ? user->name : QString(), UserApiConfigs::getBaseCurrency() };
+    return StatContext { account.signedInUserId(), user ? user->name : QString(),
+        UserApiConfigs::getBaseCurrency() };
 }
 
 std::optional<Book> currentBookOrNone()
@@ -79,7 +78,7 @@ BillStatPage::BillStatPage(
 {
     const ThemeData &theme = AppTheme::current();
     const AccountManager &account = AccountManager::accountManager();
-    column_ = new BillStatFilterList(db, holders_.get(), true, account.getLoginUserId(),
+    column_ = new BillStatFilterList(db, holders_.get(), true, account.signedInUserId(),
         account.isLogin());
 
     // The phone filter page's choice: each filter replaces the page's, then one reload.

@@ -127,7 +127,7 @@ SingleStatPage::SingleStatPage(SingleStatSubject subject, Database *db, QWidget 
     : BasePage(parent)
     , periodUse_(std::make_unique<CategoryDateUse>())
     , presenter_(new SingleStatPresenter(db, std::move(subject),
-          AccountManager::accountManager().getLoginUserId(), &categoryDateProvider(), this))
+          AccountManager::accountManager().signedInUserId(), &categoryDateProvider(), this))
     , title_(new QLabel)
     , subtitle_(new QLabel)
     , filter_(new IconButton(kSingleStatFilterIcon))

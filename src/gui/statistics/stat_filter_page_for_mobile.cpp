@@ -15,7 +15,7 @@ StatFilterPageForMobile::StatFilterPageForMobile(
     , onFilters_(std::move(onFilters))
 {
     const AccountManager &account = AccountManager::accountManager();
-    column_ = new BillStatFilterList(db, holders, false, account.getLoginUserId(),
+    column_ = new BillStatFilterList(db, holders, false, account.signedInUserId(),
         account.isLogin());
     confirm_ = static_cast<QAbstractButton *>(NXAppBar::buildSimpleBarAction(
         [this] { confirm(); }, { .title = S::current().common_confirm() }));

@@ -50,7 +50,7 @@ TEST_F(DBProviderTest, FreshMachineCreatesTheFileOnFirstUse)
     EXPECT_TRUE(DBProvider::databasePath().endsWith(QStringLiteral("/nelvoxapp.db")));
     Database &db = provider.database();
     EXPECT_TRUE(QFile::exists(DBProvider::databasePath()));
-    EXPECT_EQ(db.userVersion(), 938);
+    EXPECT_EQ(db.userVersion(), 939);
     EXPECT_EQ(&provider.database(), &db); // one handle for the whole run
     EXPECT_FALSE(QFile::exists(DBProvider::legacyPath()));
 }
@@ -62,7 +62,7 @@ TEST_F(DBProviderTest, FileOfTheDocumentsFolderIsMovedOnceAndUpgraded)
     Database &db = DBProvider::instance().database();
     EXPECT_FALSE(QFile::exists(DBProvider::legacyPath()));
     EXPECT_FALSE(QFile::exists(DBProvider::databasePath() + QStringLiteral(".moving")));
-    EXPECT_EQ(db.userVersion(), 938);
+    EXPECT_EQ(db.userVersion(), 939);
     // The purge ran for the signed-in user: bill 102 is gone, the rest kept.
     EXPECT_EQ(count(db, "SELECT count(*) FROM user_bill"), 5);
     EXPECT_EQ(count(db, "SELECT count(*) FROM user_bill WHERE id=102"), 0);
@@ -120,7 +120,7 @@ TEST_F(DBProviderTest, FailedMoveLeavesTheOldFileAndOpensANewOne)
     EXPECT_FALSE(QFile::exists(DBProvider::databasePath() + QStringLiteral(".moving")));
 
     Database &db = DBProvider::instance().database();
-    EXPECT_EQ(db.userVersion(), 938);
+    EXPECT_EQ(db.userVersion(), 939);
     EXPECT_EQ(QFileInfo(DBProvider::legacyPath()).size(), 4096);
 }
 
@@ -133,6 +133,6 @@ TEST_F(DBProviderTest, FailedOpenIsTriedAgainOnTheNextUse)
     EXPECT_FALSE(provider.isOpen());
 
     removeDatabase(DBProvider::databasePath());
-    EXPECT_EQ(provider.database().userVersion(), 938);
+    EXPECT_EQ(provider.database().userVersion(), 939);
     EXPECT_TRUE(provider.isOpen());
 }

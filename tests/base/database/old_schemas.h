@@ -139,3 +139,26 @@ CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT, cov
 INSERT INTO user_bill (id, userid, money, status, time) VALUES (1, 'u1', 10, 2, 1650000000);
 PRAGMA user_version=300;
 )sql";
+
+// Version 938: the bill and category tables of that version (the other tables play no part in
+// the step after it). Bills saved while nobody was signed in were written with a NULL owner: 1 and 2 (one
+// deleted, not yet pushed); 3 is a signed-in user's, 4 already has the owner "".
+inline constexpr const char *kSchemaV938 = R"sql(
+CREATE TABLE user_bill (id INTEGER PRIMARY KEY, userid TEXT, type INTEGER DEFAULT 0, remark TEXT,
+  money NUMBER NOT NULL, status INTEGER, cateid INTEGER, time INTEGER, createtime INTEGER,
+  updatetime INTEGER, assetid INTEGER, fromid INTEGER, targetid INTEGER, descinfo TEXT, extra TEXT,
+  fromact TEXT, targetact TEXT, packid INTEGER DEFAULT -1, bookid INTEGER DEFAULT -1, images TEXT,
+  platform INTEGER DEFAULT 0, username TEXT, bookname TEXT, tags TEXT DEFAULT NULL);
+CREATE TABLE category (id INTEGER PRIMARY KEY, name TEXT, type INTEGER DEFAULT 0,
+  sort INTEGER DEFAULT 0, icon TEXT, userid TEXT, parentid INTEGER DEFAULT -1,
+  level INTEGER DEFAULT 1, editable INTEGER DEFAULT 1, bookid INTEGER DEFAULT -1);
+INSERT INTO category (id, name, type, userid) VALUES (7, 'Food', 0, 'n91178'),
+  (8, 'Gifts', 1, 'n91178');
+INSERT INTO user_bill (id, userid, type, remark, money, status, cateid, time, createtime,
+  updatetime, assetid, fromid, targetid, extra) VALUES
+  (1, NULL, 0, 'lunch', 20, 2, 7, 1710489600, 1710489600, 1710489600, -1, -1, -1, 'null'),
+  (2, NULL, 1, 'gift', 50, 0, 8, 1710493200, 1710493200, 1710493200, -1, -1, -1, 'null'),
+  (3, 'u1', 0, 'taxi', 30, 1, 7, 1710496800, 1710496800, 1710496800, -1, -1, -1, 'null'),
+  (4, '', 0, 'tea', 5, 2, 7, 1710500400, 1710500400, 1710500400, -1, -1, -1, 'null');
+PRAGMA user_version=938;
+)sql";

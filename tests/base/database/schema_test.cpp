@@ -1,7 +1,11 @@
+#include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
+#include "base/records/book.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
 
 #include "db_test_support.h"
 #include "old_schemas.h"
@@ -66,7 +70,7 @@ protected:
 TEST_F(SchemaTest, NewFileHasEveryTableAtTheCurrentVersion)
 {
     auto db = DBProvider::openDatabase(path(), QString());
-    EXPECT_EQ(db->userVersion(), 938);
+    EXPECT_EQ(db->userVersion(), 939);
 
     std::set<std::string> expectedTables { "sqlite_sequence" }; // kept by AUTOINCREMENT
     // The remark index: its virtual table and the tables FTS5 keeps for it.
@@ -118,7 +122,7 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=938;");
+        " status INTEGER); PRAGMA user_version=939;");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -149,7 +153,7 @@ TEST_F(SchemaTest, EveryOlderFileEndsWithTheCurrentLayout)
         const QString file = path(c.name);
         writeFile(file, c.script);
         auto db = DBProvider::openDatabase(file, QStringLiteral("u1"));
-        EXPECT_EQ(db->userVersion(), 938);
+        EXPECT_EQ(db->userVersion(), 939);
         for (const TableDef &table : Schema::tables()) {
             SCOPED_TRACE(table.name);
             std::vector<std::string> expected = columnNames(*fresh, table.name);
@@ -240,6 +244,32 @@ TEST_F(SchemaTest, PurgeWithNobodySignedInTouchesOnlyBillsWithoutUser)
     EXPECT_EQ(ids, (std::set<qint64> { 101, 102, 103, 104, 105 }));
 }
 
+// Bills saved while nobody was signed in were stored with a NULL owner, which no reader finds:
+// the upgrade gives them the owner "", whoever is signed in when it runs (the push takes them
+// over), and leaves every other owner alone.
+TEST_F(SchemaTest, UpgradeGivesBillsWithoutOwnerTheEmptyOwner)
+{
+    for (const QString &upgradedBy : { QString(), QStringLiteral("u1") }) {
+        SCOPED_TRACE(upgradedBy.toStdString());
+        const QString file = path(upgradedBy.isEmpty() ? "nobody.db" : "u1.db");
+        writeFile(file, kSchemaV938);
+        auto db = DBProvider::openDatabase(file, upgradedBy);
+        EXPECT_EQ(db->userVersion(), 939);
+        EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE userid IS NULL"), 0);
+        std::set<qint64> nobodys;
+        for (const Json &row : db->query("SELECT id FROM user_bill WHERE userid=''"))
+            nobodys.insert(row["id"].get<qint64>());
+        EXPECT_EQ(nobodys, (std::set<qint64> { 1, 2, 4 }));
+        EXPECT_EQ(db->queryValue("SELECT userid FROM user_bill WHERE id=3"), "u1");
+        // The signed-out default book lists them now (2 is deleted).
+        QList<qint64> listed;
+        for (const Bill &bill : BillDao(db.get()).listByTime(QStringLiteral(""),
+                 BookFilter(Book(-1, QStringLiteral(""))), DateFilter::create(2024, 3), nullptr))
+            listed.append(bill.id);
+        EXPECT_EQ(listed, (QList<qint64> { 4, 1 }));
+    }
+}
+
 namespace {
 
 // A file of version 937: the current layout without the two tag tables, plus the old tag table.
@@ -292,7 +322,7 @@ TEST_F(SchemaTest, TagMoveFailureWritesNoTagButTheUpgradeCompletes)
                           "'u1', 'first')"
                         : "");
         auto db = DBProvider::openDatabase(file, QStringLiteral("u1"));
-        EXPECT_EQ(db->userVersion(), 938);
+        EXPECT_EQ(db->userVersion(), 939);
         EXPECT_EQ(count(*db, "SELECT count(*) FROM bill_tags8"), 0);
         EXPECT_EQ(count(*db, "SELECT count(*) FROM bill_tag_groups"), 0);
         EXPECT_FALSE(db->inTransaction());
@@ -303,15 +333,15 @@ TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=939;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=940;");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("939"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("940"), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 939);
+    EXPECT_EQ(check.userVersion(), 940);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));
@@ -340,11 +370,11 @@ TEST_F(SchemaTest, CurrentFileOfAnEarlierReleaseGetsTheIndexes)
         for (const TableDef &table : Schema::tables())
             db.exec(Schema::createSql(table));
         db.execute("INSERT INTO user_bill (id, money, bookid, time) VALUES (1, 5, 3, 100)");
-        db.setUserVersion(938);
+        db.setUserVersion(939);
     }
     auto db = DBProvider::openDatabase(path(), QString());
     for (const IndexDef &index : Schema::indexes())
         EXPECT_TRUE(objectNames(*db, "index").contains(index.name)) << index.name;
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE bookid=3"), 1);
-    EXPECT_EQ(db->userVersion(), 938);
+    EXPECT_EQ(db->userVersion(), 939);
 }

@@ -123,11 +123,11 @@ TEST_F(DesktopHomeDataTest, TheNewBillButtonAndItsTipOnce)
     EXPECT_TRUE(DesktopHomeState::newBillButtonVisible(true, empty));
     EXPECT_FALSE(DesktopHomeState::refreshButtonVisible(false));
 
-    // The first tap after installation shows the tip; every later one opens the editor.
-    EXPECT_EQ(DesktopHomeState::onNewBillTapped(), DesktopHomeState::NewBillTap::ShowTip);
+    // The tip goes with the first tap after installation only.
+    EXPECT_TRUE(DesktopHomeState::takeNewBillTip());
     EXPECT_TRUE(KV::getSysBool(QStringLiteral("pc_add_new_date_tip")));
-    EXPECT_EQ(DesktopHomeState::onNewBillTapped(), DesktopHomeState::NewBillTap::OpenEditor);
-    EXPECT_EQ(DesktopHomeState::onNewBillTapped(), DesktopHomeState::NewBillTap::OpenEditor);
+    EXPECT_FALSE(DesktopHomeState::takeNewBillTip());
+    EXPECT_FALSE(DesktopHomeState::takeNewBillTip());
 }
 
 } // namespace

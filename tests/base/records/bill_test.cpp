@@ -215,9 +215,24 @@ TEST(Bill, NewInstanceAndOtherMembersBills)
     EXPECT_EQ(b.updatetime, 1700000000);
 
     EXPECT_FALSE(Bill::isOtherUserBill(&b, QString()));
+    EXPECT_FALSE(Bill::isOtherUserBill(&b, ""));
     EXPECT_FALSE(Bill::isOtherUserBill(nullptr, "u2"));
     EXPECT_FALSE(Bill::isOtherUserBill(&b, "u1"));
     EXPECT_TRUE(Bill::isOtherUserBill(&b, "u2"));
+    // A bill saved while nobody was signed in is nobody's, not another user's.
+    const Bill nobodys = Bill::newInstance("", 0, "r", 5, 99, std::nullopt);
+    EXPECT_FALSE(Bill::isOtherUserBill(&nobodys, "u2"));
+}
+
+// Nobody's bill is stored with the owner "" that the readers look for, never NULL.
+TEST(Bill, NobodysBillIsStoredWithAnEmptyOwner)
+{
+    for (const QString &owner : { QString(), QStringLiteral("") }) {
+        Bill b = Bill::newInstance(owner, 0, "r", 5, 99, std::nullopt);
+        EXPECT_EQ(b.toDbJson()["userid"], "") << owner.isNull();
+        EXPECT_EQ(Bill::fromJson(b.toDbJson())->userid, "");
+    }
+    EXPECT_EQ(Bill::newInstance("u1", 0, "r", 5, 99, std::nullopt).toDbJson()["userid"], "u1");
 }
 
 TEST(Bill, Sorting)

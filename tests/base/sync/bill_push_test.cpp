@@ -1,5 +1,7 @@
 #include "base/database/category_dao.h"
 #include "base/records/built_in_categories.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
 #include "base/sync/data_sync_push_impl.h"
 
 #include "sync_fixture.h"
@@ -305,6 +307,41 @@ TEST_F(BillPushTest, ACrashBetweenTheAnswerAndItsStorageDuplicatesNothing)
     EXPECT_EQ(server.liveBills().size(), 5u);
     EXPECT_EQ(serverRows(server), device.rows());
     EXPECT_EQ(server.writesOf(8000), 2) << "sent twice, stored once";
+}
+
+// Bills saved while nobody was signed in (owner "") go to the first user who signs in: the
+// synchronisation after the sign-in pushes them under his id, and from then on they are his
+// here too, so his default book lists them without waiting for a later pull. Another user's
+// bills stay his.
+TEST_F(BillPushTest, BillsSavedSignedOutBecomeTheUsersWhoSignsIn)
+{
+    Device device(host());
+    api.signOut();
+    Bill expense = newBill(8100, 20, -1);
+    expense.userid = QStringLiteral("");
+    Bill income = newBill(8101, 100, -1);
+    income.userid = QStringLiteral("");
+    income.type = Bill::kTypeIncome;
+    Bill others = newBill(8102, 7, -1);
+    others.userid = QStringLiteral("u9");
+    device.dao().saveAll({ expense, income, others });
+    const BookFilter defaultBook(Book(-1, kUser));
+    const DateFilter all;
+    EXPECT_TRUE(device.dao().listByTime(kUser, defaultBook, all, nullptr).isEmpty());
+
+    api.signIn(kUser, QStringLiteral("token-1"));
+    EXPECT_EQ(device.unsynced(), 2) << "the signed-out bills wait for this user's push";
+    ASSERT_TRUE(device.sync(clock));
+    ASSERT_TRUE(server.bill(8100) && server.bill(8101));
+    EXPECT_EQ((*server.bill(8100))["userid"], kUser.toStdString());
+    EXPECT_FALSE(server.bill(8102)) << "another user's bill is not this user's to push";
+    EXPECT_EQ(device.unsynced(), 0);
+    EXPECT_EQ(device.db().queryValue("SELECT userid FROM user_bill WHERE id=8100"), kUser.toStdString());
+    EXPECT_EQ(device.db().queryValue("SELECT userid FROM user_bill WHERE id=8102"), "u9");
+    QList<qint64> listed;
+    for (const Bill &bill : device.dao().listByTime(kUser, defaultBook, all, nullptr))
+        listed.append(bill.id);
+    EXPECT_EQ(listed, (QList<qint64> { 8101, 8100 }));
 }
 
 TEST_F(BillPushTest, NothingToSendSendsNothing)
