@@ -301,7 +301,8 @@ void HomePageForPC::buildBody()
     billList_ = nullptr;
     login_ = nullptr;
     if (!signedIn) {
-        // The sign-in prompt instead of the dashboard and the list, scrolling on short windows.
+        // The sign-in prompt in the dashboard's place (scrolling on short windows), beside the
+        // list of the bills kept on this computer, so they stay in sight until a sign-in.
         auto *scroll = new QScrollArea(body_);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -315,15 +316,15 @@ void HomePageForPC::buildBody()
         columnLayout->addWidget(card);
         columnLayout->addStretch(1);
         scroll->setWidget(column);
-        bodyLayout_->addWidget(scroll);
+        bodyLayout_->addWidget(scroll, 5);
         login_ = card;
-        return;
+    } else {
+        dashboard_ = new MainDashBoardPage(
+            state_->data(), homeTime_, options_.pieStatistics, options_.db, options_.context, body_);
+        bodyLayout_->addWidget(dashboard_, 5);
     }
-    dashboard_ = new MainDashBoardPage(
-        state_->data(), homeTime_, options_.pieStatistics, options_.db, options_.context, body_);
     billList_ = makeDesktopBillList(state_->data(), body_);
     showLoading();
-    bodyLayout_->addWidget(dashboard_, 5);
     bodyLayout_->addWidget(billList_, 3);
 }
 
@@ -337,10 +338,10 @@ void HomePageForPC::refreshBar()
 
 void HomePageForPC::onNewBill()
 {
-    if (DesktopHomeState::onNewBillTapped() == DesktopHomeState::NewBillTap::OpenEditor) {
-        PageRegistry::instance().open(QStringLiteral("SubmitBillPage"));
+    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"));
+    if (!DesktopHomeState::takeNewBillTip())
         return;
-    }
+    // Once, over the editor just opened: why it starts on today, not on the calendar's day.
     const S &s = S::current();
     whenDone(showDialogReact(this, s.common_tips(),
                  s.pc_home_add_new_date_tips() + QStringLiteral("\n\n") + s.pc_home_add_new_date_tips2(),

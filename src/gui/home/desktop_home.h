@@ -65,8 +65,10 @@ private:
 // The desktop home (`HomePageForPC`): an app bar with the book switcher, the search box, the
 // refresh button (signed in), the statistics action and the new-bill button, over the dashboard
 // column (flex 5) beside the desktop bill list (flex 3); a signed-out user sees the sign-in
-// card instead. Its data side is a DesktopHomeState (the event map, the reloads and the
-// synchronisations); F5 and the refresh button reload and force a synchronisation.
+// card in the dashboard's place, beside the list of his local bills. Its data side is a
+// DesktopHomeState (the event map, the reloads and the synchronisations); F5 and the refresh
+// button reload and force a synchronisation. The new-bill button opens the editor; the first
+// tap after installation also shows a tip over it.
 class HomePageForPC : public BasePage
 {
     Q_OBJECT

@@ -77,9 +77,6 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     cardLayout->addWidget(all_);
     layout->addWidget(card);
 
-    empty_ = new MainBillListEmptyWidget;
-    layout->addWidget(empty_);
-
     scroll_ = new QScrollArea;
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -89,6 +86,9 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(0);
+    // The empty state scrolls with the rows: on a short window it never squeezes the calendar.
+    empty_ = new MainBillListEmptyWidget;
+    column->addWidget(empty_);
     bills_ = new BillListView;
     bills_->setObjectName(QStringLiteral("pcBillRows"));
     bills_->setShrinkWrap(true);

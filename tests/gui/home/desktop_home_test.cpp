@@ -176,6 +176,41 @@ protected:
         settle();
     }
     void store(const Bill &bill) { BillDao(db.get()).insertOrReplace(bill); }
+    // The desktop layout (the side menu beside the home) at 1280 by 800 in every look, written
+    // as "<name>_<look>.png".
+    void shootLayout(const QString &name)
+    {
+        ApplicationFontScope fonts;
+        QTemporaryDir temp;
+        const QString shots = screenshotDir(temp.path());
+        nav->resize(1280, 800);
+        leftSideIndexProvider().set(QStringLiteral("bills"));
+        auto *layouts = new MainLayoutSwitch(
+            homeTime, [](const QString &, const QVariantMap &) -> QWidget * { return nullptr; },
+            [this](QWidget *parent) -> QWidget * {
+                home = new HomePageForPC(homeTime, *syncer,
+                    { .db = db.get(),
+                        .context = [this] { return context; },
+                        .signedIn = [this] { return signedIn; },
+                        .pieStatistics = [](const HomePageDataList &) { return categoriesOf(6, 2); } },
+                    parent);
+                return home;
+            });
+        nav->push(layouts);
+        settle();
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(spinUntil([this] { return home->state().loader().loaded.get(); }, 10000));
+        waitForSync();
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+            // As the main window does on a change of language.
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(nav, &change);
+            settle();
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+            EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QStringLiteral("/%1_%2.png").arg(name, look.suffix())));
+        });
+    }
 
     FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
     FakeApi api;
@@ -306,45 +341,84 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
     waitForSync();
 }
 
-TEST_F(DesktopHomeTest, TheNewBillTipShowsOnceThenTheEditorOpens)
+// Every tap on the new-bill button opens the editor; the first after installation also shows
+// the tip about the calendar, over the editor.
+TEST_F(DesktopHomeTest, TheNewBillButtonOpensTheEditorWithTheTipOverItOnce)
 {
     openHome();
+    PageRegistry::instance().add(QStringLiteral("SubmitBillPage"), [this](const PageArgs &) {
+        opened << QStringLiteral("SubmitBillPage");
+        nav->push(new QLabel(QStringLiteral("editor")));
+    });
+    const int depth = nav->depth();
     home->newBillButton()->click();
-    auto *dialog = nav->findChild<NXDialogReact *>();
-    ASSERT_TRUE(spinUntil([this] { return nav->findChild<NXDialogReact *>() != nullptr; }, 2000));
-    EXPECT_TRUE(opened.isEmpty()) << "the first tap only shows the tip";
+    EXPECT_EQ(opened, QStringList { "SubmitBillPage" }) << "the first tap opens the editor too";
+    ASSERT_TRUE(spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }, 2000));
+    ASSERT_EQ(nav->depth(), depth + 2);
+    EXPECT_NE(qobject_cast<QLabel *>(nav->contentAt(depth)), nullptr) << "the tip lies over the editor";
     EXPECT_TRUE(KV::getSysBool(QStringLiteral("pc_add_new_date_tip")));
-    (void)dialog;
-    closeRoute(nav->findChild<NXDialogReact *>());
+    closeRoute(nav->top());
     flushDeletes();
+    EXPECT_NE(qobject_cast<QLabel *>(nav->top()), nullptr) << "Got it leaves the editor open";
+    nav->pop();
+    flushDeletes();
+
     home->newBillButton()->click();
     home->newBillButton()->click();
-    EXPECT_EQ(opened, (QStringList { "SubmitBillPage", "SubmitBillPage" }));
+    settle();
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_EQ(nav->findChild<NXDialogReact *>(), nullptr) << "the tip shows once";
 }
 
-TEST_F(DesktopHomeTest, ASignedOutUserSeesTheSignInCardAndButtonsByLocalBills)
+// Signed out, the sign-in card takes the dashboard's place beside the list of the bills kept on
+// this computer: a bill saved signed out stays in sight, and adding one opens the editor.
+TEST_F(DesktopHomeTest, ASignedOutUserSeesHisLocalBillsBesideTheSignInCard)
 {
     signedIn = false;
+    api.signOut();
+    context.userId = QStringLiteral("");
+    context.book = Book(-1, QStringLiteral(""), QStringLiteral("Initial Book"));
     openHome();
     EXPECT_EQ(home->dashboard(), nullptr);
     ASSERT_NE(home->loginCard(), nullptr);
     EXPECT_NE(qobject_cast<LoginTipsWidget *>(home->loginCard()), nullptr);
     EXPECT_TRUE(home->loginCard()->isVisible());
+    auto *list = qobject_cast<MainBillListForPC *>(home->billList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->dailyCard()->isVisible()) << "the calendar of the home period";
+    EXPECT_TRUE(list->emptyState()->isVisible());
     EXPECT_FALSE(home->refreshButton()->isVisible());
     EXPECT_FALSE(home->newBillButton()->isVisible()) << "no local bills";
     EXPECT_FALSE(home->bookEntry()->isVisible());
 
-    // With a local bill the new-bill button shows; the refresh button still does not.
-    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 30));
+    // A bill saved signed out: listed beside the card; the new-bill button shows, the refresh
+    // button still does not.
+    Bill local = desktopBill(1, localSeconds(2024, 3, 5, 9), 30);
+    local.userid = QStringLiteral("");
+    local.bookId = -1;
+    local.status = Bill::kStatusChanged;
+    store(local);
     EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
     spinUntil([this] { return home->newBillButton()->isVisible(); }, 2000);
     EXPECT_TRUE(home->newBillButton()->isVisible());
     EXPECT_FALSE(home->refreshButton()->isVisible());
+    EXPECT_EQ(home->billList(), list);
+    EXPECT_GE(list->billList()->billModel()->rowOfBill(1), 0);
+    EXPECT_FALSE(list->emptyState()->isVisible());
+    EXPECT_TRUE(home->loginCard()->isVisible());
+    home->newBillButton()->click();
+    EXPECT_EQ(opened, QStringList { "SubmitBillPage" });
+    if (auto *tip = qobject_cast<NXDialogReact *>(nav->top()))
+        closeRoute(tip);
+    flushDeletes();
 
     // Signing in brings the dashboard.
     signedIn = true;
+    api.signIn(kUser, QStringLiteral("token-1"));
     EventBus::eventBus().sendEvent(kEventAccountRefresh);
     EXPECT_NE(home->dashboard(), nullptr);
+    EXPECT_EQ(home->loginCard(), nullptr);
     EXPECT_TRUE(home->refreshButton()->isVisible());
 }
 
@@ -454,42 +528,29 @@ TEST_F(DesktopHomeTest, TheBookSwitcherShowsAGreySquareForAPlainCoverElseThePict
 
 TEST_F(DesktopHomeTest, Screenshots)
 {
-    ApplicationFontScope fonts;
-    QTemporaryDir temp;
-    const QString shots = screenshotDir(temp.path());
     for (int day = 1; day <= 15; ++day) {
         store(desktopBill(day, localSeconds(2024, 3, day, 9), 20 + (day * 37) % 90));
         if (day % 5 == 0)
             store(desktopBill(100 + day, localSeconds(2024, 3, day, 10), 600, Bill::kTypeIncome));
     }
-    nav->resize(1280, 800);
-    // The desktop layout: the side menu beside the desktop home.
-    leftSideIndexProvider().set(QStringLiteral("bills"));
-    auto *layouts = new MainLayoutSwitch(
-        homeTime, [](const QString &, const QVariantMap &) -> QWidget * { return nullptr; },
-        [this](QWidget *parent) -> QWidget * {
-            home = new HomePageForPC(homeTime, *syncer,
-                { .db = db.get(),
-                    .context = [this] { return context; },
-                    .signedIn = [this] { return signedIn; },
-                    .pieStatistics = [](const HomePageDataList &) { return categoriesOf(6, 2); } },
-                parent);
-            return home;
-        });
-    nav->push(layouts);
-    settle();
-    ASSERT_NE(home, nullptr);
-    ASSERT_TRUE(spinUntil([this] { return home->state().loader().loaded.get(); }, 10000));
-    waitForSync();
-    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        // As the main window does on a change of language.
-        QEvent change(QEvent::LanguageChange);
-        QCoreApplication::sendEvent(nav, &change);
-        settle();
-        const QImage image = renderWidget(nav);
-        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
-        EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QStringLiteral("/desktop_home_%1.png").arg(look.suffix())));
-    });
+    shootLayout(QStringLiteral("desktop_home"));
+}
+
+// Signed out with bills kept on this computer: the sign-in card beside their list.
+TEST_F(DesktopHomeTest, ScreenshotsSignedOut)
+{
+    signedIn = false;
+    api.signOut();
+    context.userId = QStringLiteral("");
+    context.book = Book(-1, QStringLiteral(""), QStringLiteral("Initial Book"));
+    for (int day = 3; day <= 15; day += 4) {
+        Bill local = desktopBill(day, localSeconds(2024, 3, day, 9), 20 + (day * 37) % 90);
+        local.userid = QStringLiteral("");
+        local.bookId = -1;
+        local.status = Bill::kStatusChanged;
+        store(local);
+    }
+    shootLayout(QStringLiteral("desktop_home_signed_out"));
 }
 
 } // namespace

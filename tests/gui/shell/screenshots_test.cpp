@@ -131,6 +131,9 @@ TEST(Screenshots, HomeSheetDialogAndToastInBothThemesAndLanguages)
         root.resize(1200, 760);
         root.show();
         Navigator *nav = root.mainApp()->navigator();
+        // The window as it shows once its first load (after the first frame) and the layout
+        // requests it makes have run: wrapped texts take their height once the window shows.
+        QTest::qWait(1500);
 
         const QImage home = renderWidget(&root);
         EXPECT_EQ(home.size(), QSize(2400, 1520));
@@ -195,7 +198,7 @@ TEST(Screenshots, LockPageOverTheHomeWindowInBothThemesAndLanguages)
             &root, dir + QStringLiteral("/lock_") + suffix + QStringLiteral(".png")));
         // The home behind the lock loads once it has been drawn: let that load end before the
         // window goes, so no load is left waiting when the test ends.
-        QTest::qWait(100);
+        QTest::qWait(1500);
     });
     PlatformColorScheme::instance().setOverride(std::nullopt);
     themeProvider().set(QString());
