@@ -81,8 +81,7 @@ BillRowContent buildBillRowContent(const Bill &source, const BillRowOptions &opt
     }
     if (bill.hasImages())
         row.imageKey = bill.images->first();
-    // A bill saved while nobody was signed in ("") is nobody's: no members icon.
-    row.otherMember = !bill.userid.isEmpty() && bill.userid != options.signedInUserId;
+    row.otherMember = bill.userid != options.signedInUserId;
     row.remark = bill.remark;
     if (options.showBookName)
         row.bookName = bill.bookName;

@@ -226,9 +226,8 @@ qint64 Bill::getDebtCurrentAssetId() const
 
 bool Bill::isOtherUserBill(const Bill *bill, const QString &signedInUserId)
 {
-    // "" is nobody: neither a signed-out run nor a bill saved while signed out (which the next
-    // push takes over for the user who signs in) belongs to another user.
-    if (!bill || signedInUserId.isEmpty() || bill->userid.isEmpty())
+    // Null or "": nobody is signed in, and then no bill is another user's.
+    if (!bill || signedInUserId.isEmpty())
         return false;
     return bill->userid != signedInUserId;
 }

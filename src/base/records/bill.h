@@ -136,8 +136,7 @@ public:
     qint64 getDebtAboutAssetId() const;
     qint64 getDebtCurrentAssetId() const;
     // Whether `bill` belongs to another member than the signed-in user. `signedInUserId` is
-    // "" while nobody is signed in (no user or no login token), which gives false; so does a
-    // bill whose `userid` is "" (saved while nobody was signed in: nobody's, not another's).
+    // null or "" while nobody is signed in (no user or no login token), which gives false.
     static bool isOtherUserBill(const Bill *bill, const QString &signedInUserId);
 
     // Money.

@@ -163,8 +163,6 @@ TEST(BillRowContentTest, ArrangementAndParts)
             "Expense", "", true, true, false, false, true },
         { "a bill without user signed out", RowBill().user(""), signedInAs(""), A::Plain,
             "Expense", "", false, true, false, false, false },
-        { "a bill saved signed out, then signed in", RowBill().user(""), signedInAs("u1"),
-            A::Plain, "Expense", "", false, true, false, false, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

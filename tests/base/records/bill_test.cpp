@@ -219,9 +219,6 @@ TEST(Bill, NewInstanceAndOtherMembersBills)
     EXPECT_FALSE(Bill::isOtherUserBill(nullptr, "u2"));
     EXPECT_FALSE(Bill::isOtherUserBill(&b, "u1"));
     EXPECT_TRUE(Bill::isOtherUserBill(&b, "u2"));
-    // A bill saved while nobody was signed in is nobody's, not another user's.
-    const Bill nobodys = Bill::newInstance("", 0, "r", 5, 99, std::nullopt);
-    EXPECT_FALSE(Bill::isOtherUserBill(&nobodys, "u2"));
 }
 
 // Nobody's bill is stored with the owner "" that the readers look for, never NULL.
