@@ -5,6 +5,8 @@
 #include "base/config/server_host_config.h"
 #include "base/config/image_host_config.h"
 #include "base/crash/catcher.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
 #include "base/intl/display_language.h"
 #include "base/links/page_registry.h"
 #include "base/network/proxy/proxy_http_overrides.h"
@@ -12,6 +14,12 @@
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
 #include "base/utils/json.h"
+#include "gui/bill/bill_list_model.h"
+#include "gui/bill/bill_list_view.h"
+#include "gui/bill/submit_bill_page.h"
+#include "gui/home/desktop_home.h"
+#include "gui/home/main_bill_list_for_pc.h"
+#include "gui/kit/buttons.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/main_app.h"
 #include "gui/shell/main_window.h"
@@ -20,6 +28,7 @@
 #include "gui/theme/app_theme.h"
 #include "support/fake_api.h"
 #include "support/fixed_screens.h"
+#include "support/kit_fixture.h"
 #include "support/qt_printers.h"
 #include "support/recording_handled_errors.h"
 #include "support/temp_settings.h"
@@ -30,6 +39,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -357,4 +367,94 @@ TEST_F(AppShellTest, TheTrapStepSendsThePreviousCrashReportOverDamagedSettings)
     EXPECT_TRUE(
         sent->field(QStringLiteral("v")).contains(QStringLiteral("Uncaught exception: boom")));
     EXPECT_EQ(sent->header("devid").size(), 36) << "a new device id replaces the junk";
+}
+
+// Someone who has never signed in records an expense on the desktop home, quits and starts the
+// application again: the home lists the expense, with the balance and the editor's file as the
+// first run left them.
+TEST_F(AppShellTest, AnExpenseRecordedSignedOutIsOnTheHomeAfterARestart)
+{
+    FakeApi api;
+    TempSettings settings;
+    DBProvider::instance().close();
+    QFile::remove(DBProvider::databasePath());
+    KV::setInt(QStringLiteral("window_last_w"), 1400);
+    KV::setInt(QStringLiteral("window_last_h"), 860);
+    settings.reopen();
+    ASSERT_FALSE(AccountManager::accountManager().isLogin());
+
+    // The desktop home once its first load is in, and the bill ids its list shows.
+    const auto loadedHome = [](const AppShell &shell) -> HomePageForPC * {
+        auto *home = shell.window()->findChild<HomePageForPC *>();
+        if (!home || !spinUntil([home] { return home->state().loader().loaded.get(); }))
+            return nullptr;
+        return home;
+    };
+    const auto listedIds = [](HomePageForPC *home) {
+        QList<qint64> ids;
+        auto *list = qobject_cast<MainBillListForPC *>(home->billList());
+        if (!list)
+            return ids;
+        const BillListModel *model = list->billList()->billModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const BillListRowData *data = model->rowAt(row);
+            if (data && data->kind == BillListRowData::Kind::Bill)
+                ids.append(data->content.bill.id);
+        }
+        return ids;
+    };
+
+    qint64 recorded = 0;
+    {
+        RecordingHandledErrors reports;
+        AppShell shell;
+        ASSERT_TRUE(QCoro::waitFor(shell.start(recordedSteps(shell, reports))));
+        HomePageForPC *home = loadedHome(shell);
+        ASSERT_NE(home, nullptr);
+        ASSERT_NE(home->loginCard(), nullptr);
+        EXPECT_TRUE(listedIds(home).isEmpty());
+
+        // The editor as the calendar's double click opens it: type the amount, Enter saves.
+        Navigator *nav = mainAppOf(shell)->navigator();
+        PageRegistry::instance().open(QStringLiteral("SubmitBillPage"));
+        auto *page = qobject_cast<SubmitBillPage *>(nav->top());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(spinUntil([page] {
+            return page->model().chooseCategory(Bill::kTypeSpend).getCategory(-1, 0).has_value();
+        })) << "the default book's categories";
+        page->body()->setFocus();
+        QTest::keyClicks(page->body(), "20");
+        QTest::keyClick(page->body(), Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([nav, page] { return nav->top() != page; })) << "saved and closed";
+
+        ASSERT_TRUE(spinUntil([&] { return listedIds(home).size() == 1; }));
+        recorded = listedIds(home).first();
+        EXPECT_TRUE(home->newBillButton()->isVisible());
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        resetProviders();
+    }
+    // Quit: the database and the settings store are closed, as at the end of a run.
+    DBProvider::instance().close();
+    settings.reopen();
+
+    {
+        RecordingHandledErrors reports;
+        AppShell shell;
+        ASSERT_TRUE(QCoro::waitFor(shell.start(recordedSteps(shell, reports))));
+        EXPECT_TRUE(shell.failures().empty()) << failureText(shell).toStdString();
+        EXPECT_FALSE(AccountManager::accountManager().isLogin());
+        HomePageForPC *home = loadedHome(shell);
+        ASSERT_NE(home, nullptr);
+        EXPECT_NE(home->loginCard(), nullptr) << "still signed out";
+        EXPECT_EQ(listedIds(home), QList<qint64> { recorded });
+        EXPECT_EQ(home->state().data().get().totalSpend(), 20);
+        EXPECT_TRUE(home->newBillButton()->isVisible());
+        EXPECT_EQ(DBProvider::instance().database().queryValue(
+                      "SELECT userid FROM user_bill WHERE id=" + std::to_string(recorded)),
+            "");
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        resetProviders();
+    }
+    DBProvider::instance().close();
+    QFile::remove(DBProvider::databasePath());
 }
