@@ -381,6 +381,8 @@ TEST_F(AppShellTest, AnExpenseRecordedSignedOutIsOnTheHomeAfterARestart)
     KV::setInt(QStringLiteral("window_last_w"), 1400);
     KV::setInt(QStringLiteral("window_last_h"), 860);
     settings.reopen();
+    // Every request of both runs goes to the loopback fake (the host is never stored).
+    ServerHostConfig::setRunHost(api.service.baseUrl().toString());
     ASSERT_FALSE(AccountManager::accountManager().isLogin());
 
     // The desktop home once its first load is in, and the bill ids its list shows.
@@ -455,6 +457,7 @@ TEST_F(AppShellTest, AnExpenseRecordedSignedOutIsOnTheHomeAfterARestart)
         EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
         resetProviders();
     }
+    ServerHostConfig::setRunHost(QString());
     DBProvider::instance().close();
     QFile::remove(DBProvider::databasePath());
 }
