@@ -4,6 +4,7 @@
 #include "base/home/check_month.h"
 #include "base/home/home_layout_rules.h"
 #include "base/records/bill_list/abs_bill_group.h"
+#include "base/texts/week_names.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/handled_errors.h"
@@ -27,8 +28,6 @@ constexpr int kDailySide = 8;
 constexpr int kDailySpacing = 4;
 constexpr int kDailyHeadHeight = 24;
 constexpr int kDailyValueSize = 9;
-
-const char16_t *const kWeekHeads[] = { u"周一", u"周二", u"周三", u"周四", u"周五", u"周六", u"周日" };
 
 } // namespace
 
@@ -90,9 +89,10 @@ protected:
         painter.setFont(small);
         painter.setPen(theme.textCaption);
         const double w = cellWidth(width());
+        const QStringList heads = card_->weekHeads();
         for (int column = 0; column < 7; ++column)
             painter.drawText(QRectF(kDailySide + column * (w + kDailySpacing), 0, w, kDailyHeadHeight),
-                Qt::AlignCenter, QString::fromUtf16(kWeekHeads[column]));
+                Qt::AlignCenter, heads.value(column));
 
         const int empty = card_->leadingEmptyCells();
         const QColor secondary = theme.colorScheme.secondary;
@@ -189,6 +189,13 @@ CalendarDashBoardDaily::CalendarDashBoardDaily(StateHolder<HomePageDataList> &da
     connect(&homeTime_, &StateHolderBase::changed, this, [this] { reload(); });
     connect(&AppTheme::instance(), &AppTheme::changed, grid_, [this] { grid_->update(); });
     reload();
+}
+
+QStringList CalendarDashBoardDaily::weekHeads() const
+{
+    // Read at every paint: a change of language shows at the next one (the language-change
+    // event repaints every view).
+    return getWeeks();
 }
 
 int CalendarDashBoardDaily::leadingEmptyCells() const

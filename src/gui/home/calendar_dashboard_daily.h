@@ -21,7 +21,7 @@ struct CalendarCardSource
 };
 
 // The month card of the desktop list (`CalendarDashBoardDaily`): the header, the weekday heads
-// "周一" to "周日" (the same in every language), and a grid of seven columns starting on Monday:
+// in the display language ("Mon" to "Sun", "周一" to "周日"), and a grid of seven columns starting on Monday:
 // empty cells before the 1st, then each day with its number and its expense ("-", whole amounts
 // without decimals) and income ("+") lines. The cells' width-to-height ratio follows the window
 // width (HomeLayoutRules::calendarCellRatio).
@@ -51,6 +51,8 @@ public:
     // calendar month of its own).
     void setLoading(bool loading);
     int selectedDay() const { return selected_; }
+    // The weekday heads over the columns, Monday first, in the display language.
+    QStringList weekHeads() const;
     // Empty cells before the 1st, and all cells.
     int leadingEmptyCells() const;
     int cellCount() const;

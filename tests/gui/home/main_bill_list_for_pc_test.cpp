@@ -7,6 +7,7 @@
 #include "base/database/db_provider.h"
 #include "base/home/check_month.h"
 #include "base/home/home_page_data_loader.h"
+#include "base/intl/display_language.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill.h"
 #include "gui/bill/bill_list_view.h"
@@ -259,6 +260,32 @@ TEST_F(MainBillListForPCTest, AnEmptyPeriodShowsTheCardAndTheEmptyStateWithoutRo
     EXPECT_TRUE(list->emptyState()->isVisible());
     EXPECT_EQ(list->billList()->billModel()->rowCount(), 0);
     EXPECT_TRUE(list->dailyCard()->cellLines(15).isEmpty());
+}
+
+TEST_F(MainBillListForPCTest, TheWeekdayHeadsAreInTheDisplayLanguageAndFollowASwitch)
+{
+    MainBillListForPC *list = openList();
+    CalendarDashBoardDaily *daily = list->dailyCard();
+    QWidget *grid = daily->findChild<QWidget *>(QStringLiteral("calendarDailyGrid"));
+    ASSERT_NE(grid, nullptr);
+    const QLocale before = languageProvider().get();
+    // The row of heads as painted, for each language in turn.
+    const auto headRow = [&](const QLocale &locale) {
+        languageProvider().set(locale);
+        QEvent change(QEvent::LanguageChange); // as the main window tells every view
+        QCoreApplication::sendEvent(nav, &change);
+        spinFor(10);
+        return grid->grab(QRect(0, 0, grid->width(), 24)).toImage();
+    };
+    const QImage english = headRow(QLocale(QLocale::English));
+    EXPECT_EQ(daily->weekHeads(),
+        QStringList({ "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" }));
+    const QImage chinese = headRow(QLocale(QLocale::Chinese, QLocale::China));
+    EXPECT_EQ(daily->weekHeads(),
+        QStringList({ "周一", "周二", "周三", "周四", "周五", "周六", "周日" }));
+    EXPECT_NE(english, chinese) << "the painted heads change with the language";
+    EXPECT_EQ(headRow(QLocale(QLocale::English)), english);
+    languageProvider().set(before);
 }
 
 TEST_F(MainBillListForPCTest, Screenshots)
