@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kButtonPadH = 16;
@@ -71,7 +73,8 @@ QSize DialogButton::sizeHint() const
 
 QSize DialogButton::minimumSizeHint() const
 {
-    return { 2 * kButtonPadH, sizeHint().height() };
+    // The whole text: the button row, and with it the dialog, never squeezes a button below it.
+    return sizeHint();
 }
 
 void DialogButton::paintEvent(QPaintEvent *)
@@ -91,9 +94,14 @@ void DialogButton::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
     }
-    p.setFont(buttonFont());
+    const QFont font = buttonFont();
+    p.setFont(font);
     p.setPen(textColor());
-    p.drawText(rect().adjusted(kButtonPadH, 0, -kButtonPadH, 0), Qt::AlignCenter, text());
+    // Only a window narrower than the text leaves less room: the text ends in "…" then, it is
+    // never cut at both sides.
+    const QRect room = rect().adjusted(kButtonPadH, 0, -kButtonPadH, 0);
+    p.drawText(room, Qt::AlignCenter,
+        QFontMetrics(font).elidedText(text(), Qt::ElideRight, std::max(0, room.width())));
 }
 
 DialogButton *NXDialogReact::buildCancelButton(const QString &text, std::function<void()> onTap)

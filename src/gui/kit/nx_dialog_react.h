@@ -13,7 +13,8 @@ class QLabel;
 
 // A button of a dialog's button row: a rounded rectangle (radius 8) filled with its background
 // colour, its text centred in its text colour with 16 of space at the sides and 6 above and
-// below. Invalid colours follow the theme: the background the accent colour, the text the
+// below. Its minimum width holds the whole text, so a row of buttons widens the dialog rather
+// than cut a text. Invalid colours follow the theme: the background the accent colour, the text the
 // colour for text on the accent.
 class DialogButton : public QAbstractButton
 {

@@ -90,6 +90,31 @@ TEST_F(DialogsTest, DefaultButtonTextsFollowTheDisplayLanguage)
     EXPECT_EQ(top<NXDialogReact>()->confirmButton()->text(), QStringLiteral("Confirm"));
 }
 
+TEST_F(DialogsTest, TheButtonsHoldTheirWholeTextsAtEveryWindowWidth)
+{
+    // The account deletion's warning at the widths the application runs at: the share of the
+    // window a dialog takes is narrower than its two buttons' texts in English.
+    const QString message(300, QLatin1Char('x'));
+    for (const int width : { 360, 520, 800, 1200 }) {
+        for (const QString &confirm : { QStringLiteral("Confirm Deletion"), QStringLiteral("确认删除") }) {
+            nav->resize(width, 900);
+            showDialogReact(home, QStringLiteral("Delete this account?"), message,
+                { .confirmText = confirm, .themeColor = Qt::red });
+            QCoreApplication::processEvents();
+            auto *dialog = top<NXDialogReact>();
+            ASSERT_NE(dialog, nullptr);
+            for (DialogButton *button : { dialog->cancelButton(), dialog->confirmButton() }) {
+                EXPECT_GE(button->width(), button->sizeHint().width())
+                    << width << " " << button->text().toStdString();
+                EXPECT_GE(button->mapTo(dialog, QPoint(0, 0)).x(), 0);
+                EXPECT_LE(button->mapTo(dialog, QPoint(button->width(), 0)).x(), dialog->width());
+            }
+            nav->pop();
+            flushDeletes();
+        }
+    }
+}
+
 TEST_F(DialogsTest, ADialogWithoutButtonsShowsTitleAndMessageOnlyWithinTheWindowShare)
 {
     auto *dialog = new NXDialogReact({ .message = QString(400, QLatin1Char('x')) });
