@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,20 +45,46 @@ QLabel *budgetLineLabel(QWidget *parent)
 
 // --- Ring ------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr int kRingTextSize = 10;
+// Space between the lines and the ring's inner edge.
+constexpr double kRingTextGap = 2;
+
+// The radius a block of `lines` centred on the circle's centre needs so that every line lies
+// whole inside it.
+double neededRadius(const QStringList &lines, const QFontMetricsF &metrics)
+{
+    const double lineHeight = metrics.height();
+    const double top = -lines.size() * lineHeight / 2;
+    double radius = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double y0 = top + i * lineHeight;
+        const double far = std::max(std::abs(y0), std::abs(y0 + lineHeight));
+        const double half = metrics.horizontalAdvance(lines.at(i)) / 2;
+        radius = std::max(radius, std::hypot(half, far));
+    }
+    return radius;
+}
+
+} // namespace
+
 BudgetCircleProgressWidget::BudgetCircleProgressWidget(double used, double limit, int size,
     int strokeWidth, std::function<Texts()> texts, QWidget *parent)
     : QWidget(parent)
     , progress_(BudgetProgress::of(used, limit))
     , size_(size)
+    , side_(size)
     , strokeWidth_(strokeWidth)
     , texts_(std::move(texts))
 {
-    setFixedSize(size, size);
+    fitSize();
 }
 
 void BudgetCircleProgressWidget::setValues(double used, double limit)
 {
     progress_ = BudgetProgress::of(used, limit);
+    fitSize();
     update();
 }
 
@@ -79,13 +106,83 @@ QColor BudgetCircleProgressWidget::ringColor() const
     return progress_.overrun ? expenseColor() : incomeColor();
 }
 
+QFont BudgetCircleProgressWidget::textFont() const
+{
+    QFont font = this->font();
+    font.setPixelSize(kRingTextSize);
+    return font;
+}
+
+double BudgetCircleProgressWidget::innerRadius() const
+{
+    return side_ / 2.0 - strokeWidth_;
+}
+
+QStringList BudgetCircleProgressWidget::labelLines(
+    const QString &label, const QString &amount, double *radius) const
+{
+    const QFontMetricsF metrics(textFont());
+    QStringList best { label };
+    double bestRadius = neededRadius({ label, amount }, metrics);
+    // Broken at a space into two lines ("Remaining" over "this month").
+    for (qsizetype at = label.indexOf(u' '); at > 0; at = label.indexOf(u' ', at + 1)) {
+        const QStringList split { label.left(at), label.mid(at + 1).trimmed() };
+        const double needed = neededRadius({ split.at(0), split.at(1), amount }, metrics);
+        if (needed < bestRadius) {
+            best = split;
+            bestRadius = needed;
+        }
+    }
+    if (radius)
+        *radius = bestRadius;
+    return best;
+}
+
+void BudgetCircleProgressWidget::fitSize()
+{
+    // The room for the left and the exceeded text alike: the ring keeps its size when the
+    // budget is overrun.
+    const Texts texts = texts_ ? texts_() : Texts {};
+    const QString amount = amountText();
+    double radius = 0;
+    for (const QString &label : { texts.left.value_or(S::current().budget_money_left()),
+             texts.overflow.value_or(S::current().budget_money_overflow()) }) {
+        double needed = 0;
+        labelLines(label, amount, &needed);
+        radius = std::max(radius, needed);
+    }
+    const int side = std::max(size_, int(std::ceil(2 * (radius + kRingTextGap + strokeWidth_))));
+    if (side != side_ || minimumWidth() != side || maximumHeight() != side) {
+        side_ = side;
+        setFixedSize(side, side);
+    }
+}
+
+QList<BudgetCircleProgressWidget::TextLine> BudgetCircleProgressWidget::textLines() const
+{
+    const QString amount = amountText();
+    QStringList lines = labelLines(labelText(), amount, nullptr);
+    lines << amount;
+    const QFontMetricsF metrics(textFont());
+    const double lineHeight = metrics.height();
+    const double centre = side_ / 2.0;
+    const double inner = innerRadius();
+    double y = centre - lines.size() * lineHeight / 2;
+    QList<TextLine> out;
+    for (const QString &line : std::as_const(lines)) {
+        out << TextLine { line, QRectF(centre - inner, y, 2 * inner, lineHeight) };
+        y += lineHeight;
+    }
+    return out;
+}
+
 void BudgetCircleProgressWidget::paintEvent(QPaintEvent *)
 {
     const ThemeData &theme = AppTheme::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double inset = strokeWidth_ / 2.0;
-    const QRectF ring(inset, inset, size_ - 2 * inset, size_ - 2 * inset);
+    const QRectF ring(inset, inset, side_ - 2 * inset, side_ - 2 * inset);
     QPen back(withOpacity(theme.hintColor, 0.15), strokeWidth_ * 0.55);
     p.setPen(back);
     p.drawEllipse(ring);
@@ -97,18 +194,17 @@ void BudgetCircleProgressWidget::paintEvent(QPaintEvent *)
         // From the top, clockwise.
         p.drawArc(ring, 90 * 16, -int(std::round(share * 360 * 16)));
     }
-    QFont font = this->font();
-    font.setPixelSize(10);
-    p.setFont(font);
+    p.setFont(textFont());
     p.setPen(theme.hintColor);
-    const QFontMetricsF metrics(font);
-    const double lineHeight = metrics.height();
-    const QRectF inner = rect().adjusted(strokeWidth_, 0, -strokeWidth_, 0);
-    const double top = size_ / 2.0 - lineHeight;
-    p.drawText(QRectF(inner.left(), top, inner.width(), lineHeight), Qt::AlignCenter,
-        metrics.elidedText(labelText(), Qt::ElideRight, inner.width()));
-    p.drawText(QRectF(inner.left(), top + lineHeight, inner.width(), lineHeight), Qt::AlignCenter,
-        metrics.elidedText(amountText(), Qt::ElideRight, inner.width()));
+    for (const TextLine &line : textLines())
+        p.drawText(line.rect, Qt::AlignCenter, line.text);
+}
+
+void BudgetCircleProgressWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange)
+        fitSize();
 }
 
 BudgetCircleProgressWidget *buildCirclePercent(double used, double limit, int size,

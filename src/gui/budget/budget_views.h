@@ -15,8 +15,12 @@ class CategoryIconView;
 class NXSlidableRow;
 
 // The ring of a budget: the share of the limit still left, emptying as money is spent; full in
-// the expense colour once overrun. In its centre two lines: "Left" or "Exceeded" (or the texts
-// given) and the amount left or exceeded.
+// the expense colour once overrun. In its centre: "Left" or "Exceeded" (or the texts given), on
+// two lines when that needs less room, then the amount left or exceeded.
+//
+// The ring is `size` wide unless its texts need more: it grows until every line lies whole
+// inside the ring, for the left and the exceeded text alike (so it keeps its size when the budget
+// is overrun), and sizes itself again on a new amount, language or font.
 class BudgetCircleProgressWidget : public QWidget
 {
     Q_OBJECT
@@ -25,6 +29,12 @@ public:
     {
         std::optional<QString> left {}; // none: "Left"
         std::optional<QString> overflow {}; // none: "Exceeded"
+    };
+    // One line of the centre and the rectangle it is drawn in.
+    struct TextLine
+    {
+        QString text;
+        QRectF rect;
     };
 
     BudgetCircleProgressWidget(double used, double limit, int size, int strokeWidth,
@@ -35,14 +45,26 @@ public:
     QString labelText() const;
     QString amountText() const;
     QColor ringColor() const;
-    QSize sizeHint() const override { return { size_, size_ }; }
+    // The centre's lines as drawn: the label's one or two lines, then the amount.
+    QList<TextLine> textLines() const;
+    // The room inside the ring's stroke, as a radius from the centre.
+    double innerRadius() const;
+    QFont textFont() const;
+    QSize sizeHint() const override { return { side_, side_ }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void fitSize();
+    // The label's lines that need the smallest ring with `amount` under them, and that ring's
+    // inner radius.
+    QStringList labelLines(const QString &label, const QString &amount, double *radius) const;
+
     BudgetProgress progress_;
     int size_;
+    int side_;
     int strokeWidth_;
     std::function<Texts()> texts_;
 };

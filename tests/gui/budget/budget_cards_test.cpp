@@ -2,6 +2,7 @@
 // languages (budget_card_* with NELVOX_SCREENSHOTS_DIR set).
 #include "base/budget/home_budget_entry.h"
 #include "base/home/check_month.h"
+#include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/budget/budget_views.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -127,6 +130,47 @@ TEST(BudgetRing, ShowsLeftOrExceededWithTheShareOfTheLimitLeft)
     }
 }
 
+TEST_F(BudgetCardsTest, EveryLineOfTheRingsLiesWholeInsideTheRing)
+{
+    ApplicationFontScope fonts;
+    auto *card = new HomeBudgetWidgetPC(state, homeTime);
+    nav->push(card);
+    // What is left, and more spent than the limit (the longer texts).
+    for (const double used : { 1200.0, 3300.0 }) {
+        card->showSet(wholeBookSet(march, 3000, used));
+        card->setTodaySpend(used > 3000 ? 12345.67 : 50);
+        for (const QLocale &language : { QLocale(QLocale::English), QLocale(QLocale::Chinese, QLocale::China) }) {
+            SCOPED_TRACE(language.name().toStdString());
+            languageProvider().set(language);
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(nav, &change);
+            for (BudgetCircleProgressWidget *ring : { card->todayRing(), card->periodRing() }) {
+                const QFontMetricsF metrics(ring->textFont());
+                const QPointF centre = QRectF(ring->rect()).center();
+                const QList<BudgetCircleProgressWidget::TextLine> lines = ring->textLines();
+                ASSERT_GE(lines.size(), 2);
+                QStringList label;
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    const auto &line = lines.at(i);
+                    if (i + 1 < lines.size())
+                        label << line.text;
+                    // The text's own box, centred in its line: its corners inside the ring.
+                    const double half = metrics.horizontalAdvance(line.text) / 2;
+                    for (const double y : { line.rect.top(), line.rect.bottom() }) {
+                        const double reach = std::hypot(half, y - centre.y());
+                        EXPECT_LE(reach, ring->innerRadius()) << line.text.toStdString();
+                    }
+                }
+                EXPECT_EQ(label.join(u' '), ring->labelText()) << "nothing left out";
+                EXPECT_EQ(lines.last().text, ring->amountText());
+                EXPECT_EQ(ring->size(), ring->sizeHint());
+            }
+        }
+    }
+    languageProvider().set(QLocale(QLocale::English));
+    nav->pop();
+}
+
 TEST_F(BudgetCardsTest, Screenshots)
 {
     ApplicationFontScope fonts;
@@ -147,6 +191,8 @@ TEST_F(BudgetCardsTest, Screenshots)
     desktop->showSet(wholeBookSet(march, 3000, 1200));
     desktop->setTodaySpend(50);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange); // as the main window tells every view
+        QCoreApplication::sendEvent(nav, &change);
         QCoreApplication::processEvents();
         const QImage image = renderWidget(nav);
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
