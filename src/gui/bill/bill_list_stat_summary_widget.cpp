@@ -8,6 +8,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -46,11 +47,10 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(
     value_->setAlignment(Qt::AlignCenter);
     column->addWidget(value_);
     column->addStretch(1);
-    styleText(title_, AppTheme::current().bodySmall);
     value_->setFont(buildMoneyBoldText(16));
-    QPalette palette = value_->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::current().textMain);
-    value_->setPalette(palette);
+    applyTheme();
+    // The colours follow a change of theme while the cell is shown.
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { applyTheme(); });
     tapIcon_->setAlignment(Qt::AlignCenter);
     tapIcon_->setVisible(false);
     setAccessibleName(title + QStringLiteral(" ") + value);
@@ -67,6 +67,15 @@ void StatTopItemsCellWidget::setTapIcon(const QString &glyph)
 {
     tapIcon_->setText(glyph);
     tapIcon_->setVisible(onTap_ && !glyph.isEmpty());
+    styleTapIcon();
+}
+
+void StatTopItemsCellWidget::applyTheme()
+{
+    styleText(title_, AppTheme::current().bodySmall);
+    QPalette palette = value_->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::current().textMain);
+    value_->setPalette(palette);
     styleTapIcon();
 }
 
@@ -181,16 +190,18 @@ BillListStatSummaryWidget::BillListStatSummaryWidget(
     , body_(new QWidget)
     , grid_(new QGridLayout(body_))
 {
-    const ThemeData &theme = AppTheme::current();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12 + 12, 12, 12);
     outer->setSpacing(0);
     auto *top = new QHBoxLayout;
     top->setSpacing(0);
-    TextStyle bold = theme.bodyMedium;
-    bold.weight = QFont::Bold;
-    styleText(titleLabel_, bold);
-    styleText(count_, theme.bodySmall);
+    // The title and the count follow a change of theme while the card is shown.
+    bindTextStyle(titleLabel_, [] {
+        TextStyle bold = AppTheme::current().bodyMedium;
+        bold.weight = QFont::Bold;
+        return bold;
+    });
+    bindTextStyle(count_, [] { return AppTheme::current().bodySmall; });
     top->addWidget(titleLabel_, 1);
     top->addWidget(count_);
     auto *sort = new IconButton(sortIcon);
@@ -215,6 +226,12 @@ BillListStatSummaryWidget::BillListStatSummaryWidget(
     grid_->setSpacing(0);
     outer->addWidget(body_);
     hide();
+}
+
+void BillListStatSummaryWidget::setTitle(const QString &title)
+{
+    title_ = title;
+    titleLabel_->setText(title_);
 }
 
 QList<StatTopItemsCellWidget *> BillListStatSummaryWidget::cells() const

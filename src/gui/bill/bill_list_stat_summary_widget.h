@@ -43,6 +43,7 @@ protected:
 
 private:
     void tap();
+    void applyTheme();
     void styleTapIcon();
 
     QLabel *title_;
@@ -56,7 +57,8 @@ private:
 // The card above a grouped bill list that sums it up: the title, the bill count ("12 txns"), the
 // time-order icon (calls `onSortTap`), a divider and a grid of figures (billListSummaryFigures,
 // base/bill) with the columns of the window's layout. Nothing (no size) for no list or a list
-// without bills. `refresh` takes the list again after it changed.
+// without bills. `refresh` takes the list again after it changed. Its texts take the colours of
+// the theme in use, also after a change of theme while it is shown.
 class BillListStatSummaryWidget : public QWidget
 {
     Q_OBJECT
@@ -67,6 +69,9 @@ public:
     // Shows the figures of `list` (none: the card goes).
     void refresh(const AbsRangeBillList *list);
 
+    // A new title (the page's, in a new display language).
+    void setTitle(const QString &title);
+    QLabel *titleLabel() const { return titleLabel_; }
     QLabel *countLabel() const { return count_; }
     QWidget *sortButton() const { return sort_; }
     // The figure cells, in order.

@@ -351,6 +351,7 @@ void SearchPage::retranslate()
 {
     const S &s = S::current();
     bar_->setTitle(s.search_title());
+    summary_->setTitle(s.search_summary());
     search_->setHint(UserApiConfigs::isTagEnabled() ? s.search_input_hint_tags()
                                                     : s.bill_search_hint());
     refreshEntries();

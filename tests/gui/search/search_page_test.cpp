@@ -367,6 +367,31 @@ TEST_F(SearchPageTest, BillEventsSearchAgainAndTheBusyMarkShowsMeanwhile)
     EXPECT_EQ(shownIds(page), (QList<qint64> { 4, 3, 2, 1 }));
 }
 
+TEST_F(SearchPageTest, TheSummaryFollowsAChangeOfThemeAndLanguageWhileOpen)
+{
+    SearchPage *page = openPage();
+    BillListStatSummaryWidget *summary = page->summary();
+    ASSERT_TRUE(summary->isVisibleTo(page));
+    const auto textColour = [](const QWidget *w) { return w->palette().color(QPalette::WindowText); };
+    for (const bool dark : { true, false }) {
+        AppTheme::instance().apply(AppTheme::build(dark));
+        settle();
+        const ThemeData &theme = AppTheme::current();
+        EXPECT_EQ(textColour(summary->titleLabel()), theme.bodyMedium.color) << dark;
+        EXPECT_EQ(textColour(summary->countLabel()), theme.bodySmall.color) << dark;
+        for (StatTopItemsCellWidget *cell : summary->cells()) {
+            EXPECT_EQ(textColour(cell->titleLabel()), theme.bodySmall.color) << dark;
+            EXPECT_EQ(textColour(cell->valueLabel()), theme.textMain) << dark;
+        }
+    }
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(nav, &change);
+    settle();
+    EXPECT_EQ(summary->titleLabel()->text(), QStringLiteral("搜索汇总"));
+    languageProvider().set(QLocale(QLocale::English));
+}
+
 TEST_F(SearchPageTest, Screenshots)
 {
     ApplicationFontScope fonts;
