@@ -27,6 +27,7 @@
 #include "gui/theme/app_theme.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
@@ -146,13 +147,18 @@ void CalendarHubPage::becomeReady()
     grid_ = new CalendarMonthView;
     grid_->setObjectName(QStringLiteral("calendarGrid"));
     gridLayout->addWidget(grid_);
+    // The swipe hint sits under the grid, never over the weekday row or a day; it lets taps
+    // through.
     guide_ = new QLabel;
     guide_->setObjectName(QStringLiteral("calendarSlideGuide"));
     guide_->setAlignment(Qt::AlignCenter);
     guide_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    guide_->setMargin(24);
+    guide_->setContentsMargins(24, 12, 24, 12);
     guide_->setWordWrap(true);
-    grid_->setTopOverlay(guide_);
+    auto *guideRow = new QHBoxLayout;
+    guideRow->setContentsMargins(3, 4, 3, 3);
+    guideRow->addWidget(guide_);
+    gridLayout->addLayout(guideRow);
     bodyLayout->addWidget(gridCard);
 
     auto *summaryCard = new CardFrame(buildCardBgRoundBottom());

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -263,31 +262,4 @@ void CalendarMonthView::keyPressEvent(QKeyEvent *event)
     else
         return QWidget::keyPressEvent(event);
     event->accept();
-}
-
-void CalendarMonthView::setTopOverlay(QWidget *overlay)
-{
-    overlay_ = overlay;
-    if (!overlay_)
-        return;
-    overlay_->setParent(this);
-    overlay_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    overlay_->raise();
-    placeOverlay();
-}
-
-void CalendarMonthView::placeOverlay()
-{
-    if (!overlay_)
-        return;
-    const int overlayWidth = std::max(0, width() - 6);
-    const int overlayHeight = overlay_->hasHeightForWidth() ? overlay_->heightForWidth(overlayWidth)
-                                                            : overlay_->sizeHint().height();
-    overlay_->setGeometry(3, 3, overlayWidth, overlayHeight);
-}
-
-void CalendarMonthView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeOverlay();
 }

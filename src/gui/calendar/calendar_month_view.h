@@ -28,9 +28,6 @@ public:
     void setOnDayTapped(std::function<void(QDate)> fn) { onDay_ = std::move(fn); }
     // The first day of the month to show after a step, already kept within the range.
     void setOnPageChanged(std::function<void(QDate)> fn) { onPage_ = std::move(fn); }
-    // A view laid over the top of the grid (inset 3 from left, top and right), kept in place
-    // when the grid resizes; it lets taps through.
-    void setTopOverlay(QWidget *overlay);
 
     // One month back (-1) or on (+1) from the focused month; false at either end of the range.
     bool stepMonth(int delta);
@@ -55,11 +52,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QRect cellRect(int row, int column) const;
-    void placeOverlay();
     int cellHeightFor(int width) const;
 
     std::shared_ptr<const CalendarMonth> month_;
@@ -67,7 +62,6 @@ private:
     int weekStart_ = 1;
     std::function<void(QDate)> onDay_;
     std::function<void(QDate)> onPage_;
-    QWidget *overlay_ = nullptr;
     QPoint pressedAt_;
     bool pressed_ = false;
     int wheelAngle_ = 0;

@@ -121,6 +121,25 @@ TEST_F(CalendarHubPageTest, ShowsThePlaceholderUntilItStartsThenTheMonth)
     EXPECT_TRUE(page->slideGuide()->isVisibleTo(page));
 }
 
+TEST_F(CalendarHubPageTest, TheSwipeHintLiesBelowTheGridAtEveryWidth)
+{
+    CalendarHubPage *page = openPage();
+    QWidget *hint = page->slideGuide();
+    CalendarMonthView *grid = page->monthView();
+    ASSERT_TRUE(hint->isVisibleTo(page));
+    for (const int width : { 360, 600, 900, 1400 }) {
+        nav->resize(width, 900);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QRect gridBox(grid->mapTo(page, QPoint(0, 0)), grid->size());
+        const QRect hintBox(hint->mapTo(page, QPoint(0, 0)), hint->size());
+        EXPECT_GE(hintBox.top(), gridBox.bottom()) << width << ": the weekday row and the days stay clear";
+        EXPECT_GT(hintBox.height(), 0) << width;
+        EXPECT_LE(hintBox.right(), gridBox.right()) << width;
+        EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width())) << width << ": the grid keeps its rows";
+    }
+}
+
 TEST_F(CalendarHubPageTest, TappingADayListsItsBillsAndDismissesTheHint)
 {
     CalendarHubPage *page = openPage();
