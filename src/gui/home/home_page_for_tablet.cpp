@@ -16,6 +16,14 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace {
+
+// The add button's distance from the bottom edge, and the gap it keeps above the list's end.
+constexpr int kFabBottom = 24;
+constexpr int kFabGap = 12;
+
+} // namespace
+
 HomePageForTablet::HomePageForTablet(QWidget *parent)
     : HomePageForTablet(MainBillListForMobile::Options {}, parent)
 { }
@@ -94,10 +102,13 @@ void HomePageForTablet::scrollToTop()
 void HomePageForTablet::updateFab()
 {
     const MainBillListState &state = list_->state();
-    fab_->setVisible(AccountManager::accountManager().isLogin() || (state.loaded.get() && !state.isEmpty()));
+    const bool shown = AccountManager::accountManager().isLogin() || (state.loaded.get() && !state.isEmpty());
+    fab_->setVisible(shown);
     const QSize hint = fab_->sizeHint();
-    fab_->setGeometry((width() - hint.width()) / 2, height() - hint.height() - 24, hint.width(), hint.height());
+    fab_->setGeometry((width() - hint.width()) / 2, height() - hint.height() - kFabBottom, hint.width(), hint.height());
     fab_->raise();
+    // The list ends with room for the button and a gap above it, so its last row scrolls clear.
+    list_->setFloatingRoom(shown ? hint.height() + kFabBottom + kFabGap : 0);
 }
 
 void HomePageForTablet::resizeEvent(QResizeEvent *event)

@@ -104,7 +104,8 @@ MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent)
     bills_->setShrinkWrap(true);
     bills_->setOnGroupClicked([this](qsizetype group) { onGroupTapped(group); });
     column->addWidget(bills_);
-    column->addWidget(new ResponsiveListFooter(false));
+    footer_ = new ResponsiveListFooter(false);
+    column->addWidget(footer_);
     column->addStretch(1);
     scroll_->setWidget(content_);
     content_->setAutoFillBackground(false);
@@ -163,6 +164,16 @@ void MainBillListForMobile::scrollToTop()
 void MainBillListForMobile::pullToRefresh()
 {
     indicator_->showAndRefresh();
+}
+
+void MainBillListForMobile::setFloatingRoom(int height)
+{
+    footer_->setMinimumRoom(height);
+}
+
+QWidget *MainBillListForMobile::footer() const
+{
+    return footer_;
 }
 
 void MainBillListForMobile::onGroupTapped(qsizetype groupIndex)

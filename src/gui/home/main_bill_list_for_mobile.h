@@ -22,6 +22,7 @@ class MainBillListTopHeaderMobile;
 class NXRefreshIndicator;
 class QScrollArea;
 class QVBoxLayout;
+class ResponsiveListFooter;
 class WeeklyEntryWidget;
 
 // Where a phone list reads; every member null: the application's (the run's home period, or
@@ -67,6 +68,9 @@ public:
     void pullToRefresh();
     // A tap on the header of group `groupIndex` of the list.
     void onGroupTapped(qsizetype groupIndex);
+    // The height the page's floating buttons take above the list's bottom edge: the space after
+    // the last row is never less, so that row scrolls clear of them.
+    void setFloatingRoom(int height);
 
     // Views (tests).
     QList<HomeLayoutRules::HeadItem> headItems() const { return items_; }
@@ -75,6 +79,7 @@ public:
     QScrollArea *scrollArea() const { return scroll_; }
     NXRefreshIndicator *refreshIndicator() const { return indicator_; }
     QWidget *content() const { return content_; }
+    QWidget *footer() const;
 
 protected:
     void onStart() override;
@@ -96,6 +101,7 @@ private:
     QWidget *content_;
     QVBoxLayout *headLayout_;
     BillListView *bills_;
+    ResponsiveListFooter *footer_;
     QHash<int, QWidget *> cards_;
     QList<HomeLayoutRules::HeadItem> items_;
 };

@@ -7,6 +7,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 double gDevicePixelRatio = -1.0;
@@ -101,19 +103,31 @@ ResponsiveListFooter::ResponsiveListFooter(bool tall, QWidget *parent)
     , tall_(tall)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(static_cast<int>(responsiveListFooterHeight(windowSizeOf(this), tall_)));
+    setFixedHeight(wantedHeight());
+}
+
+int ResponsiveListFooter::wantedHeight() const
+{
+    return std::max(room_, static_cast<int>(responsiveListFooterHeight(windowSizeOf(this), tall_)));
 }
 
 QSize ResponsiveListFooter::sizeHint() const
 {
-    return { 0, static_cast<int>(responsiveListFooterHeight(windowSizeOf(this), tall_)) };
+    return { 0, wantedHeight() };
+}
+
+void ResponsiveListFooter::setMinimumRoom(int room)
+{
+    room_ = std::max(0, room);
+    if (wantedHeight() != height() || minimumHeight() != wantedHeight())
+        setFixedHeight(wantedHeight());
 }
 
 bool ResponsiveListFooter::event(QEvent *event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::Resize
         || event->type() == QEvent::ParentChange) {
-        const int h = static_cast<int>(responsiveListFooterHeight(windowSizeOf(this), tall_));
+        const int h = wantedHeight();
         if (h != height() || minimumHeight() != h)
             setFixedHeight(h);
     }

@@ -60,19 +60,25 @@ public:
 };
 
 // The empty space after the last row of a list, so that the row scrolls clear of floating
-// buttons: 96 high below 500 wide; wider, 150 when `tall`, else 64.
+// buttons: 96 high below 500 wide; wider, 150 when `tall`, else 64; and never less than the
+// room a page asks for the buttons that float over the list (`setMinimumRoom`).
 class ResponsiveListFooter : public QWidget
 {
     Q_OBJECT
 public:
     explicit ResponsiveListFooter(bool tall = false, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // The height the page's floating buttons take above the list's bottom edge (0: none).
+    void setMinimumRoom(int room);
 
 protected:
     bool event(QEvent *event) override;
 
 private:
+    int wantedHeight() const;
+
     bool tall_;
+    int room_ = 0;
 };
 
 // Narrows its content on wide windows: full width below 500; on the tablet breakpoint centred

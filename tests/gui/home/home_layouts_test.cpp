@@ -392,6 +392,31 @@ TEST_F(HomeLayoutsTest, AddButtonsFollowTheAssetSwitchAndASignedOutEmptyList)
     EXPECT_EQ(opened.size(), 4) << "the release that ends a long press adds nothing";
 }
 
+TEST_F(HomeLayoutsTest, TheTabletListsLastRowScrollsClearOfTheAddButton)
+{
+    QList<Bill> bills;
+    for (int day = 1; day <= 15; ++day) {
+        bills << homeBill(100 + day, localSeconds(2024, 3, day, 9), day)
+              << homeBill(200 + day, localSeconds(2024, 3, day, 19), 2 * day);
+    }
+    store(bills);
+    HomePageForTablet *tablet = openTablet();
+    for (const QSize window : { QSize(800, 1000), QSize(1000, 700), QSize(600, 900) }) {
+        nav->resize(window);
+        spinFor(30);
+        FabButton *add = tablet->addButton();
+        ASSERT_TRUE(add->isVisible());
+        QScrollArea *scroll = tablet->billList()->scrollArea();
+        ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        spinFor(10);
+        QWidget *rows = tablet->billList()->billList();
+        const int lastRowBottom = rows->mapTo(tablet, QPoint(0, rows->height())).y();
+        EXPECT_LE(lastRowBottom, add->geometry().top()) << window.width() << "x" << window.height();
+        EXPECT_GE(tablet->billList()->footer()->height(), add->height());
+    }
+}
+
 TEST_F(HomeLayoutsTest, PullToRefreshAndF5ReloadAndForceASynchronisation)
 {
     HomePageForMobile *page = openMobile();
