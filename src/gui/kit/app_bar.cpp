@@ -11,6 +11,7 @@
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -151,11 +152,89 @@ void NXAppBar::setActions(const QList<QWidget *> &actions)
     for (QWidget *old : std::as_const(options_.actions)) {
         if (!actions.contains(old))
             old->deleteLater();
+        else if (overflowed_.contains(old))
+            old->setVisible(true);
     }
+    overflowed_.clear();
     options_.actions = actions;
     for (QWidget *action : actions)
         actionsLayout_->addWidget(action);
+    if (more_) {
+        // The "more" button stays last.
+        actionsLayout_->removeWidget(more_);
+        actionsLayout_->addWidget(more_);
+    }
     placeChildren();
+}
+
+void NXAppBar::fitActions(int room)
+{
+    // The actions that can show: a page's own hidden actions stay out. Only those whose place
+    // changes are shown or hidden, so placing the bar again changes nothing.
+    QList<QWidget *> shown;
+    int total = 0;
+    for (QWidget *action : std::as_const(options_.actions)) {
+        const bool hiddenByPage = action->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            && action->isHidden() && !overflowed_.contains(action);
+        if (hiddenByPage)
+            continue;
+        shown << action;
+        total += action->sizeHint().width();
+    }
+    QList<QWidget *> overflow;
+    if (total > room && !shown.isEmpty()) {
+        if (!more_) {
+            more_ = new IconButton(Icons::kMore, actionsBox_);
+            more_->setObjectName(QStringLiteral("appBarMore"));
+            more_->setIconColor(foreground());
+            more_->setToolTip(S::current().common_more());
+            more_->setAccessibleName(S::current().common_more());
+            connect(more_, &QAbstractButton::clicked, this, [this] { openOverflowMenu(); });
+            more_->hide();
+            actionsLayout_->addWidget(more_);
+        }
+        int used = more_->sizeHint().width();
+        for (QWidget *action : std::as_const(shown)) {
+            if (!overflow.isEmpty() || used + action->sizeHint().width() > room)
+                overflow << action;
+            else
+                used += action->sizeHint().width();
+        }
+    }
+    for (QWidget *action : std::as_const(overflowed_)) {
+        if (!overflow.contains(action))
+            action->setVisible(true);
+    }
+    for (QWidget *action : std::as_const(overflow)) {
+        if (!overflowed_.contains(action))
+            action->setVisible(false);
+    }
+    overflowed_ = overflow;
+    if (more_ && more_->isHidden() != overflow.isEmpty())
+        more_->setVisible(!overflow.isEmpty());
+}
+
+QMenu *NXAppBar::openOverflowMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QWidget *action : std::as_const(overflowed_)) {
+        auto *button = qobject_cast<QAbstractButton *>(action);
+        QString text = action->toolTip();
+        if (text.isEmpty())
+            text = action->accessibleName();
+        if (text.isEmpty() && button)
+            text = button->text();
+        QAction *entry = menu->addAction(text);
+        entry->setEnabled(action->isEnabled());
+        QPointer<QAbstractButton> target(button);
+        connect(entry, &QAction::triggered, this, [target] {
+            if (target)
+                target->click();
+        });
+    }
+    menu->popup(more_ ? more_->mapToGlobal(QPoint(0, more_->height())) : mapToGlobal(QPoint(width(), height())));
+    return menu;
 }
 
 bool NXAppBar::isTappable() const
@@ -166,6 +245,11 @@ bool NXAppBar::isTappable() const
 QWidget *NXAppBar::leadingButton() const
 {
     return implied_;
+}
+
+QWidget *NXAppBar::moreButton() const
+{
+    return more_;
 }
 
 QColor NXAppBar::foreground() const
@@ -217,22 +301,31 @@ void NXAppBar::applyColors()
     }
     if (implied_)
         implied_->setIconColor(foreground());
+    if (more_)
+        more_->setIconColor(foreground());
     update();
 }
 
 void NXAppBar::placeChildren()
 {
+    // Moving actions into the menu and back asks for this again.
+    if (placing_)
+        return;
+    placing_ = true;
     const int h = height();
     leadingBox_->adjustSize();
-    actionsBox_->adjustSize();
     titleBox_->adjustSize();
     const bool hasLeading = leadingBox_->sizeHint().width() > 0
         && !leadingBox_->children().isEmpty() && leadingLayout_->count() > 0;
     const QSize lead = hasLeading ? leadingBox_->sizeHint() : QSize(0, 0);
-    const QSize acts = actionsBox_->sizeHint();
     const int leadX = kEdgePadding;
     leadingBox_->setGeometry(leadX, (h - lead.height()) / 2, lead.width(), lead.height());
     leadingBox_->setVisible(hasLeading);
+    // The actions keep to the room right of the leading view.
+    const int actionsLeft = hasLeading ? leadX + lead.width() + kEdgePadding : kEdgePadding;
+    fitActions(width() - kEdgePadding - actionsLeft);
+    actionsBox_->adjustSize();
+    const QSize acts = actionsBox_->sizeHint();
     const int actsW = options_.actions.isEmpty() ? 0 : acts.width();
     actionsBox_->setGeometry(
         width() - kEdgePadding - actsW, (h - acts.height()) / 2, actsW, acts.height());
@@ -248,6 +341,8 @@ void NXAppBar::placeChildren()
         tx = std::clamp(tx, left, std::max(left, right - tw));
     }
     titleBox_->setGeometry(tx, (h - t.height()) / 2, tw, t.height());
+    leadingBox_->raise();
+    placing_ = false;
 }
 
 QWidget *NXAppBar::buildSimpleBarAction(
@@ -339,8 +434,13 @@ void NXAppBar::resizeEvent(QResizeEvent *event)
 
 void NXAppBar::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        if (more_) {
+            more_->setToolTip(S::current().common_more());
+            more_->setAccessibleName(S::current().common_more());
+        }
         updateLeading();
+    }
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         applyColors();
     QWidget::changeEvent(event);

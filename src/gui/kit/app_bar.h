@@ -11,6 +11,7 @@
 class QAbstractScrollArea;
 class QLabel;
 class QHBoxLayout;
+class QMenu;
 class IconButton;
 
 // The options of an app bar. Fields in alphabetical order, so designated initialisers read
@@ -59,6 +60,11 @@ struct BarActionOptions
 // The app bar of a page: 56 high, full width; leading view, title, actions; the surface colour
 // unless told otherwise; a hairline under it in the light theme. Pages build it through
 // `NXAppBar::build` and set its title again in their `retranslate`.
+//
+// The actions never reach over the leading view: when they are wider than the room beside it,
+// the first ones that fit stay in the bar and the rest move into a menu behind a "more" button at
+// the end (each entry named by its action's tooltip, accessible name or text; choosing it clicks
+// the action). They come back as the bar widens.
 class NXAppBar : public QWidget
 {
     Q_OBJECT
@@ -77,6 +83,12 @@ public:
     bool isTappable() const;
     // The implied back button or the close button, when shown.
     QWidget *leadingButton() const;
+    // The actions moved into the "more" menu for lack of room, in order, and the button that
+    // opens it (hidden while every action fits).
+    QList<QWidget *> overflowActions() const { return overflowed_; }
+    QWidget *moreButton() const;
+    // Opens the "more" menu under its button; the menu (deleted when closed) is returned.
+    QMenu *openOverflowMenu();
 
     // One action of a bar: an icon button, or a text button when no icon is given.
     static QWidget *buildSimpleBarAction(std::function<void()> onPressed,
@@ -99,6 +111,8 @@ private:
     void updateLeading();
     void applyColors();
     void placeChildren();
+    // Moves the actions that do not fit in `room` into the "more" menu and back.
+    void fitActions(int room);
     QColor foreground() const;
 
     AppBarOptions options_;
@@ -109,6 +123,9 @@ private:
     QWidget *actionsBox_;
     QHBoxLayout *actionsLayout_;
     QPointer<IconButton> implied_;
+    IconButton *more_ = nullptr;
+    QList<QWidget *> overflowed_;
+    bool placing_ = false;
     bool pressed_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -151,4 +152,64 @@ TEST_F(AppBarTest, SimpleActionIconsFollowAThemeChangeUnlessGivenAColour)
     EXPECT_EQ(fixedIcon->iconColor(), QColor(Qt::red));
     AppTheme::instance().apply(AppTheme::build(false));
     EXPECT_EQ(themedIcon->iconColor(), light);
+}
+
+TEST_F(AppBarTest, ActionsThatDoNotFitMoveIntoTheMoreMenuNeverOverTheBackArrow)
+{
+    int pressed = -1;
+    QList<QWidget *> actions;
+    for (int i = 0; i < 12; ++i) {
+        actions << NXAppBar::buildSimpleBarAction([&pressed, i] { pressed = i; },
+            { .icon = QStringLiteral("search"), .tooltips = QStringLiteral("Action %1").arg(i) });
+    }
+    // A page's own hidden action stays hidden through every change of width.
+    actions.at(5)->hide();
+    auto *page = new BarPage({ .actions = actions });
+    nav.push(page);
+    NXAppBar *bar = page->bar;
+    QWidget *back = bar->leadingButton();
+    ASSERT_NE(back, nullptr);
+    for (const int width : { 300, 420, 560, 800, 1000 }) {
+        SCOPED_TRACE(width);
+        nav.resize(width, 600);
+        QCoreApplication::processEvents();
+        const QRect backBox(back->mapTo(bar, QPoint(0, 0)), back->size());
+        int inBar = 0;
+        for (QWidget *action : actions) {
+            if (action == actions.at(5)) {
+                EXPECT_FALSE(action->isVisible());
+                EXPECT_FALSE(bar->overflowActions().contains(action));
+                continue;
+            }
+            if (bar->overflowActions().contains(action))
+                continue;
+            ++inBar;
+            ASSERT_TRUE(action->isVisible());
+            const QRect box(action->mapTo(bar, QPoint(0, 0)), action->size());
+            EXPECT_FALSE(box.intersects(backBox));
+            EXPECT_GE(box.width(), action->sizeHint().width());
+            EXPECT_LE(box.right(), bar->width());
+        }
+        EXPECT_EQ(inBar + bar->overflowActions().size(), 11);
+        EXPECT_EQ(bar->moreButton() && bar->moreButton()->isVisible(), !bar->overflowActions().isEmpty());
+        if (!bar->overflowActions().isEmpty()) {
+            // The menu runs a hidden action.
+            QMenu *menu = bar->openOverflowMenu();
+            ASSERT_EQ(menu->actions().size(), bar->overflowActions().size());
+            EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Action 11"));
+            menu->actions().last()->trigger();
+            menu->close();
+            EXPECT_EQ(pressed, 11);
+            pressed = -1;
+        }
+    }
+    // Placed again with nothing changed, the bar stays still (no endless relayout).
+    nav.resize(420, 600);
+    QCoreApplication::processEvents();
+    const QList<QWidget *> before = bar->overflowActions();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(bar->overflowActions(), before);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(nav.depth(), 1);
 }
