@@ -5,15 +5,52 @@
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr double kPieRatio = 16.0 / 9.0;
+constexpr int kLabelSize = 10;
+// Space between a label's text and its line's elbow or the view's edge.
+constexpr double kLabelGap = 2;
+
+// The labels and their leader lines, over the chart; taps pass through to it.
+class PieLabels : public QWidget
+{
+public:
+    explicit PieLabels(StatPieChart *pie)
+        : QWidget(pie)
+        , pie_(pie)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = AppTheme::current().textMain;
+        p.setFont(pie_->labelFont());
+        for (const StatPieChart::LabelPlacement &label : pie_->labelPlacements()) {
+            p.setPen(QPen(colour, 1));
+            p.setBrush(Qt::NoBrush);
+            const QPointF line[] = { label.start, label.elbow, label.end };
+            p.drawPolyline(line, 3);
+            p.drawText(label.textRect, Qt::AlignHCenter | Qt::AlignVCenter, label.text);
+        }
+    }
+
+private:
+    StatPieChart *pie_;
+};
 
 } // namespace
 
@@ -22,6 +59,7 @@ StatPieChart::StatPieChart(QWidget *parent)
     , chart_(new QChart)
     , view_(new QChartView(chart_, this))
     , series_(new QPieSeries)
+    , labels_(new PieLabels(this))
     , center_(new QLabel(this))
 {
     chart_->addSeries(series_);
@@ -44,6 +82,14 @@ StatPieChart::StatPieChart(QWidget *parent)
     center_->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMinimumHeight(240);
+    // The labels follow the pie wherever the chart lays it out, and the theme's colours.
+    connect(chart_, &QChart::plotAreaChanged, labels_, [this] { labels_->update(); });
+    connect(&AppTheme::instance(), &AppTheme::changed, labels_, [this] {
+        center_->setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::current().textMain.name()));
+        for (QPieSlice *slice : series_->slices())
+            slice->setBorderColor(AppTheme::current().cardColor);
+        labels_->update();
+    });
 }
 
 void StatPieChart::setHoleSize(double hole)
@@ -61,15 +107,11 @@ void StatPieChart::setSlices(const QList<stat_display::Slice> &slices, const QSt
         slice->setColor(s.color);
         slice->setBorderColor(theme.cardColor);
         slice->setBorderWidth(1);
-        slice->setLabelVisible(!s.label.isEmpty());
-        slice->setLabelPosition(QPieSlice::LabelOutside);
-        slice->setLabelArmLengthFactor(0.12);
-        slice->setLabelColor(theme.textMain);
-        QFont font = theme.bodySmall.font();
-        font.setPixelSize(10);
-        slice->setLabelFont(font);
+        // The pie draws the labels itself (the chart's own start away from the ring).
+        slice->setLabelVisible(false);
         series_->append(slice);
     }
+    labels_->update();
     if (centerTitle.isEmpty() && centerValue.isEmpty()) {
         center_->hide();
         return;
@@ -80,6 +122,96 @@ void StatPieChart::setSlices(const QList<stat_display::Slice> &slices, const QSt
     center_->setStyleSheet(QStringLiteral("color: %1").arg(theme.textMain.name()));
     center_->show();
     center_->raise();
+}
+
+QFont StatPieChart::labelFont() const
+{
+    QFont font = AppTheme::current().bodySmall.font();
+    font.setPixelSize(kLabelSize);
+    return font;
+}
+
+QPointF StatPieChart::pieCenter() const
+{
+    // As the chart lays out its pie: centred in the plot area.
+    const QRectF plot = chart_->plotArea();
+    const QPointF origin = view_->mapFromScene(chart_->mapToScene(QPointF(0, 0))) + view_->pos();
+    return plot.center() + origin;
+}
+
+double StatPieChart::pieRadius() const
+{
+    const QRectF plot = chart_->plotArea();
+    return std::min(plot.width(), plot.height()) / 2 * series_->pieSize();
+}
+
+QList<StatPieChart::LabelPlacement> StatPieChart::labelPlacements() const
+{
+    QList<LabelPlacement> right;
+    QList<LabelPlacement> left;
+    const QPointF centre = pieCenter();
+    const double radius = pieRadius();
+    if (radius <= 0)
+        return {};
+    const double arm = std::max(8.0, radius * 0.12);
+    const QFontMetricsF metrics(labelFont());
+    const double textHeight = metrics.height();
+    const QList<QPieSlice *> slices = series_->slices();
+    for (int i = 0; i < slices.size(); ++i) {
+        const QPieSlice *slice = slices.at(i);
+        if (slice->label().isEmpty() || slice->angleSpan() <= 0)
+            continue;
+        // Angles run clockwise from twelve o'clock.
+        const double angle = (slice->startAngle() + slice->angleSpan() / 2) * std::numbers::pi / 180;
+        const QPointF out(std::sin(angle), -std::cos(angle));
+        LabelPlacement label;
+        label.slice = i;
+        label.text = slice->label();
+        label.start = centre + out * radius;
+        label.elbow = centre + out * (radius + arm);
+        (out.x() >= 0 ? right : left) << label;
+    }
+    const double outer = radius + arm;
+    const auto arrange = [&](QList<LabelPlacement> &side, bool onRight) {
+        std::sort(side.begin(), side.end(),
+            [](const LabelPlacement &a, const LabelPlacement &b) { return a.elbow.y() < b.elbow.y(); });
+        // Each text sits on its line: lines at least a text's height apart, all within the view.
+        for (qsizetype i = 0; i < side.size(); ++i) {
+            double y = std::max(side[i].elbow.y(), textHeight);
+            if (i > 0)
+                y = std::max(y, side[i - 1].elbow.y() + textHeight);
+            side[i].elbow.setY(y);
+        }
+        const double overflow = side.isEmpty() ? 0 : side.last().elbow.y() - (height() - 1.0);
+        if (overflow > 0) {
+            for (LabelPlacement &label : side)
+                label.elbow.setY(label.elbow.y() - overflow);
+        }
+        for (LabelPlacement &label : side) {
+            // A line moved up or down still leaves the ring outwards, never across it.
+            const double dy = label.elbow.y() - centre.y();
+            const double dx = std::abs(label.elbow.x() - centre.x());
+            if (std::abs(dy) < outer && dx * dx + dy * dy < outer * outer) {
+                const double reach = std::sqrt(outer * outer - dy * dy);
+                label.elbow.setX(centre.x() + (onRight ? reach : -reach));
+            }
+            const double room = onRight ? width() - label.elbow.x() - 2 * kLabelGap
+                                        : label.elbow.x() - 2 * kLabelGap;
+            // The whole text unless the view is narrower than it.
+            label.text = metrics.elidedText(label.text, Qt::ElideRight, std::max(0.0, room));
+            const double textWidth = metrics.horizontalAdvance(label.text);
+            const double lineLength = textWidth + 2 * kLabelGap;
+            label.end = label.elbow + QPointF(onRight ? lineLength : -lineLength, 0);
+            const double textLeft = onRight ? label.elbow.x() + kLabelGap : label.end.x() + kLabelGap;
+            label.textRect = QRectF(textLeft, label.elbow.y() - textHeight, textWidth, textHeight);
+        }
+    };
+    arrange(right, true);
+    arrange(left, false);
+    QList<LabelPlacement> all = right + left;
+    std::sort(all.begin(), all.end(),
+        [](const LabelPlacement &a, const LabelPlacement &b) { return a.slice < b.slice; });
+    return all;
 }
 
 QString StatPieChart::centerText() const
@@ -104,5 +236,8 @@ void StatPieChart::resizeEvent(QResizeEvent *event)
     const int height = std::clamp(heightForWidth(width()), 240, 360);
     if (height != this->height())
         setFixedHeight(height);
+    labels_->setGeometry(rect());
+    labels_->raise();
     center_->setGeometry(rect());
+    center_->raise();
 }

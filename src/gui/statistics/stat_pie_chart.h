@@ -2,6 +2,8 @@
 
 #include "base/statistics/stat_display.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QWidget>
 
 class QChart;
@@ -11,6 +13,12 @@ class QPieSeries;
 
 // A doughnut pie (Qt Charts) of statistics slices with outside labels, optionally with a total
 // in its centre. Kept at an aspect ratio of the window's chart ratio.
+//
+// The labels are drawn by the pie itself, not by the chart: each slice's leader line starts on
+// the ring's outer edge at the middle of the slice, runs outwards, then turns level under the
+// label, on the side the slice faces. Labels on one side are moved apart so they never overlap,
+// and keep their whole text unless the view is too narrow for it. Their colour is the theme's
+// main text colour in use.
 class StatPieChart : public QWidget
 {
 public:
@@ -24,6 +32,23 @@ public:
     QPieSeries *series() const { return series_; }
     QString centerText() const;
 
+    // Where the pie lies in this view: its centre and outer radius.
+    QPointF pieCenter() const;
+    double pieRadius() const;
+    // One slice's label as drawn: its leader line (from the ring's edge to the elbow, then level
+    // to its end) and its text in its box.
+    struct LabelPlacement
+    {
+        int slice = -1;
+        QString text;
+        QPointF start;
+        QPointF elbow;
+        QPointF end;
+        QRectF textRect;
+    };
+    QList<LabelPlacement> labelPlacements() const;
+    QFont labelFont() const;
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -35,5 +60,6 @@ private:
     QChart *chart_;
     QChartView *view_;
     QPieSeries *series_;
+    QWidget *labels_;
     QLabel *center_;
 };

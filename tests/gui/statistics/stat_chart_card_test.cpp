@@ -6,6 +6,7 @@
 #include "gui/statistics/single_stat_bar_chart.h"
 #include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/stat_chart_views.h"
+#include "gui/statistics/stat_pie_chart.h"
 
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
@@ -168,4 +169,55 @@ TEST_F(StatChartCardTest, TinyValuesKeepEveryGridLine)
     const ChartScale &scale = card->barView()->model().scale;
     EXPECT_EQ(axis->count(), leftAxisLabels(scale.minValue, scale.topValue, scale.interval).size());
     EXPECT_GE(axis->count(), 5);
+}
+
+// The pie's labels: each leader line starts on the ring's outer edge at its slice, the texts are
+// whole and never overlap, at the widths the statistics page and the desktop dashboard use.
+TEST(StatPieLabels, LinesStartOnTheRingAndTextsAreWholeAndApart)
+{
+    Navigator::setAnimationsEnabled(false);
+    const QList<QColor> colours { QColor("#FF6B3D"), QColor("#FFA940"), QColor("#27C07D"),
+        QColor("#95DE64"), QColor("#3E8BF7"), QColor("#13A8EF") };
+    QList<stat_display::Slice> slices;
+    // Many thin slices together at the top crowd their labels; a longer name.
+    const double values[] = { 60, 50, 40, 30, 2, 1.5, 1, 0.5 };
+    for (int i = 0; i < 8; ++i) {
+        slices << stat_display::Slice { QString::number(i),
+            (i == 3 ? QStringLiteral("Transport 14.29%") : QStringLiteral("C%1 %2%").arg(i).arg(values[i])),
+            values[i], colours.at(i % colours.size()) };
+    }
+    for (const int width : { 360, 560, 900 }) {
+        QWidget window;
+        auto *pie = new StatPieChart(&window);
+        pie->setSlices(slices);
+        window.resize(width, 600);
+        pie->resize(width, pie->heightForWidth(width));
+        window.show();
+        spinFor(30);
+        const QImage image = pie->grab().toImage();
+        const QPointF centre = pie->pieCenter();
+        const double radius = pie->pieRadius();
+        ASSERT_GT(radius, 20) << width;
+        const QList<StatPieChart::LabelPlacement> labels = pie->labelPlacements();
+        ASSERT_EQ(labels.size(), slices.size()) << width;
+        const double scale = image.width() / double(pie->width());
+        for (const StatPieChart::LabelPlacement &label : labels) {
+            const std::string at = std::to_string(width) + " " + label.text.toStdString();
+            EXPECT_NEAR(QLineF(centre, label.start).length(), radius, 1.0) << at;
+            // Just inside the line's start the pie shows the slice's colour: the line starts on
+            // the pie's own edge, not in the air beside it.
+            const QPointF inward = label.start + (centre - label.start) * (3.0 / radius);
+            const QColor seen = image.pixelColor((inward * scale).toPoint());
+            const QColor slice = slices.at(label.slice).color;
+            EXPECT_LT(std::abs(seen.hue() - slice.hue()), 12) << at;
+            EXPECT_EQ(label.text, slices.at(label.slice).label) << at << ": not cut";
+            EXPECT_TRUE(QRectF(pie->rect()).contains(label.textRect)) << at;
+            for (const StatPieChart::LabelPlacement &other : labels) {
+                if (other.slice != label.slice) {
+                    EXPECT_FALSE(label.textRect.intersects(other.textRect))
+                        << at << " / " << other.text.toStdString();
+                }
+            }
+        }
+    }
 }
