@@ -173,27 +173,45 @@ QList<StatPieChart::LabelPlacement> StatPieChart::labelPlacements() const
     }
     const double outer = radius + arm;
     const auto arrange = [&](QList<LabelPlacement> &side, bool onRight) {
-        std::sort(side.begin(), side.end(),
-            [](const LabelPlacement &a, const LabelPlacement &b) { return a.elbow.y() < b.elbow.y(); });
-        // Each text sits on its line: lines at least a text's height apart, all within the view.
-        for (qsizetype i = 0; i < side.size(); ++i) {
-            double y = std::max(side[i].elbow.y(), textHeight);
-            if (i > 0)
-                y = std::max(y, side[i - 1].elbow.y() + textHeight);
-            side[i].elbow.setY(y);
+        // Labels are moved apart so that their texts (above their lines) never overlap: those
+        // above the centre only upwards, those below only downwards, and every line only further
+        // out sideways. A line moved so still runs away from the ring, never across a slice.
+        QList<LabelPlacement *> upper;
+        QList<LabelPlacement *> lower;
+        for (LabelPlacement &label : side)
+            (label.elbow.y() < centre.y() ? upper : lower) << &label;
+        std::sort(upper.begin(), upper.end(),
+            [](const LabelPlacement *a, const LabelPlacement *b) { return a->elbow.y() > b->elbow.y(); });
+        std::sort(lower.begin(), lower.end(),
+            [](const LabelPlacement *a, const LabelPlacement *b) { return a->elbow.y() < b->elbow.y(); });
+        for (qsizetype i = 1; i < upper.size(); ++i)
+            upper[i]->elbow.setY(std::min(upper[i]->elbow.y(), upper[i - 1]->elbow.y() - textHeight));
+        // Only a view too low for all the texts moves them back towards the centre.
+        const double overTop = upper.isEmpty() ? 0 : textHeight - upper.last()->elbow.y();
+        if (overTop > 0) {
+            for (LabelPlacement *label : std::as_const(upper))
+                label->elbow.setY(label->elbow.y() + overTop);
         }
-        const double overflow = side.isEmpty() ? 0 : side.last().elbow.y() - (height() - 1.0);
-        if (overflow > 0) {
-            for (LabelPlacement &label : side)
-                label.elbow.setY(label.elbow.y() - overflow);
+        for (qsizetype i = 0; i < lower.size(); ++i) {
+            const double above = i > 0 ? lower[i - 1]->elbow.y()
+                : upper.isEmpty()      ? -textHeight
+                                       : upper.first()->elbow.y();
+            lower[i]->elbow.setY(std::max(lower[i]->elbow.y(), above + textHeight));
+        }
+        const double overBottom = lower.isEmpty() ? 0 : lower.last()->elbow.y() - (height() - 1.0);
+        if (overBottom > 0) {
+            for (LabelPlacement *label : std::as_const(lower))
+                label->elbow.setY(label->elbow.y() - overBottom);
         }
         for (LabelPlacement &label : side) {
-            // A line moved up or down still leaves the ring outwards, never across it.
+            // The elbow, and the text's corner nearest the pie, lie outside the circle the arms
+            // reach: the line runs on outwards from there.
             const double dy = label.elbow.y() - centre.y();
-            const double dx = std::abs(label.elbow.x() - centre.x());
-            if (std::abs(dy) < outer && dx * dx + dy * dy < outer * outer) {
-                const double reach = std::sqrt(outer * outer - dy * dy);
-                label.elbow.setX(centre.x() + (onRight ? reach : -reach));
+            const double nearest = dy < 0 ? dy : std::max(0.0, dy - textHeight);
+            if (std::abs(nearest) < outer) {
+                const double reach = std::sqrt(outer * outer - nearest * nearest);
+                label.elbow.setX(onRight ? std::max(label.elbow.x(), centre.x() + reach)
+                                         : std::min(label.elbow.x(), centre.x() - reach));
             }
             const double room = onRight ? width() - label.elbow.x() - 2 * kLabelGap
                                         : label.elbow.x() - 2 * kLabelGap;

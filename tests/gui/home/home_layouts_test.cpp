@@ -408,8 +408,13 @@ TEST_F(HomeLayoutsTest, TheTabletListsLastRowScrollsClearOfTheAddButton)
         ASSERT_TRUE(add->isVisible());
         QScrollArea *scroll = tablet->billList()->scrollArea();
         ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the list scrolls";
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        spinFor(10);
+        // To the end, again while the cards above the list still grow.
+        QScrollBar *bar = scroll->verticalScrollBar();
+        for (int i = 0; i < 10 && (i == 0 || bar->value() != bar->maximum()); ++i) {
+            bar->setValue(bar->maximum());
+            spinFor(10);
+        }
+        ASSERT_EQ(bar->value(), bar->maximum());
         QWidget *rows = tablet->billList()->billList();
         const int lastRowBottom = rows->mapTo(tablet, QPoint(0, rows->height())).y();
         EXPECT_LE(lastRowBottom, add->geometry().top()) << window.width() << "x" << window.height();

@@ -15,7 +15,11 @@
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QLineF>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -171,8 +175,9 @@ TEST_F(StatChartCardTest, TinyValuesKeepEveryGridLine)
     EXPECT_GE(axis->count(), 5);
 }
 
-// The pie's labels: each leader line starts on the ring's outer edge at its slice, the texts are
-// whole and never overlap, at the widths the statistics page and the desktop dashboard use.
+// The pie's labels: each leader line starts on the ring's outer edge at its slice and runs outside
+// the ring, the texts are whole, clear of the pie and never overlap, at the widths the statistics
+// page and the desktop dashboard use.
 TEST(StatPieLabels, LinesStartOnTheRingAndTextsAreWholeAndApart)
 {
     Navigator::setAnimationsEnabled(false);
@@ -210,7 +215,18 @@ TEST(StatPieLabels, LinesStartOnTheRingAndTextsAreWholeAndApart)
             const QColor seen = image.pixelColor((inward * scale).toPoint());
             const QColor slice = slices.at(label.slice).color;
             EXPECT_LT(std::abs(seen.hue() - slice.hue()), 12) << at;
+            // The whole line runs outside the ring: it never crosses a slice on its way out.
+            for (const auto &[from, to] : { std::pair(label.start, label.elbow), std::pair(label.elbow, label.end) }) {
+                for (int step = 0; step <= 10; ++step) {
+                    const QPointF point = from + (to - from) * (step / 10.0);
+                    EXPECT_GE(QLineF(centre, point).length(), radius - 0.5) << at;
+                }
+            }
             EXPECT_EQ(label.text, slices.at(label.slice).label) << at << ": not cut";
+            // No text covers the pie: the point of its box nearest the centre lies outside it.
+            const QPointF nearest(std::clamp(centre.x(), label.textRect.left(), label.textRect.right()),
+                std::clamp(centre.y(), label.textRect.top(), label.textRect.bottom()));
+            EXPECT_GE(QLineF(centre, nearest).length(), radius) << at;
             EXPECT_TRUE(QRectF(pie->rect()).contains(label.textRect)) << at;
             for (const StatPieChart::LabelPlacement &other : labels) {
                 if (other.slice != label.slice) {
