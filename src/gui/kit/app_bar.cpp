@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kMiddleSpacing = 16; // space before the title when nothing leads it
 constexpr int kEdgePadding = 4;
+// The room a title keeps beside the actions (all of it when shorter): actions that would leave
+// less go into the "more" menu.
+constexpr int kMinTitleRoom = 96;
 
 // A text action of a bar: the bar's bold text on a soft hover background.
 class BarTextButton : public QAbstractButton
@@ -321,9 +324,10 @@ void NXAppBar::placeChildren()
     const int leadX = kEdgePadding;
     leadingBox_->setGeometry(leadX, (h - lead.height()) / 2, lead.width(), lead.height());
     leadingBox_->setVisible(hasLeading);
-    // The actions keep to the room right of the leading view.
+    // The actions keep to the room right of the leading view and of some of the title.
     const int actionsLeft = hasLeading ? leadX + lead.width() + kEdgePadding : kEdgePadding;
-    fitActions(width() - kEdgePadding - actionsLeft);
+    const int titleRoom = std::min(titleBox_->sizeHint().width(), kMinTitleRoom);
+    fitActions(width() - kEdgePadding - actionsLeft - titleRoom);
     actionsBox_->adjustSize();
     const QSize acts = actionsBox_->sizeHint();
     const int actsW = options_.actions.isEmpty() ? 0 : acts.width();

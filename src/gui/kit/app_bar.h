@@ -61,10 +61,11 @@ struct BarActionOptions
 // unless told otherwise; a hairline under it in the light theme. Pages build it through
 // `NXAppBar::build` and set its title again in their `retranslate`.
 //
-// The actions never reach over the leading view: when they are wider than the room beside it,
-// the first ones that fit stay in the bar and the rest move into a menu behind a "more" button at
-// the end (each entry named by its action's tooltip, accessible name or text; choosing it clicks
-// the action). They come back as the bar widens.
+// The actions never reach over the leading view: when they are wider than the room beside it
+// and beside the start of the title (its first 96, or all of it when shorter), the first ones
+// that fit stay in the bar and the rest move into a menu behind a "more" button at the end (each
+// entry named by its action's tooltip, accessible name or text; choosing it clicks the action).
+// They come back as the bar widens.
 class NXAppBar : public QWidget
 {
     Q_OBJECT

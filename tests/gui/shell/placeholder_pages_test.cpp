@@ -1,5 +1,5 @@
 // The settings stand-in, opened over the home from the side menu at any window width: its back
-// arrow closes it, and its many bar entries never lie over the arrow.
+// arrow closes it, and its many bar entries never lie over the arrow or the title.
 
 #include "base/book/book_manager.h"
 #include "base/links/page_registry.h"
@@ -8,9 +8,12 @@
 
 #include "support/kit_fixture.h"
 #include "support/temp_settings.h"
+#include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -61,6 +64,12 @@ TEST_F(PlaceholderPagesTest, BackClosesTheSettingsPageAtEveryWidth)
             EXPECT_FALSE(box.intersects(backBox)) << entry->toolTip().toStdString();
             EXPECT_LE(box.right(), bar->width());
         }
+        // The title stays whole beside them.
+        for (QLabel *label : bar->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(bar) && !label->text().isEmpty()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+        }
         // A click where the arrow is shown reaches the arrow, whatever else lies there.
         const QPoint centre = back->mapTo(nav, back->rect().center());
         QWidget *under = nav->childAt(centre);
@@ -104,6 +113,27 @@ TEST_F(PlaceholderPagesTest, EntriesThatDoNotFitAreChosenFromTheMoreMenu)
     EXPECT_TRUE(bar->overflowActions().isEmpty());
     EXPECT_FALSE(bar->moreButton()->isVisible());
     EXPECT_TRUE(page->imagesEntry()->isVisible());
+}
+
+// The page at a phone's width: the arrow, then the entries that fit, then the "more" button.
+TEST_F(PlaceholderPagesTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    nav->resize(400, 640);
+    auto *page = new HomePlaceholderPage;
+    nav->push(page);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange); // as the main window tells every view
+        QCoreApplication::sendEvent(nav, &change);
+        spinFor(10);
+        EXPECT_TRUE(page->appBar()->moreButton()->isVisible());
+        const QImage image = renderWidget(nav);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/settings_placeholder_narrow_%1.png").arg(look.suffix())));
+    });
 }
 
 } // namespace
