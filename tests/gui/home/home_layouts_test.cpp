@@ -505,6 +505,15 @@ TEST_F(HomeLayoutsTest, Screenshots)
             EXPECT_EQ(meanLightness(image) < 0.5, look.dark) << view.name.toStdString();
             EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QLatin1Char('/') + view.name
                     + QLatin1Char('_') + look.suffix() + QStringLiteral(".png")));
+            if (auto *tablet = qobject_cast<HomePageForTablet *>(page)) {
+                // Scrolled to the end: the last row above the add button.
+                QScrollBar *bar = tablet->billList()->scrollArea()->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                spinFor(10);
+                EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QLatin1Char('/') + view.name
+                        + QStringLiteral("_end_") + look.suffix() + QStringLiteral(".png")));
+                bar->setValue(0);
+            }
         });
         nav->pop();
         spinFor(20);
