@@ -2,6 +2,7 @@
 
 #include "base/intl/display_language.h"
 #include "gui/theme/app_theme.h"
+#include "support/shown_texts.h"
 
 #include <QApplication>
 #include <QColor>
@@ -29,6 +30,7 @@ QImage renderWidget(QWidget *widget, double scale)
 
 bool saveWidgetScreenshot(QWidget *widget, const QString &path, double scale)
 {
+    expectNoHanInEnglish(widget, QFileInfo(path).fileName());
     QDir().mkpath(QFileInfo(path).absolutePath());
     return renderWidget(widget, scale).save(path, "PNG");
 }

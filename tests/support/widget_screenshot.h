@@ -14,7 +14,8 @@ class QWidget;
 QImage renderWidget(QWidget *widget, double scale = 2.0);
 
 // Renders `widget` and writes it to `path` as PNG (creating the folder); false when it could not
-// be written.
+// be written. In English it also fails the test for every Chinese text the widget shows beyond
+// the fixtures' user data (`expectNoHanInEnglish`, support/shown_texts.h).
 bool saveWidgetScreenshot(QWidget *widget, const QString &path, double scale = 2.0);
 
 // The folder screenshots are written to: NELVOX_SCREENSHOTS_DIR when set (docs/screenshots),

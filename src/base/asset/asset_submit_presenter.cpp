@@ -459,3 +459,8 @@ void AssetSubmitPresenter::onSubmitted(const ApiResult<SubmitAssetWrapper> &resu
     bus.sendEvent(kEventGracePeriodRefresh);
     dialogs_->closePage();
 }
+
+QString AssetSubmitPresenter::installDebtText()
+{
+    return S::current().asset_install_debt_too_small();
+}

@@ -70,7 +70,7 @@ public:
     static constexpr int kRemarkMaxLength = 64;
     static constexpr int kMoneyMaxLength = 12;
     // The refusal of a card debt smaller than its open installments (a text of its own).
-    static QString installDebtText() { return QStringLiteral("总欠款不能小于已有分期欠款"); }
+    static QString installDebtText();
 
     // The opening of the page by name: "id" edits that stored account (none when it is gone or
     // is a debt or loan); else a new account of the kind "type" (1 to 4) and sub-type "stype",

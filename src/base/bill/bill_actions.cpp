@@ -29,7 +29,7 @@ bool isOthers(const Bill &bill, const QString &signedInUserId)
 
 QString BillActions::oldReimbursedEditText()
 {
-    return QStringLiteral("已报销账单，暂时不支持修改");
+    return S::current().bill_edit_bx_old_locked();
 }
 
 QString BillActions::editRefusal(const Bill &bill, const QString &signedInUserId)

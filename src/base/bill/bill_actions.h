@@ -24,7 +24,7 @@ class BillActions
 {
 public:
     // Refusals in this order: another user's bill, a reimbursement record, a reimbursable
-    // expense reimbursed in the first form (the same Chinese text in every language), a debt
+    // expense reimbursed in the first form (`oldReimbursedEditText`), a debt
     // collection, repayment or interest bill (4, 9, 10, 11).
     static QString editRefusal(const Bill &bill, const QString &signedInUserId);
     static BillEditTarget editTarget(const Bill &bill);
@@ -39,7 +39,7 @@ public:
     // bill (0 for the first form), else the number of refunds, else the plain question.
     static QString deleteMessage(const Bill &bill);
 
-    // The text shown for editing a first-form reimbursed bill, in every language.
+    // The text shown for editing a first-form reimbursed bill.
     static QString oldReimbursedEditText();
 };
 

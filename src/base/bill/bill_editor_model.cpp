@@ -728,11 +728,11 @@ QString BillEditorModel::printDate(const QDateTime &date, bool billTimeOn, const
     const qint64 daysBack = day.daysTo(today);
     QString text;
     if (daysBack == 0)
-        text = QStringLiteral("今天");
+        text = S::current().bill_editor_date_today();
     else if (daysBack == 1)
-        text = QStringLiteral("昨天");
+        text = S::current().bill_editor_date_yesterday();
     else if (daysBack == 2)
-        text = QStringLiteral("前天");
+        text = S::current().bill_editor_date_day_before();
     else if (day.year() == today.year())
         text = twoDigits(day.month()) + QLatin1Char('-') + twoDigits(day.day());
     else
@@ -777,4 +777,24 @@ void BillEditorModel::hideTransfeeLayout()
         keypad_.setInputText(money.get());
     couponCheck.set(false);
     feeCheck.set(false);
+}
+
+QString BillEditorModel::assetErrorText()
+{
+    return S::current().bill_editor_asset_error();
+}
+
+QString BillEditorModel::unsupportedTypeText()
+{
+    return S::current().bill_editor_unsupported_type();
+}
+
+QString BillEditorModel::noCategoryText()
+{
+    return S::current().bill_editor_no_category();
+}
+
+QString BillEditorModel::savedText()
+{
+    return S::current().bill_editor_saved();
 }

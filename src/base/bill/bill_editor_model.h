@@ -92,15 +92,15 @@ public:
 // One save is one chain on the UI thread: the checks (each refusal one toast, state unchanged);
 // the bill row with status 2 and its balance changes (BillBalanceService) in one transaction;
 // then the push starts (not awaited), "bill.add" or "bill.edit" is sent with the bill, and the
-// editor resets for the next entry ("记录成功") or closes. A failed write is reported
+// editor resets for the next entry ("Saved") or closes. A failed write is reported
 // ("Operation failed, please try again later."), keeps the typed amount and stores nothing.
 class BillEditorModel
 {
 public:
-    static QString assetErrorText() { return QStringLiteral("资产错误!!!"); }
-    static QString unsupportedTypeText() { return QStringLiteral("不支持的账单类型"); }
-    static QString noCategoryText() { return QStringLiteral("请选择一个分类"); }
-    static QString savedText() { return QStringLiteral("记录成功"); }
+    static QString assetErrorText();
+    static QString unsupportedTypeText();
+    static QString noCategoryText();
+    static QString savedText();
     // The per-user setting that remembers that the coupon tips were shown.
     static constexpr auto kKeyCouponTipsShow = "coupon_tips_show";
 
@@ -196,7 +196,7 @@ public:
         bool isFee, const QString &inputText, int billType, const QString &moneyText);
     QString feeOrCouponHint() const;
 
-    // The date chip's text: "今天", "昨天" or "前天" for a date on today's calendar day or one
+    // The date chip's text: "Today", "Yesterday" or "2 Days Ago" for a date on today's calendar day or one
     // or two calendar days before (days, not 24-hour spans, so a day of a daylight-saving change
     // counts as one); else month and day ("05-01") in the current year, or year, month and day.
     // With `billTimeOn` a blank and the time ("08:05") follow.

@@ -46,6 +46,7 @@ QString BillPreview::accountLabel(const Bill &bill)
     case Bill::kTypeInterestSpend:
         return s.spend_asset();
     case Bill::kTypeIncome:
+        return s.bill_preview_in_asset();
     case Bill::kTypeBaoxiaoRecord:
         return s.baoxiao_in_assest();
     default:

@@ -287,3 +287,8 @@ bool CalculatePanelState::accept()
         onChanged_(calculateValue(inputText_), inputText_);
     return true;
 }
+
+QString CalculatePanelState::saveAgainText()
+{
+    return S::current().bill_editor_save_again();
+}

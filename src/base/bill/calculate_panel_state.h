@@ -36,8 +36,8 @@ public:
     static constexpr int kIndexSave = 15;
     // Two presses of save-and-record-another closer than this are one press.
     static constexpr qint64 kSaveAgainIntervalMs = 300;
-    // "再记": the label of save-and-record-another, the same in both languages.
-    static QString saveAgainText() { return QStringLiteral("再记"); }
+    // The label of save-and-record-another ("Again", "再记").
+    static QString saveAgainText();
 
     // Asked on a save key (`again`: save-and-record-another) with the value of the text; true
     // when the editor accepted the save.

@@ -1,6 +1,7 @@
 #include "base/budget/budget_compare.h"
 
 #include "base/budget/budget_figures.h"
+#include "base/intl/s.h"
 #include "base/records/budget/budget_set_v2.h"
 
 #include <algorithm>
@@ -48,12 +49,13 @@ QString BudgetCompareChartModel::tooltip(int group) const
         return {};
     const double spent = used.at(group);
     const double limit = limits.at(group);
-    QString text = QStringLiteral("支出 ") + budgetMoneyText(spent) + QStringLiteral("\n预算 ")
-        + budgetMoneyText(limit);
+    const S &s = S::current();
+    QString text = s.budget_tip_spent_prefix() + budgetMoneyText(spent) + QLatin1Char('\n')
+        + s.budget_tip_limit_prefix() + budgetMoneyText(limit);
     if (spent <= limit)
-        text += QStringLiteral("\n可用 ") + budgetMoneyText(limit - spent);
+        text += QLatin1Char('\n') + s.budget_tip_left_prefix() + budgetMoneyText(limit - spent);
     else
-        text += QStringLiteral("\n超额 ") + budgetMoneyText(spent - limit);
+        text += QLatin1Char('\n') + s.budget_tip_over_prefix() + budgetMoneyText(spent - limit);
     return text;
 }
 

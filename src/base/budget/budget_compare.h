@@ -45,8 +45,8 @@ struct BudgetCompareChartModel
 
     bool isEmpty() const { return used.isEmpty(); }
     int groupCount() const { return int(used.size()); }
-    // The tooltip of a group (its lines stay Chinese in every language): "支出 " used,
-    // "预算 " limit, then "可用 " limit - used, or "超额 " used - limit past the limit.
+    // The tooltip of a group, in the display language: "Spent " used, "Budget " limit, then
+    // "Left " limit - used, or "Over " used - limit past the limit.
     QString tooltip(int group) const;
 };
 

@@ -6,6 +6,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
+#include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
@@ -40,7 +41,7 @@ void switchBudgetEntryOf(qint64 bookId, bool enable, bool showToast)
 {
     KV::saveUserBool(budgetEntryKey(bookId), enable);
     if (!enable && showToast)
-        toast(QStringLiteral("可以在 设置 页面重新开启此模块"));
+        toast(S::current().budget_entry_closed_hint());
 }
 
 StateHolder<bool> &homeBudgetEnableProvider()

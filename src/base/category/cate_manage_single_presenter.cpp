@@ -169,11 +169,11 @@ QList<CateManageSinglePresenter::Option> CateManageSinglePresenter::optionsOf(
 bool CateManageSinglePresenter::canStartDelete(const Category &category)
 {
     if (isTabParent(category) && category.getSubListCount() > 0) {
-        toast(QStringLiteral("此分类下有二级分类，所以不能删除"));
+        toast(S::current().category_delete_has_sub_refused());
         return false;
     }
     if (category.editable.value_or(1) != 1) {
-        toast(QStringLiteral("抱歉，这是默认分类，不能删除"));
+        toast(S::current().category_delete_default_refused());
         return false;
     }
     return true;
@@ -184,7 +184,7 @@ CateManageSinglePresenter::LevelChange CateManageSinglePresenter::levelChangeOf(
 {
     if (isTabParent(category)) {
         if (category.getSubListCount() > 0) {
-            toast(QStringLiteral("此分类下有二级分类，所以不能直接变更为二级分类"));
+            toast(S::current().category_level2_has_sub_refused());
             return LevelChange::Refused;
         }
         return LevelChange::ChooseParent;
@@ -212,8 +212,9 @@ ChooseCategoryArgs CateManageSinglePresenter::parentPickerArgs(const Category &c
 
 QString CateManageSinglePresenter::parentPickerTitle(const Category &category, bool move)
 {
-    return QStringLiteral("给\"") + category.name + QLatin1Char('"')
-        + (move ? QStringLiteral("选择新的一级分类") : QStringLiteral("选择一个一级分类"));
+    const S &s = S::current();
+    return move ? s.category_choose_new_parent_prefix() + category.name + s.category_choose_new_parent_suffix()
+                : s.category_choose_parent_prefix() + category.name + s.category_choose_parent_suffix();
 }
 
 QVariantMap CateManageSinglePresenter::singleStatArgs(const Category &category)

@@ -109,7 +109,8 @@ public:
     // category's book and type, without its present parent (a move) or without itself (a level
     // change: it cannot become its own parent).
     static ChooseCategoryArgs parentPickerArgs(const Category &category, bool move);
-    // Its title: "给", the name in straight double quotes, and what to choose.
+    // Its title: what to choose for the category, its name in straight double quotes
+    // ('Choose a parent category for "Food"', '给"Food"选择一个一级分类').
     static QString parentPickerTitle(const Category &category, bool move);
 
     // What "View Statistics" hands to the page registered as "SingleStatPage": the single

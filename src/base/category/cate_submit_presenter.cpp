@@ -1,6 +1,7 @@
 #include "base/category/cate_submit_presenter.h"
 
 #include "base/database/db_error.h"
+#include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/timers.h"
@@ -51,19 +52,20 @@ int CateSubmitPresenter::kind() const
 
 QString CateSubmitPresenter::title() const
 {
+    const S &s = S::current();
     if (isEditing())
-        return QStringLiteral("修改分类");
-    return isSubForm() ? QStringLiteral("添加二级分类") : QStringLiteral("添加一级分类");
+        return s.category_title_edit();
+    return isSubForm() ? s.category_title_add_sub() : s.category_title_add_parent();
 }
 
 QString CateSubmitPresenter::nameLabel() const
 {
-    return isSubForm() ? QStringLiteral("二级分类名称") : QStringLiteral("分类名称");
+    return isSubForm() ? S::current().category_submit_sub_name() : S::current().category_submit_name();
 }
 
 QString CateSubmitPresenter::successToast() const
 {
-    return isEditing() ? QStringLiteral("修改成功") : QStringLiteral("添加成功");
+    return isEditing() ? S::current().category_edit_done() : S::current().category_add_done();
 }
 
 qint64 CateSubmitPresenter::parentId() const
@@ -191,7 +193,7 @@ QCoro::Task<bool> CateSubmitPresenter::submit()
 {
     const QString trimmed = name.get().trimmed();
     if (trimmed.isEmpty()) {
-        toast(QStringLiteral("请输入分类名称"));
+        toast(S::current().category_submit_name_hint());
         return readyBool(false);
     }
     if (submitting.get())
@@ -217,7 +219,7 @@ CateSubmitPresenter::BatchStep CateSubmitPresenter::batchStep() const
 {
     const qsizetype marked = chosenIcons.get().size();
     if (marked == 0) {
-        toast(QStringLiteral("请选择要添加的分类"));
+        toast(S::current().category_submit_none_marked());
         return BatchStep::NothingMarked;
     }
     return marked < kConfirmBatchFrom ? BatchStep::SendNow : BatchStep::Confirm;
@@ -225,7 +227,9 @@ CateSubmitPresenter::BatchStep CateSubmitPresenter::batchStep() const
 
 QString CateSubmitPresenter::batchConfirmMessage(int count)
 {
-    return QStringLiteral("确定要添加选中的 ") + QString::number(count) + QStringLiteral(" 个分类吗？");
+    const S &s = S::current();
+    return s.category_submit_batch_confirm_prefix() + QString::number(count)
+        + s.category_submit_batch_confirm_suffix();
 }
 
 QCoro::Task<SubmitMultipleResult> CateSubmitPresenter::submitMultiple()

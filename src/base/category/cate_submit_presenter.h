@@ -42,7 +42,7 @@ public:
     // What a batch needs before it is sent.
     enum class BatchStep
     {
-        NothingMarked, // the toast "请选择要添加的分类" was shown
+        NothingMarked, // the toast "Select the categories to add" was shown
         SendNow,
         Confirm, // 8 or more: ask first (batchConfirmMessage)
     };
@@ -72,7 +72,7 @@ public:
     // The bill type sent: the edited category's, else the parent's, else the `type` argument.
     int kind() const;
 
-    // The page's fixed texts, the same in every language.
+    // The page's fixed texts in the display language.
     QString title() const;
     QString nameLabel() const;
     QString successToast() const;
@@ -100,7 +100,7 @@ public:
     static bool needsMultipleTips();
     static void confirmMultipleTips();
 
-    // Sends the category: a blank name (spaces only) shows "请输入分类名称" and sends nothing.
+    // Sends the category: a blank name (spaces only) shows "Enter a category name" and sends nothing.
     // True when the server saved it (it is stored and "category.update" was sent).
     QCoro::Task<bool> submit();
 

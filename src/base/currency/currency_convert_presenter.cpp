@@ -49,12 +49,12 @@ bool isPriced(const std::optional<Currency> &row)
 
 QString CurrencyConvertPresenter::amountMissingMessage()
 {
-    return QStringLiteral("请输入转换金额");
+    return S::current().currency_convert_money_empty();
 }
 
 QString CurrencyConvertPresenter::rateFailedMessage()
 {
-    return QStringLiteral("汇率加载失败");
+    return S::current().currency_convert_rate_failed();
 }
 
 CurrencyConvertPresenter::CurrencyConvertPresenter(int billType, std::optional<Asset> asset,

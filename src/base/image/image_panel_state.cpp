@@ -1,6 +1,6 @@
 #include "base/image/image_panel_state.h"
 
-#include "base/image/image_texts.h"
+#include "base/intl/s.h"
 
 ImagePanelState::ImagePanelState(const QList<FileItemPtr> &initialItems)
 {
@@ -101,5 +101,5 @@ ImagePanelState::Footer ImagePanelState::footer(bool locationEntry, bool maybeOv
 
 QString ImagePanelState::countText() const
 {
-    return items_.isEmpty() ? QString() : QString::number(items_.size()) + ImageTexts::kCountSuffix;
+    return items_.isEmpty() ? QString() : QString::number(items_.size()) + S::current().bill_image_count_suffix();
 }

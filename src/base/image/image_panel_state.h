@@ -58,7 +58,7 @@ public:
     enum class Footer { None, RegionEntry, MaxCountHint };
     Footer footer(bool locationEntry, bool maybeOverseas) const;
 
-    // The count shown in the host's form row: "3张", or "" without images.
+    // The count shown in the host's form row: "3张" ("3" in English), or "" without images.
     QString countText() const;
 
 private:

@@ -237,3 +237,8 @@ void RefundSubmitPresenter::storeResult(const QList<Bill> &bills, double amount)
             QVariant::fromValue(bills.at(1)));
     EventBus::eventBus().sendEvent(QString(kEventBillMainRefreshLocal));
 }
+
+QString RefundSubmitPresenter::noAmountText()
+{
+    return S::current().refund_money_empty();
+}

@@ -30,7 +30,7 @@ class Database;
 class RefundSubmitPresenter : public QObject
 {
 public:
-    static QString noAmountText() { return QStringLiteral("请输入退款金额"); }
+    static QString noAmountText();
     static QString wrongTypeText() { return QStringLiteral("wrong refund bill type"); }
 
     // `source`: the bill refunded (none for an edit opened without it); `refund`: the refund

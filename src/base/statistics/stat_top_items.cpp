@@ -131,8 +131,8 @@ QList<Cell> cells(const TimeRangeStatistics &result, const QString &code)
     sheet(t.totalBaoXiao > 0, s.baoxiao(), t.totalBaoXiao, Tap::BxManage, {}, -1, 0);
     sheet(t.baoxiaoIncome > 0, s.baoxiao_income(), t.baoxiaoIncome, Tap::BxManage, {}, -1, 1);
     sheet(t.baoxiaoSpend > 0, s.baoxiao_spend(), t.baoxiaoSpend, Tap::BxManage, {}, -1, 1);
-    sheet(t.transferFee > 0, s.fee(), t.transferFee, Tap::FeeSheet, QStringLiteral("含手续费账单"));
-    sheet(t.coupon > 0, s.coupon_short(), t.coupon, Tap::CouponSheet, QStringLiteral("含优惠账单"));
+    sheet(t.transferFee > 0, s.fee(), t.transferFee, Tap::FeeSheet, s.stat_fee_bills_title());
+    sheet(t.coupon > 0, s.coupon_short(), t.coupon, Tap::CouponSheet, s.stat_coupon_bills_title());
     sheet(t.refund > 0, s.refund_title(), t.refund, Tap::TypeSheet, s.refund_title_records(),
         Bill::kTypeRefund);
     sheet(t.refundIncome > 0, s.refund_income_title(), t.refundIncome, Tap::RefundDiffSheet,

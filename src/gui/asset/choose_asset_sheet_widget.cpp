@@ -296,8 +296,7 @@ QWidget *ChooseAssetSheetWidget::buildAddBlock()
     QLabel *tips = pickerLabel(s.choose_asset_empty_tips(), [] { return AppTheme::current().bodySmall; });
     tips->setAlignment(Qt::AlignCenter);
     column->addWidget(tips);
-    // Shown in every language.
-    QLabel *add = pickerLabel(QStringLiteral("+ 添加新账户"), [] {
+    QLabel *add = pickerLabel(s.choose_asset_add_new(), [] {
         TextStyle style = AppTheme::current().bodyMedium;
         style.color = AppTheme::current().colorScheme.secondary;
         return style;

@@ -103,8 +103,6 @@ CalculatePanelWidget::CalculatePanelWidget(CalculatePanelState &state, QWidget *
     static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexMinus))->glyph
         = QStringLiteral("remove");
     static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexPlus))->glyph = Icons::kAdd;
-    keys_.at(CalculatePanelState::kIndexSaveAgain)->setText(CalculatePanelState::saveAgainText());
-    keys_.at(CalculatePanelState::kIndexSaveAgain)->setAccessibleName(CalculatePanelState::saveAgainText());
     static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexSave))->bold = true;
     applyMargins();
     retranslate();
@@ -146,6 +144,8 @@ void CalculatePanelWidget::retranslate()
     keys_.at(CalculatePanelState::kIndexSeparator)->setAccessibleName(s.a11_calculate_decimal_separator());
     keys_.at(CalculatePanelState::kIndexSave)->setText(s.common_save());
     keys_.at(CalculatePanelState::kIndexSave)->setAccessibleName(s.common_save());
+    keys_.at(CalculatePanelState::kIndexSaveAgain)->setText(CalculatePanelState::saveAgainText());
+    keys_.at(CalculatePanelState::kIndexSaveAgain)->setAccessibleName(CalculatePanelState::saveAgainText());
 }
 
 void CalculatePanelWidget::applyMargins()

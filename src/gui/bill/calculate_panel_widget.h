@@ -12,7 +12,7 @@ class QGridLayout;
 // The bill editor's keypad: the 16 keys of CalculatePanelState in a 4 by 4 grid that does not
 // scroll, each on the card background, `getButtonMargin` apart and around the grid except at its
 // top. Digits show the digit; backspace, minus and plus an icon with an accessible label; the
-// separator key the locale's separator; "再记" in the hint colour while disabled; "Save" bold in
+// separator key the locale's separator; "Again" in the hint colour while disabled; "Save" bold in
 // the colour of the current bill type. A long press on backspace clears the text. The state
 // holds every rule; the widget only hands it the key indices.
 class CalculatePanelWidget : public QWidget

@@ -599,7 +599,7 @@ void SubmitBillPage::showChooseAssetSheet()
 {
     onClick();
     if (!model_->canChangeAsset()) {
-        toast(QStringLiteral("已经报销账单，暂不支持修改资产"));
+        toast(S::current().bill_edit_bx_asset_locked());
         return;
     }
     const int type = model_->billType.value();

@@ -133,7 +133,7 @@ void BudgetCategoryListTableWidget::rebuild()
         = { Qt::AlignHCenter, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight };
     const QColor main = theme.textMain;
     const QColor alert = getBillColor(0, theme.isDark());
-    addRow({ s.category(), QStringLiteral("账单数"), s.budget_manage_title_short(), s.spend_real(),
+    addRow({ s.category(), s.bill_count(), s.budget_manage_title_short(), s.spend_real(),
                s.asset_money_diff_bill_value() },
         alignments, 14, true, { main, main, main, main, main }, {});
     const auto texts = [](const BudgetTableRow &row, const QString &name) {

@@ -138,8 +138,8 @@ CategorySubmitPage::CategorySubmitPage(
     if (subForm) {
         const Category &parentCategory = *presenter_->args().parent;
         parentRow_ = new EditorRow(corners(true, false));
-        parentTitle_ = new QLabel(QStringLiteral("一级分类"));
-        parentHint_ = new QLabel(QStringLiteral("选中的分类，将作为此分类下的二级分类"));
+        parentTitle_ = new QLabel;
+        parentHint_ = new QLabel;
         parentHint_->setWordWrap(true);
         parentName_ = new QLabel(parentCategory.name);
         parentName_->setTextFormat(Qt::PlainText);
@@ -159,12 +159,11 @@ CategorySubmitPage::CategorySubmitPage(
     }
 
     nameRow_ = new EditorRow(subForm ? corners(false, true) : corners(true, true));
-    nameLabel_ = new QLabel(presenter_->nameLabel());
+    nameLabel_ = new QLabel;
     field_ = new QLineEdit;
     field_->setFrame(false);
     field_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field_->setMaxLength(CateSubmitPresenter::kMaxNameLength);
-    field_->setPlaceholderText(QStringLiteral("请输入分类名称"));
     field_->setText(presenter_->name.get());
     connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) { presenter_->name.set(text); });
     // The keyboard's "done" only takes the focus away.
@@ -292,6 +291,12 @@ void CategorySubmitPage::retranslate()
     const S &s = S::current();
     bar_->setTitle(presenter_->title());
     save_->setToolTip(s.common_save());
+    if (parentTitle_)
+        parentTitle_->setText(s.category_submit_parent());
+    if (parentHint_)
+        parentHint_->setText(s.category_submit_parent_hint());
+    nameLabel_->setText(presenter_->nameLabel());
+    field_->setPlaceholderText(s.category_submit_name_hint());
     if (multipleTitle_)
         multipleTitle_->setText(s.category_submit_multiple());
     iconHeader_->titleLabel()->setText(s.category_submit_icon());

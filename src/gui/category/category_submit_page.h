@@ -29,7 +29,7 @@ class QStackedWidget;
 // again when pulled down, on F5 and from its context menu; while the first load runs it shows a
 // spinner, and without any group the empty hint with a button to fetch again.
 //
-// The page's titles, labels, hints and toasts are the same in every language.
+// The page's titles, labels, hints and toasts follow the display language.
 class CategorySubmitPage : public BasePage
 {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include "base/image/image_crop.h"
 #include "base/image/image_decoder.h"
 #include "base/image/image_file_process.h"
-#include "base/image/image_texts.h"
 #include "base/intl/s.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
@@ -249,7 +248,7 @@ void ImageCropPage::failCrop(const QString &error)
         qWarning() << "=====crop failed:" << error;
         HandledErrors::report(QStringLiteral("CropImage Error:") + error);
     }
-    toast(ImageTexts::kCropFailed);
+    toast(S::current().image_crop_failed());
 }
 
 void ImageCropPage::save()

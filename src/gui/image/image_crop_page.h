@@ -68,7 +68,7 @@ public:
 
     CropView *cropView() const { return view_; }
     // Samples and crops the chosen part (`_onSaveImage`); on success the page closes with the
-    // new file, else "图片裁剪失败，请重试" and the page stays.
+    // new file, else "Failed to crop the image, please try again" and the page stays.
     void save();
     bool isSaving() const { return saving_; }
 

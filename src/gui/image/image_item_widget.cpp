@@ -4,6 +4,7 @@
 #include "base/image/image_decoder.h"
 #include "base/image/image_texts.h"
 #include "base/image/network_image_fetcher.h"
+#include "base/intl/s.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/image/file_upload_log_sheet.h"
@@ -142,7 +143,7 @@ void ImageItemWidget::showUploadLog()
 {
     const FileUploadLogPtr log = FileUploadLogManager::getLog(item_->fileKey);
     if (!log) {
-        toast(ImageTexts::kNoLog);
+        toast(S::current().image_no_log());
         return;
     }
     showSheet(this, new FileUploadLogSheet(log), { .isFullHeight = true });

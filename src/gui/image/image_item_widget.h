@@ -43,7 +43,7 @@ public:
     bool showsFailedMark() const { return shown_ == FileItem::Status::Failed; }
     QRect removeRect() const;
 
-    // Opens the upload log of the item (the long press): the log sheet, or "没有日志".
+    // Opens the upload log of the item (the long press): the log sheet, or "No log".
     void showUploadLog();
 
     QSize sizeHint() const override;

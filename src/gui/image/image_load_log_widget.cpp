@@ -2,6 +2,7 @@
 
 #include "base/image/image_texts.h"
 #include "base/image/network_image_fetcher.h"
+#include "base/intl/s.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/themed_label.h"
@@ -23,7 +24,7 @@ ImageLoadLogWidget::ImageLoadLogWidget(
     , log_(std::move(log))
     , afterClear_(std::move(afterClear))
 {
-    title_ = new ThemedLabel(ImageTexts::kLoadLogTitle, [] {
+    title_ = new ThemedLabel(S::current().image_load_log_title(), [] {
         TextStyle style = AppTheme::current().titleLarge;
         style.pixelSize = 16;
         style.weight = QFont::Bold;
@@ -31,11 +32,11 @@ ImageLoadLogWidget::ImageLoadLogWidget(
     });
     QString elapsed;
     if (log_ && log_->endTimeMs())
-        elapsed = ImageTexts::kLoadLogElapsedPrefix
+        elapsed = S::current().image_load_log_elapsed_prefix()
             + QString::number(*log_->endTimeMs() - log_->startTimeMs()) + QStringLiteral("ms");
     elapsed_ = new ThemedLabel(elapsed, [] { return AppTheme::current().bodySmall; });
     elapsed_->setVisible(!elapsed.isEmpty());
-    clear_ = NXSecondaryButton::small(ImageTexts::kLoadLogClearCache, [this] { clearCache(); });
+    clear_ = NXSecondaryButton::small(S::current().image_load_log_clear_cache(), [this] { clearCache(); });
     host_ = new ThemedLabel(ImageTexts::kLoadLogHostPrefix + (log_ ? log_->hostBase() : QString()),
         [] { return AppTheme::current().bodyMedium; });
     host_->setWordWrap(true);

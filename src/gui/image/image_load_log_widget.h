@@ -10,8 +10,8 @@
 class QAbstractButton;
 class QLabel;
 
-// The download log of one picture of the preview (a double click on it): "加载日志" with the time
-// the download took ("耗时 120ms", once it is complete), the button "清除缓存", "Host: " and the
+// The download log of one picture of the preview (a double click on it): "Load Log" with the time
+// the download took ("Took 120ms", once it is complete), the button "Clear Cache", "Host: " and the
 // image host, then one line per progress step ("percent=50.00%; download: 512; total: 1024").
 // Without a log (a local picture) only the first lines show and the button does nothing.
 class ImageLoadLogWidget : public QWidget

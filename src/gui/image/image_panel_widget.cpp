@@ -3,7 +3,6 @@
 #include "base/account/account_manager.h"
 #include "base/config/image_host_config.h"
 #include "base/image/file_upload_processor.h"
-#include "base/image/image_texts.h"
 #include "base/intl/s.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
@@ -174,7 +173,7 @@ int ImagePanelWidget::getImageCorner(const QWidget *context)
 
 void ImagePanelWidget::onNoImagePermission(const QString &error)
 {
-    toast(ImageTexts::kPickFailed);
+    toast(S::current().image_pick_failed());
     if (!error.isEmpty())
         HandledErrors::report(error);
 }

@@ -47,9 +47,9 @@ public:
     // The tile size: 72 on the phone layout, else 120; the corner radius 8 or 16.
     static int getImageItemSize(const QWidget *context);
     static int getImageCorner(const QWidget *context);
-    // The file dialog failed: toast "图片选择失败", the error to the crash reporter.
+    // The file dialog failed: toast "Failed to pick the image", the error to the crash reporter.
     static void onNoImagePermission(const QString &error);
-    // The host form row's indicator: the image count ("3张") in the hint style at 14 followed
+    // The host form row's indicator: the image count ("3", "3张") in the hint style at 14 followed
     // by the arrow, or the arrow alone; it follows the panel.
     static QWidget *buildImageIndicator(ImagePanelWidget *panel, bool arrowOnly);
 

@@ -110,20 +110,20 @@ void ImagePreviewPage::saveImage()
         [this, busy](FetchedImage fetched) {
             LoadingDialogHandle dialog = busy;
             if (!fetched.ok()) {
-                toast(ImageTexts::kImageSaveFailed);
+                toast(S::current().image_save_failed());
                 dialog.close();
                 return;
             }
             const std::optional<QString> path =
                 ImageFileDialogs::current().saveImagePath(window(), ImageSave::suggestedName());
             if (path)
-                toast(ImageSave::writeFile(*path, fetched.bytes) ? ImageTexts::kImageSaved
-                                                                 : ImageTexts::kImageSaveFailed);
+                toast(ImageSave::writeFile(*path, fetched.bytes) ? S::current().image_saved()
+                                                                 : S::current().image_save_failed());
             dialog.close();
         },
         [busy](const TaskFailure &) {
             LoadingDialogHandle dialog = busy;
-            toast(ImageTexts::kImageSaveFailed);
+            toast(S::current().image_save_failed());
             dialog.close();
         });
 }

@@ -26,7 +26,7 @@ QCoro::Task<bool> subCateNoRefresh()
 SubCateStatListSheet::SubCateStatListSheet(CategoryStat entry, int index,
     CategoryStatWidget::TapAction onTap, std::optional<CurrencyFilter> currency, QWidget *parent)
     : AbsListSheet<CategoryStat>(
-          { .title = (entry.cateName ? entry.cateName->name : QString()) + QStringLiteral("-子类统计") },
+          { .title = (entry.cateName ? entry.cateName->name : QString()) + S::current().stat_sub_category_suffix() },
           std::nullopt, parent)
     , entry_(std::move(entry))
     , index_(index)

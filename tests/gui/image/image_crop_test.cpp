@@ -3,7 +3,7 @@
 
 #include "gui/image/image_crop_page.h"
 
-#include "base/image/image_texts.h"
+#include "base/intl/s.h"
 #include "base/utils/when_done.h"
 #include "gui/navigation/navigator.h"
 
@@ -48,7 +48,7 @@ TEST_F(ImageCropTest, WithoutAnAreaTheUserIsToldAndThePageStays)
     spinFor(100);
     EXPECT_FALSE(page->cropView()->area());
     page->save();
-    EXPECT_EQ(api.toasts.messages(), QStringList({ ImageTexts::kCropFailed }));
+    EXPECT_EQ(api.toasts.messages(), QStringList({ S::current().image_crop_failed() }));
     EXPECT_TRUE(handled.reports().isEmpty()); // a missing area is no error to report
     EXPECT_EQ(nav->top(), page);
     EXPECT_FALSE(closed);

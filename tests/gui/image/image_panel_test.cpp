@@ -9,7 +9,6 @@
 #include "base/config/image_host_config.h"
 #include "base/image/file_upload_log.h"
 #include "base/image/file_upload_processor.h"
-#include "base/image/image_texts.h"
 #include "base/intl/s.h"
 
 #include "image_views_fixture.h"
@@ -64,7 +63,7 @@ TEST_F(ImagePanelTest, PickingNeedsASignedInUserAndReportsAFailedDialog)
     dialogs.picked = { {}, QStringLiteral("portal not available") };
     clickAt(panel->addTile(), panel->addTile()->rect().center());
     EXPECT_EQ(dialogs.pickCount, 1);
-    EXPECT_EQ(api.toasts.messages(), QStringList({ ImageTexts::kPickFailed }));
+    EXPECT_EQ(api.toasts.messages(), QStringList({ S::current().image_pick_failed() }));
     EXPECT_EQ(handled.reports(), QStringList({ QStringLiteral("portal not available") }));
     EXPECT_EQ(panel->state().count(), 0);
 
@@ -163,7 +162,7 @@ TEST_F(ImagePanelTest, ALongPressShowsTheUploadLogOrSaysThereIsNone)
     const QPoint at = stored->rect().center();
     QContextMenuEvent press(QContextMenuEvent::Mouse, at, stored->mapToGlobal(at));
     QCoreApplication::sendEvent(stored, &press);
-    EXPECT_EQ(api.toasts.messages(), QStringList({ ImageTexts::kNoLog }));
+    EXPECT_EQ(api.toasts.messages(), QStringList({ S::current().image_no_log() }));
 
     dialogs.picked = { pngs(1), {} };
     panel->startChooseImage();

@@ -133,8 +133,8 @@ TEST_F(ImagePreviewTest, TheDownloadLogShowsTheStepsAndClearsTheCache)
     ASSERT_TRUE(log);
     const QStringList lines = log->lines();
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines[0], ImageTexts::kLoadLogTitle);
-    EXPECT_TRUE(lines[1].startsWith(ImageTexts::kLoadLogElapsedPrefix)) << lines[1].toStdString();
+    EXPECT_EQ(lines[0], S::current().image_load_log_title());
+    EXPECT_TRUE(lines[1].startsWith(S::current().image_load_log_elapsed_prefix())) << lines[1].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Host: ") + cloud.imageHost());
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("percent=100.00%; download: ")));
 
@@ -146,7 +146,7 @@ TEST_F(ImagePreviewTest, TheDownloadLogShowsTheStepsAndClearsTheCache)
 
     // A local picture has no download: the first lines only.
     const ImageLoadLogWidget none(nullptr, [] {});
-    EXPECT_EQ(none.lines(), QStringList({ ImageTexts::kLoadLogTitle, QStringLiteral("Host: ") }));
+    EXPECT_EQ(none.lines(), QStringList({ S::current().image_load_log_title(), QStringLiteral("Host: ") }));
 }
 
 TEST_F(ImagePreviewTest, SavingEndsWithTheRightMessageAndAlwaysClosesTheBusyDialog)
@@ -163,11 +163,11 @@ TEST_F(ImagePreviewTest, SavingEndsWithTheRightMessageAndAlwaysClosesTheBusyDial
     const QString folder = files.path();
     const Case cases[] = {
         { "cancelled", true, std::nullopt, {}, false },
-        { "saved", true, folder + QStringLiteral("/saved.jpg"), { ImageTexts::kImageSaved }, true },
+        { "saved", true, folder + QStringLiteral("/saved.jpg"), { S::current().image_saved() }, true },
         { "download failed", false, folder + QStringLiteral("/never.jpg"),
-            { ImageTexts::kImageSaveFailed }, false },
+            { S::current().image_save_failed() }, false },
         { "write failed", true, folder + QStringLiteral("/no/such/folder/x.jpg"),
-            { ImageTexts::kImageSaveFailed }, false },
+            { S::current().image_save_failed() }, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
