@@ -116,7 +116,7 @@ TEST(BillActionsTest, RefusalsByBillAndUser)
         { "interest received", bill(1, 11, 10), "u1", s.zhaiwu_can_not_edit(), ok,
             s.refund_not_support_type(), ok },
         { "first-form reimbursed", reimbursedOld(bill(1, 5, 10)), "u1",
-            QStringLiteral("已报销账单，暂时不支持修改"), ok, ok, ok },
+            QStringLiteral("A reimbursed bill cannot be edited for now"), ok, ok, ok },
         { "second-form reimbursed", withLinks(bill(1, 5, 10), {}, { { 21, 5 } }), "u1", ok, ok, ok,
             ok },
         { "refund", bill(1, 20, 10), "u1", ok, ok, s.refund_not_support_type(), ok },

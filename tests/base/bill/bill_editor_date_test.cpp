@@ -1,8 +1,9 @@
-// The date chip's text: calendar days back from today, the year only for other years, and the
-// time of day when the switch is on, also across daylight-saving changes.
+// The date chip's text: calendar days back from today in the display language, the year only
+// for other years, and the time of day when the switch is on, also across daylight-saving changes.
 
 #include "base/bill/bill_editor_model.h"
 
+#include "support/scoped_language.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,26 @@ TEST(BillEditorDate, DaysBackFromToday)
     {
         QDateTime date;
         bool timeOn;
-        const char *text;
+        const char *chinese;
+        const char *english;
     } cases[] = {
-        { at(2024, 5, 20, 0, 0), false, "今天" },
-        { at(2024, 5, 20, 23, 59), false, "今天" },
-        { at(2024, 5, 19, 0, 0), false, "昨天" },
-        { at(2024, 5, 19, 8, 5), true, "昨天 08:05" },
-        { at(2024, 5, 18, 23, 59), false, "前天" },
-        { at(2024, 5, 17, 23, 59), false, "05-17" },
-        { at(2024, 5, 21, 9, 0), false, "05-21" },
-        { at(2023, 12, 31, 22, 0), false, "2023-12-31" },
-        { at(2023, 12, 31, 22, 7), true, "2023-12-31 22:07" },
+        { at(2024, 5, 20, 0, 0), false, "今天", "Today" },
+        { at(2024, 5, 20, 23, 59), false, "今天", "Today" },
+        { at(2024, 5, 19, 0, 0), false, "昨天", "Yesterday" },
+        { at(2024, 5, 19, 8, 5), true, "昨天 08:05", "Yesterday 08:05" },
+        { at(2024, 5, 18, 23, 59), false, "前天", "2 Days Ago" },
+        { at(2024, 5, 17, 23, 59), false, "05-17", "05-17" },
+        { at(2024, 5, 21, 9, 0), false, "05-21", "05-21" },
+        { at(2023, 12, 31, 22, 0), false, "2023-12-31", "2023-12-31" },
+        { at(2023, 12, 31, 22, 7), true, "2023-12-31 22:07", "2023-12-31 22:07" },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(BillEditorModel::printDate(c.date, c.timeOn, now), QString::fromUtf8(c.text));
+    for (const bool chinese : { true, false }) {
+        const ScopedLanguage language(chinese ? ScopedLanguage::chinese() : ScopedLanguage::english());
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(BillEditorModel::printDate(c.date, c.timeOn, now),
+                QString::fromUtf8(chinese ? c.chinese : c.english));
+        }
     }
 }
 
@@ -44,6 +50,7 @@ TEST(BillEditorDate, DaysBackFromToday)
 TEST(BillEditorDate, CalendarDaysAcrossDaylightSaving)
 {
     ScopedTimeZone zone("America/New_York");
+    const ScopedLanguage language(ScopedLanguage::chinese());
     const struct
     {
         QDateTime now;

@@ -4,6 +4,7 @@
 
 #include "support/balance_fixture.h"
 #include "support/qt_printers.h"
+#include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,33 @@ TEST(BillPreviewTest, ActionsByType)
     };
     for (const auto &c : cases)
         EXPECT_EQ(BillPreview::actions(bill(1, c.type, 1), c.editable), c.actions) << c.type;
+}
+
+// The label of the account row: the paying account of expenses, the receiving account of an
+// income ("Account" in English, where a reimbursement record's says "Reimb. Account").
+TEST(BillPreviewTest, AccountLabelByTypeInBothLanguages)
+{
+    const struct
+    {
+        int type;
+        const char *english;
+        const char *chinese;
+    } cases[] = {
+        { Bill::kTypeSpend, "Expense Account", "支出账户" },
+        { Bill::kTypeBaoxiao, "Expense Account", "支出账户" },
+        { Bill::kTypeInterestSpend, "Expense Account", "支出账户" },
+        { Bill::kTypeIncome, "Account", "入账账户" },
+        { Bill::kTypeBaoxiaoRecord, "Reimb. Account", "入账账户" },
+        { Bill::kTypeTransfer, "Account", "账户" },
+    };
+    for (const bool chinese : { false, true }) {
+        const ScopedLanguage language(chinese ? ScopedLanguage::chinese() : ScopedLanguage::english());
+        for (const auto &c : cases) {
+            EXPECT_EQ(BillPreview::accountLabel(bill(1, c.type, 1)),
+                QString::fromUtf8(chinese ? c.chinese : c.english))
+                << c.type;
+        }
+    }
 }
 
 // Which deletions close a sheet: its refund's or record's source, one of its own refunds or

@@ -2,6 +2,7 @@
 #include "base/budget/budget_compare.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "support/fake_money_settings.h"
+#include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +90,16 @@ TEST(BudgetCompare, ChartGroupsScaleAndTooltips)
     EXPECT_DOUBLE_EQ(chart.minY, -250); // a negative usage (refunds) reaches below 0
     EXPECT_DOUBLE_EQ(chart.interval, 750);
 
-    EXPECT_EQ(chart.tooltip(0), QStringLiteral("支出 3500.00\n预算 3000.00\n超额 500.00"));
-    EXPECT_EQ(chart.tooltip(1), QStringLiteral("支出 0.00\n预算 800.00\n可用 800.00"));
+    {
+        const ScopedLanguage chinese(ScopedLanguage::chinese());
+        EXPECT_EQ(chart.tooltip(0), QStringLiteral("支出 3500.00\n预算 3000.00\n超额 500.00"));
+        EXPECT_EQ(chart.tooltip(1), QStringLiteral("支出 0.00\n预算 800.00\n可用 800.00"));
+    }
+    {
+        const ScopedLanguage english(ScopedLanguage::english());
+        EXPECT_EQ(chart.tooltip(0), QStringLiteral("Spent 3500.00\nBudget 3000.00\nOver 500.00"));
+        EXPECT_EQ(chart.tooltip(1), QStringLiteral("Spent 0.00\nBudget 800.00\nLeft 800.00"));
+    }
     EXPECT_EQ(chart.tooltip(3), QString());
 
     // Nothing spent and nothing budgeted: no range, no grid.

@@ -269,7 +269,7 @@ TEST_F(HomeBudgetLoaderTest, TheCardSwitchIsPerBookAndOffWhileSignedOut)
     EXPECT_TRUE(enableBudgetEntry(8));
     switchBudgetEntryOf(8, false); // the card's "Hide this module"
     EXPECT_EQ(
-        api.toasts.messages(), QStringList { QStringLiteral("可以在 设置 页面重新开启此模块") });
+        api.toasts.messages(), QStringList { QStringLiteral("You can turn this module back on in Settings") });
     EXPECT_FALSE(enableBudgetEntry(8));
     switchBudgetEntryOf(8, true);
     EXPECT_TRUE(enableBudgetEntry(8));

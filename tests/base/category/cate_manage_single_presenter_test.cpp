@@ -187,8 +187,9 @@ TEST_F(CateManageTabTest, RefusesWithoutAskingTheServer)
     EXPECT_EQ(CateManageSinglePresenter::levelChangeOf(parent),
         CateManageSinglePresenter::LevelChange::Refused);
     EXPECT_EQ(api.toasts.messages(),
-        (QStringList { "此分类下有二级分类，所以不能删除", "抱歉，这是默认分类，不能删除",
-            "此分类下有二级分类，所以不能直接变更为二级分类" }));
+        (QStringList { "This category has subcategories, so it cannot be deleted",
+            "Sorry, this is a default category and cannot be deleted",
+            "This category has subcategories, so it cannot become a subcategory" }));
     EXPECT_TRUE(api.service.requests().isEmpty());
 
     api.toasts.clear();
@@ -212,7 +213,7 @@ TEST_F(CateManageTabTest, ParentPickersLeaveOutThePresentParentOrTheCategoryItse
     EXPECT_EQ(move.bookId, 7);
     EXPECT_EQ(move.type, 1);
     EXPECT_FALSE(move.canChangeBook);
-    EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(sub, true), "给\"Lunch\"选择新的一级分类");
+    EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(sub, true), "Choose a new parent category for \"Lunch\"");
 
     // A category that becomes a sub-category cannot be offered as its own parent.
     store({ cat(1, "Food", 1, 7), cat(2, "Gym", 1, 7) });
@@ -222,7 +223,7 @@ TEST_F(CateManageTabTest, ParentPickersLeaveOutThePresentParentOrTheCategoryItse
     ChooseCategoryPresenter picker(level, dbp(), QStringLiteral("u1"));
     picker.start(Book());
     EXPECT_EQ(names(picker.loadLocal()), QStringList { "Food" });
-    EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(gym, false), "给\"Gym\"选择一个一级分类");
+    EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(gym, false), "Choose a parent category for \"Gym\"");
 }
 
 TEST_F(CateManageTabTest, MoveAndLevelChangeStoreTheAnswerAndAnnounceTheType)

@@ -206,7 +206,7 @@ TEST_F(CateSubmitTest, BlankNameIsRefusedWithoutARequest)
     auto presenter = editor();
     presenter->name.set(QStringLiteral("   "));
     EXPECT_FALSE(await(presenter->submit()));
-    EXPECT_EQ(api.toasts.messages(), QStringList { "请输入分类名称" });
+    EXPECT_EQ(api.toasts.messages(), QStringList { "Enter a category name" });
     EXPECT_EQ(api.service.requestCount(QStringLiteral("category/submitv2")), 0);
 }
 
@@ -265,13 +265,13 @@ TEST_F(CateSubmitTest, BatchOfEightIsConfirmedAndDuplicatesClearTheMarks)
     presenter->setMultipleMode(true);
 
     EXPECT_EQ(presenter->batchStep(), CateSubmitPresenter::BatchStep::NothingMarked);
-    EXPECT_EQ(api.toasts.messages(), QStringList { "请选择要添加的分类" });
+    EXPECT_EQ(api.toasts.messages(), QStringList { "Select the categories to add" });
     for (int i = 0; i < 7; ++i)
         presenter->clickItem(0, i);
     EXPECT_EQ(presenter->batchStep(), CateSubmitPresenter::BatchStep::SendNow);
     presenter->clickItem(0, 7);
     EXPECT_EQ(presenter->batchStep(), CateSubmitPresenter::BatchStep::Confirm);
-    EXPECT_EQ(CateSubmitPresenter::batchConfirmMessage(8), "确定要添加选中的 8 个分类吗？");
+    EXPECT_EQ(CateSubmitPresenter::batchConfirmMessage(8), "Add the 8 selected categories?");
     presenter->clickItem(0, 7); // unmarked again
     EXPECT_EQ(presenter->chosenIcons.get().size(), 7);
     EXPECT_FALSE(presenter->isMarked(server.icons[8]));
@@ -315,9 +315,9 @@ TEST_F(CateSubmitTest, FixedTextsOfThePage)
         const char *label;
         const char *done;
     } cases[] = {
-        { { .bookId = 7 }, "添加一级分类", "分类名称", "添加成功" },
-        { { .parent = parent }, "添加二级分类", "二级分类名称", "添加成功" },
-        { { .category = parent }, "修改分类", "分类名称", "修改成功" },
+        { { .bookId = 7 }, "Add Parent Category", "Category Name", "Added" },
+        { { .parent = parent }, "Add Subcategory", "Subcategory Name", "Added" },
+        { { .category = parent }, "Edit Category", "Category Name", "Saved" },
     };
     for (const auto &c : cases) {
         auto presenter = editor(c.args);

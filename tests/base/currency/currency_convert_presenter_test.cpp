@@ -193,7 +193,7 @@ TEST_F(CurrencyConvertPresenterTest, AMissingRowOrPriceGivesNoRateAndNoBaseAmoun
         c.arrange();
         auto p = started(0, c.asset, values(c.src, 100));
         ASSERT_FALSE(api.toasts.messages().isEmpty());
-        EXPECT_EQ(api.toasts.messages().last(), "汇率加载失败");
+        EXPECT_EQ(api.toasts.messages().last(), "Failed to load exchange rates");
         EXPECT_EQ(p->rateText.get(), "");
         EXPECT_EQ(p->targetText.get(), "");
     }
@@ -205,7 +205,7 @@ TEST_F(CurrencyConvertPresenterTest, AMissingRowOrPriceGivesNoRateAndNoBaseAmoun
     p->start();
     ASSERT_TRUE(waitIdle(*p));
     EXPECT_FALSE(p->confirm());
-    EXPECT_EQ(api.toasts.messages(), QStringList { "汇率加载失败" });
+    EXPECT_EQ(api.toasts.messages(), QStringList { "Failed to load exchange rates" });
 }
 
 TEST_F(CurrencyConvertPresenterTest, TheInputsAreLinkedAndTheFormulaRepeatsTheTextsAsTyped)
@@ -270,7 +270,7 @@ TEST_F(CurrencyConvertPresenterTest, TheChecksAtConfirmationRunInOrderWithTheirT
         QStringList toasts;
         std::optional<double> storedFeeOrCoupon; // none: refused
     };
-    const QString missing = QStringLiteral("请输入转换金额");
+    const QString missing = QStringLiteral("Enter the amount to convert");
     const Case cases[] = {
         { "empty source", 0, "", "", "710.00", { missing }, std::nullopt },
         { "empty target", 0, "100", "", " ", { missing }, std::nullopt },

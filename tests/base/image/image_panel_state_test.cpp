@@ -4,6 +4,7 @@
 #include "base/image/image_panel_state.h"
 
 #include "support/qt_printers.h"
+#include "support/scoped_language.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,14 @@ TEST(ImagePanelState, TheLineUnderTheGridAndTheCount)
 
     ImagePanelState three;
     three.addFiles(paths(3));
-    EXPECT_EQ(three.countText(), QStringLiteral("3张"));
+    {
+        const ScopedLanguage chinese(ScopedLanguage::chinese());
+        EXPECT_EQ(three.countText(), QStringLiteral("3张"));
+    }
+    {
+        const ScopedLanguage english(ScopedLanguage::english());
+        EXPECT_EQ(three.countText(), QStringLiteral("3"));
+    }
     EXPECT_EQ(ImagePanelState().countText(), QString());
 }
 

@@ -147,7 +147,7 @@ TEST_F(RefundTest, EmptyAmountRefundsWhatIsLeft)
 
     auto full = open(storedBill(source.id));
     EXPECT_EQ(full->check(QString()), RefundSubmitPresenter::Check::Refused);
-    EXPECT_EQ(api.toasts.messages().last(), "请输入退款金额");
+    EXPECT_EQ(api.toasts.messages().last(), "Enter the refund amount");
 }
 
 // A typed amount that is no plain amount, or is beyond the largest amount, is refused and
@@ -159,16 +159,16 @@ TEST_F(RefundTest, OnlyTypedAmountsAreRefunded)
         const char *text;
         const char *toast; // none: ready
     } cases[] = {
-        { "1e308", "请输入退款金额" },
-        { "9e99", "请输入退款金额" },
-        { "1e1", "请输入退款金额" },
-        { "inf", "请输入退款金额" },
-        { "nan", "请输入退款金额" },
-        { "0x1p3", "请输入退款金额" },
-        { "+5", "请输入退款金额" },
-        { "-5", "请输入退款金额" },
-        { "5.5.5", "请输入退款金额" },
-        { "5.555", "请输入退款金额" },
+        { "1e308", "Enter the refund amount" },
+        { "9e99", "Enter the refund amount" },
+        { "1e1", "Enter the refund amount" },
+        { "inf", "Enter the refund amount" },
+        { "nan", "Enter the refund amount" },
+        { "0x1p3", "Enter the refund amount" },
+        { "+5", "Enter the refund amount" },
+        { "-5", "Enter the refund amount" },
+        { "5.5.5", "Enter the refund amount" },
+        { "5.555", "Enter the refund amount" },
         { "100000000", "Entered amount is too large" },
         { " 5.5 ", nullptr },
     };

@@ -191,7 +191,7 @@ TEST_F(SubmitBillPageTest, DateChipReadsTheCalendarDay)
     e.billTimeOn = true;
     SubmitBillPage *page = open({}, e);
     page->model().date.setValue(QDateTime(QDate(2024, 5, 19), QTime(8, 5)));
-    EXPECT_EQ(page->dateChip()->label(), QStringLiteral("昨天 08:05"));
+    EXPECT_EQ(page->dateChip()->label(), QStringLiteral("Yesterday 08:05"));
     page->model().date.setValue(QDateTime(QDate(2023, 2, 1), QTime(8, 5)));
     EXPECT_EQ(page->dateChip()->label(), QStringLiteral("2023-02-01 08:05"));
 }

@@ -305,7 +305,7 @@ TEST_F(CategoryManagePageTest, DeletesRefusesOrOpensTheCheckPage)
     // A first-level category with sub-categories: refused, nothing asked.
     tab->rowOf(1)->moreButton()->click();
     choose("Delete");
-    EXPECT_EQ(toasts.messages(), QStringList { "此分类下有二级分类，所以不能删除" });
+    EXPECT_EQ(toasts.messages(), QStringList { "This category has subcategories, so it cannot be deleted" });
     EXPECT_EQ(nav->top(), page);
 
     // No bill anywhere: asked in the error colour, then deleted at once.
@@ -360,7 +360,7 @@ TEST_F(CategoryManagePageTest, LevelChangesAndMovesPickAParentAndStoreTheAnswer)
     choose("Change to level 2");
     auto *picker = qobject_cast<ChooseCategorySheetWidget *>(nav->top());
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->options().title, "给\"Rent\"选择一个一级分类");
+    EXPECT_EQ(picker->options().title, "Choose a parent category for \"Rent\"");
     EXPECT_EQ(pickParent("Travel"), (QStringList { "Food", "Travel" }));
     ASSERT_TRUE(spinUntil([&events] { return events.events().size() == 1; }));
     EXPECT_EQ(events.texts(), QStringList { "category.update=0" });
@@ -394,7 +394,7 @@ TEST_F(CategoryManagePageTest, LevelChangesAndMovesPickAParentAndStoreTheAnswer)
     const int changes = requests("category/changelevel");
     tab->rowOf(1)->moreButton()->click();
     choose("Change to level 2");
-    EXPECT_EQ(toasts.messages(), QStringList { "此分类下有二级分类，所以不能直接变更为二级分类" });
+    EXPECT_EQ(toasts.messages(), QStringList { "This category has subcategories, so it cannot become a subcategory" });
     EXPECT_EQ(nav->top(), page);
     EXPECT_EQ(requests("category/changelevel"), changes);
 }

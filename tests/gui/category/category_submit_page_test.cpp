@@ -90,8 +90,8 @@ protected:
 TEST_F(CategorySubmitPageTest, TappedIconsNameANewCategoryAndTheNameIsCheckedBeforeSaving)
 {
     QPointer<CategorySubmitPage> page = open({ .bookId = 7, .type = 1 });
-    EXPECT_EQ(page->appBar()->title(), "添加一级分类");
-    EXPECT_EQ(page->nameField()->placeholderText(), "请输入分类名称");
+    EXPECT_EQ(page->appBar()->title(), "Add Parent Category");
+    EXPECT_EQ(page->nameField()->placeholderText(), "Enter a category name");
     ASSERT_NE(page->multipleRow(), nullptr);
     EXPECT_NE(page->shownIconArea(), page->loadingView());
     EXPECT_NE(page->shownIconArea(), page->emptyView());
@@ -124,14 +124,14 @@ TEST_F(CategorySubmitPageTest, TappedIconsNameANewCategoryAndTheNameIsCheckedBef
     page->nameField()->clear();
     QTest::keyClicks(page->nameField(), QStringLiteral("   "));
     qobject_cast<QAbstractButton *>(page->saveButton())->click();
-    EXPECT_EQ(toasts.messages(), QStringList { "请输入分类名称" });
+    EXPECT_EQ(toasts.messages(), QStringList { "Enter a category name" });
     EXPECT_EQ(api.service.requestCount(QStringLiteral("category/submitv2")), 0);
 
     page->nameField()->clear();
     QTest::keyClicks(page->nameField(), QStringLiteral("Bonus"));
     qobject_cast<QAbstractButton *>(page->saveButton())->click();
     ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
-    EXPECT_EQ(toasts.messages().last(), "添加成功");
+    EXPECT_EQ(toasts.messages().last(), "Added");
     const auto sent = api.service.requestsTo(QStringLiteral("category/submitv2"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.at(0).field(QStringLiteral("v")), "Bonus");
@@ -143,14 +143,14 @@ TEST_F(CategorySubmitPageTest, EditingKeepsTheNameAndSendsTheCategorysType)
 {
     Category salary = *CategoryDao(dbp()).findById(3);
     QPointer<CategorySubmitPage> page = open({ .category = salary });
-    EXPECT_EQ(page->appBar()->title(), "修改分类");
+    EXPECT_EQ(page->appBar()->title(), "Edit Category");
     EXPECT_EQ(page->multipleRow(), nullptr);
     EXPECT_EQ(page->nameField()->text(), "Salary");
     tapIcon(page, 0);
     EXPECT_EQ(page->nameField()->text(), "Salary");
     qobject_cast<QAbstractButton *>(page->saveButton())->click();
     ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
-    EXPECT_EQ(toasts.messages().last(), "修改成功");
+    EXPECT_EQ(toasts.messages().last(), "Saved");
     const auto sent = api.service.requestsTo(QStringLiteral("category/submitv2"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.at(0).field(QStringLiteral("t")), "1"); // income stays income
@@ -161,7 +161,7 @@ TEST_F(CategorySubmitPageTest, BatchOfMarkedIconsIsConfirmedFromEightAndShowsDup
 {
     Category food = *CategoryDao(dbp()).findById(1);
     QPointer<CategorySubmitPage> page = open({ .parent = food });
-    EXPECT_EQ(page->appBar()->title(), "添加二级分类");
+    EXPECT_EQ(page->appBar()->title(), "Add Subcategory");
     ASSERT_NE(page->parentRow(), nullptr);
     EXPECT_FALSE(page->parentHint()->isVisibleTo(page));
 
@@ -180,7 +180,7 @@ TEST_F(CategorySubmitPageTest, BatchOfMarkedIconsIsConfirmedFromEightAndShowsDup
 
     // Nothing marked: refused.
     qobject_cast<QAbstractButton *>(page->saveButton())->click();
-    EXPECT_EQ(toasts.messages(), QStringList { "请选择要添加的分类" });
+    EXPECT_EQ(toasts.messages(), QStringList { "Select the categories to add" });
 
     showGroup(page, 1);
     for (int i = 0; i < 8; ++i)
@@ -192,7 +192,7 @@ TEST_F(CategorySubmitPageTest, BatchOfMarkedIconsIsConfirmedFromEightAndShowsDup
     qobject_cast<QAbstractButton *>(page->saveButton())->click();
     auto *ask = top<NXDialogReact>();
     ASSERT_NE(ask, nullptr);
-    EXPECT_EQ(ask->messageLabel()->text(), "确定要添加选中的 8 个分类吗？");
+    EXPECT_EQ(ask->messageLabel()->text(), "Add the 8 selected categories?");
     EXPECT_EQ(api.service.requestCount(QStringLiteral("category/submitmultiple")), 0);
     ask->confirmButton()->click();
 

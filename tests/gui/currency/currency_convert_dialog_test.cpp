@@ -131,7 +131,7 @@ TEST_F(CurrencyConvertDialogTest, ConfirmationHandsBackTheValuesOnlyWhenTheCheck
     type(dialog->feeInput(), QStringLiteral("150"));
     dialog->confirmButton()->click();
     EXPECT_EQ(api.toasts.messages(),
-        (QStringList { "请输入转换金额", "Handling fee cannot exceed the total transfer-out amount" }));
+        (QStringList { "Enter the amount to convert", "Handling fee cannot exceed the total transfer-out amount" }));
     EXPECT_EQ(top<CurrencyConvertDialog>(), dialog); // still open, inputs unchanged
     EXPECT_EQ(dialog->feeInput()->text(), "150");
     EXPECT_TRUE(converted.isEmpty());

@@ -194,11 +194,11 @@ TEST_F(ImagePanelTest, TheLinesUnderTheGridAndTheIndicator)
         return labels.isEmpty() ? QStringLiteral("<none>") : labels.first()->text();
     };
     EXPECT_FALSE(panel->footer()->isVisibleTo(panel));
-    EXPECT_EQ(countText(), QStringLiteral("1张"));
+    EXPECT_EQ(countText(), QStringLiteral("1"));
 
     dialogs.picked = { pngs(2), {} };
     panel->startChooseImage();
-    EXPECT_EQ(countText(), QStringLiteral("3张"));
+    EXPECT_EQ(countText(), QStringLiteral("3"));
     EXPECT_EQ(panel->footerKind(), ImagePanelState::Footer::MaxCountHint);
     EXPECT_EQ(panel->footer()->text(), S::current().bill_image_max_count());
     panel->clearImages();

@@ -112,7 +112,7 @@ TEST_F(StatBillSheetsTest, ACategoryWithSubCategoriesOpensItsSubSheetAndThenOneS
     QTest::mouseClick(food, Qt::LeftButton, {}, food->rect().center());
     auto *subs = waitForSheet<SubCateStatListSheet>();
     ASSERT_TRUE(subs);
-    EXPECT_EQ(subs->options().title, QStringLiteral("Food-子类统计"));
+    EXPECT_EQ(subs->options().title, QStringLiteral("Food - Subcategories"));
     const QList<CategoryStatWidget *> rows = subs->rows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0]->titleText().contains(QStringLiteral("Food")));
