@@ -146,6 +146,11 @@ Book RecordTexts::defaultBook(const QString &signedInUserId, const QString &reso
         signedInUserId, resourceHost, s.book_default_name(), s.book_type_richang());
 }
 
+QString RecordTexts::bookName(const Book &book)
+{
+    return book.bookId == -1 || book.name.isEmpty() ? S::current().book_default_name() : book.name;
+}
+
 QString RecordTexts::imageFilterTitle(int value)
 {
     const S &s = S::current();

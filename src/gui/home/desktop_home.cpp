@@ -7,6 +7,7 @@
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/when_done.h"
 #include "gui/account/login_tips_widget.h"
 #include "gui/home/dashboard_cards.h"
@@ -105,7 +106,7 @@ BaseState::EventMap BookEntryForPC::initEventBus()
 void BookEntryForPC::refresh()
 {
     const std::optional<Book> book = book_();
-    name_ = book ? book->name : QString();
+    name_ = book ? RecordTexts::bookName(*book) : QString();
     const QString address = book && !book->isPureCover()
         ? book->getCover(ServerHostConfig::getResUrl(QString()))
         : QString();

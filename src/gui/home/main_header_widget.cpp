@@ -8,6 +8,7 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/home_page_data_list.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "gui/kit/network_image_cache.h"
@@ -193,7 +194,7 @@ void MainHeaderWidget::rebuild()
     loadCover();
     const bool signedIn = AccountManager::accountManager().isLogin();
     const Book &book = BookManager::bookManager().currentBook();
-    bookName_->setText(book.name.isEmpty() ? S::current().book_default_name() : book.name);
+    bookName_->setText(RecordTexts::bookName(book));
     auto *entry = static_cast<HeaderBookEntry *>(bookEntry_);
     entry->white = hasImageCover();
     entry->tappable = !preview_;

@@ -7,6 +7,7 @@
 #include "base/database/bill_dao.h"
 #include "gui/refund/refund_submit_page.h"
 #include "base/intl/s.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/category/cate_sort_page.h"
@@ -173,7 +174,7 @@ void HomePlaceholderPage::openCategoryMenu()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const S &s = S::current();
-    layout->addWidget(new NXSimpleDialogTitle(s.category_manage(), BookManager::bookManager().currentBook().name));
+    layout->addWidget(new NXSimpleDialogTitle(s.category_manage(), RecordTexts::bookName(BookManager::bookManager().currentBook())));
     // A choice closes the menu first, then opens its page over this one.
     const auto choice = [this, menu](void (HomePlaceholderPage::*open)()) {
         return [this, menu, open] {

@@ -3,7 +3,7 @@
 
 #include "base/bill/bill_editor_model.h"
 
-#include "support/scoped_language.h"
+#include "support/texts_language_scope.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(BillEditorDate, DaysBackFromToday)
         { at(2023, 12, 31, 22, 7), true, "2023-12-31 22:07", "2023-12-31 22:07" },
     };
     for (const bool chinese : { true, false }) {
-        const ScopedLanguage language(chinese ? ScopedLanguage::chinese() : ScopedLanguage::english());
+        const TextsLanguageScope language(chinese ? TextsLanguageScope::chinese() : TextsLanguageScope::english());
         for (const auto &c : cases) {
             SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
             EXPECT_EQ(BillEditorModel::printDate(c.date, c.timeOn, now),
@@ -50,7 +50,7 @@ TEST(BillEditorDate, DaysBackFromToday)
 TEST(BillEditorDate, CalendarDaysAcrossDaylightSaving)
 {
     ScopedTimeZone zone("America/New_York");
-    const ScopedLanguage language(ScopedLanguage::chinese());
+    const TextsLanguageScope language(TextsLanguageScope::chinese());
     const struct
     {
         QDateTime now;

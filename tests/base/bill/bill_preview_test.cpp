@@ -4,7 +4,7 @@
 
 #include "support/balance_fixture.h"
 #include "support/qt_printers.h"
-#include "support/scoped_language.h"
+#include "support/texts_language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST(BillPreviewTest, AccountLabelByTypeInBothLanguages)
         { Bill::kTypeTransfer, "Account", "账户" },
     };
     for (const bool chinese : { false, true }) {
-        const ScopedLanguage language(chinese ? ScopedLanguage::chinese() : ScopedLanguage::english());
+        const TextsLanguageScope language(chinese ? TextsLanguageScope::chinese() : TextsLanguageScope::english());
         for (const auto &c : cases) {
             EXPECT_EQ(BillPreview::accountLabel(bill(1, c.type, 1)),
                 QString::fromUtf8(chinese ? c.chinese : c.english))

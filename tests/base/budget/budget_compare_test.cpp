@@ -2,7 +2,7 @@
 #include "base/budget/budget_compare.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "support/fake_money_settings.h"
-#include "support/scoped_language.h"
+#include "support/texts_language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +91,12 @@ TEST(BudgetCompare, ChartGroupsScaleAndTooltips)
     EXPECT_DOUBLE_EQ(chart.interval, 750);
 
     {
-        const ScopedLanguage chinese(ScopedLanguage::chinese());
+        const TextsLanguageScope chinese(TextsLanguageScope::chinese());
         EXPECT_EQ(chart.tooltip(0), QStringLiteral("支出 3500.00\n预算 3000.00\n超额 500.00"));
         EXPECT_EQ(chart.tooltip(1), QStringLiteral("支出 0.00\n预算 800.00\n可用 800.00"));
     }
     {
-        const ScopedLanguage english(ScopedLanguage::english());
+        const TextsLanguageScope english(TextsLanguageScope::english());
         EXPECT_EQ(chart.tooltip(0), QStringLiteral("Spent 3500.00\nBudget 3000.00\nOver 500.00"));
         EXPECT_EQ(chart.tooltip(1), QStringLiteral("Spent 0.00\nBudget 800.00\nLeft 800.00"));
     }

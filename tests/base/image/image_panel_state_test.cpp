@@ -4,7 +4,7 @@
 #include "base/image/image_panel_state.h"
 
 #include "support/qt_printers.h"
-#include "support/scoped_language.h"
+#include "support/texts_language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -139,11 +139,11 @@ TEST(ImagePanelState, TheLineUnderTheGridAndTheCount)
     ImagePanelState three;
     three.addFiles(paths(3));
     {
-        const ScopedLanguage chinese(ScopedLanguage::chinese());
+        const TextsLanguageScope chinese(TextsLanguageScope::chinese());
         EXPECT_EQ(three.countText(), QStringLiteral("3张"));
     }
     {
-        const ScopedLanguage english(ScopedLanguage::english());
+        const TextsLanguageScope english(TextsLanguageScope::english());
         EXPECT_EQ(three.countText(), QStringLiteral("3"));
     }
     EXPECT_EQ(ImagePanelState().countText(), QString());

@@ -184,6 +184,26 @@ TEST(RecordTexts, DefaultBookInTheDisplayLanguage)
     S::load(previous);
 }
 
+// A view names the local default book (id -1, named in Chinese when the book manager makes it)
+// in the display language; a stored book keeps the name its owner gave it.
+TEST(RecordTexts, BookNameOfTheDefaultBookFollowsTheLanguage)
+{
+    const Book local = Book::newDefaultBook(QStringLiteral("u1"), QString());
+    ASSERT_EQ(local.name, QStringLiteral("初始账本"));
+    Book stored = local;
+    stored.bookId = 42;
+    Book unnamed = stored;
+    unnamed.name.clear();
+    {
+        const ScopedLanguage english("en");
+        EXPECT_EQ(RecordTexts::bookName(local), QStringLiteral("Initial Book"));
+        EXPECT_EQ(RecordTexts::bookName(stored), QStringLiteral("初始账本"));
+        EXPECT_EQ(RecordTexts::bookName(unnamed), QStringLiteral("Initial Book"));
+    }
+    const ScopedLanguage chinese("zh");
+    EXPECT_EQ(RecordTexts::bookName(local), QStringLiteral("初始账本"));
+}
+
 TEST(RecordTexts, SourceAndImageFilterTitles)
 {
     const QLocale saved = S::locale();

@@ -6,17 +6,17 @@
 
 // For its lifetime, the texts of `S` in the language of `locale`; the language loaded before
 // comes back after.
-class ScopedLanguage
+class TextsLanguageScope
 {
 public:
-    explicit ScopedLanguage(const QLocale &locale)
+    explicit TextsLanguageScope(const QLocale &locale)
         : saved_(S::locale())
     {
         S::load(locale);
     }
-    ~ScopedLanguage() { S::load(saved_); }
-    ScopedLanguage(const ScopedLanguage &) = delete;
-    ScopedLanguage &operator=(const ScopedLanguage &) = delete;
+    ~TextsLanguageScope() { S::load(saved_); }
+    TextsLanguageScope(const TextsLanguageScope &) = delete;
+    TextsLanguageScope &operator=(const TextsLanguageScope &) = delete;
 
     static QLocale english() { return QLocale(QLocale::English); }
     static QLocale chinese() { return QLocale(QLocale::Chinese, QLocale::China); }
