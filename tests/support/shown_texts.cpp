@@ -94,6 +94,8 @@ protected:
             return 1;
         case PdmDevicePixelRatioScaled:
             return int(devicePixelRatioFScale());
+        default:
+            break;
         }
         return 0;
     }

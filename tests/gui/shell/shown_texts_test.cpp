@@ -78,6 +78,7 @@ struct ChineseEverywhere
         layout->addWidget(hidden);
         hidden->hide();
         root.resize(300, 400);
+        root.show();
     }
 };
 
