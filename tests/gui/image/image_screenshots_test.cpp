@@ -18,6 +18,7 @@
 #include "base/utils/clock.h"
 
 #include "image_views_fixture.h"
+#include "support/shown_texts.h"
 #include "support/widget_screenshot.h"
 
 #include <QUuid>
@@ -179,7 +180,14 @@ TEST_F(ImageScreenshots, SheetsAndCropPage)
         log->addStep(QStringLiteral("上传完成！result=true,耗时=842 file=file-item-info:type=1; status=4; percent=1; fileKey=0f4c2e8d9b7a4c1e8f3d2b6a5c4e3f21; path=/tmp/nelvox-upload-a1B2c3/Xk29Qa0m_nxtmp.jpg"));
         showSheet(form, new FileUploadLogSheet(log), { .isFullHeight = true, .showAsDialog = true });
         spinFor(50);
-        shoot(QStringLiteral("image_upload_log_") + suffix, shot.dark);
+        {
+            // The steps are the upload's diagnostic record, written as the upload writes them (its
+            // error line also goes to the user log sent to the service), in every language.
+            const AllowedHanTexts steps({ QStringLiteral("预处理图片完成"), QStringLiteral("预处理图片"),
+                QStringLiteral("开始上传图片"), QStringLiteral("上传状态变更："), QStringLiteral("上传进度"),
+                QStringLiteral("文件上传完毕，原始响应数据"), QStringLiteral("上传完成！"), QStringLiteral("耗时") });
+            shoot(QStringLiteral("image_upload_log_") + suffix, shot.dark);
+        }
         nav->pop();
 
         auto *crop = new ImageCropPage(localPhoto("crop.jpg", QColor(0x42, 0x8B, 0xCA)), 1080, 435);
