@@ -97,7 +97,7 @@ TEST_F(BudgetDashboardViewsTest, ChartHoverDarkensAGroupAndShowsItsTooltip)
         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(chart->viewport(), &move);
     EXPECT_EQ(chart->touchedIndex(), 0);
-    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral("支出 2150.00")));
+    EXPECT_TRUE(chart->tooltipText().startsWith(QStringLiteral("Spent 2150.00")));
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(chart, &leave);
