@@ -5,6 +5,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/image/file_item.h"
 #include "base/intl/s.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/toast.h"
@@ -79,7 +80,7 @@ void DebtMovementPage::refreshRows(const std::optional<Asset> &account)
         return;
     const S &s = S::current();
     nameValue_->setText(account ? account->name : QString());
-    setFormRowValue(bookValue_, book_.name, s.common_to_select());
+    setFormRowValue(bookValue_, RecordTexts::bookName(book_), s.common_to_select());
     setFormRowValue(accountValue_, moneyAccount_ ? moneyAccount_->name : QString(), s.common_to_select());
     setFormRowValue(dateValue_, showTime_ ? time2DateTimeNoSecond(billTime_) : time2Date(billTime_), QString());
 }

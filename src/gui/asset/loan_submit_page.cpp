@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/intl/s.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/clock.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/responsive.h"
@@ -151,7 +152,7 @@ void SubmitLoanPage::refresh()
     const S &s = S::current();
     bar_->setTitle(edit_ ? s.title_edit_debtloan() : isDebt() ? s.title_add_debt() : s.title_add_loan());
     if (bookValue_)
-        setLoanValue(bookValue_, book_.name);
+        setLoanValue(bookValue_, RecordTexts::bookName(book_));
     if (accountValue_)
         setLoanValue(accountValue_, account_ ? account_->name : QString());
     setLoanValue(loanDateValue_, loanDayText(loanDate_));

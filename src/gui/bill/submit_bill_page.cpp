@@ -6,6 +6,7 @@
 #include "base/image/file_item.h"
 #include "base/intl/s.h"
 #include "base/records/currency.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
@@ -744,7 +745,8 @@ void SubmitBillPage::refreshChips()
     assetChip_->setToolTip(s.a11_current_asset());
 
     bookChip_->setVisible(env.signedIn);
-    const QString bookName = model_->selectBook.get().name;
+    const Book &book = model_->selectBook.get();
+    const QString bookName = book.bookId == -1 ? RecordTexts::bookName(book) : book.name;
     bookChip_->setLabel(bookName.isEmpty() ? s.book() : bookName);
     bookChip_->setSemanticLabel(s.a11y_book_entry_button() + bookName);
     bookChip_->setToolTip(s.book());
