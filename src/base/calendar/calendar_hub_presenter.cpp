@@ -5,6 +5,7 @@
 #include "base/calendar/lunar_day.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/bill_dao.h"
+#include "base/intl/s.h"
 #include "base/home/weekly_entry_stat_notifier.h"
 #include "base/network/api/user_api.h"
 #include "base/records/bill_list/bill_group_day.h"
@@ -13,6 +14,8 @@
 #include "base/settings/kv.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
 #include <QPointer>
@@ -67,36 +70,76 @@ void CalendarHubPresenter::autoRefresh()
 
 void CalendarHubPresenter::loadMonthData(int year, int month, int day)
 {
+    const quint64 generation = beginLoad();
     QMetaObject::invokeMethod(
         this,
-        [this, year, month, day] {
+        [this, year, month, day, generation] {
             const HomeLoadContext context = context_();
             ++monthReads_;
             qCDebug(lcCalendar) << "month load" << year << month << day << "book"
                                 << context.book.bookId;
             BookFilter books(context.book);
-            // The calendar month, also for books whose month starts on another day.
-            const QList<Bill> bills = BillDao(db_).listByTime(
-                context.userId, books, DateFilter::newMonthFilter(year, month), nullptr);
-            qCDebug(lcCalendar) << "month bills" << bills.size();
-            std::shared_ptr<const CalendarMonth> list = CalendarMonth::make(year, month, bills);
+            std::shared_ptr<const CalendarMonth> list;
             std::optional<QList<Bill>> dayBills;
-            if (!bills.isEmpty())
-                dayBills = readDay(context, QDate(year, month, day));
+            try {
+                // The calendar month, also for books whose month starts on another day.
+                const QList<Bill> bills = BillDao(db_).listByTime(
+                    context.userId, books, DateFilter::newMonthFilter(year, month), nullptr);
+                qCDebug(lcCalendar) << "month bills" << bills.size();
+                list = CalendarMonth::make(year, month, bills);
+                if (!bills.isEmpty())
+                    dayBills = readDay(context, QDate(year, month, day));
+            } catch (const std::exception &e) {
+                HandledErrors::report(QStringLiteral("CalendarHubPresenter month load failed: %1")
+                                          .arg(QString::fromUtf8(e.what())));
+                toastError(S::current().common_load_error());
+                endLoad(generation, S::current().common_load_error());
+                return;
+            }
             onGetData(year, month, std::move(list), std::move(dayBills));
+            endLoad(generation);
         },
         Qt::QueuedConnection);
 }
 
 void CalendarHubPresenter::loadBillsByDay(int year, int month, int day)
 {
+    const quint64 generation = beginLoad();
     QMetaObject::invokeMethod(
         this,
-        [this, year, month, day] {
-            QList<Bill> bills = readDay(context_(), QDate(year, month, day));
+        [this, year, month, day, generation] {
+            QList<Bill> bills;
+            try {
+                bills = readDay(context_(), QDate(year, month, day));
+            } catch (const std::exception &e) {
+                HandledErrors::report(QStringLiteral("CalendarHubPresenter day load failed: %1")
+                                          .arg(QString::fromUtf8(e.what())));
+                toastError(S::current().common_load_error());
+                endLoad(generation, S::current().common_load_error());
+                return;
+            }
             onGetBillsOfDay(year, month, day, std::move(bills));
+            endLoad(generation);
         },
         Qt::QueuedConnection);
+}
+
+quint64 CalendarHubPresenter::beginLoad()
+{
+    loadState.set(LoadState::loading());
+    return ++loadGeneration_;
+}
+
+void CalendarHubPresenter::endLoad(quint64 generation, const QString &failure)
+{
+    if (generation != loadGeneration_)
+        return;
+    loadState.set(failure.isEmpty() ? LoadState::loaded() : LoadState::failed(failure));
+}
+
+EmptyReason CalendarHubPresenter::dayEmptyReason() const
+{
+    return EmptyReason::of(loadState.get(), !dayBills.get().isEmpty());
 }
 
 QList<Bill> CalendarHubPresenter::readDay(const HomeLoadContext &context, QDate day)

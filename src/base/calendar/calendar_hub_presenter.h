@@ -3,6 +3,8 @@
 #include "base/home/home_page_data_loader.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/range_bill_list_day.h"
+#include "base/utils/empty_reason.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QDateTime>
@@ -69,6 +71,13 @@ public:
     StateHolder<int> weekStart { 1 };
     // Whether the swipe hint has been dismissed on this machine.
     StateHolder<bool> slideGuideShown { false };
+    // The latest month or day load: busy until it has answered, then loaded, or failed ("Load
+    // Error!") when the database could not be read (reported; what is shown stays).
+    StateHolder<LoadState> loadState;
+
+    // Why the focused day lists no bill: none while it has bills or a load runs; the load
+    // failed; or the day has no bill yet.
+    EmptyReason dayEmptyReason() const;
 
     // Opening: focuses `year`/`month` (both above 0; else today) and reads the stored week
     // start and hint flag. Loads nothing: the page starts the first load when it is ready.
@@ -117,9 +126,14 @@ public:
 private:
     QList<Bill> readDay(const HomeLoadContext &context, QDate day);
     void resetMonth();
+    // A load starts: busy; gives its number.
+    quint64 beginLoad();
+    // Load `generation` ended: the state follows the latest load only.
+    void endLoad(quint64 generation, const QString &failure = {});
 
     Database *db_;
     std::function<HomeLoadContext()> context_;
     int monthReads_ = 0;
     int dayReads_ = 0;
+    quint64 loadGeneration_ = 0;
 };

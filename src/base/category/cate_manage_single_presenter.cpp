@@ -83,11 +83,15 @@ CateManageSinglePresenter::CateManageSinglePresenter(
 
 void CateManageSinglePresenter::start()
 {
+    loadState.set(LoadState::loading());
     Timers::singleShot(kStartDelayMs, this, [this] { load(true); });
 }
 
 void CateManageSinglePresenter::load(bool thenRefresh)
 {
+    if (thenRefresh)
+        loadState.set(LoadState::loading());
+    bool readFailed = false;
     try {
         list.set(presenter_.loadList(book_.bookId, type_));
     } catch (const DbError &e) {
@@ -95,12 +99,25 @@ void CateManageSinglePresenter::load(bool thenRefresh)
         HandledErrors::report(QStringLiteral("CateManageSinglePresenter load failed: %1")
                                   .arg(QString::fromUtf8(e.what())));
         toast(S::current().common_load_error());
+        readFailed = true;
         // The tab leaves its placeholder all the same; a refresh may still fill it.
         if (!list.get())
             list.set(QList<Category> {});
     }
     if (thenRefresh)
         refresh(list.get()->isEmpty());
+    // A refresh under way ends the load.
+    if (running_ == 0)
+        loadState.set(readFailed ? LoadState::failed(S::current().common_load_error())
+                                 : LoadState::loaded());
+}
+
+EmptyReason CateManageSinglePresenter::emptyReason() const
+{
+    const std::optional<QList<Category>> &shown = list.get();
+    if (!shown)
+        return EmptyReason::none();
+    return EmptyReason::of(loadState.get(), !shown->isEmpty(), presenter_.userId().isEmpty());
 }
 
 bool CateManageSinglePresenter::shouldRefresh(const Book &book, int type, bool force)
@@ -114,23 +131,34 @@ QCoro::Task<> CateManageSinglePresenter::refresh(bool force)
         return noRefresh();
     ++running_;
     refreshing.set(true);
-    return runRefresh(this, presenter_.refresh(book_.bookId, type_), type_);
+    loadState.set(LoadState::loading());
+    return runRefresh(this, presenter_.refresh(book_.bookId, type_));
 }
 
 QCoro::Task<> CateManageSinglePresenter::runRefresh(
-    QPointer<CateManageSinglePresenter> self, QCoro::Task<RefreshedCategories> request, int type)
+    QPointer<CateManageSinglePresenter> self, QCoro::Task<RefreshedCategories> request)
 {
     const RefreshedCategories lists = co_await std::move(request);
     if (self)
-        self->refreshEnded(lists.ofType(type));
+        self->refreshEnded(lists);
 }
 
-void CateManageSinglePresenter::refreshEnded(const std::optional<QList<Category>> &answer)
+void CateManageSinglePresenter::refreshEnded(const RefreshedCategories &answer)
 {
-    if (answer && !answer->isEmpty())
-        list.set(*answer);
+    const QList<Category> &ofType = answer.ofType(type_);
+    if (!ofType.isEmpty())
+        list.set(ofType);
     running_ = std::max(0, running_ - 1);
     refreshing.set(running_ > 0);
+    if (running_ > 0)
+        return;
+    if (answer.failure) {
+        const QString &message = *answer.failure;
+        loadState.set(
+            LoadState::failed(message.isEmpty() ? S::current().common_load_error() : message));
+    } else {
+        loadState.set(LoadState::loaded());
+    }
 }
 
 void CateManageSinglePresenter::toggleExpanded(qint64 id)

@@ -3,6 +3,8 @@
 #include "base/category/choose_category_presenter.h"
 #include "base/records/book.h"
 #include "base/records/delete_category_check_result.h"
+#include "base/utils/empty_reason.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -73,6 +75,15 @@ public:
     StateHolder<QSet<qint64>> expanded;
     // A refresh from the server is under way.
     StateHolder<bool> refreshing { false };
+    // The load of the list: busy from `start` (or a load that refreshes) until the read and
+    // every refresh under way have ended; then loaded, or failed with the text to show when the
+    // read failed or the server refused the last refresh.
+    StateHolder<LoadState> loadState;
+
+    // Why the tab shows no category: none while it has some or has not loaded; signed out
+    // (categories are changed on the server, so a signed-out user cannot make any), failed, or
+    // nothing yet.
+    EmptyReason emptyReason() const;
 
     int type() const { return type_; }
     const Book &book() const { return book_; }
@@ -83,6 +94,8 @@ public:
     // Reads the stored list; with `thenRefresh` a refresh by the rule follows, forced when the
     // list is empty.
     void load(bool thenRefresh = false);
+    // Loads again after a failure: the stored list, then the server's when it is empty.
+    void retry() { load(true); }
 
     // Whether a refresh goes to the server: always when forced or when the book has two members
     // or more (others change its categories); else only when the stamp of (book, type) is due.
@@ -130,8 +143,8 @@ public:
 
 private:
     static QCoro::Task<> runRefresh(
-        QPointer<CateManageSinglePresenter> self, QCoro::Task<RefreshedCategories> request, int type);
-    void refreshEnded(const std::optional<QList<Category>> &answer);
+        QPointer<CateManageSinglePresenter> self, QCoro::Task<RefreshedCategories> request);
+    void refreshEnded(const RefreshedCategories &answer);
 
     ManagePresenter presenter_;
     Book book_;

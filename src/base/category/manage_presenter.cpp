@@ -52,8 +52,10 @@ QCoro::Task<RefreshedCategories> refreshTask(
 {
     const ApiResult<QList<Category>> answer = co_await CategoryAPI::list(userId, bookId, type);
     RefreshedCategories lists;
-    if (!answer.isSuccess())
+    if (!answer.isSuccess()) {
+        lists.failure = answer.em;
         co_return lists;
+    }
     for (const Category &category : answer.data.value_or(QList<Category> {})) {
         if (category.type == 0)
             lists.expense.append(category);

@@ -15,6 +15,8 @@ struct RefreshedCategories
 {
     QList<Category> expense;
     QList<Category> income;
+    // Set when the server refused or could not be reached: its message, null when it sent none.
+    std::optional<QString> failure;
 
     // The list of `type`: the expenses for 0, the incomes for any other type.
     const QList<Category> &ofType(int type) const { return type == 0 ? expense : income; }
@@ -68,8 +70,8 @@ public:
     // came back non-empty in place of its stored scope (one transaction per type); a type that
     // came back empty keeps its rows. The stamps of the scope (both types for -1) are recorded
     // only once every write succeeded, so a scope that could not be stored is asked for again.
-    // Gives the server's categories by type (both empty on failure); callers show them as they
-    // are, they do not depend on the writes.
+    // Gives the server's categories by type (both empty, and `failure` set, on failure); callers
+    // show them as they are, they do not depend on the writes.
     QCoro::Task<RefreshedCategories> refresh(qint64 bookId, int type) const;
 
     // The sub-categories of a first-level category as its scope holds them (every member's in a

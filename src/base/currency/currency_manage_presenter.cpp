@@ -50,9 +50,16 @@ void CurrencyManagePresenterImpl::sortList(QList<Currency> &list)
 QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::fetchList(
     QString userId, Database *db)
 {
+    co_return (co_await fetchAnswer(std::move(userId), db)).list;
+}
+
+QCoro::Task<CurrencyListAnswer> CurrencyManagePresenterImpl::fetchAnswer(
+    QString userId, Database *db)
+{
     const ApiResult<QList<Currency>> result = co_await CurrencyAPI::list(userId);
     if (!result.isSuccess())
-        co_return std::nullopt;
+        co_return CurrencyListAnswer { std::nullopt,
+            result.em.isEmpty() ? S::current().common_load_error() : result.em };
     QList<Currency> list;
     try {
         // The list as stored: the user's marks win over the server's values.
@@ -62,11 +69,19 @@ QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::fetchLi
         qWarning() << "=====currency list not stored:" << e.what();
         HandledErrors::report(QStringLiteral("currency list not stored: ") + QString::fromUtf8(e.what()));
         toast(S::current().common_load_error());
-        co_return std::nullopt;
+        co_return CurrencyListAnswer { std::nullopt, S::current().common_load_error() };
     }
     recordExpire(kRefreshKey);
     sortList(list);
-    co_return list;
+    co_return CurrencyListAnswer { std::move(list), {} };
+}
+
+EmptyReason CurrencyManagePresenterImpl::emptyReasonOf(
+    const LoadState &state, bool hasRows, bool searchShown)
+{
+    if (searchShown)
+        return hasRows ? EmptyReason::none() : EmptyReason::noMatch();
+    return EmptyReason::of(state, hasRows, CurrencyConvertor::requestUserId().isEmpty());
 }
 
 QList<Currency> CurrencyManagePresenterImpl::loadFromDB() const
@@ -90,16 +105,22 @@ QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::loadFro
 
 QCoro::Task<> CurrencyManagePresenterImpl::startRefresh(bool force)
 {
+    std::optional<QList<Currency>> local;
     bool due = force;
     if (!force) {
-        const QList<Currency> local = loadFromDB();
-        due = local.isEmpty() || needRefresh();
-        deliver(local, !due);
+        local = loadFromDB();
+        due = local->isEmpty() || needRefresh();
     }
+    // The state first, so that the view sees the delivery with it.
+    if (due) {
+        ++fetching_;
+        loadState.set(LoadState::loading());
+    } else if (fetching_ == 0) {
+        loadState.set(LoadState::loaded());
+    }
+    deliver(local, !due);
     if (!due)
         return nothingToFetch();
-    if (force)
-        deliver(std::nullopt, false);
     return fetchAndDeliver(this, CurrencyConvertor::requestUserId(), db_);
 }
 
@@ -111,10 +132,20 @@ QCoro::Task<> CurrencyManagePresenterImpl::nothingToFetch()
 QCoro::Task<> CurrencyManagePresenterImpl::fetchAndDeliver(
     QPointer<CurrencyManagePresenterImpl> self, QString userId, Database *db)
 {
-    const std::optional<QList<Currency>> list = co_await fetchList(userId, db);
+    const CurrencyListAnswer answer = co_await fetchAnswer(std::move(userId), db);
     // The page (and its presenter) may have closed while the server was asked.
-    if (self)
-        self->deliver(list, true);
+    if (self) {
+        self->fetchEnded(answer);
+        self->deliver(answer.list, true);
+    }
+}
+
+void CurrencyManagePresenterImpl::fetchEnded(const CurrencyListAnswer &answer)
+{
+    fetching_ = std::max(0, fetching_ - 1);
+    if (fetching_ > 0)
+        return;
+    loadState.set(answer.list ? LoadState::loaded() : LoadState::failed(answer.failure));
 }
 
 void CurrencyManagePresenterImpl::deliver(const std::optional<QList<Currency>> &list, bool finished)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "base/records/currency.h"
+#include "base/utils/empty_reason.h"
+#include "base/utils/load_state.h"
+#include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -22,6 +25,15 @@ public:
     virtual void onGetCurrencyList(const std::optional<QList<Currency>> &list, bool finished) = 0;
     // The currencies that the newest search found, in table order.
     virtual void onSearch(const QList<Currency> &list) = 0;
+};
+
+// What a fetch of the server's currency list gave.
+struct CurrencyListAnswer
+{
+    // The server's whole list as stored, in list order; none when the fetch failed.
+    std::optional<QList<Currency>> list;
+    // Without a list: the text to show (the server's message, or "Load Error!").
+    QString failure;
 };
 
 // The contract of the currency list service.
@@ -62,6 +74,17 @@ public:
     // fetch failed or the list could not be stored (reported; nothing stamped). Touches no
     // presenter, so its callers may be gone when it ends.
     static QCoro::Task<std::optional<QList<Currency>>> fetchList(QString userId, Database *db);
+    // The same fetch, with the text to show when it failed.
+    static QCoro::Task<CurrencyListAnswer> fetchAnswer(QString userId, Database *db);
+
+    // Why a list of currencies shows none: none while it shows some or loads; a search result
+    // that is empty matches nothing; else signed out (the list comes from the service, which
+    // needs a signed-in user), the failure, or nothing yet.
+    static EmptyReason emptyReasonOf(const LoadState &state, bool hasRows, bool searchShown);
+
+    // The load of the list as the view shows it: busy while a fetch runs, failed with the text
+    // to show when the last fetch failed. Idle until the first refresh.
+    StateHolder<LoadState> loadState;
 
     bool needRefresh() const override { return needRefreshData(); }
     // The currencies of type 1 in list order.
@@ -88,9 +111,11 @@ private:
     static QCoro::Task<> fetchAndDeliver(
         QPointer<CurrencyManagePresenterImpl> self, QString userId, Database *db);
     void deliver(const std::optional<QList<Currency>> &list, bool finished);
+    void fetchEnded(const CurrencyListAnswer &answer);
 
     ICurrencyManageView *view_;
     Database *db_;
     std::optional<QString> lastSearch_;
     quint64 searchGeneration_ = 0;
+    int fetching_ = 0;
 };

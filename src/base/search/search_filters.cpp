@@ -28,6 +28,13 @@ bool SearchFilters::moreFilterActive() const
     return hasMoney || !types.isAll();
 }
 
+bool SearchFilters::narrows() const
+{
+    return !date.isAll() || moreFilterActive() || (source && source->source != -1)
+        || (image && image->value != -1) || (assets && !assets->isAll())
+        || (tags && !tags->tags().isEmpty()) || withoutAssets;
+}
+
 BillSearch SearchFilters::query(const QString &keyword) const
 {
     BillSearch q;

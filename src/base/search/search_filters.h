@@ -55,6 +55,9 @@ struct SearchFilters
     // Whether the Filter entry is marked: an amount bound is set or a type is chosen. The other
     // filters do not mark it.
     bool moreFilterActive() const;
+    // Whether any filter leaves bills out: a period, an amount bound, types, a source, images,
+    // accounts, tags or the without-accounts switch (the books do not count).
+    bool narrows() const;
     // The query of `keyword`; it points into these filters, which must outlive it.
     BillSearch query(const QString &keyword) const;
 };

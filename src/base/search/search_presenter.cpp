@@ -40,6 +40,7 @@ SearchPresenter::SearchPresenter(Database *db, std::function<QString()> keywordT
 void SearchPresenter::load()
 {
     loading.set(true);
+    loadState.set(LoadState::loading());
     const quint64 generation = ++generation_;
     const QString keyword = keywordText_().trimmed();
     // The filters are read when the search runs; every later change starts a newer search.
@@ -81,7 +82,17 @@ void SearchPresenter::onSearchFailed(quint64 generation, const QString &why)
     if (generation != generation_)
         return;
     toastError(S::current().common_load_error());
+    loadState.set(LoadState::failed(S::current().common_load_error()));
     loading.set(false);
+}
+
+EmptyReason SearchPresenter::emptyReason() const
+{
+    const EmptyReason reason = EmptyReason::of(loadState.get(), !results.get()->bills().isEmpty());
+    const bool narrowed = !shownKeyword_.isEmpty() || filters.narrows();
+    if (reason.kind == EmptyReason::Kind::NothingYet && narrowed)
+        return EmptyReason::noMatch();
+    return reason;
 }
 
 void SearchPresenter::onGetListFromLocal(
@@ -95,5 +106,6 @@ void SearchPresenter::onGetListFromLocal(
     ++answersTaken_;
     shownKeyword_ = keyword;
     results.set(std::move(list));
+    loadState.set(LoadState::loaded());
     loading.set(false);
 }

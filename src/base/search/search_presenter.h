@@ -3,6 +3,8 @@
 #include "base/records/bill.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/search/search_filters.h"
+#include "base/utils/empty_reason.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QList>
@@ -41,6 +43,14 @@ public:
     // The matches of the last taken answer; never null.
     StateHolder<std::shared_ptr<const RangeBillListMonth>> results;
     StateHolder<bool> loading { false };
+    // The latest search: busy until its answer is taken, then loaded, or failed ("Load
+    // Error!") when it failed. Idle before the first search.
+    StateHolder<LoadState> loadState;
+
+    // Why the page lists no bill: none while it lists some or a search runs; the search failed
+    // (the results are empty); nothing matches the keyword or the filters; or, with neither,
+    // the books have no bill yet.
+    EmptyReason emptyReason() const;
 
     // Starts a search with the box's trimmed text and the current filters (`_loadFromLocal`).
     void load();

@@ -18,6 +18,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/fab_button.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/lazy_load_empty_page.h"
@@ -179,6 +180,11 @@ void CalendarHubPage::becomeReady()
     dayList_ = new BillListView(rowOptions);
     dayList_->setShrinkWrap(true);
     bodyLayout->addWidget(dayList_);
+    dayEmpty_ = new EmptyListHintWidget(
+        QString(), QString(), EmptyListHintWidget::kDefaultImage, 64);
+    dayEmpty_->setObjectName(QStringLiteral("calendarDayEmpty"));
+    dayEmpty_->hide();
+    bodyLayout->addWidget(dayEmpty_);
     bodyLayout->addSpacing(kHubBottomSpace);
     bodyLayout->addStretch(1);
     scroll_->setWidget(body);
@@ -222,6 +228,7 @@ void CalendarHubPage::becomeReady()
     presenter_->focusedDay.watch(this, [this](const QDateTime &) { showFocus(); });
     presenter_->month.watch(this, [this](const auto &) { showMonth(); });
     presenter_->dayBills.watch(this, [this](const QList<Bill> &) { showDayBills(); });
+    presenter_->loadState.watch(this, [this](const LoadState &) { showDayEmpty(); });
     presenter_->slideGuideShown.watch(this, [this](bool shown) { guide_->setVisible(!shown); });
     retranslate();
     applyTheme();
@@ -262,6 +269,19 @@ void CalendarHubPage::showDayBills()
     dayHeader_->setText(S::current().bill_list_title() + QStringLiteral(" ")
         + presenter_->focusedDay.get().date().toString(QStringLiteral("MM-dd")));
     dayList_->billModel()->setBills(bills);
+    showDayEmpty();
+}
+
+void CalendarHubPage::showDayEmpty()
+{
+    const S &s = S::current();
+    dayEmpty_->showReason(presenter_->dayEmptyReason(),
+        {
+            .nothingAction = s.add_bill(),
+            .nothingTitle = s.calendar_day_empty(),
+            .onNothingAction = [this] { addBill(); },
+            .onRetry = [this] { presenter_->autoRefresh(); },
+        });
 }
 
 void CalendarHubPage::showWeekStartPicker()

@@ -9,6 +9,7 @@ class CalendarHubPresenter;
 class CalendarMonthView;
 class Database;
 class DateFilterPickWidget;
+class EmptyListHintWidget;
 class IconButton;
 class FabButton;
 class NXAppBar;
@@ -23,7 +24,8 @@ class QStackedLayout;
 // shared bill rows. The period bar in the app bar and the grid (swipe, wheel, Page Up/Down) step
 // months; the app bar's action sets the first day of the week; the floating buttons jump back to
 // today (shown only away from the current month) and add a bill on the focused day. The page
-// shows its placeholder for 250 ms before it builds the month and loads it.
+// shows its placeholder for 250 ms before it builds the month and loads it. A day without bills
+// says so under the summary, with "Add Bill"; a failed load says so with "Retry".
 class CalendarHubPage : public BasePage
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     CalendarHubPresenter *presenter() const { return presenter_; }
     CalendarMonthView *monthView() const { return grid_; }
     BillListView *dayList() const { return dayList_; }
+    // In the day list's place when the focused day has no bill: why (hidden while it loads).
+    EmptyListHintWidget *dayEmptyView() const { return dayEmpty_; }
     QLabel *summaryLabel() const { return summary_; }
     QWidget *jumpTodayButton() const;
     // The jump button's opacity: it fades in over 250 ms away from the current month and out
@@ -61,6 +65,7 @@ private:
     void becomeReady();
     void showMonth();
     void showDayBills();
+    void showDayEmpty();
     void showFocus();
     void placeFloatingButtons();
     void setJumpTodayShown(bool shown, bool animate = true);
@@ -76,6 +81,7 @@ private:
     QLabel *summary_ = nullptr;
     QLabel *dayHeader_ = nullptr;
     BillListView *dayList_ = nullptr;
+    EmptyListHintWidget *dayEmpty_ = nullptr;
     QWidget *floating_ = nullptr;
     IconButton *jumpToday_ = nullptr;
     QGraphicsOpacityEffect *jumpFade_ = nullptr;

@@ -98,8 +98,27 @@ BaseState::EventMap CateManageSinglePage::initEventBus()
 void CateManageSinglePage::onStart()
 {
     presenter_->list.watch(this, [this](const std::optional<QList<Category>> &list) { showList(list); });
+    presenter_->loadState.watch(this, [this](const LoadState &) { showEmpty(); });
     presenter_->expanded.watch(this, [this](const QSet<qint64> &ids) { showExpanded(ids); });
     presenter_->start();
+}
+
+void CateManageSinglePage::retranslate()
+{
+    showEmpty();
+}
+
+void CateManageSinglePage::showEmpty()
+{
+    const S &s = S::current();
+    empty_->showReason(presenter_->emptyReason(),
+        {
+            .nothingHint = s.category_manage_empty_hint(),
+            .nothingTitle = s.category_manage_empty_title(),
+            .onRetry = [this] { presenter_->retry(); },
+            .onSignIn = [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
+            .signedOutTitle = s.manage_category_hint_for_not_login(),
+        });
 }
 
 void CateManageSinglePage::forceRefresh()
@@ -113,9 +132,9 @@ void CateManageSinglePage::showList(const std::optional<QList<Category>> &list)
     for (CategoryManageRow *row : std::as_const(rows_))
         row->deleteLater();
     rows_.clear();
+    showEmpty();
     if (!list)
         return;
-    empty_->setVisible(list->isEmpty());
     const QSet<qint64> &expanded = presenter_->expanded.get();
     int at = 1; // after the empty hint
     for (const Category &category : *list) {

@@ -20,7 +20,8 @@ class QVBoxLayout;
 //
 // Started by its holder (the management page) when it comes into view: its list is read 250 ms
 // later and refreshed by the rule. It reloads from the table when it hears "category.update" or
-// "category.reorder" of its type and "category.delete" of any.
+// "category.reorder" of its type and "category.delete" of any. An empty tab says why: nothing
+// yet, signed out (with "Log In"), or the load failed (with its message and "Retry").
 class CateManageSinglePage : public BasePage
 {
     Q_OBJECT
@@ -54,9 +55,12 @@ public:
 protected:
     EventMap initEventBus() override;
     void onStart() override;
+    void retranslate() override;
 
 private:
     void showList(const std::optional<QList<Category>> &list);
+    // The empty view: why the tab has no category (hidden while it has some or still loads).
+    void showEmpty();
     void showExpanded(const QSet<qint64> &expanded);
     // Opens the parent picker; `carryOut` gets the chosen first-level category's id.
     void pickParent(const Category &category, bool move, std::function<void(qint64)> carryOut);

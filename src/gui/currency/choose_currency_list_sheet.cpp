@@ -2,7 +2,13 @@
 
 #include "base/currency/currency_convertor.h"
 #include "base/currency/currency_manage_presenter.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
 #include "gui/currency/currency_simple_item_widget.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "gui/navigation/navigator.h"
+
+#include <utility>
 
 ChooseCurrencyListSheet::ChooseCurrencyListSheet(const QString &title,
     std::function<void(const Currency &)> onSelected, Database *db, QWidget *parent)
@@ -10,7 +16,16 @@ ChooseCurrencyListSheet::ChooseCurrencyListSheet(const QString &title,
     , onSelected_(std::move(onSelected))
     , db_(db)
     , presenter_(new CurrencyManagePresenterImpl(nullptr, db, this))
-{ }
+{
+    connect(this, &AbsListSheetBase::loadingChanged, this, [this] { showEmpty(); });
+    connect(this, &AbsListSheetBase::itemsChanged, this, [this] { showEmpty(); });
+}
+
+void ChooseCurrencyListSheet::reloadFromServer()
+{
+    forceFetch_ = true;
+    loadData();
+}
 
 QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::loadFromDB()
 {
@@ -19,13 +34,24 @@ QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::loadFromDB()
 
 QCoro::Task<bool> ChooseCurrencyListSheet::needRefresh(List)
 {
-    co_return CurrencyManagePresenterImpl::needRefreshData();
+    const bool force = std::exchange(forceFetch_, false);
+    co_return force || CurrencyManagePresenterImpl::needRefreshData();
 }
 
 QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::loadFromAPI()
 {
-    // A static step: the sheet may be closed when the answer comes.
-    return CurrencyManagePresenterImpl::fetchList(CurrencyConvertor::requestUserId(), db_);
+    return fetch(this, CurrencyConvertor::requestUserId(), db_);
+}
+
+QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::fetch(
+    QPointer<ChooseCurrencyListSheet> self, QString userId, Database *db)
+{
+    // Nothing of the sheet is touched after the wait unless it is still open.
+    const CurrencyListAnswer answer
+        = co_await CurrencyManagePresenterImpl::fetchAnswer(std::move(userId), db);
+    if (self)
+        self->failure_ = answer.list ? QString() : answer.failure;
+    co_return answer.list;
 }
 
 ListSheetRow ChooseCurrencyListSheet::buildItem(const Currency &item, int) const
@@ -37,4 +63,53 @@ void ChooseCurrencyListSheet::onItemTapped(const Currency &item, int)
 {
     if (onSelected_)
         onSelected_(item);
+}
+
+QWidget *ChooseCurrencyListSheet::buildEmptyPlaceHolder()
+{
+    empty_ = new EmptyListHintWidget(QString(), QString(), EmptyListHintWidget::kDefaultImage, 96);
+    empty_->setObjectName(QStringLiteral("currencyEmpty"));
+    return empty_;
+}
+
+bool ChooseCurrencyListSheet::showsEmptyPlaceHolder() const
+{
+    return !emptyReason().isNone();
+}
+
+void ChooseCurrencyListSheet::retranslate()
+{
+    AbsListSheet<Currency>::retranslate();
+    showEmpty();
+}
+
+EmptyReason ChooseCurrencyListSheet::emptyReason() const
+{
+    const LoadState state = isLoading() ? LoadState::loading()
+        : failure_.isNull()             ? LoadState::loaded()
+                                        : LoadState::failed(failure_);
+    return CurrencyManagePresenterImpl::emptyReasonOf(state, itemCount() > 0, false);
+}
+
+void ChooseCurrencyListSheet::showEmpty()
+{
+    if (!empty_)
+        return;
+    const S &s = S::current();
+    const auto reload = [this] { reloadFromServer(); };
+    empty_->showReason(emptyReason(),
+        {
+            .nothingAction = s.common_refresh(),
+            .nothingHint = s.currency_list_empty_hint(),
+            .nothingTitle = s.currency_list_empty_title(),
+            .onNothingAction = reload,
+            .onRetry = reload,
+            .onSignIn =
+                [this] {
+                    closeRoute(this);
+                    PageRegistry::instance().open(QStringLiteral("LoginPage"));
+                },
+            .signedOutHint = s.currency_list_not_login_hint(),
+            .signedOutTitle = s.currency_list_not_login_title(),
+        });
 }

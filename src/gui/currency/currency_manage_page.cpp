@@ -6,6 +6,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
+#include "base/links/page_registry.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
@@ -21,6 +22,7 @@
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -94,6 +96,10 @@ CurrencyManagePage::CurrencyManagePage(Database *db, bool asDialog, QWidget *par
 
     list_ = new CurrencyManageListView([this](int index) { toggleSelected(index); });
     column->addWidget(list_);
+    empty_ = new EmptyListHintWidget(QString(), QString(), EmptyListHintWidget::kDefaultImage, 96);
+    empty_->setObjectName(QStringLiteral("currencyEmpty"));
+    empty_->hide();
+    column->addWidget(empty_);
     column->addStretch(1);
     scroll_->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on
@@ -155,6 +161,7 @@ void CurrencyManagePage::onStart()
         rebuildPrices();
         showRows();
     });
+    presenter_->loadState.watch(this, [this](const LoadState &) { showEmpty(); });
     // After the first frame, as a pull would.
     QTimer::singleShot(0, this, [this] { indicator_->showAndRefresh(); });
 }
@@ -167,6 +174,7 @@ void CurrencyManagePage::retranslate()
     groupTitle_->setText(s.currency_list());
     groupHint_->setText(s.currency_list_switch_hint());
     search_->setHint(s.common_search());
+    showEmpty();
 }
 
 QCoro::Task<> CurrencyManagePage::startRefresh()
@@ -186,6 +194,7 @@ void CurrencyManagePage::onGetCurrencyList(const std::optional<QList<Currency>> 
         // A delivery replaces both lists; the text stays in the search field.
         fullList_ = *list;
         shownList_ = *list;
+        searchShown_ = false;
         presenter_->endSearch();
         rebuildPrices();
         showRows();
@@ -199,6 +208,7 @@ void CurrencyManagePage::onSearch(const QList<Currency> &list)
     if (!isStarted())
         return;
     shownList_ = list;
+    searchShown_ = true;
     showRows();
 }
 
@@ -206,11 +216,13 @@ void CurrencyManagePage::doSearch(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty()) {
+        searchText_ = trimmed;
         presenter_->search(trimmed);
         return;
     }
     presenter_->endSearch();
     shownList_ = fullList_;
+    searchShown_ = false;
     showRows();
 }
 
@@ -259,4 +271,34 @@ void CurrencyManagePage::rebuildPrices()
 void CurrencyManagePage::showRows()
 {
     list_->setRows(shownList_, [this](const Currency &c) { return priceOf(c.symbol); }, baseCode_);
+    showEmpty();
+}
+
+void CurrencyManagePage::showEmpty()
+{
+    if (!empty_)
+        return;
+    const S &s = S::current();
+    const auto reload = [this] { whenDone(startRefresh(), this, [] {}); };
+    empty_->showReason(CurrencyManagePresenterImpl::emptyReasonOf(
+                           presenter_->loadState.get(), !shownList_.isEmpty(), searchShown_),
+        {
+            .noMatchHint = s.currency_search_no_result_hint(),
+            .noMatchTitle = s.currency_search_no_result_prefix() + searchText_
+                + s.currency_search_no_result_suffix(),
+            .nothingAction = s.common_refresh(),
+            .nothingHint = s.currency_list_empty_hint(),
+            .nothingTitle = s.currency_list_empty_title(),
+            .onNothingAction = reload,
+            .onRetry = reload,
+            .onSignIn =
+                [this] {
+                    // Over a dialog the sign-in page would open behind it.
+                    if (asDialog_)
+                        closePage();
+                    PageRegistry::instance().open(QStringLiteral("LoginPage"));
+                },
+            .signedOutHint = s.currency_list_not_login_hint(),
+            .signedOutTitle = s.currency_list_not_login_title(),
+        });
 }

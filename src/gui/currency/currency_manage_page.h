@@ -11,6 +11,7 @@
 class BaseCurrencyWidget;
 class CurrencyManageListView;
 class Database;
+class EmptyListHintWidget;
 class NXAppBar;
 class NXRefreshAppBarButton;
 class NXRefreshIndicator;
@@ -22,8 +23,10 @@ class SearchWidgetInList;
 // records bills in (the switch of each row; stored here only, never sent), changes the base
 // currency (the block at the top) and refreshes the list from the server (the app bar's button
 // or a pull). The first refresh reads the local table and fetches only when it is empty or older
-// than 30 minutes; every later one fetches at once. Registered as "CurrencyManagePage" (the link
-// "open_currency").
+// than 30 minutes; every later one fetches at once. A list without currencies says why: none
+// found for the search, signed out (the list comes from the service), the fetch failed (with its
+// message and "Retry"), or none yet (with "Refresh"). Registered as "CurrencyManagePage" (the
+// link "open_currency").
 class CurrencyManagePage : public BasePage, public ICurrencyManageView
 {
     Q_OBJECT
@@ -54,6 +57,8 @@ public:
     SearchWidgetInList *searchRow() const { return search_; }
     BaseCurrencyWidget *baseCurrencyBlock() const { return base_; }
     CurrencyManageListView *listView() const { return list_; }
+    // Under the list while it shows no currency: why (hidden while it loads).
+    EmptyListHintWidget *emptyView() const { return empty_; }
     QScrollArea *scrollArea() const { return scroll_; }
 
     QSize sizeHint() const override;
@@ -73,6 +78,7 @@ protected:
 
 private:
     void showRows();
+    void showEmpty();
     void rebuildPrices();
 
     Database *db_;
@@ -80,7 +86,9 @@ private:
     CurrencyManagePresenterImpl *presenter_;
     QList<Currency> fullList_;
     QList<Currency> shownList_;
-    bool searching_ = false;
+    // The shown list is the result of a search for `searchText_`.
+    bool searchShown_ = false;
+    QString searchText_;
     CurrencyPriceMap priceMap_;
     QString baseCode_;
     bool firstLoad_ = true;
@@ -95,4 +103,5 @@ private:
     QLabel *groupHint_ = nullptr;
     SearchWidgetInList *search_ = nullptr;
     CurrencyManageListView *list_ = nullptr;
+    EmptyListHintWidget *empty_ = nullptr;
 };

@@ -128,7 +128,7 @@ void AbsListSheetBase::refreshRows()
 void AbsListSheetBase::updateOverlays()
 {
     if (empty_)
-        empty_->setVisible(itemCount() == 0);
+        empty_->setVisible(showsEmptyPlaceHolder());
     if (loadingView_) {
         loadingView_->setVisible(!hasInitialList_ && loading_);
         loadingView_->raise();

@@ -74,6 +74,9 @@ protected:
     virtual QWidget *buildLoading();
     // The empty-list hint with the sheet's `emptyHint`.
     virtual QWidget *buildEmptyPlaceHolder();
+    // Whether the empty-list hint shows now: by default whenever there is no item, also while
+    // the sheet loads. Checked whenever the items or the loading state change.
+    virtual bool showsEmptyPlaceHolder() const { return itemCount() == 0; }
     // A tap on item row `index`.
     virtual void onRowTapped(int index) = 0;
     // Number of items shown.

@@ -2,6 +2,7 @@
 
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "gui/kit/buttons.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
@@ -12,11 +13,21 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+namespace {
+
+QWidget *fixedGap(int height)
+{
+    auto *gap = new QWidget;
+    gap->setFixedSize(1, height);
+    return gap;
+}
+
+} // namespace
+
 EmptyListHintWidget::EmptyListHintWidget(const QString &title, const QString &hint,
     const QString &image, int imageHeight, QWidget *parent)
     : QWidget(parent)
-    , titleText_(title)
-    , hintText_(hint)
+    , column_(new QVBoxLayout)
     , image_(new QLabel)
 {
     auto *outer = new QVBoxLayout(this);
@@ -47,36 +58,117 @@ EmptyListHintWidget::EmptyListHintWidget(const QString &title, const QString &hi
     connect(&AppTheme::instance(), &AppTheme::changed, this, paintPicture);
     outer->addWidget(image_, 0, Qt::AlignHCenter);
     outer->addSpacing(16);
-    if (!title.isNull()) {
-        title_ = new ThemedLabel(title, [] {
+    // Title, its gap, hint, the action's gap and the action, each made when first needed.
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    outer->addLayout(column_);
+    outer->addStretch(1);
+    setTexts(title, hint);
+    connect(&languageProvider(), &StateHolderBase::changed, this, [this] { applyTexts(); });
+}
+
+void EmptyListHintWidget::setTexts(const QString &title, const QString &hint)
+{
+    titleText_ = title;
+    hintText_ = hint;
+    const bool hasTitle = !title.isNull();
+    if (hasTitle && !title_) {
+        title_ = new ThemedLabel(QString(), [] {
             TextStyle style = AppTheme::current().bodyLarge;
             style.weight = QFont::Bold;
             return style;
         });
         title_->setAlignment(Qt::AlignCenter);
         title_->setWordWrap(true);
-        outer->addWidget(title_);
-        outer->addSpacing(4);
+        titleGap_ = fixedGap(4);
+        column_->insertWidget(0, title_);
+        column_->insertWidget(1, titleGap_);
     }
-    if (!hint.isNull() || title.isNull()) {
-        const bool small = !title.isNull();
-        hint_ = new ThemedLabel(QString(), [small] {
+    if (title_) {
+        title_->setVisible(hasTitle);
+        titleGap_->setVisible(hasTitle);
+    }
+    const bool hasHint = !hint.isNull() || !hasTitle;
+    if (hasHint && !hint_) {
+        hint_ = new ThemedLabel(QString(), [this] {
             const ThemeData &theme = AppTheme::current();
-            TextStyle style = small ? theme.bodySmall : theme.bodyMedium;
+            TextStyle style = titleText_.isNull() ? theme.bodyMedium : theme.bodySmall;
             style.color = theme.hintColor;
             return style;
         });
         hint_->setAlignment(Qt::AlignCenter);
         hint_->setWordWrap(true);
-        outer->addWidget(hint_);
+        column_->insertWidget(title_ ? 2 : 0, hint_);
     }
-    outer->addStretch(1);
+    if (hint_) {
+        hint_->setVisible(hasHint);
+        const ThemeData &theme = AppTheme::current();
+        TextStyle style = hasTitle ? theme.bodySmall : theme.bodyMedium;
+        style.color = theme.hintColor;
+        styleText(hint_, style);
+    }
     applyTexts();
-    connect(&languageProvider(), &StateHolderBase::changed, this, [this] { applyTexts(); });
+}
+
+void EmptyListHintWidget::setAction(const QString &text, std::function<void()> onPressed)
+{
+    const bool hasAction = !text.isEmpty() && onPressed;
+    if (hasAction && !action_) {
+        actionGap_ = fixedGap(16);
+        action_ = new NXSecondaryButton(text);
+        action_->setObjectName(QStringLiteral("emptyAction"));
+        column_->addWidget(actionGap_);
+        column_->addWidget(action_, 0, Qt::AlignHCenter);
+    }
+    if (!action_)
+        return;
+    action_->setText(text);
+    action_->setOnPressed(hasAction ? std::move(onPressed) : std::function<void()>());
+    action_->setVisible(hasAction);
+    actionGap_->setVisible(hasAction);
+}
+
+NXSecondaryButton *EmptyListHintWidget::actionButton() const
+{
+    return action_ && !action_->isHidden() ? action_ : nullptr;
+}
+
+void EmptyListHintWidget::showReason(const EmptyReason &reason, const EmptyReasonTexts &texts)
+{
+    reason_ = reason;
+    const S &s = S::current();
+    switch (reason.kind) {
+    case EmptyReason::Kind::None:
+        hide();
+        return;
+    case EmptyReason::Kind::NothingYet:
+        setTexts(texts.nothingTitle, texts.nothingHint);
+        setAction(texts.nothingAction, texts.onNothingAction);
+        break;
+    case EmptyReason::Kind::NoMatch:
+        setTexts(texts.noMatchTitle, texts.noMatchHint);
+        setAction(QString(), {});
+        break;
+    case EmptyReason::Kind::SignedOut:
+        setTexts(texts.signedOutTitle, texts.signedOutHint);
+        setAction(s.login(), texts.onSignIn);
+        break;
+    case EmptyReason::Kind::Failed: {
+        // The message under the title, unless it says no more than the title.
+        const QString title = s.common_load_error();
+        const QString message = reason.message.trimmed();
+        setTexts(title, message.isEmpty() || message == title ? QString() : message);
+        setAction(s.common_retry(), texts.onRetry);
+        break;
+    }
+    }
+    show();
 }
 
 void EmptyListHintWidget::applyTexts()
 {
+    if (title_)
+        title_->setText(titleText_);
     if (hint_)
         hint_->setText(
             hintText_.isNull() && titleText_.isNull() ? S::current().common_no_data() : hintText_);

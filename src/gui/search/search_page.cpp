@@ -16,6 +16,7 @@
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/navigation/navigator.h"
@@ -174,6 +175,10 @@ SearchPage::SearchPage(Database *db, QWidget *parent)
     summary_->setObjectName(QStringLiteral("searchSummary"));
     contentLayout->addWidget(summary_);
     contentLayout->addWidget(list_, 1);
+    empty_ = new EmptyListHintWidget;
+    empty_->setObjectName(QStringLiteral("searchEmpty"));
+    empty_->hide();
+    contentLayout->addWidget(empty_, 1);
     // Scrolling the results takes the focus from the search box (the keyboard goes).
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (search_->field()->hasFocus())
@@ -232,6 +237,7 @@ BaseState::EventMap SearchPage::initEventBus()
 void SearchPage::onStart()
 {
     presenter_->results.watch(this, [this](const auto &) { showResults(); });
+    presenter_->loadState.watch(this, [this](const LoadState &) { showEmpty(); });
     presenter_->loading.watch(this, [this](bool loading) {
         busy_->setVisible(loading);
         if (loading)
@@ -257,6 +263,26 @@ void SearchPage::showResults()
         list_->billModel()->setList(*list);
     else
         list_->billModel()->clear();
+    showEmpty();
+}
+
+void SearchPage::showEmpty()
+{
+    const S &s = S::current();
+    const QString &keyword = presenter_->shownKeyword();
+    const EmptyReason reason = presenter_->emptyReason();
+    empty_->showReason(reason,
+        {
+            .noMatchHint = keyword.isEmpty() ? s.search_no_match_hint() : s.search_no_result_hint(),
+            .noMatchTitle = keyword.isEmpty()
+                ? s.search_no_match_title()
+                : QString(s.search_no_result_prefix() + keyword + s.search_no_result_suffix()),
+            .nothingHint = s.search_no_bills_hint(),
+            .nothingTitle = s.search_no_bills_title(),
+            .onRetry = [this] { presenter_->load(); },
+        });
+    // The empty view takes the list's place.
+    list_->setVisible(reason.isNone());
 }
 
 void SearchPage::refreshEntries()

@@ -7,6 +7,7 @@ class BillListStatSummaryWidget;
 class BillListView;
 class Database;
 class DateFilterPanel;
+class EmptyListHintWidget;
 class MoreFilterPanel;
 class NXAppBar;
 class SearchFilterButton;
@@ -21,6 +22,8 @@ class QWidget;
 // searches 200 ms after the typing stops, Enter at once; the first search runs 300 ms after the
 // page opens and covers every bill of the current book. Bill changes and a finished
 // synchronisation search again with the current filters. A busy mark shows while a search runs.
+// Without matches the list's place says why: nothing found for the keyword, nothing matches the
+// filters, no bill yet, or the search failed (with "Retry").
 class SearchPage : public BasePage
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     SearchWidgetInList *searchBox() const { return search_; }
     BillListStatSummaryWidget *summary() const { return summary_; }
     BillListView *resultList() const { return list_; }
+    // In the list's place when there is no match: why (hidden while a search runs).
+    EmptyListHintWidget *emptyView() const { return empty_; }
     DateFilterPanel *datePanel() const { return datePanel_; }
     MoreFilterPanel *morePanel() const { return morePanel_; }
     QWidget *dimLayer() const;
@@ -60,6 +65,7 @@ protected:
 
 private:
     void showResults();
+    void showEmpty();
     void refreshEntries();
     void placeOverlays();
     void animatePanels();
@@ -76,6 +82,7 @@ private:
     SearchWidgetInList *search_ = nullptr;
     BillListStatSummaryWidget *summary_ = nullptr;
     BillListView *list_ = nullptr;
+    EmptyListHintWidget *empty_ = nullptr;
     QWidget *dim_ = nullptr;
     DateFilterPanel *datePanel_ = nullptr;
     MoreFilterPanel *morePanel_ = nullptr;

@@ -17,6 +17,7 @@
 #include "gui/calendar/calendar_month_view.h"
 #include "gui/navigation/navigator.h"
 
+#include "support/empty_view_says.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_timers.h"
@@ -156,6 +157,37 @@ TEST_F(CalendarHubPageTest, TappingADayListsItsBillsAndDismissesTheHint)
     EXPECT_FALSE(page->slideGuide()->isVisibleTo(page));
 }
 
+TEST_F(CalendarHubPageTest, ADayWithoutBillsSaysSoAndAFailedLoadRetries)
+{
+    CalendarHubPage *page = openPage();
+    const auto says = [page] { return emptyViewSays(page->dayEmptyView(), page); };
+    EXPECT_EQ(says(), QStringList {}); // the 15th has two bills
+
+    // A day without bills: the reason, and Add Bill on that day.
+    page->presenter()->chooseDay(QDate(2024, 3, 5));
+    EXPECT_EQ(says(), QStringList {}); // not while it loads
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->loadState.get().isLoaded(); }));
+    EXPECT_EQ(says(), (QStringList { "No bills on this day", "[Add Bill]" }));
+    PageArgs opened;
+    PageRegistry::instance().add(
+        QStringLiteral("SubmitBillPage"), [&opened](const PageArgs &args) { opened = args; });
+    page->dayEmptyView()->actionButton()->click();
+    PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+    EXPECT_EQ(opened.value(QStringLiteral("billTime")).toDateTime().date(), QDate(2024, 3, 5));
+
+    // A load that fails says so; Retry loads the month again.
+    db->exec("ALTER TABLE user_bill RENAME TO user_bill_away");
+    page->presenter()->chooseDay(QDate(2024, 3, 4));
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->loadState.get().hasFailed(); }));
+    EXPECT_EQ(says(), (QStringList { "Load Error!", "[Retry]" }));
+    db->exec("ALTER TABLE user_bill_away RENAME TO user_bill");
+    const int reads = page->presenter()->monthReads();
+    page->dayEmptyView()->actionButton()->click();
+    ASSERT_TRUE(spinUntil([page] { return page->dayList()->billModel()->rowCount() == 1; }));
+    EXPECT_EQ(page->presenter()->monthReads(), reads + 1);
+    EXPECT_EQ(says(), QStringList {});
+}
+
 TEST_F(CalendarHubPageTest, PagesStepMonthsWithinTwelveYearsAroundThisOne)
 {
     CalendarHubPage *page = openPage(2024, 3);
@@ -266,6 +298,8 @@ TEST_F(CalendarHubPageTest, Screenshots)
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(nav, &change);
         QCoreApplication::processEvents();
+        // The 1st of February has no bill: the day says so.
+        EXPECT_FALSE(page->dayEmptyView()->isHidden());
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/calendar_hub_february_%1.png").arg(look.suffix())));
     });

@@ -5,6 +5,7 @@
 #include "base/category/category_delete_check_presenter.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/links/page_registry.h"
 #include "gui/category/cate_manage_single_page.h"
 #include "gui/category/cate_sort_page.h"
 #include "gui/category/category_delete_check_page.h"
@@ -29,6 +30,7 @@
 #include "gui/statistics/single_stat_page.h"
 
 #include "category_gui_fixture.h"
+#include "support/empty_view_says.h"
 #include "support/event_recorder.h"
 #include "support/fake_timers.h"
 #include "support/qt_printers.h"
@@ -236,6 +238,54 @@ TEST_F(CategoryManagePageTest, AnEmptyTabShowsItsHintAndAsksTheServer)
     EXPECT_EQ(requests("category/listv2"), 1); // forced by the empty list
     EXPECT_TRUE(page->tab(1)->emptyHint()->isVisibleTo(page->tab(1)));
     EXPECT_TRUE(page->tab(1)->rows().isEmpty());
+}
+
+TEST_F(CategoryManagePageTest, AnEmptyTabSaysWhyAndItsRetryAsksAgain)
+{
+    db_->exec("DELETE FROM category WHERE type=1");
+    server.categories.removeIf([](const Category &c) { return c.type == 1; });
+    CategoryManagePage *page = open(1, 1);
+    CateManageSinglePage *tab = page->tab(1);
+    const auto says = [tab] { return emptyViewSays(tab->emptyHint(), tab); };
+
+    // Nothing here nor on the server.
+    EXPECT_EQ(says(),
+        (QStringList { "No categories yet", "Tap “Add Category” below to make the first one" }));
+
+    // While the tab asks the server it says nothing; a refusal says why, with Retry.
+    server.failWith(QStringLiteral("category/listv2"), 500, QStringLiteral("Busy"));
+    tab->forceRefresh();
+    EXPECT_TRUE(tab->presenter()->refreshing.get());
+    EXPECT_EQ(says(), QStringList {});
+    ASSERT_TRUE(spinUntil([tab] { return !tab->presenter()->refreshing.get(); }));
+    EXPECT_EQ(says(), (QStringList { "Load Error!", "Busy", "[Retry]" }));
+
+    // Retry reads the table and asks the server again; its answer fills the tab.
+    const FakeService::Json salary = FakeService::Json::array({ cat(3, "Salary", 1, 7).toJson() });
+    server.answerWith(QStringLiteral("category/listv2"), FakeService::Json { { "list", salary } });
+    tab->emptyHint()->actionButton()->click();
+    ASSERT_TRUE(spinUntil([tab] { return !tab->rows().isEmpty(); }));
+    EXPECT_EQ(requests("category/listv2"), 3);
+    EXPECT_EQ(tabRowNames(tab), QStringList { "Salary" });
+    EXPECT_EQ(says(), QStringList {});
+
+    // Signed out, an empty tab cannot be filled here: it asks the user to log in.
+    auto *guest = new CateManageSinglePage(
+        Book(-1, QString(), QStringLiteral("Default")), 0, dbp(), QString());
+    nav->push(guest);
+    timers.advance(CateManageSinglePresenter::kStartDelayMs);
+    ASSERT_TRUE(spinUntil([guest] {
+        return guest->presenter()->list.get() && !guest->presenter()->loadState.get().isLoading();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(emptyViewSays(guest->emptyHint(), guest),
+        (QStringList { "Customize categories after logging in", "[Log In]" }));
+    QStringList opened;
+    PageRegistry::instance().add(
+        QStringLiteral("LoginPage"), [&opened](const PageArgs &) { opened << "LoginPage"; });
+    guest->emptyHint()->actionButton()->click();
+    PageRegistry::instance().remove(QStringLiteral("LoginPage"));
+    EXPECT_EQ(opened, QStringList { "LoginPage" });
 }
 
 TEST_F(CategoryManagePageTest, RowsExpandAndOfferTheOptionsOfTheirLevel)

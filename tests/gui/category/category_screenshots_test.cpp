@@ -1,7 +1,8 @@
 // Renders the category views offscreen in both themes and both languages, with the fonts the
 // program sets at start-up: the grid cells and lone icons, the management and sort rows, the
 // picker dialog with its book switch, and the sort page with a changed order; the management
-// page on both tabs, the editor with its icon library and the deletion check page. With
+// page on both tabs, the editor with its icon library and the deletion check page, and a tab
+// without categories (none yet, then a refused refresh). With
 // NELVOX_SCREENSHOTS_DIR set the images are written there (docs/screenshots, category_*.png).
 
 #include "base/category/cate_manage_single_presenter.h"
@@ -354,6 +355,44 @@ TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLan
         nav->push(check);
         check->presenter()->choose(sample(3), std::nullopt);
         shoot(QStringLiteral("delete_check"), QSize(720, 520));
+        nav->popToFirst();
+        flushDeletes();
+    });
+}
+
+TEST_F(CategoryScreenshots, EmptyManagementTabSaysWhyInBothThemesAndLanguages)
+{
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        const auto shoot = [&](const QString &name) {
+            nav->resize(900, 680);
+            QCoreApplication::processEvents();
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(meanLightness(image) < 0.5, look.dark) << name.toStdString();
+            EXPECT_TRUE(saveWidgetScreenshot(
+                nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, look.suffix())));
+        };
+        const auto settled = [](CateManageSinglePage *tab) {
+            return tab && tab->presenter()->list.get() && !tab->presenter()->refreshing.get();
+        };
+        // A book without categories, here and on the server.
+        const FakeService::Json none { { "list", FakeService::Json::array() } };
+        server.answerWith(QStringLiteral("category/listv2"), none);
+        auto *manage = new CategoryManagePage(
+            Book(8, QStringLiteral("u1"), QStringLiteral("Trip")), 0, dbp(), QStringLiteral("u1"));
+        nav->push(manage);
+        ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(0)); }));
+        EXPECT_FALSE(manage->tab(0)->emptyHint()->isHidden());
+        shoot(QStringLiteral("manage_empty"));
+
+        server.failWith(QStringLiteral("category/listv2"), 500,
+            look.chinese ? QStringLiteral("服务繁忙，请稍后再试")
+                         : QStringLiteral("The service is busy, please try again later"));
+        manage->tab(0)->forceRefresh();
+        ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(0)); }));
+        EXPECT_NE(manage->tab(0)->emptyHint()->actionButton(), nullptr);
+        shoot(QStringLiteral("manage_failed"));
         nav->popToFirst();
         flushDeletes();
     });

@@ -11,6 +11,7 @@
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
 
+#include "support/empty_view_says.h"
 #include "support/event_recorder.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
@@ -109,6 +110,54 @@ TEST_F(CurrencyManagePageTest, TheFirstOpeningReadsTheTableAndFetchesOnlyWhenItI
     page->refreshButton()->click();
     EXPECT_EQ(listRequests(), 3);
     EXPECT_EQ(api.toasts.messages(), QStringList { "Do not operate frequently" });
+}
+
+TEST_F(CurrencyManagePageTest, AListWithoutCurrenciesSaysWhyAndItsButtonLoadsAgain)
+{
+    api.signIn();
+    // The first fetch fails: its message, and Retry.
+    refuseList(100);
+    auto *page = new CurrencyManagePage(db.get());
+    nav->push(page);
+    const auto says = [page] { return emptyViewSays(page->emptyView(), page); };
+    ASSERT_TRUE(spinUntil([page] { return page->refreshButton()->isRefreshing(); }));
+    EXPECT_EQ(says(), QStringList {}); // nothing while it loads
+    ASSERT_TRUE(settle(page));
+    EXPECT_EQ(says(), (QStringList { "Load Error!", "No rates", "[Retry]" }));
+
+    // Retry fetches at once; the server has no currency.
+    serveList({});
+    page->emptyView()->actionButton()->click();
+    ASSERT_TRUE(settle(page));
+    EXPECT_EQ(listRequests(), 2);
+    EXPECT_EQ(says(),
+        (QStringList { "No currencies yet",
+            "Refresh to load the currencies and their rates from the service", "[Refresh]" }));
+
+    serveList(someCurrencies());
+    page->emptyView()->actionButton()->click();
+    ASSERT_TRUE(settle(page));
+    EXPECT_EQ(listRequests(), 3);
+    EXPECT_EQ(shownCodes(page).size(), 5);
+    EXPECT_EQ(says(), QStringList {});
+
+    // A search without a match says so, and emptying the field shows the list again.
+    typeSearch(page, QStringLiteral("zzz"));
+    EXPECT_EQ(says(),
+        (QStringList {
+            "No currency matches “zzz”", "Search by code or name, such as USD or Dollar" }));
+    typeSearch(page, QString());
+    EXPECT_EQ(says(), QStringList {});
+    nav->pop();
+
+    // Signed out, an empty list needs the service: the view says so and offers to log in.
+    api.signOut();
+    db->exec("DELETE FROM currency3");
+    refuseList();
+    page = openPage();
+    EXPECT_EQ(emptyViewSays(page->emptyView(), page),
+        (QStringList { "Currencies come from the service",
+            "Log in to load the currencies and their rates", "[Log In]" }));
 }
 
 TEST_F(CurrencyManagePageTest, SearchesShowTheirResultsAndToggledMarksReachTheFullList)

@@ -1,5 +1,6 @@
 #include "base/config/base_currency_provider.h"
 #include "base/eventbus/event_names.h"
+#include "base/links/page_registry.h"
 #include "base/settings/kv.h"
 #include "base/settings/refresh_stamp.h"
 #include "gui/currency/base_currency_widget.h"
@@ -12,6 +13,7 @@
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/tips_sheet.h"
 
+#include "support/empty_view_says.h"
 #include "support/event_recorder.h"
 #include "support/qt_printers.h"
 
@@ -96,6 +98,51 @@ TEST_F(CurrencyPickersTest, WithNothingSelectedTheSheetSaysSoAndStillOffersManag
     EXPECT_EQ(listRequests(), 1);
     EXPECT_EQ(symbolsOf(all->items()), (QStringList { "CNY", "USD", "AUD", "EUR", "JPY" }));
     EXPECT_EQ(priceColumn(all, 0), "");
+}
+
+TEST_F(CurrencyPickersTest, TheBaseCurrencyPickerSaysWhyItIsEmptyAndFetchesAgain)
+{
+    api.signIn();
+    recordExpire(QStringLiteral("currency_list_refresh")); // fresh: the sheet asks nothing
+    auto *sheet = open(new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, db.get()));
+    const auto says = [sheet] { return emptyViewSays(sheet->emptyView(), sheet); };
+    EXPECT_EQ(listRequests(), 0);
+    EXPECT_EQ(says(),
+        (QStringList { "No currencies yet",
+            "Refresh to load the currencies and their rates from the service", "[Refresh]" }));
+
+    // Refresh asks the server at once, whatever the stamp says; nothing shows while it runs.
+    refuseList(100);
+    sheet->emptyView()->actionButton()->click();
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->isLoading(); }));
+    EXPECT_EQ(says(), QStringList {});
+    ASSERT_TRUE(spinUntil([sheet] { return !sheet->isLoading(); }));
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(says(), (QStringList { "Load Error!", "No rates", "[Retry]" }));
+
+    serveList(someCurrencies());
+    sheet->emptyView()->actionButton()->click();
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->items().size() == 5; }));
+    EXPECT_EQ(listRequests(), 2);
+    EXPECT_EQ(says(), QStringList {});
+    nav->pop();
+
+    // Signed out, the list needs the service: "Log In" closes the sheet and opens the sign-in.
+    api.signOut();
+    db->exec("DELETE FROM currency3");
+    KV::removeUser(QStringLiteral("currency_list_refresh"));
+    refuseList();
+    sheet = open(new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, db.get()));
+    EXPECT_EQ(emptyViewSays(sheet->emptyView(), sheet),
+        (QStringList { "Currencies come from the service",
+            "Log in to load the currencies and their rates", "[Log In]" }));
+    QStringList opened;
+    PageRegistry::instance().add(
+        QStringLiteral("LoginPage"), [&opened](const PageArgs &) { opened << "LoginPage"; });
+    sheet->emptyView()->actionButton()->click();
+    PageRegistry::instance().remove(QStringLiteral("LoginPage"));
+    EXPECT_EQ(opened, QStringList { "LoginPage" });
+    ASSERT_TRUE(spinUntil([this] { return !top<ChooseCurrencyListSheet>(); }));
 }
 
 TEST_F(CurrencyPickersTest, TheCompactControlCallsBackOnlyWhenEnabled)

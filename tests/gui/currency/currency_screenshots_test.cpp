@@ -1,5 +1,6 @@
-// Screenshots of the currency management page and the conversion dialog in both themes and
-// both languages, with the fonts the program sets at start-up. Run with
+// Screenshots of the currency management page (also without currencies: a failed fetch, a
+// search without a match, signed out) and the conversion dialog in both themes and both
+// languages, with the fonts the program sets at start-up. Run with
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
 #include "base/intl/display_language.h"
@@ -100,3 +101,50 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
     EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/currency_manage_phone_light_en.png")));
 }
 
+
+TEST_F(CurrencyScreenshots, ManagementPageWithoutCurrencies)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    nav->resize(1200, 800);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+        const auto shoot = [&](CurrencyManagePage *page, const QString &name) {
+            ASSERT_TRUE(settle(page));
+            spinFor(50);
+            EXPECT_FALSE(page->emptyView()->isHidden()) << name.toStdString();
+            EXPECT_TRUE(saveWidgetScreenshot(
+                nav, dir + QStringLiteral("/currency_list_%1_%2.png").arg(name, v.suffix())));
+        };
+        // Signed in, the fetch refused and nothing stored.
+        api.signIn();
+        db->exec("DELETE FROM currency3");
+        api.service.on(QStringLiteral("currency/listv2"), [&v](const FakeService::Request &) {
+            return FakeService::Reply::error(3001,
+                v.chinese ? QStringLiteral("汇率服务暂不可用")
+                          : QStringLiteral("Rates are not available now"));
+        });
+        CurrencyManagePage::show(home, db.get());
+        shoot(top<CurrencyManagePage>(), QStringLiteral("failed"));
+        nav->pop();
+
+        // A search without a match.
+        store(manyCurrencies());
+        recordExpire(QStringLiteral("currency_list_refresh"));
+        CurrencyManagePage::show(home, db.get());
+        auto *page = top<CurrencyManagePage>();
+        ASSERT_TRUE(settle(page));
+        page->searchRow()->field()->setText(QStringLiteral("XYZ"));
+        page->doSearch(QStringLiteral("XYZ"));
+        ASSERT_TRUE(spinUntil([page] { return page->shownList().isEmpty(); }));
+        shoot(page, QStringLiteral("search_no_result"));
+        nav->pop();
+
+        // Signed out.
+        api.signOut();
+        db->exec("DELETE FROM currency3");
+        CurrencyManagePage::show(home, db.get());
+        shoot(top<CurrencyManagePage>(), QStringLiteral("not_login"));
+        nav->pop();
+    });
+}

@@ -1,5 +1,6 @@
 #include "gui/kit/animation_utils.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/buttons.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/first_paint.h"
 #include "gui/kit/header_item_widget.h"
@@ -132,6 +133,76 @@ TEST_F(ListPiecesTest, TheEmptyHintShowsNoDataOrItsTitleAndHint)
     EXPECT_EQ(both.picture().height(), 400);
     EmptyListHintWidget hintOnly(QString(), QStringLiteral("No data found"));
     EXPECT_EQ(hintOnly.hintLabel()->font().pixelSize(), AppTheme::current().bodyMedium.pixelSize);
+}
+
+TEST_F(ListPiecesTest, TheEmptyHintSaysWhyWithTheActionThatHelps)
+{
+    int added = 0;
+    int signIns = 0;
+    int retries = 0;
+    const EmptyReasonTexts texts {
+        .noMatchHint = QStringLiteral("Try another word"),
+        .noMatchTitle = QStringLiteral("Nothing for \"x\""),
+        .nothingAction = QStringLiteral("Add"),
+        .nothingHint = QStringLiteral("Add the first one"),
+        .nothingTitle = QStringLiteral("None yet"),
+        .onNothingAction = [&added] { ++added; },
+        .onRetry = [&retries] { ++retries; },
+        .onSignIn = [&signIns] { ++signIns; },
+        .signedOutHint = QStringLiteral("They come from the service"),
+        .signedOutTitle = QStringLiteral("Log in to see them"),
+    };
+    const struct
+    {
+        EmptyReason reason;
+        const char *title;
+        const char *hint; // "" : no hint line
+        const char *action; // "" : no button
+        int *pressed;
+    } cases[] = {
+        { EmptyReason::nothingYet(), "None yet", "Add the first one", "Add", &added },
+        { EmptyReason::noMatch(), "Nothing for \"x\"", "Try another word", "", nullptr },
+        { EmptyReason::signedOutReason(), "Log in to see them", "They come from the service",
+            "Log In", &signIns },
+        { EmptyReason::failed(QStringLiteral("Busy, try later")), "Load Error!", "Busy, try later",
+            "Retry", &retries },
+        // A message that says no more than the title is not repeated.
+        { EmptyReason::failed(QStringLiteral("Load Error!")), "Load Error!", "", "Retry",
+            &retries },
+    };
+    EmptyListHintWidget view;
+    const auto shownHint = [&view] {
+        return view.hintLabel() && !view.hintLabel()->isHidden() ? view.hintLabel()->text()
+                                                                 : QString();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        view.showReason(c.reason, texts);
+        EXPECT_FALSE(view.isHidden());
+        ASSERT_NE(view.titleLabel(), nullptr);
+        EXPECT_EQ(view.titleLabel()->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(shownHint(), QString::fromUtf8(c.hint));
+        if (!*c.action) {
+            EXPECT_EQ(view.actionButton(), nullptr);
+            continue;
+        }
+        ASSERT_NE(view.actionButton(), nullptr);
+        EXPECT_EQ(view.actionButton()->text(), QString::fromUtf8(c.action));
+        const int before = *c.pressed;
+        view.actionButton()->click();
+        EXPECT_EQ(*c.pressed, before + 1);
+    }
+    // With a title the hint takes the small size; nothing to say hides the view.
+    EXPECT_EQ(view.hintLabel()->font().pixelSize(), AppTheme::current().bodySmall.pixelSize);
+    view.showReason(EmptyReason::none(), texts);
+    EXPECT_TRUE(view.isHidden());
+    // Back to the plain hint: "No data", no title, no button.
+    view.setTexts(QString(), QString());
+    view.setAction(QString(), {});
+    EXPECT_TRUE(view.titleLabel()->isHidden());
+    EXPECT_EQ(shownHint(), QStringLiteral("No data"));
+    EXPECT_EQ(view.hintLabel()->font().pixelSize(), AppTheme::current().bodyMedium.pixelSize);
+    EXPECT_EQ(view.actionButton(), nullptr);
 }
 
 TEST_F(ListPiecesTest, HeaderFiguresWriteAmountsWithTheMoneyRules)

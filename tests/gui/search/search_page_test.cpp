@@ -24,6 +24,7 @@
 #include "gui/search/more_filter_panel.h"
 #include "gui/search/search_filter_button.h"
 
+#include "support/empty_view_says.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_timers.h"
@@ -143,13 +144,66 @@ TEST_F(SearchPageTest, FirstSearchListsTheCurrentBookByMonthAfter300Ms)
     EXPECT_TRUE(page->booksEntry()->isVisibleTo(page));
     EXPECT_FALSE(page->filterEntry()->isActive());
 
-    // No match: only the search box, no summary.
+    // No match: the search box over the empty view, no summary.
     QLineEdit *field = page->searchBox()->field();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("nothing like it"));
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
     EXPECT_EQ(page->resultList()->billModel()->rowCount(), 0);
     EXPECT_FALSE(page->summary()->isVisibleTo(page));
+}
+
+TEST_F(SearchPageTest, WithoutMatchesTheListSaysWhyAndRetriesAFailedSearch)
+{
+    SearchPage *page = openPage();
+    const auto says = [page] { return emptyViewSays(page->emptyView(), page); };
+    const auto searchAgain = [page] {
+        const int taken = page->presenter()->answersTaken();
+        page->presenter()->load();
+        EXPECT_EQ(emptyViewSays(page->emptyView(), page), QStringList {}); // not while it runs
+        return spinUntil([page, taken] { return page->presenter()->answersTaken() == taken + 1; });
+    };
+    EXPECT_EQ(says(), QStringList {});
+    EXPECT_TRUE(page->resultList()->isVisibleTo(page));
+
+    // A keyword without a match; the empty view takes the list's place.
+    page->searchBox()->field()->setText(QStringLiteral("zebra"));
+    ASSERT_TRUE(searchAgain());
+    EXPECT_EQ(says(),
+        (QStringList { "Nothing found for “zebra”", "Try another keyword or change the filters" }));
+    EXPECT_FALSE(page->resultList()->isVisibleTo(page));
+
+    // No keyword, but a period without bills.
+    page->searchBox()->field()->clear();
+    const DateFilter everything = page->presenter()->filters.date;
+    page->presenter()->filters.date = DateFilter::newMonthFilter(2023, 7);
+    ASSERT_TRUE(searchAgain());
+    EXPECT_EQ(says(),
+        (QStringList {
+            "No bills match the filters", "Change the period, the filters or the books" }));
+
+    // Neither: the book has no bill yet.
+    page->presenter()->filters.date = everything;
+    db->exec("DELETE FROM user_bill");
+    ASSERT_TRUE(searchAgain());
+    EXPECT_EQ(says(),
+        (QStringList { "No bills yet", "The bills you record can be searched here" }));
+
+    // A search that fails says so; Retry searches again.
+    db->exec("ALTER TABLE user_bill RENAME TO user_bill_away");
+    page->presenter()->load();
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->loadState.get().hasFailed(); }));
+    EXPECT_EQ(says(), (QStringList { "Load Error!", "[Retry]" }));
+    db->exec("ALTER TABLE user_bill_away RENAME TO user_bill");
+    BillDao(db.get()).saveAll(
+        { searchPageBill(6, Bill::kTypeSpend, 8, localSeconds(2024, 3, 2, 9), "tea") });
+    const int taken = page->presenter()->answersTaken();
+    page->emptyView()->actionButton()->click();
+    ASSERT_TRUE(spinUntil(
+        [page, taken] { return page->presenter()->answersTaken() == taken + 1; }));
+    EXPECT_EQ(shownIds(page), QList<qint64> { 6 });
+    EXPECT_EQ(says(), QStringList {});
+    EXPECT_TRUE(page->resultList()->isVisibleTo(page));
 }
 
 TEST_F(SearchPageTest, TheBoxSearchesOnceAfterTypingAndAtOnceOnEnter)
@@ -414,6 +468,14 @@ TEST_F(SearchPageTest, Screenshots)
         });
     };
     shoot(QStringLiteral("search_page"));
+    page->searchBox()->field()->setText(QStringLiteral("zebra"));
+    page->presenter()->load();
+    ASSERT_TRUE(spinUntil(
+        [page] { return page->presenter()->shownKeyword() == QStringLiteral("zebra"); }));
+    shoot(QStringLiteral("search_no_result"));
+    page->searchBox()->field()->clear();
+    page->presenter()->load();
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->shownKeyword().isEmpty(); }));
     page->toggleDatePanel();
     page->datePanel()->startDayPicked(QDate(2024, 2, 1));
     page->datePanel()->endDayPicked(QDate(2024, 3, 9));
