@@ -5,6 +5,7 @@
 #include "base/category/category_delete_check_presenter.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/display_language.h"
 #include "base/links/page_registry.h"
 #include "gui/category/cate_manage_single_page.h"
 #include "gui/category/cate_sort_page.h"
@@ -250,7 +251,7 @@ TEST_F(CategoryManagePageTest, AnEmptyTabSaysWhyAndItsRetryAsksAgain)
 
     // Nothing here nor on the server.
     EXPECT_EQ(says(),
-        (QStringList { "No categories yet", "Tap “Add Category” below to make the first one" }));
+        (QStringList { "No categories yet", "Tap \"Add Category\" below to make the first one" }));
 
     // While the tab asks the server it says nothing; a refusal says why, with Retry.
     server.failWith(QStringLiteral("category/listv2"), 500, QStringLiteral("Busy"));
@@ -258,6 +259,16 @@ TEST_F(CategoryManagePageTest, AnEmptyTabSaysWhyAndItsRetryAsksAgain)
     EXPECT_TRUE(tab->presenter()->refreshing.get());
     EXPECT_EQ(says(), QStringList {});
     ASSERT_TRUE(spinUntil([tab] { return !tab->presenter()->refreshing.get(); }));
+    EXPECT_EQ(says(), (QStringList { "Load Error!", "Busy", "[Retry]" }));
+    // It follows the display language.
+    const auto switchTo = [tab](QLocale::Language language) {
+        languageProvider().set(QLocale(language));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(tab, &change);
+    };
+    switchTo(QLocale::Chinese);
+    EXPECT_EQ(says(), (QStringList { "加载失败！", "Busy", "[重试]" }));
+    switchTo(QLocale::English);
     EXPECT_EQ(says(), (QStringList { "Load Error!", "Busy", "[Retry]" }));
 
     // Retry reads the table and asks the server again; its answer fills the tab.

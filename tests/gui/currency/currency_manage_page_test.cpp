@@ -145,7 +145,7 @@ TEST_F(CurrencyManagePageTest, AListWithoutCurrenciesSaysWhyAndItsButtonLoadsAga
     typeSearch(page, QStringLiteral("zzz"));
     EXPECT_EQ(says(),
         (QStringList {
-            "No currency matches “zzz”", "Search by code or name, such as USD or Dollar" }));
+            "No currency matches \"zzz\"", "Search by code or name, such as USD or Dollar" }));
     typeSearch(page, QString());
     EXPECT_EQ(says(), QStringList {});
     nav->pop();

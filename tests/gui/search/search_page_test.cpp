@@ -170,7 +170,8 @@ TEST_F(SearchPageTest, WithoutMatchesTheListSaysWhyAndRetriesAFailedSearch)
     page->searchBox()->field()->setText(QStringLiteral("zebra"));
     ASSERT_TRUE(searchAgain());
     EXPECT_EQ(says(),
-        (QStringList { "Nothing found for “zebra”", "Try another keyword or change the filters" }));
+        (QStringList {
+            "Nothing found for \"zebra\"", "Try another keyword or change the filters" }));
     EXPECT_FALSE(page->resultList()->isVisibleTo(page));
 
     // No keyword, but a period without bills.
