@@ -4,6 +4,7 @@
 #include "base/records/user.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
+#include "base/network/api/network_failure_notice.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@ FakeApi::FakeApi()
 {
     S::load(QLocale(QLocale::English));
     ServerHostConfig::updateSelectHost(service.baseUrl().toString());
+    // Every bench starts as a run does: no network failure told yet.
+    NetworkFailureNotice::reset();
 }
 
 FakeApi::~FakeApi()

@@ -6,6 +6,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/network/api/asset_api.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/user_api.h"
 #include "base/utils/when_done.h"
 
@@ -35,7 +36,7 @@ void AssetListPresenter::followWindow()
         });
 }
 
-void AssetListPresenter::doRefresh(bool force)
+void AssetListPresenter::doRefresh(bool force, bool byUser)
 {
     if (!userId_) {
         loader_.cancel();
@@ -48,6 +49,7 @@ void AssetListPresenter::doRefresh(bool force)
     }
     if (stat_.assetList.isEmpty())
         refreshLocal();
+    const BackgroundRefresh background(!byUser);
     loader_.load<ApiResult<QList<Asset>>>({
         .remote = [userId = *userId_] { return AssetAPI::list(userId, Asset::kStatusShown); },
         .showRemote =

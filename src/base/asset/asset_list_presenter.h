@@ -43,8 +43,9 @@ public:
     bool isSignedIn() const { return userId_.has_value(); }
 
     // `force`: from the server (after the local list when nothing is shown yet); else the
-    // stored accounts.
-    void doRefresh(bool force);
+    // stored accounts. `byUser`: the user asked (refresh button, F5); otherwise the server is
+    // asked as a background refresh.
+    void doRefresh(bool force, bool byUser = false);
     void refreshLocal();
     // Folds or unfolds the group of the header at `index` of the rows, stored per user.
     void toggleGroup(int index);

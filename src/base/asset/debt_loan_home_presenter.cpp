@@ -5,6 +5,7 @@
 #include "base/database/order_by_col.h"
 #include "base/database/transaction.h"
 #include "base/network/api/asset_api.h"
+#include "base/network/api/background_refresh.h"
 #include "base/settings/refresh_stamp.h"
 
 #include <algorithm>
@@ -40,7 +41,9 @@ void DebtLoanHomePresenter::loadList(bool byUser)
         if (!empty && !isExpired(refreshKey(), kRefreshSpanMs))
             return;
     }
-    // A refusal keeps the stored list and the old stamp, so the next load asks again.
+    // A refusal keeps the stored list and the old stamp, so the next load asks again. The
+    // page's own load is a background refresh; the refresh button's is the user's.
+    const BackgroundRefresh background(!byUser);
     loader_.load<ApiResult<QList<Asset>>>({
         .remote = [userId = userId_, stype = stype_, status = status_] {
             return AssetAPI::listLoan(userId, stype, status);

@@ -5,6 +5,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/network/api/asset_api.h"
+#include "base/network/api/background_refresh.h"
 #include "base/settings/refresh_stamp.h"
 #include "base/utils/when_done.h"
 
@@ -28,6 +29,8 @@ void HideAssetListPresenter::doRefresh(bool force)
         loader_.cancel();
         return;
     }
+    // A forced load is the user's (refresh button, pull-to-refresh); the page's own is not.
+    const BackgroundRefresh background(!force);
     loader_.load<ApiResult<QList<Asset>>>({
         .remote = [userId = *userId_] { return AssetAPI::list(userId, Asset::kStatusHidden); },
         .showRemote =

@@ -3,6 +3,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/database/db_error.h"
 #include "base/eventbus/event_names.h"
+#include "base/network/api/background_refresh.h"
 
 #include <QDebug>
 #include <QVariantList>
@@ -74,7 +75,8 @@ QCoro::Task<> ChooseCategoryState::start(qint64 bookId)
     QCoro::Task<RefreshedCategories> refresh = [&]() -> QCoro::Task<RefreshedCategories> {
         if (!local.isEmpty() && !ManagePresenter::needRefresh(bookId, type_))
             return []() -> QCoro::Task<RefreshedCategories> { co_return RefreshedCategories {}; }();
-        return presenter_.refresh(bookId, type_);
+        // The editor's own load: a background refresh.
+        return asBackgroundRefresh([&] { return presenter_.refresh(bookId, type_); });
     }();
     return refreshFromServer(this, std::move(refresh), type_, bookId);
 }

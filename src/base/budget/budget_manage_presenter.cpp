@@ -6,6 +6,7 @@
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/budget_api.h"
 #include "base/records/book.h"
 #include "base/records/user_log.h"
@@ -137,8 +138,11 @@ void BudgetManagePresenterImpl::refresh(std::function<void()> onDone)
     onGetData(std::move(stored), false, false, epoch_);
     if (onDone)
         onDone();
-    if (loader_.isRefreshDue(filter))
+    if (loader_.isRefreshDue(filter)) {
+        // The page's own load: a background refresh.
+        const BackgroundRefresh background;
         refreshByUser({});
+    }
 }
 
 void BudgetManagePresenterImpl::refreshByUser(std::function<void()> onDone)

@@ -7,6 +7,7 @@
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/intl/s.h"
+#include "base/network/api/background_refresh.h"
 #include "base/settings/kv.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
@@ -105,7 +106,9 @@ QCoro::Task<void> HomeBudgetEntryState::loadData()
     // The server is asked for the home period itself; the reading after the save applies the
     // fallbacks again.
     QPointer<HomeBudgetEntryState> self(this);
-    std::optional<BudgetSetV2> fromServer = co_await loader_.loadFromAPI(filter, true);
+    QCoro::Task<std::optional<BudgetSetV2>> request
+        = asBackgroundRefresh([&] { return loader_.loadFromAPI(filter, true); });
+    std::optional<BudgetSetV2> fromServer = co_await std::move(request);
     if (!self || !fromServer || generation != generation_ || !(homeTime_.get() == filter)
         || loader_.context().book.bookId != bookId || !enable_.get())
         co_return;

@@ -4,6 +4,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/network/api/background_refresh.h"
 #include "base/records/filter/category_filter.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/timers.h"
@@ -104,8 +105,11 @@ void CateManageSinglePresenter::load(bool thenRefresh)
         if (!list.get())
             list.set(QList<Category> {});
     }
-    if (thenRefresh)
+    if (thenRefresh) {
+        // The page's own load: a background refresh.
+        const BackgroundRefresh background;
         refresh(list.get()->isEmpty());
+    }
     // A refresh under way ends the load.
     if (running_ == 0)
         loadState.set(readFailed ? LoadState::failed(S::current().common_load_error())

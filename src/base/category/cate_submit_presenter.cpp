@@ -2,6 +2,7 @@
 
 #include "base/database/db_error.h"
 #include "base/intl/s.h"
+#include "base/network/api/background_refresh.h"
 #include "base/settings/kv.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/timers.h"
@@ -94,9 +95,11 @@ void CateSubmitPresenter::loadStored()
                                   .arg(QString::fromUtf8(e.what())));
     }
     showLibrary(stored);
-    if (stored.isEmpty() || CategoryIconPresenter::needRefresh())
+    if (stored.isEmpty() || CategoryIconPresenter::needRefresh()) {
+        // The page's own load: a background refresh.
+        const BackgroundRefresh background;
         fetchLibrary();
-    else
+    } else
         libraryLoading.set(fetches_ > 0);
 }
 

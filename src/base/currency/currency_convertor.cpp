@@ -4,6 +4,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/currency/currency_manage_presenter.h"
 #include "base/database/currency_dao.h"
+#include "base/network/api/background_refresh.h"
 #include "base/records/asset.h"
 #include "base/utils/decimal.h"
 #include "base/utils/toast.h"
@@ -109,8 +110,10 @@ QCoro::Task<std::optional<CurrencyPriceMap>> CurrencyConvertor::startConvert(
     if (!needConvert(&priceMap) && !CurrencyManagePresenterImpl::needRefreshData())
         co_return std::nullopt;
     const RunningGuard guard;
-    const std::optional<QList<Currency>> fetched
-        = co_await CurrencyManagePresenterImpl::fetchList(requestUserId(), db);
+    // The rates are refreshed when due, not at the user's asking.
+    QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
+        [&] { return CurrencyManagePresenterImpl::fetchList(requestUserId(), db); });
+    const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return std::nullopt;
     co_return doConvertInner(priceMap, *fetched);
@@ -156,8 +159,9 @@ QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
     }
     if (rows.source && rows.target)
         co_return rows;
-    const std::optional<QList<Currency>> fetched
-        = co_await CurrencyManagePresenterImpl::fetchList(requestUserId(), db);
+    QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
+        [&] { return CurrencyManagePresenterImpl::fetchList(requestUserId(), db); });
+    const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return rows;
     for (const Currency &currency : *fetched) {

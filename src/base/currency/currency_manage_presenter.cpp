@@ -3,6 +3,7 @@
 #include "base/currency/currency_convertor.h"
 #include "base/database/currency_dao.h"
 #include "base/intl/s.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/currency_api.h"
 #include "base/settings/refresh_stamp.h"
 #include "base/utils/handled_errors.h"
@@ -121,7 +122,9 @@ QCoro::Task<> CurrencyManagePresenterImpl::startRefresh(bool force)
     deliver(local, !due);
     if (!due)
         return nothingToFetch();
-    return fetchAndDeliver(this, CurrencyConvertor::requestUserId(), db_);
+    // Only a forced refresh is the user's; the page's own load is a background refresh.
+    return asBackgroundRefresh(
+        [&] { return fetchAndDeliver(this, CurrencyConvertor::requestUserId(), db_); }, !force);
 }
 
 QCoro::Task<> CurrencyManagePresenterImpl::nothingToFetch()

@@ -46,7 +46,7 @@ void DesktopHomeState::onFirstFrame()
     detach(autoRefresh(false));
 }
 
-QCoro::Task<bool> DesktopHomeState::autoRefresh(bool forceSync)
+QCoro::Task<bool> DesktopHomeState::autoRefresh(bool forceSync, bool byUser)
 {
     QPointer<DesktopHomeState> self(this);
     ++reloads_;
@@ -56,7 +56,7 @@ QCoro::Task<bool> DesktopHomeState::autoRefresh(bool forceSync)
     DataSyncerV2 &syncer = syncer_;
     if (!forceSync && !syncer.needAutoRefreshByTime())
         co_return false;
-    co_return co_await syncer.startSync();
+    co_return co_await syncer.startSync(byUser);
 }
 
 bool DesktopHomeState::newBillButtonVisible(bool signedIn, const HomePageDataList &data)

@@ -53,7 +53,9 @@ public:
     void onFirstFrame();
     // Reloads the home period's bills, then starts a synchronisation when forced or due (the
     // synchroniser applies its own spacing and refuses while signed out). Whether one started.
-    QCoro::Task<bool> autoRefresh(bool forceSync = false);
+    // `byUser`: the refresh button or F5 asked (else the synchronisation is a background
+    // refresh).
+    QCoro::Task<bool> autoRefresh(bool forceSync = false, bool byUser = false);
     // How many reloads were asked for.
     quint64 reloads() const { return reloads_; }
 

@@ -95,7 +95,8 @@ QCoro::Task<bool> MainBillListState::startSync(bool forceSync)
     DataSyncerV2 &syncer = syncer_;
     if (!forceSync && !syncer.needAutoRefreshByTime())
         co_return false;
-    co_return co_await syncer.startSync();
+    // Only pull-to-refresh and the refresh button force it: the user's own.
+    co_return co_await syncer.startSync(/*byUser=*/forceSync);
 }
 
 QCoro::Task<bool> MainBillListState::refreshDataAndStartSync(bool forceSync)

@@ -43,8 +43,9 @@ class PageLifecycleListener;
 // older than DataSyncerV2's automatic interval; the synchroniser itself refuses while signed
 // out, while running and within its start spacing. Triggers: the first frame (reload, then
 // sync when due), the window coming back to the foreground (sync when due, no reload),
-// pull-to-refresh and the phone home's refresh button (reload, then a forced sync), and
-// "account.change" (reload, then sync when due).
+// pull-to-refresh and the phone home's refresh button (reload, then a forced sync, the user's
+// own: its failures are always told), and "account.change" (reload, then sync when due). A sync
+// that is not forced is a background refresh.
 class MainBillListState : public QObject, public BaseState, private RangeBillListView
 {
 public:

@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/config/api_configs.h"
 #include "base/config/user_api_configs.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/client_api.h"
 #include "base/records/user.h"
 #include "base/settings/kv.h"
@@ -62,8 +63,12 @@ QCoro::Task<bool> refreshClientConfigs(bool notify)
         } catch (const std::exception &) {
             version = -1;
         }
-        const ApiResult<void> result = co_await ClientAPI::init(
-            AccountManager::accountManager().signedInUserId(), version, newInstall);
+        // A start-up fetch: a background refresh.
+        QCoro::Task<ApiResult<void>> request = asBackgroundRefresh([&] {
+            return ClientAPI::init(
+                AccountManager::accountManager().signedInUserId(), version, newInstall);
+        });
+        const ApiResult<void> result = co_await std::move(request);
         if (result.isSuccess())
             storeClientConfigs(result.json.value_or(Json::object()), notify);
         if (newInstall)

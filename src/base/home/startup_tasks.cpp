@@ -46,8 +46,13 @@ void HomeStartupTasks::run()
         return;
     ran_ = true;
     const bool logShown = takeUpgradeLog(AppConfig::current().buildNumber);
-    if (logShown && actions_.showUpgradeLog)
-        actions_.showUpgradeLog();
+    if (logShown && actions_.showUpgradeLog) {
+        upgradeLogOpen_ = true;
+        whenDone(actions_.showUpgradeLog(), this, [this] {
+            upgradeLogOpen_ = false;
+            Q_EMIT upgradeLogClosed();
+        });
+    }
     // Neither is awaited by the other nor by the what's-new sheet.
     whenDone(refreshClientConfigs(true), this, [](bool) { });
     whenDone(startConfigKit(logShown), this, [] { });
@@ -58,18 +63,28 @@ QString HomeStartupTasks::upgradeLogKey(qint64 buildNumber)
     return QStringLiteral("show_upgrade_log_") + QString::number(buildNumber);
 }
 
+bool HomeStartupTasks::upgradeLogPending() const
+{
+    if (upgradeLogOpen_)
+        return true;
+    return scheduled_ && !ran_ && actions_.showUpgradeLog
+        && upgradeLogDue(AppConfig::current().buildNumber);
+}
+
+bool HomeStartupTasks::upgradeLogDue(qint64 buildNumber)
+{
+    try {
+        return !KV::getSysBool(upgradeLogKey(buildNumber));
+    } catch (const std::exception &) {
+        return true; // a value of another kind: not a record of the sheet
+    }
+}
+
 bool HomeStartupTasks::takeUpgradeLog(qint64 buildNumber)
 {
-    const QString key = upgradeLogKey(buildNumber);
-    bool shown = false;
-    try {
-        shown = KV::getSysBool(key);
-    } catch (const std::exception &) {
-        shown = false; // a value of another kind: not a record of the sheet
-    }
-    if (shown)
+    if (!upgradeLogDue(buildNumber))
         return false;
-    KV::saveSysBool(key, true);
+    KV::saveSysBool(upgradeLogKey(buildNumber), true);
     return true;
 }
 

@@ -22,8 +22,9 @@ public:
     // What the work shows. Each may be empty (nothing shown).
     struct Actions
     {
-        // The what's-new sheet of this build; not awaited.
-        std::function<void()> showUpgradeLog;
+        // The what's-new sheet of this build: a task that ends when the sheet is closed; the
+        // rest of the work does not wait for it.
+        std::function<QCoro::Task<>()> showUpgradeLog;
         std::function<void(const ConfigKitNotice &)> showNotice;
         std::function<void(const UpgradeVersionInfo &)> showUpgrade;
     };
@@ -49,9 +50,14 @@ public:
     // Runs the work now (once per object, whatever called it first).
     void run();
     bool hasRun() const { return ran_; }
+    // Whether this object's what's-new sheet is open, or is still to come (scheduled, not yet
+    // run, and due for this build): what should follow the sheet waits for `upgradeLogClosed`.
+    bool upgradeLogPending() const;
 
     // The system bool that says the what's-new sheet of `buildNumber` was shown.
     static QString upgradeLogKey(qint64 buildNumber);
+    // Whether the what's-new sheet of `buildNumber` is due (not yet shown).
+    static bool upgradeLogDue(qint64 buildNumber);
     // Whether the what's-new sheet of `buildNumber` is due; marks it shown when it is.
     static bool takeUpgradeLog(qint64 buildNumber);
     static Dialog chooseDialog(const std::optional<ConfigKitData> &data, bool upgradeLogShown);
@@ -60,8 +66,13 @@ public:
     // lives.
     QCoro::Task<void> startConfigKit(bool upgradeLogShown);
 
+Q_SIGNALS:
+    // The what's-new sheet shown by `run` was closed.
+    void upgradeLogClosed();
+
 private:
     Actions actions_;
     bool scheduled_ = false;
     bool ran_ = false;
+    bool upgradeLogOpen_ = false;
 };

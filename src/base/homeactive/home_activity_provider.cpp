@@ -6,6 +6,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/links/goto_handler.h"
 #include "base/network/api/api_result.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/client_api.h"
 #include "base/settings/kv.h"
 #include "base/settings/refresh_stamp.h"
@@ -147,7 +148,9 @@ QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
 
     std::optional<HomeActivity> activity;
     if (fetch) {
-        const ApiResult<HomeActivity> result = co_await ClientAPI::homeActivity(userId);
+        QCoro::Task<ApiResult<HomeActivity>> request
+            = asBackgroundRefresh([&] { return ClientAPI::homeActivity(userId); });
+        const ApiResult<HomeActivity> result = co_await std::move(request);
         if (result.ec != 200)
             co_return std::nullopt;
         activity = result.data.value_or(HomeActivity());

@@ -8,6 +8,7 @@
 #include "base/image/file_upload_log.h"
 #include "base/image/image_texts.h"
 #include "base/image/network_image_fetcher.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/common_api.h"
 #include "base/records/user_log.h"
 #include "base/settings/kv.h"
@@ -381,9 +382,11 @@ QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken()
 
 QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken()
 {
-    QCoro::Task<ApiResult<QString>> request = CommonAPI::getUploadToken(
-        AccountManager::accountManager().getLoginUserId(),
-        static_cast<int>(CommonAPI::UploadKind::BillImage));
+    // Uploads run in the background after the bill was saved here.
+    QCoro::Task<ApiResult<QString>> request = asBackgroundRefresh([] {
+        return CommonAPI::getUploadToken(AccountManager::accountManager().getLoginUserId(),
+            static_cast<int>(CommonAPI::UploadKind::BillImage));
+    });
     const ApiResult<QString> result = co_await std::move(request);
     if (!result.isSuccess() || !result.data || result.data->isEmpty())
         co_return std::nullopt;

@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <limits>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -20,9 +18,15 @@ const QString kModeKey = QStringLiteral("securityProtect");
 const QString kCodeKey = QStringLiteral("securityPinCode");
 const QString kBioKey = QStringLiteral("isBioAuthOpen");
 
-// The mode a damaged setting (not an integer, or beyond the range of modes) is given: one that
-// nothing writes, so it locks with the code panel and its forgotten-code way out.
-constexpr int kUnknownMode = 0;
+// The mode of a stored value that is no known mode (another number, a text, null, a boolean, a
+// list, an object: nothing writes them): the code, with its forgotten-code way out, so a
+// damaged setting neither opens the lock nor shuts the user out for good.
+constexpr int kDamagedMode = 2;
+
+bool isKnownMode(qint64 mode)
+{
+    return mode == LocalAuthKit::kSecurityProtectNone || mode == 1 || mode == 2 || mode == 3;
+}
 
 constexpr int kIterations = 100000;
 constexpr int kSaltSize = 16;
@@ -63,14 +67,16 @@ void LocalAuthKit::init()
 {
     int mode = kSecurityProtectNone;
     try {
-        const qint64 stored = KV::getUserInt(kModeKey, kSecurityProtectNone);
-        // Narrowed, a number beyond the range of modes could turn into -1 and open the lock.
-        const bool isInt = stored >= std::numeric_limits<int>::min()
-            && stored <= std::numeric_limits<int>::max();
-        mode = isInt ? int(stored) : kUnknownMode;
+        const std::optional<qint64> stored = KV::getUserInt(kModeKey);
+        if (stored && !isKnownMode(*stored)) {
+            qWarning() << "=====app lock mode" << *stored << "is no known mode, locking with the code";
+            mode = kDamagedMode;
+        } else {
+            mode = int(stored.value_or(kSecurityProtectNone));
+        }
     } catch (const KvTypeError &e) {
-        qWarning() << "=====app lock mode is not an integer, locking:" << e.what();
-        mode = kUnknownMode;
+        qWarning() << "=====app lock mode is not an integer, locking with the code:" << e.what();
+        mode = kDamagedMode;
     }
     if (mode == kSecurityProtectNone) {
         try {

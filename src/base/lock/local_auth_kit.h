@@ -33,11 +33,11 @@ public:
     static constexpr int kSecurityProtectNone = -1;
     static constexpr qint64 kSecurityAuthInterval = 60000; // ms
 
-    // Loads the mode of the now signed-in user. A stored mode outside -1, 1, 2, 3 (which
-    // nothing writes) is kept: it still locks, and the lock page shows it the code panel with
-    // its forgotten-code way out, so a damaged setting neither opens the lock nor shuts the
-    // user out for good. A mode that is no integer, or lies beyond the range of int, is such a
-    // damaged setting too (mode 0).
+    // Loads the mode of the now signed-in user (absent: -1, or 1 when the legacy flag is on).
+    // Any stored value that is no known mode (another number, a text, null, a boolean, a list,
+    // an object; nothing writes them) locks with the code (mode 2), whose forgotten-code way
+    // out remains, so a damaged setting neither opens the lock nor shuts the user out for good.
+    // The stored value is left as it is.
     static void init();
     static bool isNotSet() { return securityType() == kSecurityProtectNone; }
     // True when `lastAuth` is never, or more than 60,000 ms ago on either clock.

@@ -21,7 +21,17 @@
 
 namespace {
 
-using Value = std::variant<QString, qint64, double>;
+// A stored value of a kind the store neither writes nor reads (null, a boolean, a list, an
+// object, an integer beyond 64 bits): kept as it is, so that it stays in the file, and read as
+// no kind at all (reading it throws KvTypeError, as for any other kind than the one asked).
+struct OtherJson
+{
+    Json value;
+
+    bool operator==(const OtherJson &other) const { return value == other.value; }
+};
+
+using Value = std::variant<QString, qint64, double, OtherJson>;
 
 constexpr int kFormat = 1;
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -37,6 +47,10 @@ struct Store
     bool writesRefused = false;
     // What the user is told once after start-up; empty when opening went well.
     KV::OpenNotice notice;
+    // The key file was missing at opening: protected values stored before cannot be read.
+    bool keyFileWasMissing = false;
+    // That was noted for the user (once per opening).
+    bool lostKeyNoted = false;
 };
 
 Store &store()
@@ -127,7 +141,7 @@ void loadFile(Store &s)
         else if (value.is_number_float())
             s.values.insert(k, value.get<double>());
         else
-            qWarning() << "=====settings value of an unknown kind skipped:" << k;
+            s.values.insert(k, OtherJson { value });
     }
 }
 
@@ -149,8 +163,10 @@ WriteResult writeFile(Store &s)
             values[k] = text->toStdString();
         else if (const auto *integer = std::get_if<qint64>(&v))
             values[k] = *integer;
+        else if (const auto *number = std::get_if<double>(&v))
+            values[k] = *number;
         else
-            values[k] = std::get<double>(v);
+            values[k] = std::get<OtherJson>(v).value;
     }
     Json doc = Json::object();
     doc["format"] = kFormat;
@@ -220,6 +236,18 @@ const Value *find(const QString &key)
     return it == s.values.cend() ? nullptr : &*it;
 }
 
+// A protected value could not be read: when the key file was missing at opening, that is why,
+// and the user is told (once).
+void noteLostKey()
+{
+    Store &s = store();
+    if (!s.keyFileWasMissing || s.lostKeyNoted)
+        return;
+    qWarning() << "=====a protected setting was stored under the key of the missing key file";
+    s.lostKeyNoted = true;
+    s.notice.keyFileMissing = true;
+}
+
 [[noreturn]] void wrongKind(const QString &key, const char *wanted)
 {
     throw KvTypeError(
@@ -244,7 +272,9 @@ void KV::openAt(const QString &folder)
     QFile::setPermissions(
         folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QString keyCopy;
-    EncryptKeyFile::loadOrCreate(folder + QLatin1Char('/') + QLatin1String(kKeyFileName), &keyCopy);
+    const QString keyPath = folder + QLatin1Char('/') + QLatin1String(kKeyFileName);
+    s.keyFileWasMissing = !QFileInfo::exists(keyPath);
+    EncryptKeyFile::loadOrCreate(keyPath, &keyCopy);
     loadFile(s);
     if (!keyCopy.isEmpty())
         s.notice.keptCopies.append(keyCopy);
@@ -254,7 +284,7 @@ void KV::openAt(const QString &folder)
 std::optional<KV::OpenNotice> KV::takeOpenNotice()
 {
     Store &s = store();
-    if (!s.open || (s.notice.keptCopies.isEmpty() && !s.notice.writesRefused))
+    if (!s.open || s.notice == OpenNotice {})
         return std::nullopt;
     return std::exchange(s.notice, OpenNotice {});
 }
@@ -309,7 +339,17 @@ std::optional<QString> KV::getString(const QString &key, bool decrypt)
     if (!decrypt)
         return *text;
     const bool legacy = Encrypt::isLegacyForm(*text);
-    QString plain = Encrypt::aesDecrypt(*text, key);
+    QString plain;
+    try {
+        // This store writes only the current form: one of the earlier form was written under
+        // the key that is gone, and deciphering it with the new one would give garbage.
+        if (legacy && store().keyFileWasMissing)
+            throw EncryptError("the key of this value was in the missing key file");
+        plain = Encrypt::aesDecrypt(*text, key);
+    } catch (const EncryptError &) {
+        noteLostKey();
+        throw;
+    }
     // A value of the earlier form (one keystream for every value) is written again in the
     // current one as soon as it has been read.
     if (legacy && !put(key, Encrypt::aesEncrypt(plain, key)))

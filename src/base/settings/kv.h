@@ -25,7 +25,8 @@ public:
 // Nothing once stored is silently lost: a file that cannot be read, is damaged or is far larger
 // than any settings file (`kMaxFileSize`) is moved aside as "settings.json.damaged" (then
 // ".damaged.2", ...) and the store starts empty; one that cannot even be moved is left in place
-// and never written over in that run. A damaged key file is kept the same way. What happened is
+// and never written over in that run. A damaged key file is kept the same way; a missing one is
+// noted when a protected value stored before cannot be read for want of it. What happened is
 // told once after start-up (`takeOpenNotice`). A write that would make the file larger than the
 // limit is refused (false) and its value dropped from memory.
 //
@@ -37,6 +38,11 @@ public:
 // pass through Encrypt (the installation's key, kept in "settings.key" beside the settings file),
 // bound to their key; a damaged or altered protected value throws EncryptError to the reader, and
 // one of the earlier form is written again in the current form when it is first read.
+//
+// A value of another kind in the file (null, a boolean, a list, an object, an integer beyond 64
+// bits; none of them written by the store) is kept as it is: it is present (`containsKey`,
+// `keys`), stays in the file through later writes, and reading it as any kind throws
+// KvTypeError, so that each reader applies its own rule to a damaged value.
 //
 // Every operation before `init`/`openAt` throws std::logic_error; reading a key as another kind
 // than it holds throws KvTypeError.
@@ -56,6 +62,9 @@ public:
         QStringList keptCopies;
         // The settings file could be neither read nor moved: changes of this run are not saved.
         bool writesRefused = false;
+        // The key file was missing (a new key was made), so the protected values stored before
+        // (the sign-in) could not be read: the user starts signed out.
+        bool keyFileMissing = false;
 
         bool operator==(const OpenNotice &) const = default;
     };

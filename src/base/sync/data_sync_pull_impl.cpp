@@ -4,6 +4,7 @@
 #include "base/database/bill_sync_dao.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/intl/s.h"
+#include "base/network/api/background_refresh.h"
 #include "base/settings/kv.h"
 #include "base/network/api/sync_api.h"
 #include "base/network/parser/sync_result_pull.h"
@@ -63,8 +64,10 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
 
         while (isRunning()) {
             ++requests;
-            const ApiResult<SyncResultPull> result
-                = co_await SyncApi::pull(userId, bookId, sent, pageOffset, pageSign);
+            QCoro::Task<ApiResult<SyncResultPull>> request = asBackgroundRefresh(
+                [&] { return SyncApi::pull(userId, bookId, sent, pageOffset, pageSign); },
+                isBackground());
+            const ApiResult<SyncResultPull> result = co_await std::move(request);
             const std::optional<SyncResultPull> &page = result.data;
             // A refused or failed request ends the run; the request layer told the user.
             if (!result.isSuccess() || !page)

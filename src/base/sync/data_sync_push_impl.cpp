@@ -5,6 +5,7 @@
 #include "base/database/category_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/bill_api.h"
 #include "base/network/parser/sync_result_parser.h"
 #include "base/sync/push_verdicts.h"
@@ -89,8 +90,9 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(SyncSet set, QString userId)
 {
     if (set.isEmpty())
         co_return true;
-    const ApiResult<SyncDataAll> result
-        = co_await BillAPI::syncAll(userId, set.changed, set.deleted);
+    QCoro::Task<ApiResult<SyncDataAll>> request = asBackgroundRefresh(
+        [&] { return BillAPI::syncAll(userId, set.changed, set.deleted); }, isBackground());
+    const ApiResult<SyncDataAll> result = co_await std::move(request);
     // A refused or failed request (the request layer told the user), or an answer of the
     // wrong form: the bills keep their status.
     if (!result.isSuccess())

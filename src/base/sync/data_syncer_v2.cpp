@@ -38,7 +38,7 @@ bool DataSyncerV2::checkStatus() const
     return AccountManager::accountManager().isLogin() && !syncing_;
 }
 
-QCoro::Task<bool> DataSyncerV2::startSync()
+QCoro::Task<bool> DataSyncerV2::startSync(bool byUser)
 {
     if (!checkStatus())
         co_return false;
@@ -51,6 +51,9 @@ QCoro::Task<bool> DataSyncerV2::startSync()
     const quint64 run = beginRun();
     if (!co_await settle(run))
         co_return true;
+    tagPuller_.setBackground(!byUser);
+    billPuller_.setBackground(!byUser);
+    pusher_.setBackground(!byUser);
     co_await tagPuller_.start();
     if (isStale(run))
         co_return true;
@@ -85,6 +88,8 @@ QCoro::Task<void> DataSyncerV2::pushRun()
     const quint64 run = beginRun();
     if (!co_await settle(run))
         co_return;
+    // A push follows a change the user has already saved here: it is never his action.
+    pusher_.setBackground(true);
     const int pushed = co_await pusher_.start(true);
     if (isStale(run))
         co_return;

@@ -49,10 +49,12 @@ public:
     // True when a user is signed in and no run is in progress.
     bool checkStatus() const;
     // A full synchronisation; false when refused (nobody signed in, a run in progress, or the
-    // same user started one less than 10 s ago, 30 s in peak periods).
-    QCoro::Task<bool> startSync();
-    // A push alone; false when refused (nobody signed in) or deferred to the end of the run in
-    // progress.
+    // same user started one less than 10 s ago, 30 s in peak periods). `byUser`: the user asked
+    // for it (pull-to-refresh, the refresh button); otherwise its requests are a background
+    // refresh (BackgroundRefresh).
+    QCoro::Task<bool> startSync(bool byUser = false);
+    // A push alone, always a background refresh (it follows a change already saved here);
+    // false when refused (nobody signed in) or deferred to the end of the run in progress.
     QCoro::Task<bool> startPush();
     // Stops whatever runs; the run in progress becomes stale and a deferred push is dropped.
     void interrupt();

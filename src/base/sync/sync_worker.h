@@ -23,6 +23,10 @@ public:
     bool isActive() const { return active_; }
     // Called each time a run has ended.
     void setOnIdle(std::function<void()> onIdle) { onIdle_ = std::move(onIdle); }
+    // Whether the next runs post their requests as a background refresh (BackgroundRefresh):
+    // a synchronisation the user did not ask for.
+    void setBackground(bool background) { background_ = background; }
+    bool isBackground() const { return background_; }
 
 protected:
     void onStart()
@@ -41,5 +45,6 @@ protected:
 private:
     bool running_ = false;
     bool active_ = false;
+    bool background_ = false;
     std::function<void()> onIdle_;
 };

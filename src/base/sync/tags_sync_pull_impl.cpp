@@ -1,6 +1,7 @@
 #include "base/sync/tags_sync_pull_impl.h"
 
 #include "base/account/account_manager.h"
+#include "base/network/api/background_refresh.h"
 #include "base/records/tag_group.h"
 #include "base/database/tag_dao.h"
 #include "base/intl/s.h"
@@ -35,7 +36,9 @@ QCoro::Task<PullResult> TagsSyncPullImpl::doSync(QString userId, QString timeKey
 {
     try {
         const qint64 last = KV::getInt(timeKey).value_or(0);
-        const ApiResult<QList<TagGroup>> result = co_await TagAPI::listAll(userId, last, true);
+        QCoro::Task<ApiResult<QList<TagGroup>>> request = asBackgroundRefresh(
+            [&] { return TagAPI::listAll(userId, last, true); }, isBackground());
+        const ApiResult<QList<TagGroup>> result = co_await std::move(request);
         // Silent: a refused request shows nothing.
         if (!result.isSuccess())
             co_return PullResult::fail();

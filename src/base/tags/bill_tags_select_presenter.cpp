@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/database/tag_dao.h"
 #include "base/intl/s.h"
+#include "base/network/api/background_refresh.h"
 #include "base/settings/kv.h"
 #include "base/tags/tag_list_service.h"
 #include "base/tags/tag_manage_presenter_impl.h"
@@ -64,8 +65,9 @@ void BillTagsSelectPresenter::loadFromAPI()
         return;
     loading.set(true);
     const QString throttleKey = KV::userKey(QString::fromLatin1(kSelectRefreshKey));
-    whenDone(
-        TagListService::listAndStore(db_, userId_, 0, true), this,
+    // The selector's own load: a background refresh.
+    whenDone(asBackgroundRefresh([this] { return TagListService::listAndStore(db_, userId_, 0, true); }),
+        this,
         [this, throttleKey](const std::optional<QList<TagGroup>> &stored) {
             loading.set(false);
             if (!stored)

@@ -4,6 +4,7 @@
 #include "base/database/tag_dao.h"
 #include "base/database/tag_group_dao.h"
 #include "base/intl/s.h"
+#include "base/network/api/background_refresh.h"
 #include "base/tags/tag_list_service.h"
 #include "base/tags/tag_refresh.h"
 #include "base/utils/color_hex.h"
@@ -87,6 +88,8 @@ void TagManagePresenterImpl::loadAuto(bool force, std::function<void()> onDone)
     if (force)
         return loadFromAPI(true, std::move(onDone));
     const QList<TagGroup> cached = loadFromCache();
+    // The page's own load (a forced one is the user's): a background refresh.
+    const BackgroundRefresh background;
     loadFromAPI(cached.isEmpty(), std::move(onDone));
 }
 

@@ -29,10 +29,15 @@ void ToastPresenter::install(ToastPresenter *presenter)
 
 void toast(const QString &message, int durationMs, std::optional<ToastGravity> gravity)
 {
-    show(ToastRequest { message, durationMs, gravity, false });
+    show(ToastRequest { message, durationMs, gravity, false, false });
 }
 
 void toastError(const QString &message)
 {
-    show(ToastRequest { message, 2000, std::nullopt, true });
+    show(ToastRequest { message, 2000, std::nullopt, true, false });
+}
+
+void showToast(const ToastRequest &request)
+{
+    show(request);
 }

@@ -22,6 +22,9 @@ struct ToastRequest
     std::optional<ToastGravity> gravity;
     // An error toast: red background, corner radius 16.
     bool error = false;
+    // Raised by work the user did not start (a background refresh): never shown over a dialog
+    // or a sheet; it waits until they have closed.
+    bool waitForDialogs = false;
 };
 
 // Shows toasts. The view layer installs the window's toast overlay; without a presenter (tests of
@@ -45,3 +48,6 @@ void toast(const QString &message, int durationMs = 2000,
 
 // Shows an error message on a red toast for 2 seconds in the middle of the window.
 void toastError(const QString &message);
+
+// Shows `request` as it says.
+void showToast(const ToastRequest &request);

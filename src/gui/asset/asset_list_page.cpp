@@ -121,7 +121,7 @@ AssetListPage::AssetListPage(Database *db, QWidget *parent)
 {
     QList<QWidget *> actions;
     if (presenter_->isSignedIn()) {
-        refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true); });
+        refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true, true); });
         actions << refresh_;
         actions << NXAppBar::buildSimpleBarAction([] { openByName(QStringLiteral("HideAssetListPage")); },
             { .icon = Icons::kVisibilityOff, .tooltips = S::current().asset_title_hide() });
@@ -184,7 +184,7 @@ void AssetListPage::applyTheme()
 void AssetListPage::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5 && presenter_->isSignedIn()) {
-        presenter_->doRefresh(true);
+        presenter_->doRefresh(true, true);
         return;
     }
     BasePage::keyPressEvent(event);

@@ -354,7 +354,7 @@ void HomePageForPC::onRefresh()
 {
     refresh_->startRefresh();
     whenDone(
-        state_->autoRefresh(true), this, [this](bool) { refresh_->stopRefresh(); },
+        state_->autoRefresh(true, true), this, [this](bool) { refresh_->stopRefresh(); },
         [this](const TaskFailure &) { refresh_->stopRefresh(); });
 }
 

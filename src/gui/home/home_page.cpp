@@ -32,6 +32,13 @@ UpgradeDialogData upgradeDialogData(const UpgradeVersionInfo &offer)
         .downloadUrl = offer.downloadUrl };
 }
 
+// Shows `content` as a sheet; the task ends when it is closed.
+QCoro::Task<> closedSheet(QWidget *context, QWidget *content)
+{
+    QCoro::Task<QVariant> sheet = showSheet(context, content);
+    co_await std::move(sheet);
+}
+
 } // namespace
 
 HomePage::HomePage(ContentFactory content, QWidget *parent)
@@ -51,8 +58,7 @@ HomePage::HomePage(LayoutFactory content, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     startup_ = new HomeStartupTasks(
-        { .showUpgradeLog =
-                [this] { whenDone(showSheet(this, new UpgradeInfoDialog), this, [](const QVariant &) { }); },
+        { .showUpgradeLog = [this]() -> QCoro::Task<> { return closedSheet(this, new UpgradeInfoDialog); },
             .showNotice =
                 [this](const ConfigKitNotice &notice) {
                     ConfigKitNoticeDialog::show(this, noticeDialogData(notice));

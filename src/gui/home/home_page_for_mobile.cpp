@@ -273,7 +273,7 @@ void HomePageForMobile::refresh()
     if (button)
         button->startRefresh();
     if (tabIndex_ == 2 && assets_) {
-        assets_->presenter()->doRefresh(true);
+        assets_->presenter()->doRefresh(true, true);
         if (button)
             button->stopRefresh();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/network/api/background_refresh.h"
 #include "gui/kit/list_sheet_model.h"
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/navigation/base_page.h"
@@ -163,7 +164,11 @@ public:
                         setLoading(need);
                         if (!need)
                             return;
-                        whenDone(startTask([this] { return loadFromAPI(); }), this,
+                        // The sheet's own load: a background refresh.
+                        whenDone(startTask([this] {
+                            return asBackgroundRefresh([this] { return loadFromAPI(); });
+                        }),
+                            this,
                             [this, generation](List remote) {
                                 if (!isCurrent(generation))
                                     return;

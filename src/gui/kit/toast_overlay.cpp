@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace {
 
 constexpr int kFadeMs = 250;
@@ -54,6 +56,10 @@ ToastOverlay::~ToastOverlay()
 
 void ToastOverlay::present(const ToastRequest &request)
 {
+    if (request.waitForDialogs && dialogOpen()) {
+        hold(request);
+        return;
+    }
     const auto same = [&request](const ToastRequest &other) {
         return other.message == request.message && other.error == request.error;
     };
@@ -74,8 +80,78 @@ void ToastOverlay::present(const ToastRequest &request)
 
 void ToastOverlay::showNext()
 {
-    if (!waiting_.isEmpty())
-        show(waiting_.takeFirst());
+    while (!waiting_.isEmpty()) {
+        const ToastRequest next = waiting_.takeFirst();
+        if (next.waitForDialogs && dialogOpen()) {
+            hold(next);
+            continue;
+        }
+        show(next);
+        return;
+    }
+}
+
+void ToastOverlay::setDialogTest(std::function<bool()> isDialogOpen)
+{
+    isDialogOpen_ = std::move(isDialogOpen);
+    dialogsChanged();
+}
+
+bool ToastOverlay::dialogOpen() const
+{
+    return isDialogOpen_ && isDialogOpen_();
+}
+
+void ToastOverlay::hold(const ToastRequest &request)
+{
+    for (const ToastRequest &held : std::as_const(held_)) {
+        if (held.message == request.message && held.error == request.error)
+            return;
+    }
+    held_.append(request);
+}
+
+void ToastOverlay::dialogsChanged()
+{
+    if (!dialogOpen()) {
+        // Later: a dialog that follows the one just closed (the next notice) opens first.
+        if (!held_.isEmpty())
+            QTimer::singleShot(0, this, [this] { releaseHeld(); });
+        return;
+    }
+    QList<ToastRequest> others;
+    for (const ToastRequest &request : std::as_const(waiting_)) {
+        if (request.waitForDialogs)
+            hold(request);
+        else
+            others.append(request);
+    }
+    waiting_ = others;
+    if (showing_ && current_.waitForDialogs) {
+        // Taken off the window at once, and shown whole once the dialogs have closed.
+        const ToastRequest pulled = current_;
+        held_.removeIf([&pulled](const ToastRequest &held) {
+            return held.message == pulled.message && held.error == pulled.error;
+        });
+        held_.prepend(pulled);
+        hideTimer_->stop();
+        fade_->stop();
+        opacity_ = 0.0;
+        showing_ = false;
+        fadingOut_ = false;
+        current_ = ToastRequest {};
+        update();
+        showNext();
+    }
+}
+
+void ToastOverlay::releaseHeld()
+{
+    if (dialogOpen())
+        return;
+    const QList<ToastRequest> released = std::exchange(held_, {});
+    for (const ToastRequest &request : released)
+        present(request);
 }
 
 void ToastOverlay::show(const ToastRequest &request)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QTimer;
 class QVariantAnimation;
 
@@ -16,6 +18,12 @@ class QVariantAnimation;
 // grey with dark text in the dark one) with corner radius 12 and 12 of space around the text, an
 // error toast white on red with corner radius 16. The newest overlay is the application's toast
 // presenter until it goes.
+//
+// A toast that waits for dialogs (`ToastRequest::waitForDialogs`: raised by a background
+// refresh) is never shown over a dialog or a sheet: while the window has one open it is held
+// (one shown when the dialog opened goes back to the held ones), and the held toasts take their
+// turn once the last dialog has closed and no other opened right after it. Other toasts (a
+// dialog's own messages) show at once.
 class ToastOverlay : public QWidget, public ToastPresenter
 {
     Q_OBJECT
@@ -24,6 +32,13 @@ public:
     ~ToastOverlay() override;
 
     void present(const ToastRequest &request) override;
+
+    // Tells whether the window has a dialog or a sheet open; none: never. Call `dialogsChanged`
+    // whenever its answer may have changed.
+    void setDialogTest(std::function<bool()> isDialogOpen);
+    void dialogsChanged();
+    // The toasts held until the dialogs close, oldest first.
+    const QList<ToastRequest> &heldToasts() const { return held_; }
 
     // The toast shown now (an empty message when none).
     const ToastRequest &currentToast() const { return current_; }
@@ -43,9 +58,15 @@ private:
     QFont font() const;
     void show(const ToastRequest &request);
     void showNext();
+    bool dialogOpen() const;
+    // Holds `request` until the dialogs close (once per message).
+    void hold(const ToastRequest &request);
+    void releaseHeld();
 
     ToastRequest current_;
     QList<ToastRequest> waiting_;
+    QList<ToastRequest> held_;
+    std::function<bool()> isDialogOpen_;
     bool fadingOut_ = false;
     bool showing_ = false;
     double opacity_ = 0.0;

@@ -188,6 +188,15 @@ Navigator::Kind Navigator::kindAt(int index) const
     return (index >= 0 && index < routes_.size()) ? routes_.at(index).kind : Kind::Page;
 }
 
+bool Navigator::hasOverlay() const
+{
+    for (const Route &route : routes_) {
+        if (route.kind != Kind::Page)
+            return true;
+    }
+    return false;
+}
+
 QWidget *Navigator::routeContentOf(const QWidget *widget) const
 {
     const int index = indexOfContentHolding(widget);

@@ -90,6 +90,8 @@ public:
     QWidget *top() const;
     QWidget *contentAt(int index) const;
     Kind kindAt(int index) const;
+    // Whether a sheet or a dialog is open.
+    bool hasOverlay() const;
     // The content of the route that is or holds `widget`; null when none.
     QWidget *routeContentOf(const QWidget *widget) const;
     // True when `widget` lies in the first route (which has nothing to go back to).

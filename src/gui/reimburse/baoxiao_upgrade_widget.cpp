@@ -20,7 +20,8 @@ namespace {
 QCoro::Task<bool> upgradeSync()
 {
     auto syncer = std::make_unique<DataSyncerV2>();
-    co_return co_await syncer->startSync();
+    // Part of the upgrade the user started: its failure is told.
+    co_return co_await syncer->startSync(/*byUser=*/true);
 }
 
 } // namespace

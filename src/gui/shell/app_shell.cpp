@@ -9,6 +9,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/crash/catcher.h"
 #include "base/database/db_provider.h"
+#include "base/home/startup_tasks.h"
 #include "base/image/file_upload_processor.h"
 #include "base/login/password_sign_in.h"
 #include "base/network/proxy/proxy_http_overrides.h"
@@ -17,6 +18,7 @@
 #include "base/theme/theme_helper.h"
 #include "base/userlog/location_switch_log.h"
 #include "base/utils/money/nx_money_formatter.h"
+#include "gui/home/home_page.h"
 #include "gui/shell/main_app.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/page_catalog.h"
@@ -169,6 +171,18 @@ void AppShell::showStartupNotices()
 {
     if (!isWindowShown())
         return;
-    // Settings that could not be read as usual: where they were kept, told once.
-    SettingsNotice::showOnce(window_->rootView()->mainApp()->homeHolder());
+    // Settings that could not be read as usual: where they were kept, told once; after the
+    // what's-new sheet of the home's start-up work, when that is still to come, not under it.
+    MainAppWidget *holder = window_->rootView()->mainApp()->homeHolder();
+    const auto *home = qobject_cast<const HomePage *>(holder->homePage());
+    HomeStartupTasks *tasks = home ? home->startupTasks() : nullptr;
+    if (!tasks || !tasks->upgradeLogPending()) {
+        SettingsNotice::showOnce(holder);
+        return;
+    }
+    // Queued: the notice opens once the navigator has let the sheet go.
+    QObject::connect(
+        tasks, &HomeStartupTasks::upgradeLogClosed, holder,
+        [holder] { SettingsNotice::showOnce(holder); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }

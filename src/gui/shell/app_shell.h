@@ -33,7 +33,8 @@ public:
     // Runs `steps` instead of the application's own (tests replace a step by a failing one).
     QCoro::Task<bool> start(std::vector<AppStartup::Step> steps);
     // The one-time notices that follow a start with a window, over the home window: where
-    // unusable settings were kept (SettingsNotice).
+    // unusable settings were kept (SettingsNotice), shown once the what's-new sheet of the
+    // home's start-up work has closed when that sheet is still to come.
     void showStartupNotices();
 
     MainWindow *window() const { return window_.get(); }

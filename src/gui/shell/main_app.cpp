@@ -146,7 +146,13 @@ MainApp::MainApp(QWidget *parent)
         &MainApp::applyTheme);
     connect(&languageProvider(), &StateHolderBase::changed, this, &MainApp::applyLanguage);
     connect(holder_->gate(), &LockGate::lockedChanged, this, &MainApp::showLock);
+    connect(navigator_, &Navigator::routesChanged, this, &MainApp::routesChanged);
     navigator_->push(holder_);
+}
+
+bool MainApp::hasOpenDialog() const
+{
+    return navigator_->hasOverlay() || (lockNavigator_ && lockNavigator_->hasOverlay());
 }
 
 LocalAuthPage *MainApp::lockPage() const
@@ -165,6 +171,7 @@ void MainApp::showLock(bool locked)
         }
         lockNavigator_ = nullptr;
         lockPage_ = nullptr;
+        Q_EMIT routesChanged();
         return;
     }
     if (lockNavigator_)
@@ -174,6 +181,7 @@ void MainApp::showLock(bool locked)
     navigator_->setCovered(true);
     auto *nav = new Navigator(this);
     nav->setObjectName(QStringLiteral("lockNavigator"));
+    connect(nav, &Navigator::routesChanged, this, &MainApp::routesChanged);
     nav->setGeometry(rect());
     QPointer<LockGate> gate = holder_->gate();
     auto *page = new LocalAuthPage(

@@ -74,10 +74,16 @@ public:
     // navigator, in a navigator of its own (for its forgotten-code sheet).
     LocalAuthPage *lockPage() const;
     Navigator *lockNavigator() const { return lockNavigator_; }
+    // Whether a sheet or a dialog is open, in the window's navigator or the lock's.
+    bool hasOpenDialog() const;
 
     // Applies the theme of the current theme id and platform mode (when it differs from the one
     // in use).
     void applyTheme();
+
+Q_SIGNALS:
+    // A route of either navigator opened or closed: `hasOpenDialog` may have changed.
+    void routesChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -7,6 +7,7 @@
 #include "gui/theme/app_theme.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QResizeEvent>
 
 namespace {
@@ -31,6 +32,9 @@ RootView::RootView(QWidget *parent)
 {
     if (fpsOverlayEnabled())
         fps_ = new FpsOverlay(this);
+    // Toasts of background work wait while a dialog or a sheet is open.
+    toasts_->setDialogTest([app = QPointer<MainApp>(app_)] { return app && app->hasOpenDialog(); });
+    connect(app_, &MainApp::routesChanged, toasts_, &ToastOverlay::dialogsChanged);
     toasts_->raise();
     if (fps_)
         fps_->raise();

@@ -30,6 +30,8 @@ QString SettingsNotice::message(const KV::OpenNotice &notice)
         parts.append(s.settings_damaged_kept_prefix() + QLatin1Char('\n')
             + paths.join(QLatin1Char('\n')));
     }
+    if (notice.keyFileMissing)
+        parts.append(s.settings_key_missing());
     if (notice.writesRefused)
         parts.append(s.settings_unreadable_not_saved());
     return parts.join(QStringLiteral("\n\n"));

@@ -149,7 +149,10 @@ protected:
     // Runs the work of one window and waits for its requests to end.
     void runOnce()
     {
-        HomeStartupTasks tasks({ .showUpgradeLog = [this] { ++logs; },
+        HomeStartupTasks tasks({ .showUpgradeLog = [this]() -> QCoro::Task<> {
+                                     ++logs;
+                                     co_return;
+                                 },
             .showNotice = [this](const ConfigKitNotice &n) { notices.append(n.noticeId); },
             .showUpgrade = [this](const UpgradeVersionInfo &o) { offers.append(o.versionCode); } });
         tasks.run();

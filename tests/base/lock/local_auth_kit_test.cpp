@@ -3,9 +3,12 @@
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "base/lock/local_auth_kit.h"
+#include "base/utils/json.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +38,6 @@ TEST(LocalAuthKit, ModeComesFromThePerUserSettings)
     EXPECT_EQ(LocalAuthKit::securityType(), 1);
     EXPECT_FALSE(KV::containsKey(QStringLiteral("securityProtect")));
 
-    // A mode nothing writes still locks (the lock page offers the code and the way out).
-    KV::saveUserInt(QStringLiteral("securityProtect"), 7);
-    LocalAuthKit::init();
-    EXPECT_FALSE(LocalAuthKit::isNotSet());
-    EXPECT_EQ(LocalAuthKit::securityType(), 7);
-
     // The lock belongs to one user.
     KV::remove(QStringLiteral("isBioAuthOpen"));
     KV::remove(QStringLiteral("securityProtect"));
@@ -52,6 +49,70 @@ TEST(LocalAuthKit, ModeComesFromThePerUserSettings)
     signIn(QStringLiteral("u1"));
     LocalAuthKit::init();
     EXPECT_EQ(LocalAuthKit::securityType(), 2);
+}
+
+// Every kind of JSON value that a settings file can hold under the lock mode: the known modes
+// are taken as they are, anything else present locks with the code, and the stored value is
+// never changed (it stays in the file through later writes).
+TEST(LocalAuthKit, AStoredModeThatIsNoKnownModeLocksWithTheCodeAndIsKept)
+{
+    const struct
+    {
+        const char *stored; // the JSON value under "u1_securityProtect"; null: absent
+        int mode;
+    } cases[] = {
+        { nullptr, -1 },
+        { "-1", -1 },
+        { "1", 1 },
+        { "2", 2 },
+        { "3", 3 },
+        { "0", 2 },
+        { "7", 2 },
+        { "4294967295", 2 }, // would narrow to -1
+        { "2.5", 2 },
+        { "2.0", 2 },
+        { R"("2")", 2 },
+        { "null", 2 },
+        { "true", 2 },
+        { "[]", 2 },
+        { "{}", 2 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        TempSettings settings;
+        signIn(QStringLiteral("u1"));
+        AccountManager::accountManager().afterLogin();
+        KV::close();
+        Json values = Json::object();
+        {
+            QFile file(settings.settingsFile());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            values = Json::parse(file.readAll().toStdString())["values"];
+        }
+        if (c.stored)
+            values["u1_securityProtect"] = Json::parse(c.stored);
+        {
+            QFile file(settings.settingsFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray::fromStdString(
+                Json { { "format", 1 }, { "values", values } }.dump()));
+        }
+        settings.reopen();
+        ASSERT_EQ(KV::userScope(), QStringLiteral("u1"));
+
+        LocalAuthKit::init();
+        EXPECT_EQ(LocalAuthKit::securityType(), c.mode);
+        EXPECT_EQ(LocalAuthKit::isNotSet(), c.mode == -1);
+
+        KV::saveSysString(QStringLiteral("another"), QStringLiteral("write"));
+        QFile file(settings.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Json after = Json::parse(file.readAll().toStdString())["values"];
+        if (c.stored)
+            EXPECT_EQ(after["u1_securityProtect"], Json::parse(c.stored)) << "kept as stored";
+        else
+            EXPECT_FALSE(after.contains("u1_securityProtect"));
+    }
 }
 
 TEST(LocalAuthKit, LockIsDueAfterAMinuteOnEitherClock)

@@ -8,6 +8,7 @@
 #include "base/intl/s.h"
 #include "base/network/api/api_client.h"
 #include "base/network/api/api_request_helper.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/client_api.h"
 #include "base/network/api/common_api.h"
 #include "base/network/api/common_request.h"
@@ -237,6 +238,59 @@ TEST(RequestLayer, FailuresBeforeAValidAnswerGiveMinusOneAndTheirToast)
         EXPECT_FALSE(result.json.has_value());
         EXPECT_EQ(api.toasts.messages(), c.toasts);
     }
+}
+
+// Offline, the automatic loads (a background refresh) tell the network failure once, not at
+// every page; a user's request tells his own failure every time; any answer of the service
+// re-arms the notice. The toasts of a background refresh wait for open dialogs to close.
+TEST(RequestLayer, NetworkFailuresOfBackgroundRefreshesAreToldOnceUntilTheServiceAnswers)
+{
+    const S &s = texts();
+    FakeApi api;
+    bool online = false;
+    api.service.on(kPath, [&](const Request &) {
+        return online ? Reply::error(500, QStringLiteral("busy")) : Reply::cutConnection();
+    });
+    api.service.on(
+        QStringLiteral("bill/status"), [](const Request &) { return Reply::raw(502, "gateway"); });
+    const auto background = [&](const QString &action = QStringLiteral("list")) {
+        return api.await(asBackgroundRefresh(
+            [&] { return CommonRequest(QStringLiteral("bill"), action).post(); }));
+    };
+    const auto user = [&] { return api.await(billList().post()); };
+
+    EXPECT_EQ(background().ec, -1);
+    ASSERT_EQ(api.toasts.requests().size(), 1);
+    EXPECT_EQ(api.toasts.requests()[0].message, connectionText());
+    EXPECT_TRUE(api.toasts.requests()[0].waitForDialogs);
+    api.toasts.clear();
+
+    EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(background(QStringLiteral("status")).ec, -1) << "a bad status is no answer either";
+    EXPECT_TRUE(api.toasts.messages().isEmpty()) << "the next page's load says nothing new";
+
+    EXPECT_EQ(user().ec, -1);
+    EXPECT_EQ(user().ec, -1);
+    ASSERT_EQ(api.toasts.requests().size(), 2) << "the user's own failures are always told";
+    EXPECT_EQ(api.toasts.messages(), QStringList({ connectionText(), connectionText() }));
+    EXPECT_FALSE(api.toasts.requests()[0].waitForDialogs);
+    api.toasts.clear();
+
+    // The scope marks only the requests posted within it.
+    EXPECT_FALSE(BackgroundRefresh::active());
+    EXPECT_EQ(background().ec, -1);
+    EXPECT_TRUE(api.toasts.messages().isEmpty());
+
+    // An answer of the service, even a refusal, shows that the network is back.
+    online = true;
+    EXPECT_EQ(background().ec, 500);
+    ASSERT_EQ(api.toasts.requests().size(), 1);
+    EXPECT_EQ(api.toasts.requests()[0].message, QStringLiteral("busy"));
+    EXPECT_TRUE(api.toasts.requests()[0].waitForDialogs);
+    api.toasts.clear();
+    EXPECT_EQ(background(QStringLiteral("status")).ec, -1);
+    EXPECT_EQ(api.toasts.messages(),
+        QStringList({ s.network_error_wrong_code() + "502", connectionText() }));
 }
 
 TEST(RequestLayer, UnreachableHostGivesTheConnectionToast)

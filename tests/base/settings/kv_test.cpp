@@ -174,6 +174,41 @@ TEST(KV, KindsSurviveTheFileAndAWrongKindIsAnError)
     EXPECT_THROW(KV::getSysDouble(QStringLiteral("stat_chart_mode")), KvTypeError);
 }
 
+// Values of kinds the store neither writes nor reads (written by hand, or by another program)
+// are kept: present, read as no kind at all, and still in the file after other writes.
+TEST(KV, ValuesOfOtherKindsAreKeptAndReadAsNoKind)
+{
+    TempSettings settings;
+    KV::close();
+    const Json others = Json::parse(R"({"n": null, "t": true, "l": [1, "a"], "o": {"k": 2},
+        "big": 18446744073709551615})");
+    Json values = others;
+    values["a"] = "1";
+    writeBytes(settings.settingsFile(),
+        QByteArray::fromStdString(Json { { "format", 1 }, { "values", values } }.dump()));
+    settings.reopen();
+    EXPECT_EQ(KV::keys(), (QStringList { "a", "big", "l", "n", "o", "t" }));
+    for (const auto &[key, value] : others.items()) {
+        SCOPED_TRACE(key);
+        const QString k = QString::fromStdString(key);
+        EXPECT_TRUE(KV::containsKey(k));
+        EXPECT_THROW(KV::getInt(k), KvTypeError);
+        EXPECT_THROW(KV::getBool(k), KvTypeError);
+        EXPECT_THROW(KV::getString(k), KvTypeError);
+        EXPECT_THROW(KV::getDouble(k), KvTypeError);
+    }
+
+    ASSERT_TRUE(KV::saveSysString(QStringLiteral("b"), QStringLiteral("2")));
+    values["b"] = "2";
+    EXPECT_EQ(readFile(settings.settingsFile())["values"], values);
+    settings.reopen();
+    EXPECT_EQ(KV::keys().size(), 7);
+    // A value of a known kind written over one replaces it.
+    ASSERT_TRUE(KV::saveSysBool(QStringLiteral("t"), true));
+    EXPECT_EQ(readFile(settings.settingsFile())["values"]["t"], Json(1));
+    EXPECT_TRUE(KV::getSysBool(QStringLiteral("t")));
+}
+
 TEST(KV, FileIsPrivateAndWrittenWhole)
 {
     TempSettings settings;
@@ -354,6 +389,41 @@ TEST(KV, DamagedKeyFileIsToldToo)
     EXPECT_EQ(notice->keptCopies, QStringList { settings.keyFile() + QStringLiteral(".damaged") });
     EXPECT_THROW(KV::getString(QStringLiteral("u_account_datav2"), true), EncryptError);
     EXPECT_TRUE(KV::containsKey(QStringLiteral("u_account_datav2"))) << "nothing is deleted";
+}
+
+// A key file that is missing (deleted, or left behind by a restored backup) makes a new key:
+// the protected values stored before cannot be read, and the user is told so, as for a damaged
+// key file, once. A first start (no files at all) has nothing to tell.
+TEST(KV, MissingKeyFileIsToldWhenAStoredProtectedValueCannotBeRead)
+{
+    TempSettings settings;
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt) << "a first start";
+    const auto [key, iv] = installationKey(settings);
+    KV::saveSysString(QStringLiteral("u_account_datav2"), QStringLiteral("{}"), true);
+    KV::saveSysString(
+        QStringLiteral("u_actok2_u1"), legacyStoredValue(key, iv, QStringLiteral("tok-1")));
+    KV::close();
+    ASSERT_TRUE(QFile::remove(settings.keyFile()));
+    settings.reopen();
+    EXPECT_TRUE(QFileInfo::exists(settings.keyFile())) << "a new key";
+
+    // Neither form reads under the new key (the earlier one would decipher to garbage).
+    EXPECT_THROW(KV::getString(QStringLiteral("u_actok2_u1"), true), EncryptError);
+    EXPECT_THROW(KV::getString(QStringLiteral("u_account_datav2"), true), EncryptError);
+    EXPECT_TRUE(KV::containsKey(QStringLiteral("u_account_datav2"))) << "nothing is deleted";
+    const std::optional<KV::OpenNotice> notice = KV::takeOpenNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->keyFileMissing);
+    EXPECT_TRUE(notice->keptCopies.isEmpty());
+    EXPECT_THROW(KV::getString(QStringLiteral("u_account_datav2"), true), EncryptError);
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt) << "told once";
+
+    // Values written with the new key read, and the next start has nothing to tell.
+    KV::saveSysString(QStringLiteral("u_account_datav2"), QStringLiteral("{}"), true);
+    EXPECT_EQ(KV::getString(QStringLiteral("u_account_datav2"), true), QStringLiteral("{}"));
+    settings.reopen();
+    EXPECT_EQ(KV::getString(QStringLiteral("u_account_datav2"), true), QStringLiteral("{}"));
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt);
 }
 
 TEST(KV, BatchWritesTheFileOnceAtItsEnd)

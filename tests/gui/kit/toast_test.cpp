@@ -47,6 +47,61 @@ TEST(ToastOverlay, ToastsWaitTheirTurnAndAreShownInOrder)
     EXPECT_EQ(overlay->waitingToasts().first().message, QStringLiteral("c"));
 }
 
+// A toast of background work never lies over a dialog: it waits while one is open (one shown
+// when a dialog opens goes back to waiting), and takes its turn once the dialogs have closed.
+// Other toasts (a dialog's own messages) show at once.
+TEST(ToastOverlay, ToastsOfBackgroundWorkWaitForOpenDialogsToClose)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *overlay = new ToastOverlay(&window);
+    overlay->setGeometry(window.rect());
+    window.show();
+    bool dialogOpen = true;
+    overlay->setDialogTest([&dialogOpen] { return dialogOpen; });
+    const auto background = [](const char *message) {
+        ToastRequest request;
+        request.message = QString::fromLatin1(message);
+        request.durationMs = 80;
+        request.waitForDialogs = true;
+        showToast(request);
+    };
+
+    background("offline");
+    background("offline"); // the same message is held once
+    EXPECT_FALSE(overlay->isShowingToast());
+    ASSERT_EQ(overlay->heldToasts().size(), 1);
+    toast(QStringLiteral("name missing"), 80);
+    EXPECT_EQ(overlay->currentToast().message, QStringLiteral("name missing"));
+
+    // Closed, and at once another dialog: the held toast still waits.
+    dialogOpen = false;
+    overlay->dialogsChanged();
+    dialogOpen = true;
+    overlay->dialogsChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->heldToasts().size(), 1);
+
+    dialogOpen = false;
+    overlay->dialogsChanged();
+    ASSERT_TRUE(spinUntil([&] { return overlay->currentToast().message == "offline"; }));
+    EXPECT_TRUE(overlay->heldToasts().isEmpty());
+
+    // A dialog opening over a toast of background work takes it off and holds it, with those
+    // still waiting their turn; it comes back whole once the dialog has closed.
+    background("later");
+    dialogOpen = true;
+    overlay->dialogsChanged();
+    EXPECT_FALSE(overlay->isShowingToast());
+    ASSERT_EQ(overlay->heldToasts().size(), 2);
+    EXPECT_EQ(overlay->heldToasts()[0].message, QStringLiteral("offline"));
+    EXPECT_EQ(overlay->heldToasts()[1].message, QStringLiteral("later"));
+    dialogOpen = false;
+    overlay->dialogsChanged();
+    ASSERT_TRUE(spinUntil([&] { return overlay->currentToast().message == "offline"; }));
+    ASSERT_TRUE(spinUntil([&] { return overlay->currentToast().message == "later"; }));
+}
+
 namespace {
 
 QCoro::Task<> failingRefresh()

@@ -20,6 +20,7 @@
 #include "gui/home/desktop_home.h"
 #include "gui/home/main_bill_list_for_pc.h"
 #include "gui/kit/buttons.h"
+#include "gui/lock/local_auth_page.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/main_app.h"
 #include "gui/shell/main_window.h"
@@ -211,6 +212,13 @@ TEST_F(AppShellTest, BadStoredSettingsStillGiveAWindowWithTheirDefaults)
             EXPECT_EQ(mainAppOf(shell)->lockPage() != nullptr, expected);
         };
     };
+    // Locked with the code panel, whose help key leads to the forgotten-code way out.
+    const Check lockedWithCode = [](const AppShell &shell) {
+        EXPECT_TRUE(AccountManager::accountManager().isLogin());
+        LocalAuthPage *page = mainAppOf(shell)->lockPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_NE(page->codePanel(), nullptr);
+    };
     const auto fpsOverlay = [](bool expected) -> Check {
         return [expected](const AppShell &shell) {
             EXPECT_EQ(shell.window()->rootView()->fpsOverlay() != nullptr, expected);
@@ -281,9 +289,18 @@ TEST_F(AppShellTest, BadStoredSettingsStillGiveAWindowWithTheirDefaults)
         { "current book absurd", R"({"u1_key_current_bookid": -9223372036854775808})", nullptr,
             true, defaultBook },
         { "lock mode as a text locks", R"({"u1_securityProtect": "2"})", nullptr, true,
-            locked(true) },
+            lockedWithCode },
         { "lock mode that narrows to none locks", R"({"u1_securityProtect": 4294967295})", nullptr,
-            true, locked(true) },
+            true, lockedWithCode },
+        { "lock mode null locks", R"({"u1_securityProtect": null})", nullptr, true,
+            lockedWithCode },
+        { "lock mode as a boolean locks", R"({"u1_securityProtect": true})", nullptr, true,
+            lockedWithCode },
+        { "lock mode as a list locks", R"({"u1_securityProtect": []})", nullptr, true,
+            lockedWithCode },
+        { "lock mode as an object locks", R"({"u1_securityProtect": {}})", nullptr, true,
+            lockedWithCode },
+        { "lock mode none", R"({"u1_securityProtect": -1})", nullptr, true, locked(false) },
         { "lock code of the wrong kind keeps the lock",
             R"({"u1_securityProtect": 2, "u1_securityPinCode": 1234})", nullptr, true,
             locked(true) },

@@ -8,6 +8,13 @@
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/root_view.h"
 #include "base/startup/home_window_listener.h"
+#include "base/account/account_manager.h"
+#include "base/home/startup_tasks.h"
+#include "base/remote_config/config_kit.h"
+#include "gui/home/home_page.h"
+#include "gui/home/upgrade_info_dialog.h"
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
 #include "base/startup/window_geometry.h"
 
 #include "base/intl/display_language.h"
@@ -136,6 +143,90 @@ TEST_F(MainAppTest, DamagedSettingsAreToldOnceAfterStartUp)
     again.window()->close();
     settings.reopen();
     EXPECT_EQ(KV::takeOpenNotice(), std::nullopt);
+}
+
+namespace {
+
+// Stores "u1" as the signed-in user, then starts over without the key file.
+void signInAndLoseTheKeyFile(TempSettings &settings)
+{
+    User user;
+    user.id = QStringLiteral("u1");
+    AccountManager::accountManager().onPreLogin(user, QStringLiteral("token-u1"));
+    ASSERT_TRUE(AccountManager::accountManager().afterLogin());
+    KV::close();
+    ASSERT_TRUE(QFile::remove(settings.keyFile()));
+    settings.reopen();
+}
+
+} // namespace
+
+// A missing key file loses the stored sign-in as a damaged one does, and says so alike.
+TEST_F(MainAppTest, AMissingKeyFileSignsOutWithTheNotice)
+{
+    KV::saveSysString(QStringLiteral("app_language"), QStringLiteral("en"));
+    signInAndLoseTheKeyFile(settings);
+    EXPECT_FALSE(AccountManager::accountManager().isLogin());
+
+    AppShell shell;
+    ASSERT_TRUE(QCoro::waitFor(shell.start()));
+    EXPECT_FALSE(AccountManager::accountManager().isLogin());
+    Navigator *nav = shell.window()->rootView()->mainApp()->navigator();
+    auto *dialog = qobject_cast<NXDialogReact *>(nav->top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Settings Could Not Be Read"));
+    ASSERT_NE(dialog->messageLabel(), nullptr);
+    EXPECT_EQ(dialog->messageLabel()->text(), S::current().settings_key_missing());
+    EXPECT_TRUE(dialog->messageLabel()->text().contains(QStringLiteral("settings.key")));
+    dialog->confirmButton()->click();
+    shell.window()->close();
+}
+
+// On the first start of a build the what's-new sheet comes first: the settings notice opens
+// once it is closed, not under it, and the toast of a failed start-up fetch waits until both
+// have closed.
+TEST_F(MainAppTest, TheWhatsNewSheetComesBeforeTheSettingsNoticeAndTheBackgroundToast)
+{
+    FakeApi api;
+    api.service.on(QStringLiteral("client/init"),
+        [](const FakeService::Request &) { return FakeService::Reply::cutConnection(); });
+    api.service.serveFile(QStringLiteral("nx.json"), R"({"upkitInterval": -1, "windows": {}})");
+    KV::saveSysString(QString::fromLatin1(ConfigKit::kCurrentUrlKey),
+        api.service.url(QStringLiteral("nx.json")).toString());
+    KV::saveSysString(QStringLiteral("app_language"), QStringLiteral("en"));
+    signInAndLoseTheKeyFile(api.settings);
+
+    HomeStartupTasks::setAutoRunEnabled(true);
+    AppShell shell;
+    const bool started = QCoro::waitFor(shell.start());
+    HomeStartupTasks::setAutoRunEnabled(false);
+    ASSERT_TRUE(started);
+    MainApp *app = shell.window()->rootView()->mainApp();
+    Navigator *nav = app->navigator();
+    ToastOverlay *toasts = shell.window()->rootView()->toastOverlay();
+    EXPECT_EQ(nav->depth(), 1) << "the notice waits for the sheet that is still to come";
+
+    auto *home = qobject_cast<HomePage *>(app->homeHolder()->homePage());
+    ASSERT_NE(home, nullptr);
+    home->startupTasks()->run(); // as its timer does a second after the start
+    ASSERT_NE(qobject_cast<UpgradeInfoDialog *>(nav->top()), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !toasts->heldToasts().isEmpty(); }));
+    EXPECT_EQ(toasts->heldToasts().first().message, S::current().network_error_connection());
+    EXPECT_FALSE(toasts->isShowingToast()) << "never over the sheet";
+
+    nav->pop();
+    ASSERT_TRUE(spinUntil([&] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }));
+    auto *notice = qobject_cast<NXDialogReact *>(nav->top());
+    EXPECT_EQ(notice->messageLabel()->text(), S::current().settings_key_missing());
+    EXPECT_EQ(nav->depth(), 2);
+    spinFor(50);
+    EXPECT_FALSE(toasts->isShowingToast()) << "nor over the notice that follows it";
+
+    notice->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return toasts->isShowingToast(); }));
+    EXPECT_EQ(toasts->currentToast().message, S::current().network_error_connection());
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+    shell.window()->close();
 }
 
 TEST_F(MainAppTest, SettingsNoticeNamesEveryCopyAndWhetherChangesAreSaved)

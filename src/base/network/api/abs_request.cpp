@@ -5,6 +5,8 @@
 #include "base/intl/s.h"
 #include "base/network/api/api_client.h"
 #include "base/network/api/api_request_helper.h"
+#include "base/network/api/background_refresh.h"
+#include "base/network/api/network_failure_notice.h"
 #include "base/network/api/request_security.h"
 #include "base/network/http_client.h"
 #include "base/network/parser/abs_parser.h"
@@ -42,6 +44,8 @@ struct Failure
     FailureKind kind;
     // Technical detail for the log, and for the toasts that name it (time-out kind, format).
     QString detail;
+    // The HTTP status of a WrongRequest.
+    int status = 0;
 };
 
 QByteArray encoded(const QString &text)
@@ -118,29 +122,49 @@ bool toastsAllowed(const AbsRequest &request)
     return !request.isBackground();
 }
 
-// The toast of a failure before a valid answer was read.
+// Shows a toast of `request`: one of a background refresh waits for open dialogs to close.
+void tell(const AbsRequest &request, const QString &message)
+{
+    ToastRequest toastRequest;
+    toastRequest.message = message;
+    toastRequest.waitForDialogs = request.isBackgroundRefresh();
+    showToast(toastRequest);
+}
+
+// The toast of a failure before a valid answer was read. A failure without an answer of the
+// service (all kinds but Data) is told as NetworkFailureNotice rules.
 void onRequestError(const AbsRequest &request, const Failure &failure)
 {
     qWarning().noquote() << "=====request" << request.requestPath() << "failed:" << failure.detail;
     if (!toastsAllowed(request))
         return;
     const S &s = S::current();
+    // During network peak periods slow answers are expected; the user is not told.
+    if (failure.kind == FailureKind::Timeout && isNetworkPeakPeriod())
+        return;
+    if (failure.kind != FailureKind::Data
+        && !NetworkFailureNotice::shouldTell(request.isBackgroundRefresh())) {
+        qInfo().noquote() << "=====network failure of a background refresh already told";
+        return;
+    }
     switch (failure.kind) {
     case FailureKind::Timeout:
-        // During network peak periods slow answers are expected; the user is not told.
-        if (!isNetworkPeakPeriod())
-            toast(s.network_error_timeout() + QStringLiteral("(type=") + failure.detail
+        tell(request,
+            s.network_error_timeout() + QStringLiteral("(type=") + failure.detail
                 + QLatin1Char(')'));
         return;
     case FailureKind::Format:
-        toast(s.network_error_common() + QStringLiteral(": ") + failure.detail);
+        tell(request, s.network_error_common() + QStringLiteral(": ") + failure.detail);
         return;
     case FailureKind::Data:
-        toast(s.network_error_common());
+        tell(request, s.network_error_common());
+        return;
+    case FailureKind::WrongRequest:
+        tell(request, s.network_error_wrong_code() + QString::number(failure.status));
+        tell(request, s.network_error_connection());
         return;
     case FailureKind::Connection:
-    case FailureKind::WrongRequest:
-        toast(s.network_error_connection());
+        tell(request, s.network_error_connection());
         return;
     }
 }
@@ -180,7 +204,7 @@ ApiResult<void> readSuccess(const AbsRequest &request, const QString &em,
             read(valueForParser(data, *parser));
     }
     if (!em.isEmpty() && !request.isSilent() && toastsAllowed(request))
-        toast(em);
+        tell(request, em);
     return result;
 }
 
@@ -205,15 +229,15 @@ ApiResult<void> readRefusal(const AbsRequest &request, int ec, const QString &em
         // The server's reason is told even for silent and background requests: the user may
         // just have been signed out.
         if (inner && !inner->msg.isEmpty())
-            toast(inner->msg);
+            tell(request, inner->msg);
         else if (!request.isSilent() && toastsAllowed(request))
-            toast(S::current().network_error_retry());
+            tell(request, S::current().network_error_retry());
         return result;
     }
     if (em.isEmpty())
         result.em = S::current().network_error_retry();
     if (!request.isSilent() && toastsAllowed(request))
-        toast(result.em);
+        tell(request, result.em);
     return result;
 }
 
@@ -234,6 +258,8 @@ ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
     if (ec64 < INT_MIN || ec64 > INT_MAX)
         throw Failure { FailureKind::Format, QStringLiteral("\"ec\" is out of range") };
     const int ec = int(ec64);
+    // The service answered: the network works again.
+    NetworkFailureNotice::onAnswer();
 
     QString em;
     if (const auto emIt = root.find("em"); emIt != root.end() && emIt->is_string())
@@ -332,11 +358,10 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
         if (isTransportError(error) || !status.isValid())
             throw Failure { FailureKind::Connection, errorText };
         const int code = status.toInt();
-        if (code < 200 || code > 400) {
-            if (toastsAllowed(request))
-                toast(S::current().network_error_wrong_code() + QString::number(code));
-            throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code) };
-        }
+        if (code < 200 || code > 400)
+            throw Failure {
+                FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code), code
+            };
         co_return readEnvelope(request, body, read);
     } catch (const Failure &failure) {
         onRequestError(request, failure);
@@ -347,6 +372,8 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
 QCoro::Task<ApiResult<void>> AbsRequest::send(
     AbsRequest request, std::optional<int> timeOutInSec, DataReader read)
 {
+    // Taken now, while the call that posts the request runs.
+    request.backgroundRefresh_ = request.backgroundRefresh_ || BackgroundRefresh::active();
     return RequestSender::send(std::move(request), timeOutInSec, std::move(read));
 }
 

@@ -45,6 +45,10 @@ public:
     const ErrorCallback &errorCallback() const { return onError_; }
     bool isSilent() const { return silent_; }
     bool isBackground() const { return background_; }
+    // Posted by a background refresh (BackgroundRefresh): its network failures are told once
+    // until the service answers again (NetworkFailureNotice), and its toasts wait for open
+    // dialogs to close.
+    bool isBackgroundRefresh() const { return backgroundRefresh_; }
 
 protected:
     // Reads the value meant for the request's parser (the data object, or the value under the
@@ -73,6 +77,7 @@ protected:
     ErrorCallback onError_;
     bool silent_ = false;
     bool background_ = false;
+    bool backgroundRefresh_ = false;
 
     friend class RequestSender;
 };
