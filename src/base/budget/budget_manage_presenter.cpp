@@ -119,7 +119,7 @@ void BudgetManagePresenterImpl::update(const std::function<void(Status &)> &chan
     status.set(next);
 }
 
-void BudgetManagePresenterImpl::refresh(std::function<void()> onDone)
+void BudgetManagePresenterImpl::refresh(std::function<void()> onDone, bool byUser)
 {
     if (status.get().askServer) {
         update([](Status &s) { s.refreshing = true; });
@@ -139,8 +139,8 @@ void BudgetManagePresenterImpl::refresh(std::function<void()> onDone)
     if (onDone)
         onDone();
     if (loader_.isRefreshDue(filter)) {
-        // The page's own load: a background refresh.
-        const BackgroundRefresh background;
+        // The page's own load is a background refresh; one the user asked for is his.
+        const BackgroundRefresh background(!byUser);
         refreshByUser({});
     }
 }

@@ -93,8 +93,9 @@ public:
     // `_doRefresh`: the server when askServer, else the database and then the server when due.
     // `onDone` (may be empty) runs once what a pull-to-refresh waits for has ended: the server's
     // answer when askServer, else the database reading (a server load started after it is not
-    // waited for); it runs only while the presenter lives.
-    void refresh(std::function<void()> onDone = {});
+    // waited for); it runs only while the presenter lives. `byUser`: the refresh button or a
+    // pull asked; otherwise a server load started here is a background refresh.
+    void refresh(std::function<void()> onDone = {}, bool byUser = false);
     // A new period: unsaved changes are dropped (the page asks first), the period loads anew.
     void changePeriod(const DateFilter &filter);
 

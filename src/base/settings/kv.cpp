@@ -49,6 +49,8 @@ struct Store
     KV::OpenNotice notice;
     // The key file was missing at opening: protected values stored before cannot be read.
     bool keyFileWasMissing = false;
+    // A new key was made at opening (the key file was missing or damaged).
+    bool keyWasReplaced = false;
     // That was noted for the user (once per opening).
     bool lostKeyNoted = false;
 };
@@ -278,6 +280,7 @@ void KV::openAt(const QString &folder)
     loadFile(s);
     if (!keyCopy.isEmpty())
         s.notice.keptCopies.append(keyCopy);
+    s.keyWasReplaced = s.keyFileWasMissing || !keyCopy.isEmpty();
     s.open = true;
 }
 
@@ -342,9 +345,10 @@ std::optional<QString> KV::getString(const QString &key, bool decrypt)
     QString plain;
     try {
         // This store writes only the current form: one of the earlier form was written under
-        // the key that is gone, and deciphering it with the new one would give garbage.
-        if (legacy && store().keyFileWasMissing)
-            throw EncryptError("the key of this value was in the missing key file");
+        // the key that is gone, and deciphering it with the new one would give garbage (the
+        // earlier form is not authenticated).
+        if (legacy && store().keyWasReplaced)
+            throw EncryptError("the key of this value was in the missing or damaged key file");
         plain = Encrypt::aesDecrypt(*text, key);
     } catch (const EncryptError &) {
         noteLostKey();

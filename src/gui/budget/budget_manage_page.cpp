@@ -202,7 +202,7 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
     : BasePage(parent)
     , db_(db)
     , presenter_(new BudgetManagePresenterImpl(period, db, std::move(context), nullptr, this))
-    , refresh_(new NXRefreshAppBarButton([this] { presenter_->refresh(); }))
+    , refresh_(new NXRefreshAppBarButton([this] { presenter_->refresh({}, true); }))
     , help_(NXAppBar::buildSimpleBarAction(
           [] { GotoHandler::openGoto(BudgetManagePresenterImpl::helpUrl()); },
           { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
@@ -291,7 +291,7 @@ QCoro::Task<> BudgetManagePage::pullRefresh()
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> ended = promise->future();
     promise->start();
-    presenter_->refresh([promise] { promise->finish(); });
+    presenter_->refresh([promise] { promise->finish(); }, true);
     return awaitEnd(ended);
 }
 

@@ -180,9 +180,11 @@ void AppShell::showStartupNotices()
         SettingsNotice::showOnce(holder);
         return;
     }
-    // Queued: the notice opens once the navigator has let the sheet go.
-    QObject::connect(
-        tasks, &HomeStartupTasks::upgradeLogClosed, holder,
-        [holder] { SettingsNotice::showOnce(holder); },
-        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // Queued: the notice opens once the navigator has let the sheet go. A home rebuilt before
+    // its work ran takes the sheet's work with it: the notice is then shown all the same (it is
+    // shown once, whichever comes first).
+    const auto show = [holder] { SettingsNotice::showOnce(holder); };
+    const auto once = Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection);
+    QObject::connect(tasks, &HomeStartupTasks::upgradeLogClosed, holder, show, once);
+    QObject::connect(tasks, &QObject::destroyed, holder, show, once);
 }

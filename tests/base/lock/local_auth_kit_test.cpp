@@ -230,12 +230,12 @@ TEST(LocalAuthKit, ADamagedModeLocksAndADamagedBiometricFlagIsOff)
         int expected;
     };
     const Case cases[] = {
-        { "mode as a text", [&] { KV::setString(mode, QStringLiteral("-1")); }, 0 },
-        { "mode as a double", [&] { KV::setDouble(mode, 2.0); }, 0 },
-        { "none as a double", [&] { KV::setDouble(mode, -1.0); }, 0 },
-        // Narrowed to int these would read -1 (none) and 2.
-        { "mode beyond int that narrows to none", [&] { KV::setInt(mode, 4294967295LL); }, 0 },
-        { "mode beyond int that narrows to a code", [&] { KV::setInt(mode, 4294967298LL); }, 0 },
+        { "mode as a text", [&] { KV::setString(mode, QStringLiteral("-1")); }, 2 },
+        { "mode as a double", [&] { KV::setDouble(mode, 2.0); }, 2 },
+        { "none as a double", [&] { KV::setDouble(mode, -1.0); }, 2 },
+        // Narrowed to int these would read -1 (none) and 2; they lock with the code.
+        { "mode beyond int that narrows to none", [&] { KV::setInt(mode, 4294967295LL); }, 2 },
+        { "mode beyond int that narrows to a code", [&] { KV::setInt(mode, 4294967298LL); }, 2 },
         { "biometric flag as a text", [&] { KV::setString(bio, QStringLiteral("1")); }, -1 },
         { "biometric flag junk beside a code mode",
             [&] {

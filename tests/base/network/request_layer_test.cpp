@@ -247,9 +247,17 @@ TEST(RequestLayer, NetworkFailuresOfBackgroundRefreshesAreToldOnceUntilTheServic
 {
     const S &s = texts();
     FakeApi api;
-    bool online = false;
+    enum class Net { Off, Refusing, Answering } net = Net::Off;
     api.service.on(kPath, [&](const Request &) {
-        return online ? Reply::error(500, QStringLiteral("busy")) : Reply::cutConnection();
+        switch (net) {
+        case Net::Off:
+            return Reply::cutConnection();
+        case Net::Refusing:
+            return Reply::error(500, QStringLiteral("busy"));
+        case Net::Answering:
+            break;
+        }
+        return Reply::ok();
     });
     api.service.on(
         QStringLiteral("bill/status"), [](const Request &) { return Reply::raw(502, "gateway"); });
@@ -281,8 +289,19 @@ TEST(RequestLayer, NetworkFailuresOfBackgroundRefreshesAreToldOnceUntilTheServic
     EXPECT_EQ(background().ec, -1);
     EXPECT_TRUE(api.toasts.messages().isEmpty());
 
-    // An answer of the service, even a refusal, shows that the network is back.
-    online = true;
+    // A success shows that the network is back: the next failure of a background refresh is
+    // told again, once.
+    net = Net::Answering;
+    EXPECT_EQ(background().ec, 200);
+    EXPECT_TRUE(api.toasts.messages().isEmpty());
+    net = Net::Off;
+    EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(api.toasts.messages(), QStringList({ connectionText() }));
+    api.toasts.clear();
+
+    // So does an answer that refuses: the service was reached.
+    net = Net::Refusing;
     EXPECT_EQ(background().ec, 500);
     ASSERT_EQ(api.toasts.requests().size(), 1);
     EXPECT_EQ(api.toasts.requests()[0].message, QStringLiteral("busy"));

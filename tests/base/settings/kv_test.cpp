@@ -200,7 +200,12 @@ TEST(KV, ValuesOfOtherKindsAreKeptAndReadAsNoKind)
 
     ASSERT_TRUE(KV::saveSysString(QStringLiteral("b"), QStringLiteral("2")));
     values["b"] = "2";
-    EXPECT_EQ(readFile(settings.settingsFile())["values"], values);
+    const Json written = readFile(settings.settingsFile())["values"];
+    EXPECT_EQ(written.size(), values.size());
+    for (const auto &[key, value] : values.items()) {
+        ASSERT_TRUE(written.contains(key)) << key;
+        EXPECT_EQ(written.at(key), value) << key;
+    }
     settings.reopen();
     EXPECT_EQ(KV::keys().size(), 7);
     // A value of a known kind written over one replaces it.
@@ -380,14 +385,21 @@ TEST(KV, WriteThatWouldExceedTheSizeLimitIsRefused)
 TEST(KV, DamagedKeyFileIsToldToo)
 {
     TempSettings settings;
+    const auto [key, iv] = installationKey(settings);
     KV::saveSysString(QStringLiteral("u_account_datav2"), QStringLiteral("{}"), true);
+    KV::saveSysString(
+        QStringLiteral("u_actok2_u1"), legacyStoredValue(key, iv, QStringLiteral("tok-1")));
     KV::close();
     writeBytes(settings.keyFile(), "{}");
     settings.reopen();
     const std::optional<KV::OpenNotice> notice = KV::takeOpenNotice();
     ASSERT_TRUE(notice.has_value());
     EXPECT_EQ(notice->keptCopies, QStringList { settings.keyFile() + QStringLiteral(".damaged") });
+    EXPECT_FALSE(notice->keyFileMissing);
     EXPECT_THROW(KV::getString(QStringLiteral("u_account_datav2"), true), EncryptError);
+    // The earlier form is not authenticated: under the new key it would read as garbage.
+    EXPECT_THROW(KV::getString(QStringLiteral("u_actok2_u1"), true), EncryptError);
+    EXPECT_EQ(KV::takeOpenNotice(), std::nullopt) << "the kept copy already told it";
     EXPECT_TRUE(KV::containsKey(QStringLiteral("u_account_datav2"))) << "nothing is deleted";
 }
 
