@@ -1,0 +1,79 @@
+// The pages' own loads are background refreshes: offline, the network failure they meet is told
+// once. The same pages' refresh buttons and pulls are the user's: each failure is told.
+#include "base/asset/asset_list_presenter.h"
+#include "base/asset/debt_loan_home_presenter.h"
+#include "base/asset/hide_asset_list_presenter.h"
+#include "base/budget/budget_manage_presenter.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/intl/s.h"
+#include "base/records/asset.h"
+
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor)
+{
+    FakeClock clock;
+    FakeApi api;
+    api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::unique_ptr<Database> db
+        = DBProvider::openDatabase(dir.filePath(QStringLiteral("offline.db")), QStringLiteral("u1"));
+    for (const char *path : { "asset/list", "asset/listloan", "budget/list" }) {
+        api.service.on(QString::fromLatin1(path),
+            [](const FakeService::Request &) { return FakeService::Reply::cutConnection(); });
+    }
+    const QString offline = S::current().network_error_connection();
+
+    AssetListPresenter assets(db.get(), QStringLiteral("u1"));
+    HideAssetListPresenter hidden(db.get(), QStringLiteral("u1"));
+    DebtLoanHomePresenter debts(Asset::kSubTypeDebt, 0, QStringLiteral("u1"), db.get());
+    HomeLoadContext context;
+    context.userId = QStringLiteral("u1");
+    context.book = Book(7, QStringLiteral("u1"), QStringLiteral("Home"));
+    BudgetManagePresenterImpl budgets(
+        std::nullopt, db.get(), [context] { return context; }, [] { return false; });
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> pageLoad;
+        std::function<void()> userRefresh;
+    };
+    const Case cases[] = {
+        { "accounts", [&] { assets.doRefresh(true); }, [&] { assets.doRefresh(true, true); } },
+        { "hidden accounts", [&] { hidden.doRefresh(false); }, [&] { hidden.doRefresh(true); } },
+        { "debts", [&] { debts.loadList(false); }, [&] { debts.loadList(true); } },
+        { "budgets", [&] { budgets.refresh(); }, [&] { budgets.refresh({}, true); } },
+    };
+
+    // The first page's load tells that the network is gone.
+    cases[0].pageLoad();
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    ASSERT_EQ(api.toasts.messages(), QStringList { offline });
+    api.toasts.clear();
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.pageLoad();
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        EXPECT_TRUE(api.toasts.messages().isEmpty()) << "the page's own load says nothing new";
+        c.userRefresh();
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        EXPECT_EQ(api.toasts.messages(), QStringList { offline }) << "the user's refresh is told";
+        api.toasts.clear();
+    }
+}
+
+} // namespace
