@@ -5,11 +5,17 @@
 #include "base/utils/when_done.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <concepts>
+#include <exception>
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 // The steps of one load of a page's data, in the order they run. `R` is what the server call
@@ -25,6 +31,51 @@ template<typename R> struct LoadSteps
     // Takes a successful answer: stores it and sets the holders. Runs only while the load is
     // the current one and its presenter lives.
     std::function<void(R)> showRemote {};
+};
+
+// How a reload of what is stored shows that it is busy.
+enum class ReloadBusy
+{
+    // `state` turns Loading at every request and ends Loaded or Failed.
+    Always,
+    // `state` turns Loading only while nothing is shown yet (idle or failed): a refresh of a
+    // page that shows its data keeps it on screen without a busy look.
+    WhenNotShown,
+    // `state` is left alone: a failed read is only reported (the page keeps what it shows).
+    Never,
+};
+
+// What became of one reload request.
+enum class ReloadOutcome
+{
+    Shown, // read and shown
+    Dropped, // overtaken by a newer request, or refused by `stillWanted`: nothing shown
+    Failed, // the read threw: reported, nothing shown
+    Gone, // the loader was deleted before the read
+};
+
+// The steps of one reload of what is stored, without the server. `T` is what the read gives
+// (void: the read sets the holders itself and nothing is held back).
+template<typename T> struct ReloadSteps
+{
+    // Reads the database (may throw). Runs on the event-loop turn after the request.
+    std::function<T()> read {};
+    // Shows what was read. Runs only when no newer request came during the read.
+    std::function<void(T)> show {};
+    // Asked before the read: false drops the request (the page moved on, e.g. another book
+    // became current while it waited). None: always wanted.
+    std::function<bool()> stillWanted {};
+    ReloadBusy busy = ReloadBusy::Always;
+    // Whether a failed read also shows the toast "Load Error!" (it is reported either way).
+    bool toastOnFailure = true;
+};
+
+template<> struct ReloadSteps<void>
+{
+    std::function<void()> read {};
+    std::function<bool()> stillWanted {};
+    ReloadBusy busy = ReloadBusy::Always;
+    bool toastOnFailure = true;
 };
 
 namespace page_loader_detail {
@@ -72,6 +123,21 @@ template<typename R> QString refusalMessage(const R &result)
 // Every `load` supersedes the one under way: a late answer (or failure) of an older load is
 // dropped, and the state stays busy until the newest ends. When the loader is gone (its presenter
 // was deleted), nothing of a running load is run, stored or shown.
+//
+// A page that only rereads what is stored (after an event, a filter change, a keystroke) asks
+// for a `reload` instead:
+//
+//     loader_.requestReload<QList<Bill>>({
+//         .read = [this, keyword] { return search(keyword); },
+//         .show = [this](QList<Bill> bills) { results.set(std::move(bills)); },
+//     });
+//
+// A reload reads on the next event-loop turn, so a burst of requests (several events handled in
+// one turn, keystrokes) reads once, with the steps of the last request; a request made while a
+// read runs (from an event handled inside it) drops that read's result, and its own read
+// follows. A reload never cancels a server load under way: the state stays busy until that load
+// ends too. A failed read is reported as a handled error and, unless the steps say otherwise,
+// ends the state Failed with "Load Error!" and shows that toast.
 class PageLoader : public QObject
 {
 public:
@@ -98,6 +164,7 @@ public:
         }
         if (!steps.remote)
             return succeed(generation);
+        remoteRunning_ = true;
         whenDone(
             startTask(std::move(steps.remote)), this,
             [this, generation, show = std::move(steps.showRemote)](R result) {
@@ -112,10 +179,70 @@ public:
             [this, generation](const TaskFailure &failure) { fail(generation, "remote", failure); });
     }
 
-    // Drops the load under way (its answer will be ignored); a busy state goes back to idle.
+    // Requests a reload of what is stored; the task ends with what became of this request.
+    // Awaiting it is optional: the reload runs whether or not anyone waits.
+    template<typename T> QCoro::Task<ReloadOutcome> reload(ReloadSteps<T> steps)
+    {
+        const quint64 request = beginReload(steps.busy);
+        QPointer<PageLoader> self(this);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return ReloadOutcome::Gone;
+        if (request != reloadRequest_)
+            co_return ReloadOutcome::Dropped; // a newer request reads instead
+        if (steps.stillWanted && !steps.stillWanted()) {
+            endReload(request, steps.busy, ReloadOutcome::Dropped);
+            co_return ReloadOutcome::Dropped;
+        }
+        std::exception_ptr error;
+        if constexpr (std::is_void_v<T>) {
+            try {
+                steps.read();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        } else {
+            std::optional<T> value;
+            try {
+                value.emplace(steps.read());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!error && self && request == reloadRequest_ && steps.show)
+                steps.show(std::move(*value));
+        }
+        if (!self)
+            co_return ReloadOutcome::Gone;
+        if (error) {
+            failReload(request, steps.busy, steps.toastOnFailure, TaskFailure::of(error));
+            co_return request == reloadRequest_ ? ReloadOutcome::Failed : ReloadOutcome::Dropped;
+        }
+        if (request != reloadRequest_)
+            co_return ReloadOutcome::Dropped; // read while a newer request came: not shown
+        endReload(request, steps.busy, ReloadOutcome::Shown);
+        co_return ReloadOutcome::Shown;
+    }
+
+    // `reload` for a caller that does not wait for it.
+    template<typename T> void requestReload(ReloadSteps<T> steps)
+    {
+        whenDone(reload<T>(std::move(steps)), this, [](ReloadOutcome) { });
+    }
+
+    // Drops the load and the reloads under way (their answers will be ignored); a busy state
+    // goes back to idle.
     void cancel();
 
+    // Reloads requested so far (for tests and benchmarks).
+    quint64 reloadRequests() const { return reloadRequest_; }
+
 private:
+    // Takes a reload request's number and shows the busy state its steps ask for.
+    quint64 beginReload(ReloadBusy busy);
+    // Ends the busy state of the latest reload (unless a server load still runs).
+    void endReload(quint64 request, ReloadBusy busy, ReloadOutcome outcome);
+    void failReload(quint64 request, ReloadBusy busy, bool withToast, const TaskFailure &failure);
+
     // Starts a new generation and shows the busy state.
     quint64 begin();
     bool isCurrent(quint64 generation) const { return generation == generation_; }
@@ -125,4 +252,9 @@ private:
 
     QString name_;
     quint64 generation_ = 0;
+    // Whether the server step of load `generation_` is under way.
+    bool remoteRunning_ = false;
+    quint64 reloadRequest_ = 0;
+    // The state before the busy look of the reloads under way, restored when they are dropped.
+    LoadState beforeReload_ = LoadState::idle();
 };

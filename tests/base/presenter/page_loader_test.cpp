@@ -2,6 +2,7 @@
 
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/intl/s.h"
 #include "base/utils/handled_errors.h"
 
 #include "support/example_book_list_presenter.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -303,4 +305,173 @@ TEST(PageLoader, WorksWithTypedResultsAndPlainValues)
     spinFor(60);
     EXPECT_EQ(text, QStringLiteral("plain"));
     EXPECT_TRUE(loader.state.get().isIdle());
+}
+
+namespace {
+
+// A bare loader with every phase of its state, every toast and every handled error recorded.
+struct ReloadBench
+{
+    ReloadBench()
+    {
+        QObject::connect(&loader.state, &StateHolderBase::changed,
+            [this] { phases << loader.state.get().phase; });
+        HandledErrors::setSink([this](const QString &text) { reported << text; });
+    }
+    ~ReloadBench() { HandledErrors::setSink({}); }
+
+    // Requests a reload that reads `value` (counting reads) and shows it; its outcome lands in
+    // `outcomes`.
+    void request(int value, ReloadBusy busy = ReloadBusy::Always)
+    {
+        whenDone(loader.reload<int>({
+                     .read = [this, value] {
+                         ++reads;
+                         return value;
+                     },
+                     .show = [this](int v) { shown << v; },
+                     .busy = busy,
+                 }),
+            &loader, [this](ReloadOutcome outcome) { outcomes << outcome; });
+    }
+
+    RecordingToasts toasts;
+    PageLoader loader { QStringLiteral("ReloadBench") };
+    QList<Phase> phases;
+    QStringList reported;
+    QList<int> shown;
+    QList<ReloadOutcome> outcomes;
+    int reads = 0;
+};
+
+} // namespace
+
+TEST(PageLoaderReload, ABurstOfRequestsReadsOnceOnTheNextTurnWithTheLastRequest)
+{
+    ReloadBench b;
+    b.request(1);
+    b.request(2);
+    b.request(3);
+    // Nothing is read while the requests come in; the page looks busy from the first.
+    EXPECT_EQ(b.reads, 0);
+    EXPECT_TRUE(b.loader.isLoading());
+    ASSERT_TRUE(spinUntil([&] { return b.outcomes.size() == 3; }));
+    EXPECT_EQ(b.reads, 1);
+    EXPECT_EQ(b.shown, QList<int> { 3 });
+    EXPECT_EQ(b.outcomes,
+        (QList<ReloadOutcome> {
+            ReloadOutcome::Dropped, ReloadOutcome::Dropped, ReloadOutcome::Shown }));
+    EXPECT_EQ(b.phases, (QList<Phase> { Phase::Loading, Phase::Loaded }));
+}
+
+TEST(PageLoaderReload, ARequestDuringAReadDropsThatReadsResult)
+{
+    ReloadBench b;
+    bool nested = false;
+    whenDone(b.loader.reload<int>({
+                 .read = [&] {
+                     // An event handled inside the read asks for a newer reload.
+                     nested = true;
+                     b.request(2);
+                     return 1;
+                 },
+                 .show = [&](int v) { b.shown << v; },
+             }),
+        &b.loader, [&](ReloadOutcome outcome) { b.outcomes << outcome; });
+    ASSERT_TRUE(spinUntil([&] { return b.outcomes.size() == 2; }));
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(b.shown, QList<int> { 2 });
+    EXPECT_EQ(b.outcomes, (QList<ReloadOutcome> { ReloadOutcome::Dropped, ReloadOutcome::Shown }));
+    EXPECT_TRUE(b.loader.state.get().isLoaded());
+}
+
+TEST(PageLoaderReload, AReloadNeverCancelsAServerLoadUnderWay)
+{
+    ReloadBench b;
+    QString fromServer;
+    b.loader.load<QString>({
+        .remote = [] { return answerAfter(QStringLiteral("server"), 60); },
+        .showRemote = [&](QString value) { fromServer = value; },
+    });
+    b.request(7);
+    ASSERT_TRUE(spinUntil([&] { return b.outcomes.size() == 1; }));
+    EXPECT_EQ(b.shown, QList<int> { 7 });
+    // The stored data is on screen, and the page stays busy until the server has answered.
+    EXPECT_TRUE(b.loader.isLoading());
+    ASSERT_TRUE(spinUntil([&] { return !b.loader.isLoading(); }));
+    EXPECT_EQ(fromServer, QStringLiteral("server"));
+    EXPECT_TRUE(b.loader.state.get().isLoaded());
+    EXPECT_EQ(b.phases, (QList<Phase> { Phase::Loading, Phase::Loaded }));
+}
+
+TEST(PageLoaderReload, HowEachBusyLookShowsARefreshAndAFailure)
+{
+    struct Case
+    {
+        const char *name;
+        ReloadBusy busy;
+        // The phases of a refresh of a page that shows its data, then of a failed read.
+        // (Vectors: Qt's comparison of two empty lists trips the undefined-behaviour check.)
+        std::vector<Phase> refresh;
+        std::vector<Phase> failure;
+    };
+    const Case cases[] = {
+        { "always", ReloadBusy::Always, { Phase::Loading, Phase::Loaded },
+            { Phase::Loading, Phase::Failed } },
+        // A failure is shown even over data on screen, but without a busy look first.
+        { "when not shown", ReloadBusy::WhenNotShown, {}, { Phase::Failed } },
+        { "never", ReloadBusy::Never, {}, {} },
+    };
+    for (const Case &c : cases) {
+        ReloadBench b;
+        b.request(1, ReloadBusy::Always);
+        ASSERT_TRUE(spinUntil([&] { return b.outcomes.size() == 1; })) << c.name;
+        b.phases.clear();
+        b.request(2, c.busy);
+        ASSERT_TRUE(spinUntil([&] { return b.outcomes.size() == 2; })) << c.name;
+        EXPECT_EQ(b.shown, (QList<int> { 1, 2 })) << c.name;
+        EXPECT_EQ(std::vector<Phase>(b.phases.begin(), b.phases.end()), c.refresh) << c.name;
+
+        // A failed read: reported every time, shown as failed where the page shows its state.
+        b.phases.clear();
+        whenDone(b.loader.reload<int>({
+                     .read = []() -> int { throw std::runtime_error("disk refused"); },
+                     .show = [&](int v) { b.shown << v; },
+                     .busy = c.busy,
+                 }),
+            &b.loader, [&](ReloadOutcome outcome) { b.outcomes << outcome; });
+        ASSERT_TRUE(spinUntil([&] { return b.outcomes.size() == 3; })) << c.name;
+        EXPECT_EQ(b.outcomes.last(), ReloadOutcome::Failed) << c.name;
+        EXPECT_EQ(std::vector<Phase>(b.phases.begin(), b.phases.end()), c.failure) << c.name;
+        EXPECT_EQ(b.shown, (QList<int> { 1, 2 })) << c.name;
+        ASSERT_EQ(b.reported.size(), 1) << c.name;
+        EXPECT_TRUE(b.reported.first().contains("disk refused")) << c.name;
+        EXPECT_EQ(b.toasts.messages(), QStringList { S::current().common_load_error() }) << c.name;
+    }
+}
+
+TEST(PageLoaderReload, ARequestNoLongerWantedOrOutlivedReadsNothing)
+{
+    ReloadBench b;
+    b.request(1);
+    ASSERT_TRUE(spinUntil([&] { return b.outcomes.size() == 1; }));
+    b.phases.clear();
+    whenDone(b.loader.reload<int>({
+                 .read = [&] { return ++b.reads; },
+                 .stillWanted = [] { return false; },
+             }),
+        &b.loader, [&](ReloadOutcome outcome) { b.outcomes << outcome; });
+    ASSERT_TRUE(spinUntil([&] { return b.outcomes.size() == 2; }));
+    EXPECT_EQ(b.outcomes.last(), ReloadOutcome::Dropped);
+    EXPECT_EQ(b.reads, 1);
+    // The busy look ends on what was shown before.
+    EXPECT_EQ(b.phases, (QList<Phase> { Phase::Loading, Phase::Loaded }));
+
+    // A loader deleted before its turn reads nothing.
+    auto loader = std::make_unique<PageLoader>();
+    int reads = 0;
+    loader->requestReload<void>({ .read = [&] { ++reads; } });
+    loader.reset();
+    spinFor(30);
+    EXPECT_EQ(reads, 0);
 }
