@@ -89,20 +89,18 @@ GUI_ORDER = [
     # crop page
     ("category", "currency", "image"),
     "billflag",  # the bill mark dialog
+    # every list of bills: model, row delegate, list view, detail sheet, actions, summary, sheets
+    "bill_list",
     # the accounts tab, account rows, grace periods, the account pickers and editor (its balance
-    # adjustment page opens the bill mark dialog); the tag management pages, selector and sort
-    # pages (on the category sort page's list)
+    # adjustment page opens the bill mark dialog), the account detail pages over the shared bill
+    # rows; the tag management pages, selector and sort pages (on the category sort page's list)
     ("asset", "tags"),
-    # bill rows, group headers, the summary card, the detail sheet and the bill actions; the
-    # bill editor (tabs, category grid, transfer tab, chips, keypad); the refund page; the
-    # filtered bill-list sheets behind a figure
-    ("bill", "refund"),
+    # the bill editor (tabs, keypad, category grid, transfer tab, chips); the refund page
+    ("bill_editor", "refund"),
     # the statistics page, its pies, rows, period bar, filter column, overview grid and the
     # drill-down sheets (over the bill rows and the filtered bill-list sheets); the
     # single-statistics page over the shared bill rows
     "statistics",
-    # the account detail pages: header, shortcuts and the account's bills on the shared bill rows
-    "asset_detail",
     # the calendar page, its month grid and day cells; the bills of an import pack; the bill
     # search page and its two filter panels; all on the shared bill rows
     ("calendar", "import_pack", "search"),

@@ -6,7 +6,7 @@
 #include "base/records/filter/book_filter.h"
 #include "base/links/goto_handler.h"
 #include "base/utils/money/nx_money_formatter.h"
-#include "gui/bill/bill_list_by_filter_sheets.h"
+#include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/budget/budget_dashboard_views.h"
 #include "gui/budget/budget_views.h"
 #include "gui/category/choose_category_sheet_widget.h"

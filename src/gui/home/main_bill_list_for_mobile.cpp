@@ -12,7 +12,7 @@
 #include "base/utils/when_done.h"
 #include "gui/account/login_tips_row.h"
 #include "gui/account/login_tips_widget.h"
-#include "gui/bill/bill_list_view.h"
+#include "gui/bill_list/bill_list_view.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/home/baoxiao_entry_widget.h"
 #include "gui/home/home_actions.h"

@@ -3,9 +3,9 @@
 #include "base/eventbus/event_names.h"
 #include "base/import_pack/import_pack_bills_presenter.h"
 #include "base/intl/s.h"
-#include "gui/bill/bill_list_model.h"
-#include "gui/bill/bill_list_stat_summary_widget.h"
-#include "gui/bill/bill_list_view.h"
+#include "gui/bill_list/bill_list_model.h"
+#include "gui/bill_list/bill_list_stat_summary_widget.h"
+#include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/icon_button.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/database/bill_search_dao.h"
-#include "gui/bill/bill_list_model.h"
+#include "gui/bill_list/bill_list_model.h"
 
 #include <QAbstractListModel>
 #include <QSet>

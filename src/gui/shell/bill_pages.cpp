@@ -1,6 +1,6 @@
 #include "gui/shell/bill_pages.h"
 
-#include "gui/bill/submit_bill_page.h"
+#include "gui/bill_editor/submit_bill_page.h"
 #include "gui/refund/refund_submit_page.h"
 #include "gui/shell/page_catalog.h"
 

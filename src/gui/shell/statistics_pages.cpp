@@ -5,7 +5,7 @@
 #include "base/database/book_dao.h"
 #include "base/records/book_member.h"
 #include "base/statistics/single_stat_subject.h"
-#include "gui/bill/bill_list_by_filter_sheets.h"
+#include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/statistics/bill_stat_page.h"
 #include "gui/statistics/single_stat_page.h"

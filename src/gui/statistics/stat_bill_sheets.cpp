@@ -6,7 +6,7 @@
 #include "base/links/page_registry.h"
 #include "base/records/filter/book_filter.h"
 #include "base/utils/money/money_text.h"
-#include "gui/bill/bill_list_view.h"
+#include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/sliding_segmented_control.h"
@@ -272,4 +272,45 @@ QWidget *BillListByAsset::makeTitle()
         column->addWidget(initialRow_);
     }
     return box;
+}
+
+// --- Refunds beyond the expense --------------------------------------------------------------
+
+BillListByRefundDiff::BillListByRefundDiff(
+    QString title, bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent)
+{
+}
+
+QList<Bill> BillListByRefundDiff::loadBills()
+{
+    return bill_sheets::loadRefundDiff(db(), userId(), filters());
+}
+
+// --- Fee or coupon ---------------------------------------------------------------------------
+
+BillListByTransfeeSheet::BillListByTransfeeSheet(QString title, bool feeMode,
+    bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent)
+    , feeMode_(feeMode)
+{
+}
+
+QList<Bill> BillListByTransfeeSheet::loadBills()
+{
+    return bill_sheets::loadFeeOrCoupon(db(), userId(), filters(), feeMode_);
+}
+
+// --- One bill type ---------------------------------------------------------------------------
+
+BillListByTypeSheet::BillListByTypeSheet(
+    QString title, int type, bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent)
+    , type_(type)
+{
+}
+
+QList<Bill> BillListByTypeSheet::loadBills()
+{
+    return bill_sheets::loadByType(db(), userId(), filters(), type_);
 }

@@ -4,7 +4,7 @@
 #include "base/records/book_config.h"
 #include "base/records/book_member.h"
 #include "base/records/category.h"
-#include "gui/bill/abs_bill_list_by_filter_sheet.h"
+#include "gui/bill_list/abs_bill_list_by_filter_sheet.h"
 
 #include <optional>
 
@@ -12,10 +12,12 @@ class NXSlidingSegmentedControl;
 class QLabel;
 
 // The drill-down sheets of the statistics views: the bills of a day (or month, year), of a
-// category, of a member by kind, and of an account. Titles count the bills from a threshold
-// (5; the category sheet 6); the day, category and member sheets sort by time or amount above
-// 4 bills; the category and member sheets end their actions with "Statistics", which opens the
-// single statistics of their category or member.
+// category, of a member by kind, and of an account; and the sheets behind the figures of the top
+// items (bills of one type, with a fee or a coupon, refunds beyond the expense, each with the
+// caller's title and filters). Titles of the drill-down sheets count the bills from a threshold (5;
+// the category sheet 6); the day, category and member sheets sort by time or amount above 4 bills;
+// the category and member sheets end their actions with "Statistics", which opens the single
+// statistics of their category or member.
 
 // The bills of one time group of the statistics page: a list-tile title at size 16 with the
 // sort action at its end; no Statistics action.
@@ -116,4 +118,47 @@ private:
     bool countInitial_;
     bill_sheets::AccountFlows flows_;
     QWidget *initialRow_ = nullptr;
+};
+
+// Expenses and reimbursable expenses whose refunds exceed their amount.
+class BillListByRefundDiff : public AbsBillListByFilterSheet
+{
+public:
+    BillListByRefundDiff(QString title, bill_sheets::SheetFilters filters, Database *db = nullptr,
+        QWidget *parent = nullptr);
+
+protected:
+    QList<Bill> loadBills() override;
+};
+
+// The bills with a fee (`feeMode`) or with a coupon.
+class BillListByTransfeeSheet : public AbsBillListByFilterSheet
+{
+public:
+    BillListByTransfeeSheet(QString title, bool feeMode, bill_sheets::SheetFilters filters,
+        Database *db = nullptr, QWidget *parent = nullptr);
+
+    bool feeMode() const { return feeMode_; }
+
+protected:
+    QList<Bill> loadBills() override;
+
+private:
+    bool feeMode_;
+};
+
+// The bills of one bill type.
+class BillListByTypeSheet : public AbsBillListByFilterSheet
+{
+public:
+    BillListByTypeSheet(QString title, int type, bill_sheets::SheetFilters filters,
+        Database *db = nullptr, QWidget *parent = nullptr);
+
+    int billType() const { return type_; }
+
+protected:
+    QList<Bill> loadBills() override;
+
+private:
+    int type_;
 };

@@ -9,7 +9,7 @@
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_names.h"
 #include "gui/asset/asset_delete_flow.h"
-#include "gui/asset_detail/asset_detail_page.h"
+#include "gui/asset/asset_detail_page.h"
 #include "gui/asset/asset_info_sheet.h"
 #include "gui/asset/asset_navigation.h"
 #include "gui/kit/loading_dialog.h"

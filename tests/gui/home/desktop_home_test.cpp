@@ -14,7 +14,7 @@
 #include "gui/home/desktop_home.h"
 #include "gui/home/main_bill_list_for_pc.h"
 #include "gui/home/main_layouts.h"
-#include "gui/bill/bill_list_view.h"
+#include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"

@@ -16,7 +16,7 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
-#include "gui/bill/bill_gui_fixture.h"
+#include "gui/bill_editor/bill_gui_fixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

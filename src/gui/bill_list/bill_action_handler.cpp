@@ -1,0 +1,105 @@
+#include "gui/bill_list/bill_action_handler.h"
+
+#include "base/account/account_manager.h"
+#include "base/bill/bill_actions.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+#include "gui/kit/loading_dialog.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/theme/app_theme.h"
+
+#include <QPointer>
+#include <QVariant>
+
+namespace {
+
+QString signedInUser()
+{
+    return AccountManager::accountManager().signedInUserId();
+}
+
+void openBillEditor(const Bill &bill, bool isCopy)
+{
+    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"),
+        { { QStringLiteral("editBill"), QVariant::fromValue(bill) },
+            { QStringLiteral("isCopy"), isCopy } });
+}
+
+} // namespace
+
+bool BillActionHandler::onEditBill(QWidget *context, const Bill &bill)
+{
+    Q_UNUSED(context);
+    const QString refusal = BillActions::editRefusal(bill, signedInUser());
+    if (!refusal.isEmpty()) {
+        toast(refusal);
+        return false;
+    }
+    switch (BillActions::editTarget(bill)) {
+    case BillEditTarget::BillEditor:
+        openBillEditor(bill, false);
+        break;
+    case BillEditTarget::AppendDebt:
+        PageRegistry::instance().open(
+            QStringLiteral("AppendDebtPage"), { { QStringLiteral("bill"), QVariant::fromValue(bill) } });
+        break;
+    case BillEditTarget::RefundEdit:
+        PageRegistry::instance().open(QStringLiteral("RefundPage"),
+            { { QStringLiteral("bill"), QVariant::fromValue(bill) }, { QStringLiteral("isEdit"), true } });
+        break;
+    case BillEditTarget::None:
+        break;
+    }
+    return true;
+}
+
+bool BillActionHandler::onCopyBill(QWidget *context, const Bill &bill)
+{
+    Q_UNUSED(context);
+    const QString refusal = BillActions::copyRefusal(bill, signedInUser());
+    if (!refusal.isEmpty()) {
+        toast(refusal);
+        return false;
+    }
+    openBillEditor(bill, true);
+    return true;
+}
+
+void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill)
+{
+    Q_UNUSED(context);
+    const QString refusal = BillActions::refundRefusal(bill, signedInUser());
+    if (!refusal.isEmpty()) {
+        toast(refusal);
+        return;
+    }
+    PageRegistry::instance().open(QStringLiteral("RefundPage"),
+        { { QStringLiteral("bill"), QVariant::fromValue(bill) }, { QStringLiteral("isEdit"), false } });
+}
+
+void BillActionHandler::onDeleteBill(
+    QWidget *context, const Bill &bill, std::function<void()> afterConfirm, BillDeleteEnv env)
+{
+    const QString refusal = BillActions::deleteRefusal(bill, signedInUser());
+    if (!refusal.isEmpty()) {
+        toast(refusal);
+        return;
+    }
+    ShowDialogArgs args;
+    args.themeColor = AppTheme::current().colorScheme.error;
+    QPointer<QWidget> window = context->window();
+    whenDone(showDialogReact(context, S::current().common_tips(), BillActions::deleteMessage(bill),
+                 std::move(args)),
+        context->window(),
+        [window, bill, afterConfirm = std::move(afterConfirm), env = std::move(env)](bool confirmed) {
+            if (!confirmed || !window)
+                return;
+            LoadingDialogHandle busy = showLoadingDialog(window);
+            if (afterConfirm)
+                afterConfirm();
+            BillDeleteService(env).deleteBill(bill);
+            busy.close();
+        });
+}

@@ -1,0 +1,565 @@
+// The bill editor's screen over the editor model: tabs by mode, the chips by type and sign-in,
+// fee and coupon input on the keypad, the category grid's rows and panel, the key routing
+// between the remark and the keypad, the bill mark dialog, and a bill typed with the keyboard
+// alone.
+
+#include "base/bill/choose_category_state.h"
+#include "base/bill/transfer_state.h"
+#include "base/config/user_api_configs.h"
+#include "base/settings/kv.h"
+#include "gui/bill_editor/add_bill_action_chip.h"
+#include "gui/bill_editor/add_bill_choice_chip.h"
+#include "gui/bill_editor/calculate_panel_widget.h"
+#include "gui/bill_editor/choose_category_page.h"
+#include "gui/bill_editor/submit_bill_page.h"
+#include "gui/bill_editor/submit_bill_tab_widget.h"
+#include "gui/bill_editor/transfer_page.h"
+#include "gui/billflag/bill_flag_dialog.h"
+#include "gui/image/image_panel_widget.h"
+#include "gui/category/category_item_cell.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/nx_check_box.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/pickers/date_picker_widget.h"
+#include "gui/shell/bill_pages.h"
+#include "gui/shell/page_catalog.h"
+#include "gui/theme/app_theme.h"
+
+#include "support/fake_image_cloud.h"
+#include "support/image_files.h"
+#include "support/qt_printers.h"
+#include "support/recording_toasts.h"
+
+#include "bill_gui_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SubmitBillPageTest : public EditorWindowTest
+{
+protected:
+    SubmitBillPage *open(BillEditorArgs args = {}, std::optional<BillEditorEnv> with = std::nullopt)
+    {
+        auto *page = new SubmitBillPage(std::move(args), with ? *with : env());
+        nav->push(page);
+        return page;
+    }
+    static Bill bill(int type, double money)
+    {
+        Bill b;
+        b.id = 900;
+        b.userid = QStringLiteral("u1");
+        b.bookId = kBook;
+        b.type = type;
+        b.money = money;
+        b.time = 1690000000;
+        b.status = Bill::kStatusSynced;
+        if (type == Bill::kTypeTransfer) {
+            b.fromid = 1;
+            b.targetid = 2;
+        } else {
+            b.assetid = 1;
+            b.cateid = 1;
+        }
+        return b;
+    }
+    static bool shown(QWidget *w) { return w && !w->isHidden(); }
+};
+
+TEST_F(SubmitBillPageTest, TabsFollowTheMode)
+{
+    const struct
+    {
+        const char *name;
+        bool signedIn;
+        std::optional<Bill> bill;
+        bool copy;
+        QStringList titles;
+        const char *barTitle; // null: the tab bar
+    } cases[] = {
+        { "new, signed out", false, std::nullopt, false, { "Expense", "Income" }, nullptr },
+        { "new, signed in", true, std::nullopt, false, { "Expense", "Income", "Transfer" }, nullptr },
+        { "edit an income", true, bill(Bill::kTypeIncome, 5), false, { "Income" }, "Edit" },
+        { "copy a transfer", true, bill(Bill::kTypeTransfer, 5), true, { "Transfer/Repayment" },
+            "Copy bill" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillEditorArgs args;
+        args.editBill = c.bill;
+        args.isCopy = c.copy;
+        SubmitBillPage *page = open(args, env(c.signedIn));
+        EXPECT_EQ(page->tabTitles(), c.titles);
+        if (c.barTitle) {
+            EXPECT_EQ(page->tabBar(), nullptr);
+            EXPECT_EQ(page->appBar()->title(), QString::fromUtf8(c.barTitle));
+        } else {
+            ASSERT_NE(page->tabBar(), nullptr);
+            EXPECT_EQ(page->tabBar()->count(), c.titles.size());
+        }
+        if (c.bill && c.bill->type == Bill::kTypeTransfer) {
+            EXPECT_EQ(page->currentTabPage(), page->transferPage());
+        }
+        nav->pop();
+        flushDeletes();
+    }
+}
+
+// A tap on a tab shows its page and sets the type; the selected tab takes the type's colour and
+// every tab shows in full. A new bill that starts as a reimbursable expense sits on the expense
+// tab and stays of type 5: starting on a tab is no tap.
+TEST_F(SubmitBillPageTest, TabBarTapsSwitchThePageAndTakeTheTypeColour)
+{
+    SubmitBillPage *page = open();
+    SubmitBillTabWidget *tabs = page->tabBar();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->titles(), (QStringList { "Expense", "Income", "Transfer" }));
+    EXPECT_EQ(tabs->selectedColor(), getBillColor(Bill::kTypeSpend));
+    EXPECT_EQ(tabs->unselectedColor(), AppTheme::current().disabledColor);
+    spinFor(20);
+    for (const int index : { 1, 2, 0 }) {
+        SCOPED_TRACE(index);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        EXPECT_EQ(tabs->currentIndex(), index);
+        const int type = QList<int> { Bill::kTypeSpend, Bill::kTypeIncome, Bill::kTypeTransfer }.at(index);
+        EXPECT_EQ(page->model().billType.value(), type);
+        EXPECT_EQ(tabs->selectedColor(), getBillColor(type));
+        EXPECT_EQ(page->currentTabPage(),
+            index == 2 ? static_cast<QWidget *>(page->transferPage()) : page->categoryPage(index));
+    }
+    EXPECT_GE(tabs->width(), tabs->tabRect(tabs->count() - 1).right());
+    nav->pop();
+    flushDeletes();
+
+    BillEditorArgs reimbursable;
+    reimbursable.initType = Bill::kTypeBaoxiao;
+    SubmitBillPage *five = open(reimbursable);
+    EXPECT_EQ(five->tabBar()->currentIndex(), 0);
+    EXPECT_EQ(five->model().billType.value(), Bill::kTypeBaoxiao);
+    EXPECT_EQ(five->tabBar()->selectedColor(), getBillColor(Bill::kTypeBaoxiao));
+}
+
+TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
+{
+    SubmitBillPage *in = open();
+    const auto chips = [](SubmitBillPage *p) {
+        QString out;
+        const std::pair<const char *, QWidget *> all[] = { { "account", p->assetChip() },
+            { "book", p->bookChip() }, { "fee", p->feeChip() }, { "coupon", p->couponChip() },
+            { "add", p->addCategoryAction() } };
+        for (const auto &[name, w] : all) {
+            if (shown(w))
+                out += QLatin1String(name) + QLatin1Char(' ');
+        }
+        return out.trimmed();
+    };
+    EXPECT_EQ(chips(in), "account book coupon add");
+    in->selectTab(1);
+    EXPECT_EQ(in->model().billType.value(), Bill::kTypeIncome);
+    EXPECT_EQ(chips(in), "account book add");
+    in->selectTab(2);
+    EXPECT_EQ(chips(in), "book fee coupon");
+    in->model().onBillTypeChanged(Bill::kTypeCreditRepay);
+    EXPECT_EQ(chips(in), "book fee coupon");
+    nav->pop();
+    flushDeletes();
+
+    SubmitBillPage *out = open({}, env(false));
+    EXPECT_EQ(chips(out), "coupon add");
+    EXPECT_FALSE(shown(out->baoxiaoChip()));
+}
+
+TEST_F(SubmitBillPageTest, DateChipReadsTheCalendarDay)
+{
+    clock.setWall(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
+    BillEditorEnv e = env();
+    e.billTimeOn = true;
+    SubmitBillPage *page = open({}, e);
+    page->model().date.setValue(QDateTime(QDate(2024, 5, 19), QTime(8, 5)));
+    EXPECT_EQ(page->dateChip()->label(), QStringLiteral("Yesterday 08:05"));
+    page->model().date.setValue(QDateTime(QDate(2023, 2, 1), QTime(8, 5)));
+    EXPECT_EQ(page->dateChip()->label(), QStringLiteral("2023-02-01 08:05"));
+}
+
+// The fee and coupon chips swap the keypad's text and exclude each other; the panel replaces
+// the remark row while one is on; turning it off puts the amount back.
+TEST_F(SubmitBillPageTest, FeeAndCouponSwapTheKeypadText)
+{
+    SubmitBillPage *page = open();
+    page->selectTab(2);
+    CalculatePanelState &keypad = page->model().keypad();
+    QTest::mouseClick(page->keypad()->key(0), Qt::LeftButton); // 1
+    QTest::mouseClick(page->keypad()->key(CalculatePanelState::kIndexZero), Qt::LeftButton);
+    EXPECT_EQ(page->model().money.get(), "10");
+
+    page->feeChip()->click();
+    EXPECT_TRUE(page->model().feeCheck.get());
+    EXPECT_EQ(keypad.inputText(), "0.00");
+    EXPECT_TRUE(page->feePanel()->isVisible());
+    EXPECT_FALSE(page->remarkField()->isVisible());
+    QTest::mouseClick(page->keypad()->key(CalculatePanelState::kIndexBackspace), Qt::LeftButton);
+    QTest::mouseClick(page->keypad()->key(1), Qt::LeftButton); // 0.0 then 2: 0.02
+    EXPECT_TRUE(page->feeChip()->isActive());
+
+    page->couponChip()->click();
+    EXPECT_FALSE(page->model().feeCheck.get());
+    EXPECT_TRUE(page->model().couponCheck.get());
+    EXPECT_EQ(keypad.inputText(), page->model().couponValue.get());
+    EXPECT_FALSE(page->feeChip()->isActive());
+
+    page->couponChip()->click();
+    EXPECT_FALSE(page->model().couponCheck.get());
+    EXPECT_EQ(keypad.inputText(), "10");
+    EXPECT_TRUE(page->remarkField()->isVisible());
+}
+
+// The panel slides in over 300 ms from two row heights below to lie over the remark row, which
+// hides at once; closing slides it out and hides it at the end, the remark row back at once.
+// An input opened while the panel leaves turns the slide round from where the panel is.
+TEST_F(SubmitBillPageTest, FeePanelSlidesInAndOut)
+{
+    SubmitBillPage *page = open();
+    page->selectTab(2);
+    spinFor(20);
+    QWidget *panel = page->feePanel();
+    QWidget *row = panel->parentWidget();
+    QPropertyAnimation *slide = page->feePanelSlide();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_EQ(slide->duration(), 300);
+    EXPECT_TRUE(panel->isHidden());
+    const QPoint below(0, 2 * row->height());
+    ASSERT_GT(row->height(), 0);
+
+    page->feeChip()->click();
+    EXPECT_EQ(slide->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(page->remarkField()->isVisible());
+    slide->setCurrentTime(0);
+    EXPECT_EQ(panel->pos(), below);
+    slide->setCurrentTime(150);
+    EXPECT_GT(panel->y(), 0);
+    EXPECT_LT(panel->y(), below.y());
+    slide->setCurrentTime(slide->duration());
+    EXPECT_EQ(slide->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(panel->geometry(), row->rect());
+
+    page->feeChip()->click();
+    EXPECT_TRUE(page->remarkField()->isVisible());
+    EXPECT_TRUE(panel->isVisible()); // still leaving
+    slide->setCurrentTime(150);
+    const int halfway = panel->y();
+    page->couponChip()->click(); // back in from half way
+    EXPECT_EQ(slide->startValue().toPoint(), QPoint(0, halfway));
+    slide->setCurrentTime(slide->duration());
+    EXPECT_EQ(panel->pos(), QPoint(0, 0));
+    EXPECT_TRUE(panel->isVisible());
+
+    page->couponChip()->click();
+    slide->setCurrentTime(slide->duration());
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(panel->pos(), below);
+    EXPECT_TRUE(page->remarkField()->isVisible());
+}
+
+// Pressing on the chip row and dragging scrolls it and taps nothing, from a chip as from the
+// row between the chips; a click, or a press that moves less than the drag distance, still
+// taps the chip.
+TEST_F(SubmitBillPageTest, DraggingTheChipRowScrollsItAndTapsNothing)
+{
+    nav->resize(360, 720);
+    SubmitBillPage *page = open();
+    spinFor(20);
+    QScrollBar *bar = page->chipRow()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 60);
+    // The pointer moves on the screen while the widget under it scrolls away.
+    const auto drag = [](QWidget *w, QPoint at, int dx) {
+        const QPoint origin = w->mapToGlobal(at);
+        const auto send = [w, at, origin](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(local), QPointF(origin + (local - at)),
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(w, &event);
+        };
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        send(QEvent::MouseMove, at + QPoint(dx / 2, 0), Qt::LeftButton);
+        send(QEvent::MouseMove, at + QPoint(dx, 0), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at + QPoint(dx, 0), Qt::NoButton);
+    };
+    const auto datePickerOpen = [this] { return top<DatePickerWidget>() != nullptr; };
+
+    AddBillActionChip *date = page->dateChip();
+    drag(date, date->rect().center(), -50);
+    EXPECT_EQ(bar->value(), 50);
+    EXPECT_FALSE(date->isDown());
+    spinFor(20);
+    EXPECT_FALSE(datePickerOpen());
+
+    QWidget *row = page->chipRow()->widget();
+    const QPoint gap = row->mapFromGlobal(date->mapToGlobal(QPoint(date->width() + 2, 2)));
+    ASSERT_EQ(row->childAt(gap), nullptr);
+    drag(row, gap, 30); // back to 20
+    EXPECT_EQ(bar->value(), 20);
+
+    drag(date, date->rect().center(), QApplication::startDragDistance() - 1);
+    EXPECT_EQ(bar->value(), 20);
+    ASSERT_TRUE(spinUntil(datePickerOpen));
+    nav->pop();
+    spinFor(20);
+    ASSERT_FALSE(datePickerOpen());
+    QTest::mouseClick(date, Qt::LeftButton);
+    EXPECT_TRUE(spinUntil(datePickerOpen));
+}
+
+TEST_F(SubmitBillPageTest, CategoryGridRowsAndPanel)
+{
+    QList<Category> rows;
+    for (qint64 id = 1; id <= 13; ++id)
+        rows << cat(id, 0);
+    rows << cat(71, 0, 7) << cat(72, 0, 7);
+    storeCategories(rows);
+    const struct
+    {
+        QSize window;
+        QList<int> rowSizes;
+        int panelRow; // the row of category 7
+    } cases[] = {
+        { QSize(360, 720), { 5, 5, 3 }, 1 },
+        { QSize(1200, 760), { 8, 5 }, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window.width());
+        nav->resize(c.window);
+        SubmitBillPage *page = open();
+        ChooseCategoryPage *grid = page->categoryPage(0);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(spinUntil([grid] { return !grid->rowCells().isEmpty(); }));
+        QList<int> sizes;
+        for (const auto &row : grid->rowCells())
+            sizes << int(row.size());
+        EXPECT_EQ(sizes, c.rowSizes);
+        EXPECT_EQ(grid->subPanel(), nullptr);
+
+        // Category 7 is the seventh cell.
+        const int columns = c.rowSizes.first();
+        grid->state()->onClickParent(grid->state()->list()->at(6), 6 / columns, 6 % columns);
+        Category seven = *grid->state()->selected();
+        EXPECT_EQ(*seven.id, 7);
+        EXPECT_EQ(grid->subPanelRow(), c.panelRow);
+        EXPECT_EQ(grid->subCells().size(), 2);
+        nav->pop();
+        flushDeletes();
+    }
+}
+
+// Typing into the remark goes to the remark; elsewhere the keys reach the keypad and Enter
+// saves exactly once: the bill and the account's balance are stored.
+TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
+{
+    storeCategories({ cat(1, 0), cat(2, 0) });
+    BillEditorArgs args;
+    args.initAssetId = 1;
+    SubmitBillPage *page = open(args);
+    ASSERT_TRUE(spinUntil([page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+
+    page->remarkField()->setFocus();
+    QTest::keyClicks(page->remarkField(), "lunch 12");
+    EXPECT_EQ(page->remarkField()->text(), "lunch 12");
+    EXPECT_EQ(page->model().money.get(), "0.00");
+
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClicks(page->body(), "12.5");
+    EXPECT_EQ(page->model().money.get(), "12.5");
+    QTest::keyClick(page->body(), Qt::Key_Return);
+    QTest::keyClick(page->body(), Qt::Key_Enter);
+
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_DOUBLE_EQ(bills.first().money, 12.5);
+    EXPECT_EQ(bills.first().remark, "lunch 12");
+    EXPECT_EQ(bills.first().assetid, 1);
+    EXPECT_DOUBLE_EQ(balanceOf(1), 87.5);
+    EXPECT_EQ(pushes, 1);
+}
+
+TEST_F(SubmitBillPageTest, ImagePanelRefusesToCloseWhileAnImageUploads)
+{
+    RecordingToasts toasts;
+    SubmitBillPage *page = open();
+    page->imageChip()->click();
+    ASSERT_TRUE(page->model().imageCheck.value());
+    EXPECT_TRUE(page->imagePanel()->isVisible());
+    EXPECT_FALSE(page->model().switchImage(false, std::nullopt));
+    EXPECT_TRUE(page->model().imageCheck.value());
+    EXPECT_EQ(toasts.messages(), QStringList { "Image is still uploading" });
+    page->imageChip()->click();
+    EXPECT_FALSE(page->model().imageCheck.value());
+    EXPECT_TRUE(page->keypad()->isVisible());
+}
+
+// Every save while the image panel is open closes the panel first, as its chip does: Enter
+// while the picked images wait for their uploads is refused with the panel's message; once they
+// have their keys, save and record another stores both and the next entry starts without them,
+// and Enter stores the two images picked for that one.
+TEST_F(SubmitBillPageTest, SavesCloseTheImagePanelFirst)
+{
+    FakeImageCloud cloud(api.service);
+    cloud.delayUploads(100);
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    RecordingToasts toasts;
+    storeCategories({ cat(1, 0) });
+    BillEditorArgs args;
+    args.initAssetId = 1;
+    SubmitBillPage *page = open(args);
+    ASSERT_TRUE(spinUntil([page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+
+    QList<FileItemPtr> picked;
+    // Opens the panel and picks two pictures; gives their items.
+    const auto pickTwo = [&](const char *first, const char *second) {
+        page->imageChip()->click();
+        EXPECT_TRUE(page->imagePanel()->isVisible());
+        EXPECT_EQ(page->imagePanel()->state().count(), 0);
+        page->imagePanel()->processImage({ image_files::writePng(pictures.path(), QString::fromLatin1(first)),
+            image_files::writePng(pictures.path(), QString::fromLatin1(second)) });
+        const QList<FileItemPtr> items = page->imagePanel()->state().items();
+        picked << items;
+        return items;
+    };
+    const auto keysOf = [](const QList<FileItemPtr> &items) {
+        QStringList keys;
+        for (const FileItemPtr &item : items)
+            keys << item->fileKey;
+        return keys;
+    };
+
+    QTest::keyClicks(page->body(), "12");
+    const QList<FileItemPtr> firstTwo = pickTwo("a.png", "b.png");
+    ASSERT_FALSE(page->imagePanel()->isImagePrepared());
+    QTest::keyClick(page->body(), Qt::Key_Return);
+    ASSERT_TRUE(storedBills().isEmpty());
+    EXPECT_EQ(toasts.messages(), QStringList { "Image is still uploading" });
+    EXPECT_TRUE(page->model().imageCheck.value());
+    EXPECT_EQ(page->model().keypad().inputText(), "12");
+
+    ASSERT_TRUE(spinUntil([page] { return page->imagePanel()->isImagePrepared(); }));
+    page->keypad()->key(CalculatePanelState::kIndexSaveAgain)->click();
+    QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].images, keysOf(firstTwo));
+    EXPECT_FALSE(page->model().imageCheck.value());
+    EXPECT_TRUE(page->keypad()->isVisible());
+    EXPECT_EQ(page->imageChip()->label(), "Images");
+
+    QTest::keyClicks(page->body(), "5");
+    const QList<FileItemPtr> nextTwo = pickTwo("c.png", "d.png");
+    ASSERT_TRUE(spinUntil([page] { return page->imagePanel()->isImagePrepared(); }));
+    QTest::keyClick(page->body(), Qt::Key_Return);
+    bills = storedBills();
+    ASSERT_EQ(bills.size(), 2);
+    const Bill &second = bills[0].money == 5 ? bills[0] : bills[1];
+    EXPECT_EQ(second.money, 5);
+    EXPECT_EQ(second.images, keysOf(nextTwo));
+
+    // The uploads end before the test does.
+    ASSERT_TRUE(spinUntil([&] {
+        for (const FileItemPtr &item : picked)
+            if (item->status != FileItem::Status::Done)
+                return false;
+        return true;
+    }, 5000));
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+class BillFlagDialogTest : public EditorWindowTest
+{
+protected:
+    BillFlagDialog *show(qint64 bits, int type)
+    {
+        auto *dialog = new BillFlagDialog(bits, type, [this](bool on, qint64 b) {
+            results << QStringLiteral("%1,%2").arg(on).arg(b);
+        }, QStringLiteral("u1"));
+        showSheet(home, dialog);
+        spinFor(20);
+        return dialog;
+    }
+    QStringList results;
+};
+
+TEST_F(BillFlagDialogTest, IncomeHidesTheBudgetBoxAndConfirmReportsTheBits)
+{
+    BillFlagDialog *income = show(3, Bill::kTypeIncome);
+    EXPECT_TRUE(income->notBudgetBox()->isHidden() || !income->notBudgetBox()->isVisible());
+    income->onConfirm();
+    EXPECT_EQ(results, QStringList { "1,3" });
+
+    results.clear();
+    BillFlagDialog *spend = show(3, Bill::kTypeSpend);
+    ASSERT_TRUE(spend->notBudgetBox()->isVisible());
+    QTest::mouseClick(spend->notBudgetBox(), Qt::LeftButton);
+    spend->onConfirm();
+    EXPECT_EQ(results, QStringList { "1,1" });
+}
+
+TEST_F(BillFlagDialogTest, SwitchingTheFeatureOffStoresAndSendsIt)
+{
+    api.service.onData(QStringLiteral("user/updateconfig"), nullptr);
+    BillFlagDialog *dialog = show(2, Bill::kTypeSpend);
+    dialog->onSwitch(false);
+    auto *confirm = top<NXDialogReact>();
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(static_cast<QWidget *>(static_cast<QAbstractButton *>(confirm->confirmButton())), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return !results.isEmpty(); }));
+    EXPECT_EQ(results, QStringList { "0,0" });
+    EXPECT_FALSE(UserApiConfigs::isBillFlagOpen());
+    ASSERT_TRUE(spinUntil([this] { return api.service.lastRequest(QStringLiteral("user/updateconfig")).has_value(); }));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
+        QStringLiteral("{\"billflag\":false}"));
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+}
+
+} // namespace
+
+namespace {
+
+// Quick open and the window shortcuts open the editor by name with "initType".
+TEST_F(SubmitBillPageTest, RegisteredByNameReadingInitType)
+{
+    registerBillPages();
+    for (const auto &[args, type] : { std::pair { PageArgs {}, 0 },
+             std::pair { PageArgs { { QStringLiteral("initType"), 1 } }, 1 } }) {
+        std::unique_ptr<QWidget> page(PageCatalog::create(QStringLiteral("SubmitBillPage"), args));
+        auto *editor = qobject_cast<SubmitBillPage *>(page.get());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->model().billType.value(), type);
+    }
+    // The bill actions' Edit and Copy hand over the bill.
+    for (const bool copy : { false, true }) {
+        const PageArgs args { { QStringLiteral("editBill"), QVariant::fromValue(bill(Bill::kTypeIncome, 5)) },
+            { QStringLiteral("isCopy"), copy } };
+        std::unique_ptr<QWidget> page(PageCatalog::create(QStringLiteral("SubmitBillPage"), args));
+        auto *editor = qobject_cast<SubmitBillPage *>(page.get());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->model().isEdit(), !copy);
+        EXPECT_EQ(editor->model().isCopy(), copy);
+        EXPECT_EQ(editor->model().billType.value(), Bill::kTypeIncome);
+    }
+}
+
+} // namespace
