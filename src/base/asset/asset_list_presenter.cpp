@@ -83,28 +83,33 @@ void AssetListPresenter::refreshLocal()
 
 void AssetListPresenter::updateList(QList<Asset> list, CurrencyPriceMap prices)
 {
-    const quint64 build = ++build_;
     const bool emptyPrices = prices.isEmpty();
     stat_.setAssetList(std::move(list), Asset::kStatusShown, true, true,
         { .priceMap = emptyPrices ? std::nullopt : std::optional(prices) });
     sheet_ = AssetBalanceSummary::fromStat(stat_);
-    revision.set(qint64(build));
-    if (emptyPrices || !(stat_.needConvertCurrency() || prices.size() > 1))
+    revision.set(revision.get() + 1);
+    if (emptyPrices || !(stat_.needConvertCurrency() || prices.size() > 1)) {
+        rates_.cancel(); // rates asked for an earlier list are not shown over this one
         return;
-    whenDone(CurrencyConvertor::startConvert(prices, db_), this,
-        [this, build](const std::optional<CurrencyPriceMap> &fresh) {
-            if (!fresh || build != build_)
-                return;
-            stat_.priceMap = *fresh;
-            sheet_ = AssetBalanceSummary::fromStat(stat_);
-            revision.set(qint64(++build_));
-        });
+    }
+    // Supersedes the rates asked for an earlier list.
+    rates_.load<std::optional<CurrencyPriceMap>>({
+        .remote = [prices, db = db_] { return CurrencyConvertor::startConvert(prices, db); },
+        .showRemote =
+            [this](const std::optional<CurrencyPriceMap> &fresh) {
+                if (!fresh)
+                    return;
+                stat_.priceMap = *fresh;
+                sheet_ = AssetBalanceSummary::fromStat(stat_);
+                revision.set(revision.get() + 1);
+            },
+    });
 }
 
 void AssetListPresenter::toggleGroup(int index)
 {
     stat_.toggleGroupVisible(index);
-    revision.set(qint64(++build_));
+    revision.set(revision.get() + 1);
 }
 
 void AssetListPresenter::hideAsset(Asset asset)

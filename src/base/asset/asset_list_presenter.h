@@ -70,7 +70,10 @@ private:
     std::optional<QString> userId_;
     AssetStat stat_;
     AssetBalanceSummary sheet_;
-    quint64 build_ = 0; // generation of the model, for late exchange-rate answers
     PageLifecycleListener *lifecycle_ = nullptr;
     PageLoader loader_ { QStringLiteral("AssetListPresenter") };
+    // The exchange rates of the list shown: a rebuilt list drops those asked for an earlier one.
+    // Apart from `loader_`, whose server load the rates must not supersede; its state is not
+    // shown.
+    PageLoader rates_ { QStringLiteral("AssetListPresenter rates") };
 };

@@ -135,7 +135,7 @@ void BudgetManagePresenterImpl::refresh(std::function<void()> onDone, bool byUse
         HandledErrors::report(
             QStringLiteral("BudgetManagePresenter: ") + QString::fromUtf8(e.what()));
     }
-    onGetData(std::move(stored), false, false, epoch_);
+    onGetData(std::move(stored), false, false);
     if (onDone)
         onDone();
     if (loader_.isRefreshDue(filter)) {
@@ -147,11 +147,16 @@ void BudgetManagePresenterImpl::refresh(std::function<void()> onDone, bool byUse
 
 void BudgetManagePresenterImpl::refreshByUser(std::function<void()> onDone)
 {
-    const quint64 epoch = epoch_;
+    // The server's set is taken only while this load is the newest: a later server load, a
+    // period change and a finished save each drop it.
+    const auto showServerSet = pageLoader_.loadAnswered<std::optional<BudgetSetV2>>(
+        [this](std::optional<BudgetSetV2> set) { onGetData(std::move(set), true, true); });
     whenDone(
         loader_.loadFromAPI(status.get().filter, false), this,
-        [this, epoch, onDone](std::optional<BudgetSetV2> set) {
-            onGetData(std::move(set), true, true, epoch);
+        [this, showServerSet, onDone](std::optional<BudgetSetV2> set) {
+            showServerSet(std::move(set));
+            // The refresh has ended, whether its answer was taken or dropped.
+            onGetData(std::nullopt, true, false);
             if (onDone)
                 onDone();
         },
@@ -163,15 +168,15 @@ void BudgetManagePresenterImpl::refreshByUser(std::function<void()> onDone)
 }
 
 void BudgetManagePresenterImpl::onGetData(
-    std::optional<BudgetSetV2> set, bool fromServer, bool notifyHome, quint64 epoch)
+    std::optional<BudgetSetV2> set, bool fromServer, bool notifyHome)
 {
     Status next = status.get();
     if (next.phase == Phase::Loading)
         next.phase = Phase::Loaded;
     if (fromServer)
         next.refreshing = false;
-    // Unsaved edits stay; an answer of a load older than the period or the last save is stale.
-    if (set && epoch == epoch_ && !next.changed()) {
+    // Unsaved edits stay.
+    if (set && !next.changed()) {
         set_ = std::move(*set);
         next.askServer = true;
         ++next.revision;
@@ -183,7 +188,7 @@ void BudgetManagePresenterImpl::onGetData(
 
 void BudgetManagePresenterImpl::changePeriod(const DateFilter &filter)
 {
-    ++epoch_;
+    pageLoader_.cancel(); // an answer for the earlier period is stale
     editsWhileSaving_.clear();
     update([&](Status &s) {
         s.filter = filter;
@@ -320,7 +325,7 @@ void BudgetManagePresenterImpl::save(std::function<void()> onEnd)
             }
             // The save's answer wins over every load started before it; what was typed while it
             // ran goes on top of it and stays unsaved.
-            ++epoch_;
+            pageLoader_.cancel();
             BudgetSetV2 saved = std::move(*set);
             bool edited = false;
             for (const Edit &change : meanwhile)

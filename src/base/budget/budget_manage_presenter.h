@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/budget/home_budget_loader.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "base/records/category.h"
 #include "base/records/filter/date_filter.h"
@@ -43,9 +44,9 @@ struct BudgetInputResult
 // `askServer` is false until the first data of a period arrives, so the first load of a period
 // reads the database (and the server only when due) and later refreshes ask the server.
 //
-// While changed, load answers are ignored (they would drop the user's edits), and every answer
-// of a load started before the last period change or the last finished save is dropped, so a
-// save's answer wins over loads started before it. A save answered with no budgets (all
+// While changed, load answers are ignored (they would drop the user's edits), and only the
+// answer of the newest server load is taken, unless a period change or a finished save came
+// after it started, so a save's answer wins over loads started before it. A save answered with no budgets (all
 // removed) shows the empty set and leaves the changed state like any other answer.
 //
 // Editing goes on while a save runs. Edits made after the request was sent are kept and played
@@ -118,7 +119,7 @@ private:
     using Edit = std::function<bool(BudgetSetV2 &)>;
     using Waiters = QList<std::function<void()>>;
 
-    void onGetData(std::optional<BudgetSetV2> set, bool fromServer, bool notifyHome, quint64 epoch);
+    void onGetData(std::optional<BudgetSetV2> set, bool fromServer, bool notifyHome);
     void refreshByUser(std::function<void()> onDone);
     // Applies an edit to the working set; while a save runs it is also kept for its answer.
     void edit(const Edit &change);
@@ -130,11 +131,11 @@ private:
     HomeBudgetLoader loader_;
     BudgetSetV2 set_;
     bool overTipShown_ = false;
-    // Raised by a period change and a finished save; answers of older loads are dropped.
-    quint64 epoch_ = 0;
     // The edits made since the running save's request was sent.
     QList<Edit> editsWhileSaving_;
     // Who waits for the latest save to end, shared with that save's answer (which also tells by
     // it that no later save has started).
     std::shared_ptr<Waiters> saveWaiters_;
+    // The server loads: a period change and a finished save cancel the one under way.
+    PageLoader pageLoader_ { QStringLiteral("BudgetManagePresenterImpl") };
 };

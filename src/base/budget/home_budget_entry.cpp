@@ -13,8 +13,6 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
-#include <QPointer>
-
 #include <exception>
 
 namespace {
@@ -85,13 +83,20 @@ void HomeBudgetEntryState::start()
 
 QCoro::Task<void> HomeBudgetEntryState::loadData()
 {
-    const quint64 generation = ++generation_;
-    if (!enable_.get()) {
-        data.set(std::nullopt);
-        co_return;
-    }
     const DateFilter filter = homeTime_.get();
     const qint64 bookId = loader_.context().book.bookId;
+    // This load supersedes the one under way: an older server answer is never shown.
+    const auto showServerSet = pageLoader_.loadAnswered<std::optional<BudgetSetV2>>(
+        [this, filter, bookId](std::optional<BudgetSetV2> fromServer) {
+            if (fromServer && homeTime_.get() == filter
+                && loader_.context().book.bookId == bookId && enable_.get())
+                data.set(std::move(fromServer));
+        });
+    if (!enable_.get()) {
+        data.set(std::nullopt);
+        showServerSet(std::nullopt);
+        co_return;
+    }
     bool due = false;
     try {
         data.set(loader_.loadFromDB(filter, true));
@@ -99,18 +104,15 @@ QCoro::Task<void> HomeBudgetEntryState::loadData()
     } catch (const std::exception &e) {
         HandledErrors::report(
             QStringLiteral("HomeBudgetEntryState: ") + QString::fromUtf8(e.what()));
+    }
+    if (!due) {
+        showServerSet(std::nullopt);
         co_return;
     }
-    if (!due)
-        co_return;
     // The server is asked for the home period itself; the reading after the save applies the
     // fallbacks again.
-    QPointer<HomeBudgetEntryState> self(this);
     QCoro::Task<std::optional<BudgetSetV2>> request
         = asBackgroundRefresh([&] { return loader_.loadFromAPI(filter, true); });
-    std::optional<BudgetSetV2> fromServer = co_await std::move(request);
-    if (!self || !fromServer || generation != generation_ || !(homeTime_.get() == filter)
-        || loader_.context().book.bookId != bookId || !enable_.get())
-        co_return;
-    data.set(std::move(fromServer));
+    // Shown only while this load is the latest and the card lives.
+    showServerSet(co_await std::move(request));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/budget/home_budget_loader.h"
+#include "base/presenter/page_loader.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -31,9 +32,9 @@ StateHolder<bool> &homeBudgetEnableProvider();
 //
 // The cards own it (the set is dropped with the last card). Every change of the refresh counter
 // (`homeBudgetRefreshProvider`), of the home period or of the switch loads again. Loads are not
-// serialised; each takes a generation and only the latest load publishes, its server answer only
-// while the home period and the book are still those it asked for, so a slow answer never
-// replaces a newer set.
+// serialised: each supersedes the one under way through a `PageLoader`, and the server answer of
+// the latest load is shown only while the home period and the book are still those it asked for,
+// so a slow answer never replaces a newer set.
 class HomeBudgetEntryState : public QObject
 {
 public:
@@ -48,15 +49,14 @@ public:
     // Follows the refresh counter, the period and the switch (the card calls `loadData` after
     // its first frame).
     void start();
-    // One load: none when the card is off; the stored set; the server's set when due.
+    // One load: none when the card is off; the stored set; the server's set when due. The task
+    // ends when the load has ended.
     QCoro::Task<void> loadData();
-
-    quint64 generation() const { return generation_; }
 
 private:
     HomeTimeProvider &homeTime_;
     HomeBudgetLoader loader_;
     StateHolder<bool> &enable_;
-    quint64 generation_ = 0;
     bool started_ = false;
+    PageLoader pageLoader_ { QStringLiteral("HomeBudgetEntryState") };
 };

@@ -18,7 +18,6 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
-#include <QPointer>
 
 std::shared_ptr<const CalendarMonth> CalendarMonth::make(int year, int month, QList<Bill> bills)
 {
@@ -70,71 +69,66 @@ void CalendarHubPresenter::autoRefresh()
 
 void CalendarHubPresenter::loadMonthData(int year, int month, int day)
 {
-    const quint64 generation = beginLoad();
-    QMetaObject::invokeMethod(
-        this,
-        [this, year, month, day, generation] {
-            const HomeLoadContext context = context_();
-            ++monthReads_;
-            qCDebug(lcCalendar) << "month load" << year << month << day << "book"
-                                << context.book.bookId;
-            BookFilter books(context.book);
-            std::shared_ptr<const CalendarMonth> list;
-            std::optional<QList<Bill>> dayBills;
-            try {
-                // The calendar month, also for books whose month starts on another day.
-                const QList<Bill> bills = BillDao(db_).listByTime(
-                    context.userId, books, DateFilter::newMonthFilter(year, month), nullptr);
-                qCDebug(lcCalendar) << "month bills" << bills.size();
-                list = CalendarMonth::make(year, month, bills);
-                if (!bills.isEmpty())
-                    dayBills = readDay(context, QDate(year, month, day));
-            } catch (const std::exception &e) {
-                HandledErrors::report(QStringLiteral("CalendarHubPresenter month load failed: %1")
-                                          .arg(QString::fromUtf8(e.what())));
-                toastError(S::current().common_load_error());
-                endLoad(generation, S::current().common_load_error());
-                return;
-            }
-            onGetData(year, month, std::move(list), std::move(dayBills));
-            endLoad(generation);
-        },
-        Qt::QueuedConnection);
+    requestRead(QDate(year, month, day), true);
 }
 
 void CalendarHubPresenter::loadBillsByDay(int year, int month, int day)
 {
-    const quint64 generation = beginLoad();
-    QMetaObject::invokeMethod(
-        this,
-        [this, year, month, day, generation] {
-            QList<Bill> bills;
-            try {
-                bills = readDay(context_(), QDate(year, month, day));
-            } catch (const std::exception &e) {
-                HandledErrors::report(QStringLiteral("CalendarHubPresenter day load failed: %1")
-                                          .arg(QString::fromUtf8(e.what())));
+    requestRead(QDate(year, month, day), false);
+}
+
+namespace {
+
+// What one read of the calendar gives: the month (none for a day read) and the day's bills.
+struct CalendarRead
+{
+    std::shared_ptr<const CalendarMonth> month;
+    std::optional<QList<Bill>> dayBills;
+};
+
+} // namespace
+
+void CalendarHubPresenter::requestRead(QDate day, bool withMonth)
+{
+    // A day asked for while a month read waits reads its month too (the focused day moved within
+    // or to the month that waits).
+    withMonth = withMonth || monthWaiting_;
+    monthWaiting_ = withMonth;
+    const int year = day.year();
+    const int month = day.month();
+    const auto read = [this, day, year, month, withMonth] {
+        const HomeLoadContext context = context_();
+        CalendarRead answer;
+        if (!withMonth) {
+            answer.dayBills = readDay(context, day);
+            return answer;
+        }
+        ++monthReads_;
+        qCDebug(lcCalendar) << "month load" << year << month << day.day() << "book"
+                            << context.book.bookId;
+        BookFilter books(context.book);
+        // The calendar month, also for books whose month starts on another day.
+        const QList<Bill> bills = BillDao(db_).listByTime(
+            context.userId, books, DateFilter::newMonthFilter(year, month), nullptr);
+        qCDebug(lcCalendar) << "month bills" << bills.size();
+        answer.month = CalendarMonth::make(year, month, bills);
+        if (!bills.isEmpty())
+            answer.dayBills = readDay(context, day);
+        return answer;
+    };
+    const auto show = [this, day, year, month](CalendarRead answer) {
+        if (!answer.month)
+            return onGetBillsOfDay(year, month, day.day(), answer.dayBills.value_or(QList<Bill>()));
+        monthWaiting_ = false;
+        onGetData(year, month, std::move(answer.month), std::move(answer.dayBills));
+    };
+    // A failed read is told on a red toast; the loader reports it and shows the failed state.
+    whenDone(loader_.reload<CalendarRead>(
+                 { .read = read, .show = show, .toastOnFailure = false }),
+        this, [](ReloadOutcome outcome) {
+            if (outcome == ReloadOutcome::Failed)
                 toastError(S::current().common_load_error());
-                endLoad(generation, S::current().common_load_error());
-                return;
-            }
-            onGetBillsOfDay(year, month, day, std::move(bills));
-            endLoad(generation);
-        },
-        Qt::QueuedConnection);
-}
-
-quint64 CalendarHubPresenter::beginLoad()
-{
-    loadState.set(LoadState::loading());
-    return ++loadGeneration_;
-}
-
-void CalendarHubPresenter::endLoad(quint64 generation, const QString &failure)
-{
-    if (generation != loadGeneration_)
-        return;
-    loadState.set(failure.isEmpty() ? LoadState::loaded() : LoadState::failed(failure));
+        });
 }
 
 EmptyReason CalendarHubPresenter::dayEmptyReason() const

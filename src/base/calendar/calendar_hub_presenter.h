@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/home/home_page_data_loader.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/utils/empty_reason.h"
@@ -50,10 +51,11 @@ struct CalendarMonth
 // its page state): the focused day, whose year and month are the month shown, the month's
 // bills, the bills of the focused day and the first day of the week.
 //
-// Loads read the database on the next turn of the event loop and answer with the month (and
-// day) they were asked for; an answer for another month or day than the focused one is dropped,
-// so a late answer after a swipe never reaches the screen. Nothing answers once the presenter
-// is gone.
+// Loads are reloads of a `PageLoader`: they read the database on the next turn of the event loop,
+// once for a burst of requests, and answer with the month (and day) they were asked for; an
+// answer for another month or day than the focused one is dropped, so a late answer after a
+// swipe never reaches the screen. A day asked for while a month load waits for its turn is read
+// with that month. Nothing answers once the presenter is gone.
 class CalendarHubPresenter : public QObject
 {
 public:
@@ -71,9 +73,14 @@ public:
     StateHolder<int> weekStart { 1 };
     // Whether the swipe hint has been dismissed on this machine.
     StateHolder<bool> slideGuideShown { false };
+private:
+    PageLoader loader_ { QStringLiteral("CalendarHubPresenter") };
+
+public:
     // The latest month or day load: busy until it has answered, then loaded, or failed ("Load
-    // Error!") when the database could not be read (reported; what is shown stays).
-    StateHolder<LoadState> loadState;
+    // Error!", also on a red toast) when the database could not be read (reported; what is shown
+    // stays).
+    StateHolder<LoadState> &loadState = loader_.state;
 
     // Why the focused day lists no bill: none while it has bills or a load runs; the load
     // failed; or the day has no bill yet.
@@ -126,14 +133,15 @@ public:
 private:
     QList<Bill> readDay(const HomeLoadContext &context, QDate day);
     void resetMonth();
-    // A load starts: busy; gives its number.
-    quint64 beginLoad();
-    // Load `generation` ended: the state follows the latest load only.
-    void endLoad(quint64 generation, const QString &failure = {});
+    // Asks for a read of the day's month (with the day's bills) or of the day's bills alone.
+    void requestRead(QDate day, bool withMonth);
 
     Database *db_;
     std::function<HomeLoadContext()> context_;
     int monthReads_ = 0;
     int dayReads_ = 0;
-    quint64 loadGeneration_ = 0;
+    // A month read has been asked for and not shown yet: a later day request reads the month
+    // too, since the loader reads only the last request of a burst and drops a read overtaken
+    // by a newer request.
+    bool monthWaiting_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "base/currency/currency_convertor.h"
 #include "base/database/currency_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/currency_api.h"
@@ -10,7 +12,6 @@
 #include "base/utils/toast.h"
 
 #include <QDebug>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -162,32 +163,58 @@ void CurrencyManagePresenterImpl::search(const QString &text)
     if (lastSearch_ == text)
         return;
     lastSearch_ = text;
-    const quint64 generation = ++searchGeneration_;
-    // The query runs once the keystrokes of this turn are in, and only when no newer text came.
-    QTimer::singleShot(0, this, [this, text, generation] {
-        if (generation != searchGeneration_)
-            return;
-        QList<Currency> found;
-        try {
-            found = CurrencyDao(db_).search(text);
-        } catch (const std::exception &e) {
-            HandledErrors::report(
-                QStringLiteral("currency search failed: ") + QString::fromUtf8(e.what()));
-            toast(S::current().common_load_error());
-            return;
-        }
-        if (generation == searchGeneration_ && lastSearch_ == text && view_)
-            view_->onSearch(found);
+    // The query runs once the keystrokes of this turn are in, for the newest text only.
+    loader_.requestReload<QList<Currency>>({
+        .read = [db = db_, text] { return CurrencyDao(db).search(text); },
+        .show =
+            [this](QList<Currency> found) {
+                if (view_)
+                    view_->onSearch(found);
+            },
+        .stillWanted = [this, text] { return lastSearch_ == text; },
+        .busy = ReloadBusy::Never,
     });
 }
 
 void CurrencyManagePresenterImpl::endSearch()
 {
     lastSearch_.reset();
-    ++searchGeneration_;
 }
 
 bool CurrencyManagePresenterImpl::setSelect(const Currency &currency)
 {
     return CurrencyDao(db_).updateFields(currency.symbol, { { "iscommon", currency.iscommon } });
+}
+
+void CurrencyManagePresenterImpl::saveSelection(const Currency &currency)
+{
+    try {
+        setSelect(currency);
+    } catch (const std::exception &e) {
+        HandledErrors::report(
+            QStringLiteral("currency selection not stored: ") + QString::fromUtf8(e.what()));
+        toast(S::current().common_load_error());
+    }
+    EventBus::eventBus().sendEvent(kEventCurrencySelectChange);
+}
+
+void CurrencyManagePresenterImpl::setPrices(const QList<Currency> &list, const QString &baseCode)
+{
+    prices_.clear();
+    for (const Currency &currency : list)
+        prices_.insert(currency.symbol, currency);
+    // Every price is over the base currency's stored price, whatever the list holds.
+    if (!baseCode.isEmpty() && !prices_.contains(baseCode)) {
+        try {
+            prices_.insert(baseCode, CurrencyDao(db_).findById(baseCode));
+        } catch (const std::exception &e) {
+            HandledErrors::report(
+                QStringLiteral("base currency row not read: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+double CurrencyManagePresenterImpl::priceOf(const QString &code) const
+{
+    return CurrencyConvertor::getCurrencyPrice(&prices_, code);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/currency/currency_convertor.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/currency.h"
 #include "base/utils/empty_reason.h"
 #include "base/utils/load_state.h"
@@ -98,13 +100,23 @@ public:
     QCoro::Task<> startRefresh(bool force) override;
     // Searches the table for `text` (trimmed, not empty) on the next turn of the event loop; only
     // the newest search reaches `onSearch`, and the same text is not searched again while its
-    // result is shown.
+    // result is shown. A failed search is reported with the toast "Load Error!".
     void search(const QString &text) override;
-    // The view went back to the full list: the next search runs even for the same text.
+    // The view went back to the full list: the next search runs even for the same text, and a
+    // search still waiting for its turn is dropped.
     void endSearch();
     // Stores the currency's selection mark (that column only, so prices fetched meanwhile stay);
     // false when no row was changed.
     bool setSelect(const Currency &currency) override;
+    // The user flipped the currency's switch: its mark is stored (a failure is reported with the
+    // toast "Load Error!") and the open pickers are told ("currency.select_change").
+    void saveSelection(const Currency &currency);
+
+    // The prices the view shows: those of `list`, and the base currency `baseCode` from its
+    // stored row when the list lacks it, since every price is over the base currency's.
+    void setPrices(const QList<Currency> &list, const QString &baseCode);
+    // The price of `code` in the base currency, from the prices set last.
+    double priceOf(const QString &code) const;
 
 private:
     static QCoro::Task<> nothingToFetch();
@@ -116,6 +128,8 @@ private:
     ICurrencyManageView *view_;
     Database *db_;
     std::optional<QString> lastSearch_;
-    quint64 searchGeneration_ = 0;
     int fetching_ = 0;
+    CurrencyPriceMap prices_;
+    // Runs the searches.
+    PageLoader loader_ { QStringLiteral("CurrencyManagePresenterImpl") };
 };

@@ -156,17 +156,17 @@ void FileUploadProcessor::scheduleTask()
 
 QCoro::Task<> FileUploadProcessor::runPasses()
 {
-    const quint64 generation = generation_;
+    const QueueRef queue = queue_;
     passRunning_ = true;
     do {
         passAgain_ = false;
         try {
-            co_await runPass(generation);
+            co_await runPass(queue);
         } catch (const std::exception &e) {
             HandledErrors::report(
                 QStringLiteral("image upload pass failed: ") + QString::fromUtf8(e.what()));
         }
-        if (generation != generation_)
+        if (isForgotten(queue))
             co_return; // reset meanwhile: the new queue has its own passes
     } while (passAgain_);
     passRunning_ = false;
@@ -181,7 +181,7 @@ int FileUploadProcessor::uploadingCount() const
     return count;
 }
 
-QCoro::Task<> FileUploadProcessor::runPass(quint64 generation)
+QCoro::Task<> FileUploadProcessor::runPass(QueueRef queue)
 {
     QList<EntryPtr> pending;
     int running = 0;
@@ -198,7 +198,7 @@ QCoro::Task<> FileUploadProcessor::runPass(quint64 generation)
         co_return;
 
     const std::optional<QString> token = co_await getUploadToken();
-    if (generation != generation_)
+    if (isForgotten(queue))
         co_return;
     const auto stillWaiting = [this](const EntryPtr &entry) {
         return uploaders_.contains(entry) && !entry->underWay
@@ -223,12 +223,12 @@ QCoro::Task<> FileUploadProcessor::runPass(quint64 generation)
             break;
         if (!stillWaiting(entry))
             continue;
-        runSingleTask(entry, *token, generation);
+        runSingleTask(entry, *token, queue);
         --free;
     }
 }
 
-QCoro::Task<> FileUploadProcessor::runSingleTask(EntryPtr entry, QString token, quint64 generation)
+QCoro::Task<> FileUploadProcessor::runSingleTask(EntryPtr entry, QString token, QueueRef queue)
 {
     const FileItemPtr item = entry->uploader->item();
     entry->underWay = true;
@@ -239,7 +239,7 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(EntryPtr entry, QString token, 
     const std::unique_ptr<AbsFileProcessor> processor = getFileProcessor(item);
     QCoro::Task<PreparedFile> preparing = processor->preProcessFile(item);
     const PreparedFile prepared = co_await std::move(preparing);
-    if (generation != generation_) {
+    if (isForgotten(queue)) {
         removeFile(prepared.path);
         co_return;
     }
@@ -264,17 +264,17 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(EntryPtr entry, QString token, 
     item->status = FileItem::Status::Uploading;
     log->addStep(QStringLiteral("开始上传图片:uploadPath=") + prepared.path);
 
-    AbsFileUploader::Progress progress = [this, generation, log](
+    AbsFileUploader::Progress progress = [this, queue, log](
                                              const FileItemPtr &progressed, double fraction) {
         progressed->percent = fraction;
-        if (generation == generation_)
+        if (!isForgotten(queue))
             notify(progressed);
         log->addStep(QStringLiteral("上传进度: ") + QString::number(fraction));
     };
     QCoro::Task<bool> upload = entry->uploader->startUpload(token, std::move(progress));
     const bool ok = co_await std::move(upload);
     const QString uploadedPath = item->path;
-    if (generation != generation_) {
+    if (isForgotten(queue)) {
         removeFile(uploadedPath);
         co_return;
     }
@@ -452,7 +452,7 @@ void FileUploadProcessor::setFileProcessorFactory(ProcessorFactory factory)
 void FileUploadProcessor::resetCaches()
 {
     FileUploadProcessor &p = instance();
-    ++p.generation_;
+    p.queue_ = std::make_shared<const Queue>();
     p.passRunning_ = false;
     p.passAgain_ = false;
     p.uploaders_.clear();

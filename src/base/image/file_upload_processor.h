@@ -152,11 +152,21 @@ private:
         bool removed = false;
     };
 
+    // The queue a pass or an upload works for. `resetCaches` forgets the queue and starts a new
+    // one, so work still under way for the forgotten queue can tell, when it resumes, that it
+    // must not touch the new one (its entries, listeners and passes). Not a load: passes of the
+    // same queue all go on, each picking what waits.
+    struct Queue
+    {
+    };
+    using QueueRef = std::shared_ptr<const Queue>;
+
     FileUploadProcessor() = default;
 
+    bool isForgotten(const QueueRef &queue) const { return queue != queue_; }
     QCoro::Task<> runPasses();
-    QCoro::Task<> runPass(quint64 generation);
-    QCoro::Task<> runSingleTask(EntryPtr entry, QString token, quint64 generation);
+    QCoro::Task<> runPass(QueueRef queue);
+    QCoro::Task<> runSingleTask(EntryPtr entry, QString token, QueueRef queue);
     void notify(const FileItemPtr &item);
     void removeEntry(const EntryPtr &entry);
     int uploadingCount() const;
@@ -166,7 +176,7 @@ private:
     QHash<QString, std::shared_ptr<ObjectStoreClient>> cacheStorages_;
     ProcessorFactory processorFactory_;
     Database *db_ = nullptr;
-    quint64 generation_ = 0;
+    QueueRef queue_ = std::make_shared<const Queue>();
     bool passRunning_ = false;
     bool passAgain_ = false;
 };

@@ -179,6 +179,31 @@ public:
             [this, generation](const TaskFailure &failure) { fail(generation, "remote", failure); });
     }
 
+    // Starts a load whose answer comes through a callback rather than a `remote` step: a source
+    // that answers now or later (in any order), or a caller that awaits the server itself.
+    // Supersedes the load under way, like `load`, and gives the callback that takes this load's
+    // answer: it runs `show` only while this load is the current one and the loader lives, then
+    // ends the load (Failed, with the toast "Load Error!" and a report, when `show` throws).
+    template<typename T> std::function<void(T)> loadAnswered(std::function<void(T)> show)
+    {
+        const quint64 generation = begin();
+        remoteRunning_ = true;
+        return [self = QPointer<PageLoader>(this), generation, show = std::move(show)](T answer) {
+            if (!self || !self->isCurrent(generation))
+                return;
+            try {
+                if (show)
+                    show(std::move(answer));
+            } catch (...) {
+                if (self)
+                    self->fail(generation, "answer", TaskFailure::of(std::current_exception()));
+                return;
+            }
+            if (self)
+                self->succeed(generation);
+        };
+    }
+
     // Requests a reload of what is stored; the task ends with what became of this request.
     // Awaiting it is optional: the reload runs whether or not anyone waits.
     template<typename T> QCoro::Task<ReloadOutcome> reload(ReloadSteps<T> steps)

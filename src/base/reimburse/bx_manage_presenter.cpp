@@ -1,12 +1,12 @@
 #include "base/reimburse/bx_manage_presenter.h"
 
 #include "base/records/bill_list/bill_group_month.h"
+#include "base/records/bill_list/stat_set.h"
 #include "base/records/filter/keyword_filter.h"
 #include "base/reimburse/bx_presenter.h"
 #include "base/settings/kv.h"
 #include "base/utils/date_utils.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -35,22 +35,16 @@ BxManagePresenter::BxManagePresenter(QString userId, qint64 currentBookId, Datab
 
 BxManagePresenter::~BxManagePresenter() = default;
 
-int BxManagePresenter::load()
+void BxManagePresenter::load()
 {
-    const int generation = ++generation_;
     const BxQuery query { filterType.get(), bookId.get(), keyword_ };
-    QPointer<BxManagePresenter> self(this);
-    source_(query, [self, generation](QList<Bill> bills) {
-        if (self)
-            self->onResult(generation, std::move(bills));
-    });
-    return generation;
+    source_(query, loader_.loadAnswered<QList<Bill>>([this](QList<Bill> bills) {
+        showBills(std::move(bills));
+    }));
 }
 
-void BxManagePresenter::onResult(int generation, QList<Bill> bills)
+void BxManagePresenter::showBills(QList<Bill> bills)
 {
-    if (generation != generation_)
-        return;
     if (!list_) {
         list_ = std::make_unique<RangeBillListMonth>();
         list_->setCollapseParam();
@@ -148,6 +142,18 @@ void BxManagePresenter::toggleCollapse(const AbsBillGroup &group)
         return;
     list_->toggleGroupCollapse(group);
     listVersion.set(listVersion.get() + 1);
+}
+
+BxMonthFigures BxManagePresenter::monthFigures(const StatSet &stat) const
+{
+    const BXFilterType filter = filterType.get();
+    BxMonthFigures figures;
+    figures.count = stat.totalBaoXiaoCount;
+    if (filter != BXFilterType::Not)
+        figures.total = stat.totalBaoXiao;
+    figures.reimbursed = filter == BXFilterType::OnlyHas;
+    figures.amount = figures.reimbursed ? stat.hasBaoXiao : stat.notBaoXiao;
+    return figures;
 }
 
 qint64 BxManagePresenter::monthTime(const AbsBillGroup &group) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/bill_search_dao.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/reimburse/select_bill_notifier.h"
@@ -13,9 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AbsBillGroup;
 class Database;
+class StatSet;
 
 // What one load of the reimbursement list asks for.
 struct BxQuery
@@ -34,8 +37,19 @@ struct BxQuery
 // an empty selection clears every month tick. Changing the filter or searching empties the
 // selection; choosing another book keeps it.
 //
-// Loads are answered in any order: each carries a generation, and only the answer of the newest
-// load replaces the list (an older answer arriving late is dropped).
+// What the head row of a month shows under the filter: the count of reimbursable bills, for the
+// reimbursed filters their total too, and the amount still to reimburse (reimbursed already for
+// "only reimbursed").
+struct BxMonthFigures
+{
+    qint64 count = 0;
+    std::optional<double> total; // none: not shown (the filter "not reimbursed")
+    double amount = 0;
+    bool reimbursed = false; // `amount` is what was reimbursed, else what is not yet
+};
+
+// Loads are answered in any order, through a `PageLoader`: only the answer of the newest load
+// replaces the list (an older answer arriving late is dropped).
 class BxManagePresenter : public QObject
 {
 public:
@@ -62,8 +76,10 @@ public:
 
     // Replaces the reading of the database (tests answer out of order).
     void setSource(Source source) { source_ = std::move(source); }
-    // Starts a load; gives its generation.
-    int load();
+    // Starts a load, superseding the one under way.
+    void load();
+    // Busy from a load until its answer; what the page shows of it.
+    StateHolder<LoadState> &loadState() { return loader_.state; }
 
     void setFilterType(BXFilterType type);
     void search(const QString &keyword);
@@ -80,8 +96,11 @@ public:
     void toggleGroup(const AbsBillGroup &group, bool ticked);
     void toggleCollapse(const AbsBillGroup &group);
 
+    // The figures of a month's head row, under the current filter.
+    BxMonthFigures monthFigures(const StatSet &stat) const;
+
 private:
-    void onResult(int generation, QList<Bill> bills);
+    void showBills(QList<Bill> bills);
     void clearSelection();
     qint64 monthTime(const AbsBillGroup &group) const;
 
@@ -90,5 +109,5 @@ private:
     QString keyword_;
     Source source_;
     std::unique_ptr<RangeBillListMonth> list_;
-    int generation_ = 0;
+    PageLoader loader_ { QStringLiteral("BxManagePresenter") };
 };

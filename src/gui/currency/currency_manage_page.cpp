@@ -1,15 +1,10 @@
 #include "gui/currency/currency_manage_page.h"
 
 #include "base/config/base_currency_provider.h"
-#include "base/database/currency_dao.h"
-#include "base/eventbus/event_bus.h"
-#include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
-#include "base/utils/handled_errors.h"
 #include "base/utils/responsive.h"
-#include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/currency/base_currency_widget.h"
 #include "gui/currency/currency_manage_item_widget.h"
@@ -36,7 +31,6 @@
 
 CurrencyManagePage::CurrencyManagePage(Database *db, bool asDialog, QWidget *parent)
     : BasePage(parent)
-    , db_(db)
     , asDialog_(asDialog)
     , presenter_(new CurrencyManagePresenterImpl(this, db, this))
 {
@@ -238,34 +232,17 @@ void CurrencyManagePage::toggleSelected(int index)
             full.iscommon = currency.iscommon;
     }
     showRows();
-    try {
-        presenter_->setSelect(currency);
-    } catch (const std::exception &e) {
-        HandledErrors::report(QStringLiteral("currency selection not stored: ") + QString::fromUtf8(e.what()));
-        toast(S::current().common_load_error());
-    }
-    EventBus::eventBus().sendEvent(kEventCurrencySelectChange);
+    presenter_->saveSelection(currency);
 }
 
 double CurrencyManagePage::priceOf(const QString &code) const
 {
-    return CurrencyConvertor::getCurrencyPrice(&priceMap_, code);
+    return presenter_->priceOf(code);
 }
 
 void CurrencyManagePage::rebuildPrices()
 {
-    priceMap_.clear();
-    for (const Currency &currency : std::as_const(fullList_))
-        priceMap_.insert(currency.symbol, currency);
-    // Every price is over the base currency's stored price, whatever the list holds.
-    if (!baseCode_.isEmpty() && !priceMap_.contains(baseCode_)) {
-        try {
-            priceMap_.insert(baseCode_, CurrencyDao(db_).findById(baseCode_));
-        } catch (const std::exception &e) {
-            HandledErrors::report(
-                QStringLiteral("base currency row not read: ") + QString::fromUtf8(e.what()));
-        }
-    }
+    presenter_->setPrices(fullList_, baseCode_);
 }
 
 void CurrencyManagePage::showRows()

@@ -81,7 +81,6 @@ private:
     void showEmpty();
     void rebuildPrices();
 
-    Database *db_;
     bool asDialog_;
     CurrencyManagePresenterImpl *presenter_;
     QList<Currency> fullList_;
@@ -89,7 +88,6 @@ private:
     // The shown list is the result of a search for `searchText_`.
     bool searchShown_ = false;
     QString searchText_;
-    CurrencyPriceMap priceMap_;
     QString baseCode_;
     bool firstLoad_ = true;
 

@@ -27,24 +27,18 @@ BaoxiaoListModel::BaoxiaoListModel(BxManagePresenter &presenter, QObject *parent
 BaoxiaoListRow BaoxiaoListModel::monthRow(const AbsBillGroup &group, bool collapsed) const
 {
     const S &s = S::current();
-    const StatSet &stat = group.statSet;
-    const BXFilterType filter = presenter_.filterType.get();
+    const BxMonthFigures figures = presenter_.monthFigures(group.statSet);
     const QString sign = CurrencySigns::getBaseCurrencySign();
     BaoxiaoListRow row;
     row.kind = BaoxiaoListRow::Kind::Month;
     row.group = &group;
     row.title = group.getTitle();
-    row.subtitle = s.common_gong2() + QString::number(stat.totalBaoXiaoCount) + s.common_bi();
-    if (filter != BXFilterType::Not)
+    row.subtitle = s.common_gong2() + QString::number(figures.count) + s.common_bi();
+    if (figures.total)
         row.subtitle += s.common_comma() + s.total_low_case() + QStringLiteral(" ")
-            + formatMoney(stat.totalBaoXiao, -1, sign);
-    if (filter == BXFilterType::OnlyHas) {
-        row.amount = formatMoney(stat.hasBaoXiao, -1, sign);
-        row.amountLabel = s.baoxiao_ed();
-    } else {
-        row.amount = formatMoney(stat.notBaoXiao, -1, sign);
-        row.amountLabel = s.baoxiao_not();
-    }
+            + formatMoney(*figures.total, -1, sign);
+    row.amount = formatMoney(figures.amount, -1, sign);
+    row.amountLabel = figures.reimbursed ? s.baoxiao_ed() : s.baoxiao_not();
     row.collapsed = collapsed;
     row.ticked = presenter_.tickedMonths.get().contains(group.getCollapseKey());
     return row;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/database/bill_search_dao.h"
 #include "gui/bill_list/bill_list_model.h"
 
 #include <QAbstractListModel>

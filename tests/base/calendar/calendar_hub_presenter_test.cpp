@@ -100,6 +100,29 @@ TEST_F(CalendarHubPresenterTest, AnswersForAnotherMonthOrDayAreDropped)
     EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 2 });
 }
 
+// Loads of one turn read once: a day tapped right after a swipe still gets its month read.
+TEST_F(CalendarHubPresenterTest, ADayTappedBeforeItsMonthWasReadReadsTheMonthToo)
+{
+    store(book_bills::bookBill(1, localSeconds(2024, 4, 1, 9), 50));
+    store(book_bills::bookBill(2, localSeconds(2024, 4, 5, 9), 20));
+    auto presenter = make(2024, 3);
+    presenter->changePage(QDate(2024, 4, 1));
+    ASSERT_TRUE(presenter->chooseDay(QDate(2024, 4, 5)));
+    EXPECT_TRUE(presenter->loadState.get().isLoading());
+    settle();
+    EXPECT_EQ(presenter->monthReads(), 1);
+    EXPECT_EQ(presenter->month.get()->month, 4);
+    EXPECT_EQ(presenter->month.get()->list.totalStat().totalSpend(), 70);
+    EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 2 });
+    EXPECT_TRUE(presenter->loadState.get().isLoaded());
+
+    // Once the month is shown, a tapped day reads its bills alone.
+    ASSERT_TRUE(presenter->chooseDay(QDate(2024, 4, 1)));
+    settle();
+    EXPECT_EQ(presenter->monthReads(), 1);
+    EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 1 });
+}
+
 TEST_F(CalendarHubPresenterTest, TappingTheFocusedDayAgainLoadsNothingAndTheHintGoesOnce)
 {
     auto presenter = make(2024, 3);

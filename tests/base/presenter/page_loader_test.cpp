@@ -475,3 +475,37 @@ TEST(PageLoaderReload, ARequestNoLongerWantedOrOutlivedReadsNothing)
     spinFor(30);
     EXPECT_EQ(reads, 0);
 }
+
+TEST(PageLoaderAnswered, OnlyTheNewestLoadsAnswerIsShownWhateverTheOrder)
+{
+    ReloadBench b;
+    const auto first = b.loader.loadAnswered<int>([&](int v) { b.shown << v; });
+    const auto second = b.loader.loadAnswered<int>([&](int v) { b.shown << v; });
+    EXPECT_TRUE(b.loader.isLoading());
+    second(2);
+    first(1); // late: dropped
+    EXPECT_EQ(b.shown, QList<int> { 2 });
+    EXPECT_TRUE(b.loader.state.get().isLoaded());
+    EXPECT_EQ(b.phases, (QList<Phase> { Phase::Loading, Phase::Loaded }));
+
+    // A load without a remote step supersedes an answer still awaited.
+    const auto awaited = b.loader.loadAnswered<int>([&](int v) { b.shown << v; });
+    b.loader.load<int>({ .local = [&] { b.shown << 3; } });
+    awaited(4);
+    EXPECT_EQ(b.shown, (QList<int> { 2, 3 }));
+    EXPECT_TRUE(b.loader.state.get().isLoaded());
+
+    // An answer that cannot be shown fails the load; one after the loader is gone does nothing.
+    b.loader.loadAnswered<int>([](int) { throw std::runtime_error("disk refused"); })(5);
+    EXPECT_EQ(b.loader.state.get(), LoadState::failed(S::current().common_load_error()));
+    ASSERT_EQ(b.reported.size(), 1);
+    EXPECT_TRUE(b.reported.first().startsWith("ReloadBench answer failed: disk refused"));
+    EXPECT_EQ(b.toasts.messages(), QStringList { S::current().common_load_error() });
+
+    auto loader = std::make_unique<PageLoader>();
+    int shown = 0;
+    const auto orphan = loader->loadAnswered<int>([&](int) { ++shown; });
+    loader.reset();
+    orphan(6);
+    EXPECT_EQ(shown, 0);
+}
