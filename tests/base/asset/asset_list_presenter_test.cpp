@@ -1,11 +1,14 @@
 #include "base/asset/asset_list_presenter.h"
 
 #include "base/database/asset_dao.h"
+#include "base/database/currency_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_names.h"
+#include "base/settings/kv.h"
 
 #include "asset_fixture.h"
+#include "support/currency_fixture.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_app_state.h"
@@ -126,6 +129,40 @@ TEST_F(AssetListPresenterTest, AnOlderSlowerAnswerNeverReplacesANewerList)
     waitIdle(presenter);
     QTest::qWait(600); // the first answer arrives late
     EXPECT_EQ(rowIds(presenter.stat()), QList<qint64> { 2 });
+}
+
+// Folding a group rebuilds nothing: the rates asked for the list shown still reach it.
+TEST_F(AssetListPresenterTest, RatesAnsweredAfterAFoldStillReachTheList)
+{
+    using currency_fixture::currency;
+    CurrencyDao(db.get()).saveAll(
+        QList<Currency> { currency(QStringLiteral("CNY"), 1), currency(QStringLiteral("USD"), 7) });
+    Asset dollars = account(1, Asset::kTypeMoney, 10);
+    dollars.currency = QStringLiteral("USD");
+    AssetDao(db.get()).saveAll(QList<Asset> { dollars, account(2, Asset::kTypeMoney, 5) });
+    const Json rates = currency_fixture::listData(
+        { currency(QStringLiteral("CNY"), 1), currency(QStringLiteral("USD"), 7.2) });
+    api.service.on(QStringLiteral("currency/listv2"),
+        [rates](const FakeService::Request &) { return FakeService::Reply::ok(rates).after(100); });
+    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    presenter.refreshLocal();
+    EXPECT_DOUBLE_EQ(presenter.stat().getLeft(), 70 + 5); // the stored rate at once
+    presenter.toggleGroup(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.stat().getLeft() != 75; }, 5000));
+    EXPECT_DOUBLE_EQ(presenter.stat().getLeft(), 72 + 5);
+
+    // A rebuilt list drops the rates asked for the earlier one.
+    api.service.on(QStringLiteral("currency/listv2"), [](const FakeService::Request &) {
+        return FakeService::Reply::ok(currency_fixture::listData({ currency(QStringLiteral("CNY"), 1),
+                                          currency(QStringLiteral("USD"), 9) }))
+            .after(100);
+    });
+    KV::removeUser(QStringLiteral("currency_list_refresh"));
+    presenter.refreshLocal();
+    AssetDao(db.get()).insertOrReplace(account(3, Asset::kTypeMoney, 1));
+    presenter.refreshLocal();
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    EXPECT_DOUBLE_EQ(presenter.stat().getLeft(), 72 + 5 + 1);
 }
 
 TEST_F(AssetListPresenterTest, HidingStoresTheAccountAnnouncesItAndTellsTheServer)
