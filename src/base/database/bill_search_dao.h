@@ -53,6 +53,13 @@ enum class BXFilterType {
 // A keyword narrows the query to candidate rows first (a condition every matching bill meets),
 // then each bill is decided by the keyword test; the candidate condition must never leave out
 // a bill that the test accepts.
+//
+// Remarks: a keyword with a run of three characters finds its candidates through the remark
+// index (`Schema::kRemarkIndex`) as `id IN (SELECT rowid FROM bill_remark_fts WHERE
+// bill_remark_fts MATCH ?)`, other indexed columns kept off their indexes with a unary `+`.
+// The few entries that recent writes left out of date are written first; past 5,000 the search
+// scans the remarks with LIKE this once and schedules RemarkIndexUpkeep. Shorter keywords keep
+// the LIKE scan. Nothing else writes the index directly: the triggers note, Schema writes.
 class BillSearchDao
 {
 public:
