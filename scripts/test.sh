@@ -17,7 +17,5 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# A test that fails runs once more: now and then Qt 6.4's network thread crashes a test process
-# at exit, after its tests have passed (the application object is already gone). A test that
-# fails twice fails the run.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
+# Each test runs once: a test that fails now and then is a fault to mend, not to retry.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300

@@ -1,5 +1,6 @@
 #include "gui/kit/search_widget_in_list.h"
 
+#include "base/utils/timers.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
 #include "gui/theme/app_theme.h"
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 
 SearchWidgetInList::SearchWidgetInList(const QString &hint,
     std::function<void(const QString &)> onSearch, const QString &initialText, QMargins margin,
@@ -63,7 +63,7 @@ void SearchWidgetInList::onEdited(const QString &text)
 {
     text_ = text;
     clear_->setVisible(!text_.isEmpty());
-    QTimer::singleShot(kDebounceMs, this, [this, text] {
+    Timers::singleShot(kDebounceMs, this, [this, text] {
         if (field_->text() == text && onSearch_)
             onSearch_(text);
     });

@@ -13,7 +13,7 @@ class QAbstractButton;
 // its own 200 ms wait; when it ends and the field still holds exactly that text, `onSearch` gets
 // it (as typed, not trimmed), so only text that stayed unchanged for 200 ms is searched. The
 // clear icon empties the field and searches the empty text at once. The field never takes the
-// focus by itself.
+// focus by itself. The wait runs on `Timers`, so tests move it on with FakeTimers.
 class SearchWidgetInList : public QWidget
 {
     Q_OBJECT

@@ -114,7 +114,8 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
-    static void finishAnimations() { spinFor(300); }
+    // The panels' slides and the dimming layer's fade run to their end.
+    void finishAnimations() { EXPECT_TRUE(settleAnimations(nav)); }
 
     FakeClock clock { localSeconds(2024, 3, 20, 18) * 1000 };
     FakeTimers timers;
@@ -148,6 +149,7 @@ TEST_F(SearchPageTest, FirstSearchListsTheCurrentBookByMonthAfter300Ms)
     QLineEdit *field = page->searchBox()->field();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("nothing like it"));
+    timers.advance(SearchWidgetInList::kDebounceMs);
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
     EXPECT_EQ(page->resultList()->billModel()->rowCount(), 0);
     EXPECT_FALSE(page->summary()->isVisibleTo(page));
@@ -213,10 +215,14 @@ TEST_F(SearchPageTest, TheBoxSearchesOnceAfterTypingAndAtOnceOnEnter)
     QLineEdit *field = page->searchBox()->field();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("lun"));
-    spinFor(50);
+    timers.advance(50);
     QTest::keyClicks(field, QStringLiteral("ch"));
+    timers.advance(SearchWidgetInList::kDebounceMs - 50); // "lun" rested, but it is not the text
+    settle();
+    EXPECT_EQ(page->presenter()->searches(), 1);
+    timers.advance(50);
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
-    spinFor(300);
+    settle();
     EXPECT_EQ(page->presenter()->searches(), 2);
     EXPECT_EQ(page->presenter()->shownKeyword(), QStringLiteral("lunch"));
     EXPECT_EQ(shownIds(page), (QList<qint64> { 1, 3 }));
@@ -224,7 +230,8 @@ TEST_F(SearchPageTest, TheBoxSearchesOnceAfterTypingAndAtOnceOnEnter)
     // Enter searches without waiting (the debounce's own search comes later).
     QTest::keyClicks(field, QStringLiteral(" box"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 3; }, 150));
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 3; }));
+    EXPECT_EQ(page->presenter()->searches(), 3);
     EXPECT_EQ(shownIds(page), (QList<qint64> { 3 }));
 
     // Scrolling the results takes the focus from the box.

@@ -385,14 +385,14 @@ TEST_F(SingleStatPageTest, Screenshots)
         for (const bool wide : { true, false }) {
             nav->resize(wide ? QSize(1200, 900) : QSize(420, 900));
             SingleStatPage *page = openPage(SingleStatSubject::ofCategory(food()));
-            spinFor(250); // past the chart's animation
+            ASSERT_TRUE(settleAnimations(nav)); // the charts' series drawn in full
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(nav,
                 out + QStringLiteral("/single_stat_%1_%2.png").arg(QLatin1String(wide ? "wide" : "narrow"), v.suffix())));
             if (!wide) {
                 page->setPanelOpen(true);
-                spinFor(300);
+                ASSERT_TRUE(settleAnimations(nav)); // the panel's fade
                 // Rendered off screen, the panel (under its fade effect) is drawn once more its
                 // parent's offset lower, under the chip strip; on screen it covers the strip.
                 EXPECT_TRUE(saveWidgetScreenshot(

@@ -20,7 +20,17 @@
 
 namespace {
 
-using TagsScreenshots = TagsWindowTest;
+class TagsScreenshots : public TagsWindowTest
+{
+protected:
+    // What a shot shows has settled: the server's tag list, which every page and the selector
+    // fetch after showing the stored one, has been answered and shown, and no slide or fade runs.
+    void settleShot()
+    {
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        ASSERT_TRUE(settleAnimations(nav));
+    }
+};
 
 TEST_F(TagsScreenshots, ManagementTabsAndSelector)
 {
@@ -35,7 +45,7 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
         auto *page = new TagManagePage(db.get());
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] { return page->listPage()->groupCards().size() == 4; }));
-        spinFor(80);
+        settleShot();
         const QImage normal = renderWidget(nav);
         EXPECT_EQ(normal.size(), QSize(1800, 1400));
         EXPECT_EQ(meanLightness(normal) < 0.5, v.dark);
@@ -43,7 +53,7 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
 
         page->setCurrentIndex(1);
         ASSERT_TRUE(spinUntil([page] { return page->archivePage()->groupCards().size() == 2; }));
-        spinFor(80);
+        settleShot();
         EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_archived_%1.png").arg(v.suffix())));
         nav->pop();
 
@@ -51,7 +61,7 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
         auto *selector = top<BillTagsSelectWidget>();
         ASSERT_NE(selector, nullptr);
         ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
-        spinFor(80);
+        settleShot();
         EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_%1.png").arg(v.suffix())));
         nav->pop();
         flushDeletes();
@@ -65,7 +75,7 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
     auto *selector = top<BillTagsSelectWidget>();
     ASSERT_NE(selector, nullptr);
     ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
-    spinFor(80);
+    settleShot();
     EXPECT_GE(selector->width(), selector->minimumSizeHint().width());
     EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_narrow_light_en.png")));
 }
