@@ -14,6 +14,7 @@
 #include "asset_sheet_fixture.h"
 #include "support/asset_type_json.h"
 #include "support/fake_api.h"
+#include "support/fake_timers.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
@@ -155,26 +156,27 @@ TEST_F(ChooseAssetTypeSheetTest, TheSearchRunsForTheSettledTextAcrossEveryKind)
     ASSERT_NE(banks, nullptr);
     QLineEdit *field = banks->searchWidget()->field();
     EXPECT_EQ(field->maxLength(), 24);
+    FakeTimers timers; // the field's wait after each keystroke, moved on by hand
 
     // Two letters in quick succession: only the settled text is searched.
     QTest::keyClicks(field, QStringLiteral("Bi"));
-    spinFor(SearchWidgetInList::kDebounceMs + 100);
+    timers.advance(SearchWidgetInList::kDebounceMs);
     EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Bitcoin") })); // a coin, found from the banks
 
     // A trailing space starts no search: the last result stays.
     QTest::keyClicks(field, QStringLiteral(" "));
-    spinFor(SearchWidgetInList::kDebounceMs + 100);
+    timers.advance(SearchWidgetInList::kDebounceMs);
     EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Bitcoin") }));
 
     // Nothing found: the empty placeholder; cleared: the full list of the kind again.
     field->clear();
     QTest::keyClicks(field, QStringLiteral("zzz"));
-    spinFor(SearchWidgetInList::kDebounceMs + 100);
+    timers.advance(SearchWidgetInList::kDebounceMs);
     EXPECT_TRUE(banks->items().isEmpty());
     EXPECT_TRUE(banks->emptyPlaceHolder()->isVisible());
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
-    spinFor(SearchWidgetInList::kDebounceMs + 100);
+    timers.advance(SearchWidgetInList::kDebounceMs);
     EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
 }
 

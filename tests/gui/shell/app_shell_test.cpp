@@ -7,8 +7,10 @@
 #include "base/crash/catcher.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/image/network_image_fetcher.h"
 #include "base/intl/display_language.h"
 #include "base/links/page_registry.h"
+#include "base/lock/lock_gate.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 #include "base/settings/kv.h"
 #include "base/theme/platform_color_scheme.h"
@@ -114,6 +116,11 @@ protected:
     {
         Navigator::setAnimationsEnabled(false);
         PlatformColorScheme::instance().setOverride(false);
+        // Pictures (the book switcher's cover on the built-in resource host) are not fetched:
+        // a test reaches nothing beyond the loopback fake, and a name lookup may take any time.
+        ImageFetchPolicy noDownloads;
+        noDownloads.schemes.clear();
+        NetworkImageFetcher::setPolicy(noDownloads);
         // The bill editor that quick open shows.
         PageCatalog::registerPage(
             QStringLiteral("SubmitBillPage"), [](const PageArgs &) { return new BasePage; });
@@ -122,6 +129,7 @@ protected:
     {
         PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
         PlatformColorScheme::instance().setOverride(std::nullopt);
+        NetworkImageFetcher::setPolicy(ImageFetchPolicy {});
     }
 
     // Puts back the theme and language that a start took from its settings (while a store is
@@ -224,10 +232,16 @@ TEST_F(AppShellTest, BadStoredSettingsStillGiveAWindowWithTheirDefaults)
             EXPECT_EQ(shell.window()->rootView()->fpsOverlay() != nullptr, expected);
         };
     };
+    // Quick open shows the editor 250 ms after the lock gate starts, which a loaded machine may
+    // reach late: an opening is awaited; no opening is looked for after the wait's time.
     const auto quickOpened = [](bool expected) -> Check {
         return [expected](const AppShell &shell) {
-            runFor(400); // quick open waits 250 ms
-            EXPECT_EQ(mainAppOf(shell)->navigator()->depth(), expected ? 2 : 1);
+            Navigator *navigator = mainAppOf(shell)->navigator();
+            if (expected)
+                EXPECT_TRUE(spinUntil([navigator] { return navigator->depth() == 2; }));
+            else
+                runFor(LockGate::kQuickOpenDelayMs + 150);
+            EXPECT_EQ(navigator->depth(), expected ? 2 : 1);
         };
     };
     const Check directConnection = [](const AppShell &) {
