@@ -257,9 +257,11 @@ template<typename T> struct TypedResult
     bool isSuccess() const { return ec == 200; }
 };
 
-template<typename R> QCoro::Task<R> answerAfter(R result, int ms)
+template<typename R> QCoro::Task<R> answerAfter(R result, int ms, bool *answered = nullptr)
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+    if (answered)
+        *answered = true;
     co_return result;
 }
 
@@ -294,15 +296,17 @@ TEST(PageLoader, WorksWithTypedResultsAndPlainValues)
     ASSERT_TRUE(spinUntil([&] { return !loader.isLoading(); }));
     EXPECT_EQ(text, QStringLiteral("plain"));
 
-    // Cancelled: back to idle, and the answer is dropped.
+    // Cancelled: back to idle, and the answer is dropped when it comes.
+    bool lateAnswered = false;
     loader.load<QString>({
-        .remote = [] { return answerAfter(QStringLiteral("late"), 20); },
+        .remote = [&lateAnswered] { return answerAfter(QStringLiteral("late"), 20, &lateAnswered); },
         .showRemote = [&](QString value) { text = value; },
     });
     EXPECT_TRUE(loader.isLoading());
     loader.cancel();
     EXPECT_TRUE(loader.state.get().isIdle());
-    spinFor(60);
+    ASSERT_TRUE(spinUntil([&] { return lateAnswered; }));
+    spinFor(10);
     EXPECT_EQ(text, QStringLiteral("plain"));
     EXPECT_TRUE(loader.state.get().isIdle());
 }
