@@ -4,13 +4,6 @@
 #include "base/book/book_manager.h"
 #include "base/database/bill_dao.h"
 #include "base/records/filter/book_filter.h"
-#include "base/utils/handled_errors.h"
-
-#include <QCoro/QCoroTimer>
-#include <QPointer>
-
-#include <chrono>
-#include <exception>
 
 HomeLoadContext HomeLoadContext::current()
 {
@@ -39,22 +32,19 @@ HomePageDataLoader::HomePageDataLoader(
 
 QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)
 {
-    const quint64 generation = ++generation_;
     const qint64 bookId = context_().book.bookId;
-    QPointer<HomePageDataLoader> self(this);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!self)
-        co_return false;
-    const HomeLoadContext context = context_();
-    if (generation != generation_ || context.book.bookId != bookId)
-        co_return true; // a newer load (or the book switch's own) answers instead
-    try {
-        data.set(loadHomePageData(db_, context, period));
-    } catch (const std::exception &e) {
-        HandledErrors::report(QStringLiteral("HomePageDataLoader: ") + QString::fromUtf8(e.what()));
-        co_return false;
-    }
-    if (!loaded.get())
-        loaded.set(true);
-    co_return true;
+    const ReloadOutcome outcome = co_await loader_.reload<HomePageDataList>({
+        .read = [this, period] { return loadHomePageData(db_, context_(), period); },
+        .show =
+            [this](HomePageDataList list) {
+                data.set(std::move(list));
+                if (!loaded.get())
+                    loaded.set(true);
+            },
+        // The book switch's own load answers for another book.
+        .stillWanted = [this, bookId] { return context_().book.bookId == bookId; },
+        .busy = ReloadBusy::Never,
+        .toastOnFailure = false,
+    });
+    co_return outcome == ReloadOutcome::Shown || outcome == ReloadOutcome::Dropped;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/book.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/home_page_data_list.h"
@@ -33,9 +34,9 @@ HomePageDataList loadHomePageData(
 // The loader of the desktop home data (`homeDataProvider`): the same bills as the phone list,
 // published in a holder that the desktop list, the dashboard and the calendar cards watch.
 //
-// Loads are not serialised; each takes a generation, reads after the current event has been
-// handled, and is published only while it is the latest load and its book is still the current
-// one, so a burst of requests reads once and a late answer never replaces a newer one.
+// Loads are reloads of its `PageLoader`: each reads after the current event has been handled, and
+// is published only while it is the latest load and its book is still the current one, so a
+// burst of requests reads once and a late answer never replaces a newer one.
 class HomePageDataLoader : public QObject
 {
 public:
@@ -54,10 +55,8 @@ public:
     // handled error, `data` unchanged).
     QCoro::Task<bool> loadData(DateFilter period);
 
-    quint64 generation() const { return generation_; }
-
 private:
     Database *db_;
     std::function<HomeLoadContext()> context_;
-    quint64 generation_ = 0;
+    PageLoader loader_ { QStringLiteral("HomePageDataLoader") };
 };

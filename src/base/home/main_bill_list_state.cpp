@@ -34,15 +34,15 @@ bool listsBill(const HomePageDataList &list, const Bill &bill)
 MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Database *db,
     std::function<HomeLoadContext()> context, QObject *parent)
     : QObject(parent)
-    , monthData(HomePageDataList(DateFilter::newMonthFilter()))
-    , homeTime_(homeTime)
-    , syncer_(syncer)
     , context_(
           context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
-{
-    presenter_ = new RangeBillListPresenterImpl(
-        this, db, context_, [this] { return homeTime_.get(); }, this);
-}
+    , presenter_(new RangeBillListPresenterImpl(
+          this, db, context_, [this] { return homeTime_.get(); }, this))
+    , monthData(HomePageDataList(DateFilter::newMonthFilter()))
+    , loadState(presenter_->loadState())
+    , homeTime_(homeTime)
+    , syncer_(syncer)
+{ }
 
 MainBillListState::~MainBillListState()
 {
@@ -77,17 +77,9 @@ void MainBillListState::onFirstFrame()
 QCoro::Task<bool> MainBillListState::refreshData()
 {
     QPointer<MainBillListState> self(this);
-    loadState.set(LoadState::loading());
     const HomeListLoad outcome = co_await presenter_->loadData(homeTime_.get());
-    if (!self)
-        co_return false;
-    if (outcome == HomeListLoad::Failed) {
-        // The list and the loaded flag stay; the latest load's phase says it failed.
-        if (loadState.get().isLoading())
-            loadState.set(LoadState::failed(QString()));
-        co_return false;
-    }
-    co_return true;
+    // A failed read keeps the list and the loaded flag; `loadState` says it failed.
+    co_return self && outcome != HomeListLoad::Failed;
 }
 
 QCoro::Task<bool> MainBillListState::startSync(bool forceSync)
@@ -122,7 +114,6 @@ void MainBillListState::onGetData(HomePageDataList list)
 {
     monthData.set(std::move(list));
     loaded.set(true);
-    loadState.set(LoadState::loaded());
 }
 
 BaseState::EventMap MainBillListState::initEventBus()

@@ -48,6 +48,10 @@ class PageLifecycleListener;
 // that is not forced is a background refresh.
 class MainBillListState : public QObject, public BaseState, private RangeBillListView
 {
+    // First: `loadState` is the presenter's.
+    std::function<HomeLoadContext()> context_;
+    RangeBillListPresenterImpl *presenter_;
+
 public:
     enum class BillChange { Add, Edit, Delete };
     // Offers a changed bill to the weekly card's loaded data; true when the card's figures
@@ -64,8 +68,8 @@ public:
     StateHolder<HomePageDataList> monthData;
     // False until the first load has arrived.
     StateHolder<bool> loaded { false };
-    // The phase of the latest load (a failed read carries no message: nothing is shown).
-    StateHolder<LoadState> loadState;
+    // The phase of the latest load (a failed read shows nothing).
+    StateHolder<LoadState> &loadState;
 
     // Registers the event map, follows the home period and the application's state.
     void start();
@@ -104,9 +108,7 @@ private:
 
     HomeTimeProvider &homeTime_;
     DataSyncerV2 &syncer_;
-    std::function<HomeLoadContext()> context_;
     WeeklyPatcher weeklyPatcher_;
     PageLifecycleListener *lifecycle_ = nullptr;
-    RangeBillListPresenterImpl *presenter_ = nullptr;
     bool started_ = false;
 };

@@ -2,13 +2,6 @@
 
 #include "base/records/book_config.h"
 #include "base/utils/clock.h"
-#include "base/utils/handled_errors.h"
-
-#include <QCoro/QCoroTimer>
-#include <QPointer>
-
-#include <chrono>
-#include <exception>
 
 RangeBillListPresenterImpl::RangeBillListPresenterImpl(RangeBillListView *view, Database *db,
     std::function<HomeLoadContext()> context, std::function<DateFilter()> homePeriod,
@@ -23,27 +16,34 @@ RangeBillListPresenterImpl::RangeBillListPresenterImpl(RangeBillListView *view, 
 
 QCoro::Task<HomeListLoad> RangeBillListPresenterImpl::loadData(DateFilter period)
 {
-    const quint64 generation = ++generation_;
     const qint64 bookId = context_().book.bookId;
-    QPointer<RangeBillListPresenterImpl> self(this);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!self)
-        co_return HomeListLoad::Dropped;
-    const HomeLoadContext context = context_();
-    if (generation != generation_ || context.book.bookId != bookId
-        || (homePeriod_ && !(homePeriod_() == period)))
-        co_return HomeListLoad::Dropped;
-    try {
-        ++reads_;
-        HomePageDataList list = loadHomePageData(db_, context, period);
-        if (view_)
-            view_->onGetData(std::move(list));
-    } catch (const std::exception &e) {
-        HandledErrors::report(
-            QStringLiteral("RangeBillListPresenterImpl: ") + QString::fromUtf8(e.what()));
+    const ReloadOutcome outcome = co_await loader_.reload<HomePageDataList>({
+        .read =
+            [this, period] {
+                ++reads_;
+                return loadHomePageData(db_, context_(), period);
+            },
+        .show =
+            [this](HomePageDataList list) {
+                if (view_)
+                    view_->onGetData(std::move(list));
+            },
+        .stillWanted =
+            [this, bookId, period] {
+                return context_().book.bookId == bookId && (!homePeriod_ || homePeriod_() == period);
+            },
+        .toastOnFailure = false,
+    });
+    switch (outcome) {
+    case ReloadOutcome::Shown:
+        co_return HomeListLoad::Shown;
+    case ReloadOutcome::Failed:
         co_return HomeListLoad::Failed;
+    case ReloadOutcome::Dropped:
+    case ReloadOutcome::Gone:
+        break;
     }
-    co_return HomeListLoad::Shown;
+    co_return HomeListLoad::Dropped;
 }
 
 bool RangeBillListPresenterImpl::refreshWidget(const DateFilter &period, bool force) const

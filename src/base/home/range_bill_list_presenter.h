@@ -1,6 +1,9 @@
 #pragma once
 
 #include "base/home/home_page_data_loader.h"
+#include "base/presenter/page_loader.h"
+#include "base/utils/load_state.h"
+#include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -28,11 +31,13 @@ enum class HomeListLoad {
 // Loads the current book's bills of a period into a HomePageDataList for the main bill list
 // (`RangeBillListPresenterImpl`).
 //
-// A load reads after the event that started it has been handled, so several loads started in one
-// turn of the event loop (a book switch resets the period, the period's listener reloads) read
-// the database once. Every load takes a generation; when its turn comes it reads only while it
-// is still the latest load, its book is still the current book and its period still the home
-// period; otherwise it is dropped without reading. A result is never replaced by an older one.
+// A load is a reload of its `PageLoader`: it reads after the event that started it has been
+// handled, so several loads started in one turn of the event loop (a book switch resets the
+// period, the period's listener reloads) read the database once. When its turn comes it reads
+// only while it is still the latest load, its book is still the current book and its period
+// still the home period; otherwise it is dropped without reading. A result is never replaced by
+// an older one. `loadState` is busy from every load until the latest ends, and failed after a
+// failed read (no toast).
 class RangeBillListPresenterImpl : public QObject
 {
 public:
@@ -44,14 +49,14 @@ public:
 
     // Loads the bills of `period` and hands the list to the view.
     QCoro::Task<HomeListLoad> loadData(DateFilter period);
+    StateHolder<LoadState> &loadState() { return loader_.state; }
 
     // The platform refresh hook: whether the platform refresh would run, that is when `force`
     // is set or now lies within the period as the current book bounds it. The refresh itself
     // does nothing on the desktop.
     bool refreshWidget(const DateFilter &period, bool force) const;
 
-    // Loads started and database reads made (tests and benchmarks).
-    quint64 generation() const { return generation_; }
+    // Database reads made (tests and benchmarks).
     quint64 reads() const { return reads_; }
 
 private:
@@ -59,6 +64,6 @@ private:
     Database *db_;
     std::function<HomeLoadContext()> context_;
     std::function<DateFilter()> homePeriod_;
-    quint64 generation_ = 0;
     quint64 reads_ = 0;
+    PageLoader loader_ { QStringLiteral("RangeBillListPresenterImpl") };
 };

@@ -48,6 +48,21 @@ void logError(const char *step, const std::exception &error)
     qDebug().noquote() << "=====home activity:" << step << "failed:" << error.what();
 }
 
+// `compute`, which never throws; should it, the banner shows nothing and nobody but the log is
+// told.
+QCoro::Task<std::optional<HomeActivity>> computeQuietly(QString userId, bool closedForRun)
+{
+    std::optional<HomeActivity> activity;
+    try {
+        activity = co_await HomeActivityProvider::compute(std::move(userId), closedForRun);
+    } catch (const std::exception &error) {
+        logError("computation", error);
+    } catch (...) {
+        qDebug().noquote() << "=====home activity: computation failed: unknown error";
+    }
+    co_return activity;
+}
+
 } // namespace
 
 HomeActivityProvider::HomeActivityProvider(QObject *parent)
@@ -60,8 +75,7 @@ HomeActivityProvider::HomeActivityProvider(QObject *parent)
                 refresh();
                 return;
             }
-            ++generation_;
-            loading_ = false;
+            loader_.cancel();
             setValue(std::nullopt);
         }),
         this);
@@ -71,23 +85,13 @@ void HomeActivityProvider::refresh()
 {
     if (watchers_ == 0)
         return;
-    const quint64 generation = ++generation_;
-    loading_ = true;
-    whenDone(
-        compute(AccountManager::accountManager().getLoginUserId(), closedForRun_), this,
-        [this, generation](std::optional<HomeActivity> activity) {
-            if (generation != generation_)
-                return;
-            loading_ = false;
-            setValue(std::move(activity));
-        },
-        [this, generation](const TaskFailure &failure) {
-            qDebug().noquote() << "=====home activity: computation failed:" << failure.message;
-            if (generation != generation_)
-                return;
-            loading_ = false;
-            setValue(std::nullopt);
-        });
+    loader_.load<std::optional<HomeActivity>>({
+        .remote =
+            [userId = AccountManager::accountManager().getLoginUserId(), closed = closedForRun_] {
+                return computeQuietly(userId, closed);
+            },
+        .showRemote = [this](std::optional<HomeActivity> activity) { setValue(std::move(activity)); },
+    });
 }
 
 void HomeActivityProvider::release()
@@ -96,8 +100,7 @@ void HomeActivityProvider::release()
         return;
     // Disposed: a computation under way publishes nothing, and the next watcher computes again.
     // Nobody is told: the last watcher is being destroyed.
-    ++generation_;
-    loading_ = false;
+    loader_.cancel();
     value_.reset();
 }
 

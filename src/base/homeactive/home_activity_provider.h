@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/home_activity.h"
 #include "base/utils/state_holder.h"
 
@@ -11,9 +12,9 @@
 #include <utility>
 
 // The activity that the banner slot of the phone bill list shows (`homeActivityProvider`): an
-// asynchronous holder that disposes of itself. The first watcher starts a computation; once the
-// last watcher's context is gone the value is dropped, and a computation still under way then
-// changes nothing when it ends. `refresh` computes again while the holder is watched. Signing in
+// asynchronous holder that disposes of itself. The first watcher starts a computation (a load of
+// its `PageLoader`); once the last watcher's context is gone the value is dropped and the load
+// cancelled, so a computation still under way then changes nothing when it ends. `refresh` computes again while the holder is watched. Signing in
 // computes again for the new user; signing out clears the value.
 //
 // The value, computed by `compute`:
@@ -47,7 +48,7 @@ public:
     // The activity to show, or none (also before the first computation has ended).
     const std::optional<HomeActivity> &get() const { return value_; }
     // A computation is under way.
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return loader_.isLoading(); }
     // Some context watches the holder.
     bool isAlive() const { return watchers_ > 0; }
     int watcherCount() const { return watchers_; }
@@ -96,10 +97,9 @@ private:
 
     std::optional<HomeActivity> value_;
     int watchers_ = 0;
-    bool loading_ = false;
     bool closedForRun_ = false;
-    // Raised by every computation and by disposal: only the latest computation publishes.
-    quint64 generation_ = 0;
+    // Every computation supersedes the one under way; disposal and signing out cancel it.
+    PageLoader loader_ { QStringLiteral("HomeActivityProvider") };
 };
 
 // The one holder of the run.

@@ -4,12 +4,10 @@
 #include "base/database/bill_search_dao.h"
 #include "base/intl/s.h"
 #include "base/records/filter/book_filter.h"
-#include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
+#include "base/utils/when_done.h"
 
 #include <QElapsedTimer>
-
-#include <exception>
 
 namespace {
 
@@ -40,13 +38,25 @@ SearchPresenter::SearchPresenter(Database *db, std::function<QString()> keywordT
 void SearchPresenter::load()
 {
     loading.set(true);
-    loadState.set(LoadState::loading());
-    const quint64 generation = ++generation_;
     const QString keyword = keywordText_().trimmed();
     // The filters are read when the search runs; every later change starts a newer search.
-    QMetaObject::invokeMethod(
-        this, [this, keyword, generation] { searchFromLocal(keyword, generation); },
-        Qt::QueuedConnection);
+    whenDone(loader_.reload<Answer>({
+                 .read = [this, keyword] { return searchFromLocal(keyword); },
+                 .show =
+                     [this, keyword](Answer answer) {
+                         onGetListFromLocal(keyword, loader_.reloadRequests(),
+                             std::move(answer.bills), answer.elapsedMs);
+                     },
+                 // A search for text the box no longer holds: the newer text's search answers.
+                 .stillWanted = [this, keyword] { return keyword == keywordText_().trimmed(); },
+                 .toastOnFailure = false,
+             }),
+        this, [this](ReloadOutcome outcome) {
+            if (outcome != ReloadOutcome::Failed)
+                return;
+            toastError(S::current().common_load_error());
+            loading.set(false);
+        });
 }
 
 void SearchPresenter::toggleOrder()
@@ -55,35 +65,15 @@ void SearchPresenter::toggleOrder()
     load();
 }
 
-void SearchPresenter::searchFromLocal(const QString &keyword, quint64 generation)
+SearchPresenter::Answer SearchPresenter::searchFromLocal(const QString &keyword)
 {
-    if (generation != generation_) {
-        // A newer search is queued behind this one: its answer would be dropped anyway.
-        return;
-    }
     ++searches_;
     QElapsedTimer timer;
     timer.start();
-    QList<Bill> bills;
-    try {
-        BookFilter books;
-        books.addAll(filters.books);
-        bills = runner_(userId_(), books, filters.query(keyword));
-    } catch (const std::exception &error) {
-        onSearchFailed(generation, QString::fromUtf8(error.what()));
-        return;
-    }
-    onGetListFromLocal(keyword, generation, std::move(bills), timer.elapsed());
-}
-
-void SearchPresenter::onSearchFailed(quint64 generation, const QString &why)
-{
-    HandledErrors::report(QStringLiteral("SearchPresenter search failed: %1").arg(why));
-    if (generation != generation_)
-        return;
-    toastError(S::current().common_load_error());
-    loadState.set(LoadState::failed(S::current().common_load_error()));
-    loading.set(false);
+    BookFilter books;
+    books.addAll(filters.books);
+    QList<Bill> bills = runner_(userId_(), books, filters.query(keyword));
+    return { std::move(bills), timer.elapsed() };
 }
 
 EmptyReason SearchPresenter::emptyReason() const
@@ -96,16 +86,15 @@ EmptyReason SearchPresenter::emptyReason() const
 }
 
 void SearchPresenter::onGetListFromLocal(
-    const QString &keyword, quint64 generation, QList<Bill> bills, qint64 elapsedMs)
+    const QString &keyword, quint64 search, QList<Bill> bills, qint64 elapsedMs)
 {
     Q_UNUSED(elapsedMs);
-    if (generation != generation_ || keyword != keywordText_().trimmed())
+    if (search != loader_.reloadRequests() || keyword != keywordText_().trimmed())
         return;
     auto list = std::make_shared<RangeBillListMonth>();
     list->refresh(std::move(bills), filters.newestFirst);
     ++answersTaken_;
     shownKeyword_ = keyword;
     results.set(std::move(list));
-    loadState.set(LoadState::loaded());
     loading.set(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/search/search_filters.h"
@@ -20,13 +21,18 @@ class Database;
 // The local bill search (`SearchPresenterImpl` with the view side of the search page's state):
 // the page's filters, the matches grouped by month with their totals, and the busy mark.
 //
-// A search reads the database on the next turn of the event loop. Searches may overlap; an
-// answer is taken only when it belongs to the latest search started and its keyword equals the
-// search box's trimmed text at that moment, so neither a late answer for older text nor one for
-// older filters replaces newer results. A search that fails shows an error toast, clears the
-// busy mark and keeps the previous results. Nothing answers once the presenter is gone.
+// A search is a reload of its `PageLoader`: it reads the database on the next turn of the event
+// loop, and a burst of searches reads once. An answer is taken only when it belongs to the latest
+// search started and its keyword equals the search box's trimmed text at that moment (a search
+// for older text reads nothing: the busy mark stays for the search of the newer text), so
+// neither a late answer for older text nor one for older filters replaces newer results. A search
+// that fails shows an error toast, clears the busy mark and keeps the previous results. Nothing
+// answers once the presenter is gone.
 class SearchPresenter : public QObject
 {
+    // First: `loadState` is its state.
+    PageLoader loader_ { QStringLiteral("SearchPresenter") };
+
 public:
     // The data-access search (BillSearchDao::search); tests replace it.
     using Runner = std::function<QList<Bill>(
@@ -45,7 +51,7 @@ public:
     StateHolder<bool> loading { false };
     // The latest search: busy until its answer is taken, then loaded, or failed ("Load
     // Error!") when it failed. Idle before the first search.
-    StateHolder<LoadState> loadState;
+    StateHolder<LoadState> &loadState = loader_.state;
 
     // Why the page lists no bill: none while it lists some or a search runs; the search failed
     // (the results are empty); nothing matches the keyword or the filters; or, with neither,
@@ -63,19 +69,24 @@ public:
     // The keyword of the last taken answer.
     const QString &shownKeyword() const { return shownKeyword_; }
 
-    // The view side: takes the answer of search `generation` for `keyword` under the rules
-    // above; `elapsedMs` is not shown.
+    // The view side: takes the answer of search `search` (the loader's reload request) for
+    // `keyword` under the rules above; `elapsedMs` is not shown.
     void onGetListFromLocal(
-        const QString &keyword, quint64 generation, QList<Bill> bills, qint64 elapsedMs);
+        const QString &keyword, quint64 search, QList<Bill> bills, qint64 elapsedMs);
 
 private:
-    void searchFromLocal(const QString &keyword, quint64 generation);
-    void onSearchFailed(quint64 generation, const QString &why);
+    // One search's matches and how long it took.
+    struct Answer
+    {
+        QList<Bill> bills;
+        qint64 elapsedMs = 0;
+    };
+
+    Answer searchFromLocal(const QString &keyword);
 
     std::function<QString()> keywordText_;
     std::function<QString()> userId_;
     Runner runner_;
-    quint64 generation_ = 0;
     int searches_ = 0;
     int answersTaken_ = 0;
     QString shownKeyword_;

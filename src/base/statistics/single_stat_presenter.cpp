@@ -1,18 +1,13 @@
 #include "base/statistics/single_stat_presenter.h"
 
 #include "base/database/bill_dao.h"
-#include "base/intl/s.h"
 #include "base/records/book.h"
 #include "base/records/book_config.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/filter/book_filter.h"
-#include "base/utils/handled_errors.h"
 
 #include <QSet>
-#include <QTimer>
-
-#include <exception>
 
 SingleStatPresenter::SingleStatPresenter(Database *db, SingleStatSubject subject, QString userId,
     StateHolder<DateFilter> *period, QObject *parent)
@@ -27,37 +22,23 @@ SingleStatPresenter::SingleStatPresenter(Database *db, SingleStatSubject subject
 
 void SingleStatPresenter::refresh()
 {
-    ++generation_;
-    if (state.get().isIdle() || state.get().hasFailed())
-        state.set(LoadState::loading());
-    if (scheduled_)
-        return;
-    scheduled_ = true;
-    QTimer::singleShot(0, this, [this] { run(); });
+    loader_.requestReload<SingleStatResult>({
+        .read = [this] { return run(); },
+        .show = [this](SingleStatResult loaded) { result.set(std::move(loaded)); },
+        .busy = ReloadBusy::WhenNotShown,
+        .toastOnFailure = false,
+    });
 }
 
-void SingleStatPresenter::run()
+SingleStatResult SingleStatPresenter::run()
 {
-    scheduled_ = false;
-    const qint64 generation = generation_;
     const DateFilter period = period_->get();
+    ++runs_;
     SingleStatResult loaded;
-    try {
-        ++runs_;
-        loaded.list = group(query(db_, subject_, period, userId_), period,
-            subject_.kind == SingleStatSubject::Kind::TagGroup);
-        loaded.period = period;
-    } catch (const std::exception &e) {
-        HandledErrors::report(QStringLiteral("SingleStatPresenter: ") + QString::fromUtf8(e.what()));
-        if (generation == generation_)
-            state.set(LoadState::failed(S::current().common_load_error()));
-        return;
-    }
-    // A request made while this one ran supersedes it; its own run is already scheduled.
-    if (generation != generation_)
-        return;
-    result.set(std::move(loaded));
-    state.set(LoadState::loaded());
+    loaded.list = group(query(db_, subject_, period, userId_), period,
+        subject_.kind == SingleStatSubject::Kind::TagGroup);
+    loaded.period = period;
+    return loaded;
 }
 
 QList<Bill> SingleStatPresenter::query(Database *db, const SingleStatSubject &subject,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/date_filter.h"
@@ -27,24 +28,28 @@ struct SingleStatResult
 // `period` (the page passes `categoryDateProvider`) whenever the period changes or `refresh` is
 // called, and publishes them, grouped by day for a month and by month otherwise, in `result`.
 //
-// Loads are coalesced: a change only schedules one run on the event loop, and every request
-// takes a generation; a result is published only when no request came after the one it
-// answers. A failed load keeps the last result and sets `state` to failed with the text to show.
+// Loads are reloads of its `PageLoader`, coalesced on the event loop: a burst of changes reads
+// once, and a result is published only when no request came during its read. `state` turns busy
+// only while nothing is shown yet; a failed load keeps the last result, reports the error and
+// sets `state` to failed with the text to show (no toast).
 class SingleStatPresenter : public QObject
 {
+    // First: `state` is its state.
+    PageLoader loader_ { QStringLiteral("SingleStatPresenter") };
+
 public:
     SingleStatPresenter(Database *db, SingleStatSubject subject, QString userId,
         StateHolder<DateFilter> *period, QObject *parent = nullptr);
 
     // None until the first load has ended.
     StateHolder<std::optional<SingleStatResult>> result;
-    StateHolder<LoadState> state;
+    StateHolder<LoadState> &state = loader_.state;
 
     const SingleStatSubject &subject() const { return subject_; }
     // Loads again for the current period (the page's bill events).
     void refresh();
 
-    qint64 generation() const { return generation_; }
+    // Reads run (tests).
     qint64 runs() const { return runs_; }
 
     // The subject's bills of `period` (newest first): a tag's or a group's bills of every book
@@ -58,13 +63,11 @@ public:
         QList<Bill> bills, const DateFilter &period, bool loadTagStat);
 
 private:
-    void run();
+    SingleStatResult run();
 
     Database *db_;
     SingleStatSubject subject_;
     QString userId_;
     StateHolder<DateFilter> *period_;
-    bool scheduled_ = false;
-    qint64 generation_ = 0;
     qint64 runs_ = 0;
 };

@@ -1,11 +1,5 @@
 #include "base/statistics/stat_presenter_impl.h"
 
-#include "base/utils/handled_errors.h"
-
-#include <QTimer>
-
-#include <exception>
-
 StatPresenterImpl::StatPresenterImpl(
     Database *db, std::function<StatContext()> context, QObject *parent)
     : QObject(parent)
@@ -16,24 +10,22 @@ StatPresenterImpl::StatPresenterImpl(
 void StatPresenterImpl::refresh(const DateFilter &date, const BookFilter &books,
     const BookMemberFilter *members, const std::optional<CurrencyFilter> &currency)
 {
-    ++generation_;
-    pending_ = Request { date, books.books(), members ? members->members() : QList<BookMember>(),
-        currency };
-    if (scheduled_)
-        return;
-    scheduled_ = true;
-    QTimer::singleShot(0, this, [this] { run(); });
+    Request request { date, books.books(),
+        members ? members->members() : QList<BookMember>(), currency };
+    loader_.requestReload<TimeRangeStatistics>({
+        .read = [this, request = std::move(request)] { return run(request); },
+        .show =
+            [this](TimeRangeStatistics result) {
+                result.prepare();
+                data.set(std::move(result));
+            },
+        .busy = ReloadBusy::Never,
+        .toastOnFailure = false,
+    });
 }
 
-void StatPresenterImpl::run()
+TimeRangeStatistics StatPresenterImpl::run(const Request &request)
 {
-    scheduled_ = false;
-    if (!pending_)
-        return;
-    const Request request = std::move(*pending_);
-    pending_.reset();
-    const qint64 generation = generation_;
-
     BookFilter books;
     books.addAll(request.books);
     BookMemberFilter members;
@@ -41,19 +33,7 @@ void StatPresenterImpl::run()
         members.addMember(member);
     const CurrencyFilter *currency = request.currency ? &*request.currency : nullptr;
 
-    TimeRangeStatistics result;
-    try {
-        ++runs_;
-        result = LocalStatHelper(db_, context_ ? context_() : StatContext())
-                     .stat({ &request.date, &books, &members, currency });
-    } catch (const std::exception &e) {
-        HandledErrors::report(QStringLiteral("StatPresenterImpl: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    // A request made while this one ran (from an event handled inside the run) supersedes it;
-    // its own run is already scheduled.
-    if (generation != generation_)
-        return;
-    result.prepare();
-    data.set(std::move(result));
+    ++runs_;
+    return LocalStatHelper(db_, context_ ? context_() : StatContext())
+        .stat({ &request.date, &books, &members, currency });
 }

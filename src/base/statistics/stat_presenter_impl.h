@@ -4,6 +4,7 @@
 #include "base/records/filter/book_member_filter.h"
 #include "base/records/filter/currency_filter.h"
 #include "base/records/filter/date_filter.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/time_range_statistics.h"
 #include "base/statistics/local_stat_helper.h"
 #include "base/utils/state_holder.h"
@@ -18,11 +19,11 @@ class Database;
 // The presenter of the statistics page: runs the engine for the page's filters and hands the
 // result, sorted for display, to `data`.
 //
-// Requests are coalesced: `refresh` only records the filters (copies) and schedules one run on
-// the event loop; a burst of requests before it runs gives one computation over the last
-// filters. Every request takes a new generation and a result is shown only when no request
-// came after the one it answers, so a stale result never replaces a newer one. A failed run
-// keeps what `data` holds and reports the error.
+// Requests are coalesced: `refresh` only copies the filters and asks its `PageLoader` for a
+// reload, which runs on the next turn of the event loop; a burst of requests before it runs
+// gives one computation over the last filters, and a result is shown only when no request came
+// during its run, so a stale result never replaces a newer one. A failed run keeps what `data`
+// holds and reports the error (no toast).
 class StatPresenterImpl : public QObject
 {
 public:
@@ -34,8 +35,7 @@ public:
     void refresh(const DateFilter &date, const BookFilter &books, const BookMemberFilter *members,
         const std::optional<CurrencyFilter> &currency);
 
-    // Requests made so far and computations run (for tests and the bench).
-    qint64 generation() const { return generation_; }
+    // Computations run (for tests and the bench).
     qint64 runs() const { return runs_; }
 
 private:
@@ -47,12 +47,10 @@ private:
         std::optional<CurrencyFilter> currency;
     };
 
-    void run();
+    TimeRangeStatistics run(const Request &request);
 
     Database *db_;
     std::function<StatContext()> context_;
-    std::optional<Request> pending_;
-    bool scheduled_ = false;
-    qint64 generation_ = 0;
     qint64 runs_ = 0;
+    PageLoader loader_ { QStringLiteral("StatPresenterImpl") };
 };
