@@ -33,7 +33,8 @@ HomePageDataLoader::HomePageDataLoader(
 QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)
 {
     const qint64 bookId = context_().book.bookId;
-    const ReloadOutcome outcome = co_await loader_.reload<HomePageDataList>({
+    // Started in a statement of its own: GCC 12 mishandles a braced argument inside co_await.
+    QCoro::Task<ReloadOutcome> reload = loader_.reload<HomePageDataList>({
         .read = [this, period] { return loadHomePageData(db_, context_(), period); },
         .show =
             [this](HomePageDataList list) {
@@ -46,5 +47,6 @@ QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)
         .busy = ReloadBusy::Never,
         .toastOnFailure = false,
     });
+    const ReloadOutcome outcome = co_await std::move(reload);
     co_return outcome == ReloadOutcome::Shown || outcome == ReloadOutcome::Dropped;
 }

@@ -17,7 +17,8 @@ RangeBillListPresenterImpl::RangeBillListPresenterImpl(RangeBillListView *view, 
 QCoro::Task<HomeListLoad> RangeBillListPresenterImpl::loadData(DateFilter period)
 {
     const qint64 bookId = context_().book.bookId;
-    const ReloadOutcome outcome = co_await loader_.reload<HomePageDataList>({
+    // Started in a statement of its own: GCC 12 mishandles a braced argument inside co_await.
+    QCoro::Task<ReloadOutcome> reload = loader_.reload<HomePageDataList>({
         .read =
             [this, period] {
                 ++reads_;
@@ -34,6 +35,7 @@ QCoro::Task<HomeListLoad> RangeBillListPresenterImpl::loadData(DateFilter period
             },
         .toastOnFailure = false,
     });
+    const ReloadOutcome outcome = co_await std::move(reload);
     switch (outcome) {
     case ReloadOutcome::Shown:
         co_return HomeListLoad::Shown;
