@@ -12,8 +12,10 @@
 
 #include <chrono>
 #include <concepts>
+#include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -101,6 +103,57 @@ template<typename R> QString refusalMessage(const R &result)
     else
         return QString();
 }
+
+// Awaits the next event-loop turn of `loader`: true then. The turn is an event posted to the
+// loader, so when it never comes (the loader is deleted first, or the application ends) the
+// event is dropped and the waiting coroutine resumes at once with false instead of being left
+// suspended for ever (a timer of its own would never fire, and its frame would leak).
+class NextTurn
+{
+public:
+    explicit NextTurn(QObject *loader)
+        : loader_(loader)
+    { }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        // Shared by the copies of the posted call; the last copy gone resumes a coroutine that
+        // its turn did not resume.
+        auto resumer = std::make_shared<Resumer>(waiting, &came_);
+        QMetaObject::invokeMethod(
+            loader_,
+            [resumer] {
+                *resumer->came = true;
+                resumer->resume();
+            },
+            Qt::QueuedConnection);
+    }
+    bool await_resume() const noexcept { return came_; }
+
+private:
+    struct Resumer
+    {
+        Resumer(std::coroutine_handle<> waiting, bool *cameFlag)
+            : handle(waiting)
+            , came(cameFlag)
+        { }
+        Resumer(const Resumer &) = delete;
+        Resumer &operator=(const Resumer &) = delete;
+        ~Resumer() { resume(); }
+        void resume()
+        {
+            if (handle)
+                std::exchange(handle, nullptr).resume();
+        }
+
+        std::coroutine_handle<> handle;
+        bool *came;
+    };
+
+    QObject *loader_;
+    bool came_ = false;
+};
 
 } // namespace page_loader_detail
 
@@ -210,8 +263,8 @@ public:
     {
         const quint64 request = beginReload(steps.busy);
         QPointer<PageLoader> self(this);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!self)
+        const bool turnCame = co_await page_loader_detail::NextTurn(this);
+        if (!turnCame || !self)
             co_return ReloadOutcome::Gone;
         if (request != reloadRequest_)
             co_return ReloadOutcome::Dropped; // a newer request reads instead

@@ -513,3 +513,20 @@ TEST(PageLoaderAnswered, OnlyTheNewestLoadsAnswerIsShownWhateverTheOrder)
     orphan(6);
     EXPECT_EQ(shown, 0);
 }
+
+// A request whose turn never comes (its loader deleted first, or the application ending) is not
+// left waiting for ever: it ends as gone with the loader, without another turn of the loop.
+TEST(PageLoaderReload, ARequestWhoseTurnNeverComesEndsWithItsLoader)
+{
+    auto loader = std::make_unique<PageLoader>();
+    QObject waiter;
+    std::optional<ReloadOutcome> outcome;
+    int reads = 0;
+    whenDone(loader->reload<void>({ .read = [&] { ++reads; } }), &waiter,
+        [&](ReloadOutcome o) { outcome = o; });
+    EXPECT_FALSE(outcome.has_value());
+    loader.reset();
+    EXPECT_EQ(outcome, std::optional<ReloadOutcome>(ReloadOutcome::Gone));
+    spinFor(30);
+    EXPECT_EQ(reads, 0);
+}
