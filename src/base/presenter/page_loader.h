@@ -259,6 +259,9 @@ public:
 
     // Requests a reload of what is stored; the task ends with what became of this request.
     // Awaiting it is optional: the reload runs whether or not anyone waits.
+    // Start it in a statement of its own (`auto task = loader.reload<T>({...}); co_await
+    // std::move(task);`): GCC 12 frees a braced steps argument written straight into a
+    // `co_await` expression before the coroutine has moved it.
     template<typename T> QCoro::Task<ReloadOutcome> reload(ReloadSteps<T> steps)
     {
         const quint64 request = beginReload(steps.busy);
