@@ -3,6 +3,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/settings/kv.h"
@@ -145,7 +146,7 @@ bool AccountManager::checkLogin(const QString &toastMsg) const
 
 void AccountManager::notifyLogin() const
 {
-    EventBus::eventBus().sendEvent(kEventAccountChange, isLogin());
+    AccountEvents::sendChanged(isLogin());
 }
 
 void AccountManager::publishUserScope() const
@@ -155,7 +156,7 @@ void AccountManager::publishUserScope() const
 
 void AccountManager::notifyRefresh() const
 {
-    EventBus::eventBus().sendEvent(kEventAccountRefresh, isLogin());
+    AccountEvents::sendRefreshed(isLogin());
 }
 
 bool AccountManager::saveUserInfo(const std::optional<User> &user)

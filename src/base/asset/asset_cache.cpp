@@ -4,6 +4,7 @@
 #include "base/database/db_error.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/utils/decimal.h"
 
 #include <QVariant>
@@ -69,7 +70,7 @@ void AssetCache::announce(Database &db, const QList<Asset> &accounts, bool refre
     db.afterCommit([accounts, refreshLocal] {
         EventBus &bus = EventBus::eventBus();
         for (const Asset &asset : accounts)
-            bus.sendEvent(kEventAssetDetailChangeSingle, QVariant::fromValue(asset));
+            AssetEvents::sendDetailChanged(asset);
         if (refreshLocal)
             bus.sendEvent(kEventAssetRefreshLocal);
     });

@@ -4,6 +4,7 @@
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/asset_api.h"
 #include "base/records/user_log.h"
@@ -64,5 +65,5 @@ void AssetDeleteService::afterDelete(Database *db, const QString &userId, const 
     EventBus &bus = EventBus::eventBus();
     bus.sendEvent(kEventBillMainRefreshLocal);
     bus.sendEvent(kEventAssetRefreshLocal);
-    bus.sendEvent(kEventAssetDelete, QVariant::fromValue(asset));
+    AssetEvents::sendDeleted(asset);
 }

@@ -103,13 +103,6 @@ void AssetDetailPresenter::doRefresh()
     bump();
 }
 
-bool AssetDetailPresenter::onChangeAsset(const QVariant &payload)
-{
-    if (!payload.canConvert<Asset>())
-        return false;
-    return onChangeAsset(std::optional<Asset>(payload.value<Asset>()));
-}
-
 bool AssetDetailPresenter::onChangeAsset(const std::optional<Asset> &asset)
 {
     if (!asset || asset->assetId != asset_.assetId)

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -74,7 +73,6 @@ public:
     // Takes a newer copy of the account from an event's payload: only a copy of this account,
     // which inherits the installment list of the old copy; then schedules a load. Whether it
     // was taken.
-    bool onChangeAsset(const QVariant &payload);
     bool onChangeAsset(const std::optional<Asset> &asset);
     void toggleGroup(const AbsBillGroup &group);
 

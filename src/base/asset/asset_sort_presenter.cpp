@@ -3,6 +3,7 @@
 #include "base/database/asset_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/network/api/asset_api.h"
 #include "base/utils/when_done.h"
 
@@ -61,7 +62,7 @@ void AssetSortPresenter::save()
             AssetDao(db_).reOrder(list);
             assets.set(list);
             if (type_ == Asset::kTypeDebtLoan)
-                EventBus::eventBus().sendEvent(kEventAssetRefreshDebtLocal, stype_);
+                AssetEvents::sendDebtRefreshed(stype_);
             else
                 EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
             changed.set(false);

@@ -11,6 +11,7 @@
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/asset_api.h"
 #include "base/records/submit_asset_wrapper.h"
@@ -454,8 +455,8 @@ void AssetSubmitPresenter::onSubmitted(const ApiResult<SubmitAssetWrapper> &resu
     edit_ = stored;
     EventBus &bus = EventBus::eventBus();
     if (bill)
-        bus.sendEvent(kEventBillAdd, QVariant::fromValue(*bill));
-    bus.sendEvent(kEventAssetSubmit, QVariant::fromValue(*stored));
+        BillEvents::sendAdded(*bill);
+    AssetEvents::sendSubmitted(*stored);
     bus.sendEvent(kEventGracePeriodRefresh);
     dialogs_->closePage();
 }

@@ -5,6 +5,7 @@
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
@@ -51,11 +52,11 @@ void DebtBillSaver::save(const Write &write, const std::function<void(bool)> &on
                 bus.sendEvent(kEventAssetRefreshLocal);
                 for (const Asset &asset : stored) {
                     if (asset.assetId == debtId)
-                        bus.sendEvent(kEventAssetDetailChangeSingle, QVariant::fromValue(asset));
+                        AssetEvents::sendDetailChanged(asset);
                 }
                 for (const Asset &asset : stored) {
                     if (asset.assetId != debtId)
-                        bus.sendEvent(kEventAssetDetailChangeSingle, QVariant::fromValue(asset));
+                        AssetEvents::sendDetailChanged(asset);
                 }
             });
             tx.commit();

@@ -3,6 +3,7 @@
 #include "base/database/asset_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/asset_api.h"
 #include "base/records/bill.h"
@@ -115,7 +116,7 @@ void DebtFinishPresenter::toggle(
             }
             EventBus &bus = EventBus::eventBus();
             bus.sendEvent(kEventAssetRefreshLocal);
-            bus.sendEvent(kEventAssetRefreshDebtLocal, changed->stype);
+            AssetEvents::sendDebtRefreshed(changed->stype);
             done(changed);
         },
         [this, done](const TaskFailure &) {

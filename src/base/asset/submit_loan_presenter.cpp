@@ -5,8 +5,8 @@
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/transaction.h"
-#include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/asset_api.h"
 #include "base/records/bill.h"
@@ -142,10 +142,9 @@ void SubmitLoanPresenterImpl::onSubmitted(
         }
         tx.commit();
     }
-    EventBus &bus = EventBus::eventBus();
     if (bill)
-        bus.sendEvent(kEventBillAdd, QVariant::fromValue(*bill));
-    bus.sendEvent(kEventAssetDetailChangeSingle, QVariant::fromValue(*stored));
-    bus.sendEvent(kEventAssetSubmit, QVariant::fromValue(*stored));
+        BillEvents::sendAdded(*bill);
+    AssetEvents::sendDetailChanged(*stored);
+    AssetEvents::sendSubmitted(*stored);
     view_->onSubmit(true);
 }

@@ -7,6 +7,7 @@
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/utils/handled_errors.h"
@@ -145,6 +146,6 @@ bool BillDeleteService::deleteBill(Bill bill)
         return false;
     }
     env_.startPush();
-    EventBus::eventBus().sendEvent(QString(kEventBillDelete), QVariant::fromValue(bill));
+    BillEvents::sendDeleted(bill);
     return true;
 }

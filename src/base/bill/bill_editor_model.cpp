@@ -14,6 +14,7 @@
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/records/built_in_categories.h"
 #include "base/settings/kv.h"
@@ -486,8 +487,10 @@ bool BillEditorModel::write(Bill &bill, const std::function<void()> &balances)
 void BillEditorModel::afterSaveBill(bool again, const Bill &bill)
 {
     env_.startPush();
-    EventBus::eventBus().sendEvent(
-        isEdit() ? QString(kEventBillEdit) : QString(kEventBillAdd), QVariant::fromValue(bill));
+    if (isEdit())
+        BillEvents::sendEdited(bill);
+    else
+        BillEvents::sendAdded(bill);
     if (again) {
         resetAllState();
         toast(savedText());

@@ -3,6 +3,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/database/db_error.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/network/api/background_refresh.h"
 
 #include <QDebug>
@@ -22,18 +23,11 @@ bool hasSubList(const Category &category)
     return category.subList && !category.subList->isEmpty();
 }
 
-// The bill kind a category event names: an integer, or the second element of a list.
-std::optional<int> eventType(const QVariant &payload)
+// The bill kind a deleted category was of.
+std::optional<int> deletedType(const QVariant &payload)
 {
-    if (payload.typeId() == QMetaType::QVariantList) {
-        const QVariantList items = payload.toList();
-        if (items.size() < 2)
-            return std::nullopt;
-        return items.at(1).toInt();
-    }
-    bool ok = false;
-    const int type = payload.toInt(&ok);
-    return ok ? std::optional<int>(type) : std::nullopt;
+    const std::optional<CategoryEvents::Deleted> deleted = CategoryEvents::deleted(payload);
+    return deleted ? std::optional<int>(deleted->type) : std::nullopt;
 }
 
 } // namespace
@@ -48,22 +42,23 @@ ChooseCategoryState::ChooseCategoryState(int type, qint64 firstCategoryId,
     , presenter_(db, std::move(userId))
     , expandSubList_(expandSubList.value_or(UserApiConfigs::isExpandSubList()))
 {
-    onEvent_ = EventBus::makeListener([this](const QVariant &payload) {
-        if (const std::optional<int> changed = eventType(payload))
-            onCategoryEvent(*changed);
-    });
-    EventBus &bus = EventBus::eventBus();
-    for (const QLatin1String name :
-        { kEventCategoryUpdate, kEventCategoryDelete, kEventCategoryReorder })
-        bus.addListener(name, onEvent_, this);
+    const auto listen = [this](QLatin1String name, std::optional<int> (*typeOf)(const QVariant &)) {
+        EventBus::Listener listener = EventBus::makeListener([this, typeOf](const QVariant &payload) {
+            if (const std::optional<int> changed = typeOf(payload))
+                onCategoryEvent(*changed);
+        });
+        EventBus::eventBus().addListener(name, listener, this);
+        listeners_.emplace_back(QString(name), std::move(listener));
+    };
+    listen(kEventCategoryUpdate, CategoryEvents::updated);
+    listen(kEventCategoryDelete, deletedType);
+    listen(kEventCategoryReorder, CategoryEvents::reordered);
 }
 
 ChooseCategoryState::~ChooseCategoryState()
 {
-    EventBus &bus = EventBus::eventBus();
-    for (const QLatin1String name :
-        { kEventCategoryUpdate, kEventCategoryDelete, kEventCategoryReorder })
-        bus.removeListener(name, onEvent_);
+    for (const auto &[name, listener] : listeners_)
+        EventBus::eventBus().removeListener(name, listener);
 }
 
 QCoro::Task<> ChooseCategoryState::start(qint64 bookId)

@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Database;
 
@@ -122,5 +124,5 @@ private:
     std::optional<QList<Category>> list_;
     std::optional<OpenedCategoryNode> node_;
     bool closed_ = false;
-    EventBus::Listener onEvent_;
+    std::vector<std::pair<QString, EventBus::Listener>> listeners_;
 };

@@ -6,6 +6,7 @@
 #include "base/database/db_error.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "base/utils/toast.h"
@@ -117,8 +118,7 @@ bool BookManager::deleteBook(qint64 bookId)
         switch2Default();
     if (syncBookRemover_)
         syncBookRemover_(bookId);
-    EventBus::eventBus().sendEvent(
-        kEventBookDelete, QVariantList { QVariant::fromValue<qint64>(bookId) });
+    BookEvents::sendDeleted(bookId);
     EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
     return true;
 }

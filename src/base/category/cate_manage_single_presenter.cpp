@@ -3,6 +3,7 @@
 #include "base/database/db_error.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/background_refresh.h"
 #include "base/records/filter/category_filter.h"
@@ -68,7 +69,7 @@ QCoro::Task<bool> tabDeleteTask(QCoro::Task<bool> request, qint64 id, int type)
 {
     const bool deleted = co_await std::move(request);
     if (deleted)
-        EventBus::eventBus().sendEvent(kEventCategoryDelete, QVariantList { id, type });
+        CategoryEvents::sendDeleted(id, type);
     co_return deleted;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
 
@@ -123,6 +124,6 @@ QCoro::Task<bool> CategoryDeleteCheckPresenter::runDelete(QPointer<CategoryDelet
     if (self)
         self->deleting.set(false);
     if (deleted)
-        EventBus::eventBus().sendEvent(kEventCategoryDelete, QVariantList { id, type });
+        CategoryEvents::sendDeleted(id, type);
     co_return deleted;
 }

@@ -6,6 +6,7 @@
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/category_api.h"
 #include "base/records/built_in_categories.h"
@@ -95,7 +96,7 @@ QCoro::Task<bool> submitTask(Database *db, QString userId, std::optional<qint64>
         localWriteFailed("submit", e);
         co_return false;
     }
-    EventBus::eventBus().sendEvent(kEventCategoryUpdate, answer.data->type);
+    CategoryEvents::sendUpdated(answer.data->type);
     co_return true;
 }
 
@@ -112,7 +113,7 @@ QCoro::Task<SubmitMultipleResult> submitMultipleTask(Database *db, QString userI
         localWriteFailed("submitMultiple", e);
         co_return SubmitMultipleResult {};
     }
-    EventBus::eventBus().sendEvent(kEventCategoryReorder, type);
+    CategoryEvents::sendReordered(type);
     SubmitMultipleResult result { .success = true, .repeats = std::nullopt };
     if (answer.json && answer.json->is_object()) {
         const auto repeats = answer.json->find("repeats");
@@ -137,7 +138,7 @@ QCoro::Task<bool> reOrderTask(Database *db, QString userId, QList<qint64> ids, i
         localWriteFailed("reOrder", e);
         co_return false;
     }
-    EventBus::eventBus().sendEvent(kEventCategoryReorder, type);
+    CategoryEvents::sendReordered(type);
     co_return true;
 }
 
@@ -160,7 +161,7 @@ QCoro::Task<bool> storeChangedTask(
         localWriteFailed(operation, e);
         co_return false;
     }
-    EventBus::eventBus().sendEvent(kEventCategoryUpdate, type);
+    CategoryEvents::sendUpdated(type);
     co_return true;
 }
 

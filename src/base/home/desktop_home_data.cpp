@@ -1,6 +1,7 @@
 #include "base/home/desktop_home_data.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/records/book.h"
@@ -102,7 +103,8 @@ BaseState::EventMap DesktopHomeState::initEventBus()
         { kEventBookRangeChanged, resetMonth },
         { kEventBookSubmit,
             [this](const QVariant &payload) {
-                if (payload.canConvert<Book>() && payload.value<Book>().bookId == context_().book.bookId)
+                const std::optional<Book> book = BookEvents::submitted(payload);
+                if (book && book->bookId == context_().book.bookId)
                     bookVersion.bump();
             } },
     };

@@ -2,6 +2,7 @@
 
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/utils/clock.h"
 
 #include <QVariantList>
@@ -13,7 +14,7 @@ StateHolder<qint64> &homeBudgetRefreshProvider()
         auto *made = new StateHolder<qint64>(Clock::nowMs());
         EventBus::eventBus().addListener(
             kEventBillOnSyncSuccess, EventBus::makeListener([made](const QVariant &payload) {
-                if (payload.toList().value(0).toInt() > 0)
+                if (BillEvents::syncSucceeded(payload).value_or(0) > 0)
                     made->bump();
             }));
         return made;

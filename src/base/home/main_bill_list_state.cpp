@@ -2,6 +2,7 @@
 
 #include "base/eventbus/app_state_source.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/eventbus/page_lifecycle_listener.h"
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
@@ -120,11 +121,11 @@ BaseState::EventMap MainBillListState::initEventBus()
 {
     return {
         { kEventBillAdd,
-            [this](const QVariant &payload) { onBillEvent(BillChange::Add, payload); } },
+            [this](const QVariant &payload) { onBillEvent(BillChange::Add, BillEvents::added(payload)); } },
         { kEventBillEdit,
-            [this](const QVariant &payload) { onBillEvent(BillChange::Edit, payload); } },
+            [this](const QVariant &payload) { onBillEvent(BillChange::Edit, BillEvents::edited(payload)); } },
         { kEventBillDelete,
-            [this](const QVariant &payload) { onBillEvent(BillChange::Delete, payload); } },
+            [this](const QVariant &payload) { onBillEvent(BillChange::Delete, BillEvents::deleted(payload)); } },
         { kEventAccountChange,
             [this](const QVariant &) {
                 detach(refreshDataAndStartSync(false));
@@ -142,7 +143,7 @@ BaseState::EventMap MainBillListState::initEventBus()
             [this](const QVariant &) { monthData.update([](HomePageDataList &) {}); } },
         { kEventBillOnSyncSuccess,
             [this](const QVariant &payload) {
-                if (payload.toList().value(0).toInt() > 0)
+                if (BillEvents::syncSucceeded(payload).value_or(0) > 0)
                     detach(refreshData());
             } },
         { kEventBookSwitch,
@@ -159,11 +160,11 @@ BaseState::EventMap MainBillListState::initEventBus()
     };
 }
 
-void MainBillListState::onBillEvent(BillChange change, const QVariant &payload)
+void MainBillListState::onBillEvent(BillChange change, const std::optional<Bill> &read)
 {
-    if (!payload.canConvert<Bill>())
+    if (!read)
         return; // a deletion without its bill: nothing at all
-    const Bill bill = payload.value<Bill>();
+    const Bill &bill = *read;
     if (patch(change, bill))
         refreshWidget();
     if (weeklyPatcher_ && weeklyPatcher_(change, bill))

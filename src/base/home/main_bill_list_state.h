@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class Bill;
 class DataSyncerV2;
@@ -97,7 +98,7 @@ protected:
 
 private:
     void onGetData(HomePageDataList list) override;
-    void onBillEvent(BillChange change, const QVariant &payload);
+    void onBillEvent(BillChange change, const std::optional<Bill> &read);
     // Applies the change to the list; whether the list changed.
     bool patch(BillChange change, const Bill &bill);
     void refreshWeeklyData();

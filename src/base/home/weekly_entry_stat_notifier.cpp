@@ -2,6 +2,7 @@
 
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 
 #include <QVariantList>
 
@@ -28,7 +29,7 @@ WeeklyEntryStatNotifier &weeklyEntryParamProvider()
         auto *made = new WeeklyEntryStatNotifier();
         EventBus::eventBus().addListener(
             kEventBillOnSyncSuccess, EventBus::makeListener([made](const QVariant &payload) {
-                if (payload.toList().value(0).toInt() > 0)
+                if (BillEvents::syncSucceeded(payload).value_or(0) > 0)
                     made->refresh();
             }));
         return made;

@@ -4,6 +4,7 @@
 #include "base/crash/crash_kit_handler.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/links/goto_handler.h"
 #include "base/network/api/api_result.h"
 #include "base/network/api/background_refresh.h"
@@ -70,8 +71,11 @@ HomeActivityProvider::HomeActivityProvider(QObject *parent)
 {
     // Another user gets his own activity; nobody signed in sees none.
     EventBus::eventBus().addListener(kEventAccountChange,
-        EventBus::makeListener([this](const QVariant &signedIn) {
-            if (signedIn.toBool()) {
+        EventBus::makeListener([this](const QVariant &payload) {
+            const std::optional<bool> signedIn = AccountEvents::changed(payload);
+            if (!signedIn)
+                return;
+            if (*signedIn) {
                 refresh();
                 return;
             }

@@ -5,6 +5,7 @@
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/image/file_upload_log.h"
 #include "base/image/image_texts.h"
 #include "base/image/network_image_fetcher.h"
@@ -124,8 +125,8 @@ void FileUploadProcessor::install()
         return;
     installed = true;
     EventBus::eventBus().addListener(kEventAccountChange,
-        EventBus::makeListener([](const QVariant &signedIn) {
-            if (!signedIn.toBool())
+        EventBus::makeListener([](const QVariant &payload) {
+            if (AccountEvents::changed(payload) == false)
                 dropStoredTokens();
         }));
 }

@@ -7,6 +7,7 @@
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/bill_api.h"
 #include "base/utils/clock.h"
@@ -232,9 +233,12 @@ void RefundSubmitPresenter::storeResult(const QList<Bill> &bills, double amount)
     if (!stored.isEmpty())
         AssetCache::announce(db, stored);
     tx.commit();
-    if (bills.size() >= 2)
-        EventBus::eventBus().sendEvent(refund_ ? QString(kEventBillEdit) : QString(kEventBillAdd),
-            QVariant::fromValue(bills.at(1)));
+    if (bills.size() >= 2) {
+        if (refund_)
+            BillEvents::sendEdited(bills.at(1));
+        else
+            BillEvents::sendAdded(bills.at(1));
+    }
     EventBus::eventBus().sendEvent(QString(kEventBillMainRefreshLocal));
 }
 

@@ -4,6 +4,7 @@
 #include "base/book/book_manager.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/sync/pull_result.h"
 #include "base/sync/sync_state.h"
 #include "base/utils/clock.h"
@@ -130,7 +131,7 @@ void DataSyncerV2::finish(quint64 run, int total)
     syncing_ = false;
     refreshSyncStatus(false);
     // The dashboard's budget and weekly cards reload on this event when the total is above 0.
-    EventBus::eventBus().sendEvent(kEventBillOnSyncSuccess, QVariantList { QVariant(total) });
+    BillEvents::sendSyncSucceeded(total);
 }
 
 void DataSyncerV2::interrupt()

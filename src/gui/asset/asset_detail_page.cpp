@@ -4,6 +4,7 @@
 #include "base/asset/asset_detail_group.h"
 #include "base/asset/asset_detail_presenter.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill_list/bill_group_credit.h"
@@ -350,11 +351,12 @@ AssetDetailPage::~AssetDetailPage() = default;
 
 BaseState::EventMap AssetDetailPage::initEventBus()
 {
-    const auto change = [this](const QVariant &payload) { presenter_->onChangeAsset(payload); };
     const auto reload = [this](const QVariant &) { presenter_->requestRefresh(); };
     return {
-        { kEventAssetSubmit, change },
-        { kEventAssetDetailChangeSingle, change },
+        { kEventAssetSubmit,
+            [this](const QVariant &payload) { presenter_->onChangeAsset(AssetEvents::submitted(payload)); } },
+        { kEventAssetDetailChangeSingle,
+            [this](const QVariant &payload) { presenter_->onChangeAsset(AssetEvents::detailChanged(payload)); } },
         { kEventBillOnSyncSuccess, reload },
         { kEventBillAdd, reload },
         { kEventBillEdit, reload },

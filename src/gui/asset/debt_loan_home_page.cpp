@@ -4,6 +4,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
@@ -148,17 +149,18 @@ DebtLoanHomePage::~DebtLoanHomePage() = default;
 
 BaseState::EventMap DebtLoanHomePage::initEventBus()
 {
-    const auto onAsset = [this](const QVariant &payload) {
-        if (payload.value<Asset>().type == Asset::kTypeDebtLoan)
+    const auto onAsset = [this](const std::optional<Asset> &asset) {
+        if (asset && asset->type == Asset::kTypeDebtLoan)
             presenter_->loadList(false);
     };
     return {
-        { kEventAssetSubmit, onAsset },
-        { kEventAssetDelete, onAsset },
-        { kEventAssetDetailChangeSingle, onAsset },
+        { kEventAssetSubmit, [onAsset](const QVariant &payload) { onAsset(AssetEvents::submitted(payload)); } },
+        { kEventAssetDelete, [onAsset](const QVariant &payload) { onAsset(AssetEvents::deleted(payload)); } },
+        { kEventAssetDetailChangeSingle,
+            [onAsset](const QVariant &payload) { onAsset(AssetEvents::detailChanged(payload)); } },
         { kEventAssetRefreshDebtLocal,
             [this](const QVariant &payload) {
-                if (payload.toInt() == presenter_->stype())
+                if (AssetEvents::debtRefreshed(payload) == presenter_->stype())
                     presenter_->loadList(false);
             } },
     };

@@ -1,6 +1,7 @@
 #include "gui/bill_list/abs_bill_list_by_filter_sheet.h"
 
 #include "base/account/account_manager.h"
+#include "base/eventbus/typed_events.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
 #include "gui/bill_list/bill_list_model.h"
@@ -188,9 +189,10 @@ void AbsBillListByFilterSheet::scheduleReload()
 
 void AbsBillListByFilterSheet::onDelete(const QVariant &payload)
 {
-    if (!payload.canConvert<Bill>())
+    const std::optional<Bill> bill = BillEvents::deleted(payload);
+    if (!bill)
         return;
-    if (!bill_sheets::removeBill(editItems(), payload.value<Bill>().id))
+    if (!bill_sheets::removeBill(editItems(), bill->id))
         return;
     refreshRows();
     showBills();

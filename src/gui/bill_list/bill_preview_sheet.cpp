@@ -8,6 +8,7 @@
 #include "base/config/server_host_config.h"
 #include "base/image/file_item.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
@@ -461,7 +462,8 @@ void BillPreviewSheet::loadLinkedBills()
 BaseState::EventMap BillPreviewSheet::initEventBus()
 {
     return { { QString(kEventBillDelete), [this](const QVariant &payload) {
-                  if (payload.canConvert<Bill>() && BillPreview::closesOnDelete(bill_, payload.value<Bill>()))
+                  const std::optional<Bill> deleted = BillEvents::deleted(payload);
+                  if (deleted && BillPreview::closesOnDelete(bill_, *deleted))
                       closePage();
               } } };
 }

@@ -4,6 +4,7 @@
 #include "base/calendar/calendar_hub_presenter.h"
 #include "base/calendar/calendar_log.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/filter/book_filter.h"
@@ -84,7 +85,7 @@ BaseState::EventMap CalendarHubPage::initEventBus()
     };
     const auto deleted = [this](const QVariant &payload) {
         // Only the id of the deleted bill: its remark and amounts stay out of the log.
-        qCDebug(lcCalendar) << "bill deleted" << payload.value<Bill>().id;
+        qCDebug(lcCalendar) << "bill deleted" << BillEvents::deleted(payload).value_or(Bill()).id;
         if (ready_)
             presenter_->autoRefresh();
     };

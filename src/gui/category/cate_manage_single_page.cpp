@@ -1,6 +1,7 @@
 #include "gui/category/cate_manage_single_page.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/utils/toast.h"
@@ -84,13 +85,15 @@ CateManageSinglePage::CateManageSinglePage(
 
 BaseState::EventMap CateManageSinglePage::initEventBus()
 {
-    const auto reloadOfType = [this](const QVariant &payload) {
-        if (payload.toInt() == presenter_->type())
+    const auto reloadOfType = [this](std::optional<int> type) {
+        if (type == presenter_->type())
             presenter_->load();
     };
     return {
-        { QString(kEventCategoryUpdate), reloadOfType },
-        { QString(kEventCategoryReorder), reloadOfType },
+        { QString(kEventCategoryUpdate),
+            [reloadOfType](const QVariant &payload) { reloadOfType(CategoryEvents::updated(payload)); } },
+        { QString(kEventCategoryReorder),
+            [reloadOfType](const QVariant &payload) { reloadOfType(CategoryEvents::reordered(payload)); } },
         { QString(kEventCategoryDelete), [this](const QVariant &) { presenter_->load(); } },
     };
 }

@@ -4,6 +4,7 @@
 #include "base/book/book_manager.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -96,7 +97,8 @@ BaseState::EventMap BookEntryForPC::initEventBus()
         { kEventBookSubmit,
             [this](const QVariant &payload) {
                 const std::optional<Book> current = book_();
-                if (current && payload.canConvert<Book>() && payload.value<Book>().bookId == current->bookId)
+                const std::optional<Book> book = BookEvents::submitted(payload);
+                if (current && book && book->bookId == current->bookId)
                     refresh();
             } },
         { kEventAccountChange, [this](const QVariant &) { refresh(); } },

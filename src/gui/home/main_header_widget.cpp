@@ -4,6 +4,7 @@
 #include "base/book/book_manager.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/home_layout_rules.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -114,8 +115,8 @@ void MainHeaderWidget::setNetworkCoversEnabled(bool enabled)
 BaseState::EventMap MainHeaderWidget::initEventBus()
 {
     return { { kEventBookSubmit, [this](const QVariant &payload) {
-                  if (payload.canConvert<Book>()
-                      && payload.value<Book>().bookId == BookManager::bookManager().currentBook().bookId)
+                  const std::optional<Book> book = BookEvents::submitted(payload);
+                  if (book && book->bookId == BookManager::bookManager().currentBook().bookId)
                       rebuild();
               } } };
 }

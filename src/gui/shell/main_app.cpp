@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/links/page_registry.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
@@ -91,11 +92,12 @@ MethodResult MainAppWidget::onMethodCall(const MethodCall &call)
         return MethodResult::success();
     }
     if (call.method == QLatin1String("wechatAuth")) {
-        // Passed on unchanged (the sign-in page checks it), once the lock is passed: the
-        // sign-in page lies under the lock page until then.
-        const QVariant payload = call.arguments;
-        gate_->runWhenUnlocked(
-            [payload] { EventBus::eventBus().sendEvent(kEventWechatAuthCallback, payload); });
+        // Passed on once the lock is passed: the sign-in page lies under the lock page until
+        // then. The channel hands the code and the state as the event carries them; anything
+        // else is dropped (and logged) here.
+        const std::optional<WechatEvents::AuthCallback> auth = WechatEvents::authCallback(call.arguments);
+        if (auth)
+            gate_->runWhenUnlocked([auth = *auth] { WechatEvents::sendAuthCallback(auth); });
         return MethodResult::success();
     }
     return MethodResult::notImplemented();

@@ -195,14 +195,14 @@ TEST_F(AssetDetailPresenterTest, TakesOnlyNewerCopiesOfItsOwnAccount)
     card.installmentList = QList<Installment> { makePlan(9, kUser, 1, 500) };
     auto presenter = open(card);
     Asset other = makeCard(2, kUser);
-    EXPECT_FALSE(presenter->onChangeAsset(QVariant::fromValue(other)));
-    EXPECT_FALSE(presenter->onChangeAsset(QVariant()));
+    EXPECT_FALSE(presenter->onChangeAsset(other));
+    EXPECT_FALSE(presenter->onChangeAsset(std::nullopt));
     timers_.advance(0);
     EXPECT_EQ(presenter->loadCount(), 0);
 
     Asset renamed = makeCard(1, kUser, 9);
     renamed.name = QStringLiteral("renamed");
-    EXPECT_TRUE(presenter->onChangeAsset(QVariant::fromValue(renamed)));
+    EXPECT_TRUE(presenter->onChangeAsset(renamed));
     EXPECT_EQ(presenter->asset().name, QStringLiteral("renamed"));
     ASSERT_TRUE(presenter->asset().installmentList.has_value());
     EXPECT_EQ(presenter->asset().installmentList->size(), 1);
