@@ -42,11 +42,13 @@ ChooseCategoryState::ChooseCategoryState(int type, qint64 firstCategoryId,
     , presenter_(db, std::move(userId))
     , expandSubList_(expandSubList.value_or(UserApiConfigs::isExpandSubList()))
 {
-    const auto listen = [this](QLatin1String name, std::optional<int> (*typeOf)(const QVariant &)) {
-        EventBus::Listener listener = EventBus::makeListener([this, typeOf](const QVariant &payload) {
-            if (const std::optional<int> changed = typeOf(payload))
-                onCategoryEvent(*changed);
-        });
+    using TypeOf = std::optional<int> (*)(const QVariant &);
+    const auto listen = [this](QLatin1String name, TypeOf typeOf) {
+        EventBus::Listener listener
+            = EventBus::makeListener([this, typeOf](const QVariant &payload) {
+                  if (const std::optional<int> changed = typeOf(payload))
+                      onCategoryEvent(*changed);
+              });
         EventBus::eventBus().addListener(name, listener, this);
         listeners_.emplace_back(QString(name), std::move(listener));
     };

@@ -121,11 +121,17 @@ BaseState::EventMap MainBillListState::initEventBus()
 {
     return {
         { kEventBillAdd,
-            [this](const QVariant &payload) { onBillEvent(BillChange::Add, BillEvents::added(payload)); } },
+            [this](const QVariant &payload) {
+                onBillEvent(BillChange::Add, BillEvents::added(payload));
+            } },
         { kEventBillEdit,
-            [this](const QVariant &payload) { onBillEvent(BillChange::Edit, BillEvents::edited(payload)); } },
+            [this](const QVariant &payload) {
+                onBillEvent(BillChange::Edit, BillEvents::edited(payload));
+            } },
         { kEventBillDelete,
-            [this](const QVariant &payload) { onBillEvent(BillChange::Delete, BillEvents::deleted(payload)); } },
+            [this](const QVariant &payload) {
+                onBillEvent(BillChange::Delete, BillEvents::deleted(payload));
+            } },
         { kEventAccountChange,
             [this](const QVariant &) {
                 detach(refreshDataAndStartSync(false));

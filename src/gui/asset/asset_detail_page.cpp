@@ -354,9 +354,13 @@ BaseState::EventMap AssetDetailPage::initEventBus()
     const auto reload = [this](const QVariant &) { presenter_->requestRefresh(); };
     return {
         { kEventAssetSubmit,
-            [this](const QVariant &payload) { presenter_->onChangeAsset(AssetEvents::submitted(payload)); } },
+            [this](const QVariant &payload) {
+                presenter_->onChangeAsset(AssetEvents::submitted(payload));
+            } },
         { kEventAssetDetailChangeSingle,
-            [this](const QVariant &payload) { presenter_->onChangeAsset(AssetEvents::detailChanged(payload)); } },
+            [this](const QVariant &payload) {
+                presenter_->onChangeAsset(AssetEvents::detailChanged(payload));
+            } },
         { kEventBillOnSyncSuccess, reload },
         { kEventBillAdd, reload },
         { kEventBillEdit, reload },

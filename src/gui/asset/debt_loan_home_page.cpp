@@ -154,8 +154,10 @@ BaseState::EventMap DebtLoanHomePage::initEventBus()
             presenter_->loadList(false);
     };
     return {
-        { kEventAssetSubmit, [onAsset](const QVariant &payload) { onAsset(AssetEvents::submitted(payload)); } },
-        { kEventAssetDelete, [onAsset](const QVariant &payload) { onAsset(AssetEvents::deleted(payload)); } },
+        { kEventAssetSubmit,
+            [onAsset](const QVariant &payload) { onAsset(AssetEvents::submitted(payload)); } },
+        { kEventAssetDelete,
+            [onAsset](const QVariant &payload) { onAsset(AssetEvents::deleted(payload)); } },
         { kEventAssetDetailChangeSingle,
             [onAsset](const QVariant &payload) { onAsset(AssetEvents::detailChanged(payload)); } },
         { kEventAssetRefreshDebtLocal,

@@ -91,9 +91,13 @@ BaseState::EventMap CateManageSinglePage::initEventBus()
     };
     return {
         { QString(kEventCategoryUpdate),
-            [reloadOfType](const QVariant &payload) { reloadOfType(CategoryEvents::updated(payload)); } },
+            [reloadOfType](const QVariant &payload) {
+                reloadOfType(CategoryEvents::updated(payload));
+            } },
         { QString(kEventCategoryReorder),
-            [reloadOfType](const QVariant &payload) { reloadOfType(CategoryEvents::reordered(payload)); } },
+            [reloadOfType](const QVariant &payload) {
+                reloadOfType(CategoryEvents::reordered(payload));
+            } },
         { QString(kEventCategoryDelete), [this](const QVariant &) { presenter_->load(); } },
     };
 }

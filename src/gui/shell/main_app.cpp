@@ -95,7 +95,8 @@ MethodResult MainAppWidget::onMethodCall(const MethodCall &call)
         // Passed on once the lock is passed: the sign-in page lies under the lock page until
         // then. The channel hands the code and the state as the event carries them; anything
         // else is dropped (and logged) here.
-        const std::optional<WechatEvents::AuthCallback> auth = WechatEvents::authCallback(call.arguments);
+        const std::optional<WechatEvents::AuthCallback> auth
+            = WechatEvents::authCallback(call.arguments);
         if (auth)
             gate_->runWhenUnlocked([auth = *auth] { WechatEvents::sendAuthCallback(auth); });
         return MethodResult::success();
