@@ -35,18 +35,24 @@ QString submitMoneyText(double money)
 
 } // namespace
 
-std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsFromLink(const QVariantMap &link, Database *db)
+std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsFromLink(const PageArgs &link, Database *db)
 {
-    if (link.contains(QStringLiteral("id"))) {
-        std::optional<Asset> asset = AssetDao(db).findById(link.value(QStringLiteral("id")).toLongLong());
+    const std::optional<SubmitAssetArgs> read = SubmitAssetArgs::fromArgs(link);
+    return read ? argsOf(*read, db) : std::nullopt;
+}
+
+std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsOf(const SubmitAssetArgs &link, Database *db)
+{
+    if (link.id) {
+        std::optional<Asset> asset = AssetDao(db).findById(*link.id);
         if (!asset || asset->type < Asset::kTypeMoney || asset->type > Asset::kTypeInvest)
             return std::nullopt;
         return AssetSubmitArgs { .editAsset = std::move(asset) };
     }
-    const int kind = link.value(QStringLiteral("type")).toInt();
+    const int kind = link.type.value_or(0);
     if (kind < Asset::kTypeMoney || kind > Asset::kTypeInvest)
         return std::nullopt;
-    const int stype = link.value(QStringLiteral("stype")).toInt();
+    const int stype = link.stype.value_or(0);
     AssetSubmitArgs args;
     for (const AssetTypeWrapper &row : AssetTypeDao(db).listAll()) {
         if (!row.isHeader() && row.type->type == kind && row.type->stype == stype) {
@@ -58,10 +64,10 @@ std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsFromLink(const QVariant
         AssetType type;
         type.type = kind;
         type.stype = stype;
-        type.name = link.value(QStringLiteral("name")).toString();
+        type.name = link.name.value_or(QString());
         args.assetType = type;
     }
-    const QString bankName = link.value(QStringLiteral("bank")).toString();
+    const QString bankName = link.bank.value_or(QString());
     if (!bankName.isEmpty()) {
         const std::vector<Bank> banks = BankDao(db).listAll(Where::equals({ "name" }, { bankName.toStdString() }));
         if (!banks.empty()) {

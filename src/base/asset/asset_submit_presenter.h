@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/asset/asset_page_args.h"
 #include "base/asset/asset_diff_params.h"
 #include "base/network/api/api_result.h"
 #include "base/records/asset.h"
@@ -9,7 +10,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -72,11 +72,12 @@ public:
     // The refusal of a card debt smaller than its open installments (a text of its own).
     static QString installDebtText();
 
-    // The opening of the page by name: "id" edits that stored account (none when it is gone or
-    // is a debt or loan); else a new account of the kind "type" (1 to 4) and sub-type "stype",
-    // taken from the cached type list when it is there (else named "name"), with the bank named
-    // "bank" for a bank-bound type.
-    static std::optional<AssetSubmitArgs> argsFromLink(const QVariantMap &link, Database *db = nullptr);
+    // The opening of the page by name (`SubmitAssetArgs`): "id" edits that stored account (none
+    // when it is gone or is a debt or loan); else a new account of the kind "type" (1 to 4) and
+    // sub-type "stype", taken from the cached type list when it is there (else named "name"),
+    // with the bank named "bank" for a bank-bound type. None too when the arguments are refused.
+    static std::optional<AssetSubmitArgs> argsFromLink(const PageArgs &link, Database *db = nullptr);
+    static std::optional<AssetSubmitArgs> argsOf(const SubmitAssetArgs &link, Database *db = nullptr);
 
     // `userId`: the signed-in user; `db` null: the application's database. `dialogs` outlives
     // the presenter. `multiCurrencyOn`: the user's switch; `baseCurrency`: his base currency.

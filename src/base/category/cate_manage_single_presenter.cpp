@@ -250,16 +250,6 @@ QString CateManageSinglePresenter::parentPickerTitle(const Category &category, b
                 : s.category_choose_parent_prefix() + category.name + s.category_choose_parent_suffix();
 }
 
-QVariantMap CateManageSinglePresenter::singleStatArgs(const Category &category)
-{
-    const CategoryFilter filter = CategoryFilter::newSingle(category);
-    return {
-        { QStringLiteral("filterKey"), filter.getKey() },
-        { QStringLiteral("filterValue"), filter.getValue() },
-        { QStringLiteral("category"), QString::fromStdString(category.toJson().dump()) },
-    };
-}
-
 QCoro::Task<bool> CateManageSinglePresenter::moveSubCategory(
     const Category &sub, qint64 newParentId) const
 {

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -125,11 +124,6 @@ public:
     // Its title: what to choose for the category, its name in straight double quotes
     // ('Choose a parent category for "Food"', '给"Food"选择一个一级分类').
     static QString parentPickerTitle(const Category &category, bool move);
-
-    // What "View Statistics" hands to the page registered as "SingleStatPage": the single
-    // category filter ("filterKey" "cates", "filterValue" the id) and the category's JSON form
-    // as text ("category"), from which the statistics page makes its filter.
-    static QVariantMap singleStatArgs(const Category &category);
 
     // The server operations of the options. Each stores the answer and sends its event; the
     // tab reloads when it hears it.

@@ -4,6 +4,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/links/page_targets.h"
 #include "base/utils/responsive.h"
 
 namespace side_menu {
@@ -66,21 +67,21 @@ MenuPage menuPage(const QString &key, MenuStyle style, const std::optional<DateF
     if (key == kAssets)
         return { QStringLiteral("AssetListPage"), {} };
     if (key == kBudgets) {
-        QVariantMap args;
+        BudgetManageArgs args;
         if (style == MenuStyle::Drawer && homePeriod && homePeriod->year() >= 1) {
-            args.insert(QStringLiteral("year"), homePeriod->year());
-            args.insert(QStringLiteral("month"), homePeriod->month() >= 1 ? homePeriod->month() : -1);
+            args.year = homePeriod->year();
+            args.month = homePeriod->month() >= 1 ? homePeriod->month() : -1;
         }
-        return { QStringLiteral("BudgetManagePage"), args };
+        return { QStringLiteral("BudgetManagePage"), args.toArgs() };
     }
     if (key == kBaoxiao)
-        return { QStringLiteral("BxManagePage"), { { QStringLiteral("index"), 0 } } };
+        return { QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs() };
     if (key == kSearch)
         return { QStringLiteral("SearchPage"), {} };
     if (key == kCards)
         return { QStringLiteral("CardManage"), {} };
     if (key == kInstallRepeat)
-        return { QStringLiteral("RepeatTaskTabPage"), { { QStringLiteral("index"), 0 } } };
+        return { QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs() };
     if (key == kFeedback)
         return { QStringLiteral("GuideHomePage"), {} };
     if (key == kSettings)

@@ -2,7 +2,7 @@
 
 #include "base/eventbus/base_state.h"
 #include "base/records/filter/date_filter.h"
-#include <QVariantMap>
+#include "base/utils/page_args.h"
 
 #include <optional>
 #include "base/utils/state_holder.h"
@@ -58,7 +58,7 @@ QString menuTitle(const QString &key, MenuStyle style);
 struct MenuPage
 {
     QString name;
-    QVariantMap args;
+    PageArgs args;
 };
 MenuPage menuPage(const QString &key, MenuStyle style, const std::optional<DateFilter> &homePeriod = std::nullopt);
 

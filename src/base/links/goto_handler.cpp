@@ -2,6 +2,7 @@
 
 #include "base/links/goto_link.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
 #include "base/utils/url_opener.h"
@@ -43,10 +44,10 @@ Outcome openWebPage(const QString &page, const GotoLink &link)
     const QString url = link.param(QStringLiteral("url"));
     if (url.isEmpty())
         return Outcome::Handled;
-    PageArgs args { { QStringLiteral("url"), url } };
+    WebPageArgs args { .url = url, .title = std::nullopt };
     if (link.hasParam(QStringLiteral("title")))
-        args.insert(QStringLiteral("title"), link.param(QStringLiteral("title")));
-    return openPage(page, args);
+        args.title = link.param(QStringLiteral("title"));
+    return openPage(page, args.toArgs());
 }
 
 struct Target
@@ -78,13 +79,11 @@ const std::vector<Target> &targets()
         { "open_book", [](const GotoLink &) { return openPage(QStringLiteral("BookListPage")); } },
         { "open_repeat",
             [](const GotoLink &) {
-                return openPage(
-                    QStringLiteral("RepeatTaskTabPage"), { { QStringLiteral("index"), 0 } });
+                return openPage(QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs());
             } },
         { "open_calendar",
             [](const GotoLink &) {
-                return openPage(QStringLiteral("CalendarHubPage"),
-                    { { QStringLiteral("year"), 0 }, { QStringLiteral("month"), 0 } });
+                return openPage(QStringLiteral("CalendarHubPage"), CalendarHubArgs {}.toArgs());
             } },
         { "webview",
             [](const GotoLink &link) { return openWebPage(QStringLiteral("WebViewPage"), link); } },

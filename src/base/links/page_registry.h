@@ -1,15 +1,12 @@
 #pragma once
 
+#include "base/utils/page_args.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
-
-// The arguments of a page opened by name ("url" and "title" of the in-app web page, "year" and
-// "month" of the calendar, "index" of a tab page).
-using PageArgs = QVariantMap;
 
 // Pages that can be opened by name: in-app links, shortcuts and quick open find them here. Each
 // page registers its opener when its subsystem is built (the shell's page catalog lists them);

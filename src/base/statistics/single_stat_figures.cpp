@@ -4,6 +4,7 @@
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/functions.h"
+#include "base/utils/json.h"
 #include "base/utils/money/money_text.h"
 
 namespace single_stat {
@@ -180,6 +181,81 @@ std::optional<Pie> pie(const SingleStatSubject &subject, const AbsRangeBillList 
     pie.stats = entries->values();
     pie.total = pie.kind != 0 ? list.totalStat().totalIncome() : list.totalStat().totalSpend();
     return pie;
+}
+
+PageArgs FlagSheet::toArgs() const
+{
+    PageArgs args {
+        { QStringLiteral("totalNotBudget"), totalNotBudget },
+        { QStringLiteral("totalNotCount"), totalNotCount },
+        { QStringLiteral("initialIndex"), initialTab },
+        { QStringLiteral("year"), period.year() },
+        { QStringLiteral("month"), period.month() },
+        { QStringLiteral("bookId"), bookId },
+        { QStringLiteral("ownerId"), ownerId },
+        { QStringLiteral("title"), title },
+    };
+    if (period.start())
+        args[QStringLiteral("start")] = period.start()->toSecsSinceEpoch();
+    if (period.end())
+        args[QStringLiteral("end")] = period.end()->toSecsSinceEpoch();
+    if (category)
+        args[QStringLiteral("category")] = QString::fromStdString(category->toJson().dump());
+    if (member)
+        args[QStringLiteral("member")] = QString::fromStdString(member->toJson().dump());
+    return args;
+}
+
+namespace {
+
+// The record of type T written as JSON text under `key`; a text that does not parse is refused.
+template<typename T> std::optional<T> flagSheetRecord(PageArgsReader &reader, const QString &key)
+{
+    const QString text = reader.textArg(key).value_or(QString());
+    if (text.isEmpty())
+        return std::nullopt;
+    const Json json = Json::parse(text.toStdString(), nullptr, false);
+    std::optional<T> record;
+    if (!json.is_discarded()) {
+        try {
+            record = T::fromJson(json);
+        } catch (const std::exception &) {
+            record.reset();
+        }
+    }
+    if (!record)
+        reader.invalid(key, QStringLiteral("is no record"));
+    return record;
+}
+
+} // namespace
+
+std::optional<FlagSheet> FlagSheet::fromArgs(const PageArgs &args)
+{
+    PageArgsReader reader(QStringLiteral("BillListByBillFlag"), args);
+    FlagSheet sheet;
+    sheet.title = reader.textArg(QStringLiteral("title")).value_or(QString());
+    sheet.totalNotBudget = reader.doubleArg(QStringLiteral("totalNotBudget")).value_or(0);
+    sheet.totalNotCount = reader.doubleArg(QStringLiteral("totalNotCount")).value_or(0);
+    sheet.initialTab = reader.intArg(QStringLiteral("initialIndex")).value_or(0);
+    const std::optional<qint64> start = reader.longArg(QStringLiteral("start"));
+    const std::optional<qint64> end = reader.longArg(QStringLiteral("end"));
+    const int year = reader.intArg(QStringLiteral("year")).value_or(-1);
+    const int month = reader.intArg(QStringLiteral("month")).value_or(-1);
+    const auto seconds = [](const std::optional<qint64> &value) -> std::optional<QDateTime> {
+        return value ? std::optional(QDateTime::fromSecsSinceEpoch(*value)) : std::nullopt;
+    };
+    if (start || end)
+        sheet.period.setTimeRangeFilter(seconds(start), seconds(end));
+    else if (year >= 1)
+        sheet.period = DateFilter::create(year, month);
+    sheet.bookId = reader.longArg(QStringLiteral("bookId")).value_or(-1);
+    sheet.ownerId = reader.textArg(QStringLiteral("ownerId")).value_or(QString());
+    sheet.member = flagSheetRecord<BookMember>(reader, QStringLiteral("member"));
+    sheet.category = flagSheetRecord<Category>(reader, QStringLiteral("category"));
+    if (!reader.accept())
+        return std::nullopt;
+    return sheet;
 }
 
 } // namespace single_stat

@@ -78,9 +78,17 @@ Headline headline(const SingleStatSubject &subject, const DateFilter &period,
     const AbsRangeBillList &list, const QString &baseSign, const QString &commonSign);
 
 // What a flag cell opens: the flagged bills of the period in the subject's book. Only member
-// and category pages have one.
+// and category pages have one. It opens by name as "BillListByBillFlag" with the arguments
+// "totalNotBudget", "totalNotCount", "initialIndex", the period ("year" and "month", and "start"
+// and "end" in seconds when it has them), "bookId", "ownerId", "title", and the page's
+// "category" or "member" as JSON text.
 struct FlagSheet
 {
+    PageArgs toArgs() const;
+    // None, with a logged error, for an unknown or mistyped argument (a record that does not
+    // parse included).
+    static std::optional<FlagSheet> fromArgs(const PageArgs &args);
+
     double totalNotBudget = 0;
     double totalNotCount = 0;
     std::optional<Category> category; // category pages

@@ -15,10 +15,9 @@ QString subjectJsonText(const Json &json)
     return QString::fromStdString(json.dump());
 }
 
-// The record of type T written as JSON text under `key`, when it parses.
-template<typename T> std::optional<T> subjectRecordArg(const QVariantMap &args, const char *key)
+// The record of type T written as JSON text, when it parses.
+template<typename T> std::optional<T> subjectRecordArg(const QString &text)
 {
-    const QString text = args.value(QString::fromLatin1(key)).toString();
     if (text.isEmpty())
         return std::nullopt;
     try {
@@ -28,20 +27,14 @@ template<typename T> std::optional<T> subjectRecordArg(const QVariantMap &args, 
     }
 }
 
-QString subjectTextArg(const QVariantMap &args, const char *key, const char *older)
+// `id` when given, else the first of the ids in `fallback`; -1 when neither is a number.
+qint64 subjectIdArg(const std::optional<qint64> &id, const QString &fallback)
 {
-    const QString value = args.value(QString::fromLatin1(key)).toString();
-    return value.isEmpty() ? args.value(QString::fromLatin1(older)).toString() : value;
-}
-
-qint64 subjectIdArg(const QVariantMap &args, const char *key, const QString &fallback)
-{
+    if (id)
+        return *id;
     bool ok = false;
-    const QVariant value = args.value(QString::fromLatin1(key));
-    qint64 id = value.isValid() ? value.toLongLong(&ok) : -1;
-    if (!ok)
-        id = fallback.split(QLatin1Char(',')).value(0).toLongLong(&ok);
-    return ok ? id : -1;
+    const qint64 first = fallback.split(QLatin1Char(',')).value(0).toLongLong(&ok);
+    return ok ? first : -1;
 }
 
 // A subject of `kind` on `record`, kept in its `field`.
@@ -55,22 +48,115 @@ SingleStatSubject subjectOf(
     return subject;
 }
 
-// The stored record of type T that the arguments name: given as JSON text under `recordKey`,
-// else looked up by `find` with the id under `idKey` (or the first of `fallback`'s ids).
+// The stored record of type T that the arguments name: given as JSON text in `json`, else looked
+// up by `find` with `id` (or the first of `fallback`'s ids).
 template<typename T, typename Find>
-std::optional<T> subjectStoredArg(const QVariantMap &args, const char *recordKey, const char *idKey,
-    const QString &fallback, Find find)
+std::optional<T> subjectStoredArg(
+    const QString &json, const std::optional<qint64> &id, const QString &fallback, Find find)
 {
-    std::optional<T> record = subjectRecordArg<T>(args, recordKey);
+    std::optional<T> record = subjectRecordArg<T>(json);
     if (!record) {
-        const qint64 id = subjectIdArg(args, idKey, fallback);
-        if (id != -1)
-            record = find(id);
+        const qint64 key = subjectIdArg(id, fallback);
+        if (key != -1)
+            record = find(key);
     }
     return record;
 }
 
 } // namespace
+
+QString SingleStatArgs::kindKey() const
+{
+    if (filterKey == QLatin1String("member"))
+        return QStringLiteral("members");
+    if (!filterKey.isEmpty())
+        return filterKey;
+    if (cateId)
+        return QStringLiteral("cates");
+    if (assetId)
+        return QStringLiteral("assets");
+    return QString();
+}
+
+PageArgs SingleStatArgs::toArgs() const
+{
+    PageArgs args;
+    const auto text = [&args](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            args.insert(QString::fromLatin1(key), value);
+    };
+    const auto id = [&args](const char *key, const std::optional<qint64> &value) {
+        if (value)
+            args.insert(QString::fromLatin1(key), *value);
+    };
+    text("filterKey", filterKey);
+    text("filterValue", filterValue);
+    text("title", title);
+    text("category", category);
+    text("tag", tag);
+    text("group", group);
+    text("member", member);
+    text("asset", asset);
+    id("cateId", cateId);
+    id("assetId", assetId);
+    id("bookId", bookId);
+    text("userId", userId);
+    text("userName", userName);
+    return args;
+}
+
+std::optional<SingleStatArgs> SingleStatArgs::fromArgs(const PageArgs &args)
+{
+    PageArgsReader reader(QStringLiteral("SingleStatPage"), args);
+    const auto text = [&reader](const char *key) {
+        return reader.textArg(QString::fromLatin1(key)).value_or(QString());
+    };
+    SingleStatArgs read;
+    read.filterKey = text("filterKey");
+    const QString olderKey = text("filter");
+    if (read.filterKey.isEmpty())
+        read.filterKey = olderKey;
+    read.filterValue = text("filterValue");
+    const QString olderValue = text("value");
+    if (read.filterValue.isEmpty())
+        read.filterValue = olderValue;
+    read.title = text("title");
+    read.category = text("category");
+    read.tag = text("tag");
+    read.group = text("group");
+    read.member = text("member");
+    read.asset = text("asset");
+    read.cateId = reader.longArg(QStringLiteral("cateId"));
+    read.assetId = reader.longArg(QStringLiteral("assetId"));
+    read.bookId = reader.longArg(QStringLiteral("bookId"));
+    read.userId = text("userId");
+    read.userName = text("userName");
+
+    const QString kind = read.kindKey();
+    const bool byValue = !read.filterValue.isEmpty();
+    if (kind == QLatin1String("cates")) {
+        if (read.category.isEmpty() && !read.cateId && !byValue)
+            reader.missing(QStringLiteral("filterValue"));
+    } else if (kind == QLatin1String("tags")) {
+        if (read.tag.isEmpty() && !byValue)
+            reader.missing(QStringLiteral("filterValue"));
+    } else if (kind == QLatin1String("tag_group")) {
+        if (read.group.isEmpty() && !byValue)
+            reader.missing(QStringLiteral("filterValue"));
+    } else if (kind == QLatin1String("members")) {
+        if (read.member.isEmpty() && read.userId.isEmpty() && !byValue)
+            reader.missing(QStringLiteral("userId"));
+    } else if (kind == QLatin1String("assets")) {
+        if (read.asset.isEmpty() && !read.assetId && !byValue)
+            reader.missing(QStringLiteral("filterValue"));
+    } else {
+        reader.invalid(QStringLiteral("filterKey"),
+            kind.isEmpty() ? QStringLiteral("is missing") : QString(QStringLiteral("names no subject: ") + kind));
+    }
+    if (!reader.accept())
+        return std::nullopt;
+    return read;
+}
 
 SingleStatSubject SingleStatSubject::ofCategory(const Category &category)
 {
@@ -123,66 +209,70 @@ QString SingleStatSubject::name() const
     return QString();
 }
 
-QVariantMap SingleStatSubject::toArgs() const
+SingleStatArgs SingleStatSubject::toPageArgs() const
 {
-    QVariantMap args;
+    SingleStatArgs args;
     switch (kind) {
     case Kind::Category:
-        args[QStringLiteral("filterKey")] = QStringLiteral("cates");
-        args[QStringLiteral("filterValue")] = QString::number(category->id.value_or(-1));
-        args[QStringLiteral("category")] = subjectJsonText(category->toJson());
+        args.filterKey = QStringLiteral("cates");
+        args.filterValue = QString::number(category->id.value_or(-1));
+        args.category = subjectJsonText(category->toJson());
         break;
     case Kind::Tag:
-        args[QStringLiteral("filterKey")] = QStringLiteral("tags");
-        args[QStringLiteral("filterValue")] = tag->id;
-        args[QStringLiteral("tag")] = subjectJsonText(tag->toJson());
+        args.filterKey = QStringLiteral("tags");
+        args.filterValue = tag->id;
+        args.tag = subjectJsonText(tag->toJson());
         break;
     case Kind::TagGroup: {
-        args[QStringLiteral("filterKey")] = QStringLiteral("tag_group");
-        args[QStringLiteral("filterValue")] = group->id;
+        args.filterKey = QStringLiteral("tag_group");
+        args.filterValue = group->id;
         // The group's JSON form leaves its tags out: they go along as a list.
         Json json = group->toJson();
         Json tags = Json::array();
         for (const Tag &tag : group->tags.value_or(QList<Tag>()))
             tags.push_back(tag.toJson());
         json["tags"] = tags;
-        args[QStringLiteral("group")] = subjectJsonText(json);
+        args.group = subjectJsonText(json);
         break;
     }
     case Kind::Member:
-        args[QStringLiteral("filterKey")] = QStringLiteral("members");
-        args[QStringLiteral("filterValue")] = member->id;
-        args[QStringLiteral("member")] = subjectJsonText(member->toJson());
+        args.filterKey = QStringLiteral("members");
+        args.filterValue = member->id;
+        args.member = subjectJsonText(member->toJson());
         break;
     case Kind::Asset:
-        args[QStringLiteral("filterKey")] = QStringLiteral("assets");
-        args[QStringLiteral("filterValue")] = QString::number(asset->assetId);
-        args[QStringLiteral("asset")] = subjectJsonText(asset->toJson());
+        args.filterKey = QStringLiteral("assets");
+        args.filterValue = QString::number(asset->assetId);
+        args.asset = subjectJsonText(asset->toJson());
         break;
     case Kind::None:
         return args;
     }
-    args[QStringLiteral("title")] = name();
+    args.title = name();
     return args;
 }
 
-SingleStatSubject SingleStatSubject::fromArgs(
-    const QVariantMap &args, Database *db, const QString &userId)
+std::optional<SingleStatSubject> SingleStatSubject::fromArgs(
+    const PageArgs &args, Database *db, const QString &userId)
 {
-    QString key = subjectTextArg(args, "filterKey", "filter");
-    const QString value = subjectTextArg(args, "filterValue", "value");
-    if (key.isEmpty() && args.contains(QStringLiteral("cateId")))
-        key = QStringLiteral("cates");
-    if (key.isEmpty() && args.contains(QStringLiteral("assetId")))
-        key = QStringLiteral("assets");
+    const std::optional<SingleStatArgs> read = SingleStatArgs::fromArgs(args);
+    if (!read)
+        return std::nullopt;
+    return of(*read, db, userId);
+}
+
+SingleStatSubject SingleStatSubject::of(const SingleStatArgs &args, Database *db, const QString &userId)
+{
+    const QString key = args.kindKey();
+    const QString &value = args.filterValue;
 
     if (key == QLatin1String("cates")) {
         const std::optional<Category> category = subjectStoredArg<Category>(
-            args, "category", "cateId", value, [db](qint64 id) { return CategoryDao(db).findById(id); });
+            args.category, args.cateId, value, [db](qint64 id) { return CategoryDao(db).findById(id); });
         return category ? ofCategory(*category) : SingleStatSubject();
     }
     if (key == QLatin1String("tags")) {
-        std::optional<Tag> tag = subjectRecordArg<Tag>(args, "tag");
+        std::optional<Tag> tag = subjectRecordArg<Tag>(args.tag);
         const QString id = value.split(QLatin1Char(',')).value(0);
         if (!tag && !id.isEmpty())
             tag = TagDao(db).findById(id);
@@ -190,12 +280,12 @@ SingleStatSubject SingleStatSubject::fromArgs(
             // A tag not stored here still lists its bills by id.
             tag = Tag();
             tag->id = id;
-            tag->name = args.value(QStringLiteral("title")).toString();
+            tag->name = args.title;
         }
         return tag ? ofTag(*tag) : SingleStatSubject();
     }
     if (key == QLatin1String("tag_group")) {
-        std::optional<TagGroup> group = subjectRecordArg<TagGroup>(args, "group");
+        std::optional<TagGroup> group = subjectRecordArg<TagGroup>(args.group);
         if (!group && !value.isEmpty()) {
             group = TagGroupDao(db).findById(value);
             if (group)
@@ -203,22 +293,20 @@ SingleStatSubject SingleStatSubject::fromArgs(
         }
         return group ? ofTagGroup(*group) : SingleStatSubject();
     }
-    if (key == QLatin1String("members") || key == QLatin1String("member")) {
-        std::optional<BookMember> member = subjectRecordArg<BookMember>(args, "member");
+    if (key == QLatin1String("members")) {
+        std::optional<BookMember> member = subjectRecordArg<BookMember>(args.member);
         if (!member) {
-            QString id = args.value(QStringLiteral("userId")).toString();
-            if (id.isEmpty())
-                id = value;
+            const QString id = args.userId.isEmpty() ? value : args.userId;
             if (id.isEmpty())
                 return SingleStatSubject();
-            member = BookMember(args.value(QStringLiteral("bookId"), -1).toLongLong(), id,
-                args.value(QStringLiteral("userName"), args.value(QStringLiteral("title"))).toString());
+            member = BookMember(args.bookId.value_or(-1), id,
+                args.userName.isEmpty() ? args.title : args.userName);
         }
         return ofMember(*member);
     }
     if (key == QLatin1String("assets")) {
         const std::optional<Asset> asset = subjectStoredArg<Asset>(
-            args, "asset", "assetId", value, [db](qint64 id) { return AssetDao(db).findById(id); });
+            args.asset, args.assetId, value, [db](qint64 id) { return AssetDao(db).findById(id); });
         return asset ? ofAsset(*asset) : SingleStatSubject();
     }
     return SingleStatSubject();

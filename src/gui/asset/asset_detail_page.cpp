@@ -7,6 +7,9 @@
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
+#include "base/asset/asset_page_args.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/records/bill_list/bill_group_credit.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
@@ -430,7 +433,7 @@ QWidget *AssetDetailPage::buildHeader()
     if (!h.installmentText.isEmpty()) {
         auto *link = new DetailTapLabel(s.asset_detail_has_installment_prefix() + h.installmentText
                 + s.asset_detail_has_installment_suffix(),
-            [] { openDetailLink(QStringLiteral("RepeatTaskTabPage"), { { QStringLiteral("index"), 0 } }); });
+            [] { openDetailLink(QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs()); });
         TextStyle linkStyle = theme.bodySmall;
         QFont font = linkStyle.font();
         font.setUnderline(true);
@@ -476,7 +479,7 @@ QWidget *AssetDetailPage::buildHeader()
             text = s.asset_line_title_short();
             icon = Icons::kChart;
             onTap = [asset] {
-                openDetailLink(QStringLiteral("AssetLinePage"), { { QStringLiteral("id"), asset.assetId } });
+                openDetailLink(QStringLiteral("AssetLinePage"), AssetIdArgs { .id = asset.assetId }.toArgs());
             };
             break;
         case AssetDetailShortcut::Statistics:
@@ -484,7 +487,7 @@ QWidget *AssetDetailPage::buildHeader()
             icon = Icons::kCategory;
             onTap = [asset] {
                 openDetailLink(QStringLiteral("SingleStatPage"),
-                    { { QStringLiteral("assetId"), asset.assetId }, { QStringLiteral("title"), asset.name } });
+                    SingleStatArgs { .title = asset.name, .assetId = asset.assetId }.toArgs());
             };
             break;
         case AssetDetailShortcut::Edit:

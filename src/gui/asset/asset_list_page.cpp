@@ -7,6 +7,8 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
+#include "base/asset/asset_page_args.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
@@ -216,7 +218,7 @@ void AssetListPage::rebuild()
     actions.onDelete = [this](const Asset &asset) { AssetDeleteFlow::start(this, asset, {}, db_); };
     actions.onHide = [this](const Asset &asset) { onHideAsset(asset); };
     actions.onSort = [](const Asset &asset) {
-        openByName(QStringLiteral("AssetSortPage"), { { QStringLiteral("type"), asset.type } });
+        openByName(QStringLiteral("AssetSortPage"), AssetSortArgs { .type = asset.type }.toArgs());
     };
     for (int i = 0; i < stat.itemList.size(); ++i) {
         const AssetItem &item = stat.itemList[i];
@@ -330,8 +332,7 @@ QWidget *AssetListPage::buildDebtLoanCard()
         return headerItem(title, formatMoney(std::abs(amount)), [stype] {
             if (!AccountManager::accountManager().checkLogin())
                 return;
-            openByName(QStringLiteral("DebtLoanHomePage"),
-                { { QStringLiteral("stype"), stype }, { QStringLiteral("status"), 0 } });
+            openByName(QStringLiteral("DebtLoanHomePage"), DebtLoanHomeArgs { .stype = stype, .status = 0 }.toArgs());
         });
     };
     row->addWidget(half(s.title_total_debt(), stat.debtLeft(), Asset::kSubTypeDebt), 1);
@@ -396,7 +397,7 @@ QWidget *AssetListPage::buildGroupHeader(int index)
         }
         if (stat.installMoney() > 0) {
             auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }),
-                [] { openByName(QStringLiteral("RepeatTaskTabPage"), { { QStringLiteral("index"), 0 } }); });
+                [] { openByName(QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs()); });
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
             l->addWidget(label(S::current().installment_list_title(), caption));

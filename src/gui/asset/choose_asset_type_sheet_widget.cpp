@@ -4,6 +4,7 @@
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
+#include "base/asset/asset_page_args.h"
 #include "base/records/asset.h"
 #include "gui/asset/asset_icon_widget.h"
 #include "gui/kit/card_frame.h"
@@ -116,12 +117,10 @@ void ChooseAssetTypeSheetWidget::startAddAccount(QWidget *context, bool withInst
             const int kind = type.type.value_or(0);
             if (kind < Asset::kTypeMoney || kind > Asset::kTypeInvest)
                 return;
-            PageArgs args { { QStringLiteral("type"), kind },
-                { QStringLiteral("stype"), type.stype.value_or(0) },
-                { QStringLiteral("name"), type.name } };
+            SubmitAssetArgs args { .type = kind, .stype = type.stype.value_or(0), .name = type.name };
             if (bank)
-                args.insert(QStringLiteral("bank"), bank->name);
-            PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"), args);
+                args.bank = bank->name;
+            PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"), args.toArgs());
         },
         withInstallment);
 }

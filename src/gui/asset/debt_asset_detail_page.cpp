@@ -5,6 +5,7 @@
 #include "base/asset/debt_detail_presenter.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/asset/asset_page_args.h"
 #include "base/utils/clock.h"
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
@@ -146,8 +147,8 @@ void DebtAssetDetailPage::buildBottomActions(QHBoxLayout *row)
         pay->setObjectName(QStringLiteral("debtDetailPay"));
         row->addWidget(pay, 1);
         auto *append = new NXButtonCommon(s.title_debtloan_append(), [this] {
-            PageRegistry::instance().open(QStringLiteral("AppendDebtPage"),
-                { { QStringLiteral("id"), presenter()->getAssetId() } });
+            PageRegistry::instance().open(
+                QStringLiteral("AppendDebtPage"), AppendDebtArgs { .id = presenter()->getAssetId() }.toArgs());
         });
         append->setObjectName(QStringLiteral("debtDetailAppend"));
         row->addWidget(append, 1);
@@ -165,7 +166,7 @@ void DebtAssetDetailPage::onPay()
         toast(S::current().debgloan_has_cleared());
         return;
     }
-    PageRegistry::instance().open(QStringLiteral("PayDebtPage"), { { QStringLiteral("id"), presenter()->getAssetId() } });
+    PageRegistry::instance().open(QStringLiteral("PayDebtPage"), AssetIdArgs { .id = presenter()->getAssetId() }.toArgs());
 }
 
 void DebtAssetDetailPage::beforeFinish()

@@ -8,6 +8,7 @@
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
+#include "base/asset/asset_page_args.h"
 #include "base/records/bill.h"
 #include "base/utils/money/money_text.h"
 #include "gui/kit/app_bar.h"
@@ -47,7 +48,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (rect().contains(event->position().toPoint()))
-            PageRegistry::instance().open(QStringLiteral("DebtAssetDetailPage"), { { QStringLiteral("id"), assetId_ } });
+            PageRegistry::instance().open(QStringLiteral("DebtAssetDetailPage"), AssetIdArgs { .id = assetId_ }.toArgs());
     }
 
 private:
@@ -109,8 +110,8 @@ DebtLoanHomePage::DebtLoanHomePage(int stype, int status, Database *db, QWidget 
     if (status == Asset::kStatusShown) {
         actions << NXAppBar::buildSimpleBarAction([this] {
             PageRegistry::instance().open(QStringLiteral("AssetSortPage"),
-                { { QStringLiteral("type"), Asset::kTypeDebtLoan }, { QStringLiteral("stype"), presenter_->stype() },
-                    { QStringLiteral("status"), presenter_->status() } });
+                AssetSortArgs { .type = Asset::kTypeDebtLoan, .stype = presenter_->stype(), .status = presenter_->status() }
+                    .toArgs());
         }, { .icon = QStringLiteral("sort"), .tooltips = S::current().common_sort() });
         actions << NXAppBar::buildSimpleBarAction([] {
             GotoHandler::openGoto(GotoHandler::kDocsHost + QStringLiteral("/debt-loan"));
@@ -132,7 +133,7 @@ DebtLoanHomePage::DebtLoanHomePage(int stype, int status, Database *db, QWidget 
         row->setContentsMargins(16, 8, 16, 12);
         row->setSpacing(12);
         auto *add = new NXButtonCommon(QStringLiteral("+ ") + S::current().title_add_new_debtloan(), [this] {
-            PageRegistry::instance().open(QStringLiteral("SubmitLoanPage"), { { QStringLiteral("stype"), presenter_->stype() } });
+            PageRegistry::instance().open(QStringLiteral("SubmitLoanPage"), SubmitLoanArgs { .stype = presenter_->stype() }.toArgs());
         });
         add->setObjectName(QStringLiteral("debtLoanAdd"));
         auto *finished = new NXButtonCommon(S::current().title_debtloan_finished(), [this] {

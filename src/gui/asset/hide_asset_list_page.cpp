@@ -6,6 +6,7 @@
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
+#include "base/asset/asset_page_args.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
@@ -164,8 +165,7 @@ void HideAssetListPage::rebuild()
         actions.onHide = [this](const Asset &asset) { presenter_->showAgain(asset); };
         actions.onSort = [](const Asset &asset) {
             PageRegistry::instance().open(QStringLiteral("AssetSortPage"),
-                { { QStringLiteral("type"), asset.type }, { QStringLiteral("stype"), -1 },
-                    { QStringLiteral("status"), asset.status } });
+                AssetSortArgs { .type = asset.type, .stype = -1, .status = asset.status }.toArgs());
         };
         const AssetStat &stat = presenter_->stat();
         for (int i = 0; i < stat.itemList.size(); ++i) {

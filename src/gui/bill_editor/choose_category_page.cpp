@@ -5,6 +5,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/utils/when_done.h"
 #include "gui/category/category_item_cell.h"
 #include "gui/category/category_manage_page.h"
@@ -238,7 +239,7 @@ void ChooseCategoryPage::showCategoryOption(const Category &category)
     layout->addWidget(new NXSimpleDialogOption(s.category_option_stat(), [menu, category] {
         closeRoute(menu);
         PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-            { { QStringLiteral("title"), category.name }, { QStringLiteral("cateId"), category.id.value_or(-1) } });
+            SingleStatArgs { .title = category.name, .cateId = category.id.value_or(-1) }.toArgs());
     }));
     if (category.level.value_or(1) == 1 && category.parentId.value_or(-1) == -1) {
         layout->addWidget(new NXSimpleDialogOption(s.category_option_add_sub(), [this, menu, category] {

@@ -1,9 +1,12 @@
 #include "gui/bill_list/bill_action_handler.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_page_args.h"
 #include "base/bill/bill_actions.h"
+#include "base/bill/submit_bill_args.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/refund/refund_page_args.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/loading_dialog.h"
@@ -22,9 +25,8 @@ QString signedInUser()
 
 void openBillEditor(const Bill &bill, bool isCopy)
 {
-    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"),
-        { { QStringLiteral("editBill"), QVariant::fromValue(bill) },
-            { QStringLiteral("isCopy"), isCopy } });
+    PageRegistry::instance().open(
+        QStringLiteral("SubmitBillPage"), SubmitBillArgs { .editBill = bill, .isCopy = isCopy }.toArgs());
 }
 
 } // namespace
@@ -42,12 +44,10 @@ bool BillActionHandler::onEditBill(QWidget *context, const Bill &bill)
         openBillEditor(bill, false);
         break;
     case BillEditTarget::AppendDebt:
-        PageRegistry::instance().open(
-            QStringLiteral("AppendDebtPage"), { { QStringLiteral("bill"), QVariant::fromValue(bill) } });
+        PageRegistry::instance().open(QStringLiteral("AppendDebtPage"), AppendDebtArgs { .bill = bill }.toArgs());
         break;
     case BillEditTarget::RefundEdit:
-        PageRegistry::instance().open(QStringLiteral("RefundPage"),
-            { { QStringLiteral("bill"), QVariant::fromValue(bill) }, { QStringLiteral("isEdit"), true } });
+        PageRegistry::instance().open(QStringLiteral("RefundPage"), RefundPageArgs { bill, true }.toArgs());
         break;
     case BillEditTarget::None:
         break;
@@ -75,8 +75,7 @@ void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill)
         toast(refusal);
         return;
     }
-    PageRegistry::instance().open(QStringLiteral("RefundPage"),
-        { { QStringLiteral("bill"), QVariant::fromValue(bill) }, { QStringLiteral("isEdit"), false } });
+    PageRegistry::instance().open(QStringLiteral("RefundPage"), RefundPageArgs { bill, false }.toArgs());
 }
 
 void BillActionHandler::onDeleteBill(

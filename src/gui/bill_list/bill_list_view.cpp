@@ -1,6 +1,7 @@
 #include "gui/bill_list/bill_list_view.h"
 
 #include "base/links/page_registry.h"
+#include "base/reimburse/baoxiao_pack_args.h"
 #include "gui/bill_list/bill_item_delegate.h"
 #include "gui/bill_list/bill_preview_sheet.h"
 #include "gui/kit/network_image_cache.h"
@@ -32,8 +33,7 @@ BillListView::BillListView(BillListViewOptions options, QWidget *parent)
 void BillListView::openBill(QWidget *context, const Bill &bill, bool editable)
 {
     if (bill.type == Bill::kTypeBaoxiaoPack && bill.packBills && bill.packBills->size() >= 2) {
-        PageRegistry::instance().open(QStringLiteral("BaoxiaoPackDetailPage"),
-            { { QStringLiteral("pack"), QVariant::fromValue(bill) } });
+        PageRegistry::instance().open(QStringLiteral("BaoxiaoPackDetailPage"), BaoxiaoPackArgs { bill }.toArgs());
         return;
     }
     BillPreviewSheet::open(context, bill, true, editable);

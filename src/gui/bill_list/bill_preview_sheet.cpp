@@ -12,6 +12,9 @@
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
+#include "base/asset/asset_page_args.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/records/filter/category_filter.h"
 #include "base/texts/clipboard.h"
 #include "base/texts/record_texts.h"
@@ -249,10 +252,10 @@ QWidget *BillPreviewSheet::buildCard()
         addRow({ .onTap = [category] {
                     const CategoryFilter filter = CategoryFilter::newSingle(category);
                     PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                        { { QStringLiteral("filterKey"), filter.getKey() },
-                            { QStringLiteral("filterValue"), filter.getValue() },
-                            { QStringLiteral("category"),
-                                QString::fromStdString(category.toJson().dump()) } });
+                        SingleStatArgs { .filterKey = filter.getKey(),
+                            .filterValue = filter.getValue(),
+                            .category = QString::fromStdString(category.toJson().dump()) }
+                            .toArgs());
                 },
             .title = s.category(),
             .trailingText = title });
@@ -262,11 +265,12 @@ QWidget *BillPreviewSheet::buildCard()
         const Bill bill = bill_;
         addRow({ .onTap = [bill] {
                     PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                        { { QStringLiteral("filterKey"), QStringLiteral("member") },
-                            { QStringLiteral("bookId"), bill.bookId },
-                            { QStringLiteral("userName"), bill.userName },
-                            { QStringLiteral("userId"), bill.userid },
-                            { QStringLiteral("title"), bill.userName } });
+                        SingleStatArgs { .filterKey = QStringLiteral("member"),
+                            .title = bill.userName,
+                            .bookId = bill.bookId,
+                            .userId = bill.userid,
+                            .userName = bill.userName }
+                            .toArgs());
                 },
             .title = s.bill_owner(),
             .trailingText = bill_.userName });
@@ -278,7 +282,7 @@ QWidget *BillPreviewSheet::buildCard()
     if (!source.isEmpty()) {
         addRow({ .onTap = [segment] {
                     PageRegistry::instance().open(
-                        QStringLiteral("RepeatTaskTabPage"), { { QStringLiteral("index"), segment } });
+                        QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = segment }.toArgs());
                 },
             .title = s.bill_source_short(),
             .trailingText = source });
@@ -297,8 +301,8 @@ QWidget *BillPreviewSheet::buildCard()
         for (const Tag &tag : *bill_.tagList) {
             flow->addWidget(new TagWidget(tag, TagWidgetSize::Medium, TagWidgetStyle::Tinted, [tag] {
                 PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                    { { QStringLiteral("filterKey"), QStringLiteral("tags") },
-                        { QStringLiteral("filterValue"), tag.id }, { QStringLiteral("title"), tag.name } });
+                    SingleStatArgs { .filterKey = QStringLiteral("tags"), .filterValue = tag.id, .title = tag.name }
+                        .toArgs());
             }));
         }
         addRow({ .title = s.tag(), .trailingWidgets = { tags } });
@@ -396,7 +400,7 @@ void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
         upgrade->setWordWrap(true);
         upgrade->setContentsMargins(12, 12, 12, 12);
         connect(upgrade, &QLabel::linkActivated, this, [] {
-            PageRegistry::instance().open(QStringLiteral("BxManagePage"), { { QStringLiteral("index"), 0 } });
+            PageRegistry::instance().open(QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
         });
         inside->addWidget(upgrade);
     }
@@ -475,7 +479,7 @@ void BillPreviewSheet::openAccounts()
     if (accounts.isEmpty())
         return;
     if (accounts.size() == 1) {
-        PageRegistry::instance().open(previewAccountPage(), { { QStringLiteral("id"), accounts.first().assetId } });
+        PageRegistry::instance().open(previewAccountPage(), AssetIdArgs { .id = accounts.first().assetId }.toArgs());
         return;
     }
     QStringList names;
@@ -501,7 +505,7 @@ void BillPreviewSheet::openAccounts()
         if (*holder)
             closeRoute(*holder);
         if (index >= 0 && index < ids.size())
-            PageRegistry::instance().open(previewAccountPage(), { { QStringLiteral("id"), ids.at(index) } });
+            PageRegistry::instance().open(previewAccountPage(), AssetIdArgs { .id = ids.at(index) }.toArgs());
     };
     args.iconUrls = icons;
     args.iconSize = 24;

@@ -5,6 +5,7 @@
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/records/book.h"
 #include "base/records/book_config.h"
 #include "base/utils/clock.h"
@@ -145,12 +146,12 @@ void BudgetEntryForMobile::hideModule()
 
 void BudgetEntryForMobile::openEditor()
 {
-    PageArgs args;
+    BudgetManageArgs args;
     if (set_ && set_->dateFilter().year() > 0) {
-        args.insert(QStringLiteral("year"), set_->dateFilter().year());
-        args.insert(QStringLiteral("month"), set_->dateFilter().month());
+        args.year = set_->dateFilter().year();
+        args.month = set_->dateFilter().month();
     }
-    PageRegistry::instance().open(QStringLiteral("BudgetManagePage"), args);
+    PageRegistry::instance().open(QStringLiteral("BudgetManagePage"), args.toArgs());
 }
 
 QRectF BudgetEntryForMobile::barRect() const

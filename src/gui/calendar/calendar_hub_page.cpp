@@ -6,6 +6,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
+#include "base/bill/submit_bill_args.h"
 #include "base/links/page_registry.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
@@ -314,8 +315,7 @@ void CalendarHubPage::showWeekStartPicker()
 void CalendarHubPage::addBill()
 {
     PageRegistry::instance().open(QStringLiteral("SubmitBillPage"),
-        { { QStringLiteral("initType"), Bill::kTypeSpend },
-            { QStringLiteral("billTime"), presenter_->focusedDay.get() } });
+        SubmitBillArgs { .initType = Bill::kTypeSpend, .billTime = presenter_->focusedDay.get() }.toArgs());
 }
 
 void CalendarHubPage::retranslate()

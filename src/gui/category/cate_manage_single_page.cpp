@@ -4,6 +4,7 @@
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/category/cate_sort_page.h"
@@ -238,7 +239,7 @@ void CateManageSinglePage::openSort(const Category &category)
 void CateManageSinglePage::openStatistics(const Category &category)
 {
     PageRegistry::instance().open(
-        QStringLiteral("SingleStatPage"), CateManageSinglePresenter::singleStatArgs(category));
+        QStringLiteral("SingleStatPage"), SingleStatSubject::ofCategory(category).toArgs());
 }
 
 void CateManageSinglePage::pickParent(

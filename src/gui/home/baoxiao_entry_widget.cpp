@@ -3,6 +3,7 @@
 #include "base/home/home_layout_rules.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "gui/theme/app_theme.h"
@@ -80,7 +81,7 @@ void BaoXiaoEntryWidget::paintEvent(QPaintEvent *)
 void BaoXiaoEntryWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        PageRegistry::instance().open(QStringLiteral("BxManagePage"), { { QStringLiteral("index"), 0 } });
+        PageRegistry::instance().open(QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
 }
 
 void BaoXiaoEntryWidget::changeEvent(QEvent *event)

@@ -8,6 +8,7 @@
 #include "base/home/side_menu_rules.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/statistics/bill_stat_args.h"
 #include "base/utils/when_done.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/bill_group_day.h"
@@ -433,7 +434,7 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTi
           [&homeTime] {
               const DateFilter period = homeTime.get();
               PageRegistry::instance().open(QStringLiteral("BillStatPage"),
-                  { { QStringLiteral("year"), period.year() }, { QStringLiteral("month"), period.month() } });
+                  BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
           }))
     , bar_(new DailyBarChartDashBoard(data, [context] {
         return context ? context().book.config : BookManager::bookManager().currentBook().config;

@@ -8,6 +8,7 @@
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/statistics/bill_stat_args.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/when_done.h"
 #include "gui/account/login_tips_widget.h"
@@ -363,8 +364,8 @@ void HomePageForPC::onRefresh()
 void HomePageForPC::openStatistics()
 {
     const DateFilter period = homeTime_.get();
-    PageRegistry::instance().open(QStringLiteral("BillStatPage"),
-        { { QStringLiteral("year"), period.year() }, { QStringLiteral("month"), period.month() } });
+    PageRegistry::instance().open(
+        QStringLiteral("BillStatPage"), BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
 }
 
 void HomePageForPC::retranslate()

@@ -1,30 +1,30 @@
 #include "gui/home/home_actions.h"
 
+#include "base/bill/submit_bill_args.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
+#include "base/statistics/bill_stat_args.h"
 #include "base/utils/date_utils.h"
 
 namespace HomeActions {
 
 void openBillEditor(std::optional<int> initType, std::optional<qint64> billTime)
 {
-    PageArgs args;
-    if (initType)
-        args.insert(QStringLiteral("initType"), *initType);
+    SubmitBillArgs args { .initType = initType };
     if (billTime)
-        args.insert(QStringLiteral("billTime"), localDateTime(*billTime));
-    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), args);
+        args.billTime = localDateTime(*billTime);
+    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), args.toArgs());
 }
 
 void openCalendar(int year, int month)
 {
-    PageRegistry::instance().open(QStringLiteral("CalendarHubPage"),
-        { { QStringLiteral("year"), year }, { QStringLiteral("month"), month } });
+    PageRegistry::instance().open(
+        QStringLiteral("CalendarHubPage"), CalendarHubArgs { .year = year, .month = month }.toArgs());
 }
 
 void openStatistics(int year, int month)
 {
-    PageRegistry::instance().open(QStringLiteral("BillStatPage"),
-        { { QStringLiteral("year"), year }, { QStringLiteral("month"), month } });
+    PageRegistry::instance().open(QStringLiteral("BillStatPage"), BillStatArgs { .year = year, .month = month }.toArgs());
 }
 
 } // namespace HomeActions

@@ -4,6 +4,7 @@
 #include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/utils/clock.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/divider_line.h"
@@ -76,8 +77,7 @@ MonthPickerRangeLayout::MonthPickerRangeLayout(
     startDayRow_ = new RangeRow(startDayTitle_, startDayValue_, [this] {
         const qint64 bookId = BookManager::bookManager().getCurrentBookId();
         closeRoute(this);
-        PageRegistry::instance().open(QStringLiteral("BookSubmitPage"),
-            { { QStringLiteral("editBook"), QVariant::fromValue(bookId) } });
+        PageRegistry::instance().open(QStringLiteral("BookSubmitPage"), BookSubmitArgs { .editBook = bookId }.toArgs());
     });
     startDayHolder_ = divideWidget(startDayRow_);
     layout->addWidget(startDayHolder_);

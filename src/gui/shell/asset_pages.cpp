@@ -1,6 +1,7 @@
 #include "gui/shell/asset_pages.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_page_args.h"
 #include "base/database/asset_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/intl/s.h"
@@ -24,9 +25,9 @@ void registerAssetPages()
 {
     // "id": the stored account, opened by its kind: cards and the common kinds here, debts and
     // loans on "DebtAssetDetailPage", any other kind the toast "Not Supported".
-    const PageCatalog::Factory detailPage = [](const PageArgs &args) -> QWidget * {
+    const auto detailPage = [](const AssetIdArgs &page) -> QWidget * {
         AssetDao dao;
-        std::optional<Asset> asset = dao.findById(args.value(QStringLiteral("id")).toLongLong());
+        std::optional<Asset> asset = dao.findById(page.id);
         if (!asset) // deleted meanwhile (a late link): nothing to show
             return new PlaceholderPage([] { return S::current().asset_detail_title(); },
                 [] { return S::current().not_support(); }, Icons::kWallet);
@@ -34,23 +35,31 @@ void registerAssetPages()
             AccountManager::accountManager().signedInUserId(), asset->assetId);
         return new AssetDetailPage(std::move(*asset));
     };
-    PageCatalog::registerOpener(QStringLiteral("AssetDetailPage"), [detailPage](const PageArgs &args) {
-        const std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
-        switch (asset ? asset_navigation::detailTargetOf(asset->type) : asset_navigation::DetailTarget::Common) {
-        case asset_navigation::DetailTarget::Common:
-        case asset_navigation::DetailTarget::Credit:
-            gotoPage(Navigator::root(), detailPage(args));
-            break;
-        case asset_navigation::DetailTarget::DebtLoan:
-            PageRegistry::instance().open(QStringLiteral("DebtAssetDetailPage"), args);
-            break;
-        case asset_navigation::DetailTarget::None:
-            toast(S::current().not_support());
-            break;
-        }
-    }, detailPage);
-    // The account editor: "id" edits that account; "type", "stype" (with the type's "name")
-    // and the bank's "bank" make a new one. A dialog on the desktop layout, else a page.
+    PageCatalog::registerOpener(
+        QStringLiteral("AssetDetailPage"),
+        [detailPage](const PageArgs &args) {
+            const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
+            if (!page)
+                return;
+            const std::optional<Asset> asset = AssetDao().findById(page->id);
+            switch (asset ? asset_navigation::detailTargetOf(asset->type) : asset_navigation::DetailTarget::Common) {
+            case asset_navigation::DetailTarget::Common:
+            case asset_navigation::DetailTarget::Credit:
+                gotoPage(Navigator::root(), detailPage(*page));
+                break;
+            case asset_navigation::DetailTarget::DebtLoan:
+                PageRegistry::instance().open(QStringLiteral("DebtAssetDetailPage"), page->toArgs());
+                break;
+            case asset_navigation::DetailTarget::None:
+                toast(S::current().not_support());
+                break;
+            }
+        },
+        [detailPage](const PageArgs &args) -> QWidget * {
+            const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
+            return page ? detailPage(*page) : nullptr;
+        });
+    // The account editor (`SubmitAssetArgs`). A dialog on the desktop layout, else a page.
     PageCatalog::registerOpener(
         QStringLiteral("SubmitAssetPage"),
         [](const PageArgs &args) {
@@ -63,24 +72,26 @@ void registerAssetPages()
         });
     PageCatalog::registerPage(QStringLiteral("HideAssetListPage"),
         [](const PageArgs &) -> QWidget * { return new HideAssetListPage; });
-    // "type", with "stype" (-1: any; debts and loans give theirs) and "status" (0 when absent).
+    // `AssetSortArgs`: "type", with "stype" (-1: any; debts and loans give theirs) and "status".
     PageCatalog::registerPage(QStringLiteral("AssetSortPage"), [](const PageArgs &args) -> QWidget * {
-        return new AssetSortPage(args.value(QStringLiteral("type")).toInt(),
-            args.value(QStringLiteral("stype"), -1).toInt(), args.value(QStringLiteral("status"), 0).toInt());
+        const std::optional<AssetSortArgs> page = AssetSortArgs::fromArgs(args);
+        if (!page)
+            return nullptr;
+        return new AssetSortPage(page->type, page->stype.value_or(-1), page->status.value_or(0));
     });
-    // Debts and loans: "id" edits that stored debt or loan; else "stype" (51 a debt, 52 a loan)
+    // Debts and loans (`SubmitLoanArgs`): "id" edits that stored debt or loan; else "stype"
     // creates one. A dialog on the desktop layout, else a page.
     const auto loanArgs = [](const PageArgs &args) -> std::optional<std::pair<int, std::optional<Asset>>> {
-        if (args.contains(QStringLiteral("id"))) {
-            std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+        const std::optional<SubmitLoanArgs> page = SubmitLoanArgs::fromArgs(args);
+        if (!page)
+            return std::nullopt;
+        if (page->id) {
+            std::optional<Asset> asset = AssetDao().findById(*page->id);
             if (!asset || !asset->isDebtLoan())
                 return std::nullopt;
             return std::pair { asset->stype, std::move(asset) };
         }
-        const int stype = args.value(QStringLiteral("stype"), Asset::kSubTypeDebt).toInt();
-        if (stype != Asset::kSubTypeDebt && stype != Asset::kSubTypeLoan)
-            return std::nullopt;
-        return std::pair { stype, std::optional<Asset>() };
+        return std::pair { page->stype.value_or(Asset::kSubTypeDebt), std::optional<Asset>() };
     };
     PageCatalog::registerOpener(
         QStringLiteral("SubmitLoanPage"),
@@ -94,7 +105,10 @@ void registerAssetPages()
         });
     // "id": a stored debt or loan (any other account: its own detail page).
     PageCatalog::registerPage(QStringLiteral("DebtAssetDetailPage"), [](const PageArgs &args) -> QWidget * {
-        std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+        const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("DebtAssetDetailPage"), args);
+        if (!page)
+            return nullptr;
+        std::optional<Asset> asset = AssetDao().findById(page->id);
         if (!asset)
             return new PlaceholderPage([] { return S::current().asset_detail_title(); },
                 [] { return S::current().not_support(); }, Icons::kWallet);
@@ -102,13 +116,15 @@ void registerAssetPages()
             return new AssetDetailPage(std::move(*asset));
         return new DebtAssetDetailPage(std::move(*asset));
     });
-    // More borrowing or lending: "bill" (a `Bill` of type 6 or 7) edits that bill; else "id", a
-    // stored debt or loan, is added to.
+    // More borrowing or lending (`AppendDebtArgs`): "bill" edits that bill; else "id", a stored
+    // debt or loan, is added to.
     PageCatalog::registerPage(QStringLiteral("AppendDebtPage"), [](const PageArgs &args) -> QWidget * {
-        const QVariant bill = args.value(QStringLiteral("bill"));
-        if (bill.canConvert<Bill>())
-            return new AppendDebtPage(bill.value<Bill>());
-        std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+        const std::optional<AppendDebtArgs> page = AppendDebtArgs::fromArgs(args);
+        if (!page)
+            return nullptr;
+        if (page->bill)
+            return new AppendDebtPage(*page->bill);
+        std::optional<Asset> asset = AssetDao().findById(page->id.value_or(-1));
         if (!asset || !asset->isDebtLoan())
             return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
                 [] { return S::current().debtloan_missing(); }, Icons::kWallet);
@@ -116,15 +132,18 @@ void registerAssetPages()
     });
     // A repayment or receipt: "id", a stored debt or loan.
     PageCatalog::registerPage(QStringLiteral("PayDebtPage"), [](const PageArgs &args) -> QWidget * {
-        std::optional<Asset> asset = AssetDao().findById(args.value(QStringLiteral("id")).toLongLong());
+        const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("PayDebtPage"), args);
+        if (!page)
+            return nullptr;
+        std::optional<Asset> asset = AssetDao().findById(page->id);
         if (!asset || !asset->isDebtLoan())
             return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
                 [] { return S::current().debtloan_missing(); }, Icons::kWallet);
         return new PayDebtPage(std::move(*asset));
     });
-    // "stype" (51 debts, 52 loans), "status" (0 open, 1 finished).
+    // `DebtLoanHomeArgs`: "stype" (51 debts, 52 loans), "status" (0 open, 1 finished).
     PageCatalog::registerPage(QStringLiteral("DebtLoanHomePage"), [](const PageArgs &args) -> QWidget * {
-        return new DebtLoanHomePage(args.value(QStringLiteral("stype"), Asset::kSubTypeDebt).toInt(),
-            args.value(QStringLiteral("status"), 0).toInt());
+        const std::optional<DebtLoanHomeArgs> page = DebtLoanHomeArgs::fromArgs(args);
+        return page ? new DebtLoanHomePage(page->stype, page->status) : nullptr;
     });
 }

@@ -1,32 +1,27 @@
 #include "gui/shell/bill_pages.h"
 
+#include "base/bill/submit_bill_args.h"
+#include "base/refund/refund_page_args.h"
 #include "gui/bill_editor/submit_bill_page.h"
 #include "gui/refund/refund_submit_page.h"
 #include "gui/shell/page_catalog.h"
 
 void registerBillPages()
 {
+    // `SubmitBillArgs`: a new bill, or the bill that Edit and Copy of the bill actions hand over,
+    // or a bill on the calendar's focused day.
     PageCatalog::registerPage(QStringLiteral("SubmitBillPage"), [](const PageArgs &args) -> QWidget * {
-        BillEditorArgs editor;
-        editor.initType = args.value(QStringLiteral("initType"), Bill::kTypeSpend).toInt();
-        // Edit and Copy of the bill actions hand over the bill.
-        const QVariant bill = args.value(QStringLiteral("editBill"));
-        if (bill.canConvert<Bill>()) {
-            editor.editBill = bill.value<Bill>();
-            editor.isCopy = args.value(QStringLiteral("isCopy"), false).toBool();
-        }
-        // The calendar adds a bill on its focused day.
-        const QDateTime billTime = args.value(QStringLiteral("billTime")).toDateTime();
-        if (billTime.isValid())
-            editor.billTime = billTime;
-        return new SubmitBillPage(editor);
+        const std::optional<SubmitBillArgs> page = SubmitBillArgs::fromArgs(args);
+        return page ? new SubmitBillPage(page->editorArgs()) : nullptr;
     });
     // A refund of the handed bill, or ("isEdit") the handed refund itself; the bill actions
     // have checked the bill's kind and owner before they open it.
     PageCatalog::registerPage(QStringLiteral("RefundPage"), [](const PageArgs &args) -> QWidget * {
-        const Bill bill = args.value(QStringLiteral("bill")).value<Bill>();
-        if (args.value(QStringLiteral("isEdit"), false).toBool())
-            return new RefundSubmitPage(std::nullopt, bill);
-        return new RefundSubmitPage(bill, std::nullopt);
+        const std::optional<RefundPageArgs> page = RefundPageArgs::fromArgs(args);
+        if (!page)
+            return nullptr;
+        if (page->isEdit)
+            return new RefundSubmitPage(std::nullopt, page->bill);
+        return new RefundSubmitPage(page->bill, std::nullopt);
     });
 }

@@ -1,15 +1,18 @@
 #include "gui/shell/budget_pages.h"
 
+#include "base/links/page_targets.h"
 #include "gui/budget/budget_manage_page.h"
 #include "gui/shell/page_catalog.h"
 
 void registerBudgetPages()
 {
     PageCatalog::registerPage(QStringLiteral("BudgetManagePage"), [](const PageArgs &args) -> QWidget * {
+        const std::optional<BudgetManageArgs> page = BudgetManageArgs::fromArgs(args);
+        if (!page)
+            return nullptr;
         std::optional<DateFilter> period;
-        if (args.contains(QStringLiteral("year")))
-            period = DateFilter::create(args.value(QStringLiteral("year")).toInt(),
-                args.value(QStringLiteral("month"), -1).toInt());
+        if (page->year)
+            period = DateFilter::create(*page->year, page->month);
         return new BudgetManagePage(period);
     });
 }

@@ -1,12 +1,13 @@
 #include "gui/shell/calendar_pages.h"
 
+#include "base/links/page_targets.h"
 #include "gui/calendar/calendar_hub_page.h"
 #include "gui/shell/page_catalog.h"
 
 void registerCalendarPages()
 {
     PageCatalog::registerPage(QStringLiteral("CalendarHubPage"), [](const PageArgs &args) -> QWidget * {
-        return new CalendarHubPage(args.value(QStringLiteral("year"), 0).toInt(),
-            args.value(QStringLiteral("month"), 0).toInt());
+        const std::optional<CalendarHubArgs> page = CalendarHubArgs::fromArgs(args);
+        return page ? new CalendarHubPage(page->year, page->month) : nullptr;
     });
 }

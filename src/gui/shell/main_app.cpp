@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/eventbus/event_names.h"
+#include "base/bill/submit_bill_args.h"
 #include "base/eventbus/typed_events.h"
 #include "base/links/page_registry.h"
 #include "base/intl/display_language.h"
@@ -123,10 +124,10 @@ void MainAppWidget::onClickShortcut(const QString &identifier)
 
 void MainAppWidget::openBillEditor(int initType)
 {
-    PageArgs args;
+    SubmitBillArgs args;
     if (initType != 0)
-        args.insert(QStringLiteral("initType"), initType);
-    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), args);
+        args.initType = initType;
+    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), args.toArgs());
 }
 
 void MainAppWidget::resizeEvent(QResizeEvent *event)

@@ -3,10 +3,12 @@
 #include "gui/asset/asset_list_page.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_page_args.h"
 #include "base/book/book_manager.h"
 #include "base/database/bill_dao.h"
 #include "gui/refund/refund_submit_page.h"
 #include "base/intl/s.h"
+#include "base/links/page_targets.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
 #include "gui/asset/asset_list_page.h"
@@ -120,7 +122,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
           [] { PageRegistry::instance().open(QStringLiteral("BudgetManagePage")); },
           { .icon = QStringLiteral("pie_chart"), .tooltips = S::current().budget_manage_title() }))
     , reimburseEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("BxManagePage"), { { QStringLiteral("index"), 0 } }); },
+          [] { PageRegistry::instance().open(QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs()); },
           { .icon = Icons::kReceipt }))
     , searchEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("SearchPage")); },
@@ -303,14 +305,20 @@ void registerPlaceholderPages()
         return new PlaceholderPage([] { return S::current().bill(); },
             [] { return S::current().not_support(); }, Icons::kReceipt);
     });
-    // Pages that the accounts tab and its pickers open, until their subsystems are built.
-    const auto placeholder = [](const QString &name, std::function<QString()> title) {
-        PageCatalog::registerPage(name, [title](const PageArgs &) -> QWidget * {
+    // Pages that the accounts tab and its pickers open, until their subsystems are built. Those
+    // that take arguments still refuse arguments they would not understand (`accepts`).
+    const auto placeholder = [](const QString &name, std::function<QString()> title,
+                                 std::function<bool(const PageArgs &)> accepts = {}) {
+        PageCatalog::registerPage(name, [title, accepts](const PageArgs &args) -> QWidget * {
+            if (accepts && !accepts(args))
+                return nullptr;
             return new PlaceholderPage(title, [] { return S::current().not_support(); }, Icons::kWallet);
         });
     };
     placeholder(QStringLiteral("AssetTrendPage"), [] { return S::current().asset_trend(); });
-    placeholder(QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); });
+    placeholder(
+        QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); },
+        [](const PageArgs &args) { return TabPageArgs::fromArgs(QStringLiteral("RepeatTaskTabPage"), args).has_value(); });
     placeholder(
         QStringLiteral("InstallmentSubmitPage"), [] { return S::current().installment_submit_title(); });
     // Until the settings page exists, the side menu's "settings" shows the bar of entries to the
@@ -326,9 +334,13 @@ void registerPlaceholderPages()
     // The sign-in page that the token-refresh screen of the home opens.
     placeholder(QStringLiteral("LoginPage"), [] { return S::current().login(); });
     placeholder(QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
-    placeholder(QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); });
+    placeholder(
+        QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); },
+        [](const PageArgs &args) { return AssetIdArgs::fromArgs(QStringLiteral("AssetLinePage"), args).has_value(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
     // The yearly report that the statistics overview offers, until the sharing pages exist.
-    placeholder(QStringLiteral("ShareCardPage"), [] { return S::current().share_card_year_entry(); });
+    placeholder(
+        QStringLiteral("ShareCardPage"), [] { return S::current().share_card_year_entry(); },
+        [](const PageArgs &args) { return ShareCardArgs::fromArgs(args).has_value(); });
 }

@@ -98,23 +98,5 @@ void SingleStatePageHeader::resizeEvent(QResizeEvent *event)
 
 void openSingleStatFlagSheet(const single_stat::FlagSheet &sheet)
 {
-    PageArgs args {
-        { QStringLiteral("totalNotBudget"), sheet.totalNotBudget },
-        { QStringLiteral("totalNotCount"), sheet.totalNotCount },
-        { QStringLiteral("initialIndex"), sheet.initialTab },
-        { QStringLiteral("year"), sheet.period.year() },
-        { QStringLiteral("month"), sheet.period.month() },
-        { QStringLiteral("bookId"), sheet.bookId },
-        { QStringLiteral("ownerId"), sheet.ownerId },
-        { QStringLiteral("title"), sheet.title },
-    };
-    if (sheet.period.start())
-        args[QStringLiteral("start")] = sheet.period.start()->toSecsSinceEpoch();
-    if (sheet.period.end())
-        args[QStringLiteral("end")] = sheet.period.end()->toSecsSinceEpoch();
-    if (sheet.category)
-        args[QStringLiteral("category")] = QString::fromStdString(sheet.category->toJson().dump());
-    if (sheet.member)
-        args[QStringLiteral("member")] = QString::fromStdString(sheet.member->toJson().dump());
-    PageRegistry::instance().open(QStringLiteral("BillListByBillFlag"), args);
+    PageRegistry::instance().open(QStringLiteral("BillListByBillFlag"), sheet.toArgs());
 }

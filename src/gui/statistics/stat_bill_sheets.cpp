@@ -1,6 +1,6 @@
 #include "gui/statistics/stat_bill_sheets.h"
 
-#include "base/category/cate_manage_single_presenter.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/currency/currency_helper.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -150,7 +150,7 @@ QList<ActionItem> BillListByCategorySheet::buildActions()
 void BillListByCategorySheet::openStatistics() const
 {
     PageRegistry::instance().open(
-        QStringLiteral("SingleStatPage"), CateManageSinglePresenter::singleStatArgs(args_.category));
+        QStringLiteral("SingleStatPage"), SingleStatSubject::ofCategory(args_.category).toArgs());
 }
 
 // --- Member ----------------------------------------------------------------------------------
@@ -214,10 +214,12 @@ QWidget *BillListByMemberSheet::makeTitle()
 void BillListByMemberSheet::openStatistics() const
 {
     PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-        { { QStringLiteral("filterKey"), QStringLiteral("member") },
-            { QStringLiteral("bookId"), member_.bookId },
-            { QStringLiteral("userName"), member_.name }, { QStringLiteral("userId"), member_.id },
-            { QStringLiteral("title"), member_.name } });
+        SingleStatArgs { .filterKey = QStringLiteral("member"),
+            .title = member_.name,
+            .bookId = member_.bookId,
+            .userId = member_.id,
+            .userName = member_.name }
+            .toArgs());
 }
 
 // --- Account ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/statistics/bill_sheet_loaders.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/utils/clock.h"
@@ -70,8 +71,7 @@ QString ShareCardEntryWidget::text() const
 void ShareCardEntryWidget::open() const
 {
     if (year_ >= 1)
-        PageRegistry::instance().open(
-            QStringLiteral("ShareCardPage"), { { QStringLiteral("year"), year_ } });
+        PageRegistry::instance().open(QStringLiteral("ShareCardPage"), ShareCardArgs { .year = year_ }.toArgs());
 }
 
 void ShareCardEntryWidget::paintEvent(QPaintEvent *)
@@ -218,8 +218,7 @@ void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
         return;
     }
     if (cell.tap == Tap::BxManage) {
-        PageRegistry::instance().open(
-            QStringLiteral("BxManagePage"), { { QStringLiteral("index"), cell.argument } });
+        PageRegistry::instance().open(QStringLiteral("BxManagePage"), TabPageArgs { .index = cell.argument }.toArgs());
         return;
     }
     if (!holders_)

@@ -1,6 +1,6 @@
 #include "gui/statistics/sub_cate_stat_list_sheet.h"
 
-#include "base/category/cate_manage_single_presenter.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/statistics/bill_sheet_loaders.h"
@@ -52,7 +52,7 @@ void SubCateStatListSheet::openStatistics() const
     if (!entry_.cateName)
         return;
     PageRegistry::instance().open(
-        QStringLiteral("SingleStatPage"), CateManageSinglePresenter::singleStatArgs(*entry_.cateName));
+        QStringLiteral("SingleStatPage"), SingleStatSubject::ofCategory(*entry_.cateName).toArgs());
 }
 
 QCoro::Task<SubCateStatListSheet::List> SubCateStatListSheet::loadFromDB()

@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/records/filter/tag_group_filter.h"
 #include "base/records/filter/tags_filter.h"
 #include "base/tags/tag_manage_presenter_impl.h"
@@ -128,14 +129,13 @@ void TagOptionDialogs::openTagStat(const Tag &tag)
 {
     const TagsFilter filter = TagsFilter::newSingle(tag);
     PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-        { { QStringLiteral("filter"), filter.getKey() }, { QStringLiteral("value"), filter.getValue() },
-            { QStringLiteral("title"), tag.name } });
+        SingleStatArgs { .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = tag.name }.toArgs());
 }
 
 void TagOptionDialogs::openGroupStat(const TagGroup &group)
 {
     const TagGroupFilter filter(group);
     PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-        { { QStringLiteral("filter"), filter.getKey() }, { QStringLiteral("value"), filter.getValue() },
-            { QStringLiteral("title"), group.name } });
+        SingleStatArgs { .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = group.name }
+            .toArgs());
 }

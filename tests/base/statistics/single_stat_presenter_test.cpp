@@ -11,6 +11,7 @@
 #include "base/statistics/single_stat_subject.h"
 
 #include "stat_fixture.h"
+#include "support/recording_handled_errors.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 
@@ -461,7 +462,7 @@ TEST_F(SingleStatTest, PageArgumentsOfEveryCallerGiveTheSubject)
     {
         const char *name;
         QVariantMap args;
-        Kind kind;
+        std::optional<Kind> kind; // none: the arguments are refused
         QString subjectName;
     } cases[] = {
         { "category option", { { "filterKey", "cates" }, { "filterValue", "1" }, { "category", foodJson } },
@@ -474,14 +475,19 @@ TEST_F(SingleStatTest, PageArgumentsOfEveryCallerGiveTheSubject)
         { "bill owner", { { "filterKey", "member" }, { "bookId", 7 }, { "userId", "u2" }, { "userName", "Ann" } },
             Kind::Member, "Ann" },
         { "unknown category", { { "cateId", 999 } }, Kind::None, "" },
-        { "unknown key", { { "filterKey", "books" } }, Kind::None, "" },
+        { "unknown key", { { "filterKey", "books" } }, std::nullopt, "" },
     };
+    RecordingHandledErrors errors;
     for (const auto &c : cases) {
-        const SingleStatSubject subject = SingleStatSubject::fromArgs(c.args, dbp(), QStringLiteral("u1"));
-        EXPECT_EQ(subject.kind, c.kind) << c.name;
-        EXPECT_EQ(subject.name(), c.subjectName) << c.name;
+        const std::optional<SingleStatSubject> subject
+            = SingleStatSubject::fromArgs(c.args, dbp(), QStringLiteral("u1"));
+        ASSERT_EQ(subject.has_value(), c.kind.has_value()) << c.name;
+        if (!subject)
+            continue;
+        EXPECT_EQ(subject->kind, c.kind) << c.name;
+        EXPECT_EQ(subject->name(), c.subjectName) << c.name;
     }
-    const SingleStatSubject group = SingleStatSubject::fromArgs(
+    const SingleStatSubject group = *SingleStatSubject::fromArgs(
         { { "filter", "tag_group" }, { "value", "g1" } }, dbp(), QStringLiteral("u1"));
     ASSERT_TRUE(group.group && group.group->tags);
     EXPECT_EQ(group.group->tags->size(), 2);
@@ -490,12 +496,12 @@ TEST_F(SingleStatTest, PageArgumentsOfEveryCallerGiveTheSubject)
     for (const SingleStatSubject &subject : { SingleStatSubject::ofCategory(food), group,
              SingleStatSubject::ofMember(BookMember(kBook, QStringLiteral("u2"), QStringLiteral("Ann"))),
              SingleStatSubject::ofAsset(account(100)) }) {
-        const SingleStatSubject back = SingleStatSubject::fromArgs(subject.toArgs(), nullptr, QString());
+        const SingleStatSubject back = *SingleStatSubject::fromArgs(subject.toArgs(), nullptr, QString());
         EXPECT_EQ(back.kind, subject.kind);
         EXPECT_EQ(back.name(), subject.name());
         EXPECT_EQ(subject.toArgs().value(QStringLiteral("title")).toString(), subject.name());
     }
-    EXPECT_EQ(SingleStatSubject::fromArgs(group.toArgs(), nullptr, QString()).group->tags->size(), 2);
+    EXPECT_EQ(SingleStatSubject::fromArgs(group.toArgs(), nullptr, QString())->group->tags->size(), 2);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "support/fake_image_cloud.h"
 #include "support/image_files.h"
 #include "support/qt_printers.h"
+#include "support/recording_handled_errors.h"
 #include "support/recording_toasts.h"
 
 #include "bill_gui_fixture.h"
@@ -560,6 +561,26 @@ TEST_F(SubmitBillPageTest, RegisteredByNameReadingInitType)
         EXPECT_EQ(editor->model().isCopy(), copy);
         EXPECT_EQ(editor->model().billType.value(), Bill::kTypeIncome);
     }
+}
+
+// An argument the editor does not understand opens nothing, rather than an empty editor, and is
+// reported; so does a refund page without its bill.
+TEST_F(SubmitBillPageTest, RegistrationRefusesArgumentsItDoesNotUnderstand)
+{
+    registerBillPages();
+    RecordingHandledErrors errors;
+    for (const auto &[name, args] : { std::pair { "SubmitBillPage", PageArgs { { QStringLiteral("initType"), QStringLiteral("income") } } },
+             std::pair { "SubmitBillPage", PageArgs { { QStringLiteral("editBill"), 5 } } },
+             std::pair { "SubmitBillPage", PageArgs { { QStringLiteral("type"), 1 } } },
+             std::pair { "RefundPage", PageArgs { { QStringLiteral("isEdit"), true } } } }) {
+        std::unique_ptr<QWidget> page(PageCatalog::create(QString::fromLatin1(name), args));
+        EXPECT_EQ(page, nullptr) << name << " " << args.firstKey().toStdString();
+    }
+    EXPECT_EQ(errors.reports().size(), 4);
+    const int depth = nav->depth();
+    EXPECT_TRUE(PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), { { QStringLiteral("initType"), QStringLiteral("x") } }));
+    spinFor(20);
+    EXPECT_EQ(nav->depth(), depth) << "nothing pushed";
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/bill/bill_editor_model.h"
+#include "base/records/bill.h"
+#include "base/utils/page_args.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+// The arguments of "SubmitBillPage", the bill editor opened by name: "initType" (the type to
+// start with; 1 for an income), or "editBill" (a `Bill`) to edit with "isCopy" to copy it
+// instead, and "billTime" (the day the calendar adds a bill on).
+struct SubmitBillArgs
+{
+    std::optional<int> initType {};
+    std::optional<Bill> editBill {};
+    bool isCopy = false;
+    std::optional<QDateTime> billTime {};
+
+    // Only the keys that are set; "isCopy" goes along with "editBill".
+    PageArgs toArgs() const;
+    // None, with a logged error, for an unknown or mistyped argument.
+    static std::optional<SubmitBillArgs> fromArgs(const PageArgs &args);
+
+    // The editor's opening: the type (an expense when none), the bill and the time.
+    BillEditorArgs editorArgs() const;
+};

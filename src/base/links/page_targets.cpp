@@ -1,0 +1,118 @@
+#include "base/links/page_targets.h"
+
+namespace {
+
+// The one required id of `page` under `key`.
+std::optional<qint64> requiredId(const QString &page, const PageArgs &args, const QString &key)
+{
+    PageArgsReader reader(page, args);
+    const std::optional<qint64> id = reader.longArg(key);
+    if (!id && !reader.has(key))
+        reader.missing(key);
+    if (!reader.accept())
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+PageArgs CalendarHubArgs::toArgs() const
+{
+    return { { QStringLiteral("year"), year }, { QStringLiteral("month"), month } };
+}
+
+std::optional<CalendarHubArgs> CalendarHubArgs::fromArgs(const PageArgs &args)
+{
+    PageArgsReader reader(QStringLiteral("CalendarHubPage"), args);
+    CalendarHubArgs read;
+    read.year = reader.intArg(QStringLiteral("year")).value_or(0);
+    read.month = reader.intArg(QStringLiteral("month")).value_or(0);
+    if (read.month < 0 || read.month > 12)
+        reader.invalid(QStringLiteral("month"), QStringLiteral("is not a month"));
+    if (!reader.accept())
+        return std::nullopt;
+    return read;
+}
+
+PageArgs BudgetManageArgs::toArgs() const
+{
+    if (!year)
+        return {};
+    return { { QStringLiteral("year"), *year }, { QStringLiteral("month"), month } };
+}
+
+std::optional<BudgetManageArgs> BudgetManageArgs::fromArgs(const PageArgs &args)
+{
+    PageArgsReader reader(QStringLiteral("BudgetManagePage"), args);
+    BudgetManageArgs read;
+    read.year = reader.intArg(QStringLiteral("year"));
+    read.month = reader.intArg(QStringLiteral("month")).value_or(-1);
+    if (!reader.accept())
+        return std::nullopt;
+    return read;
+}
+
+PageArgs TabPageArgs::toArgs() const
+{
+    return { { QStringLiteral("index"), index } };
+}
+
+std::optional<TabPageArgs> TabPageArgs::fromArgs(const QString &page, const PageArgs &args)
+{
+    PageArgsReader reader(page, args);
+    TabPageArgs read;
+    read.index = reader.intArg(QStringLiteral("index")).value_or(0);
+    if (read.index < 0)
+        reader.invalid(QStringLiteral("index"), QStringLiteral("is below 0"));
+    if (!reader.accept())
+        return std::nullopt;
+    return read;
+}
+
+PageArgs ShareCardArgs::toArgs() const
+{
+    return { { QStringLiteral("year"), year } };
+}
+
+std::optional<ShareCardArgs> ShareCardArgs::fromArgs(const PageArgs &args)
+{
+    const std::optional<qint64> year = requiredId(QStringLiteral("ShareCardPage"), args, QStringLiteral("year"));
+    if (!year)
+        return std::nullopt;
+    return ShareCardArgs { static_cast<int>(*year) };
+}
+
+PageArgs BookSubmitArgs::toArgs() const
+{
+    return { { QStringLiteral("editBook"), editBook } };
+}
+
+std::optional<BookSubmitArgs> BookSubmitArgs::fromArgs(const PageArgs &args)
+{
+    const std::optional<qint64> id
+        = requiredId(QStringLiteral("BookSubmitPage"), args, QStringLiteral("editBook"));
+    if (!id)
+        return std::nullopt;
+    return BookSubmitArgs { *id };
+}
+
+PageArgs WebPageArgs::toArgs() const
+{
+    PageArgs args { { QStringLiteral("url"), url } };
+    if (title)
+        args.insert(QStringLiteral("title"), *title);
+    return args;
+}
+
+std::optional<WebPageArgs> WebPageArgs::fromArgs(const QString &page, const PageArgs &args)
+{
+    PageArgsReader reader(page, args);
+    WebPageArgs read;
+    read.url = reader.textArg(QStringLiteral("url")).value_or(QString());
+    if (read.url.isEmpty())
+        reader.missing(QStringLiteral("url"));
+    read.title = reader.textArg(QStringLiteral("title"));
+    if (!reader.accept())
+        return std::nullopt;
+    return read;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/utils/page_args.h"
+
+#include <QString>
+
+#include <optional>
+
+// The arguments of the pages that in-app links, the side menus and the home open from below
+// their own feature (or before their feature is built). Each writes its keys with `toArgs()` and
+// reads them back with `fromArgs()`, which refuses (none, with a logged error) an unknown or
+// mistyped argument.
+
+// "CalendarHubPage": "year" and "month" (1-12) of the month to show; 0: the current one.
+struct CalendarHubArgs
+{
+    int year = 0;
+    int month = 0;
+
+    PageArgs toArgs() const;
+    static std::optional<CalendarHubArgs> fromArgs(const PageArgs &args);
+};
+
+// "BudgetManagePage": the period to start at, "year" and "month" (-1 for the whole year); none:
+// the page's own.
+struct BudgetManageArgs
+{
+    std::optional<int> year {};
+    int month = -1;
+
+    PageArgs toArgs() const;
+    static std::optional<BudgetManageArgs> fromArgs(const PageArgs &args);
+};
+
+// "BxManagePage" and "RepeatTaskTabPage": "index", the tab to start on.
+struct TabPageArgs
+{
+    int index = 0;
+
+    PageArgs toArgs() const;
+    static std::optional<TabPageArgs> fromArgs(const QString &page, const PageArgs &args);
+};
+
+// "ShareCardPage": the "year" of the yearly report.
+struct ShareCardArgs
+{
+    int year = 0;
+
+    PageArgs toArgs() const;
+    static std::optional<ShareCardArgs> fromArgs(const PageArgs &args);
+};
+
+// "BookSubmitPage": "editBook", the id of the book to edit.
+struct BookSubmitArgs
+{
+    qint64 editBook = -1;
+
+    PageArgs toArgs() const;
+    static std::optional<BookSubmitArgs> fromArgs(const PageArgs &args);
+};
+
+// "WebViewPage" and "TuCaoPage": the "url" to show, with the bar's "title" when given.
+struct WebPageArgs
+{
+    QString url {};
+    std::optional<QString> title {};
+
+    PageArgs toArgs() const;
+    static std::optional<WebPageArgs> fromArgs(const QString &page, const PageArgs &args);
+};
