@@ -84,8 +84,9 @@ TEST(AssetPageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
         const std::optional<PageArgs> read = c.read(c.args);
         ASSERT_EQ(read.has_value(), c.expected.has_value()) << c.name;
         EXPECT_EQ(errors.reports().size(), read ? 0 : 1) << c.name;
-        if (read)
+        if (read) {
             EXPECT_EQ(*read, *c.expected) << c.name;
+        }
     }
 
     // A bill goes along as itself.
