@@ -6,7 +6,8 @@ include only folders of src/base below it in BASE_ORDER; a folder of src/gui may
 folder of src/base and the folders of src/gui below it in GUI_ORDER; src/base never includes
 src/gui; src/app may include anything. Folders on one level (a tuple) are independent of one
 another: none of them includes another. A folder that is in no list fails the check with a
-message to add it, so a new folder is placed on purpose.
+message to add it, so a new folder is placed on purpose. Views never read the database: no file
+of src/gui includes a header of src/base/database (a view asks its presenter).
 
 Exits 0 when every include keeps the order, 1 after listing each offending include as
 "path:line: message" (paths relative to src/), 2 on a usage error.
@@ -117,6 +118,10 @@ GUI_ORDER = [
 # (including file relative to src/, included path); keep this list empty otherwise.
 KNOWN_EXCEPTIONS = []
 
+# Files of src/gui that still include a header of src/base/database and are being moved onto
+# their presenters. Each entry is a file relative to src/; keep this list empty otherwise.
+DATABASE_EXCEPTIONS = []
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
@@ -177,11 +182,22 @@ def judge(source, target, rank):
     return None
 
 
-def check(src_root, known_exceptions=None):
+def reads_database(source, target):
+    """None unless `source` is a file of src/gui including a header of src/base/database."""
+    if split(source)[0] != "gui" or split(target) != ("base", "database"):
+        return None
+    return "src/gui never includes src/base/database: a view reads through its presenter (%s)" % (
+        target)
+
+
+def check(src_root, known_exceptions=None, database_exceptions=None):
     """The list of "path:line: message" problems of the tree under `src_root`."""
     rank = {layer: levels(order) for layer, order in LAYERS.items()}
     exceptions = set(KNOWN_EXCEPTIONS if known_exceptions is None else known_exceptions)
     used_exceptions = set()
+    database_allowed = set(
+        DATABASE_EXCEPTIONS if database_exceptions is None else database_exceptions)
+    used_database = set()
     problems = []
     for layer in sorted(os.listdir(src_root)):
         top = os.path.join(src_root, layer)
@@ -211,6 +227,12 @@ def check(src_root, known_exceptions=None):
                         if not match:
                             continue
                         target = match.group(1)
+                        database = reads_database(source, target)
+                        if database is not None:
+                            if source in database_allowed:
+                                used_database.add(source)
+                            else:
+                                problems.append("%s:%d: %s" % (source, number, database))
                         reason = judge(source, target, rank)
                         if reason is None:
                             continue
@@ -221,6 +243,9 @@ def check(src_root, known_exceptions=None):
     for source, target in sorted(exceptions - used_exceptions):
         problems.append("%s:1: the known exception for %s is no longer needed: remove it from "
                         "KNOWN_EXCEPTIONS in scripts/check_layers.py" % (source, target))
+    for source in sorted(database_allowed - used_database):
+        problems.append("%s:1: the database exception is no longer needed: remove it from "
+                        "DATABASE_EXCEPTIONS in scripts/check_layers.py" % source)
     return problems
 
 

@@ -27,8 +27,8 @@ class Tree:
         with open(full, "w", encoding="utf-8") as out:
             out.write("\n".join(lines) + "\n")
 
-    def problems(self, exceptions=()):
-        return check_layers.check(self.root, list(exceptions))
+    def problems(self, exceptions=(), database_exceptions=()):
+        return check_layers.check(self.root, list(exceptions), list(database_exceptions))
 
     def close(self):
         self._dir.cleanup()
@@ -116,6 +116,45 @@ class CheckLayersTest(unittest.TestCase):
             "needed: remove it from KNOWN_EXCEPTIONS in scripts/check_layers.py",
         ])
 
+    def test_views_never_include_the_database(self):
+        t = self.tree
+        t.write("gui/bookmanage/choose_book_sheet.cpp", '#include "gui/theme/icons.h"',
+                '#include "base/database/book_dao.h"')
+        t.write("gui/shell/app_shell.cpp", '#include "base/database/db_provider.h"')
+        # The core, the process and the views' other includes of the core stay allowed.
+        t.write("base/book/choose_book_presenter.cpp", '#include "base/database/book_dao.h"')
+        t.write("base/startup/app_startup.cpp", '#include "base/database/db_provider.h"')
+        t.write("app/main.cpp", '#include "base/database/db_provider.h"')
+        t.write("gui/tags/select_tag_group_widget.cpp",
+                '#include "base/tags/select_tag_group_presenter.h"',
+                '#include "base/records/tag_group.h"')
+        self.assertEqual(t.problems(), [
+            "gui/bookmanage/choose_book_sheet.cpp:2: src/gui never includes src/base/database: "
+            "a view reads through its presenter (base/database/book_dao.h)",
+            "gui/shell/app_shell.cpp:1: src/gui never includes src/base/database: a view reads "
+            "through its presenter (base/database/db_provider.h)",
+        ])
+
+    def test_a_database_exception_passes_only_while_it_is_needed(self):
+        t = self.tree
+        allowed = ["gui/currency/currency_manage_page.cpp"]
+        t.write("gui/currency/currency_manage_page.cpp", '#include "base/database/currency_dao.h"',
+                '#include "base/database/database.h"')
+        t.write("gui/currency/selected_currency_list_sheet.cpp",
+                '#include "base/database/currency_dao.h"')
+        self.assertEqual(t.problems(database_exceptions=allowed), [
+            "gui/currency/selected_currency_list_sheet.cpp:1: src/gui never includes "
+            "src/base/database: a view reads through its presenter (base/database/currency_dao.h)",
+        ])
+
+        t.write("gui/currency/currency_manage_page.cpp",
+                '#include "base/currency/currency_manage_presenter.h"')
+        t.write("gui/currency/selected_currency_list_sheet.cpp", "#pragma once")
+        self.assertEqual(t.problems(database_exceptions=allowed), [
+            "gui/currency/currency_manage_page.cpp:1: the database exception is no longer "
+            "needed: remove it from DATABASE_EXCEPTIONS in scripts/check_layers.py",
+        ])
+
     def test_the_orders_name_each_folder_once(self):
         for order in check_layers.LAYERS.values():
             check_layers.levels(order)  # raises on a folder listed twice
@@ -134,6 +173,8 @@ class CheckLayersTest(unittest.TestCase):
         clean = Tree()
         self.addCleanup(clean.close)
         clean.write("gui/kit/app_bar.cpp", '#include "gui/theme/app_theme.h"')
+        for source in check_layers.DATABASE_EXCEPTIONS:  # each still needed in this tree
+            clean.write(source, '#include "base/database/database.h"')
         clean.write("base/records/bill.cpp", '#include "base/utils/clock.h"')
         run = subprocess.run([sys.executable, script, "--src", clean.root],
                              capture_output=True, text=True, check=False)

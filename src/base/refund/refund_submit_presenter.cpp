@@ -242,6 +242,16 @@ void RefundSubmitPresenter::storeResult(const QList<Bill> &bills, double amount)
     EventBus::eventBus().sendEvent(QString(kEventBillMainRefreshLocal));
 }
 
+std::optional<Bill> RefundSubmitPresenter::latestRefundable(const QString &userId, Database *db)
+{
+    const std::vector<Bill> bills = BillDao(db).queryBills(
+        Where::sql({ "userid=?", "type IN (0,5)", "status<>0" }, { userId.toStdString() }),
+        { OrderByCol { "time", false } }, 1);
+    if (bills.empty())
+        return std::nullopt;
+    return bills.front();
+}
+
 QString RefundSubmitPresenter::noAmountText()
 {
     return S::current().refund_money_empty();

@@ -32,6 +32,10 @@ class RefundSubmitPresenter : public QObject
 public:
     static QString noAmountText();
     static QString wrongTypeText() { return QStringLiteral("wrong refund bill type"); }
+    // The user's latest stored bill a refund may be recorded against (an expense or a
+    // reimbursable expense, not deleted); none when there is none. `db` null: the
+    // application's database.
+    static std::optional<Bill> latestRefundable(const QString &userId, Database *db = nullptr);
 
     // `source`: the bill refunded (none for an edit opened without it); `refund`: the refund
     // edited (none: a new refund). `userId` empty: nobody signed in. `db` null: the

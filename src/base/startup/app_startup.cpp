@@ -1,6 +1,8 @@
 #include "base/startup/app_startup.h"
 
+#include "base/account/account_manager.h"
 #include "base/crash/catcher.h"
+#include "base/database/db_provider.h"
 #include "base/utils/handled_errors.h"
 
 #include <QDebug>
@@ -74,4 +76,10 @@ bool AppStartup::isTabletDevice()
 void AppStartup::setTabletDevice(bool tablet)
 {
     gTablet = tablet;
+}
+
+void AppStartup::installDatabaseUser()
+{
+    DBProvider::instance().setUserIdSource(
+        [] { return AccountManager::accountManager().getLoginUserId(); });
 }

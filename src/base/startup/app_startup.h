@@ -56,4 +56,7 @@ public:
     // choose larger sizes.
     static bool isTabletDevice();
     static void setTabletDevice(bool tablet);
+    // The database factory (step 4d): the database opens on its first use, and an upgrade that
+    // needs the user's id asks the user manager for the signed-in user's.
+    static void installDatabaseUser();
 };

@@ -1,6 +1,7 @@
 #include "base/statistics/bill_sheet_loaders.h"
 
 #include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
 #include "base/records/asset.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/book_filter.h"
@@ -52,6 +53,14 @@ void SheetFilters::fillBooks(BookFilter &out) const
 QList<Book> SheetFilters::booksOf(const BookFilter &filter)
 {
     return filter.books();
+}
+
+std::optional<Book> sheetBook(
+    qint64 bookId, const QString &userId, const Book &current, Database *db)
+{
+    if (bookId == current.bookId)
+        return current;
+    return BookDao(db).findByUserAndId(bookId, userId);
 }
 
 FlagMode initialFlagMode(double notBudgetTotal, double notCountTotal, int initialTab)

@@ -42,6 +42,11 @@ struct SheetFilters
     static QList<Book> booksOf(const BookFilter &filter);
 };
 
+// The book of a sheet opened by name: `current` (the current book) when `bookId` is its id, else
+// the stored book `bookId` that `userId` owns or is a member of; none when there is none.
+std::optional<Book> sheetBook(
+    qint64 bookId, const QString &userId, const Book &current, Database *db = nullptr);
+
 // The flag modes of the flagged-bills sheet.
 enum class FlagMode { NotCount = 1, NotBudget = 2 };
 

@@ -1,5 +1,6 @@
 #include "base/statistics/stat_filter_column.h"
 
+#include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
 #include "base/statistics/stat_filter_holders.h"
 
@@ -34,6 +35,11 @@ QList<BookMember> StatFilterColumnState::membersOf(Database *db, const QList<qin
         }
     }
     return result;
+}
+
+QList<Book> StatFilterColumnState::listBooks(const QString &userId) const
+{
+    return BookDao(db_).listBooks(userId, -1);
 }
 
 void StatFilterColumnState::loadMembers(bool signedIn)

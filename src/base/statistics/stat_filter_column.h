@@ -32,6 +32,12 @@ public:
     StateHolder<QList<BookMember>> members;
 
     bool isLive() const { return live_; }
+    // Whether the books card offers Confirm: live, once the book choice was touched.
+    bool showsConfirm() const { return live_ && booksChanged.get(); }
+
+    // Every stored book of `userId` (owned or shared, shown or hidden) for the books card, in
+    // the order of the book lists; none for an empty user id.
+    QList<Book> listBooks(const QString &userId) const;
 
     // Reads the members of the chosen books (nothing without a signed-in user).
     void loadMembers(bool signedIn);

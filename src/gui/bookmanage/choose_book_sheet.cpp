@@ -1,6 +1,5 @@
 #include "gui/bookmanage/choose_book_sheet.h"
 
-#include "base/database/book_dao.h"
 #include "gui/theme/icons.h"
 
 namespace {
@@ -20,16 +19,9 @@ QCoro::Task<bool> readyBool(bool value)
 ChooseBookSheet::ChooseBookSheet(ChooseBookArgs args, Database *db, QString userId)
     : AbsListSheet<Book>({ .title = args.title })
     , args_(std::move(args))
-    , db_(db)
-    , userId_(std::move(userId))
-{
-    if (args_.preselectId > -2)
-        selection_ = { args_.preselectId };
-    for (qint64 id : args_.preselectIds) {
-        if (!selection_.contains(id))
-            selection_.append(id);
-    }
-}
+    , presenter_(db, std::move(userId), args_.listType, args_.preselectId, args_.preselectIds,
+          args_.singleChoice)
+{ }
 
 QList<ActionItem> ChooseBookSheet::buildActions()
 {
@@ -38,35 +30,19 @@ QList<ActionItem> ChooseBookSheet::buildActions()
 
 QList<Book> ChooseBookSheet::selectedBooks() const
 {
-    QList<Book> books;
-    for (qint64 id : selection_) {
-        for (const Book &book : items()) {
-            if (book.bookId == id) {
-                books.append(book);
-                break;
-            }
-        }
-    }
-    return books;
+    return presenter_.chosenOf(items());
 }
 
 QList<Book> ChooseBookSheet::selectAll()
 {
-    bool allChosen = !items().isEmpty();
-    for (const Book &book : items())
-        allChosen = allChosen && selection_.contains(book.bookId);
-    selection_.clear();
-    if (!allChosen) {
-        for (const Book &book : items())
-            selection_.append(book.bookId);
-    }
+    presenter_.chooseAll(items());
     refreshRows();
     return selectedBooks();
 }
 
 QCoro::Task<ChooseBookSheet::List> ChooseBookSheet::loadFromDB()
 {
-    return ready(BookDao(db_).listBooks(userId_, args_.listType));
+    return ready(presenter_.loadBooks());
 }
 
 QCoro::Task<bool> ChooseBookSheet::needRefresh(List)
@@ -82,7 +58,7 @@ QCoro::Task<ChooseBookSheet::List> ChooseBookSheet::loadFromAPI()
 
 ListSheetRow ChooseBookSheet::buildItem(const Book &book, int) const
 {
-    return { .checked = selection_.contains(book.bookId),
+    return { .checked = presenter_.isChosen(book.bookId),
         .leadingGlyph = Icons::kBook,
         .leadingSize = 24,
         .title = book.name };
@@ -90,13 +66,7 @@ ListSheetRow ChooseBookSheet::buildItem(const Book &book, int) const
 
 void ChooseBookSheet::onItemTapped(const Book &book, int)
 {
-    if (selection_.contains(book.bookId)) {
-        selection_.removeAll(book.bookId);
-    } else {
-        if (args_.singleChoice)
-            selection_.clear();
-        selection_.append(book.bookId);
-    }
+    presenter_.tap(book.bookId);
     refreshRows();
     if (args_.onChoose)
         args_.onChoose(book);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/choose_book_presenter.h"
 #include "base/records/book.h"
 #include "gui/kit/abs_list_sheet.h"
 
@@ -38,7 +39,7 @@ public:
     // application's database.
     explicit ChooseBookSheet(ChooseBookArgs args, Database *db = nullptr, QString userId = {});
 
-    const QList<qint64> &selection() const { return selection_; }
+    const QList<qint64> &selection() const { return presenter_.selection(); }
     // The chosen books that the sheet lists, in choice order.
     QList<Book> selectedBooks() const;
     // Chooses every listed book, or clears the choice when all of them were chosen; the books
@@ -55,7 +56,5 @@ protected:
 
 private:
     ChooseBookArgs args_;
-    Database *db_;
-    QString userId_;
-    QList<qint64> selection_;
+    ChooseBookPresenter presenter_;
 };

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "base/currency/currency_convertor.h"
+#include "base/currency/selected_currency_list_presenter.h"
 #include "base/records/currency.h"
 #include "gui/kit/abs_list_sheet.h"
 
 #include <functional>
 
-class CurrencyManagePresenterImpl;
 class Database;
 
 // The currencies the user selected for recording (in code order), each with its price in the
@@ -25,7 +24,7 @@ public:
 
     // The price of `code` shown in its row.
     double priceOf(const QString &code) const;
-    const QString &baseCurrency() const { return base_; }
+    const QString &baseCurrency() const { return presenter_.baseCurrency(); }
 
 protected:
     EventMap initEventBus() override;
@@ -39,11 +38,7 @@ protected:
     void onItemTapped(const Currency &item, int index) override;
 
 private:
-    void rebuildPrices();
-
     std::function<void(const Currency &)> onSelected_;
     Database *db_;
-    CurrencyManagePresenterImpl *presenter_;
-    CurrencyPriceMap priceMap_;
-    QString base_;
+    SelectedCurrencyListPresenter presenter_;
 };

@@ -8,7 +8,6 @@
 #include "base/config/server_host_config.h"
 #include "base/config/user_api_configs.h"
 #include "base/crash/catcher.h"
-#include "base/database/db_provider.h"
 #include "base/home/startup_tasks.h"
 #include "base/image/file_upload_processor.h"
 #include "base/login/password_sign_in.h"
@@ -74,11 +73,7 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
         S::step(QStringLiteral("money separators"), [] { NXMoneyFormatter::initFromNative(); }),
         S::step(QStringLiteral("tablet test"), [] { AppStartup::setTabletDevice(false); }),
         // The database opens on its first use; an upgrade that needs the user's id asks for it.
-        S::step(QStringLiteral("database factory"),
-            [] {
-                DBProvider::instance().setUserIdSource(
-                    [] { return AccountManager::accountManager().getLoginUserId(); });
-            }),
+        S::step(QStringLiteral("database factory"), [] { AppStartup::installDatabaseUser(); }),
         // Every HTTP client asks ProxyHttpOverrides for its proxy when it is built; the setting
         // is read once here so that the log says which proxy this run uses.
         S::step(QStringLiteral("proxy hook"),

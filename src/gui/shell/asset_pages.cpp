@@ -1,9 +1,8 @@
 #include "gui/shell/asset_pages.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_lookup.h"
 #include "base/asset/asset_page_args.h"
-#include "base/database/asset_dao.h"
-#include "base/database/installment_dao.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
 #include "gui/asset/asset_detail_page.h"
@@ -26,13 +25,11 @@ void registerAssetPages()
     // "id": the stored account, opened by its kind: cards and the common kinds here, debts and
     // loans on "DebtAssetDetailPage", any other kind the toast "Not Supported".
     const auto detailPage = [](const AssetIdArgs &page) -> QWidget * {
-        AssetDao dao;
-        std::optional<Asset> asset = dao.findById(page.id);
+        std::optional<Asset> asset = asset_lookup::findWithInstallments(
+            page.id, AccountManager::accountManager().signedInUserId());
         if (!asset) // deleted meanwhile (a late link): nothing to show
             return new PlaceholderPage([] { return S::current().asset_detail_title(); },
                 [] { return S::current().not_support(); }, Icons::kWallet);
-        asset->installmentList = InstallmentDao().listByAsset(
-            AccountManager::accountManager().signedInUserId(), asset->assetId);
         return new AssetDetailPage(std::move(*asset));
     };
     PageCatalog::registerOpener(
@@ -41,7 +38,7 @@ void registerAssetPages()
             const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
             if (!page)
                 return;
-            const std::optional<Asset> asset = AssetDao().findById(page->id);
+            const std::optional<Asset> asset = asset_lookup::find(page->id);
             switch (asset ? asset_navigation::detailTargetOf(asset->type) : asset_navigation::DetailTarget::Common) {
             case asset_navigation::DetailTarget::Common:
             case asset_navigation::DetailTarget::Credit:
@@ -86,7 +83,7 @@ void registerAssetPages()
         if (!page)
             return std::nullopt;
         if (page->id) {
-            std::optional<Asset> asset = AssetDao().findById(*page->id);
+            std::optional<Asset> asset = asset_lookup::find(*page->id);
             if (!asset || !asset->isDebtLoan())
                 return std::nullopt;
             return std::pair { asset->stype, std::move(asset) };
@@ -108,7 +105,7 @@ void registerAssetPages()
         const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("DebtAssetDetailPage"), args);
         if (!page)
             return nullptr;
-        std::optional<Asset> asset = AssetDao().findById(page->id);
+        std::optional<Asset> asset = asset_lookup::find(page->id);
         if (!asset)
             return new PlaceholderPage([] { return S::current().asset_detail_title(); },
                 [] { return S::current().not_support(); }, Icons::kWallet);
@@ -124,7 +121,7 @@ void registerAssetPages()
             return nullptr;
         if (page->bill)
             return new AppendDebtPage(*page->bill);
-        std::optional<Asset> asset = AssetDao().findById(page->id.value_or(-1));
+        std::optional<Asset> asset = asset_lookup::find(page->id.value_or(-1));
         if (!asset || !asset->isDebtLoan())
             return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
                 [] { return S::current().debtloan_missing(); }, Icons::kWallet);
@@ -135,7 +132,7 @@ void registerAssetPages()
         const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("PayDebtPage"), args);
         if (!page)
             return nullptr;
-        std::optional<Asset> asset = AssetDao().findById(page->id);
+        std::optional<Asset> asset = asset_lookup::find(page->id);
         if (!asset || !asset->isDebtLoan())
             return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
                 [] { return S::current().debtloan_missing(); }, Icons::kWallet);

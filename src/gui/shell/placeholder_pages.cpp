@@ -5,7 +5,7 @@
 #include "base/account/account_manager.h"
 #include "base/asset/asset_page_args.h"
 #include "base/book/book_manager.h"
-#include "base/database/bill_dao.h"
+#include "base/refund/refund_submit_presenter.h"
 #include "gui/refund/refund_submit_page.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
@@ -197,14 +197,12 @@ void HomePlaceholderPage::openCategoryMenu()
 void HomePlaceholderPage::openLatestRefund()
 {
     const QString userId = AccountManager::accountManager().signedInUserId();
-    const std::vector<Bill> bills = BillDao().queryBills(
-        Where::sql({ "userid=?", "type IN (0,5)", "status<>0" }, { userId.toStdString() }),
-        { OrderByCol { "time", false } }, 1);
-    if (bills.empty()) {
+    const std::optional<Bill> bill = RefundSubmitPresenter::latestRefundable(userId);
+    if (!bill) {
         toast(S::current().common_no_data());
         return;
     }
-    RefundSubmitPage::newRefund(this, bills.front());
+    RefundSubmitPage::newRefund(this, *bill);
 }
 
 void HomePlaceholderPage::openCategoryManage()

@@ -2,8 +2,8 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
-#include "base/database/book_dao.h"
 #include "base/records/book_member.h"
+#include "base/statistics/bill_sheet_loaders.h"
 #include "base/statistics/bill_stat_args.h"
 #include "base/statistics/single_stat_figures.h"
 #include "base/statistics/single_stat_subject.h"
@@ -45,12 +45,8 @@ void registerStatisticsPages()
         sheet.filters.date = flag->period;
         const QString userId
             = flag->ownerId.isEmpty() ? AccountManager::accountManager().signedInUserId() : flag->ownerId;
-        std::optional<Book> book;
-        if (flag->bookId == BookManager::bookManager().currentBook().bookId)
-            book = BookManager::bookManager().currentBook();
-        else
-            book = BookDao().findByUserAndId(flag->bookId, userId);
-        if (book)
+        if (const std::optional<Book> book
+            = bill_sheets::sheetBook(flag->bookId, userId, BookManager::bookManager().currentBook()))
             sheet.filters.books = { *book };
         if (flag->member)
             sheet.filters.members = { flag->member->id };

@@ -1,6 +1,5 @@
 #include "gui/statistics/bill_stat_filter_list.h"
 
-#include "base/database/book_dao.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_filter_column.h"
 #include "base/statistics/stat_filter_holders.h"
@@ -133,7 +132,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    bookList_ = BookDao(db).listBooks(userId_, -1);
+    bookList_ = state_->listBooks(userId_);
     connect(&state_->selectBooks, &StateHolderBase::changed, this, [this] {
         state_->loadMembers(signedIn_);
         showBooks();
@@ -180,7 +179,7 @@ void BillStatFilterList::showBooks()
 {
     clearGrid(books_);
     booksCard_->setVisible(!bookList_.isEmpty());
-    confirm_->setVisible(state_->isLive() && state_->booksChanged.get() && expanded_);
+    confirm_->setVisible(state_->showsConfirm() && expanded_);
     if (!expanded_)
         return;
     const int columns = std::min(2, int(bookList_.size()));

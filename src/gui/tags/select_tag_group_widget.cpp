@@ -1,7 +1,7 @@
 #include "gui/tags/select_tag_group_widget.h"
 
-#include "base/database/tag_group_dao.h"
 #include "base/intl/s.h"
+#include "base/tags/select_tag_group_presenter.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/sheet_title_widget.h"
@@ -16,9 +16,7 @@ SelectTagGroupWidget::SelectTagGroupWidget(QSet<QString> leaveOut,
     QWidget *parent)
     : QWidget(parent)
 {
-    for (const TagGroup &group : TagGroupDao(db).listAllOfUser(
-             userId, [&leaveOut](const TagGroup &g) { return !leaveOut.contains(g.id); }))
-        groups_ << group;
+    groups_ = SelectTagGroupPresenter(db, userId).groups(leaveOut);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);

@@ -255,3 +255,31 @@ TEST_F(RefundTest, ReplyWithOneBillAndFailure)
 }
 
 } // namespace
+
+// The newest expense or reimbursable expense of the user that is not deleted, whatever its
+// account (pushed or not); incomes, deleted bills and other users' bills never qualify.
+TEST_F(RefundTest, LatestRefundableIsTheNewestLiveExpenseOfTheUser)
+{
+    const auto latest = [this](const QString &userId) -> qint64 {
+        const std::optional<Bill> found = RefundSubmitPresenter::latestRefundable(userId, dbp());
+        return found ? found->id : -1;
+    };
+    // The fixture's expense 10 is the only candidate.
+    EXPECT_EQ(latest(kUser), 10);
+
+    Bill reimbursable = onAccount(20, Bill::kTypeBaoxiao, 30, 2);
+    Bill income = onAccount(30, Bill::kTypeIncome, 5, 1);
+    Bill deleted = onAccount(40, Bill::kTypeSpend, 5, 1);
+    deleted.status = Bill::kStatusDeleted;
+    Bill otherUser = onAccount(50, Bill::kTypeSpend, 5, 1);
+    otherUser.userid = QStringLiteral("u2");
+    store({ reimbursable, income, deleted, otherUser });
+    EXPECT_EQ(latest(kUser), 20);
+    EXPECT_EQ(latest(QStringLiteral("u2")), 50);
+    EXPECT_EQ(latest(QStringLiteral("u3")), -1);
+    // A bill added here and not yet pushed counts.
+    Bill unsynced = onAccount(60, Bill::kTypeSpend, 5, 1);
+    unsynced.status = Bill::kStatusChanged;
+    store({ unsynced });
+    EXPECT_EQ(latest(kUser), 60);
+}

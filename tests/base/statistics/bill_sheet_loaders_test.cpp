@@ -1,3 +1,4 @@
+#include "base/database/book_dao.h"
 #include "base/records/asset.h"
 #include "base/records/bill_list/range_bill_list_single_group.h"
 #include "base/records/filter/category_filter.h"
@@ -130,6 +131,20 @@ TEST_F(BillSheetLoadersTest, FlagModeAndTitleFollowTheTotals)
         EXPECT_EQ(flagSheetHasSwitch(c.notBudget, c.notCount), c.hasSwitch);
         EXPECT_EQ(flagSheetTitleKind(c.notBudget, c.notCount), c.titleKind);
     }
+}
+
+TEST_F(BillSheetLoadersTest, ASheetOpenedByNameTakesTheCurrentBookOrTheUsersStoredOne)
+{
+    Book shared(8, QStringLiteral("u2"), QStringLiteral("Trip"));
+    shared.memberId = QStringLiteral("u1");
+    BookDao(dbp()).insertOrReplace(shared);
+    // The current book as it is held (never read again), here the local default book.
+    const Book current(-1, QStringLiteral("u1"), QStringLiteral("Mine"));
+    EXPECT_EQ(sheetBook(-1, QStringLiteral("u1"), current, dbp()).value_or(Book()).name, QStringLiteral("Mine"));
+    EXPECT_EQ(sheetBook(8, QStringLiteral("u1"), current, dbp()).value_or(Book()).name, QStringLiteral("Trip"));
+    EXPECT_EQ(sheetBook(8, QStringLiteral("u2"), current, dbp()).value_or(Book()).name, QStringLiteral("Trip"));
+    EXPECT_FALSE(sheetBook(8, QStringLiteral("u3"), current, dbp()).has_value());
+    EXPECT_FALSE(sheetBook(9, QStringLiteral("u1"), current, dbp()).has_value());
 }
 
 TEST_F(BillSheetLoadersTest, DaySheetKeepsTheDayTheCurrencyAndDropsDeletedBills)

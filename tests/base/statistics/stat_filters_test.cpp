@@ -110,6 +110,7 @@ TEST_F(StatFilterColumnTest, MembersApplyAtOnceBooksOnConfirm)
                        QStringLiteral("u3") })); // u2 of both books once
 
     EXPECT_TRUE(column.booksChanged.get());
+    EXPECT_TRUE(column.showsConfirm());
     EXPECT_EQ(holders.books.ids(), QList<qint64> { 1 }); // not yet
     const qint64 before = holders.refresh.get();
     column.tapMember(column.members.get().at(1));
@@ -137,6 +138,7 @@ TEST_F(StatFilterColumnTest, TheDeferredColumnAppliesNothing)
     EXPECT_TRUE(column.members.get().isEmpty()); // nobody signed in
     column.tapMember(BookMember(1, QStringLiteral("u2")));
     column.selectBooks.addBook(bookWith(2));
+    EXPECT_FALSE(column.showsConfirm()); // the page takes the choices itself
     column.confirmBooks();
     column.choosePeriod(DateFilter::create(2020));
     EXPECT_EQ(holders.refresh.get(), 0);
