@@ -7,6 +7,7 @@
 #include "base/network/api/background_refresh.h"
 #include "base/records/asset.h"
 #include "base/utils/decimal.h"
+#include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 
 #include <QCoro/QCoroTimer>
@@ -60,6 +61,23 @@ CurrencyPriceMap CurrencyConvertor::loadPriceMap(const QStringList &codes, Datab
         addStored(map, dao, code);
     addStored(map, dao, UserApiConfigs::getBaseCurrency());
     return map;
+}
+
+CurrencyPriceMap CurrencyConvertor::listPrices(
+    const QList<Currency> &list, const QString &baseCode, Database *db)
+{
+    CurrencyPriceMap prices;
+    for (const Currency &currency : list)
+        prices.insert(currency.symbol, currency);
+    if (!baseCode.isEmpty() && !prices.contains(baseCode)) {
+        try {
+            prices.insert(baseCode, CurrencyDao(db).findById(baseCode));
+        } catch (const std::exception &e) {
+            HandledErrors::report(
+                QStringLiteral("base currency row not read: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    return prices;
 }
 
 double CurrencyConvertor::getCurrencyPrice(const CurrencyPriceMap *priceMap, const QString &code)

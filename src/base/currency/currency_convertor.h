@@ -52,6 +52,11 @@ public:
     // The map of these codes (duplicates once), then the base currency's, from the table.
     static CurrencyPriceMap loadPriceMap(const QStringList &codes, Database *db = nullptr);
 
+    // The prices a currency list shows: those of `list`, and the base currency `baseCode` from its
+    // stored row when the list lacks it, since every price is over the base currency's (a
+    // failed read is reported and leaves it out).
+    static CurrencyPriceMap listPrices(
+        const QList<Currency> &list, const QString &baseCode, Database *db = nullptr);
     // The rate of `code` (see above); `priceMap` null counts as absent.
     static double getCurrencyPrice(const CurrencyPriceMap *priceMap, const QString &code);
     // The money map in the base currency: each amount times its rate (2 decimals), summed (2

@@ -200,18 +200,7 @@ void CurrencyManagePresenterImpl::saveSelection(const Currency &currency)
 
 void CurrencyManagePresenterImpl::setPrices(const QList<Currency> &list, const QString &baseCode)
 {
-    prices_.clear();
-    for (const Currency &currency : list)
-        prices_.insert(currency.symbol, currency);
-    // Every price is over the base currency's stored price, whatever the list holds.
-    if (!baseCode.isEmpty() && !prices_.contains(baseCode)) {
-        try {
-            prices_.insert(baseCode, CurrencyDao(db_).findById(baseCode));
-        } catch (const std::exception &e) {
-            HandledErrors::report(
-                QStringLiteral("base currency row not read: ") + QString::fromUtf8(e.what()));
-        }
-    }
+    prices_ = CurrencyConvertor::listPrices(list, baseCode, db_);
 }
 
 double CurrencyManagePresenterImpl::priceOf(const QString &code) const

@@ -29,10 +29,8 @@ QCoro::Task<std::optional<QList<Currency>>> SelectedCurrencyListPresenter::fetch
 
 void SelectedCurrencyListPresenter::setPrices(const QList<Currency> &list)
 {
-    priceMap_.clear();
-    for (const Currency &currency : list)
-        priceMap_.insert(currency.symbol, currency);
-    addBaseRow();
+    list_ = list;
+    priceMap_ = CurrencyConvertor::listPrices(list_, base_, db_);
 }
 
 bool SelectedCurrencyListPresenter::setBaseCurrency(const QString &code)
@@ -40,23 +38,11 @@ bool SelectedCurrencyListPresenter::setBaseCurrency(const QString &code)
     if (code == base_)
         return false;
     base_ = code;
-    addBaseRow();
+    priceMap_ = CurrencyConvertor::listPrices(list_, base_, db_);
     return true;
 }
 
 double SelectedCurrencyListPresenter::priceOf(const QString &code) const
 {
     return CurrencyConvertor::getCurrencyPrice(&priceMap_, code);
-}
-
-void SelectedCurrencyListPresenter::addBaseRow()
-{
-    if (base_.isEmpty() || priceMap_.contains(base_))
-        return;
-    try {
-        priceMap_.insert(base_, CurrencyDao(db_).findById(base_));
-    } catch (const std::exception &e) {
-        HandledErrors::report(
-            QStringLiteral("base currency row not read: ") + QString::fromUtf8(e.what()));
-    }
 }

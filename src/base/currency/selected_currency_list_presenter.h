@@ -40,11 +40,8 @@ public:
     double priceOf(const QString &code) const;
 
 private:
-    // Reads the base currency's stored row when the prices lack it (an error is reported and
-    // leaves it out).
-    void addBaseRow();
-
     Database *db_;
+    QList<Currency> list_;
     CurrencyPriceMap priceMap_;
     QString base_;
 };
