@@ -191,7 +191,9 @@ bool MainBillListState::patch(BillChange change, const Bill &bill)
         apply = [&bill](HomePageDataList &list) { list.append(bill); };
     else
         return false;
+    patchedBillId_ = bill.id;
     monthData.update(apply);
+    patchedBillId_.reset();
     return true;
 }
 

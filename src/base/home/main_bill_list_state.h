@@ -84,6 +84,11 @@ public:
     // Reloads, then starts a synchronisation unless the read failed; whether one started.
     QCoro::Task<bool> refreshDataAndStartSync(bool forceSync = false);
 
+    // While the watchers of `monthData` hear of a change made by a bill event: the id of the
+    // one bill it added, changed or removed (a view may then update that bill's rows alone);
+    // none for a load or any other change.
+    std::optional<qint64> patchedBillId() const { return patchedBillId_; }
+
     // Whether the list on screen has no rows (the phone home hides its add button then).
     bool isEmpty() const { return monthData.get().isEmpty(); }
     // Whether a bill belongs to the list: of the current book, within the home period.
@@ -112,4 +117,5 @@ private:
     WeeklyPatcher weeklyPatcher_;
     PageLifecycleListener *lifecycle_ = nullptr;
     bool started_ = false;
+    std::optional<qint64> patchedBillId_;
 };

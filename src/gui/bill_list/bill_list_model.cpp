@@ -8,7 +8,8 @@
 #include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
 
-#include <QHash>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -60,6 +61,12 @@ BillRowOptions BillListModel::currentRowOptions() const
     return row;
 }
 
+void BillListModel::forgetList()
+{
+    keys_.clear();
+    fromList_ = false;
+}
+
 void BillListModel::setOptions(const BillListViewOptions &options)
 {
     options_ = options;
@@ -93,33 +100,257 @@ BillListRowData BillListModel::billRow(const Bill &bill, const BillRowOptions &o
     return row;
 }
 
+BillListModel::RowKey BillListModel::keyOf(const AbsRangeBillList &list, qsizetype row)
+{
+    const BillListRow &r = list.rows()[size_t(row)];
+    switch (r.kind) {
+    case BillListRow::Kind::Group:
+        return {};
+    case BillListRow::Kind::Bill:
+        return { RowKey::Kind::Bill, list.bills()[r.index].id, 0 };
+    case BillListRow::Kind::Pack: {
+        const Bill &pack = list.packs()[size_t(r.index)];
+        return { RowKey::Kind::Pack, pack.packId, pack.assetid };
+    }
+    }
+    return {};
+}
+
+BillListRowData BillListModel::headerRow(const AbsRangeBillList &list, qsizetype row)
+{
+    const AbsBillGroup *group = list.groupAt(row);
+    const bool debt = dynamic_cast<const BillGroupDebt *>(group) != nullptr;
+    BillListRowData header = commonGroup(group->getTitle(), debt ? QString() : group->getTotal());
+    header.groupIndex = list.rows()[size_t(row)].index;
+    return header;
+}
+
+BillListRowData BillListModel::listBillRow(
+    const AbsRangeBillList &list, qsizetype row, const BillRowOptions &rowOptions) const
+{
+    const Bill *bill = list.billAt(row);
+    BillListRowData data = billRow(*bill, rowOptions);
+    data.roundBottom = bill->isLastInGroup;
+    return data;
+}
+
 void BillListModel::setList(const AbsRangeBillList &list)
 {
     beginResetModel();
     rows_.clear();
+    keys_.clear();
     rows_.reserve(size_t(list.rowCount()));
-    const BillRowOptions rowOptions = currentRowOptions();
-    QHash<const AbsBillGroup *, qsizetype> groupIndex;
-    for (size_t g = 0; g < list.groups().size(); ++g)
-        groupIndex.insert(list.groups()[g].get(), qsizetype(g));
+    keys_.reserve(size_t(list.rowCount()));
+    listRowOptions_ = currentRowOptions();
+    fromList_ = true;
     for (qsizetype i = 0; i < list.rowCount(); ++i) {
-        if (const AbsBillGroup *group = list.groupAt(i)) {
-            const bool debt = dynamic_cast<const BillGroupDebt *>(group) != nullptr;
-            BillListRowData row = commonGroup(group->getTitle(), debt ? QString() : group->getTotal());
-            row.groupIndex = groupIndex.value(group, -1);
-            rows_.push_back(std::move(row));
-        } else if (const Bill *bill = list.billAt(i)) {
-            BillListRowData row = billRow(*bill, rowOptions);
-            row.roundBottom = bill->isLastInGroup;
-            rows_.push_back(std::move(row));
-        }
+        rows_.push_back(list.groupAt(i) ? headerRow(list, i) : listBillRow(list, i, listRowOptions_));
+        keys_.push_back(keyOf(list, i));
     }
     endResetModel();
+}
+
+namespace {
+
+bool sameRowOptions(const BillRowOptions &a, const BillRowOptions &b)
+{
+    return a.showDate == b.showDate && a.fullDate == b.fullDate && a.showBookName == b.showBookName
+        && a.signedInUserId == b.signedInUserId && a.peakPeriod == b.peakPeriod;
+}
+
+} // namespace
+
+void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> &changedBillIds)
+{
+    const BillRowOptions rowOptions = currentRowOptions();
+    if (!fromList_ || keys_.size() != rows_.size() || !sameRowOptions(rowOptions, listRowOptions_)) {
+        setList(list);
+        return;
+    }
+
+    // Plan: walk the shown rows and the list's rows side by side. Every row that is not one of
+    // the changed bills, nor the header of a group holding only changed bills, is the same on
+    // both sides and in the same order; anything else means another change than the one named.
+    enum class Op : quint8 { Keep, Remove, Insert };
+    struct Step
+    {
+        Op op;
+        qsizetype row; // the list's row for Keep and Insert
+        bool packChanged = false; // a kept pack row that holds a changed bill
+    };
+    const auto changed = [&changedBillIds](const RowKey &key) {
+        return key.kind == RowKey::Kind::Bill && changedBillIds.contains(key.id);
+    };
+    // Whether the group opened at `at` holds rows, all of them changed bills.
+    const auto onlyChanged = [&changed](qsizetype at, qsizetype count, const auto &keyAt) {
+        qsizetype next = at + 1;
+        for (; next < count; ++next) {
+            const RowKey key = keyAt(next);
+            if (key.kind == RowKey::Kind::Group)
+                break;
+            if (!changed(key))
+                return false;
+        }
+        return next > at + 1;
+    };
+    // Whether a pack bill (or the one record a pack of one shows) holds a changed bill.
+    const auto packHolds = [&changedBillIds](const Bill &pack) {
+        if (!pack.packBills)
+            return changedBillIds.contains(pack.id);
+        return std::any_of(pack.packBills->cbegin(), pack.packBills->cend(),
+            [&changedBillIds](const Bill &member) { return changedBillIds.contains(member.id); });
+    };
+    const auto oldKey = [this](qsizetype row) { return keys_[size_t(row)]; };
+    const auto newKey = [&list](qsizetype row) { return keyOf(list, row); };
+
+    const qsizetype oldCount = qsizetype(keys_.size());
+    const qsizetype newCount = list.rowCount();
+    std::vector<Step> steps;
+    steps.reserve(size_t(newCount) + 8);
+    std::vector<qsizetype> dirtyHeaders; // kept headers whose group lost or gained a bill
+    qsizetype header = -1; // the list's last header met, when kept
+    qsizetype o = 0;
+    qsizetype n = 0;
+    while (o < oldCount || n < newCount) {
+        if (o < oldCount && changed(keys_[size_t(o)])) {
+            steps.push_back({ Op::Remove, -1 });
+            if (header >= 0)
+                dirtyHeaders.push_back(header);
+            ++o;
+            continue;
+        }
+        const RowKey next = n < newCount ? keyOf(list, n) : RowKey();
+        if (n < newCount && changed(next)) {
+            steps.push_back({ Op::Insert, n });
+            if (header >= 0)
+                dirtyHeaders.push_back(header);
+            ++n;
+            continue;
+        }
+        if (o < oldCount && keys_[size_t(o)].kind == RowKey::Kind::Group
+            && onlyChanged(o, oldCount, oldKey)) {
+            steps.push_back({ Op::Remove, -1 });
+            ++o;
+            continue;
+        }
+        if (n < newCount && next.kind == RowKey::Kind::Group && onlyChanged(n, newCount, newKey)) {
+            steps.push_back({ Op::Insert, n });
+            header = -1; // a new header is worked out anyway
+            ++n;
+            continue;
+        }
+        if (o < oldCount && n < newCount && keys_[size_t(o)] == next) {
+            const bool packChanged = next.kind == RowKey::Kind::Pack
+                && (packHolds(rows_[size_t(o)].content.bill) || packHolds(*list.billAt(n)));
+            steps.push_back({ Op::Keep, n, packChanged });
+            if (next.kind == RowKey::Kind::Group)
+                header = n;
+            if (packChanged && header >= 0)
+                dirtyHeaders.push_back(header);
+            ++o;
+            ++n;
+            continue;
+        }
+        setList(list);
+        return;
+    }
+
+    // Apply: a run of removed and inserted rows changes as many rows in place as it can and
+    // removes or inserts the rest; kept rows take their new group index, rounding and check
+    // state, dirty headers their new figures, pack rows their new content.
+    const auto rowFor = [&](qsizetype row) {
+        return list.groupAt(row) ? headerRow(list, row) : listBillRow(list, row, rowOptions);
+    };
+    int r = 0;
+    int changedFrom = -1; // the open run of kept rows whose content changed
+    const auto flushChanged = [&](int end) {
+        if (changedFrom >= 0 && end > changedFrom)
+            emit dataChanged(index(changedFrom), index(end - 1));
+        changedFrom = -1;
+    };
+    for (size_t s = 0; s < steps.size();) {
+        if (steps[s].op == Op::Keep) {
+            const qsizetype row = steps[s].row;
+            BillListRowData &shown = rows_[size_t(r)];
+            bool differs = false;
+            switch (keys_[size_t(r)].kind) {
+            case RowKey::Kind::Group:
+                if (std::find(dirtyHeaders.cbegin(), dirtyHeaders.cend(), row) != dirtyHeaders.cend()) {
+                    BillListRowData fresh = headerRow(list, row);
+                    differs = fresh.title != shown.title || fresh.rightText != shown.rightText;
+                    shown = std::move(fresh);
+                } else {
+                    shown.groupIndex = list.rows()[size_t(row)].index;
+                }
+                break;
+            case RowKey::Kind::Bill: {
+                const bool last = list.billAt(row)->isLastInGroup;
+                const bool checked = options_.isChecked && options_.isChecked(shown.content.bill);
+                differs = last != shown.roundBottom || checked != shown.checked;
+                shown.roundBottom = last;
+                shown.checked = checked;
+                break;
+            }
+            case RowKey::Kind::Pack:
+                // A pack sums its records: built again when the changed bill was or is one.
+                if (steps[s].packChanged) {
+                    shown = listBillRow(list, row, rowOptions);
+                    differs = true;
+                }
+                break;
+            }
+            if (differs && changedFrom < 0)
+                changedFrom = r;
+            else if (!differs)
+                flushChanged(r);
+            ++r;
+            ++s;
+            continue;
+        }
+        flushChanged(r);
+        int removed = 0;
+        std::vector<qsizetype> inserted;
+        for (; s < steps.size() && steps[s].op != Op::Keep; ++s) {
+            if (steps[s].op == Op::Remove)
+                ++removed;
+            else
+                inserted.push_back(steps[s].row);
+        }
+        const int replaced = qMin(removed, int(inserted.size()));
+        for (int k = 0; k < replaced; ++k) {
+            rows_[size_t(r + k)] = rowFor(inserted[size_t(k)]);
+            keys_[size_t(r + k)] = keyOf(list, inserted[size_t(k)]);
+        }
+        if (replaced > 0)
+            emit dataChanged(index(r), index(r + replaced - 1));
+        if (removed > replaced) {
+            beginRemoveRows({}, r + replaced, r + removed - 1);
+            rows_.erase(rows_.begin() + r + replaced, rows_.begin() + r + removed);
+            keys_.erase(keys_.begin() + r + replaced, keys_.begin() + r + removed);
+            endRemoveRows();
+        } else if (int(inserted.size()) > replaced) {
+            const int extra = int(inserted.size()) - replaced;
+            std::vector<BillListRowData> fresh;
+            std::vector<RowKey> freshKeys;
+            for (int k = replaced; k < int(inserted.size()); ++k) {
+                fresh.push_back(rowFor(inserted[size_t(k)]));
+                freshKeys.push_back(keyOf(list, inserted[size_t(k)]));
+            }
+            beginInsertRows({}, r + replaced, r + replaced + extra - 1);
+            rows_.insert(rows_.begin() + r + replaced, std::make_move_iterator(fresh.begin()),
+                std::make_move_iterator(fresh.end()));
+            keys_.insert(keys_.begin() + r + replaced, freshKeys.cbegin(), freshKeys.cend());
+            endInsertRows();
+        }
+        r += int(inserted.size());
+    }
+    flushChanged(r);
 }
 
 void BillListModel::setBills(const QList<Bill> &bills)
 {
     beginResetModel();
+    forgetList();
     rows_.clear();
     const BillRowOptions rowOptions = currentRowOptions();
     for (const Bill &bill : bills)
@@ -132,6 +363,7 @@ void BillListModel::setBills(const QList<Bill> &bills)
 void BillListModel::setImportBills(const QList<ImportBill> &bills)
 {
     beginResetModel();
+    forgetList();
     rows_.clear();
     for (const ImportBill &bill : bills)
         rows_.push_back(sideRow(BillListRowData::Kind::ImportBill, buildImportBillRowContent(bill)));
@@ -142,6 +374,7 @@ void BillListModel::setImportBills(const QList<ImportBill> &bills)
 void BillListModel::setInstallmentBills(const QList<Bill> &bills, qint64 nowSeconds)
 {
     beginResetModel();
+    forgetList();
     rows_.clear();
     for (qsizetype i = 0; i < bills.size(); ++i) {
         rows_.push_back(sideRow(BillListRowData::Kind::PlanBill,
@@ -154,6 +387,7 @@ void BillListModel::setInstallmentBills(const QList<Bill> &bills, qint64 nowSeco
 void BillListModel::clear()
 {
     beginResetModel();
+    forgetList();
     rows_.clear();
     endResetModel();
 }

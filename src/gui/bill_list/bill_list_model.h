@@ -86,6 +86,15 @@ public:
     // The rows of `list` (copied: the list may change or go afterwards). Headers of debt groups
     // have no right-hand text.
     void setList(const AbsRangeBillList &list);
+    // The rows of `list` when it differs from the list the rows were last set from only in the
+    // bills with the ids `changedBillIds` (added, edited or removed): the rows of those bills
+    // and of the headers of groups holding only them are inserted, removed or changed one by
+    // one, the headers of the groups they left or joined are worked out again and every other
+    // row stays as it is, so the view re-lays only what moved. The rows end as `setList` would
+    // leave them; when they cannot be matched so (rows not set from a list, rows built for
+    // another user or peak period, another change than the one named) the list is set anew
+    // with `setList`.
+    void patchList(const AbsRangeBillList &list, const QList<qint64> &changedBillIds);
     // `bills` as one run without headers, the first row rounded at the top and the last at the
     // bottom (the short lists of a detail sheet).
     void setBills(const QList<Bill> &bills);
@@ -122,8 +131,30 @@ public:
     BillRowOptions currentRowOptions() const;
 
 private:
+    // What a row of a list stands for, to match the rows of two lists: a header, a bill (its
+    // id) or a pack bill (its pack and account).
+    struct RowKey
+    {
+        enum class Kind : quint8 { Group, Bill, Pack };
+        Kind kind = Kind::Group;
+        qint64 id = 0;
+        qint64 assetId = 0;
+        bool operator==(const RowKey &) const = default;
+    };
+    static RowKey keyOf(const AbsRangeBillList &list, qsizetype row);
+    // The header row of group row `row` of `list`.
+    static BillListRowData headerRow(const AbsRangeBillList &list, qsizetype row);
+    // Row `row` of `list` (a bill or pack row) under `rowOptions`.
+    BillListRowData listBillRow(
+        const AbsRangeBillList &list, qsizetype row, const BillRowOptions &rowOptions) const;
     void fillApplicationFacts();
+    void forgetList();
 
     BillListViewOptions options_;
     std::vector<BillListRowData> rows_;
+    // Set by `setList` and kept up by `patchList`: the key of each row and the row options the
+    // rows were built with; empty for rows of another source.
+    std::vector<RowKey> keys_;
+    BillRowOptions listRowOptions_;
+    bool fromList_ = false;
 };

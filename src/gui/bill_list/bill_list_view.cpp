@@ -27,7 +27,11 @@ BillListView::BillListView(BillListViewOptions options, QWidget *parent)
     connect(this, &QListView::clicked, this, &BillListView::onClicked);
     connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, viewport(),
         qOverload<>(&QWidget::update));
+    // Rows patched one by one change the height as a reset does.
     connect(model_, &QAbstractItemModel::modelReset, this, &BillListView::updateShrinkWrap);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &BillListView::updateShrinkWrap);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &BillListView::updateShrinkWrap);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &BillListView::updateShrinkWrap);
 }
 
 void BillListView::openBill(QWidget *context, const Bill &bill, bool editable)

@@ -121,7 +121,12 @@ MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(indicator_);
 
-    state_->monthData.watch(this, [this](const HomePageDataList &) { rebuild(); });
+    state_->monthData.watch(this, [this](const HomePageDataList &) {
+        if (const std::optional<qint64> patched = state_->patchedBillId())
+            patchRows(*patched);
+        else
+            rebuild();
+    });
     state_->loaded.watch(this, [this](bool) { rebuild(); });
 }
 
@@ -248,39 +253,65 @@ void MainBillListForMobile::rebuild()
     content_->setVisible(loaded);
     if (!loaded)
         return;
+    showHead(true);
+    showRows(std::nullopt);
+}
+
+void MainBillListForMobile::patchRows(qint64 billId)
+{
+    // A patch before the first load has nothing on screen to change.
+    if (!state_->loaded.get()) {
+        rebuild();
+        return;
+    }
+    showHead(false);
+    showRows(billId);
+}
+
+void MainBillListForMobile::showHead(bool relay)
+{
     const HomePageDataList &list = state_->monthData.get();
     const AbsRangeBillList *range = list.rangeList();
     const StatSet stat = range ? range->totalStat() : StatSet();
-    items_ = HomeLayoutRules::mainListHeadItems(
+    const QList<HeadItem> items = HomeLayoutRules::mainListHeadItems(
         AccountManager::accountManager().isLogin(), list.isEmpty(), stat.baoxiaoWithRefund);
-
-    for (QWidget *widget : std::as_const(cards_)) {
-        headLayout_->removeWidget(widget);
-        widget->hide();
-    }
-    for (HeadItem item : std::as_const(items_)) {
-        QWidget *widget = card(item);
-        headLayout_->addWidget(widget);
-        if (auto *slot = qobject_cast<HomeActivitySlot *>(widget))
-            slot->setVisible(slot->hasActivity());
-        else if (item != HeadItem::SyncEntry && item != HeadItem::BudgetCard)
-            widget->show();
-        else if (item == HeadItem::BudgetCard)
-            widget->setVisible(budgetState_ && budgetState_->data.get().has_value());
-        else
-            widget->setVisible(syncStateProvider().get().syncing);
-        if (auto *page = qobject_cast<BasePage *>(widget); page && isStarted() && !page->isStarted())
-            page->start();
+    if (relay || items != items_) {
+        items_ = items;
+        for (QWidget *widget : std::as_const(cards_)) {
+            headLayout_->removeWidget(widget);
+            widget->hide();
+        }
+        for (HeadItem item : std::as_const(items_)) {
+            QWidget *widget = card(item);
+            headLayout_->addWidget(widget);
+            if (auto *slot = qobject_cast<HomeActivitySlot *>(widget))
+                slot->setVisible(slot->hasActivity());
+            else if (item != HeadItem::SyncEntry && item != HeadItem::BudgetCard)
+                widget->show();
+            else if (item == HeadItem::BudgetCard)
+                widget->setVisible(budgetState_ && budgetState_->data.get().has_value());
+            else
+                widget->setVisible(syncStateProvider().get().syncing);
+            if (auto *page = qobject_cast<BasePage *>(widget); page && isStarted() && !page->isStarted())
+                page->start();
+        }
     }
     if (auto *top = qobject_cast<MainBillListTopHeaderMobile *>(cards_.value(int(HeadItem::TopHeader))))
         top->setList(list);
     if (auto *bx = qobject_cast<BaoXiaoEntryWidget *>(cards_.value(int(HeadItem::BaoxiaoCard))))
         bx->setFigures(stat.totalBaoXiao, stat.notBaoXiao, list.dateFilter);
+}
 
+void MainBillListForMobile::showRows(std::optional<qint64> patchedBillId)
+{
+    const HomePageDataList &list = state_->monthData.get();
+    const AbsRangeBillList *range = list.rangeList();
     BillListViewOptions options = bills_->billModel()->options();
     options.row.showDate = HomeLayoutRules::mobileRowsShowDate(list.dateFilter);
     bills_->billModel()->setOptions(options);
-    if (range)
+    if (range && patchedBillId)
+        bills_->billModel()->patchList(*range, { *patchedBillId });
+    else if (range)
         bills_->billModel()->setList(*range);
     else
         bills_->billModel()->clear();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BaoXiaoEntryWidget;
 class BillListView;
@@ -88,7 +89,15 @@ protected:
     void retranslate() override { rebuild(); }
 
 private:
+    // The head cards and the rows from scratch (a load, a new language, a rebuild request).
     void rebuild();
+    // A bill event's patch of the list: the head cards take the new figures (laid out again only
+    // when the set of cards changes) and only the rows of `billId` and of its groups change.
+    void patchRows(qint64 billId);
+    // The head cards for the list as it is; `relay` lays them all out again, otherwise that
+    // happens only when the set of cards changed.
+    void showHead(bool relay);
+    void showRows(std::optional<qint64> patchedBillId);
     QWidget *card(HomeLayoutRules::HeadItem item);
 
     std::unique_ptr<HomeTimeProvider> ownHomeTime_;

@@ -22,6 +22,7 @@
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
@@ -143,6 +144,8 @@ TEST_F(AssetDetailPageTest, ShowsTheCardAndToggleAndBreakDownItsGroups)
 TEST_F(AssetDetailPageTest, ReloadsOnBillEventsAndTakesOnlyItsOwnAccount)
 {
     AssetDetailPage *page = open(sampleCard(QStringLiteral("Card")));
+    QAbstractItemModelTester tester(
+        page->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(page->model()->rowCount(), 2); // the header and the spacer
     const int loads = page->presenter()->loadCount();
 

@@ -8,6 +8,7 @@
 #include "category_gui_fixture.h"
 #include "support/qt_printers.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -81,6 +82,8 @@ TEST_F(CateSortPageTest, ReadsTheListAfterItOpens)
 TEST_F(CateSortPageTest, DraggingAndKeysReorderTheRows)
 {
     CateSortPage *page = open();
+    QAbstractItemModelTester tester(
+        page->listView()->sortModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     // The first row dropped below the last one goes last.
     drag(page, 0, 3, false);
     EXPECT_EQ(shown(page), (QStringList { "Rent", "Travel", "Food" }));

@@ -41,9 +41,11 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractItemModelTester>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +206,54 @@ TEST_F(HomeLayoutsTest, ThePhoneListShowsItsHeaderCardsAndRowsForThePeriod)
     EXPECT_TRUE(list->headCard(HeadItem::EmptyState)->isVisible());
     EXPECT_FALSE(list->headCard(HeadItem::WeeklyCard)->isVisible());
     EXPECT_EQ(list->billList()->billModel()->rowCount(), 0);
+}
+
+// A bill event changes the rows of its bill and the figures of the head cards, never the whole
+// list; the rows end as a fresh list of the same bills shows them, and the empty state comes
+// with the last deletion.
+TEST_F(HomeLayoutsTest, ABillEventPatchesItsRowsAndTheHeadFigures)
+{
+    storeMarch();
+    HomePageForMobile *page = openMobile();
+    MainBillListForMobile *list = page->billList();
+    waitForSync();
+    BillListModel *model = list->billList()->billModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(model, &QAbstractItemModel::modelAboutToBeReset);
+    auto *top = qobject_cast<MainBillListTopHeaderMobile *>(list->headCard(HeadItem::TopHeader));
+    ASSERT_NE(top, nullptr);
+    const auto send = [](const QString &event, const Bill &bill) {
+        EventBus::eventBus().sendEvent(event, QVariant::fromValue(bill));
+    };
+    const auto rowsOfAFreshList = [list] {
+        BillListModel fresh(list->billList()->billModel()->options());
+        fresh.setList(*list->state().monthData.get().rangeList());
+        QStringList texts;
+        for (int i = 0; i < fresh.rowCount(); ++i)
+            texts << fresh.data(fresh.index(i), Qt::DisplayRole).toString();
+        return texts;
+    };
+    const auto rowsShown = [model] {
+        QStringList texts;
+        for (int i = 0; i < model->rowCount(); ++i)
+            texts << model->data(model->index(i), Qt::DisplayRole).toString();
+        return texts;
+    };
+
+    send(kEventBillAdd, homeBill(4, localSeconds(2024, 3, 12, 9), 7.5));
+    EXPECT_EQ(model->rowCount(), 6);
+    EXPECT_EQ(top->header()->balanceText(), "750.00");
+    EXPECT_EQ(rowsShown(), rowsOfAFreshList());
+    send(kEventBillEdit, homeBill(4, localSeconds(2024, 3, 1, 9), 7.5)); // to a day of its own
+    EXPECT_EQ(model->rowCount(), 7);
+    EXPECT_EQ(rowsShown(), rowsOfAFreshList());
+    for (qint64 id : { 4, 3, 1, 2 })
+        send(kEventBillDelete, homeBill(id, 0, 0));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(top->header()->balanceText(), "0.00");
+    EXPECT_TRUE(list->headItems().contains(HeadItem::EmptyState));
+    EXPECT_TRUE(list->headCard(HeadItem::EmptyState)->isVisible());
 }
 
 TEST_F(HomeLayoutsTest, ReimbursableBillsBringTheirCardAndSigningOutTheSignInCard)

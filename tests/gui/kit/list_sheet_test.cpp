@@ -7,6 +7,7 @@
 #include "support/recording_toasts.h"
 #include "base/utils/handled_errors.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLayout>
@@ -134,6 +135,8 @@ QStringList titles(const AbsListSheetBase *sheet)
 TEST_F(ListSheetTest, ShowsTheLocalListWhileTheServerIsAskedThenTheServerList)
 {
     auto *sheet = open(new ScriptedSheet(&calls));
+    QAbstractItemModelTester tester(
+        sheet->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     // Before the first load: the empty hint under the loading indicator.
     EXPECT_TRUE(sheet->isLoading());
     EXPECT_TRUE(sheet->loadingView()->isVisible());

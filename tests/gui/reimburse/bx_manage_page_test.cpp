@@ -18,6 +18,7 @@
 
 #include "gui/bill_editor/bill_gui_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +77,7 @@ TEST_F(BxManagePageTest, NewestMonthOpenAndATickSlidesThePanelIn)
     storeBills();
     BxManagePage *page = openPage();
     BaoxiaoListModel *model = page->listModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->isLoaded(); }));
     // March (two bills, open), February and January folded, then the space.
     ASSERT_EQ(model->rowCount(), 1 + 2 + 1 + 1 + 1);

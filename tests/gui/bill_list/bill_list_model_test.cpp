@@ -1,0 +1,233 @@
+// A list patched bill by bill: the model changes single rows (never a reset) and ends with the
+// rows a fresh model shows for the same bills, under the model tester throughout.
+
+#include "base/records/bill_list/range_bill_list_day.h"
+#include "gui/bill/bill_list_model.h"
+
+#include "support/balance_fixture.h"
+#include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
+#include "support/local_seconds.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace balance;
+
+namespace {
+
+// Everything a row shows or acts on, as one text per row.
+QStringList rowTexts(const BillListModel &model)
+{
+    QStringList texts;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const BillListRowData &row = *model.rowAt(i);
+        texts << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                     .arg(int(row.kind))
+                     .arg(row.title, row.rightText, row.hint)
+                     .arg(row.groupIndex)
+                     .arg(row.content.bill.id)
+                     .arg(row.content.title + QLatin1Char('/') + row.content.moneyText + QLatin1Char('/')
+                         + row.content.infoText)
+                     .arg(QStringLiteral("%1%2%3").arg(row.roundTop).arg(row.roundBottom).arg(row.checked))
+                     .arg(row.content.bill.money);
+    }
+    return texts;
+}
+
+// What a patch does to the list; it answers the id of the bill it added, changed or removed.
+using Patch = std::function<qint64(RangeBillListDay &)>;
+
+struct PatchCase
+{
+    const char *what;
+    std::vector<Patch> patches;
+    int inserted; // rows inserted and removed over all patches
+    int removed;
+};
+
+class BillListModelPatchTest : public ::testing::TestWithParam<PatchCase>
+{
+protected:
+    static qint64 at(int day, int hour) { return localSeconds(2024, 5, day, hour, 0); }
+    static Bill spend(qint64 id, int day, int hour, double money)
+    {
+        Bill b = bill(id, Bill::kTypeSpend, money);
+        b.time = at(day, hour);
+        return b;
+    }
+
+    FakeClock clock { localSeconds(2024, 5, 31, 12, 0) * 1000 };
+    FakeMoneySettings money;
+};
+
+Patch add(qint64 id, int day, int hour, double money)
+{
+    return [=](RangeBillListDay &list) {
+        Bill b = bill(id, Bill::kTypeSpend, money);
+        b.time = localSeconds(2024, 5, day, hour, 0);
+        list.append({ b });
+        return id;
+    };
+}
+
+Patch edit(qint64 id, std::function<void(Bill &)> change)
+{
+    return [=](RangeBillListDay &list) {
+        Bill b = *std::find_if(list.bills().cbegin(), list.bills().cend(),
+            [id](const Bill &listed) { return listed.id == id; });
+        change(b);
+        list.update(b);
+        return id;
+    };
+}
+
+Patch removeBill(qint64 id)
+{
+    return [=](RangeBillListDay &list) {
+        Bill b;
+        b.id = id;
+        list.remove(b);
+        return id;
+    };
+}
+
+// Bills 1 and 2 on the 10th, 3 on the 12th, 4 and 5 on the 20th.
+QList<Bill> startBills()
+{
+    QList<Bill> bills;
+    const int days[] = { 10, 10, 12, 20, 20 };
+    for (qint64 id = 1; id <= 5; ++id) {
+        Bill b = bill(id, Bill::kTypeSpend, 10 * id);
+        b.time = localSeconds(2024, 5, days[id - 1], 8 + int(id), 0);
+        bills << b;
+    }
+    return bills;
+}
+
+} // namespace
+
+TEST_P(BillListModelPatchTest, RowsEqualAFreshRebuild)
+{
+    const PatchCase &c = GetParam();
+    RangeBillListDay list(false);
+    list.refresh(startBills());
+    BillListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setList(list);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+    int inserted = 0;
+    int removed = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+        [&inserted](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+        [&removed](const QModelIndex &, int first, int last) { removed += last - first + 1; });
+    for (size_t i = 0; i < c.patches.size(); ++i) {
+        const qint64 id = c.patches[i](list);
+        model.patchList(list, { id });
+        BillListModel fresh;
+        fresh.setList(list);
+        ASSERT_EQ(rowTexts(model), rowTexts(fresh)) << c.what << ", after patch " << i;
+    }
+    EXPECT_EQ(resets.count(), 0) << c.what;
+    EXPECT_EQ(inserted, c.inserted) << c.what;
+    EXPECT_EQ(removed, c.removed) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, BillListModelPatchTest,
+    ::testing::Values(
+        PatchCase { "add into an existing day", { add(10, 12, 20, 7) }, 1, 0 },
+        PatchCase { "add a new newest day", { add(10, 25, 9, 7) }, 2, 0 },
+        PatchCase { "add a new day between", { add(10, 15, 9, 7) }, 2, 0 },
+        PatchCase { "edit amount", { edit(4, [](Bill &b) { b.money = 99; }) }, 0, 0 },
+        PatchCase { "edit the only bill of a day",
+            { edit(3, [](Bill &b) { b.money = 1.5; }) }, 0, 0 },
+        PatchCase { "move to another existing day",
+            { edit(1, [](Bill &b) { b.time = localSeconds(2024, 5, 20, 23, 0); }) }, 1, 1 },
+        PatchCase { "move the only bill of a day to a new day",
+            { edit(3, [](Bill &b) { b.time = localSeconds(2024, 5, 1, 9, 0); }) }, 2, 2 },
+        PatchCase { "move within its day to the top",
+            { edit(1, [](Bill &b) { b.time = localSeconds(2024, 5, 10, 23, 0); }) }, 1, 1 },
+        PatchCase { "delete the last bill of a day", { removeBill(3) }, 0, 2 },
+        PatchCase { "delete a bill of a day of two", { removeBill(4) }, 0, 1 },
+        PatchCase { "delete everything",
+            { removeBill(5), removeBill(1), removeBill(3), removeBill(2), removeBill(4) }, 0, 8 },
+        PatchCase { "a mixed run",
+            { add(10, 12, 7, 3), edit(10, [](Bill &b) { b.time = localSeconds(2024, 5, 2, 9, 0); }),
+                removeBill(3), add(11, 2, 10, 4), edit(2, [](Bill &b) { b.money = 0.5; }),
+                removeBill(10), removeBill(11) },
+            // 1 in; 2 in, 1 out; 2 out; 1 in; none; 1 out; 2 out
+            4, 6 }),
+    [](const ::testing::TestParamInfo<PatchCase> &info) { return "case" + std::to_string(info.index); });
+
+// A patch that does not match the rows (another bill changed than the one named, rows set from
+// a plain run of bills) is set anew, never left wrong.
+TEST(BillListModelPatch, UnmatchedPatchesSetTheListAnew)
+{
+    FakeMoneySettings money;
+    RangeBillListDay list(false);
+    list.refresh(startBills());
+    BillListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setList(list);
+    Bill moved = list.bills()[4];
+    moved.time = localSeconds(2024, 5, 30, 9, 0);
+    list.update(moved);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+    model.patchList(list, { 99 }); // names another bill
+    EXPECT_EQ(resets.count(), 1);
+    BillListModel fresh;
+    fresh.setList(list);
+    EXPECT_EQ(rowTexts(model), rowTexts(fresh));
+
+    model.setBills(list.bills());
+    model.patchList(list, { moved.id });
+    EXPECT_EQ(resets.count(), 3);
+    EXPECT_EQ(rowTexts(model), rowTexts(fresh));
+}
+
+// Reimbursement records shown as one pack row: a changed record rebuilds its pack row and its
+// day's header; a record that opens a pack of its own sets the list anew.
+TEST(BillListModelPatch, APackRowFollowsItsRecords)
+{
+    FakeClock clock(localSeconds(2024, 5, 31, 12, 0) * 1000);
+    FakeMoneySettings money;
+    QList<Bill> bills = startBills();
+    for (qint64 id : { 20, 21 }) {
+        Bill record = bill(id, Bill::kTypeBaoxiaoRecord, 5);
+        record.time = localSeconds(2024, 5, 12, 7, int(id));
+        record.packId = 900;
+        record.assetid = 3;
+        bills << record;
+    }
+    RangeBillListDay list(false);
+    list.refresh(bills);
+    BillListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setList(list);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+
+    Bill record = *std::find_if(list.bills().cbegin(), list.bills().cend(),
+        [](const Bill &b) { return b.id == 21; });
+    record.money = 40;
+    list.update(record);
+    model.patchList(list, { 21 });
+    BillListModel fresh;
+    fresh.setList(list);
+    EXPECT_EQ(rowTexts(model), rowTexts(fresh));
+    EXPECT_EQ(resets.count(), 0);
+
+    record.packId = 901;
+    list.update(record);
+    model.patchList(list, { 21 });
+    fresh.setList(list);
+    EXPECT_EQ(rowTexts(model), rowTexts(fresh));
+    EXPECT_EQ(resets.count(), 1);
+}
