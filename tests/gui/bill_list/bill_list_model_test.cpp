@@ -8,6 +8,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 #include "support/local_seconds.h"
+#include "support/temp_settings.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -51,6 +52,11 @@ struct PatchCase
     int removed;
 };
 
+void PrintTo(const PatchCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
 class BillListModelPatchTest : public ::testing::TestWithParam<PatchCase>
 {
 protected:
@@ -64,6 +70,7 @@ protected:
 
     FakeClock clock { localSeconds(2024, 5, 31, 12, 0) * 1000 };
     FakeMoneySettings money;
+    TempSettings settings;
 };
 
 Patch add(qint64 id, int day, int hour, double money)
@@ -171,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, BillListModelPatchTest,
 TEST(BillListModelPatch, UnmatchedPatchesSetTheListAnew)
 {
     FakeMoneySettings money;
+    TempSettings settings;
     RangeBillListDay list(false);
     list.refresh(startBills());
     BillListModel model;
@@ -199,6 +207,7 @@ TEST(BillListModelPatch, APackRowFollowsItsRecords)
 {
     FakeClock clock(localSeconds(2024, 5, 31, 12, 0) * 1000);
     FakeMoneySettings money;
+    TempSettings settings;
     QList<Bill> bills = startBills();
     for (qint64 id : { 20, 21 }) {
         Bill record = bill(id, Bill::kTypeBaoxiaoRecord, 5);
