@@ -21,7 +21,8 @@ class PageLifecycleListener;
 // `MainBillListForMobileState` without its widgets): the bills of the home period of the
 // current book, kept up to date by the bus, and the synchronisations the list starts.
 //
-// The view watches `monthData` (rebuilt on every change), `loaded` (false until the first load
+// The view watches `monthData` (rebuilt on every change; only the rows of the bill when the
+// change is a bill event's patch, `patchedBillId`), `loaded` (false until the first load
 // arrived: the view shows nothing before) and `loadState`; it calls `start` when it is built,
 // `onFirstFrame` after its first frame, and `refreshDataAndStartSync(true)` on pull-to-refresh.
 //
