@@ -1,8 +1,11 @@
 #include "base/records/bill_list/range_bill_list_day.h"
+#include "base/settings/kv.h"
 #include "gui/bill/bill_list_model.h"
 
 #include "beside_bare.h"
 #include "bill_generator.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +34,9 @@ QList<Bill> yearBills()
 // year (an existing day), then takes it away again outside the timing.
 static void BM_AddOneBillRowsBesideRebuild(benchmark::State &state)
 {
+    // The rows read the user's settings (icon style, money switches): a store of their own.
+    QTemporaryDir settings;
+    KV::openAt(settings.path());
     const QList<Bill> bills = yearBills();
     RangeBillListDay list(false);
     list.refresh(bills);
@@ -68,5 +74,6 @@ static void BM_AddOneBillRowsBesideRebuild(benchmark::State &state)
     times.setCounters(state, "rebuild", "row_update");
     state.counters["regroup_cpu_ms"] = regroup * 1000 / double(times.runs);
     state.counters["bills"] = double(bills.size());
+    KV::close();
 }
 BENCHMARK(BM_AddOneBillRowsBesideRebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
