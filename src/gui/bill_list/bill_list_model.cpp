@@ -14,11 +14,11 @@
 namespace {
 
 // The first row of a run rounded at the top, the last at the bottom.
-void roundRun(std::vector<BillListRowData> &rows)
+void roundRun(std::vector<std::unique_ptr<BillListRowData>> &rows)
 {
     if (!rows.empty()) {
-        rows.front().roundTop = true;
-        rows.back().roundBottom = true;
+        rows.front()->roundTop = true;
+        rows.back()->roundBottom = true;
     }
 }
 
@@ -144,7 +144,8 @@ void BillListModel::setList(const AbsRangeBillList &list)
     listRowOptions_ = currentRowOptions();
     fromList_ = true;
     for (qsizetype i = 0; i < list.rowCount(); ++i) {
-        rows_.push_back(list.groupAt(i) ? headerRow(list, i) : listBillRow(list, i, listRowOptions_));
+        rows_.push_back(std::make_unique<BillListRowData>(
+            list.groupAt(i) ? headerRow(list, i) : listBillRow(list, i, listRowOptions_)));
         keys_.push_back(keyOf(list, i));
     }
     endResetModel();
@@ -241,7 +242,7 @@ void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> 
         }
         if (o < oldCount && n < newCount && keys_[size_t(o)] == next) {
             const bool packChanged = next.kind == RowKey::Kind::Pack
-                && (packHolds(rows_[size_t(o)].content.bill) || packHolds(*list.billAt(n)));
+                && (packHolds(rows_[size_t(o)]->content.bill) || packHolds(*list.billAt(n)));
             steps.push_back({ Op::Keep, n, packChanged });
             if (next.kind == RowKey::Kind::Group)
                 header = n;
@@ -271,7 +272,7 @@ void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> 
     for (size_t s = 0; s < steps.size();) {
         if (steps[s].op == Op::Keep) {
             const qsizetype row = steps[s].row;
-            BillListRowData &shown = rows_[size_t(r)];
+            BillListRowData &shown = *rows_[size_t(r)];
             bool differs = false;
             switch (keys_[size_t(r)].kind) {
             case RowKey::Kind::Group:
@@ -318,7 +319,7 @@ void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> 
         }
         const int replaced = qMin(removed, int(inserted.size()));
         for (int k = 0; k < replaced; ++k) {
-            rows_[size_t(r + k)] = rowFor(inserted[size_t(k)]);
+            *rows_[size_t(r + k)] = rowFor(inserted[size_t(k)]);
             keys_[size_t(r + k)] = keyOf(list, inserted[size_t(k)]);
         }
         if (replaced > 0)
@@ -330,10 +331,10 @@ void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> 
             endRemoveRows();
         } else if (int(inserted.size()) > replaced) {
             const int extra = int(inserted.size()) - replaced;
-            std::vector<BillListRowData> fresh;
+            std::vector<std::unique_ptr<BillListRowData>> fresh;
             std::vector<RowKey> freshKeys;
             for (int k = replaced; k < int(inserted.size()); ++k) {
-                fresh.push_back(rowFor(inserted[size_t(k)]));
+                fresh.push_back(std::make_unique<BillListRowData>(rowFor(inserted[size_t(k)])));
                 freshKeys.push_back(keyOf(list, inserted[size_t(k)]));
             }
             beginInsertRows({}, r + replaced, r + replaced + extra - 1);
@@ -354,7 +355,7 @@ void BillListModel::setBills(const QList<Bill> &bills)
     rows_.clear();
     const BillRowOptions rowOptions = currentRowOptions();
     for (const Bill &bill : bills)
-        rows_.push_back(billRow(bill, rowOptions));
+        rows_.push_back(std::make_unique<BillListRowData>(billRow(bill, rowOptions)));
     roundRun(rows_);
     endResetModel();
 }
@@ -366,7 +367,8 @@ void BillListModel::setImportBills(const QList<ImportBill> &bills)
     forgetList();
     rows_.clear();
     for (const ImportBill &bill : bills)
-        rows_.push_back(sideRow(BillListRowData::Kind::ImportBill, buildImportBillRowContent(bill)));
+        rows_.push_back(std::make_unique<BillListRowData>(
+            sideRow(BillListRowData::Kind::ImportBill, buildImportBillRowContent(bill))));
     roundRun(rows_);
     endResetModel();
 }
@@ -377,8 +379,8 @@ void BillListModel::setInstallmentBills(const QList<Bill> &bills, qint64 nowSeco
     forgetList();
     rows_.clear();
     for (qsizetype i = 0; i < bills.size(); ++i) {
-        rows_.push_back(sideRow(BillListRowData::Kind::PlanBill,
-            buildInstallmentPlanRowContent(bills[i], int(i), bills[i].time > nowSeconds)));
+        rows_.push_back(std::make_unique<BillListRowData>(sideRow(BillListRowData::Kind::PlanBill,
+            buildInstallmentPlanRowContent(bills[i], int(i), bills[i].time > nowSeconds))));
     }
     roundRun(rows_);
     endResetModel();
@@ -394,13 +396,13 @@ void BillListModel::clear()
 
 const BillListRowData *BillListModel::rowAt(int row) const
 {
-    return row >= 0 && size_t(row) < rows_.size() ? &rows_[size_t(row)] : nullptr;
+    return row >= 0 && size_t(row) < rows_.size() ? rows_[size_t(row)].get() : nullptr;
 }
 
 int BillListModel::rowOfBill(qint64 billId) const
 {
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const BillListRowData &row = rows_[i];
+        const BillListRowData &row = *rows_[i];
         if ((row.kind == BillListRowData::Kind::Bill && row.content.bill.id == billId)
             || (row.kind != BillListRowData::Kind::Group && row.kind != BillListRowData::Kind::Bill
                 && row.side.bill.id == billId))
@@ -412,22 +414,22 @@ int BillListModel::rowOfBill(qint64 billId) const
 bool BillListModel::toggleCheck(int row)
 {
     if (!selectionMode() || row < 0 || size_t(row) >= rows_.size()
-        || rows_[size_t(row)].kind != BillListRowData::Kind::Bill)
+        || rows_[size_t(row)]->kind != BillListRowData::Kind::Bill)
         return false;
     // Copied: the callbacks may replace the rows or the options.
-    const Bill bill = rows_[size_t(row)].content.bill;
+    const Bill bill = rows_[size_t(row)]->content.bill;
     if (options_.onPreCheckClicked) {
         const std::optional<bool> allowed = options_.onPreCheckClicked(bill);
         if (allowed.has_value() && !*allowed)
             return false;
     }
     int at = row;
-    if (size_t(at) >= rows_.size() || rows_[size_t(at)].kind != BillListRowData::Kind::Bill
-        || rows_[size_t(at)].content.bill.id != bill.id)
+    if (size_t(at) >= rows_.size() || rows_[size_t(at)]->kind != BillListRowData::Kind::Bill
+        || rows_[size_t(at)]->content.bill.id != bill.id)
         at = rowOfBill(bill.id);
     if (at < 0)
         return false;
-    rows_[size_t(at)].checked = !rows_[size_t(at)].checked;
+    rows_[size_t(at)]->checked = !rows_[size_t(at)]->checked;
     const QModelIndex changed = index(at);
     emit dataChanged(changed, changed, { Qt::CheckStateRole });
     const auto onCheck = options_.onCheckClicked;

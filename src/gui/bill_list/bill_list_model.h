@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -151,7 +152,8 @@ private:
     void forgetList();
 
     BillListViewOptions options_;
-    std::vector<BillListRowData> rows_;
+    // Each row on the heap: a row inserted or removed moves pointers, not rows.
+    std::vector<std::unique_ptr<BillListRowData>> rows_;
     // Set by `setList` and kept up by `patchList`: the key of each row and the row options the
     // rows were built with; empty for rows of another source.
     std::vector<RowKey> keys_;
