@@ -1,6 +1,6 @@
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/settings/kv.h"
-#include "gui/bill/bill_list_model.h"
+#include "gui/bill_list/bill_list_model.h"
 
 #include "beside_bare.h"
 #include "bill_generator.h"

@@ -6,6 +6,7 @@
 #include "base/database/user_budget_dao.h"
 #include "base/database/user_log_dao.h"
 #include "base/home/home_budget_refresh_provider.h"
+#include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 
 #include "support/fake_api.h"

@@ -153,8 +153,9 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
         ASSERT_EQ(events.events().size(), 1u) << "sent under another name";
         const QVariant &payload = events.events().front().payload;
         EXPECT_EQ(c.read(payload), std::optional<QString>(c.expected));
-        if (!c.recorded.isEmpty())
+        if (!c.recorded.isEmpty()) {
             EXPECT_EQ(events.texts(), QStringList { c.recorded });
+        }
         for (const QVariant &wrong : c.wrong)
             EXPECT_FALSE(c.read(wrong).has_value()) << (wrong.isValid() ? wrong.typeName() : "none");
     }

@@ -2,7 +2,7 @@
 // rows a fresh model shows for the same bills, under the model tester throughout.
 
 #include "base/records/bill_list/range_bill_list_day.h"
-#include "gui/bill/bill_list_model.h"
+#include "gui/bill_list/bill_list_model.h"
 
 #include "support/balance_fixture.h"
 #include "support/fake_clock.h"
