@@ -1,4 +1,5 @@
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 
 #include "base/account/account_manager.h"
 #include "support/account_records_fixture.h"
@@ -246,4 +247,32 @@ TEST_F(BookManagerTest, ADatabaseThatFailsGivesTheDefaultBook)
     db().exec("DROP TABLE user_book2");
     manager().init();
     EXPECT_EQ(manager().getCurrentBookId(), -1);
+}
+
+// The application's session reads the managers when asked, so a page built over it follows a
+// sign-in, a switch and a sign-out made while it is open.
+TEST_F(BookManagerTest, TheAppSessionFollowsTheManagersWhenAsked)
+{
+    UserSession &session = UserSession::app();
+    manager().init();
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_EQ(session.userId(), QString());
+    EXPECT_EQ(session.currentBookId(), -1);
+    EXPECT_FALSE(session.checkLogin());
+    EXPECT_EQ(toasts_.messages(), QStringList { "Please log in first" });
+
+    signIn(QStringLiteral("u1"));
+    EXPECT_TRUE(session.signedIn());
+    EXPECT_TRUE(session.checkLogin());
+    EXPECT_EQ(session.userId(), QStringLiteral("u1"));
+    ASSERT_TRUE(session.user().has_value());
+    EXPECT_EQ(session.user()->name, QStringLiteral("Lin"));
+    ASSERT_TRUE(manager().switchBook(*dao().findById(2), false));
+    EXPECT_EQ(session.currentBookId(), 2);
+    EXPECT_EQ(session.currentBook().name, QStringLiteral("b2"));
+
+    session.signOut();
+    EXPECT_FALSE(account().isLogin());
+    EXPECT_EQ(session.userId(), QString());
+    EXPECT_EQ(session.currentBookId(), -1);
 }

@@ -1,0 +1,28 @@
+#include "base/book/user_session.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+
+namespace {
+
+class AppUserSession final : public UserSession
+{
+public:
+    std::optional<User> user() const override { return AccountManager::accountManager().user(); }
+    QString userId() const override { return AccountManager::accountManager().signedInUserId(); }
+    bool signedIn() const override { return AccountManager::accountManager().isLogin(); }
+    bool checkLogin(const QString &hint) const override
+    {
+        return AccountManager::accountManager().checkLogin(hint);
+    }
+    void signOut() override { AccountManager::accountManager().onLogout(); }
+    Book currentBook() const override { return BookManager::bookManager().currentBook(); }
+};
+
+} // namespace
+
+UserSession &UserSession::app()
+{
+    static AppUserSession session;
+    return session;
+}
