@@ -1,25 +1,14 @@
-#include "base/account/account_manager.h"
-#include "base/config/server_host_config.h"
-#include "base/records/user.h"
-#include "base/settings/kv.h"
 #include "base/startup/startup_probe.h"
 
+#include "app_run.h"
 #include "bill_fixture.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QHostAddress>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
-#include <stdexcept>
 
 // The start-up of the application itself: the built program started offscreen with the start-up
 // probe (StartupProbe), which prints the time from the process's start to the home's first frame
@@ -37,86 +26,7 @@
 
 namespace {
 
-QString appBinary()
-{
-    const QByteArray fromEnv = qgetenv("NELVOX_APP_BINARY");
-    if (!fromEnv.isEmpty())
-        return QString::fromLocal8Bit(fromEnv);
-    return QStringLiteral(NELVOX_APP_BINARY);
-}
-
-// A loopback port with nothing listening: taken from the system, then let go.
-quint16 closedLoopbackPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 9;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
-// A home folder for one start: the standard folders inside it, a 1920x1080 offscreen screen (so
-// the window opens at its default 1200x700, the desktop layout), and the settings store with the
-// loopback proxy and, with `fixture`, its user signed in and its database copied in.
-class DataFolder
-{
-public:
-    explicit DataFolder(const BillFixture *fixture)
-    {
-        if (!dir_.isValid())
-            throw std::runtime_error("no temporary folder");
-        const QDir root(dir_.path());
-        for (const char *sub : { "data/nelvox", "config", "cache", "run" })
-            root.mkpath(QLatin1String(sub));
-        QFile::setPermissions(root.filePath(QStringLiteral("run")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile screens(root.filePath(QStringLiteral("screens.json")));
-        if (!screens.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the screen configuration");
-        screens.write(R"({"screens":[{"name":"bench","x":0,"y":0,"width":1920,"height":1080,)"
-                      R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
-        screens.close();
-
-        const QString appData = root.filePath(QStringLiteral("data/nelvox"));
-        KV::openAt(appData);
-        ServerHostConfig::resetCaches();
-        ServerHostConfig::setServerProxy(
-            QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()));
-        if (fixture) {
-            const QString db = QDir(appData).filePath(QStringLiteral("nelvoxapp.db"));
-            if (!QFile::copy(fixture->path, db))
-                throw std::runtime_error("cannot copy the fixture's database");
-            User user;
-            user.id = fixture->userId;
-            user.name = QStringLiteral("bench");
-            AccountManager &accounts = AccountManager::accountManager();
-            accounts.onPreLogin(user, QStringLiteral("bench-token"));
-            if (!accounts.afterLogin())
-                throw std::runtime_error("the fixture's user was not stored as signed in");
-            accounts.onPreLogin(std::nullopt, std::nullopt);
-        }
-        KV::close();
-    }
-
-    QProcessEnvironment environment() const
-    {
-        const QDir root(dir_.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), root.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-            QStringLiteral("offscreen:configfile=") + root.filePath(QStringLiteral("screens.json")));
-        env.insert(QString::fromLatin1(StartupProbe::kEnvironmentVariable), QStringLiteral("1"));
-        return env;
-    }
-
-private:
-    QTemporaryDir dir_;
-};
+using DataFolder = AppDataFolder;
 
 const BillFixture &fixture()
 {
@@ -146,37 +56,15 @@ struct Start
 
 std::optional<Start> startOnce(const DataFolder &data, QString *error)
 {
-    QProcess process;
-    process.setProcessEnvironment(data.environment());
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    const auto begin = std::chrono::steady_clock::now();
-    process.start(appBinary(), {});
-    if (!process.waitForStarted(10'000)) {
-        *error = QStringLiteral("cannot start ") + appBinary() + QStringLiteral(": ") + process.errorString();
+    const AppRun run = runApp(data, QString::fromLatin1(StartupProbe::kEnvironmentVariable),
+        QStringLiteral("1"), 90'000,
+        [](const QByteArray &out) { return StartupProbe::parseLine(out).has_value(); });
+    const std::optional<StartupProbe::Reading> reading = StartupProbe::parseLine(run.output);
+    if (!reading) {
+        *error = QStringLiteral("no start-up line: ") + run.error;
         return std::nullopt;
     }
-    QByteArray out;
-    std::optional<StartupProbe::Reading> reading;
-    while (!reading && process.waitForReadyRead(60'000)) {
-        out += process.readAllStandardOutput();
-        reading = StartupProbe::parseLine(out);
-    }
-    const auto end = std::chrono::steady_clock::now();
-    if (!process.waitForFinished(30'000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    if (!reading) {
-        out += process.readAllStandardOutput();
-        reading = StartupProbe::parseLine(out);
-    }
-    if (!reading) {
-        *error = QStringLiteral("no start-up line; exit %1; last errors: %2")
-                     .arg(process.exitCode())
-                     .arg(QString::fromLocal8Bit(process.readAllStandardError().right(600)));
-        return std::nullopt;
-    }
-    return Start { *reading, std::chrono::duration<double, std::milli>(end - begin).count() };
+    return Start { *reading, run.wallMs };
 }
 
 struct Totals

@@ -4,6 +4,7 @@
 #include "base/utils/when_done.h"
 #include "gui/shell/app_shell.h"
 #include "gui/shell/first_frame_probe.h"
+#include "gui/shell/page_probe_runner.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/nelvox_application.h"
 
@@ -86,6 +87,9 @@ int main(int argc, char *argv[])
 
     // The start-up benchmark's run: it ends after the home's first frame (see StartupProbe).
     FirstFrameProbe::installIfRequested();
+    // The page benchmark's run: it opens the pages its script names and times them (see
+    // PageProbe).
+    PageProbeRunner::installIfRequested();
     AppShell shell(run);
     QObject::connect(&channel, &LocalChannelServer::activationRequested, &app,
         [&shell] { activate(shell.window()); });
