@@ -7,9 +7,14 @@
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
+#include "base/search/bill_page_reader.h"
+#include "base/utils/money/money_settings.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 // The search page's search over 1,000,000 bills (10 years, 3 books): the data-access search of
@@ -107,5 +112,62 @@ void BM_SearchPageSteps(benchmark::State &state)
     state.counters["group_cpu_ms"] = cpu[1] * 1000 / double(runs);
 }
 BENCHMARK(BM_SearchPageSteps)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The search page opened page by page (BillPageReader: its own read-only connection on a thread
+// of its own) beside today's whole read and grouping (side 0 here: what the page replaces).
+// Case 0 waits for the first page only (what the list shows first, with its month headers'
+// figures); case 1 also for the figures of the whole list (the summary card), read in steps of
+// 2,000 bills. The process's CPU counts both threads. "held_bills" counts the bills each side
+// holds once it is done: the whole list, or the page.
+void BM_SearchPagedBesideWhole(benchmark::State &state)
+{
+    Database &db = defaultBillDatabase();
+    BillSearchDao dao(&db);
+    const bool withFigures = state.range(0) == 1;
+    BillPageReader reader(db);
+    BillPageQuery query;
+    query.userId = defaultBillFixture().userId;
+    query.books = { Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
+    query.filters.books = query.books;
+    query.tagEnabled = true;
+    query.baseCurrency = MoneySettings::current().getBaseCurrency();
+    qint64 held[2] = { 0, 0 };
+    double firstPageWallMs = 0;
+    BesideTimes times;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            if (side == 0) {
+                held[0] = pageSearchRows(dao, "");
+                return;
+            }
+            bool page = false;
+            bool figures = false;
+            reader.onPage = [&](BillPage answer) {
+                held[1] = answer.bills.size();
+                page = true;
+            };
+            reader.onFigures = [&](quint64, BillPageFigures) { figures = true; };
+            const auto start = std::chrono::steady_clock::now();
+            reader.start(query);
+            while (!page)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            firstPageWallMs += std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now() - start)
+                                   .count();
+            while (withFigures && !figures)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            reader.stop();
+        });
+    }
+    state.counters["held_bills"] = static_cast<double>(held[1]);
+    state.counters["whole_held_bills"] = static_cast<double>(held[0]);
+    state.counters["first_page_wall_ms"] = firstPageWallMs / double(times.runs);
+    times.setCounters(state, "paged", "whole");
+}
+BENCHMARK(BM_SearchPagedBesideWhole)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace

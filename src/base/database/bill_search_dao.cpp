@@ -22,6 +22,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool tagSwitch(std::optional<bool> given)
@@ -154,12 +157,16 @@ constexpr qint64 kSearchCatchUpLimit = 5000;
 
 // Whether the remark index can answer now: the few entries left out of date by recent writes
 // are brought up to date on the spot, so its answer is exact.
-bool remarkIndexReady(Database &db)
+bool remarkIndexReady(Database &db, bool mayWrite)
 {
     try {
         const qint64 backlog = Schema::remarkIndexBacklog(db);
         if (backlog == 0)
             return true;
+        // A read-only connection (a reader thread's) neither writes the entries nor schedules
+        // the upkeep of another thread's connection: it scans the remarks this time.
+        if (!mayWrite)
+            return false;
         if (backlog > kSearchCatchUpLimit) {
             RemarkIndexUpkeep::schedule(&db);
             return false;
@@ -284,7 +291,8 @@ QSet<QString> BillSearchDao::searchTags(const QString &userId, const QString &es
 }
 
 std::optional<BillSearchDao::KeywordTest> BillSearchDao::buildSearchDBFilter(const QString &userId,
-    qint64 bookId, const QString &keyword, bool includeSubCategories, bool tagEnabled)
+    qint64 bookId, const QString &keyword, bool includeSubCategories, bool tagEnabled,
+    bool remarkIndexWrites)
 {
     KeywordTest test;
     test.keyword = keyword.trimmed();
@@ -294,7 +302,7 @@ std::optional<BillSearchDao::KeywordTest> BillSearchDao::buildSearchDBFilter(con
     test.remarkLike = remarkPattern(test.keyword);
     if (Schema::hasRemarkIndex(bills_.database())) {
         test.remarkQuery = remarkIndexQuery(test.keyword);
-        if (!test.remarkQuery.isEmpty() && !remarkIndexReady(bills_.database()))
+        if (!test.remarkQuery.isEmpty() && !remarkIndexReady(bills_.database(), remarkIndexWrites))
             test.remarkQuery.clear();
     }
     test.categoryIds = searchCategoryIds(userId, bookId, test.escaped, includeSubCategories);
@@ -313,11 +321,58 @@ QList<Bill> BillSearchDao::search(
     return result;
 }
 
-QList<Bill> BillSearchDao::searchInner(
-    const QString &userId, qint64 bookId, const BillSearch &query)
+bool BillOrderKey::before(const BillOrderKey &a, const BillOrderKey &b, bool newestFirst)
 {
-    const std::optional<KeywordTest> keyword = buildSearchDBFilter(
-        userId, bookId, query.keyword, query.includeSubCategories, tagSwitch(query.tagEnabled));
+    if (a.time != b.time)
+        return newestFirst ? a.time > b.time : a.time < b.time;
+    if (a.packId != b.packId)
+        return newestFirst ? a.packId > b.packId : a.packId < b.packId;
+    return newestFirst ? a.id > b.id : a.id < b.id;
+}
+
+BillSearchPage BillSearchDao::searchPage(const QString &userId, const BookFilter &books,
+    const BillSearch &query, const std::optional<BillOrderKey> &after, int size,
+    std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites)
+{
+    BillSearchPage page;
+    if (size <= 0)
+        return page;
+    // Each book gives its first matches after the place and one more; merged in the list's
+    // order, the first `size` of them are the page and the next one tells what follows.
+    const PageBounds bounds { after, size + 1, span, remarkIndexWrites };
+    const auto before = [newestFirst = query.newestFirst](const Bill &a, const Bill &b) {
+        return BillOrderKey::before(BillOrderKey::of(a), BillOrderKey::of(b), newestFirst);
+    };
+    QList<Bill> merged;
+    for (qint64 bookId : books.ids()) {
+        QList<Bill> part = searchInner(userId, bookId, query, &bounds);
+        if (merged.isEmpty()) {
+            merged = std::move(part);
+            continue;
+        }
+        QList<Bill> both;
+        both.reserve(merged.size() + part.size());
+        std::merge(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()),
+            std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()),
+            std::back_inserter(both), before);
+        merged = std::move(both);
+        if (merged.size() > size + 1)
+            merged.resize(size + 1);
+    }
+    if (merged.size() > size) {
+        page.next = std::move(merged[size]);
+        merged.resize(size);
+    }
+    page.bills = std::move(merged);
+    return page;
+}
+
+QList<Bill> BillSearchDao::searchInner(
+    const QString &userId, qint64 bookId, const BillSearch &query, const PageBounds *page)
+{
+    const std::optional<KeywordTest> keyword = buildSearchDBFilter(userId, bookId, query.keyword,
+        query.includeSubCategories, tagSwitch(query.tagEnabled),
+        page ? page->remarkIndexWrites : true);
     // Over all time the few rows the remark index names are read by id; SQLite would rather walk
     // the whole book on its index and test each row against the index's list, so the book's
     // columns are kept off their indexes ("+"). Within a date range the book's index stays.
@@ -340,6 +395,12 @@ QList<Bill> BillSearchDao::searchInner(
         args.emplace_back(query.date->getStartDayInSec());
         add("time<=?");
         args.emplace_back(query.date->getEndDayInSec());
+    }
+    if (page && page->span) {
+        add("time>=?");
+        args.emplace_back(page->span->first);
+        add("time<=?");
+        args.emplace_back(page->span->second);
     }
     if (query.types && !query.types->isAll()) {
         if (query.types->types().isEmpty())
@@ -434,8 +495,49 @@ QList<Bill> BillSearchDao::searchInner(
             return true;
         return keyword && keyword->matches(bill);
     };
-    return bills_.loadList(Where::sql(conditions, args), BillDao::billOrderCols(!query.newestFirst),
-        std::nullopt, true, load);
+    const std::vector<OrderByCol> order = BillDao::billOrderCols(!query.newestFirst);
+    if (!page)
+        return bills_.loadList(Where::sql(conditions, args), order, std::nullopt, true, load);
+
+    // A page: rows after the place, read in the list's order in growing runs until the page
+    // holds enough matches or no row follows. Each run starts after the last row the one before
+    // read (matched or not), on the book's time index.
+    QList<Bill> found;
+    std::optional<BillOrderKey> from = page->after;
+    qint64 run = page->size;
+    const char *side = query.newestFirst ? "<" : ">";
+    for (;;) {
+        std::vector<std::string> runConditions = conditions;
+        SqlArgs runArgs = args;
+        if (from) {
+            runConditions.push_back(std::string("time") + side + "=?");
+            runArgs.emplace_back(from->time);
+            runConditions.push_back(std::string("(time, packid, id) ") + side + " (?, ?, ?)");
+            runArgs.emplace_back(from->time);
+            runArgs.emplace_back(from->packId);
+            runArgs.emplace_back(from->id);
+        }
+        qint64 read = 0;
+        std::optional<BillOrderKey> last;
+        BillLoadOptions runLoad = load;
+        runLoad.filter = [&](const Bill &bill) {
+            ++read;
+            last = BillOrderKey::of(bill);
+            return load.filter(bill);
+        };
+        found.append(bills_.loadList(
+            Where::sql(runConditions, runArgs), order, run, true, runLoad));
+        // A run that read no row ends the book; one that read fewer rows than asked is followed
+        // by one more run (cheap on the index), as a row the reader could not take leaves a
+        // shorter run without ending the book.
+        if (found.size() >= page->size || read == 0 || !last)
+            break;
+        from = last;
+        run = std::min<qint64>(run * 2, 4096);
+    }
+    if (found.size() > page->size)
+        found.resize(page->size);
+    return found;
 }
 
 QList<Bill> BillSearchDao::loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,

@@ -39,6 +39,27 @@ struct BillSearch
     std::optional<bool> tagEnabled = std::nullopt;
 };
 
+// A place in the order of the bill lists (time, then pack id, then id): the sort key of a bill.
+struct BillOrderKey
+{
+    qint64 time = 0;
+    qint64 packId = 0;
+    qint64 id = 0;
+
+    static BillOrderKey of(const Bill &bill) { return { bill.time, bill.packId, bill.id }; }
+    // Whether `a` comes strictly before `b` in a list newest first (`newestFirst`) or oldest
+    // first.
+    static bool before(const BillOrderKey &a, const BillOrderKey &b, bool newestFirst);
+    bool operator==(const BillOrderKey &) const = default;
+};
+
+// One keyset page of the search: the matches that follow a place in the list's order.
+struct BillSearchPage
+{
+    QList<Bill> bills; // at most the page's size, in the list's order
+    std::optional<Bill> next; // the match after the page; none: the page ends the list
+};
+
 // The reimbursement state that the reimbursement list shows.
 enum class BXFilterType {
     All, // every reimbursable expense
@@ -76,6 +97,17 @@ public:
     // QString::contains with Qt::CaseInsensitive); "%" and "_" in the keyword are plain
     // characters.
     QList<Bill> search(const QString &userId, const BookFilter &books, const BillSearch &query);
+    // The same matches read page by page: the first `size` that follow `after` (none: from the
+    // start) in the order the search's list shows them, that is the books' matches merged by
+    // time, pack id and id (newest first unless the query says otherwise), and the match after
+    // them. `from`/`to` (inclusive seconds) narrow the page to a span of time besides the
+    // query's period. Rows are read through the book's time index from the place on, so a page
+    // costs about its own size whatever the size of the book. `remarkIndexWrites` false: a
+    // read-only connection; the remark index is used only while it is up to date.
+    BillSearchPage searchPage(const QString &userId, const BookFilter &books,
+        const BillSearch &query, const std::optional<BillOrderKey> &after, int size,
+        std::optional<std::pair<qint64, qint64>> span = std::nullopt,
+        bool remarkIndexWrites = true);
     // The reimbursable expenses (type 5) of a book in the chosen state, synchronised ones only,
     // narrowed by a keyword as in the search (without sub-categories; `tagEnabled` as in
     // BillSearch).
@@ -85,11 +117,21 @@ public:
 private:
     class KeywordTest;
     std::optional<KeywordTest> buildSearchDBFilter(const QString &userId, qint64 bookId,
-        const QString &keyword, bool includeSubCategories, bool tagEnabled);
+        const QString &keyword, bool includeSubCategories, bool tagEnabled,
+        bool remarkIndexWrites = true);
     QSet<qint64> searchCategoryIds(const QString &userId, qint64 bookId,
         const QString &escapedKeyword, bool includeSubCategories);
     QSet<QString> searchTags(const QString &userId, const QString &escapedKeyword);
-    QList<Bill> searchInner(const QString &userId, qint64 bookId, const BillSearch &query);
+    // Where a page of one book starts and how many matches it takes (see searchPage).
+    struct PageBounds
+    {
+        std::optional<BillOrderKey> after;
+        int size = 0;
+        std::optional<std::pair<qint64, qint64>> span;
+        bool remarkIndexWrites = true;
+    };
+    QList<Bill> searchInner(const QString &userId, qint64 bookId, const BillSearch &query,
+        const PageBounds *page = nullptr);
 
     BillDao bills_;
 };

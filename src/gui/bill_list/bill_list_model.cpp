@@ -5,6 +5,9 @@
 #include "base/config/local_configs.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/bill_list/bill_group_debt.h"
+#include "base/records/bill_list/bill_group_month.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/utils/local_day_cache.h"
 #include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
 
@@ -65,6 +68,7 @@ void BillListModel::forgetList()
 {
     keys_.clear();
     fromList_ = false;
+    paging_.reset();
 }
 
 void BillListModel::setOptions(const BillListViewOptions &options)
@@ -139,6 +143,7 @@ void BillListModel::setList(const AbsRangeBillList &list)
     beginResetModel();
     rows_.clear();
     keys_.clear();
+    paging_.reset();
     rows_.reserve(size_t(list.rowCount()));
     keys_.reserve(size_t(list.rowCount()));
     listRowOptions_ = currentRowOptions();
@@ -392,6 +397,86 @@ void BillListModel::clear()
     forgetList();
     rows_.clear();
     endResetModel();
+}
+
+void BillListModel::startPages(std::function<void()> requestMore, const QString &currency)
+{
+    beginResetModel();
+    forgetList();
+    rows_.clear();
+    listRowOptions_ = currentRowOptions();
+    paging_.emplace();
+    paging_->requestMore = std::move(requestMore);
+    paging_->currency = currency;
+    endResetModel();
+}
+
+void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bill> &next,
+    const QHash<int, StatSet> &monthFigures, bool newestFirst)
+{
+    if (!paging_)
+        return;
+    Paging &paging = *paging_;
+    paging.waiting = false;
+    paging.more = next.has_value() && !bills.isEmpty();
+    if (bills.isEmpty())
+        return;
+
+    // The page grouped on its own gives the rows, packs and group ends within it; what joins it
+    // to the pages around it (an open month, the end of the last month) is set here.
+    RangeBillListMonth page;
+    page.currency = paging.currency;
+    page.refresh(bills, newestFirst);
+    LocalDayCache days;
+    const int nextMonth = next ? days.of(next->time).monthKey() : 0;
+    std::vector<std::unique_ptr<BillListRowData>> fresh;
+    fresh.reserve(size_t(page.rowCount()));
+    for (qsizetype i = 0; i < page.rowCount(); ++i) {
+        if (const AbsBillGroup *group = page.groupAt(i)) {
+            const qint64 time = static_cast<const BillGroupMonth *>(group)->time;
+            const int month = days.of(time).monthKey();
+            if (i == 0 && month == paging.lastMonth)
+                continue; // the month the last page left open goes on
+            BillGroupMonth header(time, group->currency);
+            header.statSet = monthFigures.value(month);
+            BillListRowData row = commonGroup(header.getTitle(), header.getTotal());
+            row.groupIndex = paging.groups++;
+            fresh.push_back(std::make_unique<BillListRowData>(std::move(row)));
+            continue;
+        }
+        fresh.push_back(
+            std::make_unique<BillListRowData>(listBillRow(page, i, listRowOptions_)));
+    }
+    paging.lastBill = bills.last();
+    paging.lastMonth = days.of(paging.lastBill->time).monthKey();
+    if (!fresh.empty() && fresh.back()->kind != BillListRowData::Kind::Group)
+        fresh.back()->roundBottom = !next || nextMonth != paging.lastMonth;
+
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(fresh.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(fresh.begin()),
+        std::make_move_iterator(fresh.end()));
+    endInsertRows();
+}
+
+const std::optional<Bill> &BillListModel::lastPagedBill() const
+{
+    static const std::optional<Bill> none;
+    return paging_ ? paging_->lastBill : none;
+}
+
+bool BillListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && paging_ && paging_->more && !paging_->waiting;
+}
+
+void BillListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    paging_->waiting = true;
+    if (paging_->requestMore)
+        paging_->requestMore();
 }
 
 const BillListRowData *BillListModel::rowAt(int row) const

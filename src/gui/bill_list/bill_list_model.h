@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/bill/bill_row_content.h"
+#include "base/records/bill_list/stat_set.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -106,6 +108,25 @@ public:
     void setInstallmentBills(const QList<Bill> &bills, qint64 nowSeconds);
     void clear();
 
+    // -- Rows read page by page (a list grouped by local month too large to read whole) -------
+    // Starts empty paged rows of a list in `currency` (null: the base currency): the first page
+    // is on its way; `requestMore` asks for the page after the last one, called by `fetchMore`
+    // at most once until that page is appended.
+    void startPages(std::function<void()> requestMore, const QString &currency = QString());
+    // Appends the rows of the next page: `bills` in the list's order (`newestFirst` or oldest
+    // first), `next` the bill after them (none: the list ends here) and the figures of the
+    // months the bills fall in (year * 100 + month). The rows end as `setList` would give them
+    // for the whole list up to these bills: a month header where a month opens (its figures
+    // over the whole month), none for a month the last page left open, and the bottom of the
+    // last bill rounded only when the month ends with it.
+    void appendPage(const QList<Bill> &bills, const std::optional<Bill> &next,
+        const QHash<int, StatSet> &monthFigures, bool newestFirst);
+    bool isPaged() const { return paging_.has_value(); }
+    // The last bill of the pages appended, none before the first.
+    const std::optional<Bill> &lastPagedBill() const;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+
     const BillListRowData *rowAt(int row) const;
     // The row of the bill with `billId`, -1 for none.
     int rowOfBill(qint64 billId) const;
@@ -151,6 +172,17 @@ private:
     void fillApplicationFacts();
     void forgetList();
 
+    struct Paging
+    {
+        std::function<void()> requestMore;
+        QString currency;
+        bool more = false; // a page follows the last one appended
+        bool waiting = true; // a page was asked for and has not come
+        std::optional<Bill> lastBill;
+        int lastMonth = 0; // the month of the last bill, 0 before the first page
+        qsizetype groups = 0; // headers appended, the next header's group index
+    };
+
     BillListViewOptions options_;
     // Each row on the heap: a row inserted or removed moves pointers, not rows.
     std::vector<std::unique_ptr<BillListRowData>> rows_;
@@ -159,4 +191,5 @@ private:
     std::vector<RowKey> keys_;
     BillRowOptions listRowOptions_;
     bool fromList_ = false;
+    std::optional<Paging> paging_;
 };

@@ -2,6 +2,8 @@
 // rows a fresh model shows for the same bills, under the model tester throughout.
 
 #include "base/records/bill_list/range_bill_list_day.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/utils/money/money_settings.h"
 #include "gui/bill_list/bill_list_model.h"
 
 #include "support/balance_fixture.h"
@@ -11,6 +13,7 @@
 #include "support/temp_settings.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -239,4 +242,103 @@ TEST(BillListModelPatch, APackRowFollowsItsRecords)
     fresh.setList(list);
     EXPECT_EQ(rowTexts(model), rowTexts(fresh));
     EXPECT_EQ(resets.count(), 1);
+}
+
+namespace {
+
+// Bills over three months with ties in time (ordered by pack and id), a transfer, an income and
+// a pack of three reimbursement records, in no order.
+QList<Bill> pagedBills()
+{
+    QList<Bill> bills;
+    const auto at = [](int month, int day, int hour) {
+        return localSeconds(2024, month, day, hour, 0);
+    };
+    qint64 id = 1;
+    for (int month : { 3, 4, 5 }) {
+        for (int day : { 2, 2, 9, 17, 28 }) {
+            Bill b = bill(id, id % 4 == 0 ? Bill::kTypeIncome : Bill::kTypeSpend, 3.5 * double(id));
+            b.time = at(month, day, 9);
+            bills << b;
+            ++id;
+        }
+    }
+    bills << transfer(40, 12.5, 1, 2, 0.5);
+    bills.last().time = at(4, 9, 9);
+    for (qint64 record : { 50, 51, 52 }) {
+        Bill r = bill(record, Bill::kTypeBaoxiaoRecord, 5);
+        r.time = at(4, 17, 7);
+        r.packId = 900;
+        r.assetid = 3;
+        bills << r;
+    }
+    std::reverse(bills.begin(), bills.end());
+    return bills;
+}
+
+} // namespace
+
+// Read page by page (any page size, either order), the rows are those of the whole list set at
+// once: the same headers with the figures of whole months, bills, packs and rounded ends; the
+// view is asked for more only while a page follows and none is on its way.
+TEST(BillListModelPages, PagesGiveTheRowsOfTheWholeList)
+{
+    FakeClock clock(localSeconds(2024, 5, 31, 12, 0) * 1000);
+    FakeMoneySettings money;
+    TempSettings settings;
+    const QString base = MoneySettings::current().getBaseCurrency();
+    for (bool newestFirst : { true, false }) {
+        RangeBillListMonth whole;
+        whole.refresh(pagedBills(), newestFirst);
+        BillListModel expected;
+        expected.setList(whole);
+        // The figures of each month, over all of its bills in the list's order.
+        QHash<int, StatSet> months;
+        for (const Bill &b : whole.bills()) {
+            const QDate date = QDateTime::fromSecsSinceEpoch(b.time).date();
+            AbsRangeBillList::addBillFigures(
+                months[date.year() * 100 + date.month()], b, -1, base, base);
+        }
+        for (int size : { 1, 2, 3, 7, 100 }) {
+            SCOPED_TRACE(testing::Message() << "newest first " << newestFirst << ", page " << size);
+            BillListModel model;
+            QAbstractItemModelTester tester(
+                &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            int asked = 0;
+            model.startPages([&asked] { ++asked; });
+            EXPECT_FALSE(model.canFetchMore());
+            const QList<Bill> &all = whole.bills();
+            qsizetype from = 0;
+            int pages = 0;
+            while (from < all.size()) {
+                // A page never ends inside a pack (the reader reads on to its end).
+                qsizetype end = std::min(all.size(), from + size);
+                while (end < all.size() && all[end].type == Bill::kTypeBaoxiaoRecord
+                    && all[end - 1].type == Bill::kTypeBaoxiaoRecord
+                    && all[end].packId == all[end - 1].packId)
+                    ++end;
+                const std::optional<Bill> next
+                    = end < all.size() ? std::optional(all[end]) : std::nullopt;
+                QHash<int, StatSet> figures;
+                for (qsizetype i = from; i < end; ++i) {
+                    const QDate date = QDateTime::fromSecsSinceEpoch(all[i].time).date();
+                    const int key = date.year() * 100 + date.month();
+                    figures.insert(key, months.value(key));
+                }
+                model.appendPage(all.mid(from, end - from), next, figures, newestFirst);
+                ++pages;
+                EXPECT_EQ(model.canFetchMore(), next.has_value());
+                if (next) {
+                    model.fetchMore();
+                    model.fetchMore(); // asked once until the page comes
+                    EXPECT_EQ(asked, pages);
+                    EXPECT_FALSE(model.canFetchMore());
+                }
+                from = end;
+            }
+            EXPECT_EQ(rowTexts(model), rowTexts(expected));
+            ASSERT_TRUE(model.lastPagedBill().has_value());
+            EXPECT_EQ(model.lastPagedBill()->id, all.last().id);
+        }
+    }
 }

@@ -120,6 +120,13 @@ StatSet AbsRangeBillList::totalFigures(const QList<Bill> &bills, const std::opti
     return total;
 }
 
+void AbsRangeBillList::addBillFigures(StatSet &set, const Bill &bill, qint64 accountId,
+    const QString &listCurrency, const QString &baseCurrency)
+{
+    const BillStatItem item = BillStatItem::fromBill2(bill, false, listCurrency, baseCurrency);
+    addFigures(set, bill, item.statSet, accountId, listCurrency, baseCurrency);
+}
+
 void AbsRangeBillList::refresh(QList<Bill> bills, bool sortByTimeDesc)
 {
     bills_ = std::move(bills);

@@ -110,6 +110,12 @@ public:
     // The totals a list of `bills` for `account` would hold (`totalStat`), in one pass without
     // sorting or grouping: for views that need an account's figures but show no grouped list.
     static StatSet totalFigures(const QList<Bill> &bills, const std::optional<Asset> &account);
+    // Adds the figures of `bill` to `set` as a list for the account `accountId` (-1: none)
+    // adds them to its group and total figures, amounts in `listCurrency`: for figures worked
+    // out over bills the list does not hold (a list read page by page). Reads no setting, so it
+    // may run on any thread.
+    static void addBillFigures(StatSet &set, const Bill &bill, qint64 accountId,
+        const QString &listCurrency, const QString &baseCurrency);
 
 protected:
     AbsRangeBillList() = default;

@@ -1,0 +1,274 @@
+#include "base/search/bill_page_reader.h"
+
+#include "base/database/bill_search_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_error.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/records/filter/book_filter.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/local_day_cache.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+// Matches read per step of a figure pass: the pages asked for meanwhile wait at most one step.
+constexpr int kFigureStep = 2000;
+
+BillSearch searchOf(const BillPageQuery &query)
+{
+    BillSearch search = query.filters.query(query.keyword);
+    search.tagEnabled = query.tagEnabled;
+    return search;
+}
+
+// Whether `next` joins the pack row that `record` (the last record of a page) is part of: the
+// list gathers consecutive reimbursement records of one pack and account into one row.
+bool samePack(const Bill &record, const Bill &next)
+{
+    return record.type == Bill::kTypeBaoxiaoRecord && next.type == Bill::kTypeBaoxiaoRecord
+        && record.packId == next.packId && record.assetid == next.assetid;
+}
+
+// The first and last second of local month `key` (year * 100 + month).
+std::pair<qint64, qint64> monthSpan(int key)
+{
+    const QDate first(key / 100, key % 100, 1);
+    const qint64 start = first.startOfDay().toSecsSinceEpoch();
+    const qint64 end = first.addMonths(1).startOfDay().toSecsSinceEpoch() - 1;
+    return { start, end };
+}
+
+} // namespace
+
+struct BillPageReader::FigurePass
+{
+    std::shared_ptr<const BillPageQuery> query;
+    quint64 id = 0;
+    std::optional<BillOrderKey> after;
+    BillPageFigures figures;
+};
+
+BillPageReader::BillPageReader(Database &db, QObject *parent, int pageSize)
+    : QObject(parent)
+    , owner_(db)
+    , path_(db.path())
+    , threaded_(!db.path().isEmpty() && db.path() != QStringLiteral(":memory:")
+          && QFileInfo::exists(db.path()))
+    , pageSize_(pageSize > 0 ? pageSize : kPageSize)
+{
+    if (threaded_)
+        thread_ = std::thread([this] { loop(); });
+}
+
+BillPageReader::~BillPageReader()
+{
+    latest_.store(latest_.load() + 1); // whatever runs now stops at its next step
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+            pages_.clear();
+            figures_.clear();
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+}
+
+int BillPageReader::monthKey(qint64 time)
+{
+    const QDate date = localDateTime(time).date();
+    return date.year() * 100 + date.month();
+}
+
+quint64 BillPageReader::start(BillPageQuery query)
+{
+    const quint64 id = latest_.load() + 1;
+    latest_.store(id);
+    query_ = std::make_shared<const BillPageQuery>(std::move(query));
+    {
+        std::lock_guard lock(mutex_);
+        pages_.clear();
+        figures_.clear();
+    }
+    const auto q = query_;
+    post(true, id, [this, q, id](Database &db) { readPage(db, q, id, std::nullopt, {}); });
+    auto pass = std::make_shared<FigurePass>();
+    pass->query = q;
+    pass->id = id;
+    post(false, id, [this, pass](Database &db) { readFigures(db, pass); });
+    return id;
+}
+
+void BillPageReader::fetch(const Bill &last, QSet<int> knownMonths)
+{
+    const quint64 id = latest_.load();
+    if (!query_)
+        return;
+    const auto q = query_;
+    post(true, id, [this, q, id, last, known = std::move(knownMonths)](Database &db) {
+        readPage(db, q, id, last, known);
+    });
+}
+
+void BillPageReader::stop()
+{
+    latest_.store(latest_.load() + 1);
+    query_.reset();
+    std::lock_guard lock(mutex_);
+    pages_.clear();
+    figures_.clear();
+}
+
+void BillPageReader::post(bool page, quint64 query, std::function<void(Database &)> run)
+{
+    if (!threaded_) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, query, run = std::move(run)] {
+                if (stale(query))
+                    return;
+                try {
+                    run(owner_);
+                } catch (const DbError &e) {
+                    handBack(query, [this, query, what = QString::fromUtf8(e.what())] {
+                        if (onError)
+                            onError(query, what);
+                    });
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        (page ? pages_ : figures_).push_back({ query, std::move(run) });
+    }
+    wake_.notify_one();
+}
+
+void BillPageReader::loop()
+{
+    std::unique_ptr<Database> db;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || !pages_.empty() || !figures_.empty(); });
+            if (quit_)
+                return;
+            std::deque<Job> &from = pages_.empty() ? figures_ : pages_;
+            job = std::move(from.front());
+            from.pop_front();
+        }
+        if (stale(job.query))
+            continue;
+        try {
+            if (!db) {
+                db = std::make_unique<Database>(path_, Database::OpenMode::ReadOnly);
+                db->exec("PRAGMA query_only=ON");
+            }
+            job.run(*db);
+        } catch (const DbError &e) {
+            handBack(job.query, [this, query = job.query, what = QString::fromUtf8(e.what())] {
+                if (onError)
+                    onError(query, what);
+            });
+        }
+    }
+}
+
+void BillPageReader::readPage(Database &db, const std::shared_ptr<const BillPageQuery> &query,
+    quint64 id, std::optional<Bill> last, QSet<int> knownMonths)
+{
+    BookFilter books;
+    books.addAll(query->books);
+    const BillSearch search = searchOf(*query);
+    BillSearchDao dao(&db);
+    const bool writes = !threaded_;
+    const std::optional<BillOrderKey> after
+        = last ? std::optional(BillOrderKey::of(*last)) : std::nullopt;
+    BillSearchPage page
+        = dao.searchPage(query->userId, books, search, after, pageSize_, std::nullopt, writes);
+    // A pack row stays whole: the page goes on while the next match joins its last pack.
+    while (page.next && !page.bills.isEmpty() && samePack(page.bills.last(), *page.next)) {
+        if (stale(id))
+            return;
+        BillSearchPage more = dao.searchPage(query->userId, books, search,
+            BillOrderKey::of(page.bills.last()), pageSize_, std::nullopt, writes);
+        page.bills.append(std::move(more.bills));
+        page.next = std::move(more.next);
+    }
+
+    BillPage out;
+    out.query = id;
+    // Each month the page opens or goes on with gets the figures of all its matches, read in
+    // the list's order as the whole list adds them.
+    LocalDayCache days;
+    for (const Bill &bill : std::as_const(page.bills)) {
+        const int key = days.of(bill.time).monthKey();
+        if (knownMonths.contains(key) || out.monthFigures.contains(key))
+            continue;
+        StatSet &figures = out.monthFigures[key];
+        std::optional<BillOrderKey> from;
+        for (;;) {
+            if (stale(id))
+                return;
+            const BillSearchPage step = dao.searchPage(
+                query->userId, books, search, from, kFigureStep, monthSpan(key), writes);
+            for (const Bill &matched : step.bills)
+                AbsRangeBillList::addBillFigures(
+                    figures, matched, -1, query->baseCurrency, query->baseCurrency);
+            if (!step.next || step.bills.isEmpty())
+                break;
+            from = BillOrderKey::of(step.bills.last());
+        }
+    }
+    out.bills = std::move(page.bills);
+    out.next = std::move(page.next);
+    handBack(id, [this, out = std::move(out)]() mutable {
+        if (onPage)
+            onPage(std::move(out));
+    });
+}
+
+void BillPageReader::readFigures(Database &db, const std::shared_ptr<FigurePass> &pass)
+{
+    BookFilter books;
+    books.addAll(pass->query->books);
+    const BillSearch search = searchOf(*pass->query);
+    const BillSearchPage step = BillSearchDao(&db).searchPage(pass->query->userId, books, search,
+        pass->after, kFigureStep, std::nullopt, !threaded_);
+    const QString &currency = pass->query->baseCurrency;
+    for (const Bill &bill : step.bills) {
+        AbsRangeBillList::addBillFigures(pass->figures.total, bill, -1, currency, currency);
+        ++pass->figures.typeCounts[bill.type];
+        ++pass->figures.count;
+    }
+    if (step.next && !step.bills.isEmpty()) {
+        // The next step queues behind the pages asked for meanwhile.
+        pass->after = BillOrderKey::of(step.bills.last());
+        post(false, pass->id, [this, pass](Database &next) { readFigures(next, pass); });
+        return;
+    }
+    handBack(pass->id, [this, id = pass->id, figures = pass->figures] {
+        if (onFigures)
+            onFigures(id, figures);
+    });
+}
+
+void BillPageReader::handBack(quint64 id, std::function<void()> deliver)
+{
+    if (stale(id))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, deliver = std::move(deliver)] {
+            if (!stale(id))
+                deliver();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "base/records/bill.h"
+#include "base/records/bill_list/stat_set.h"
+#include "base/search/search_filters.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class Database;
+
+// What a list read page by page shows: the search's matches of a keyword and filters in books,
+// for a user. Every value is a copy, so the query can be read on another thread.
+struct BillPageQuery
+{
+    QString userId;
+    QList<Book> books; // searched together, merged in the list's order
+    SearchFilters filters;
+    QString keyword; // trimmed
+    bool tagEnabled = false; // whether tag names are searched (the user's switch)
+    QString baseCurrency; // the figures' currency
+};
+
+// The figures of a whole list: its totals, its bills by type and their number, worked out over
+// every match of the query (never over the rows loaded).
+struct BillPageFigures
+{
+    StatSet total;
+    QHash<int, qint64> typeCounts;
+    qint64 count = 0;
+};
+
+// One page of a list: its bills in the list's order, the match after them, and the figures of
+// each local month the page's bills fall in (the month header's figures, over every match of
+// that month). A page never ends inside a pack of reimbursement records shown as one row.
+struct BillPage
+{
+    quint64 query = 0;
+    QList<Bill> bills;
+    std::optional<Bill> next;
+    QHash<int, StatSet> monthFigures; // by year * 100 + month
+};
+
+// Reads the pages and figures of one list at a time on a thread of its own with a read-only
+// connection to the database file, so no read freezes the window, and hands each answer back
+// on the thread that made the reader. Starting a query drops the older one: its pending reads
+// are skipped, a figure pass under way stops at its next step and its late answers are never
+// handed on. Pages are read before figure steps, so scrolling does not wait for the figures.
+//
+// A database without a file (":memory:") has no second connection: the reads then run on the
+// owner's connection on the owner's thread, still one per turn of the event loop.
+class BillPageReader : public QObject
+{
+public:
+    static constexpr int kPageSize = 200;
+
+    // `db`: the owner's connection (its file is opened again, read-only, by the reader thread).
+    explicit BillPageReader(Database &db, QObject *parent = nullptr, int pageSize = kPageSize);
+    ~BillPageReader() override;
+
+    // The local month key (year * 100 + month) of an epoch-seconds time.
+    static int monthKey(qint64 time);
+
+    // Starts a query: its first page and then its figures are read. Gives its number.
+    quint64 start(BillPageQuery query);
+    // Asks for the page of the current query that follows `last` (the last bill of the pages
+    // so far); `knownMonths`: months whose figures the earlier pages brought.
+    void fetch(const Bill &last, QSet<int> knownMonths);
+    // Drops the current query (nothing more is handed on).
+    void stop();
+
+    quint64 currentQuery() const { return latest_.load(); }
+    int pageSize() const { return pageSize_; }
+
+    std::function<void(BillPage)> onPage;
+    std::function<void(quint64 query, BillPageFigures)> onFigures;
+    std::function<void(quint64 query, QString error)> onError;
+
+private:
+    struct Job
+    {
+        quint64 query = 0;
+        std::function<void(Database &)> run;
+    };
+    struct FigurePass;
+
+    void post(bool page, quint64 query, std::function<void(Database &)> run);
+    void loop();
+    void readPage(Database &db, const std::shared_ptr<const BillPageQuery> &query, quint64 id,
+        std::optional<Bill> last, QSet<int> knownMonths);
+    void readFigures(Database &db, const std::shared_ptr<FigurePass> &pass);
+    // Hands `deliver` to the owner's thread unless query `id` is no longer the latest.
+    void handBack(quint64 id, std::function<void()> deliver);
+    bool stale(quint64 id) const { return id != latest_.load(); }
+
+    Database &owner_;
+    QString path_;
+    bool threaded_;
+    int pageSize_;
+    std::atomic<quint64> latest_ { 0 };
+    std::shared_ptr<const BillPageQuery> query_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> pages_;
+    std::deque<Job> figures_;
+    bool quit_ = false;
+    std::thread thread_;
+};

@@ -1,0 +1,260 @@
+// The search read page by page on the reader's thread gives what the whole read gives: the same
+// bills in the same order, each month's figures and the list's totals; a newer query drops the
+// answers of an older one.
+
+#include "base/search/bill_page_reader.h"
+
+#include "base/database/bill_search_dao.h"
+#include "base/database/category_dao.h"
+#include "base/records/bill_list/abs_bill_group.h"
+#include "base/records/bill_list/bill_group_month.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/records/filter/book_filter.h"
+#include "base/utils/money/money_settings.h"
+
+#include "support/book_bills_fixture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+constexpr qint64 kSecondBook = 8;
+
+// Every figure a header or the summary shows, as one text.
+QString figuresText(const StatSet &s)
+{
+    return QStringLiteral("spend %1 income %2 balance %3 transfer %4 reimb %5 refund %6 "
+                          "fee %7 coupon %8 images %9 counts %10/%11")
+        .arg(s.totalSpend())
+        .arg(s.totalIncome())
+        .arg(s.jieYu())
+        .arg(s.transfer + s.creditHuanKuan)
+        .arg(s.totalBaoXiao)
+        .arg(s.refund)
+        .arg(s.transferFee)
+        .arg(s.coupon)
+        .arg(s.imageCount)
+        .arg(s.spendCount)
+        .arg(s.incomeCount);
+}
+
+// What a paged read collected.
+struct Collected
+{
+    QList<qint64> ids;
+    QHash<int, StatSet> months;
+    std::optional<BillPageFigures> figures;
+    QList<quint64> queries; // the query of every page and figures handed on
+    bool ended = false;
+};
+
+class BillPageReaderTest : public BookBillsTest
+{
+protected:
+    void SetUp() override
+    {
+        BookBillsTest::SetUp();
+        CategoryDao(db.get()).saveAll(std::vector<Category> { category(1, "Food"),
+            category(2, "Lunch", 1), category(3, "Rent") });
+        // Three months of both books, with ties in time, categories, remarks, an income, a
+        // transfer with a fee, a reimbursable expense, a pack of records and a deleted bill.
+        QList<Bill> bills;
+        qint64 id = 1;
+        for (int month : { 1, 2, 3 }) {
+            for (int day : { 3, 3, 3, 11, 20, 27 }) {
+                Bill b = book_bills::bookBill(id, localSeconds(2024, month, day, 9), 2.5 * double(id),
+                    id % 5 == 0 ? Bill::kTypeIncome : Bill::kTypeSpend,
+                    id % 3 == 0 ? kSecondBook : book_bills::kBook);
+                b.cateid = id % 4 == 0 ? 2 : 3;
+                b.remark = id % 2 == 0 ? QStringLiteral("lunch with Ann") : QStringLiteral("rent");
+                bills << b;
+                ++id;
+            }
+        }
+        Bill move = book_bills::bookBill(40, localSeconds(2024, 2, 11, 9), 50, Bill::kTypeTransfer);
+        move.fromid = 1;
+        move.targetid = 2;
+        move.extra = BillExtra();
+        move.extra->transfee = 1.5;
+        bills << move;
+        bills << book_bills::bookBill(41, localSeconds(2024, 2, 20, 9), 30, Bill::kTypeBaoxiao);
+        for (qint64 record : { 50, 51, 52 }) {
+            Bill r = book_bills::bookBill(
+                record, localSeconds(2024, 2, 3, 9), 5, Bill::kTypeBaoxiaoRecord);
+            r.packId = 900;
+            r.assetid = 3;
+            bills << r;
+        }
+        Bill gone = book_bills::bookBill(60, localSeconds(2024, 3, 3, 9), 99);
+        gone.status = Bill::kStatusDeleted;
+        bills << gone;
+        store(bills);
+    }
+
+    static Category category(qint64 id, const char *name, qint64 parent = -1)
+    {
+        Category c(QString::fromUtf8(name), 0);
+        c.id = id;
+        c.parentId = parent;
+        c.level = parent == -1 ? 1 : 2;
+        c.bookId = book_bills::kBook;
+        c.userid = book_bills::kUser;
+        return c;
+    }
+
+    BillPageQuery query(const QString &keyword, std::function<void(SearchFilters &)> narrow = {})
+    {
+        BillPageQuery q;
+        q.userId = book_bills::kUser;
+        q.books = { Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")),
+            Book(kSecondBook, book_bills::kUser, QStringLiteral("Trip")) };
+        q.filters.books = q.books;
+        if (narrow)
+            narrow(q.filters);
+        q.keyword = keyword;
+        q.baseCurrency = MoneySettings::current().getBaseCurrency();
+        return q;
+    }
+
+    // Reads every page of `q` through `reader` and its figures.
+    static Collected readAll(BillPageReader &reader, BillPageQuery q)
+    {
+        Collected got;
+        reader.onPage = [&got, &reader](BillPage page) {
+            got.queries << page.query;
+            for (const Bill &b : page.bills)
+                got.ids << b.id;
+            for (auto it = page.monthFigures.cbegin(); it != page.monthFigures.cend(); ++it) {
+                EXPECT_FALSE(got.months.contains(it.key())) << "month read twice " << it.key();
+                got.months.insert(it.key(), it.value());
+            }
+            if (page.next && !page.bills.isEmpty()) {
+                QSet<int> known(got.months.keyBegin(), got.months.keyEnd());
+                reader.fetch(page.bills.last(), known);
+            } else {
+                got.ended = true;
+            }
+        };
+        reader.onFigures = [&got](quint64 query, BillPageFigures figures) {
+            got.queries << query;
+            got.figures = figures;
+        };
+        reader.onError = [](quint64, const QString &error) { ADD_FAILURE() << error.toStdString(); };
+        reader.start(std::move(q));
+        waitFor([&got] { return got.ended && got.figures; });
+        return got;
+    }
+
+    static void waitFor(const std::function<bool()> &done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(done()) << "no answer within 20 s";
+    }
+};
+
+} // namespace
+
+TEST_F(BillPageReaderTest, PagesGiveTheRowsAndFiguresOfTheWholeRead)
+{
+    struct Case
+    {
+        const char *name;
+        const char *keyword;
+        std::function<void(SearchFilters &)> narrow;
+    } cases[] = {
+        { "everything", "", {} },
+        { "oldest first", "", [](SearchFilters &f) { f.newestFirst = false; } },
+        { "a remark", "lunch", {} },
+        { "a category and its sub-category", "food", {} },
+        { "an amount", "25", {} },
+        { "no match", "nothing like it", {} },
+        { "income only", "",
+            [](SearchFilters &f) {
+                f.types = TypesFilter(false);
+                f.types.add(Bill::kTypeIncome);
+            } },
+        { "february", "", [](SearchFilters &f) { f.date = DateFilter::create(2024, 2); } },
+        { "one book, oldest first", "rent",
+            [](SearchFilters &f) {
+                f.books = { f.books.front() };
+                f.newestFirst = false;
+            } },
+    };
+    for (const Case &c : cases) {
+        for (int size : { 1, 4, 200 }) {
+            SCOPED_TRACE(testing::Message() << c.name << ", page " << size);
+            BillPageQuery q = query(QString::fromUtf8(c.keyword), c.narrow);
+            q.books = q.filters.books;
+
+            // The whole read as the search page makes it today.
+            BookFilter books;
+            books.addAll(q.books);
+            BillSearch search = q.filters.query(q.keyword);
+            search.tagEnabled = false;
+            RangeBillListMonth whole;
+            whole.refresh(BillSearchDao(db.get()).search(q.userId, books, search),
+                q.filters.newestFirst);
+            QHash<int, QString> wholeMonths;
+            for (const auto &group : whole.groups()) {
+                const qint64 time = static_cast<const BillGroupMonth &>(*group).time;
+                wholeMonths.insert(BillPageReader::monthKey(time), figuresText(group->statSet));
+            }
+            QHash<int, qint64> wholeCounts;
+            for (const Bill &b : whole.bills())
+                ++wholeCounts[b.type];
+
+            BillPageReader reader(*db, nullptr, size);
+            const Collected paged = readAll(reader, q);
+            EXPECT_EQ(paged.ids, billtest::ids(whole.bills()));
+            QHash<int, QString> pagedMonths;
+            for (auto it = paged.months.cbegin(); it != paged.months.cend(); ++it)
+                pagedMonths.insert(it.key(), figuresText(it.value()));
+            EXPECT_EQ(pagedMonths, wholeMonths);
+            ASSERT_TRUE(paged.figures);
+            EXPECT_EQ(figuresText(paged.figures->total), figuresText(whole.totalStat()));
+            EXPECT_EQ(paged.figures->count, whole.bills().size());
+            EXPECT_EQ(paged.figures->typeCounts, wholeCounts);
+        }
+    }
+}
+
+TEST_F(BillPageReaderTest, ANewerQueryDropsTheOlderOnesAnswers)
+{
+    BillPageReader reader(*db, nullptr, 2);
+    QList<quint64> handed;
+    QList<qint64> ids;
+    bool firstPage = false;
+    reader.onPage = [&](BillPage page) {
+        handed << page.query;
+        for (const Bill &b : page.bills)
+            ids << b.id;
+        firstPage = true;
+    };
+    reader.onFigures = [&](quint64 query, BillPageFigures) { handed << query; };
+
+    // The older query's first page is in; its next page and its figures are on their way when
+    // the newer query starts.
+    const quint64 older = reader.start(query(QString()));
+    waitFor([&firstPage] { return firstPage; });
+    ASSERT_EQ(handed, QList<quint64> { older });
+    reader.fetch(book_bills::bookBill(ids.last(), localSeconds(2024, 3, 27, 9)), {});
+    handed.clear();
+    ids.clear();
+    const quint64 newer = reader.start(query(QStringLiteral("food")));
+    EXPECT_NE(newer, older);
+    waitFor([&] { return handed.count(newer) == 2; }); // its page and its figures
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(handed, (QList<quint64> { newer, newer }));
+    EXPECT_EQ(ids, (QList<qint64> { 16, 8 })); // the first page of the food bills (sub-category Lunch)
+}
