@@ -327,13 +327,11 @@ TEST(BillListModelPages, PagesGiveTheRowsOfTheWholeList)
                 }
                 model.appendPage(all.mid(from, end - from), next, figures, newestFirst);
                 ++pages;
-                EXPECT_EQ(model.canFetchMore(), next.has_value());
-                if (next) {
-                    model.fetchMore();
-                    model.fetchMore(); // asked once until the page comes
-                    EXPECT_EQ(asked, pages);
-                    EXPECT_FALSE(model.canFetchMore());
-                }
+                // The model tester may have asked already, as a view would.
+                model.fetchMore();
+                model.fetchMore(); // asked once until the page comes
+                EXPECT_EQ(asked, next ? pages : pages - 1);
+                EXPECT_FALSE(model.canFetchMore());
                 from = end;
             }
             EXPECT_EQ(rowTexts(model), rowTexts(expected));
