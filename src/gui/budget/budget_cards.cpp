@@ -1,6 +1,5 @@
 #include "gui/budget/budget_cards.h"
 
-#include "base/book/book_manager.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
@@ -43,9 +42,10 @@ QLabel *budgetCardLabel(QWidget *parent)
 // --- Phone card ------------------------------------------------------------------------------
 
 BudgetEntryForMobile::BudgetEntryForMobile(
-    HomeBudgetEntryState &state, HomeTimeProvider &homeTime, QWidget *parent)
+    HomeBudgetEntryState &state, HomeTimeProvider &homeTime, QWidget *parent, UserSession &session)
     : QWidget(parent)
     , homeTime_(homeTime)
+    , session_(session)
     , title_(budgetCardLabel(this))
     , more_(new IconButton(Icons::kMore, this))
     , status_(budgetCardLabel(this))
@@ -118,7 +118,7 @@ void BudgetEntryForMobile::refreshTexts()
     progress_ = wholeBookProgress(*set_);
     std::optional<double> average;
     if (progress_) {
-        const Book &book = BookManager::bookManager().currentBook();
+        const Book book = session_.currentBook();
         const auto [start, end] = BookConfig::getTimeRangeByDateFilter(
             homeTime_.get(), book.config ? &*book.config : nullptr);
         average = remainingDailyAverage(*progress_, start, end, Clock::nowSeconds());

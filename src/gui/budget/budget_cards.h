@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/budget/budget_figures.h"
 #include "base/records/budget/budget_set_v2.h"
 
@@ -22,8 +23,9 @@ class BudgetEntryForMobile : public QWidget
 {
     Q_OBJECT
 public:
+    // `session` gives the current book, whose range bounds the remaining daily average.
     BudgetEntryForMobile(HomeBudgetEntryState &state, HomeTimeProvider &homeTime,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     // Shows `set` (none: hidden); the card state's watch calls it.
     void showSet(const std::optional<BudgetSetV2> &set);
@@ -47,6 +49,7 @@ private:
     QRectF barRect() const;
 
     HomeTimeProvider &homeTime_;
+    UserSession &session_;
     std::optional<BudgetSetV2> set_;
     std::optional<BudgetProgress> progress_;
     QLabel *title_;

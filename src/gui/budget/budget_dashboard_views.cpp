@@ -1,6 +1,5 @@
 #include "gui/budget/budget_dashboard_views.h"
 
-#include "base/book/book_manager.h"
 #include "base/budget/budget_figures.h"
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
@@ -350,13 +349,13 @@ void BudgetCategoryCompareChart::changeEvent(QEvent *event)
         rebuild();
 }
 
-void showBudgetCategoryBills(
-    QWidget *context, const UserBudget &budget, const DateFilter &period, Database *db)
+void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const DateFilter &period,
+    Database *db, UserSession &session)
 {
     if (!budget.category)
         return;
     const Category &category = *budget.category;
-    const Book &book = BookManager::bookManager().currentBook();
+    const Book book = session.currentBook();
     const bool firstLevel = !category.parentId || *category.parentId <= 0;
     showSheet(context, new BillListByCategorySheet(
         { .title = category.name.isEmpty() ? S::current().bill_list_title() : category.name,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/budget/budget_compare.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "gui/statistics/stat_chart_views.h"
@@ -32,11 +33,11 @@ private:
 };
 
 // Opens the bills of a category budget's category in `period` as a sheet over `context`: its
-// name as the title ("Bill List" when it has none), the current book's configuration, with the
-// sub-categories' bills for a first-level category. Nothing for a budget without category. The
-// budget editor's rows and the dashboard table's rows open it.
-void showBudgetCategoryBills(
-    QWidget *context, const UserBudget &budget, const DateFilter &period, Database *db = nullptr);
+// name as the title ("Bill List" when it has none), the configuration of `session`'s current
+// book, with the sub-categories' bills for a first-level category. Nothing for a budget without
+// category. The budget editor's rows and the dashboard table's rows open it.
+void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const DateFilter &period,
+    Database *db = nullptr, UserSession &session = UserSession::app());
 
 // The desktop dashboard's per-category budget table (`BudgetCategoryListTableWidget`): a header
 // row, one row per category budget of the set (a click on any cell runs the row action) and the

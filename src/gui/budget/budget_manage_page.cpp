@@ -1,6 +1,5 @@
 #include "gui/budget/budget_manage_page.h"
 
-#include "base/book/book_manager.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/records/filter/book_filter.h"
@@ -198,10 +197,15 @@ QCoro::Task<> awaitEnd(QFuture<void> ended)
 } // namespace
 
 BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *db,
-    std::function<HomeLoadContext()> context, QWidget *parent)
+    std::function<HomeLoadContext()> context, QWidget *parent, UserSession &session)
     : BasePage(parent)
+    , session_(session)
     , db_(db)
-    , presenter_(new BudgetManagePresenterImpl(period, db, std::move(context), nullptr, this))
+    , presenter_(new BudgetManagePresenterImpl(period, db,
+          context ? std::move(context) : std::function<HomeLoadContext()>([&session] {
+              return HomeLoadContext { session.userId(), session.currentBook() };
+          }),
+          nullptr, this))
     , refresh_(new NXRefreshAppBarButton([this] { presenter_->refresh({}, true); }))
     , help_(NXAppBar::buildSimpleBarAction(
           [] { GotoHandler::openGoto(BudgetManagePresenterImpl::helpUrl()); },
@@ -350,7 +354,7 @@ void BudgetManagePage::rebuild()
     const DateFilter filter = presenter_->status.get().filter;
     const S &s = S::current();
 
-    full_ = new FullBudgetWidget(set, filter, [this] { tapFull(); });
+    full_ = new FullBudgetWidget(set, filter, session_, [this] { tapFull(); });
     full_->setOnExcludedTap([this] { openExcludedBills(); });
     list_->addWidget(full_);
     list_->addSpacing(12);
@@ -405,7 +409,7 @@ void BudgetManagePage::rebuild()
 
 void BudgetManagePage::openCategoryBills(const UserBudget &budget)
 {
-    showBudgetCategoryBills(this, budget, presenter_->status.get().filter, db_);
+    showBudgetCategoryBills(this, budget, presenter_->status.get().filter, db_, session_);
 }
 
 void BudgetManagePage::openExcludedBills()
@@ -416,7 +420,7 @@ void BudgetManagePage::openExcludedBills()
         return;
     BillListByBillFlag::Args args { .title = S::current().bill_flag_both(),
         .filters = { presenter_->status.get().filter,
-            { BookManager::bookManager().currentBook() }, {}, std::nullopt },
+            { session_.currentBook() }, {}, std::nullopt },
         .notBudgetTotal = excluded, .notCountTotal = 0, .initialTab = 0 };
     showSheet(this, new BillListByBillFlag(std::move(args), db_));
 }
@@ -441,7 +445,7 @@ void BudgetManagePage::chooseCategory()
 {
     auto picker = std::make_shared<QPointer<QWidget>>();
     *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
-        { .bookId = BookManager::bookManager().getCurrentBookId(),
+        { .bookId = session_.currentBookId(),
             .mode = ChooseCategoryPresenter::kModeWithSubs,
             .type = 0 },
         [this, picker](const Category &category, const std::optional<Book> &) {

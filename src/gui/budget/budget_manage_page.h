@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/budget/budget_manage_presenter.h"
 #include "gui/navigation/base_page.h"
 #include "gui/navigation/leave_guard.h"
@@ -35,9 +36,10 @@ class BudgetManagePage : public BasePage, public LeaveGuard
 {
     Q_OBJECT
 public:
+    // `context` null: the user and book of `session`, asked at each load.
     explicit BudgetManagePage(std::optional<DateFilter> period = std::nullopt,
         Database *db = nullptr, std::function<HomeLoadContext()> context = nullptr,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     BudgetManagePresenterImpl *presenter() const { return presenter_; }
     FullBudgetWidget *fullBudget() const { return full_; }
@@ -85,6 +87,7 @@ private:
     void showStatus(const BudgetManagePresenterImpl::Status &status);
     void handleCategoryInput(const Category &category, const BudgetInputResult &result);
 
+    UserSession &session_;
     Database *db_;
     BudgetManagePresenterImpl *presenter_;
     NXRefreshAppBarButton *refresh_;

@@ -1,6 +1,5 @@
 #include "gui/budget/budget_views.h"
 
-#include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "base/records/book.h"
 #include "base/records/book_config.h"
@@ -244,7 +243,7 @@ void BudgetTitleWidget::applyStyle()
 // --- Total budget card -----------------------------------------------------------------------
 
 FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period,
-    std::function<void()> onTap, QWidget *parent)
+    UserSession &session, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , onTap_(std::move(onTap))
     , summary_(budgetLineLabel(this))
@@ -266,7 +265,7 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
     else
         summary_->setText(s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(limit));
 
-    const Book &book = BookManager::bookManager().currentBook();
+    const Book book = session.currentBook();
     const BookConfig *config = book.config ? &*book.config : nullptr;
     const bool customMonth = period.year() >= 1 && period.month() >= 1 && config
         && config->isCustomMonth();

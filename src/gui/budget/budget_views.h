@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/budget/budget_figures.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "base/records/filter/date_filter.h"
@@ -90,13 +91,14 @@ private:
 
 // The total budget card of the editor: "Total Budget", the custom month's dates, the total
 // and the expenses within it (or "Not Set"), the expenses kept out of budgets, and the ring of
-// the whole-book budget. A tap calls `onTap`.
+// the whole-book budget. A tap calls `onTap`. The custom month is that of `session`'s current
+// book.
 class FullBudgetWidget : public QWidget
 {
     Q_OBJECT
 public:
-    FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period, std::function<void()> onTap,
-        QWidget *parent = nullptr);
+    FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period, UserSession &session,
+        std::function<void()> onTap, QWidget *parent = nullptr);
 
     QString summaryText() const;
     // A tap on the line of the expenses kept out of budgets calls `onTap` instead of the

@@ -1,6 +1,5 @@
 #include "gui/calendar/calendar_hub_page.h"
 
-#include "base/book/book_manager.h"
 #include "base/calendar/calendar_hub_presenter.h"
 #include "base/calendar/calendar_log.h"
 #include "base/eventbus/event_names.h"
@@ -8,7 +7,6 @@
 #include "base/intl/s.h"
 #include "base/bill/submit_bill_args.h"
 #include "base/links/page_registry.h"
-#include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/clock.h"
 #include "base/utils/money/currency_signs.h"
@@ -47,9 +45,11 @@ constexpr int kHubJumpFadeMs = 250;
 
 } // namespace
 
-CalendarHubPage::CalendarHubPage(int year, int month, Database *db, QWidget *parent)
+CalendarHubPage::CalendarHubPage(
+    int year, int month, Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
-    , presenter_(new CalendarHubPresenter(db, nullptr, this))
+    , presenter_(new CalendarHubPresenter(db,
+          [&session] { return HomeLoadContext { session.userId(), session.currentBook() }; }, this))
 {
     setObjectName(QStringLiteral("CalendarHubPage"));
     presenter_->open(year, month);
@@ -113,7 +113,6 @@ void CalendarHubPage::becomeReady()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    BookFilter books(BookManager::bookManager().currentBook());
     DateFilterPickOptions options;
     options.books = nullptr;
     const QDate focused = presenter_->focusedDay.get().date();

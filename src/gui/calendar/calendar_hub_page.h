@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 #include <QDate>
@@ -31,9 +32,9 @@ class CalendarHubPage : public BasePage
     Q_OBJECT
 public:
     // `year` and `month` are used when both are above 0 (else today); `db` null: the
-    // application's database.
+    // application's database. The month is that of `session`'s user and current book.
     explicit CalendarHubPage(int year = 0, int month = 0, Database *db = nullptr,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
     ~CalendarHubPage() override;
 
     CalendarHubPresenter *presenter() const { return presenter_; }

@@ -38,8 +38,9 @@ protected:
 } // namespace
 
 AppBarChoseMonthWidget::AppBarChoseMonthWidget(
-    const DateFilter &period, OnChanged onChanged, QWidget *parent)
+    const DateFilter &period, OnChanged onChanged, UserSession &session, QWidget *parent)
     : QWidget(parent)
+    , session_(session)
     , period_(period)
     , onChanged_(std::move(onChanged))
     , title_(new QLabel)
@@ -78,7 +79,7 @@ void AppBarChoseMonthWidget::openChooser()
             if (self && self->onChanged_)
                 self->onChanged_(old, chosen);
         },
-        Clock::now().date().year() + 10, true);
+        Clock::now().date().year() + 10, true, session_);
     showSheet(this, picker);
 }
 

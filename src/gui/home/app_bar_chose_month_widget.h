@@ -7,18 +7,20 @@
 #include <functional>
 
 class QLabel;
+class UserSession;
 
 // The period chooser of the home app bars and the calendar card's header: the period's title in
 // the app bar's title style and a down arrow. A tap opens the year-month chooser sheet on the
 // period (with the display-mode section, years from 1990 to ten after the current one); a choice
-// calls `onChanged` with the old and the new period.
+// calls `onChanged` with the old and the new period. The section shows `session`'s current book.
 class AppBarChoseMonthWidget : public QWidget
 {
     Q_OBJECT
 public:
     using OnChanged = std::function<void(const DateFilter &oldPeriod, const DateFilter &newPeriod)>;
 
-    AppBarChoseMonthWidget(const DateFilter &period, OnChanged onChanged, QWidget *parent = nullptr);
+    AppBarChoseMonthWidget(const DateFilter &period, OnChanged onChanged, UserSession &session,
+        QWidget *parent = nullptr);
 
     void setPeriod(const DateFilter &period);
     const DateFilter &period() const { return period_; }
@@ -34,6 +36,7 @@ protected:
 private:
     void refresh();
 
+    UserSession &session_;
     DateFilter period_;
     OnChanged onChanged_;
     QLabel *title_;

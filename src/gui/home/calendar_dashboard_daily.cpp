@@ -1,6 +1,6 @@
 #include "gui/home/calendar_dashboard_daily.h"
 
-#include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/home/check_month.h"
 #include "base/home/home_layout_rules.h"
 #include "base/records/bill_list/abs_bill_group.h"
@@ -163,15 +163,16 @@ private:
 };
 
 CalendarDashBoardDaily::CalendarDashBoardDaily(StateHolder<HomePageDataList> &data,
-    HomeTimeProvider &homeTime, DayAction onTap, DayAction onDoubleTap, CalendarCardSource source,
-    QWidget *parent)
+    HomeTimeProvider &homeTime, UserSession &session, DayAction onTap, DayAction onDoubleTap,
+    CalendarCardSource source, QWidget *parent)
     : QWidget(parent)
     , data_(data)
     , homeTime_(homeTime)
+    , session_(session)
     , onTap_(std::move(onTap))
     , onDoubleTap_(std::move(onDoubleTap))
     , source_(std::move(source))
-    , header_(new DashBoardCalendarHeaderView(homeTime))
+    , header_(new DashBoardCalendarHeaderView(homeTime, session))
 {
     setObjectName(QStringLiteral("calendarDaily"));
     grid_ = new CalendarDailyGrid(this);
@@ -277,8 +278,9 @@ void CalendarDashBoardDaily::reload()
     days_.clear();
     const DateFilter &period = homeTime_.get();
     if (!loading_ && HomeLayoutRules::periodKind(period) == HomeLayoutRules::PeriodKind::Month) {
-        HomeLoadContext context
-            = source_.context ? source_.context() : HomeLoadContext::current();
+        HomeLoadContext context = source_.context
+            ? source_.context()
+            : HomeLoadContext { session_.userId(), session_.currentBook() };
         const bool calendarMonths = !context.book.config || context.book.config->range.isEmpty();
         const auto take = [this](const AbsRangeBillList *list) {
             const auto groups = HomeLayoutRules::dayGroups(list);

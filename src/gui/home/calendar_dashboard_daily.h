@@ -10,10 +10,11 @@
 class DashBoardCalendarHeaderView;
 class Database;
 class HomeTimeProvider;
+class UserSession;
 
 // What the home calendar cards read when they load a calendar month themselves (books whose
 // months do not follow the calendar): the database (null: the application's) and who and which
-// book (null: the signed-in user and the current book).
+// book (null: the user and the current book of the card's session).
 struct CalendarCardSource
 {
     Database *db = nullptr;
@@ -44,8 +45,8 @@ public:
     using DayAction = std::function<void(int year, int month, int day)>;
 
     CalendarDashBoardDaily(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
-        DayAction onTap, DayAction onDoubleTap, CalendarCardSource source = {},
-        QWidget *parent = nullptr);
+        UserSession &session, DayAction onTap, DayAction onDoubleTap,
+        CalendarCardSource source = {}, QWidget *parent = nullptr);
 
     // While the home data are loading the grid shows the days' numbers alone (and reads no
     // calendar month of its own).
@@ -83,6 +84,7 @@ private:
 
     StateHolder<HomePageDataList> &data_;
     HomeTimeProvider &homeTime_;
+    UserSession &session_;
     DayAction onTap_;
     DayAction onDoubleTap_;
     CalendarCardSource source_;

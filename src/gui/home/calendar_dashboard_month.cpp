@@ -96,11 +96,11 @@ private:
     CalendarDashBoardMonth *card_;
 };
 
-CalendarDashBoardMonth::CalendarDashBoardMonth(
-    StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime, QWidget *parent)
+CalendarDashBoardMonth::CalendarDashBoardMonth(StateHolder<HomePageDataList> &data,
+    HomeTimeProvider &homeTime, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , data_(data)
-    , header_(new DashBoardCalendarHeaderView(homeTime))
+    , header_(new DashBoardCalendarHeaderView(homeTime, session))
 {
     setObjectName(QStringLiteral("calendarMonth"));
     grid_ = new CalendarMonthGrid(this);

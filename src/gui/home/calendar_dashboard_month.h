@@ -7,6 +7,7 @@
 
 class DashBoardCalendarHeaderView;
 class HomeTimeProvider;
+class UserSession;
 
 // The year card of the desktop list (`CalendarDashBoardMonth`): the header and twelve month
 // cells in six columns (ratio 0.9), each with the short month name in bold and the month's
@@ -17,7 +18,7 @@ class CalendarDashBoardMonth : public QWidget
     Q_OBJECT
 public:
     CalendarDashBoardMonth(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
-        QWidget *parent = nullptr);
+        UserSession &session, QWidget *parent = nullptr);
 
     // The three lines of month `month` (1..12): name, expense, income.
     QStringList cellTexts(int month) const;

@@ -51,14 +51,17 @@ IconButton *headerStepButton(const QString &glyph)
 
 } // namespace
 
-DashBoardCalendarHeaderView::DashBoardCalendarHeaderView(HomeTimeProvider &homeTime, QWidget *parent)
+DashBoardCalendarHeaderView::DashBoardCalendarHeaderView(
+    HomeTimeProvider &homeTime, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , homeTime_(homeTime)
     , left_(headerStepButton(Icons::kChevronLeft))
-    , chooser_(new AppBarChoseMonthWidget(homeTime.get(),
+    , chooser_(new AppBarChoseMonthWidget(
+          homeTime.get(),
           [this](const DateFilter &, const DateFilter &chosen) {
               homeTime_.update([&chosen](DateFilter &period) { period = chosen; });
-          }))
+          },
+          session))
     , right_(headerStepButton(Icons::kChevronRight))
 {
     setObjectName(QStringLiteral("calendarHeader"));
@@ -94,11 +97,12 @@ void DashBoardCalendarHeaderView::step(int direction)
     homeTime_.update([&next](DateFilter &period) { period = next; });
 }
 
-CalendarDashBoardAll::CalendarDashBoardAll(HomeTimeProvider &homeTime, QWidget *parent)
+CalendarDashBoardAll::CalendarDashBoardAll(
+    HomeTimeProvider &homeTime, UserSession &session, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("calendarAll"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new DashBoardCalendarHeaderView(homeTime));
+    layout->addWidget(new DashBoardCalendarHeaderView(homeTime, session));
 }

@@ -5,16 +5,18 @@
 class AppBarChoseMonthWidget;
 class HomeTimeProvider;
 class IconButton;
+class UserSession;
 
 // The header of the home calendar cards (`DashBoardCalendarHeaderView`): a left button, the
 // period chooser over the home period and a right button. The buttons step the home period
 // (HomeLayoutRules::calendarHeaderStep: a year by a year, a month by a month, all time from
-// today's month); a chosen period replaces it.
+// today's month); a chosen period replaces it. The chooser shows `session`'s current book.
 class DashBoardCalendarHeaderView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DashBoardCalendarHeaderView(HomeTimeProvider &homeTime, QWidget *parent = nullptr);
+    DashBoardCalendarHeaderView(
+        HomeTimeProvider &homeTime, UserSession &session, QWidget *parent = nullptr);
 
     void onLeft();
     void onRight();
@@ -36,5 +38,6 @@ class CalendarDashBoardAll : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CalendarDashBoardAll(HomeTimeProvider &homeTime, QWidget *parent = nullptr);
+    CalendarDashBoardAll(
+        HomeTimeProvider &homeTime, UserSession &session, QWidget *parent = nullptr);
 };

@@ -1,7 +1,5 @@
 #include "gui/home/dashboard_cards.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/config/user_api_configs.h"
 #include "base/home/check_month.h"
@@ -43,6 +41,15 @@ namespace {
 
 constexpr int kTileHeight = 72;
 constexpr int kTileGap = 12;
+
+// `context`, or the user and current book of `session` when it is null.
+std::function<HomeLoadContext()> contextOr(
+    std::function<HomeLoadContext()> context, UserSession &session)
+{
+    if (context)
+        return context;
+    return [&session] { return HomeLoadContext { session.userId(), session.currentBook() }; };
+}
 
 void paintDashboardCard(QWidget *widget)
 {
@@ -265,7 +272,7 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(
     StateHolder<HomePageDataList> &data, Compute computeFn, QWidget *parent)
     : QWidget(parent)
     , data_(data)
-    , compute_(computeFn ? std::move(computeFn) : defaultCompute())
+    , compute_(std::move(computeFn))
     , area_(new QHBoxLayout)
     , noData_(new QLabel(this))
     , heading_(new QLabel(this))
@@ -316,15 +323,15 @@ void CategoryPieChartDashBoard::setLoading(bool loading)
     }
 }
 
-CategoryPieChartDashBoard::Compute CategoryPieChartDashBoard::defaultCompute()
+CategoryPieChartDashBoard::Compute CategoryPieChartDashBoard::defaultCompute(UserSession &session)
 {
-    return [](const HomePageDataList &data) {
-        AccountManager &account = AccountManager::accountManager();
+    return [&session](const HomePageDataList &data) {
         StatContext context;
-        context.userId = account.signedInUserId();
-        context.userName = account.user() ? account.user()->name : QString();
+        context.userId = session.userId();
+        const std::optional<User> user = session.user();
+        context.userName = user ? user->name : QString();
         context.baseCurrency = UserApiConfigs::getBaseCurrency();
-        BookFilter books(BookManager::bookManager().currentBook());
+        BookFilter books(session.currentBook());
         const QList<Bill> bills = data.rangeList() ? data.rangeList()->bills() : QList<Bill>();
         TimeRangeStatistics result = LocalStatHelper(nullptr, context).processStat(data.dateFilter, books, nullptr, bills);
         result.prepare();
@@ -426,8 +433,8 @@ void CategoryPieChartDashBoard::changeEvent(QEvent *event)
 // ---- the column ----
 
 MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
-    CategoryPieChartDashBoard::Compute compute, Database *db, std::function<HomeLoadContext()> context,
-    QWidget *parent)
+    UserSession &session, CategoryPieChartDashBoard::Compute compute, Database *db,
+    std::function<HomeLoadContext()> context, QWidget *parent)
     : QWidget(parent)
     , summary_(new DashboardSummaryWidget(
           data,
@@ -436,11 +443,12 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTi
               PageRegistry::instance().open(QStringLiteral("BillStatPage"),
                   BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
           }))
-    , bar_(new DailyBarChartDashBoard(data, [context] {
-        return context ? context().book.config : BookManager::bookManager().currentBook().config;
-    }))
-    , pie_(new CategoryPieChartDashBoard(data, std::move(compute)))
-    , budgetState_(new HomeBudgetEntryState(homeTime, HomeBudgetLoader(db, context), nullptr, this))
+    , bar_(new DailyBarChartDashBoard(
+          data, [context = contextOr(context, session)] { return context().book.config; }))
+    , pie_(new CategoryPieChartDashBoard(
+          data, compute ? std::move(compute) : CategoryPieChartDashBoard::defaultCompute(session)))
+    , budgetState_(new HomeBudgetEntryState(
+          homeTime, HomeBudgetLoader(db, contextOr(context, session)), nullptr, this))
     , budget_(new HomeBudgetWidgetPC(*budgetState_, homeTime,
           [] { leftSideIndexProvider().set(QString(side_menu::kBudgets)); }))
 {
@@ -461,8 +469,8 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTi
     // The category budgets against their expense, then their table (both follow the card's set;
     // made with the first set). A row opens its category's bills of the home period.
     column_ = column;
-    openBudgetBills_ = [this, &homeTime, db](const UserBudget &b) {
-        showBudgetCategoryBills(this, b, homeTime.get(), db);
+    openBudgetBills_ = [this, &homeTime, db, &session](const UserBudget &b) {
+        showBudgetCategoryBills(this, b, homeTime.get(), db, session);
     };
     column->addWidget(new ResponsiveListFooter(false));
     column->addStretch(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/home/dashboard_rules.h"
 #include "base/home/home_page_data_loader.h"
 #include "base/records/time_range_statistics.h"
@@ -119,11 +120,10 @@ class CategoryPieChartDashBoard : public QWidget
 {
     Q_OBJECT
 public:
-    // Computes the statistics of a list (null: LocalStatHelper on the application's database
-    // for the signed-in user and the current book).
+    // Computes the statistics of a list (see `defaultCompute`).
     using Compute = std::function<TimeRangeStatistics(const HomePageDataList &)>;
 
-    CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data, Compute compute = nullptr,
+    CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data, Compute compute,
         QWidget *parent = nullptr);
 
     void setLoading(bool loading);
@@ -138,7 +138,9 @@ public:
     ActivityIndicator *indicator() const { return indicator_; }
     SwitchButton *kindSwitch() const { return switch_; }
 
-    static Compute defaultCompute();
+    // LocalStatHelper on the application's database for the user and the current book of
+    // `session`, read at each computation.
+    static Compute defaultCompute(UserSession &session);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -171,11 +173,12 @@ class MainDashBoardPage : public QWidget
 {
     Q_OBJECT
 public:
-    // `db` and `context` are the budget card's (null: the application's database, the signed-in
-    // user and the current book).
+    // `db` and `context` are the budget card's (null: the application's database, the user and
+    // the current book of `session`); `compute` null: the pie's `defaultCompute`.
     MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
-        CategoryPieChartDashBoard::Compute compute = nullptr, Database *db = nullptr,
-        std::function<HomeLoadContext()> context = nullptr, QWidget *parent = nullptr);
+        UserSession &session, CategoryPieChartDashBoard::Compute compute = nullptr,
+        Database *db = nullptr, std::function<HomeLoadContext()> context = nullptr,
+        QWidget *parent = nullptr);
 
     DashboardSummaryWidget *summary() const { return summary_; }
     DailyBarChartDashBoard *barChart() const { return bar_; }

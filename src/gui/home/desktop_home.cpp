@@ -1,7 +1,5 @@
 #include "gui/home/desktop_home.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
@@ -37,6 +35,16 @@ namespace {
 
 constexpr int kCoverSide = 28;
 constexpr double kCoverRadius = 6;
+
+// `options` with the user and current book of `session` where they name none.
+HomePageForPC::Options withSession(HomePageForPC::Options options, UserSession &session)
+{
+    if (!options.context)
+        options.context = [&session] {
+            return HomeLoadContext { session.userId(), session.currentBook() };
+        };
+    return options;
+}
 
 // The search box of the desktop home's app bar: a rounded box on the page colour with the
 // search icon and "Search", opening the search page.
@@ -76,11 +84,7 @@ protected:
 
 BookEntryForPC::BookEntryForPC(std::function<std::optional<Book>()> book, QWidget *parent)
     : QWidget(parent)
-    , book_(book ? std::move(book) : std::function<std::optional<Book>()>([]() -> std::optional<Book> {
-        if (!AccountManager::accountManager().isLogin())
-            return std::nullopt;
-        return BookManager::bookManager().currentBook();
-    }))
+    , book_(std::move(book))
 {
     setCursor(Qt::PointingHandCursor);
     initState();
@@ -203,17 +207,18 @@ void BookEntryForPC::mouseReleaseEvent(QMouseEvent *event)
         click();
 }
 
-HomePageForPC::HomePageForPC(
-    HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Options options, QWidget *parent)
+HomePageForPC::HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Options options,
+    QWidget *parent, UserSession &session)
     : BasePage(parent)
     , homeTime_(homeTime)
-    , options_(std::move(options))
+    , session_(session)
+    , options_(withSession(std::move(options), session))
     , state_(new DesktopHomeState(homeTime, syncer, options_.db, options_.context, this))
     , bar_(nullptr)
     , book_(new BookEntryForPC([this]() -> std::optional<Book> {
         if (!signedIn())
             return std::nullopt;
-        return options_.context ? options_.context().book : HomeLoadContext::current().book;
+        return options_.context().book;
     }))
     , search_(new DesktopSearchBox)
     , refresh_(new NXRefreshAppBarButton([this] { onRefresh(); }))
@@ -248,7 +253,7 @@ HomePageForPC::HomePageForPC(
 
 bool HomePageForPC::signedIn() const
 {
-    return options_.signedIn ? options_.signedIn() : AccountManager::accountManager().isLogin();
+    return options_.signedIn ? options_.signedIn() : session_.signedIn();
 }
 
 void HomePageForPC::onStart()
@@ -323,11 +328,11 @@ void HomePageForPC::buildBody()
         bodyLayout_->addWidget(scroll, 5);
         login_ = card;
     } else {
-        dashboard_ = new MainDashBoardPage(
-            state_->data(), homeTime_, options_.pieStatistics, options_.db, options_.context, body_);
+        dashboard_ = new MainDashBoardPage(state_->data(), homeTime_, session_,
+            options_.pieStatistics, options_.db, options_.context, body_);
         bodyLayout_->addWidget(dashboard_, 5);
     }
-    billList_ = makeDesktopBillList(state_->data(), body_);
+    billList_ = makeDesktopBillList(state_->data(), body_, session_);
     showLoading();
     bodyLayout_->addWidget(billList_, 3);
 }

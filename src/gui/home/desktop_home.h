@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/eventbus/base_state.h"
 #include "base/home/desktop_home_data.h"
 #include "base/records/time_range_statistics.h"
@@ -32,8 +33,8 @@ class BookEntryForPC : public QWidget, public BaseState
 {
     Q_OBJECT
 public:
-    // `book` gives the current book, none while nobody is signed in (null: the run's).
-    explicit BookEntryForPC(std::function<std::optional<Book>()> book = nullptr, QWidget *parent = nullptr);
+    // `book` gives the current book, none while nobody is signed in.
+    explicit BookEntryForPC(std::function<std::optional<Book>()> book, QWidget *parent = nullptr);
     ~BookEntryForPC() override;
 
     void refresh();
@@ -76,12 +77,13 @@ public:
     struct Options
     {
         Database *db = nullptr; // null: the application's
-        std::function<HomeLoadContext()> context {}; // null: the signed-in user and current book
-        std::function<bool()> signedIn {}; // null: the account manager's
+        std::function<HomeLoadContext()> context {}; // null: the session's user and current book
+        std::function<bool()> signedIn {}; // null: the session's
         // The pie card's statistics (null: the local engine on the application's database).
         std::function<TimeRangeStatistics(const HomePageDataList &)> pieStatistics {};
     };
-    HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Options options, QWidget *parent = nullptr);
+    HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Options options,
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     DesktopHomeState &state() { return *state_; }
     NXAppBar *appBar() const { return bar_; }
@@ -114,6 +116,7 @@ private:
     void refreshBar();
 
     HomeTimeProvider &homeTime_;
+    UserSession &session_;
     Options options_;
     DesktopHomeState *state_;
     NXAppBar *bar_;

@@ -34,11 +34,13 @@ QList<QWidget *> homePeriodBarActions(MainBillListForMobile *list)
 AppBarChoseMonthWidget *buildHomePeriodChooser(MainBillListForMobile *list)
 {
     QPointer<MainBillListForMobile> shown(list);
-    return new AppBarChoseMonthWidget(list->homeTime().get(),
+    return new AppBarChoseMonthWidget(
+        list->homeTime().get(),
         [shown](const DateFilter &, const DateFilter &chosen) {
             if (shown)
                 shown->homeTime().update([&chosen](DateFilter &period) { period = chosen; });
-        });
+        },
+        list->session());
 }
 
 NXAppBar *buildHomeBar(const QString &title, QWidget *chooser, const QList<QWidget *> &actions,

@@ -41,15 +41,16 @@ QCoro::Task<> closedSheet(QWidget *context, QWidget *content)
 
 } // namespace
 
-HomePage::HomePage(ContentFactory content, QWidget *parent)
+HomePage::HomePage(ContentFactory content, QWidget *parent, UserSession &session)
     : HomePage(content ? LayoutFactory([content = std::move(content)](HomePage &) { return content(); })
                        : LayoutFactory(),
-          parent)
+          parent, session)
 {
 }
 
-HomePage::HomePage(LayoutFactory content, QWidget *parent)
+HomePage::HomePage(LayoutFactory content, QWidget *parent, UserSession &session)
     : BasePage(parent)
+    , session_(session)
     , makeContent_(std::move(content))
     , startup_(nullptr)
     , homeTime_(new HomeTimeProvider(nullptr, this))
@@ -92,7 +93,7 @@ void HomePage::chooseScreen()
 {
     if (LoginTokenRefresher::needRefresh()) {
         if (!tokenRefresh_) {
-            tokenRefresh_ = new TokenRefreshCompatWidget(
+            tokenRefresh_ = new TokenRefreshCompatWidget(session_,
                 [self = QPointer<HomePage>(this)] {
                     if (self)
                         self->chooseScreen();

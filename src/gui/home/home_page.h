@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/home/token_refresh_compat_widget.h"
 #include "gui/navigation/base_page.h"
 
@@ -29,8 +30,11 @@ public:
     // A content that needs the page (the layouts read its home period).
     using LayoutFactory = std::function<QWidget *(HomePage &home)>;
 
-    explicit HomePage(ContentFactory content, QWidget *parent = nullptr);
-    explicit HomePage(LayoutFactory content, QWidget *parent = nullptr);
+    // `session`: whom the token-refresh screen signs out.
+    explicit HomePage(ContentFactory content, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
+    explicit HomePage(LayoutFactory content, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     // The screen shown now: exactly one of them is non-null and visible.
     TokenRefreshCompatWidget *tokenRefreshWidget() const { return tokenRefresh_; }
@@ -38,6 +42,7 @@ public:
     HomeStartupTasks *startupTasks() const { return startup_; }
     // The home period of the run (`homeTimeProvider`); the weekly card's parameters follow it.
     HomeTimeProvider &homeTime() const { return *homeTime_; }
+    UserSession &session() const { return session_; }
 
     // Shows the token-refresh screen or the content, as the signed-in user requires.
     void chooseScreen();
@@ -50,6 +55,7 @@ protected:
     void applyTheme() override;
 
 private:
+    UserSession &session_;
     LayoutFactory makeContent_;
     QPointer<QWidget> content_;
     QPointer<TokenRefreshCompatWidget> tokenRefresh_;

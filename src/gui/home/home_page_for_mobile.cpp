@@ -1,6 +1,5 @@
 #include "gui/home/home_page_for_mobile.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/asset_list_presenter.h"
 #include "base/config/user_api_configs.h"
 #include "base/home/check_month.h"
@@ -71,15 +70,16 @@ protected:
 
 } // namespace
 
-HomePageForMobile::HomePageForMobile(QWidget *parent)
-    : HomePageForMobile(MainBillListForMobile::Options {}, DrawerFactory {}, parent)
+HomePageForMobile::HomePageForMobile(QWidget *parent, UserSession &session)
+    : HomePageForMobile(MainBillListForMobile::Options {}, DrawerFactory {}, parent, session)
 { }
 
-HomePageForMobile::HomePageForMobile(
-    MainBillListForMobile::Options list, DrawerFactory drawer, QWidget *parent)
+HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, DrawerFactory drawer,
+    QWidget *parent, UserSession &session)
     : BasePage(parent)
+    , session_(session)
     , drawerFactory_(std::move(drawer))
-    , list_(new MainBillListForMobile(std::move(list)))
+    , list_(new MainBillListForMobile(std::move(list), nullptr, session))
     , pages_(new QStackedWidget)
     , barHolder_(new QWidget)
     , tabBar_(new HomePageTabBar(0, [this](int index) { onTabTapped(index); }))
@@ -179,7 +179,7 @@ void HomePageForMobile::buildBar()
     refresh_->setObjectName(QStringLiteral("homeRefresh"));
     actions_.clear();
     if (tabIndex_ == 2) {
-        if (AccountManager::accountManager().isLogin())
+        if (session_.signedIn())
             actions_ << NXAppBar::buildSimpleBarAction(
                 [] { PageRegistry::instance().open(QStringLiteral("HideAssetListPage")); },
                 { .icon = Icons::kVisibilityOff, .tooltips = s.asset_title_hide() });
@@ -226,7 +226,7 @@ void HomePageForMobile::applyAssetSwitch()
 void HomePageForMobile::updateFab()
 {
     // The tab bar's add button stands in for it while the asset feature is on.
-    const bool signedIn = AccountManager::accountManager().isLogin();
+    const bool signedIn = session_.signedIn();
     const MainBillListState &state = list_->state();
     const bool listShown = state.loaded.get() && !state.isEmpty();
     fab_->setVisible(!assetOn_ && (signedIn || listShown));
@@ -291,7 +291,7 @@ void HomePageForMobile::refresh()
 
 void HomePageForMobile::chooseAssetAddType()
 {
-    if (!AccountManager::accountManager().checkLogin())
+    if (!session_.checkLogin())
         return;
     ChooseAssetTypeSheetWidget::startAddAccount(this, true);
 }

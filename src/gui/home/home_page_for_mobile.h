@@ -30,10 +30,12 @@ class HomePageForMobile : public BasePage
 public:
     using DrawerFactory = std::function<QWidget *(QWidget *parent)>;
 
-    explicit HomePageForMobile(QWidget *parent = nullptr);
+    // The page follows `session` (signed in or not, the current book).
+    explicit HomePageForMobile(
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
     // Tests: where the bill list reads, and the drawer's content.
     explicit HomePageForMobile(MainBillListForMobile::Options list, DrawerFactory drawer = {},
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
     ~HomePageForMobile() override;
 
     // The drawer's content (made when the drawer first opens).
@@ -80,6 +82,7 @@ private:
     void placeOverlays();
     void chooseAssetAddType();
 
+    UserSession &session_;
     DrawerFactory drawerFactory_;
     int tabIndex_ = 0;
     MainBillListForMobile *list_;

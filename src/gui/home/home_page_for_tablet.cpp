@@ -1,6 +1,5 @@
 #include "gui/home/home_page_for_tablet.h"
 
-#include "base/account/account_manager.h"
 #include "base/home/check_month.h"
 #include "base/home/main_bill_list_state.h"
 #include "base/intl/s.h"
@@ -24,13 +23,15 @@ constexpr int kFabGap = 12;
 
 } // namespace
 
-HomePageForTablet::HomePageForTablet(QWidget *parent)
-    : HomePageForTablet(MainBillListForMobile::Options {}, parent)
+HomePageForTablet::HomePageForTablet(QWidget *parent, UserSession &session)
+    : HomePageForTablet(MainBillListForMobile::Options {}, parent, session)
 { }
 
-HomePageForTablet::HomePageForTablet(MainBillListForMobile::Options list, QWidget *parent)
+HomePageForTablet::HomePageForTablet(
+    MainBillListForMobile::Options list, QWidget *parent, UserSession &session)
     : BasePage(parent)
-    , list_(new MainBillListForMobile(std::move(list)))
+    , session_(session)
+    , list_(new MainBillListForMobile(std::move(list), nullptr, session))
     , barHolder_(new QWidget)
     , fab_(new FabButton([] { HomeActions::openBillEditor(); },
           [] { HomeActions::openBillEditor(Bill::kTypeIncome); }, S::current().add_bill(), this))
@@ -102,7 +103,7 @@ void HomePageForTablet::scrollToTop()
 void HomePageForTablet::updateFab()
 {
     const MainBillListState &state = list_->state();
-    const bool shown = AccountManager::accountManager().isLogin() || (state.loaded.get() && !state.isEmpty());
+    const bool shown = session_.signedIn() || (state.loaded.get() && !state.isEmpty());
     fab_->setVisible(shown);
     const QSize hint = fab_->sizeHint();
     fab_->setGeometry((width() - hint.width()) / 2, height() - hint.height() - kFabBottom, hint.width(), hint.height());

@@ -14,9 +14,12 @@ class HomePageForTablet : public BasePage
 {
     Q_OBJECT
 public:
-    explicit HomePageForTablet(QWidget *parent = nullptr);
+    // The page follows `session` (signed in or not, the current book).
+    explicit HomePageForTablet(
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
     // Tests: where the bill list reads.
-    explicit HomePageForTablet(MainBillListForMobile::Options list, QWidget *parent = nullptr);
+    explicit HomePageForTablet(MainBillListForMobile::Options list, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~HomePageForTablet() override;
 
     void scrollToTop();
@@ -38,6 +41,7 @@ private:
     void buildBar();
     void updateFab();
 
+    UserSession &session_;
     MainBillListForMobile *list_;
     QWidget *barHolder_;
     QWidget *bar_ = nullptr;

@@ -4,21 +4,22 @@
 #include "gui/home/home_page_for_tablet.h"
 #include "gui/home/main_bill_list_for_pc.h"
 
-QWidget *makePhoneHome(DrawerFactory drawer, QWidget *parent)
+QWidget *makePhoneHome(DrawerFactory drawer, QWidget *parent, UserSession &session)
 {
-    auto *home = new HomePageForMobile(parent);
+    auto *home = new HomePageForMobile(parent, session);
     home->setDrawerContent(std::move(drawer));
     return home;
 }
 
-QWidget *makeTabletHome(QWidget *parent)
+QWidget *makeTabletHome(QWidget *parent, UserSession &session)
 {
-    return new HomePageForTablet(parent);
+    return new HomePageForTablet(parent, session);
 }
 
-QWidget *makeDesktopBillList(StateHolder<HomePageDataList> &data, QWidget *parent)
+QWidget *makeDesktopBillList(
+    StateHolder<HomePageDataList> &data, QWidget *parent, UserSession &session)
 {
-    return new MainBillListForPC(data, parent);
+    return new MainBillListForPC(data, parent, session);
 }
 
 void setDesktopBillListLoading(QWidget *list, bool loading)

@@ -1,6 +1,5 @@
 #include "gui/home/main_bill_list_for_mobile.h"
 
-#include "base/account/account_manager.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/home/check_month.h"
 #include "base/home/main_bill_list_state.h"
@@ -37,6 +36,12 @@ namespace {
 
 constexpr int kMobileListSide = 12;
 
+// The user and current book of `session`, asked at each load.
+std::function<HomeLoadContext()> sessionContext(UserSession &session)
+{
+    return [&session] { return HomeLoadContext { session.userId(), session.currentBook() }; };
+}
+
 // The sync entry of a signed-in list: while a synchronisation runs, "Syncing..." with the
 // records it has brought so far; otherwise it takes no room.
 class MobileSyncEntry : public QLabel
@@ -71,8 +76,9 @@ private:
 
 } // namespace
 
-MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent)
+MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent, UserSession &session)
     : BasePage(parent)
+    , session_(session)
     , homeTime_(options.homeTime ? options.homeTime : HomeTimeProvider::current())
     , db_(options.db)
     , scroll_(new QScrollArea)
@@ -84,7 +90,7 @@ MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent)
         homeTime_ = ownHomeTime_.get();
     }
     state_ = new MainBillListState(*homeTime_, options.syncer ? *options.syncer : dataSyncerV2(),
-        db_, std::move(options.context), this);
+        db_, options.context ? std::move(options.context) : sessionContext(session_), this);
 
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -201,11 +207,12 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made = buildLoginTips();
         break;
     case HeadItem::TopHeader:
-        made = new MainBillListTopHeaderMobile;
+        made = new MainBillListTopHeaderMobile(session_);
         break;
     case HeadItem::BudgetCard: {
-        budgetState_ = new HomeBudgetEntryState(*homeTime_, HomeBudgetLoader(), nullptr, this);
-        auto *budget = new BudgetEntryForMobile(*budgetState_, *homeTime_);
+        budgetState_ = new HomeBudgetEntryState(
+            *homeTime_, HomeBudgetLoader(nullptr, sessionContext(session_)), nullptr, this);
+        auto *budget = new BudgetEntryForMobile(*budgetState_, *homeTime_, nullptr, session_);
         budgetState_->data.watch(budget, [budget](const std::optional<BudgetSetV2> &set) {
             budget->showSet(set);
         });
@@ -228,7 +235,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made = new LoginTipsWidget;
         break;
     case HeadItem::WeeklyCard: {
-        auto *weekly = new WeeklyEntryWidget(db_);
+        auto *weekly = new WeeklyEntryWidget(db_, nullptr, session_);
         state_->setWeeklyPatcher(weekly->weeklyPatcher());
         if (isStarted())
             weekly->start();
@@ -239,7 +246,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made = new MobileSyncEntry;
         break;
     case HeadItem::ActivitySlot:
-        made = new HomeActivitySlot;
+        made = new HomeActivitySlot(nullptr, nullptr, session_);
         break;
     }
     cards_.insert(int(item), made);
@@ -274,7 +281,7 @@ void MainBillListForMobile::showHead(bool relay)
     const AbsRangeBillList *range = list.rangeList();
     const StatSet stat = range ? range->totalStat() : StatSet();
     const QList<HeadItem> items = HomeLayoutRules::mainListHeadItems(
-        AccountManager::accountManager().isLogin(), list.isEmpty(), stat.baoxiaoWithRefund);
+        session_.signedIn(), list.isEmpty(), stat.baoxiaoWithRefund);
     if (relay || items != items_) {
         items_ = items;
         for (QWidget *widget : std::as_const(cards_)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/home/home_layout_rules.h"
 #include "base/home/home_page_data_loader.h"
 #include "gui/navigation/base_page.h"
@@ -27,8 +28,8 @@ class ResponsiveListFooter;
 class WeeklyEntryWidget;
 
 // Where a phone list reads; every member null: the application's (the run's home period, or
-// one of its own when none lives; the application's synchroniser and database; the signed-in
-// user and current book).
+// one of its own when none lives; the application's synchroniser and database; the user and
+// current book of the list's session).
 struct MainBillListOptions
 {
     std::function<HomeLoadContext()> context {};
@@ -54,11 +55,14 @@ class MainBillListForMobile : public BasePage
 public:
     using Options = MainBillListOptions;
 
-    explicit MainBillListForMobile(Options options = {}, QWidget *parent = nullptr);
+    // The head cards follow `session` (signed in or not, the current book).
+    explicit MainBillListForMobile(Options options = {}, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~MainBillListForMobile() override;
 
     MainBillListState &state() const { return *state_; }
     HomeTimeProvider &homeTime() const { return *homeTime_; }
+    UserSession &session() const { return session_; }
     // Reloads, then synchronises (forced when asked); whether a synchronisation started.
     QCoro::Task<bool> refreshDataAndStartSync(bool forceSync = false);
     bool isEmpty() const;
@@ -100,6 +104,7 @@ private:
     void showRows(std::optional<qint64> patchedBillId);
     QWidget *card(HomeLayoutRules::HeadItem item);
 
+    UserSession &session_;
     std::unique_ptr<HomeTimeProvider> ownHomeTime_;
     HomeTimeProvider *homeTime_;
     Database *db_;

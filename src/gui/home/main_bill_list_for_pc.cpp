@@ -36,17 +36,18 @@ QEasingCurve fastOutSlowIn()
 
 } // namespace
 
-MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data, QWidget *parent)
-    : MainBillListForPC(data, nullptr, {}, parent)
+MainBillListForPC::MainBillListForPC(
+    StateHolder<HomePageDataList> &data, QWidget *parent, UserSession &session)
+    : MainBillListForPC(data, nullptr, {}, parent, session)
 { }
 
 MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
-    HomeTimeProvider &homeTime, CalendarCardSource source, QWidget *parent)
-    : MainBillListForPC(data, &homeTime, std::move(source), parent)
+    HomeTimeProvider &homeTime, CalendarCardSource source, QWidget *parent, UserSession &session)
+    : MainBillListForPC(data, &homeTime, std::move(source), parent, session)
 { }
 
 MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
-    HomeTimeProvider *homeTime, CalendarCardSource source, QWidget *parent)
+    HomeTimeProvider *homeTime, CalendarCardSource source, QWidget *parent, UserSession &session)
     : QWidget(parent)
     , data_(data)
     , homeTime_(homeTime)
@@ -67,11 +68,11 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     daily_ = new CalendarDashBoardDaily(
-        data_, *homeTime_,
+        data_, *homeTime_, session,
         [this](int y, int m, int d) { scrollToDay(y, m, d); },
         [this](int y, int m, int d) { doubleTapDay(y, m, d); }, std::move(source));
-    month_ = new CalendarDashBoardMonth(data_, *homeTime_);
-    all_ = new CalendarDashBoardAll(*homeTime_);
+    month_ = new CalendarDashBoardMonth(data_, *homeTime_, session);
+    all_ = new CalendarDashBoardAll(*homeTime_, session);
     cardLayout->addWidget(daily_);
     cardLayout->addWidget(month_);
     cardLayout->addWidget(all_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/home/calendar_dashboard_daily.h"
 
 #include <QPointer>
@@ -31,10 +32,13 @@ class MainBillListForPC : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainBillListForPC(StateHolder<HomePageDataList> &data, QWidget *parent = nullptr);
+    // The calendar cards follow `session`.
+    explicit MainBillListForPC(StateHolder<HomePageDataList> &data, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     // Tests: the home period and where the month card reads a calendar month of its own.
     MainBillListForPC(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
-        CalendarCardSource source, QWidget *parent = nullptr);
+        CalendarCardSource source, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~MainBillListForPC() override;
 
     void setLoading(bool loading);
@@ -60,7 +64,7 @@ protected:
 
 private:
     MainBillListForPC(StateHolder<HomePageDataList> &data, HomeTimeProvider *homeTime,
-        CalendarCardSource source, QWidget *parent);
+        CalendarCardSource source, QWidget *parent, UserSession &session);
     void rebuild();
 
     StateHolder<HomePageDataList> &data_;

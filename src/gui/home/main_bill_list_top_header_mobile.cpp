@@ -10,9 +10,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-MainBillListTopHeaderMobile::MainBillListTopHeaderMobile(QWidget *parent)
+MainBillListTopHeaderMobile::MainBillListTopHeaderMobile(UserSession &session, QWidget *parent)
     : QWidget(parent)
-    , header_(new MainHeaderWidget)
+    , header_(new MainHeaderWidget(session))
     , period_(DateFilter::newMonthFilter())
 {
     setObjectName(QStringLiteral("mainListTopHeader"));

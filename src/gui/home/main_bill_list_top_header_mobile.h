@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/filter/date_filter.h"
 
 #include <QWidget>
@@ -14,7 +15,8 @@ class MainBillListTopHeaderMobile : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainBillListTopHeaderMobile(QWidget *parent = nullptr);
+    // The card shows the book of `session`.
+    explicit MainBillListTopHeaderMobile(UserSession &session, QWidget *parent = nullptr);
 
     void setList(const HomePageDataList &list);
     MainHeaderWidget *header() const { return header_; }

@@ -1,7 +1,5 @@
 #include "gui/home/main_header_widget.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
@@ -79,8 +77,9 @@ protected:
 
 } // namespace
 
-MainHeaderWidget::MainHeaderWidget(QWidget *parent)
+MainHeaderWidget::MainHeaderWidget(UserSession &session, QWidget *parent)
     : QWidget(parent)
+    , session_(session)
     , period_(DateFilter::newMonthFilter())
     , bookName_(new QLabel)
 {
@@ -116,7 +115,7 @@ BaseState::EventMap MainHeaderWidget::initEventBus()
 {
     return { { kEventBookSubmit, [this](const QVariant &payload) {
                   const std::optional<Book> book = BookEvents::submitted(payload);
-                  if (book && book->bookId == BookManager::bookManager().currentBook().bookId)
+                  if (book && book->bookId == session_.currentBookId())
                       rebuild();
               } } };
 }
@@ -145,11 +144,11 @@ void MainHeaderWidget::setPreview(bool preview)
 QString MainHeaderWidget::coverInUse() const
 {
     const QString resHost = ServerHostConfig::getResUrl(QString());
-    if (!AccountManager::accountManager().isLogin())
+    if (!session_.signedIn())
         return Book::defaultCover(resHost);
     if (!cover_.isNull())
         return cover_;
-    return BookManager::bookManager().currentBook().getCover(resHost);
+    return session_.currentBook().getCover(resHost);
 }
 
 bool MainHeaderWidget::hasImageCover() const
@@ -193,8 +192,8 @@ QSize MainHeaderWidget::sizeHint() const
 void MainHeaderWidget::rebuild()
 {
     loadCover();
-    const bool signedIn = AccountManager::accountManager().isLogin();
-    const Book &book = BookManager::bookManager().currentBook();
+    const bool signedIn = session_.signedIn();
+    const Book book = session_.currentBook();
     bookName_->setText(RecordTexts::bookName(book));
     auto *entry = static_cast<HeaderBookEntry *>(bookEntry_);
     entry->white = hasImageCover();

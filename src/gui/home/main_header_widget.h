@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/eventbus/base_state.h"
 #include "base/records/filter/date_filter.h"
 
@@ -17,14 +18,15 @@ class QLabel;
 //
 // The cover: the book's default cover while signed out; otherwise the cover given to the card
 // (`setCover`, the book editor's preview) or the current book's. A cover of "", "-" or "--" is a
-// plain card. "book.submit" for the current book rebuilds the card.
+// plain card. "book.submit" for the current book rebuilds the card. The user and the current book
+// are `session`'s.
 class MainHeaderWidget : public QWidget, public BaseState
 {
     Q_OBJECT
 public:
     static constexpr double kAspectRatio = 2.4785714285714286;
 
-    explicit MainHeaderWidget(QWidget *parent = nullptr);
+    explicit MainHeaderWidget(UserSession &session, QWidget *parent = nullptr);
     ~MainHeaderWidget() override;
 
     // Shows the figures of `list` under the labels of its period.
@@ -63,6 +65,7 @@ private:
     void loadCover();
     QRectF stripRect() const;
 
+    UserSession &session_;
     DateFilter period_;
     double balance_ = 0;
     double income_ = 0;

@@ -43,8 +43,10 @@ QVBoxLayout *fillLayout(QWidget *owner)
 
 } // namespace
 
-MainRightSide::MainRightSide(std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent)
+MainRightSide::MainRightSide(
+    std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent, UserSession &session)
     : BasePage(parent)
+    , session_(session)
     , desktopHome_(std::move(desktopHome))
 {
     fillLayout(this);
@@ -64,7 +66,7 @@ void MainRightSide::choose()
         return;
     release();
     desktop_ = desktop;
-    current_ = desktop ? desktopHome_(this) : makeTabletHome(this);
+    current_ = desktop ? desktopHome_(this) : makeTabletHome(this, session_);
     layout()->addWidget(current_);
     startEmbedded(current_);
 }
@@ -89,9 +91,10 @@ void MainRightSide::release()
     }
 }
 
-MainRightContentDelegate::MainRightContentDelegate(
-    HomePageFactory pages, std::function<QWidget *(QWidget *parent)> bills, QWidget *parent)
+MainRightContentDelegate::MainRightContentDelegate(HomePageFactory pages,
+    std::function<QWidget *(QWidget *parent)> bills, UserSession &session, QWidget *parent)
     : QWidget(parent)
+    , session_(session)
     , pages_(std::move(pages))
     , bills_(std::move(bills))
 {
@@ -124,7 +127,7 @@ void MainRightContentDelegate::showKey(const QString &key)
     key_ = key;
     QWidget *page = nullptr;
     if (key == side_menu::kBills) {
-        page = new MainRightSide(bills_, this);
+        page = new MainRightSide(bills_, this, session_);
     } else {
         const side_menu::MenuPage menuPage = side_menu::menuPage(key, side_menu::MenuStyle::Desktop);
         if (!menuPage.name.isEmpty() && pages_)
@@ -150,14 +153,15 @@ void MainRightContentDelegate::release()
 }
 
 MainLayoutSwitch::MainLayoutSwitch(HomeTimeProvider &homeTime, HomePageFactory pages,
-    std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent)
+    std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , homeTime_(homeTime)
+    , session_(session)
     , stack_(new QStackedWidget(this))
     , wide_(new QWidget)
-    , sideMenu_(new PcLeftSide(false, wide_))
+    , sideMenu_(new PcLeftSide(false, session, wide_))
     , gap_(new QWidget(wide_))
-    , right_(new MainRightContentDelegate(std::move(pages), std::move(desktopHome), wide_))
+    , right_(new MainRightContentDelegate(std::move(pages), std::move(desktopHome), session, wide_))
 {
     fillLayout(this)->addWidget(stack_);
     auto *row = new QHBoxLayout(wide_);
@@ -185,8 +189,10 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         right_->setActive(false);
         if (!phone_) {
             phone_ = makePhoneHome(
-                [this](QWidget *parent) -> QWidget * { return new MobileLeftSide(&homeTime_, parent); },
-                nullptr);
+                [this](QWidget *parent) -> QWidget * {
+                    return new MobileLeftSide(&homeTime_, session_, parent);
+                },
+                nullptr, session_);
             stack_->addWidget(phone_);
             startEmbedded(phone_);
         }

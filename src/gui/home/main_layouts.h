@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/home/side_menu_rules.h"
 #include "gui/navigation/base_page.h"
 
@@ -24,8 +25,10 @@ class MainRightSide : public BasePage
 {
     Q_OBJECT
 public:
-    // `desktopHome` makes the desktop home inside the given parent.
-    MainRightSide(std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent = nullptr);
+    // `desktopHome` makes the desktop home inside the given parent; the tablet home follows
+    // `session`.
+    MainRightSide(std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~MainRightSide() override;
 
     QWidget *current() const { return current_; }
@@ -40,6 +43,7 @@ protected:
 private:
     void release();
 
+    UserSession &session_;
     std::function<QWidget *(QWidget *)> desktopHome_;
     QPointer<QWidget> current_;
     bool desktop_ = false;
@@ -54,7 +58,7 @@ class MainRightContentDelegate : public QWidget
     Q_OBJECT
 public:
     MainRightContentDelegate(HomePageFactory pages, std::function<QWidget *(QWidget *parent)> bills,
-        QWidget *parent = nullptr);
+        UserSession &session, QWidget *parent = nullptr);
     ~MainRightContentDelegate() override;
 
     QWidget *page() const { return page_; }
@@ -66,6 +70,7 @@ private:
     void showKey(const QString &key);
     void release();
 
+    UserSession &session_;
     HomePageFactory pages_;
     std::function<QWidget *(QWidget *)> bills_;
     QPointer<QWidget> page_;
@@ -77,13 +82,14 @@ private:
 // by the window's width, the side menu beside the right-hand side (desktop: the menu without
 // search, 160 wide; tablet: with search and a gap 1 wide) or the phone home with the side menu
 // in its drawer. It follows every resize. The phone home is made once and kept, so its list
-// and scroll position survive the other layouts.
+// and scroll position survive the other layouts. The menus and homes follow `session`.
 class MainLayoutSwitch : public BasePage
 {
     Q_OBJECT
 public:
     MainLayoutSwitch(HomeTimeProvider &homeTime, HomePageFactory pages,
-        std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent = nullptr);
+        std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     side_menu::HomeLayout layout() const { return layout_; }
     PcLeftSide *sideMenu() const { return sideMenu_; }
@@ -105,6 +111,7 @@ protected:
 
 private:
     HomeTimeProvider &homeTime_;
+    UserSession &session_;
     QStackedWidget *stack_;
     QWidget *wide_;
     PcLeftSide *sideMenu_;

@@ -1,6 +1,5 @@
 #include "gui/home/side_menus.h"
 
-#include "base/account/account_manager.h"
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -25,10 +24,10 @@ constexpr int kDesktopItemHeight = 40;
 constexpr int kDrawerItemHeight = 52;
 
 // The avatar of the signed-in user (or an empty grey circle).
-QWidget *buildMenuAvatar(int radius, QWidget *parent)
+QWidget *buildMenuAvatar(const UserSession &session, int radius, QWidget *parent)
 {
-    const std::optional<User> &user = AccountManager::accountManager().user();
-    const bool signedIn = AccountManager::accountManager().isLogin();
+    const std::optional<User> user = session.user();
+    const bool signedIn = session.signedIn();
     const QColor grey = AppTheme::current().isDark() ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0);
     auto *avatar = new CircleImage(radius * 2, grey, signedIn && user ? user->avatar : QString(),
         QColor(), signedIn ? QString() : QStringLiteral("person"), QString(), parent);
@@ -163,9 +162,10 @@ void LeftSideItemWidget::leaveEvent(QEvent *)
     update();
 }
 
-LeftSideHeader::LeftSideHeader(side_menu::MenuStyle style, QWidget *parent)
+LeftSideHeader::LeftSideHeader(side_menu::MenuStyle style, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , style_(style)
+    , session_(session)
     , layout_(new QVBoxLayout(this))
     , name_(new QLabel(this))
     , day_(new QLabel(this))
@@ -182,8 +182,7 @@ LeftSideHeader::LeftSideHeader(side_menu::MenuStyle style, QWidget *parent)
 
 void LeftSideHeader::refresh()
 {
-    AccountManager &account = AccountManager::accountManager();
-    const bool signedIn = account.isLogin() && account.user();
+    const bool signedIn = session_.signedIn() && session_.user();
     const bool desktop = style_ == side_menu::MenuStyle::Desktop;
     delete avatar_;
     avatar_ = nullptr;
@@ -200,12 +199,12 @@ void LeftSideHeader::refresh()
     setMaximumHeight(QWIDGETSIZE_MAX);
     setCursor(Qt::PointingHandCursor);
     layout_->setContentsMargins(24, desktop ? 64 : 48, 24, 24);
-    avatar_ = buildMenuAvatar(desktop ? 24 : 32, this);
+    avatar_ = buildMenuAvatar(session_, desktop ? 24 : 32, this);
     layout_->insertWidget(0, avatar_, 0, Qt::AlignLeft);
     name_->show();
     day_->show();
     if (signedIn) {
-        std::optional<User> user = account.user();
+        std::optional<User> user = session_.user();
         name_->setText(user->name.trimmed());
         day_->setText(side_menu::registerDayLine(user->dayCount()));
     } else {
@@ -233,7 +232,7 @@ QString LeftSideHeader::dayText() const
 
 void LeftSideHeader::click()
 {
-    const bool signedIn = AccountManager::accountManager().isLogin();
+    const bool signedIn = session_.signedIn();
     if (!signedIn) {
         if (style_ == side_menu::MenuStyle::Drawer)
             PageRegistry::instance().open(QStringLiteral("LoginPage"));
@@ -255,13 +254,13 @@ void LeftSideHeader::changeEvent(QEvent *event)
         refresh();
 }
 
-LeftSideMenu::LeftSideMenu(
-    side_menu::MenuStyle style, bool withSearch, HomeTimeProvider *homeTime, QWidget *parent)
+LeftSideMenu::LeftSideMenu(side_menu::MenuStyle style, bool withSearch, HomeTimeProvider *homeTime,
+    UserSession &session, QWidget *parent)
     : BasePage(parent)
     , style_(style)
     , homeTime_(homeTime)
     , state_(new SideMenuState(style, withSearch, nullptr, this))
-    , header_(new LeftSideHeader(style, nullptr))
+    , header_(new LeftSideHeader(style, session, nullptr))
     , items_(new QVBoxLayout)
 {
     auto *outer = new QVBoxLayout(this);
@@ -389,13 +388,13 @@ void LeftSideMenu::markSelected()
         item->setSelected(desktop && item->key() == leftSideIndexProvider().get());
 }
 
-PcLeftSide::PcLeftSide(bool withSearch, QWidget *parent)
-    : LeftSideMenu(side_menu::MenuStyle::Desktop, withSearch, nullptr, parent)
+PcLeftSide::PcLeftSide(bool withSearch, UserSession &session, QWidget *parent)
+    : LeftSideMenu(side_menu::MenuStyle::Desktop, withSearch, nullptr, session, parent)
 {
 }
 
-MobileLeftSide::MobileLeftSide(HomeTimeProvider *homeTime, QWidget *parent)
-    : LeftSideMenu(side_menu::MenuStyle::Drawer, false, homeTime, parent)
+MobileLeftSide::MobileLeftSide(HomeTimeProvider *homeTime, UserSession &session, QWidget *parent)
+    : LeftSideMenu(side_menu::MenuStyle::Drawer, false, homeTime, session, parent)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/home/side_menu_rules.h"
 #include "gui/navigation/base_page.h"
 
@@ -52,12 +53,12 @@ private:
 // nobody is signed in, else the avatar (a circle of radius 24), the name and the day line, a tap
 // opening the account page; in the drawer (`LeftSideHeaderMobile`) the avatar (radius 32, empty
 // grey while signed out), the name or "Not Logged In" and the day line, a tap opening the login
-// page while signed out, else the account page.
+// page while signed out, else the account page. The user is `session`'s.
 class LeftSideHeader : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LeftSideHeader(side_menu::MenuStyle style, QWidget *parent = nullptr);
+    LeftSideHeader(side_menu::MenuStyle style, UserSession &session, QWidget *parent = nullptr);
 
     // Draws the header again for the signed-in user (or nobody).
     void refresh();
@@ -71,6 +72,7 @@ protected:
 
 private:
     side_menu::MenuStyle style_;
+    UserSession &session_;
     QVBoxLayout *layout_;
     QWidget *avatar_ = nullptr;
     QLabel *name_;
@@ -84,9 +86,10 @@ class LeftSideMenu : public BasePage
 {
     Q_OBJECT
 public:
-    // `homeTime`: the drawer's budget page starts at the home period (may be null).
-    LeftSideMenu(side_menu::MenuStyle style, bool withSearch, HomeTimeProvider *homeTime = nullptr,
-        QWidget *parent = nullptr);
+    // `homeTime`: the drawer's budget page starts at the home period (may be null). The header
+    // shows `session`'s user.
+    LeftSideMenu(side_menu::MenuStyle style, bool withSearch, HomeTimeProvider *homeTime,
+        UserSession &session, QWidget *parent = nullptr);
 
     SideMenuState &state() { return *state_; }
     LeftSideHeader *header() const { return header_; }
@@ -121,7 +124,7 @@ class PcLeftSide : public LeftSideMenu
 {
     Q_OBJECT
 public:
-    explicit PcLeftSide(bool withSearch, QWidget *parent = nullptr);
+    PcLeftSide(bool withSearch, UserSession &session, QWidget *parent = nullptr);
     void setWithSearch(bool withSearch) { state().setWithSearch(withSearch); }
 };
 
@@ -130,7 +133,7 @@ class MobileLeftSide : public LeftSideMenu
 {
     Q_OBJECT
 public:
-    explicit MobileLeftSide(HomeTimeProvider *homeTime, QWidget *parent = nullptr);
+    MobileLeftSide(HomeTimeProvider *homeTime, UserSession &session, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

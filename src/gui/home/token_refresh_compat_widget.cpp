@@ -1,6 +1,5 @@
 #include "gui/home/token_refresh_compat_widget.h"
 
-#include "base/account/account_manager.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "gui/kit/buttons.h"
@@ -9,8 +8,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TokenRefreshCompatWidget::TokenRefreshCompatWidget(std::function<void()> afterLogout, QWidget *parent)
+TokenRefreshCompatWidget::TokenRefreshCompatWidget(
+    UserSession &session, std::function<void()> afterLogout, QWidget *parent)
     : QWidget(parent)
+    , session_(session)
     , afterLogout_(std::move(afterLogout))
     , title_(new QLabel(this))
     , content_(new QLabel(this))
@@ -52,7 +53,7 @@ void TokenRefreshCompatWidget::applyTheme()
 
 void TokenRefreshCompatWidget::logoutAndLogin()
 {
-    AccountManager::accountManager().onLogout();
+    session_.signOut();
     // The home window may replace this screen now; what follows must not touch it.
     const std::function<void()> after = afterLogout_;
     PageRegistry::instance().open(QStringLiteral("LoginPage"));

@@ -1,7 +1,5 @@
 #include "gui/home/weekly_entry_widget.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/intl/s.h"
 #include "base/utils/money/currency_signs.h"
@@ -33,8 +31,9 @@ constexpr int kWeeklyPadding = 12;
 
 } // namespace
 
-WeeklyEntryWidget::WeeklyEntryWidget(Database *db, QWidget *parent)
+WeeklyEntryWidget::WeeklyEntryWidget(Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
+    , session_(session)
     , db_(db)
     , title_(new QLabel(this))
     , subtitle_(new QLabel(this))
@@ -79,8 +78,7 @@ void WeeklyEntryWidget::reload()
     if (type_ != WeeklyEntryStatParams::kTypeHidden) {
         try {
             data_ = WeeklyEntryHelper::loadData(type_,
-                BookManager::bookManager().getCurrentBookId(),
-                AccountManager::accountManager().signedInUserId(), UserApiConfigs::getWeekStart(), db_);
+                session_.currentBookId(), session_.userId(), UserApiConfigs::getWeekStart(), db_);
         } catch (const std::exception &error) {
             error_text_ = QString::fromUtf8(error.what());
             qWarning() << "weekly card: load failed:" << error_text_;
@@ -120,7 +118,7 @@ MainBillListState::WeeklyPatcher WeeklyEntryWidget::weeklyPatcher()
                MainBillListState::BillChange change, const Bill &bill) {
         if (!self || !self->data_)
             return false;
-        const qint64 book = BookManager::bookManager().getCurrentBookId();
+        const qint64 book = self->session_.currentBookId();
         switch (change) {
         case MainBillListState::BillChange::Add:
             return self->data_->add(bill, book);
@@ -136,10 +134,10 @@ MainBillListState::WeeklyPatcher WeeklyEntryWidget::weeklyPatcher()
 void WeeklyEntryWidget::openSettings()
 {
     auto sheet = std::make_shared<QPointer<QWidget>>();
-    *sheet = new WeeklyEntrySettingSheet(type_, [sheet](int code) {
+    *sheet = new WeeklyEntrySettingSheet(type_, [sheet, session = &session_](int code) {
         if (*sheet)
             closeRoute(*sheet);
-        WeeklyEntryHelper::setWeeklyEntry(BookManager::bookManager().getCurrentBookId(), code);
+        WeeklyEntryHelper::setWeeklyEntry(session->currentBookId(), code);
         weeklyEntryParamProvider().refreshType(code);
     });
     whenDone(showSheet(this, *sheet), this, [](const QVariant &) { });

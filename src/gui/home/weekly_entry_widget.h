@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/home/main_bill_list_state.h"
 #include "base/home/weekly_entry_helper.h"
 #include "gui/navigation/base_page.h"
@@ -21,8 +22,10 @@ class WeeklyEntryWidget : public BasePage
 {
     Q_OBJECT
 public:
-    // `db`: where the bills are read; null: the application's database.
-    explicit WeeklyEntryWidget(Database *db = nullptr, QWidget *parent = nullptr);
+    // `db`: where the bills are read; null: the application's database. The bills are those of
+    // `session`'s user and current book.
+    explicit WeeklyEntryWidget(Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     int type() const { return type_; }
     const std::optional<WeeklyEntryData> &data() const { return data_; }
@@ -54,6 +57,7 @@ private:
     void showData();
     double chartRatio() const;
 
+    UserSession &session_;
     Database *db_;
     int type_ = WeeklyEntryStatParams::kTypeDefault;
     std::optional<WeeklyEntryData> data_;

@@ -1,6 +1,5 @@
 #include "gui/homeactive/home_activity_slot.h"
 
-#include "base/account/account_manager.h"
 #include "base/homeactive/home_activity_provider.h"
 #include "gui/homeactive/home_active_widget_common.h"
 #include "gui/homeactive/home_active_widget_score.h"
@@ -9,8 +8,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-HomeActivitySlot::HomeActivitySlot(HomeActivityProvider *provider, QWidget *parent)
+HomeActivitySlot::HomeActivitySlot(
+    HomeActivityProvider *provider, QWidget *parent, UserSession &session)
     : QWidget(parent)
+    , session_(session)
     , provider_(provider ? provider : &homeActivityProvider())
 {
     setObjectName(QStringLiteral("homeActivitySlot"));
@@ -43,7 +44,7 @@ void HomeActivitySlot::showActivity(const std::optional<HomeActivity> &activity)
         layout()->addWidget(banner_);
     }
     // Before it is placed the slot stays hidden: shown without a parent it would be a window.
-    const bool shown = banner_ && AccountManager::accountManager().isLogin();
+    const bool shown = banner_ && session_.signedIn();
     if (parentWidget() || !shown)
         setVisible(shown);
 }

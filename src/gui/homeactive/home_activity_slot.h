@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/home_activity.h"
 
 #include <QWidget>
@@ -14,12 +15,13 @@ class HomeActivityProvider;
 // colour, corners of 8, a light shadow: black at 12 %, blur 4): the rating prompt
 // (`HomeActiveWidgetScore`) for the activity "appstore_score", the ordinary banner
 // (`HomeActiveWidgetCommon`) for any other. Without an activity (or with an invalid one), and
-// while nobody is signed in, it is hidden and takes no room.
+// while nobody is signed in (in `session`), it is hidden and takes no room.
 class HomeActivitySlot : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HomeActivitySlot(HomeActivityProvider *provider = nullptr, QWidget *parent = nullptr);
+    explicit HomeActivitySlot(HomeActivityProvider *provider = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     // The banner shown, or null.
     HomeActiveWidgetBase *banner() const { return banner_; }
@@ -34,6 +36,7 @@ protected:
 private:
     void showActivity(const std::optional<HomeActivity> &activity);
 
+    UserSession &session_;
     HomeActivityProvider *provider_;
     HomeActiveWidgetBase *banner_ = nullptr;
 };

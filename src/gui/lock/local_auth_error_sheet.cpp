@@ -1,6 +1,5 @@
 #include "gui/lock/local_auth_error_sheet.h"
 
-#include "base/account/account_manager.h"
 #include "base/intl/s.h"
 #include "gui/kit/buttons.h"
 #include "base/lock/local_auth_kit.h"
@@ -11,8 +10,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-LocalAuthErrorSheet::LocalAuthErrorSheet(QWidget *parent)
+LocalAuthErrorSheet::LocalAuthErrorSheet(QWidget *parent, UserSession &session)
     : BasePage(parent)
+    , session_(session)
     , picture_(new GlyphView(Icons::kError, 120, this))
     , guide_(new QLabel(this))
     , logout_(new NXButtonCommon(QString(), [this] { clearAndLogOut(); }))
@@ -60,6 +60,6 @@ void LocalAuthErrorSheet::clearAndLogOut()
     // The signed-in user's lock is reset first, so his next sign-in finds none; signing out then
     // sends "account.change", which takes the lock page away.
     LocalAuthKit::saveSecurityType(LocalAuthKit::kSecurityProtectNone);
-    AccountManager::accountManager().onLogout();
+    session_.signOut();
     closePage();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 class GlyphView;
@@ -15,7 +16,8 @@ class LocalAuthErrorSheet : public BasePage
 {
     Q_OBJECT
 public:
-    explicit LocalAuthErrorSheet(QWidget *parent = nullptr);
+    explicit LocalAuthErrorSheet(
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     QAbstractButton *logoutButton() const;
     QAbstractButton *closeButton() const;
@@ -27,6 +29,7 @@ protected:
 private:
     void clearAndLogOut();
 
+    UserSession &session_;
     GlyphView *picture_;
     QLabel *guide_;
     NXButtonCommon *logout_;

@@ -1,7 +1,6 @@
 #include "gui/pickers/year_month_picker.h"
 
 #include "base/book/book_display_mode.h"
-#include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
@@ -60,10 +59,11 @@ private:
 } // namespace
 
 MonthPickerRangeLayout::MonthPickerRangeLayout(
-    std::function<void(const BookConfig &)> onChanged, QWidget *parent)
+    UserSession &session, std::function<void(const BookConfig &)> onChanged, QWidget *parent)
     : QWidget(parent)
+    , session_(session)
     , onChanged_(std::move(onChanged))
-    , config_(BookManager::bookManager().currentBook().config)
+    , config_(session.currentBook().config)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,7 +75,7 @@ MonthPickerRangeLayout::MonthPickerRangeLayout(
     startDayTitle_ = new QLabel;
     startDayValue_ = new QLabel;
     startDayRow_ = new RangeRow(startDayTitle_, startDayValue_, [this] {
-        const qint64 bookId = BookManager::bookManager().getCurrentBookId();
+        const qint64 bookId = session_.currentBookId();
         closeRoute(this);
         PageRegistry::instance().open(QStringLiteral("BookSubmitPage"), BookSubmitArgs { .editBook = bookId }.toArgs());
     });
@@ -120,7 +120,8 @@ void MonthPickerRangeLayout::changeEvent(QEvent *event)
 }
 
 NXYearMonthPicker::NXYearMonthPicker(const DateFilter &current,
-    std::function<void(const DateFilter &)> onChoice, Options options, QWidget *parent)
+    std::function<void(const DateFilter &)> onChoice, Options options, QWidget *parent,
+    UserSession &session)
     : QWidget(parent)
     , state_(current)
     , onChoice_(std::move(onChoice))
@@ -130,7 +131,7 @@ NXYearMonthPicker::NXYearMonthPicker(const DateFilter &current,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (options.showRangeConfig) {
-        range_ = new MonthPickerRangeLayout([this](const BookConfig &config) {
+        range_ = new MonthPickerRangeLayout(session, [this](const BookConfig &config) {
             state_.onRangeConfig(config);
             rebuildBody();
         });
@@ -205,8 +206,9 @@ void NXYearMonthPicker::report(const DateFilter &filter)
 }
 
 NXYearMonthPicker *buildChooseYearMonthPicker(const DateFilter &current,
-    std::function<void(const DateFilter &)> onChoice, int maxYear, bool showRangeConfig)
+    std::function<void(const DateFilter &)> onChoice, int maxYear, bool showRangeConfig,
+    UserSession &session)
 {
-    return new NXYearMonthPicker(
-        current, std::move(onChoice), { .maxYear = maxYear, .showRangeConfig = showRangeConfig });
+    return new NXYearMonthPicker(current, std::move(onChoice),
+        { .maxYear = maxYear, .showRangeConfig = showRangeConfig }, nullptr, session);
 }

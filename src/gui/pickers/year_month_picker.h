@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/book_config.h"
 #include "base/records/filter/date_filter.h"
 #include "base/pickers/year_month_picker_state.h"
@@ -22,8 +23,9 @@ class MonthPickerRangeLayout : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MonthPickerRangeLayout(
-        std::function<void(const BookConfig &)> onChanged, QWidget *parent = nullptr);
+    // `session` gives the current book.
+    MonthPickerRangeLayout(UserSession &session, std::function<void(const BookConfig &)> onChanged,
+        QWidget *parent = nullptr);
 
     const std::optional<BookConfig> &config() const { return config_; }
     QWidget *modeRow() const { return modeRow_; }
@@ -37,6 +39,7 @@ private:
     void step();
     void refresh();
 
+    UserSession &session_;
     std::function<void(const BookConfig &)> onChanged_;
     std::optional<BookConfig> config_;
     QWidget *modeRow_;
@@ -63,8 +66,9 @@ public:
         bool showRangeConfig = false;
     };
 
+    // `session` gives the display-mode section its book.
     NXYearMonthPicker(const DateFilter &current, std::function<void(const DateFilter &)> onChoice,
-        Options options, QWidget *parent = nullptr);
+        Options options, QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     const YearMonthPickerState &state() const { return state_; }
     int maxYear() const { return maxYear_; }
@@ -92,4 +96,4 @@ private:
 // picker)`).
 NXYearMonthPicker *buildChooseYearMonthPicker(const DateFilter &current,
     std::function<void(const DateFilter &)> onChoice, int maxYear = -1,
-    bool showRangeConfig = false);
+    bool showRangeConfig = false, UserSession &session = UserSession::app());

@@ -1,6 +1,7 @@
 // The budget editor page over a database of its own and the fake service, and its screenshots
 // in both themes and languages (budget_editor_* with NELVOX_SCREENSHOTS_DIR set).
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -212,6 +213,34 @@ TEST_F(BudgetManagePageTest, EditsTypedWhileSavingKeepTheSaveBar)
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->saveBar()->isVisible());
     EXPECT_EQ(page->fullBudget()->summaryText(), s.budget_total_prefix() + ":3250.00");
+}
+
+// The editor over a session of its own follows that session's book, not the book manager's
+// (whose book has no range setting): months that start on the 5th show their range on the period
+// bar and on the total card.
+TEST_F(BudgetManagePageTest, TheEditorShowsTheMonthOfItsSessionsBook)
+{
+    BookConfig fifth;
+    fifth.setRangeValue(QStringLiteral("m5"));
+    Book book(kPageBook, kPageUser, QStringLiteral("Family"));
+    book.config = fifth;
+    User user;
+    user.id = kPageUser;
+    FixedUserSession session(user, book);
+    auto *page
+        = new BudgetManagePage(DateFilter::create(2024, 3), db.get(), nullptr, nullptr, session);
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
+    FakeApi::waitForRequestsToEnd();
+    QCoreApplication::processEvents();
+    auto *range = page->periodBar()->findChild<QLabel *>();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->text(), BookConfig::getRangDisplay(&fifth, 2024, 3, true));
+    ASSERT_TRUE(page->fullBudget());
+    QLabel *date = page->fullBudget()->dateLabel();
+    EXPECT_TRUE(date->isVisibleTo(page->fullBudget()));
+    EXPECT_TRUE(date->text().endsWith(BookConfig::getRangDisplay(&fifth, 2024, 3)))
+        << date->text().toStdString();
 }
 
 // Pulling and F5 reload from the server, never over unsaved changes; a book whose months start

@@ -5,6 +5,7 @@
 #include "gui/calendar/calendar_hub_page.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/calendar/calendar_hub_presenter.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -120,6 +121,29 @@ TEST_F(CalendarHubPageTest, ShowsThePlaceholderUntilItStartsThenTheMonth)
     EXPECT_EQ(page->dayList()->billModel()->rowCount(), 2);
     EXPECT_FALSE(page->jumpTodayButton()->isVisibleTo(page));
     EXPECT_TRUE(page->slideGuide()->isVisibleTo(page));
+}
+
+// The month is that of the page's session: its book's bills, not those of the book manager's.
+TEST_F(CalendarHubPageTest, TheMonthIsThatOfTheSessionsBook)
+{
+    Bill travel = hubBill(9, Bill::kTypeSpend, 45, localSeconds(2024, 3, 15, 10));
+    travel.bookId = kHubBook + 1;
+    BillDao(db.get()).saveAll({ travel });
+    User user;
+    user.id = QStringLiteral("u1");
+    FixedUserSession session(
+        user, Book(kHubBook + 1, QStringLiteral("u1"), QStringLiteral("Travel")));
+    auto *page = new CalendarHubPage(2024, 3, db.get(), nullptr, session);
+    nav->push(page);
+    QCoreApplication::processEvents();
+    timers.advance(250);
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->monthReads() == 1; }));
+    spinFor(20);
+    EXPECT_EQ(page->monthView()->cellLines(QDate(2024, 3, 15)),
+        (QStringList { QStringLiteral("15"), QStringLiteral("-45") }));
+    EXPECT_NE(page->monthView()->cellLines(QDate(2024, 3, 4)).value(1), QStringLiteral("-12.50"))
+        << "the manager's book's bill";
+    EXPECT_EQ(page->dayList()->billModel()->rowCount(), 1);
 }
 
 TEST_F(CalendarHubPageTest, TheSwipeHintLiesBelowTheGridAtEveryWidth)

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -420,6 +421,37 @@ TEST_F(DesktopHomeTest, ASignedOutUserSeesHisLocalBillsBesideTheSignInCard)
     EXPECT_NE(home->dashboard(), nullptr);
     EXPECT_EQ(home->loginCard(), nullptr);
     EXPECT_TRUE(home->refreshButton()->isVisible());
+}
+
+// Without a context of its own the home reads its session, not the book manager (whose book is
+// the local one here): the session's book on the switcher and its bills in the list; once the
+// session is signed out, the next account event brings the sign-in card.
+TEST_F(DesktopHomeTest, TheHomeFollowsItsSession)
+{
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 30));
+    User user;
+    user.id = kUser;
+    FixedUserSession session(user, context.book);
+    home = new HomePageForPC(homeTime, *syncer,
+        { .db = db.get(),
+            .pieStatistics = [](const HomePageDataList &) { return categoriesOf(1, 0); } },
+        nullptr, session);
+    nav->push(home);
+    settle();
+    ASSERT_TRUE(spinUntil([this] { return home->state().loader().loaded.get(); }, 10000));
+    EXPECT_NE(home->dashboard(), nullptr);
+    EXPECT_EQ(home->bookEntry()->bookName(), "Home");
+    auto *list = qobject_cast<MainBillListForPC *>(home->billList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->billList()->billModel()->rowOfBill(1), 0);
+
+    session.setUser(std::nullopt);
+    session.setBook(Book(-1, QStringLiteral(""), QStringLiteral("Initial Book")));
+    EventBus::eventBus().sendEvent(kEventAccountRefresh);
+    EXPECT_EQ(home->dashboard(), nullptr);
+    ASSERT_NE(home->loginCard(), nullptr);
+    EXPECT_FALSE(home->bookEntry()->isVisible());
+    EXPECT_FALSE(home->refreshButton()->isVisible());
 }
 
 TEST_F(DesktopHomeTest, ThePieCardListsTheTopFiveWithTheSlicesColours)

@@ -4,6 +4,7 @@
 // NELVOX_SCREENSHOTS_DIR set).
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -569,6 +570,87 @@ TEST_F(HomeLayoutsTest, Screenshots)
         spinFor(20);
         (void)page;
     }
+}
+
+// The homes over a session of their own, with nobody signed in to the account manager and no
+// current book set in it: what they show and load is the session's.
+class HomeSessionTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        MainHeaderWidget::setNetworkCoversEnabled(false);
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("session.db")), kLayoutUser);
+        DataSyncPullImpl::Options quick;
+        quick.pauseMinMs = 0;
+        quick.pauseSpreadMs = 0;
+        syncer = std::make_unique<DataSyncerV2>(db.get(), quick);
+        syncer->setPeakPeriodTest([] { return false; });
+        homeTime = std::make_unique<HomeTimeProvider>([] { return DateFilter::create(2024, 3); });
+        api.service.on(QStringLiteral("active/home"),
+            [](const FakeService::Request &) { return FakeService::Reply::error(1, {}); });
+    }
+    void TearDown() override
+    {
+        delete nav;
+        nav = nullptr;
+        flushDeletes();
+        if (syncer->isSyncing()) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !syncer->isSyncing(); }, 10000));
+        }
+        syncer.reset();
+        FakeApi::waitForRequestsToEnd();
+        MainHeaderWidget::setNetworkCoversEnabled(true);
+    }
+
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+    FakeAppState appState;
+    FakeApi api;
+    FakeSyncService server { api.service };
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<DataSyncerV2> syncer;
+    std::unique_ptr<HomeTimeProvider> homeTime;
+};
+
+TEST_F(HomeSessionTest, TheTabletHomeShowsAndLoadsWhatItsSessionSays)
+{
+    User user;
+    user.id = kLayoutUser;
+    user.name = QStringLiteral("Ann");
+    Book family(kLayoutBook, kLayoutUser, QStringLiteral("Family"));
+    family.cover = QStringLiteral("-");
+    FixedUserSession session(user, family);
+    BillDao(db.get()).saveAll({ homeBill(1, localSeconds(2024, 3, 5, 9), 30),
+        homeBill(2, localSeconds(2024, 3, 12, 18), 800, Bill::kTypeIncome) });
+
+    nav->resize(800, 1000);
+    auto *tablet = new HomePageForTablet(
+        { .db = db.get(), .homeTime = homeTime.get(), .syncer = syncer.get() }, nullptr, session);
+    nav->push(tablet);
+    MainBillListForMobile *list = tablet->billList();
+    ASSERT_TRUE(spinUntil([list] { return list->state().loaded.get(); }));
+    spinFor(20);
+    // Signed in: the session's bills of its book, under the header card naming that book.
+    EXPECT_EQ(list->billList()->billModel()->rowCount(), 4);
+    EXPECT_TRUE(list->headItems().contains(HeadItem::SyncEntry));
+    auto *top = qobject_cast<MainBillListTopHeaderMobile *>(list->headCard(HeadItem::TopHeader));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->header()->bookNameText(), "Family");
+    EXPECT_TRUE(top->header()->bookEntry()->isVisible());
+    EXPECT_TRUE(tablet->addButton()->isVisible());
+
+    // Signed out of the session: its local book holds nothing, so the sign-in card alone and no
+    // add button.
+    session.setUser(std::nullopt);
+    session.setBook(Book(-1, QString()));
+    EXPECT_TRUE(QCoro::waitFor(list->state().refreshData()));
+    spinFor(20);
+    EXPECT_TRUE(list->isEmpty());
+    EXPECT_EQ(list->headItems(), QList<HeadItem>({ HeadItem::LoginTipsCard }));
+    EXPECT_FALSE(tablet->addButton()->isVisible());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // themes and languages (home_activity_common_*, home_activity_score_* with
 // NELVOX_SCREENSHOTS_DIR set).
 
+#include "base/book/user_session.h"
 #include "base/homeactive/home_activity_provider.h"
 #include "base/intl/display_language.h"
 #include "base/settings/kv.h"
@@ -56,8 +57,9 @@ protected:
     }
 
     // The server's activity (or a refusal for none) and a page of `width` holding a slot over
-    // a holder of its own.
-    HomeActivitySlot *open(const std::optional<Json> &served, int width = 420)
+    // a holder of its own, in `session`.
+    HomeActivitySlot *open(const std::optional<Json> &served, int width = 420,
+        UserSession &session = UserSession::app())
     {
         api.service.on(QStringLiteral("active/home"), [served](const FakeService::Request &) {
             return served ? FakeService::Reply::ok(*served) : FakeService::Reply::error(1, {});
@@ -71,7 +73,7 @@ protected:
         above = new QWidget;
         above->setFixedHeight(20);
         layout->addWidget(above);
-        auto *slot = new HomeActivitySlot(&provider, page.get());
+        auto *slot = new HomeActivitySlot(&provider, page.get(), session);
         layout->addWidget(slot);
         layout->addStretch(1);
         page->resize(width, 300);
@@ -125,6 +127,16 @@ TEST_F(HomeActivityViewsTest, TheSlotHoldsTheBannerOfItsActivity)
         // 12 below the row above it.
         EXPECT_EQ(slot->geometry().top() - above->geometry().bottom() - 1, 12);
     }
+}
+
+// The slot asks its session whether anyone is signed in, not the account manager (signed in
+// here): signed out of the session, an activity takes no room.
+TEST_F(HomeActivityViewsTest, TheSlotStaysHiddenWhileItsSessionIsSignedOut)
+{
+    FixedUserSession session;
+    HomeActivitySlot *slot = open(activity("a1", "Spring sale", "", "Go"), 420, session);
+    EXPECT_TRUE(slot->hasActivity());
+    EXPECT_FALSE(slot->isVisible());
 }
 
 TEST_F(HomeActivityViewsTest, TheBannerShowsTitleAndCaption)

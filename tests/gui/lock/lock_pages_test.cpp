@@ -1,9 +1,11 @@
 #include "gui/lock/auth_panel_code.h"
 #include "gui/lock/code_marks.h"
 #include "gui/lock/local_auth_code_set_widget.h"
+#include "gui/lock/local_auth_error_sheet.h"
 #include "gui/lock/local_auth_page.h"
 #include "gui/lock/pin_code_panel.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
@@ -236,4 +238,24 @@ TEST_F(LockPagesTest, TheWindowBehindTheLockShowsOnlyAsFaintGreyShades)
         EXPECT_LT(worstSaturation, 0.02) << (dark ? "dark" : "light");
     }
     AppTheme::instance().apply(AppTheme::build(false));
+}
+
+// Log Out resets the lock, then signs out the session the sheet was given (no account manager
+// needed); Close does neither.
+TEST_F(LockPagesTest, TheErrorSheetsLogOutResetsTheLockAndSignsItsSessionOut)
+{
+    User user;
+    user.id = QStringLiteral("u1");
+    FixedUserSession session(user, Book());
+    {
+        LocalAuthErrorSheet sheet(nullptr, session);
+        sheet.closeButton()->click();
+        EXPECT_EQ(session.signOuts(), 0);
+        EXPECT_FALSE(LocalAuthKit::isNotSet());
+    }
+    LocalAuthErrorSheet sheet(nullptr, session);
+    sheet.logoutButton()->click();
+    EXPECT_EQ(session.signOuts(), 1);
+    EXPECT_FALSE(session.signedIn());
+    EXPECT_TRUE(LocalAuthKit::isNotSet());
 }

@@ -14,6 +14,9 @@
 #include "gui/pickers/year_month_picker.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
+#include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/intl/display_language.h"
 #include "gui/navigation/navigator.h"
 #include "base/statistics/category_date_provider.h"
@@ -361,6 +364,33 @@ TEST_F(PickersTest, DisplayModeRowStepsTheChooser)
     EXPECT_EQ(range->modeText(), QStringLiteral("Monthly"));
     EXPECT_NE(picker->monthPicker(), nullptr);
     EXPECT_TRUE(picker->state().configChanged());
+}
+
+// The display-mode section shows the book of the chooser's session, and its start day opens that
+// book in the book editor.
+TEST_F(PickersTest, TheDisplayModeSectionIsThatOfTheSessionsBook)
+{
+    BookConfig fifth;
+    fifth.setRangeValue(QStringLiteral("m5"));
+    Book book(7, QStringLiteral("u1"), QStringLiteral("Family"));
+    book.config = fifth;
+    FixedUserSession session(std::nullopt, book);
+    std::optional<PageArgs> opened;
+    PageRegistry::instance().add(
+        QStringLiteral("BookSubmitPage"), [&opened](const PageArgs &args) { opened = args; });
+    auto *picker = show(buildChooseYearMonthPicker(
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true, session));
+    MonthPickerRangeLayout *range = picker->rangeLayout();
+    ASSERT_NE(range, nullptr);
+    ASSERT_TRUE(range->config());
+    EXPECT_EQ(range->config()->range, QStringLiteral("m5"));
+    EXPECT_TRUE(range->startDayRow()->isVisibleTo(range));
+    QTest::mouseClick(range->startDayRow(), Qt::LeftButton);
+    PageRegistry::instance().remove(QStringLiteral("BookSubmitPage"));
+    ASSERT_TRUE(opened);
+    const std::optional<BookSubmitArgs> args = BookSubmitArgs::fromArgs(*opened);
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->editBook, 7);
 }
 
 TEST_F(PickersTest, AChangedDisplayModeIsSavedWithTheChoice)
