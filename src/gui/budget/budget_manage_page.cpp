@@ -354,7 +354,7 @@ void BudgetManagePage::rebuild()
     const DateFilter filter = presenter_->status.get().filter;
     const S &s = S::current();
 
-    full_ = new FullBudgetWidget(set, filter, session_, [this] { tapFull(); });
+    full_ = new FullBudgetWidget(set, filter, [this] { tapFull(); }, nullptr, session_);
     full_->setOnExcludedTap([this] { openExcludedBills(); });
     list_->addWidget(full_);
     list_->addSpacing(12);

@@ -243,7 +243,7 @@ void BudgetTitleWidget::applyStyle()
 // --- Total budget card -----------------------------------------------------------------------
 
 FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period,
-    UserSession &session, std::function<void()> onTap, QWidget *parent)
+    std::function<void()> onTap, QWidget *parent, UserSession &session)
     : QWidget(parent)
     , onTap_(std::move(onTap))
     , summary_(budgetLineLabel(this))

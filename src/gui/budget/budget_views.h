@@ -97,8 +97,8 @@ class FullBudgetWidget : public QWidget
 {
     Q_OBJECT
 public:
-    FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period, UserSession &session,
-        std::function<void()> onTap, QWidget *parent = nullptr);
+    FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period, std::function<void()> onTap,
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     QString summaryText() const;
     // A tap on the line of the expenses kept out of budgets calls `onTap` instead of the
