@@ -14,7 +14,7 @@
 // Statistics and grouped lists run over every bill of a period: a heavy book holds 100,000+
 // bills and the year and all-time views touch all of them. These measure one pass over
 // benchBillCount() generated bills of one year (1,000,000 unless NELVOX_BENCH_BILLS says
-// otherwise), in the benchmarks' time zone (Asia/Shanghai).
+// otherwise), in the machine's time zone, as the application runs.
 
 namespace {
 

@@ -1,15 +1,13 @@
-// The shared main of the benchmarks: a core application (event loop, standard paths) in a
-// fixed time zone, then Google Benchmark.
+// The shared main of the benchmarks: a core application (event loop, standard paths), then
+// Google Benchmark. The process keeps the machine's time zone, as the application does (no `TZ`
+// set: local-time conversions then cost what they cost the application); the generated
+// fixtures fix their own zone.
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 int main(int argc, char **argv)
 {
-    qputenv("TZ", "Asia/Shanghai");
-    tzset();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

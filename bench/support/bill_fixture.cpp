@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTime>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,12 +93,27 @@ QString cachePath(const BillFixtureOptions &options, const QString &cacheDir)
             + QStringLiteral("/fixtures");
     }
     QDir().mkpath(dir);
-    return QDir(dir).filePath(QStringLiteral("bills-%1-%2y-%3b-s%4-f%5.db")
+    // Every option is in the name: fixtures of different options never share a file.
+    return QDir(dir).filePath(QStringLiteral("bills-%1-%2y-from%3-%4b-s%5-f%6.db")
                                   .arg(options.bills)
                                   .arg(options.years)
+                                  .arg(options.firstYear)
                                   .arg(options.books)
                                   .arg(options.seed)
                                   .arg(kFixtureFormat));
+}
+
+// The zone the bills' times are generated in, whatever the process's zone: the same options
+// give the same bills on every machine.
+const QTimeZone &generationZone()
+{
+    static const QTimeZone zone(QByteArrayLiteral("Asia/Shanghai"));
+    return zone;
+}
+
+qint64 generationSeconds(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(0, 0), generationZone()).toSecsSinceEpoch();
 }
 
 qint64 localSeconds(int year, int month, int day)
@@ -183,8 +199,8 @@ void writeBills(Database &db, const BillFixtureOptions &options, const BillFixtu
     const auto below = [&random](qint64 n) {
         return static_cast<qint64>(random() % static_cast<std::uint64_t>(n));
     };
-    const qint64 start = localSeconds(options.firstYear, 1, 1);
-    const qint64 end = localSeconds(options.firstYear + options.years, 1, 1);
+    const qint64 start = generationSeconds(options.firstYear, 1, 1);
+    const qint64 end = generationSeconds(options.firstYear + options.years, 1, 1);
 
     // Times in order, as a book grows; ids follow the time like locally made ids do.
     std::vector<qint64> times(static_cast<size_t>(options.bills));

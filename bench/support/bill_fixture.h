@@ -15,7 +15,9 @@ class Database;
 // order (as a book grows), over a few books with their categories (two levels), tags, accounts and
 // members; most are expenses, some incomes, transfers, repayments and reimbursable expenses; a
 // few wait to be pushed or belong to an import batch. Generation is deterministic for a given
-// options, so the file is built once and then reused from the cache folder.
+// options (the times are spread over the years as they run in Asia/Shanghai, whatever the
+// process's zone), so the file is built once and then reused from the cache folder, whose file
+// name holds every option.
 struct BillFixtureOptions
 {
     qint64 bills = 1'000'000;
@@ -38,7 +40,8 @@ struct BillFixture
     int firstYear = 0;
     int years = 0;
 
-    // The first and the last second (inclusive) of a month in local time.
+    // The first and the last second (inclusive) of a month in local time (the process's zone,
+    // as the application bounds a month).
     static std::pair<qint64, qint64> monthRange(int year, int month);
 };
 

@@ -1,5 +1,7 @@
 #include "support/scoped_time_zone.h"
 
+#include "base/utils/local_zone.h"
+
 #include <QtGlobal>
 
 #include <ctime>
@@ -10,6 +12,7 @@ ScopedTimeZone::ScopedTimeZone(const QByteArray &ianaId)
     previous_ = qgetenv("TZ");
     qputenv("TZ", ianaId);
     tzset();
+    LocalZone::refresh();
 }
 
 ScopedTimeZone::~ScopedTimeZone()
@@ -19,4 +22,5 @@ ScopedTimeZone::~ScopedTimeZone()
     else
         qunsetenv("TZ");
     tzset();
+    LocalZone::refresh();
 }

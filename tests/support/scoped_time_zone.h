@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 // Switches the process's local time zone for the lifetime of the object (tests that check
-// day boundaries and daylight-saving days), then restores the previous zone.
+// day boundaries and daylight-saving days), then restores the previous zone; the zone LocalZone
+// keeps is read again both times.
 class ScopedTimeZone
 {
 public:

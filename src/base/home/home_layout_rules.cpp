@@ -6,6 +6,7 @@
 #include "base/records/bill_list/bill_group_month.h"
 #include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 #include "base/utils/functions.h"
 
 namespace HomeLayoutRules {
@@ -135,7 +136,7 @@ QMap<int, const AbsBillGroup *> dayGroups(const AbsRangeBillList *list)
         return map;
     for (const auto &group : list->groups()) {
         if (const auto *day = dynamic_cast<const BillGroupDay *>(group.get()))
-            map.insert(localDateTime(day->time).date().day(), day);
+            map.insert(localDate(day->time).day(), day);
     }
     return map;
 }
@@ -147,7 +148,7 @@ QMap<int, const AbsBillGroup *> monthGroups(const AbsRangeBillList *list)
         return map;
     for (const auto &group : list->groups()) {
         if (const auto *month = dynamic_cast<const BillGroupMonth *>(group.get()))
-            map.insert(localDateTime(month->time).date().month(), month);
+            map.insert(localDate(month->time).month(), month);
     }
     return map;
 }

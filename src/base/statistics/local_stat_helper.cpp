@@ -12,6 +12,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 #include "base/utils/decimal.h"
 #include "base/utils/local_day_cache.h"
 
@@ -87,7 +88,7 @@ qint64 calendarDays(qint64 start, qint64 end)
 {
     if (end < start)
         return 0;
-    return localDateTime(start).date().daysTo(localDateTime(end).date()) + 1;
+    return localDate(start).daysTo(localDate(end)) + 1;
 }
 
 class StatWalk

@@ -5,6 +5,7 @@
 #include "base/records/book_config.h"
 #include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_text.h"
 
@@ -251,7 +252,7 @@ StatChartModel buildDayChartModel(const DateFilter &filter, const BookConfig *co
             const auto *day = dynamic_cast<const DayStat *>(entry.get());
             if (!day || day->isAverage || day->time < 0)
                 continue;
-            const QDate date = QDateTime::fromSecsSinceEpoch(day->time).date();
+            const QDate date = localDate(day->time);
             if (!byDay.contains(date))
                 byDay.insert(date, &day->statSet);
         }
@@ -260,8 +261,8 @@ StatChartModel buildDayChartModel(const DateFilter &filter, const BookConfig *co
     chart.scale = chartScale(min, max, chart.family, kind);
 
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(filter, config);
-    const QDate first = QDateTime::fromSecsSinceEpoch(start).date();
-    const QDate last = QDateTime::fromSecsSinceEpoch(end).date();
+    const QDate first = localDate(start);
+    const QDate last = localDate(end);
     const bool monthFilter = filter.year() > 0 && filter.month() > 0;
     const bool range = filter.start() && filter.end();
     const StatSet none;

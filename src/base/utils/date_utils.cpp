@@ -1,6 +1,7 @@
 #include "base/utils/date_utils.h"
 
 #include "base/utils/clock.h"
+#include "base/utils/local_zone.h"
 
 #include <QDate>
 #include <QTime>
@@ -56,24 +57,27 @@ QString format2Date(const QDateTime &dateTime, const QString &separation)
 
 QString time2Date(qint64 seconds, const QString &separation)
 {
-    return format2Date(localDateTime(seconds), separation);
+    return dateText(localDate(seconds), separation);
 }
 
 QString time2DateTime(qint64 seconds)
 {
-    const QDateTime dt = localDateTime(seconds);
-    return dateText(dt.date(), QStringLiteral("-")) + u' ' + timeText(dt.time(), true);
+    const LocalZone::Wall wall = LocalZone::wallOf(seconds);
+    return dateText(wall.date, QStringLiteral("-")) + u' '
+        + timeText(QTime::fromMSecsSinceStartOfDay(wall.secondOfDay * 1000), true);
 }
 
 QString time2DateTimeNoSecond(qint64 seconds)
 {
-    const QDateTime dt = localDateTime(seconds);
-    return dateText(dt.date(), QStringLiteral("-")) + u' ' + timeText(dt.time(), false);
+    const LocalZone::Wall wall = LocalZone::wallOf(seconds);
+    return dateText(wall.date, QStringLiteral("-")) + u' '
+        + timeText(QTime::fromMSecsSinceStartOfDay(wall.secondOfDay * 1000), false);
 }
 
 QString time2ShortDate(qint64 seconds)
 {
-    return date2Short(localDateTime(seconds));
+    const QDate date = localDate(seconds);
+    return twoDigits(date.month()) + u'-' + twoDigits(date.day());
 }
 
 QString date2Short(const QDateTime &dateTime)
@@ -114,14 +118,12 @@ qint64 secondsOf(const QDateTime &dateTime)
 
 qint64 getStartOfDay(qint64 seconds)
 {
-    const QDate date = localDateTime(seconds).date();
-    return secondsOf(QDateTime(date, QTime(0, 0, 0), Qt::LocalTime));
+    return LocalZone::secondsOfWall(localDate(seconds), 0);
 }
 
 qint64 getEndOfDay(qint64 seconds)
 {
-    const QDate date = localDateTime(seconds).date();
-    return secondsOf(QDateTime(date, QTime(23, 59, 59), Qt::LocalTime));
+    return LocalZone::secondsOfWall(localDate(seconds), 86399);
 }
 
 int getLastDateOfMonth(int year, int month)
@@ -160,19 +162,19 @@ QDateTime getEndOfWeek(const QDateTime &startOfWeek)
 
 bool isSameYear(qint64 a, qint64 b)
 {
-    return localDateTime(a).date().year() == localDateTime(b).date().year();
+    return localDate(a).year() == localDate(b).year();
 }
 
 bool isSameMonth(qint64 a, qint64 b)
 {
-    const QDate da = localDateTime(a).date();
-    const QDate db = localDateTime(b).date();
+    const QDate da = localDate(a);
+    const QDate db = localDate(b);
     return da.year() == db.year() && da.month() == db.month();
 }
 
 bool isSameDay(qint64 a, qint64 b)
 {
-    return localDateTime(a).date() == localDateTime(b).date();
+    return localDate(a) == localDate(b);
 }
 
 bool isSameDay2(const QDateTime &a, const QDateTime &b)

@@ -2,6 +2,7 @@
 
 #include "base/records/bill_list/bill_stat_item.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 #include "base/utils/money/money_settings.h"
 #include "base/utils/permute.h"
 
@@ -210,7 +211,7 @@ void AbsRangeBillList::setCollapseParam()
 
 std::optional<int> AbsRangeBillList::getGroupIndex(qint64 time) const
 {
-    const QDate date = localDateTime(time).date();
+    const QDate date = localDate(time);
     const LocalDay day { date.year(), date.month(), date.day() };
     if (const int *row = dayRowIndex_.find(day.key()))
         return *row;

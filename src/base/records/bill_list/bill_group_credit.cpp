@@ -3,6 +3,7 @@
 #include "base/records/bill_list/range_bill_list_credit.h"
 #include "base/intl/s.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 #include "base/utils/money/money_text.h"
 
 #include <QDate>
@@ -42,7 +43,7 @@ QString BillGroupCredit::getDateRange() const
 {
     if (statedate <= 1)
         return QStringLiteral("");
-    const QDate date = localDateTime(time).date();
+    const QDate date = localDate(time);
     const int y = date.year();
     const int m = date.month();
     const int e = RangeBillListCredit::getStartCreditMonth(time, statedate, statein);
@@ -71,7 +72,7 @@ QString BillGroupCredit::getDateRange() const
 
 QString BillGroupCredit::buildCollapseKey() const
 {
-    const QDate date = localDateTime(time).date();
+    const QDate date = localDate(time);
     return QStringLiteral("cr") + fourDigits(date.year()) + twoDigits(date.month())
         + twoDigits(date.day());
 }

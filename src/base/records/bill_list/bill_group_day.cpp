@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 
 #include <QDate>
 
@@ -32,7 +33,7 @@ QString weekdayText(int dayOfWeek)
 
 QString BillGroupDay::getTitle() const
 {
-    const QDate date = localDateTime(time).date();
+    const QDate date = localDate(time);
     QString text;
     if (showYear)
         text = QString::number(date.year()) + QLatin1Char('.');
@@ -51,7 +52,7 @@ QString BillGroupDay::getTitle() const
 
 QString BillGroupDay::buildCollapseKey() const
 {
-    const QDate date = localDateTime(time).date();
+    const QDate date = localDate(time);
     return QLatin1Char('d') + QString::number(date.year()) + QLatin1Char('_')
         + QString::number(date.month()) + QLatin1Char('_') + QString::number(date.day());
 }

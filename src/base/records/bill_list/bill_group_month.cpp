@@ -2,19 +2,20 @@
 
 #include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 
 #include <QDate>
 
 QString BillGroupMonth::getTitle() const
 {
     if (title_.isNull())
-        title_ = DateTimeExtension::formattedMonth(localDateTime(time).date());
+        title_ = DateTimeExtension::formattedMonth(localDate(time));
     return title_;
 }
 
 QString BillGroupMonth::buildCollapseKey() const
 {
-    const QDate date = localDateTime(time).date();
+    const QDate date = localDate(time);
     return QLatin1Char('m') + fourDigits(date.year()) + twoDigits(date.month())
         + twoDigits(date.day());
 }

@@ -2,6 +2,7 @@
 
 #include "base/records/bill_list/bill_group_credit.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 
 #include <QDate>
 
@@ -25,7 +26,7 @@ int RangeBillListCredit::getStartCreditMonth(qint64 time, int statedate, bool st
 {
     if (time == 0)
         return -1;
-    const QDate date = localDateTime(time).date();
+    const QDate date = localDate(time);
     return getStartCreditMonth(
         LocalDay { date.year(), date.month(), date.day() }, statedate, statein);
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QtGlobal>
+
+// The machine's local time zone, read once and kept, for converting many times in a row.
+//
+// A conversion in Qt's local time asks the C library, which without `TZ` set looks at
+// /etc/localtime again on every call. Here the zone is read once (QTimeZone of the system) and a
+// time is converted with the offset of the stretch between two changes of offset that holds it,
+// kept per thread: plain arithmetic for the times of one such stretch.
+//
+// The zone is read again when it changes: the `TZ` variable and the identity of /etc/localtime
+// (its link and the file it names: device, inode, size, modification time) are checked at most
+// once a second, by the first conversion after that second; `refresh` reads it again at once (for
+// a process that has just set `TZ`). Results equal Qt's local time (QDateTime in Qt::LocalTime):
+// each stretch's offset is checked against it when the stretch is first met, and local wall times
+// within two days of a change of offset, times before 1970 or after 2199, and zones Qt cannot
+// read are left to Qt.
+namespace LocalZone {
+
+struct Wall
+{
+    QDate date;
+    int secondOfDay = 0; // 0 to 86,399
+};
+
+// The local date and time of day of the epoch-seconds `seconds`.
+Wall wallOf(qint64 seconds);
+QDate dateOf(qint64 seconds);
+// The epoch seconds of a local date and second of the day, as
+// `QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch() / 1000` gives them (a wall time that a
+// change skips or repeats is left to Qt).
+qint64 secondsOfWall(const QDate &date, int secondOfDay);
+
+// Reads the zone again now (also when nothing seems changed).
+void refresh();
+
+} // namespace LocalZone
+
+// The local date of `seconds` (`localDateTime(seconds).date()`) through LocalZone: for walks over
+// many times.
+QDate localDate(qint64 seconds);
