@@ -7,7 +7,10 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <vector>
 #include <limits>
 
 #include <sys/stat.h>
@@ -20,9 +23,9 @@ namespace {
 
 constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
 constexpr qint64 kDay = 86400;
-// Times converted here; others are left to Qt: 1970-01-01 to the end of 2199 (UTC).
+// Times converted here; others are left to Qt: 1970-01-01 to the end of 2099 (UTC).
 constexpr qint64 kFirst = 0;
-constexpr qint64 kEnd = 7258118400;
+constexpr qint64 kEnd = 4102444800;
 // A wall time this far from every change of offset exists once (offsets differ by under a day).
 constexpr qint64 kWallMargin = 2 * kDay;
 constexpr qint64 kCheckEveryMs = 1000;
@@ -85,12 +88,21 @@ struct Span
     bool holds(qint64 t) const { return t >= start && t < end; }
 };
 
+// The zone's stretches from kFirst to kEnd: stretch i runs from starts[i] to starts[i + 1] (the
+// last to kEnd) with offsets[i], or is left to Qt when that is kAskQt.
+struct Table
+{
+    std::vector<qint64> starts;
+    std::vector<int> offsets;
+};
+
+constexpr int kAskQt = std::numeric_limits<int>::min();
+
 struct State
 {
     QMutex mutex;
     ZoneId id; // guarded by mutex
-    QTimeZone zone; // guarded by mutex
-    bool usable = false; // guarded by mutex: the zone may be used instead of Qt's local time
+    std::shared_ptr<const Table> table; // guarded by mutex; null: every time is left to Qt
     std::atomic<quint64> generation { 0 }; // raised on every read of the zone
     std::atomic<qint64> nextCheckMs { std::numeric_limits<qint64>::min() };
 };
@@ -101,13 +113,16 @@ State &state()
     return s;
 }
 
-struct ThreadSpan
+// This thread's copy of the table and the stretch it met last (a walk over times in order stays
+// in one stretch for months).
+struct ThreadCache
 {
     quint64 generation = 0;
+    std::shared_ptr<const Table> table;
     Span span;
 };
 
-thread_local ThreadSpan t_span;
+thread_local ThreadCache t_cache;
 
 qint64 monotonicMs()
 {
@@ -121,22 +136,43 @@ int qtLocalOffset(qint64 seconds)
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::LocalTime).offsetFromUtc();
 }
 
+// The stretches of the system's zone, each checked against Qt's local time at both its ends; a
+// stretch where they differ (a zone Qt names otherwise than the C library reads it: an unnamed
+// copy in /etc/localtime, an unusual TZ text) is left to Qt. Null when Qt cannot read the zone.
+std::shared_ptr<const Table> readTable()
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!zone.isValid())
+        return nullptr;
+    auto table = std::make_shared<Table>();
+    const QDateTime first = QDateTime::fromSecsSinceEpoch(kFirst, Qt::UTC);
+    table->starts.push_back(kFirst);
+    table->offsets.push_back(zone.offsetFromUtc(first));
+    if (zone.hasTransitions()) {
+        const QDateTime end = QDateTime::fromSecsSinceEpoch(kEnd - 1, Qt::UTC);
+        for (const QTimeZone::OffsetData &change : zone.transitions(first, end)) {
+            const qint64 at = change.atUtc.toSecsSinceEpoch();
+            if (at <= table->starts.back() || at >= kEnd
+                || change.offsetFromUtc == table->offsets.back())
+                continue;
+            table->starts.push_back(at);
+            table->offsets.push_back(change.offsetFromUtc);
+        }
+    }
+    for (size_t i = 0; i < table->starts.size(); ++i) {
+        const qint64 last = i + 1 < table->starts.size() ? table->starts[i + 1] - 1 : kEnd - 1;
+        if (qtLocalOffset(table->starts[i]) != table->offsets[i]
+            || qtLocalOffset(last) != table->offsets[i])
+            table->offsets[i] = kAskQt;
+    }
+    return table;
+}
+
 // Under the mutex.
 void reload(State &s, ZoneId id)
 {
     s.id = std::move(id);
-    s.zone = QTimeZone::systemTimeZone();
-    s.usable = s.zone.isValid();
-    // A zone Qt names differently from the C library's (an unnamed copy in /etc/localtime, an
-    // unusual TZ text) is caught here by its offsets in winter and summer of this year.
-    if (s.usable) {
-        const int year = QDate::currentDate().year();
-        for (const int month : { 1, 7 }) {
-            const qint64 t = QDateTime(QDate(year, month, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-            if (s.zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, Qt::UTC)) != qtLocalOffset(t))
-                s.usable = false;
-        }
-    }
+    s.table = readTable();
     s.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -155,36 +191,32 @@ void checkForChange()
     s.nextCheckMs.store(now + kCheckEveryMs, std::memory_order_release);
 }
 
-// The stretch holding `t` in this thread's cache, read from the zone when the cache holds
-// another; false when the time is left to Qt.
+// The stretch holding `t`; false when the time is left to Qt.
 bool spanOf(qint64 t, Span &out)
 {
     if (t < kFirst || t >= kEnd)
         return false;
     checkForChange();
     State &s = state();
-    if (t_span.generation == s.generation.load(std::memory_order_acquire) && t_span.span.holds(t)) {
-        out = t_span.span;
-        return true;
+    const quint64 generation = s.generation.load(std::memory_order_acquire);
+    if (t_cache.generation != generation) {
+        QMutexLocker lock(&s.mutex);
+        t_cache.generation = s.generation.load(std::memory_order_relaxed);
+        t_cache.table = s.table;
+        t_cache.span = Span {};
     }
-    QMutexLocker lock(&s.mutex);
-    if (!s.usable)
-        return false;
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
-    Span span { kFirst, kEnd, s.zone.offsetFromUtc(at) };
-    if (s.zone.hasTransitions()) {
-        const QTimeZone::OffsetData previous = s.zone.previousTransition(at.addSecs(1));
-        if (previous.atUtc.isValid())
-            span.start = std::max(span.start, previous.atUtc.toSecsSinceEpoch());
-        const QTimeZone::OffsetData next = s.zone.nextTransition(at);
-        if (next.atUtc.isValid())
-            span.end = std::min(span.end, next.atUtc.toSecsSinceEpoch());
+    if (!t_cache.span.holds(t)) {
+        const Table *table = t_cache.table.get();
+        if (!table)
+            return false;
+        const auto next = std::upper_bound(table->starts.begin(), table->starts.end(), t);
+        const size_t i = static_cast<size_t>(next - table->starts.begin()) - 1;
+        t_cache.span = Span { table->starts[i], next == table->starts.end() ? kEnd : *next,
+            table->offsets[i] };
     }
-    if (!span.holds(t) || span.offset != qtLocalOffset(t))
+    if (t_cache.span.offset == kAskQt)
         return false;
-    t_span.generation = s.generation.load(std::memory_order_relaxed);
-    t_span.span = span;
-    out = span;
+    out = t_cache.span;
     return true;
 }
 
@@ -215,7 +247,7 @@ qint64 secondsOfWall(const QDate &date, int secondOfDay)
     const qint64 local = (date.toJulianDay() - kEpochJulianDay) * kDay + secondOfDay;
     // The offset of this thread's last stretch is the likely one; a second look settles a
     // wall time whose stretch is another.
-    qint64 guess = local - (t_span.generation != 0 ? t_span.span.offset : 0);
+    qint64 guess = local - (t_cache.span.offset != kAskQt ? t_cache.span.offset : 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Span span;
         if (!spanOf(guess, span))

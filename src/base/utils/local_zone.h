@@ -6,17 +6,18 @@
 // The machine's local time zone, read once and kept, for converting many times in a row.
 //
 // A conversion in Qt's local time asks the C library, which without `TZ` set looks at
-// /etc/localtime again on every call. Here the zone is read once (QTimeZone of the system) and a
-// time is converted with the offset of the stretch between two changes of offset that holds it,
-// kept per thread: plain arithmetic for the times of one such stretch.
+// /etc/localtime again on every call. Here the zone is read once (QTimeZone of the system) into
+// its stretches between changes of offset, and a time is converted with the offset of the
+// stretch that holds it: plain arithmetic, the stretch found by a binary search or, for the
+// times of a walk in order, the one met last (kept per thread).
 //
 // The zone is read again when it changes: the `TZ` variable and the identity of /etc/localtime
 // (its link and the file it names: device, inode, size, modification time) are checked at most
 // once a second, by the first conversion after that second; `refresh` reads it again at once (for
 // a process that has just set `TZ`). Results equal Qt's local time (QDateTime in Qt::LocalTime):
-// each stretch's offset is checked against it when the stretch is first met, and local wall times
-// within two days of a change of offset, times before 1970 or after 2199, and zones Qt cannot
-// read are left to Qt.
+// each stretch's offset is checked against it at both ends when the zone is read, and local wall
+// times within two days of a change of offset, times before 1970 or after 2099, and zones Qt
+// cannot read are left to Qt.
 namespace LocalZone {
 
 struct Wall
