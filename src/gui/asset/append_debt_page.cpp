@@ -1,6 +1,5 @@
 #include "gui/asset/append_debt_page.h"
 
-#include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
@@ -14,21 +13,21 @@
 #include <QLabel>
 #include <QLineEdit>
 
-AppendDebtPage::AppendDebtPage(
-    Asset account, Database *db, QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent)
+AppendDebtPage::AppendDebtPage(Asset account, Database *db, QString userId,
+    DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
     : AppendDebtPage(std::optional<Asset>(std::move(account)), std::nullopt, db, std::move(userId),
-          std::move(startPush), parent)
+          std::move(startPush), parent, session)
 { }
 
-AppendDebtPage::AppendDebtPage(
-    Bill bill, Database *db, QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent)
+AppendDebtPage::AppendDebtPage(Bill bill, Database *db, QString userId,
+    DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
     : AppendDebtPage(std::nullopt, std::optional<Bill>(std::move(bill)), db, std::move(userId),
-          std::move(startPush), parent)
+          std::move(startPush), parent, session)
 { }
 
 AppendDebtPage::AppendDebtPage(std::optional<Asset> account, std::optional<Bill> bill, Database *db,
-    QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent)
-    : DebtMovementPage(db, std::move(userId), parent)
+    QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
+    : DebtMovementPage(db, std::move(userId), parent, session)
     , account_(std::move(account))
     , bill_(std::move(bill))
     , presenter_(std::make_unique<AppendDebtPresenterImpl>(this, userId_, db, std::move(startPush)))
@@ -39,7 +38,7 @@ AppendDebtPage::AppendDebtPage(std::optional<Asset> account, std::optional<Bill>
     QList<QString> images;
     if (bill_) {
         AppendDebtEditStart start = AppendDebtPresenterImpl::editStart(
-            *bill_, userId_, BookManager::bookManager().currentBook(), db);
+            *bill_, userId_, session.currentBook(), db);
         account_ = std::move(start.debtAccount);
         setBook(start.book);
         setMoneyAccount(start.moneyAccount);

@@ -19,13 +19,15 @@ class AppendDebtPage : public DebtMovementPage, public AppendDebtView
 {
     Q_OBJECT
 public:
-    // Adding to `account`. `userId` empty: the signed-in user; `db` null: the application's
-    // database; `startPush` empty: the application's synchroniser.
+    // Adding to `account`. `userId` empty: the user signed in to `session`; `db` null: the
+    // application's database; `startPush` empty: the application's synchroniser.
     explicit AppendDebtPage(Asset account, Database *db = nullptr, QString userId = QString(),
-        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr);
+        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     // Editing `bill` (type 6 or 7).
     explicit AppendDebtPage(Bill bill, Database *db = nullptr, QString userId = QString(),
-        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr);
+        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~AppendDebtPage() override;
 
     bool isEdit() const { return bill_.has_value(); }
@@ -44,8 +46,9 @@ protected:
     void retranslate() override;
 
 private:
-    AppendDebtPage(std::optional<Asset> account, std::optional<Bill> bill, Database *db, QString userId,
-        DebtBillSaver::PushStarter startPush, QWidget *parent);
+    AppendDebtPage(std::optional<Asset> account, std::optional<Bill> bill, Database *db,
+        QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent,
+        UserSession &session);
 
     std::optional<Asset> account_;
     std::optional<Bill> bill_;

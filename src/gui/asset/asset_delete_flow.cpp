@@ -1,6 +1,5 @@
 #include "gui/asset/asset_delete_flow.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/asset_delete_service.h"
 #include "base/intl/s.h"
 #include "base/utils/when_done.h"
@@ -34,10 +33,10 @@ ShowDialogArgs deleteWarningArgs()
 } // namespace
 
 void AssetDeleteFlow::start(QWidget *context, const Asset &asset, std::function<void()> onDeleted,
-    Database *db, QString userId)
+    Database *db, QString userId, UserSession &session)
 {
     if (userId.isNull())
-        userId = AccountManager::accountManager().signedInUserId();
+        userId = session.userId();
     Run run { context, asset, std::move(onDeleted), db, std::move(userId) };
     whenDone(showDialogReact(context, S::current().asset_delete_title2(), S::current().asset_delete_msg(),
                  deleteWarningArgs()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/asset.h"
 
 #include <QString>
@@ -23,9 +24,10 @@ class AssetDeleteFlow
 public:
     // Starts the flow over the window of `context`. `onDeleted` runs after a successful deletion
     // while `context` still lives (the detail page closes itself). `db` null: the application's
-    // database; `userId` null: the signed-in user ("" when none).
+    // database; `userId` null: the user signed in to `session` ("" when none).
     static void start(QWidget *context, const Asset &asset, std::function<void()> onDeleted = {},
-        Database *db = nullptr, QString userId = QString());
+        Database *db = nullptr, QString userId = QString(),
+        UserSession &session = UserSession::app());
 
 private:
     struct Run;

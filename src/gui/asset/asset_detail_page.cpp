@@ -1,6 +1,5 @@
 #include "gui/asset/asset_detail_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/asset_detail_group.h"
 #include "base/asset/asset_detail_presenter.h"
 #include "base/eventbus/event_names.h"
@@ -323,11 +322,11 @@ void AssetDetailDelegate::paint(
 
 // --- page ----------------------------------------------------------------------------------
 
-AssetDetailPage::AssetDetailPage(Asset asset, Database *db, QWidget *parent)
+AssetDetailPage::AssetDetailPage(Asset asset, Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
-    , presenter_(new AssetDetailPresenter(
-          db, AccountManager::accountManager().signedInUserId(), std::move(asset), this))
+    , session_(&session)
+    , presenter_(new AssetDetailPresenter(db, session.userId(), std::move(asset), this))
     , list_(new DetailListView([this](int row, const QPoint &pos) { tapRow(row, pos); }, this))
     , model_(new AssetDetailListModel(presenter_, this))
     , delegate_(new AssetDetailDelegate(model_, this))
@@ -560,7 +559,7 @@ void AssetDetailPage::openSettings()
         AssetDeleteFlow::start(self, asset, [self] {
             if (self)
                 self->closePage();
-        }, self->db_);
+        }, self->db_, QString(), *self->session_);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
 #include "gui/bill_list/bill_list_model.h"
@@ -84,11 +85,14 @@ class AssetDetailPage : public BasePage
     Q_OBJECT
 
 public:
-    // `db` null: the application's database; the signed-in user is read when the page is made.
-    explicit AssetDetailPage(Asset asset, Database *db = nullptr, QWidget *parent = nullptr);
+    // `db` null: the application's database; the user signed in to `session` is read when the
+    // page is made.
+    explicit AssetDetailPage(Asset asset, Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~AssetDetailPage() override;
 
     AssetDetailPresenter *presenter() const { return presenter_; }
+    UserSession &session() const { return *session_; }
     QListView *listView() const { return list_; }
     AssetDetailListModel *model() const { return model_; }
     QWidget *headerWidget() const { return header_; }
@@ -123,6 +127,7 @@ private:
     void rebuildBottom();
 
     Database *db_;
+    UserSession *session_;
     AssetDetailPresenter *presenter_;
     QListView *list_;
     NXAppBar *bar_ = nullptr;

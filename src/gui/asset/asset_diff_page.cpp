@@ -1,6 +1,5 @@
 #include "gui/asset/asset_diff_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/asset_diff_presenter.h"
 #include "base/category/choose_category_presenter.h"
 #include "base/config/user_api_configs.h"
@@ -30,11 +29,11 @@
 #include <QVBoxLayout>
 
 AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult, Database *db,
-    QString userId, QWidget *parent)
+    QString userId, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , onResult_(std::move(onResult))
     , db_(db)
-    , userId_(userId.isEmpty() ? AccountManager::accountManager().signedInUserId() : std::move(userId))
+    , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , bar_(NXAppBar::build(QString()))
     , guide_(new CardFrame(buildCardBg()))
     , guideTitle_(new QLabel)
@@ -114,9 +113,10 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
 AssetDiffPage::~AssetDiffPage() = default;
 
 AssetDiffPage *AssetDiffPage::show(QWidget *context, OnResult onResult, double newValue, double oldValue,
-    Database *db, QString userId)
+    Database *db, QString userId, UserSession &session)
 {
-    auto *page = new AssetDiffPage(newValue, oldValue, std::move(onResult), db, std::move(userId));
+    auto *page = new AssetDiffPage(
+        newValue, oldValue, std::move(onResult), db, std::move(userId), nullptr, session);
     if (Responsive::isDesktop(windowSizeOf(context))) {
         page->setMinimumSize(440, 600); // roomy enough for the guide and the rows
         showSheet(context, page, { .showAsDialog = true });

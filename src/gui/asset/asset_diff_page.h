@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset/asset_diff_params.h"
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 #include <functional>
@@ -26,14 +27,16 @@ class AssetDiffPage : public BasePage
 public:
     using OnResult = std::function<void(const std::optional<AssetDiffParams> &)>;
 
-    // `userId` empty: the signed-in user; `db` null: the application's database.
+    // `userId` empty: the user signed in to `session`; `db` null: the application's database.
     AssetDiffPage(double newValue, double oldValue, OnResult onResult, Database *db = nullptr,
-        QString userId = QString(), QWidget *parent = nullptr);
+        QString userId = QString(), QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~AssetDiffPage() override;
 
     // Opens the page: a dialog on the desktop layout, else a page of its own.
     static AssetDiffPage *show(QWidget *context, OnResult onResult, double newValue, double oldValue,
-        Database *db = nullptr, QString userId = QString());
+        Database *db = nullptr, QString userId = QString(),
+        UserSession &session = UserSession::app());
 
     const AssetDiffPresenter &presenter() const { return *presenter_; }
     QWidget *guideCard() const { return guide_; }

@@ -100,7 +100,8 @@ void openFormBookSheet(QWidget *page, qint64 currentBookId, Database *db, const 
     showSheet(page, *sheet);
 }
 
-void openFormAccountSheet(QWidget *page, std::function<void(const std::optional<Asset> &)> onPick)
+void openFormAccountSheet(
+    QWidget *page, UserSession &session, std::function<void(const std::optional<Asset> &)> onPick)
 {
     auto sheet = std::make_shared<QPointer<QWidget>>();
     auto pick = [sheet, onPick = std::move(onPick)](const std::optional<Asset> &picked) {
@@ -111,7 +112,8 @@ void openFormAccountSheet(QWidget *page, std::function<void(const std::optional<
             closeRoute(*sheet);
         picks(account);
     };
-    *sheet = ChooseAssetSheetWidget::show(page, std::move(pick), { .canChooseNull = true });
+    *sheet
+        = ChooseAssetSheetWidget::show(page, std::move(pick), { .canChooseNull = true }, session);
 }
 
 bool sameFormAccount(const std::optional<Asset> &a, const std::optional<Asset> &b)

@@ -14,6 +14,7 @@ class QVBoxLayout;
 class QWidget;
 class Asset;
 class Book;
+class UserSession;
 
 // The pieces the account, loan and debt editors build their forms from: rows on rounded cards
 // in a scrolling column under the app bar, trailing values that open pickers, and the book and
@@ -50,9 +51,10 @@ FormScroll buildFormScroll(QWidget *page, QWidget *bar, const QString &contentNa
 void openFormBookSheet(QWidget *page, qint64 currentBookId, Database *db, const QString &userId,
     std::function<void(const Book &)> onChoose);
 
-// Opens the money-account picker over `page` (choosing no account allowed); `onPick` gets the
-// account picked, or none, after the picker has closed.
-void openFormAccountSheet(QWidget *page, std::function<void(const std::optional<Asset> &)> onPick);
+// Opens the money-account picker of the user signed in to `session` over `page` (choosing no
+// account allowed); `onPick` gets the account picked, or none, after the picker has closed.
+void openFormAccountSheet(
+    QWidget *page, UserSession &session, std::function<void(const std::optional<Asset> &)> onPick);
 
 // True when `a` and `b` are both no account or the same account.
 bool sameFormAccount(const std::optional<Asset> &a, const std::optional<Asset> &b);

@@ -1,6 +1,5 @@
 #include "gui/asset/asset_list_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset/grace_period_presenter.h"
 #include "base/config/user_api_configs.h"
@@ -40,10 +39,9 @@
 
 namespace {
 
-std::optional<QString> signedInUser()
+std::optional<QString> signedInUser(const UserSession &session)
 {
-    const AccountManager &account = AccountManager::accountManager();
-    return account.isLogin() ? std::optional(account.signedInUserId()) : std::nullopt;
+    return session.signedIn() ? std::optional(session.userId()) : std::nullopt;
 }
 
 QString baseSign()
@@ -113,13 +111,14 @@ void openByName(const QString &name, const PageArgs &args = {})
 
 } // namespace
 
-AssetListPage::AssetListPage(Database *db, QWidget *parent)
+AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
-    , presenter_(new AssetListPresenter(db, signedInUser(), this))
-    , grace_(new GracePeriodPresenter(db, signedInUser().value_or(QString()), this))
+    , presenter_(new AssetListPresenter(db, signedInUser(session), this))
+    , grace_(new GracePeriodPresenter(db, signedInUser(session).value_or(QString()), this))
     , bar_(NXAppBar::build(QString()))
     , scroll_(new QScrollArea(this))
     , db_(db)
+    , session_(&session)
 {
     QList<QWidget *> actions;
     if (presenter_->isSignedIn()) {
@@ -215,7 +214,9 @@ void AssetListPage::rebuild()
     AssetRowActions actions;
     actions.onTap = [](const Asset &asset) { asset_navigation::gotoDetails(asset); };
     actions.onEdit = [](const Asset &asset) { asset_navigation::gotoEdit(asset); };
-    actions.onDelete = [this](const Asset &asset) { AssetDeleteFlow::start(this, asset, {}, db_); };
+    actions.onDelete = [this](const Asset &asset) {
+        AssetDeleteFlow::start(this, asset, {}, db_, QString(), *session_);
+    };
     actions.onHide = [this](const Asset &asset) { onHideAsset(asset); };
     actions.onSort = [](const Asset &asset) {
         openByName(QStringLiteral("AssetSortPage"), AssetSortArgs { .type = asset.type }.toArgs());
@@ -328,9 +329,9 @@ QWidget *AssetListPage::buildDebtLoanCard()
     auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 12, 20, 12);
-    const auto half = [](const QString &title, double amount, int stype) {
-        return headerItem(title, formatMoney(std::abs(amount)), [stype] {
-            if (!AccountManager::accountManager().checkLogin())
+    const auto half = [this](const QString &title, double amount, int stype) {
+        return headerItem(title, formatMoney(std::abs(amount)), [session = session_, stype] {
+            if (!session->checkLogin())
                 return;
             openByName(QStringLiteral("DebtLoanHomePage"), DebtLoanHomeArgs { .stype = stype, .status = 0 }.toArgs());
         });
@@ -420,7 +421,7 @@ void AssetListPage::onHideAsset(const Asset &asset)
 
 void AssetListPage::openGracePeriods()
 {
-    const std::optional<QString> user = signedInUser();
+    const std::optional<QString> user = signedInUser(*session_);
     if (!user)
         return;
     GracePeriodListSheet::show(this, db_, *user);
@@ -451,7 +452,7 @@ void AssetListPage::openBalanceSheetOptions()
 
 void AssetListPage::addAccountFlow()
 {
-    if (!AccountManager::accountManager().checkLogin())
+    if (!session_->checkLogin())
         return;
     ChooseAssetTypeSheetWidget::startAddAccount(this, true);
 }

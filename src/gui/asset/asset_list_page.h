@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 class AssetListPresenter;
@@ -19,8 +20,10 @@ class AssetListPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `db` null: the application's database; the signed-in user is read when the page is made.
-    explicit AssetListPage(Database *db = nullptr, QWidget *parent = nullptr);
+    // `db` null: the application's database; the user signed in to `session` is read when the
+    // page is made.
+    explicit AssetListPage(Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     AssetListPresenter *presenter() const { return presenter_; }
     NXAppBar *appBar() const { return bar_; }
@@ -53,5 +56,6 @@ private:
     NXRefreshAppBarButton *refresh_ = nullptr;
     QScrollArea *scroll_;
     Database *db_;
+    UserSession *session_;
     QWidget *content_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "gui/asset/asset_sort_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/currency/currency_helper.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
@@ -65,12 +64,12 @@ private:
     AssetSortPresenter *presenter_;
 };
 
-AssetSortPage::AssetSortPage(int type, int stype, int status, Database *db, QString userId, QWidget *parent)
+AssetSortPage::AssetSortPage(int type, int stype, int status, Database *db, QString userId,
+    QWidget *parent, UserSession &session)
     : BasePage(parent)
     , type_(type)
-    , presenter_(new AssetSortPresenter(db,
-          userId.isEmpty() ? AccountManager::accountManager().signedInUserId() : userId, type, stype,
-          status, this))
+    , presenter_(new AssetSortPresenter(
+          db, userId.isEmpty() ? session.userId() : userId, type, stype, status, this))
     , bar_(NXAppBar::build(QString(), { .tapScrollToTop = true }))
     , hint_(new QLabel(this))
     , model_(new AssetSortModel(presenter_, this))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset/asset_sort_presenter.h"
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 class AssetSortModel;
@@ -19,9 +20,10 @@ class AssetSortPage : public BasePage
     Q_OBJECT
 public:
     // `stype` below 0: any sub-type; `status` 0 shown, 1 finished, 2 hidden. `db` null, `userId`
-    // empty: the application's database and the signed-in user.
+    // empty: the application's database and the user signed in to `session`.
     AssetSortPage(int type, int stype = -1, int status = 0, Database *db = nullptr,
-        QString userId = QString(), QWidget *parent = nullptr);
+        QString userId = QString(), QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     AssetSortPresenter *presenter() const { return presenter_; }
     CategorySortListView *listView() const { return list_; }

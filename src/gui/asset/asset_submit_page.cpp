@@ -1,6 +1,5 @@
 #include "gui/asset/asset_submit_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -60,10 +59,12 @@ QWidget *submitGap()
 
 } // namespace
 
-AssetSubmitPage::AssetSubmitPage(AssetSubmitArgs args, Database *db, QString userId, QWidget *parent)
+AssetSubmitPage::AssetSubmitPage(
+    AssetSubmitArgs args, Database *db, QString userId, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
-    , userId_(userId.isEmpty() ? AccountManager::accountManager().signedInUserId() : std::move(userId))
+    , session_(&session)
+    , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , bar_(NXAppBar::build(QString()))
     , typeName_(buildRowValue(QString()))
     , limit_(new SetCreditLimitWidget)
@@ -455,7 +456,7 @@ void AssetSubmitPage::chooseCurrency()
 void AssetSubmitPage::showAssetDiff(double newValue, double oldValue,
     std::function<void(const std::optional<AssetDiffParams> &)> onResult)
 {
-    AssetDiffPage::show(this, std::move(onResult), newValue, oldValue, db_, userId_);
+    AssetDiffPage::show(this, std::move(onResult), newValue, oldValue, db_, userId_, *session_);
 }
 
 void AssetSubmitPage::showUnsyncedBills()

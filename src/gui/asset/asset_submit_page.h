@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset/asset_submit_presenter.h"
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 class AssetIconWidget;
@@ -24,9 +25,10 @@ class AssetSubmitPage : public BasePage, public AssetSubmitDialogs
 {
     Q_OBJECT
 public:
-    // `userId` empty: the signed-in user; `db` null: the application's database.
-    explicit AssetSubmitPage(AssetSubmitArgs args, Database *db = nullptr, QString userId = QString(),
-        QWidget *parent = nullptr);
+    // `userId` empty: the user signed in to `session`; `db` null: the application's database.
+    explicit AssetSubmitPage(AssetSubmitArgs args, Database *db = nullptr,
+        QString userId = QString(), QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~AssetSubmitPage() override;
 
     // Opens the editor: a dialog on the desktop layout, else a page of its own.
@@ -82,6 +84,7 @@ private:
 
     AssetSubmitPresenter *presenter_;
     Database *db_;
+    UserSession *session_;
     QString userId_;
     NXAppBar *bar_;
     OptionItem *typeRow_;

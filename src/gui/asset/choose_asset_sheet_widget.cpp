@@ -1,6 +1,5 @@
 #include "gui/asset/choose_asset_sheet_widget.h"
 
-#include "base/account/account_manager.h"
 #include "base/currency/currency_helper.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
@@ -98,15 +97,16 @@ bool sameAccount(const Asset &a, const Asset &b)
 } // namespace
 
 ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs args,
-    Database *db, std::optional<QString> userId, QWidget *parent)
+    Database *db, std::optional<QString> userId, QWidget *parent, UserSession &session)
     : AbsListSheet<ChooseAssetItem>(
           { .emptyHint = args.emptyHint,
               .title = args.title.isNull() ? S::current().choose_asset_for_outcome() : args.title },
           std::nullopt, parent)
     , chosen_(std::move(chosen))
     , args_(std::move(args))
+    , session_(&session)
     , loader_(db,
-          userId.value_or(AccountManager::accountManager().signedInUserId()),
+          userId.value_or(session.userId()),
           { .canChooseNull = args_.canChooseNull,
               .assetType = args_.assetType,
               .assetStatus = args_.assetStatus,
@@ -121,9 +121,11 @@ ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs 
     connect(this, &AbsListSheetBase::loadingChanged, this, [this] { hideOverlaysDuringQuestion(); });
 }
 
-ChooseAssetSheetWidget *ChooseAssetSheetWidget::show(QWidget *context, OnChosen chosen, ChooseAssetArgs args)
+ChooseAssetSheetWidget *ChooseAssetSheetWidget::show(
+    QWidget *context, OnChosen chosen, ChooseAssetArgs args, UserSession &session)
 {
-    auto *sheet = new ChooseAssetSheetWidget(std::move(chosen), std::move(args));
+    auto *sheet = new ChooseAssetSheetWidget(
+        std::move(chosen), std::move(args), nullptr, std::nullopt, nullptr, session);
     showSheet(context, sheet);
     return sheet;
 }
@@ -471,7 +473,7 @@ void ChooseAssetSheetWidget::chooseItem(int index)
 
 void ChooseAssetSheetWidget::startAddFlow()
 {
-    if (!AccountManager::accountManager().checkLogin())
+    if (!session_->checkLogin())
         return;
     ChooseAssetTypeSheetWidget::startAddAccount(this, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset/asset_picker_loader.h"
+#include "base/book/user_session.h"
 #include "gui/kit/abs_list_sheet.h"
 
 #include <QList>
@@ -48,13 +49,14 @@ public:
     // `chosen` gets the account, or none from the no-account entry (single choice only).
     using OnChosen = std::function<void(const std::optional<Asset> &)>;
 
-    // `db` null: the application's database; `userId` none: the signed-in user.
+    // `db` null: the application's database; `userId` none: the user signed in to `session`.
     explicit ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs args = {},
         Database *db = nullptr, std::optional<QString> userId = std::nullopt,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     // Shows the picker as a sheet over `context` (a dialog on the desktop layout).
-    static ChooseAssetSheetWidget *show(QWidget *context, OnChosen chosen, ChooseAssetArgs args = {});
+    static ChooseAssetSheetWidget *show(QWidget *context, OnChosen chosen,
+        ChooseAssetArgs args = {}, UserSession &session = UserSession::app());
 
     bool isMultiple() const { return bool(args_.onMultipleSelected); }
     std::optional<int> mode() const { return mode_; }
@@ -102,6 +104,7 @@ private:
 
     OnChosen chosen_;
     ChooseAssetArgs args_;
+    UserSession *session_;
     AssetPickerLoader loader_;
     std::optional<int> mode_;
     QList<Asset> selection_;

@@ -1,6 +1,5 @@
 #include "gui/asset/debt_asset_detail_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/asset_detail_presenter.h"
 #include "base/asset/debt_detail_presenter.h"
 #include "base/intl/s.h"
@@ -71,9 +70,10 @@ private:
 
 } // namespace
 
-DebtAssetDetailPage::DebtAssetDetailPage(Asset asset, Database *db, QWidget *parent)
-    : AssetDetailPage(std::move(asset), db, parent)
-    , finish_(new DebtFinishPresenter(AccountManager::accountManager().signedInUserId(), db, this))
+DebtAssetDetailPage::DebtAssetDetailPage(
+    Asset asset, Database *db, QWidget *parent, UserSession &session)
+    : AssetDetailPage(std::move(asset), db, parent, session)
+    , finish_(new DebtFinishPresenter(session.userId(), db, this))
 {
     const S &s = S::current();
     edit_ = NXAppBar::buildSimpleBarAction(
@@ -82,7 +82,7 @@ DebtAssetDetailPage::DebtAssetDetailPage(Asset asset, Database *db, QWidget *par
         AssetDeleteFlow::start(this, presenter()->asset(), [self = QPointer<DebtAssetDetailPage>(this)] {
             if (self)
                 self->closePage();
-        }, database());
+        }, database(), QString(), this->session());
     }, { .title = s.common_delete() });
     settingsAction()->hide(); // Edit and Delete take the place of the information sheet
     appBar()->setActions({ edit_, delete_ });

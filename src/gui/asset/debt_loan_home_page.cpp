@@ -2,7 +2,6 @@
 
 #include "gui/asset/asset_labels.h"
 
-#include "base/account/account_manager.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
@@ -99,9 +98,10 @@ void DebtLoanRingWidget::paintEvent(QPaintEvent *)
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
-DebtLoanHomePage::DebtLoanHomePage(int stype, int status, Database *db, QWidget *parent)
+DebtLoanHomePage::DebtLoanHomePage(
+    int stype, int status, Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
-    , presenter_(new DebtLoanHomePresenter(stype, status, AccountManager::accountManager().signedInUserId(), db, this))
+    , presenter_(new DebtLoanHomePresenter(stype, status, session.userId(), db, this))
     , scroll_(new QScrollArea(this))
 {
     QList<QWidget *> actions;

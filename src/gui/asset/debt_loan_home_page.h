@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset/debt_loan_home_presenter.h"
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 class NXAppBar;
@@ -31,8 +32,10 @@ class DebtLoanHomePage : public BasePage
 {
     Q_OBJECT
 public:
-    // `db` null: the application's database.
-    DebtLoanHomePage(int stype, int status, Database *db = nullptr, QWidget *parent = nullptr);
+    // `db` null: the application's database; the user signed in to `session` is read when the
+    // page is made.
+    DebtLoanHomePage(int stype, int status, Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~DebtLoanHomePage() override;
 
     DebtLoanHomePresenter *presenter() const { return presenter_; }

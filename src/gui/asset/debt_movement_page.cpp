@@ -1,7 +1,5 @@
 #include "gui/asset/debt_movement_page.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/image/file_item.h"
 #include "base/intl/s.h"
@@ -23,12 +21,14 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-DebtMovementPage::DebtMovementPage(Database *db, QString userId, QWidget *parent)
+DebtMovementPage::DebtMovementPage(
+    Database *db, QString userId, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
-    , userId_(userId.isEmpty() ? AccountManager::accountManager().signedInUserId() : std::move(userId))
+    , session_(&session)
+    , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , bar_(NXAppBar::build(QString()))
-    , book_(BookManager::bookManager().currentBook())
+    , book_(session.currentBook())
     , billTime_(Clock::nowSeconds())
     , showTime_(UserApiConfigs::isBillTimeOpen())
 { }
@@ -129,7 +129,7 @@ void DebtMovementPage::openBookSheet()
 void DebtMovementPage::openAccountSheet()
 {
     setFocus();
-    openFormAccountSheet(this, [this](const std::optional<Asset> &picked) {
+    openFormAccountSheet(this, *session_, [this](const std::optional<Asset> &picked) {
         if (!sameFormAccount(picked, moneyAccount_))
             setMoneyAccount(picked);
     });

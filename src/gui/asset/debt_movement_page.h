@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/asset.h"
 #include "base/records/book.h"
 #include "gui/navigation/base_page.h"
@@ -55,9 +56,11 @@ public:
     virtual void onSave() = 0;
 
 protected:
-    // `userId` empty: the signed-in user; `db` null: the application's database. The book starts
-    // as the current book, the time as now.
-    DebtMovementPage(Database *db, QString userId, QWidget *parent);
+    // `userId` empty: the user signed in to `session`; `db` null: the application's database. The
+    // book starts as the session's current book, the time as now.
+    DebtMovementPage(Database *db, QString userId, QWidget *parent, UserSession &session);
+
+    UserSession &session() const { return *session_; }
 
     // Lays the page out: the name row and `inputs` in the first card, then the shared rows and
     // Save. Called once by the derived constructor, after it made its inputs.
@@ -75,6 +78,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
     Database *db_;
+    UserSession *session_;
     QString userId_;
 
     NXAppBar *bar_;

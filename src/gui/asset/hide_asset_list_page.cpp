@@ -1,6 +1,5 @@
 #include "gui/asset/hide_asset_list_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/hide_asset_list_presenter.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
@@ -32,10 +31,9 @@
 
 namespace {
 
-std::optional<QString> hiddenPageUser()
+std::optional<QString> hiddenPageUser(const UserSession &session)
 {
-    const AccountManager &account = AccountManager::accountManager();
-    return account.isLogin() ? std::optional(account.signedInUserId()) : std::nullopt;
+    return session.signedIn() ? std::optional(session.userId()) : std::nullopt;
 }
 
 // A card row that runs `onTap` when clicked.
@@ -62,10 +60,11 @@ private:
 
 } // namespace
 
-HideAssetListPage::HideAssetListPage(Database *db, QWidget *parent)
+HideAssetListPage::HideAssetListPage(Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
-    , presenter_(new HideAssetListPresenter(db, hiddenPageUser(), this))
+    , session_(&session)
+    , presenter_(new HideAssetListPresenter(db, hiddenPageUser(session), this))
     , refresh_(new NXRefreshAppBarButton([this] { presenter_->doRefresh(true); }))
     , help_(NXAppBar::buildSimpleBarAction([] { openGuide(); }, { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
     , scroll_(new QScrollArea(this))
@@ -161,7 +160,9 @@ void HideAssetListPage::rebuild()
                 asset_navigation::gotoDetails(asset);
         };
         actions.onEdit = [](const Asset &asset) { asset_navigation::gotoEdit(asset); };
-        actions.onDelete = [this](const Asset &asset) { AssetDeleteFlow::start(this, asset, {}, db_); };
+        actions.onDelete = [this](const Asset &asset) {
+            AssetDeleteFlow::start(this, asset, {}, db_, QString(), *session_);
+        };
         actions.onHide = [this](const Asset &asset) { presenter_->showAgain(asset); };
         actions.onSort = [](const Asset &asset) {
             PageRegistry::instance().open(QStringLiteral("AssetSortPage"),

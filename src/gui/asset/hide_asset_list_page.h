@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 #include <QCoro/QCoroTask>
@@ -21,8 +22,10 @@ class HideAssetListPage : public BasePage
     Q_OBJECT
 
 public:
-    // `db` null: the application's database; the signed-in user is read when the page is made.
-    explicit HideAssetListPage(Database *db = nullptr, QWidget *parent = nullptr);
+    // `db` null: the application's database; the user signed in to `session` is read when the
+    // page is made.
+    explicit HideAssetListPage(Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     HideAssetListPresenter *presenter() const { return presenter_; }
     QWidget *listContent() const { return content_; }
@@ -44,6 +47,7 @@ private:
     QCoro::Task<> pullRefresh();
 
     Database *db_;
+    UserSession *session_;
     HideAssetListPresenter *presenter_;
     NXAppBar *bar_;
     NXRefreshAppBarButton *refresh_;

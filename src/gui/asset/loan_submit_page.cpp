@@ -1,7 +1,5 @@
 #include "gui/asset/loan_submit_page.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/clock.h"
@@ -43,15 +41,16 @@ QString loanDayText(const QDate &date)
 
 } // namespace
 
-SubmitLoanPage::SubmitLoanPage(
-    int assetSType, std::optional<Asset> editAsset, Database *db, QString userId, QWidget *parent)
+SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, Database *db,
+    QString userId, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
-    , userId_(userId.isEmpty() ? AccountManager::accountManager().signedInUserId() : std::move(userId))
+    , session_(&session)
+    , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , assetSType_(assetSType)
     , edit_(std::move(editAsset))
     , presenter_(new SubmitLoanPresenterImpl(this, userId_, db, this))
-    , book_(BookManager::bookManager().currentBook())
+    , book_(session.currentBook())
     , loanDate_(Clock::now().date())
     , bar_(NXAppBar::build(QString()))
 {
@@ -222,7 +221,7 @@ void SubmitLoanPage::openBookSheet()
 void SubmitLoanPage::openAccountSheet()
 {
     setFocus();
-    openFormAccountSheet(this, [this](const std::optional<Asset> &picked) {
+    openFormAccountSheet(this, *session_, [this](const std::optional<Asset> &picked) {
         if (!sameFormAccount(picked, account_))
             setMoneyAccount(picked);
     });

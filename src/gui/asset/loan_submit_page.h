@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset/submit_loan_presenter.h"
+#include "base/book/user_session.h"
 #include "base/records/book.h"
 #include "gui/navigation/base_page.h"
 
@@ -23,10 +24,12 @@ class SubmitLoanPage : public BasePage, public SubmitLoanView
 {
     Q_OBJECT
 public:
-    // `assetSType` when creating, `editAsset` when editing. `userId` empty: the signed-in user;
-    // `db` null: the application's database.
+    // `assetSType` when creating, `editAsset` when editing. `userId` empty: the user signed in to
+    // `session`; `db` null: the application's database. The book starts as the session's current
+    // book.
     SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, Database *db = nullptr,
-        QString userId = QString(), QWidget *parent = nullptr);
+        QString userId = QString(), QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~SubmitLoanPage() override;
 
     // Opens the page: a dialog on the desktop layout, else a page of its own.
@@ -66,6 +69,7 @@ private:
     void toggleImages();
 
     Database *db_;
+    UserSession *session_;
     QString userId_;
     int assetSType_;
     std::optional<Asset> edit_;

@@ -14,9 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-PayDebtPage::PayDebtPage(
-    Asset account, Database *db, QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent)
-    : DebtMovementPage(db, std::move(userId), parent)
+PayDebtPage::PayDebtPage(Asset account, Database *db, QString userId,
+    DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
+    : DebtMovementPage(db, std::move(userId), parent, session)
     , account_(std::move(account))
     , presenter_(std::make_unique<PayDebtPresenterImpl>(this, userId_, db, std::move(startPush)))
 {

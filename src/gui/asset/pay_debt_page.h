@@ -16,10 +16,11 @@ class PayDebtPage : public DebtMovementPage, public PayDebtView
 {
     Q_OBJECT
 public:
-    // `userId` empty: the signed-in user; `db` null: the application's database; `startPush`
-    // empty: the application's synchroniser.
+    // `userId` empty: the user signed in to `session`; `db` null: the application's database;
+    // `startPush` empty: the application's synchroniser.
     explicit PayDebtPage(Asset account, Database *db = nullptr, QString userId = QString(),
-        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr);
+        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~PayDebtPage() override;
 
     bool isDebt() const { return account_.stype == Asset::kSubTypeDebt; }

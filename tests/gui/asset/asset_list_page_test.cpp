@@ -3,12 +3,14 @@
 // docs/screenshots/assets_tab_*.png).
 
 #include "base/asset/asset_list_presenter.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/currency_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/asset_list_page.h"
+#include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/asset/grace_period_list_sheet.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/kit/app_bar.h"
@@ -247,6 +249,117 @@ TEST_F(AssetListPageTest, Screenshots)
         nav->pop();
         flushDeletes();
     });
+}
+
+// The tab over a session of its own, with nobody signed in to the account manager: it shows the
+// accounts of the session's user, or its signed-out look, and asks the session to sign in.
+class AssetListSessionTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("session.db")), QString());
+        for (const char *route : { "asset/list", "asset/typelist" }) {
+            api.service.on(QString::fromLatin1(route), [](const FakeService::Request &) {
+                return FakeService::Reply::error(503, QString());
+            });
+        }
+        Asset other = account(3, Asset::kTypeMoney, 20, QStringLiteral("Purse"));
+        other.userid = QStringLiteral("u200");
+        AssetDao(db.get()).saveAll(
+            QList<Asset> { account(1, Asset::kTypeMoney, 1000, QStringLiteral("Wallet")),
+                account(2, Asset::kTypeMoney, 500, QStringLiteral("Savings")), other });
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        KitWindowTest::TearDown();
+    }
+
+    void signIn(const QString &userId)
+    {
+        User user;
+        user.id = userId;
+        session.setUser(user);
+    }
+    AssetListPage *open()
+    {
+        auto *page = new AssetListPage(db.get(), nullptr, session);
+        nav->push(page);
+        spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); });
+        return page;
+    }
+    static QAbstractButton *barAction(AssetListPage *page, const QString &tooltip)
+    {
+        for (QAbstractButton *button : page->appBar()->findChildren<QAbstractButton *>()) {
+            if (button->toolTip() == tooltip)
+                return button;
+        }
+        return nullptr;
+    }
+    static QStringList rowNames(AssetListPage *page)
+    {
+        QStringList names;
+        for (const AssetItemWidget *row : page->listContent()->findChildren<AssetItemWidget *>())
+            names << row->asset().name;
+        names.sort();
+        return names;
+    }
+
+    FakeApi api; // nobody signed in
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    FixedUserSession session;
+};
+
+TEST_F(AssetListSessionTest, ShowsTheSessionsUserOrTheSignedOutLook)
+{
+    const struct
+    {
+        QString user; // "": signed out
+        QStringList rows;
+        bool hiddenAccountsAction;
+    } cases[] = {
+        { QStringLiteral("u100"), { QStringLiteral("Savings"), QStringLiteral("Wallet") }, true },
+        { QStringLiteral("u200"), { QStringLiteral("Purse") }, true },
+        { QString(), {}, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        session.setUser(std::nullopt);
+        if (!c.user.isEmpty())
+            signIn(c.user);
+        AssetListPage *page = open();
+        EXPECT_EQ(rowNames(page), c.rows);
+        EXPECT_EQ(
+            barAction(page, QStringLiteral("Hidden Assets")) != nullptr, c.hiddenAccountsAction);
+        nav->pop();
+        flushDeletes();
+    }
+}
+
+TEST_F(AssetListSessionTest, AddingAnAccountSignedOutAsksTheSessionToSignInAndOpensNothing)
+{
+    AssetListPage *page = open();
+    QAbstractButton *add = barAction(page, QStringLiteral("Add Asset"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    EXPECT_EQ(session.loginPrompts(), 1);
+    EXPECT_EQ(qobject_cast<ChooseAssetTypeSheetWidget *>(nav->top()), nullptr);
+
+    // The account picker's add entry asks the session it was given.
+    auto *picker = new ChooseAssetSheetWidget({}, {}, db.get(), std::nullopt, nullptr, session);
+    showSheet(page, picker);
+    picker->startAddFlow();
+    EXPECT_EQ(session.loginPrompts(), 2);
+    EXPECT_EQ(qobject_cast<ChooseAssetTypeSheetWidget *>(nav->top()), nullptr);
+
+    // Signed in, the same entry goes on to the type picker without asking.
+    signIn(QStringLiteral("u100"));
+    picker->startAddFlow();
+    EXPECT_EQ(session.loginPrompts(), 2);
+    EXPECT_NE(qobject_cast<ChooseAssetTypeSheetWidget *>(nav->top()), nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // themes and languages (docs/screenshots/debt_append_*.png, debt_pay_*.png with
 // NELVOX_SCREENSHOTS_DIR set).
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
@@ -180,6 +181,34 @@ TEST_F(DebtMovementPageTest, ALoanIsCollectedWithItsOwnTexts)
     ASSERT_EQ(bills().size(), 1u);
     EXPECT_EQ(bills().front().type, Bill::kTypeDebtReceive);
     EXPECT_EQ(bills().front().getDebtAboutAssetId(), -1);
+}
+
+// Over a session of its own (nobody signed in to the account manager, no current book set),
+// both forms start in the session's current book and an addition is stored there for its user.
+TEST_F(DebtMovementPageTest, TheFormsStartInTheSessionsBookAndStoreThere)
+{
+    FixedUserSession session;
+    User user;
+    user.id = kDebtUser;
+    session.setUser(user);
+    session.setBook(Book(7, kDebtUser, QStringLiteral("Travel")));
+    const Asset debt = *AssetDao(db.get()).findById(60);
+
+    auto *pay = new PayDebtPage(debt, db.get(), QString(), {}, nullptr, session);
+    nav->push(pay);
+    EXPECT_EQ(pay->bookLabel()->text(), QStringLiteral("Travel"));
+    nav->pop();
+
+    auto *append = new AppendDebtPage(debt, db.get(), QString(), {}, nullptr, session);
+    nav->push(append);
+    EXPECT_EQ(append->bookLabel()->text(), QStringLiteral("Travel"));
+    QTest::keyClicks(append->amountItem()->lineEdit(), QStringLiteral("120"));
+    append->onSave();
+    ASSERT_TRUE(spinUntil([this] { return top<AppendDebtPage>() == nullptr; }));
+    const std::vector<Bill> stored = bills();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].bookId, 7);
+    EXPECT_EQ(stored[0].userid, kDebtUser);
 }
 
 TEST_F(DebtMovementPageTest, Screenshots)
