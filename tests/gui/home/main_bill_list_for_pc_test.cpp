@@ -15,6 +15,7 @@
 #include "gui/home/calendar_dashboard_month.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/home/main_bill_list_for_pc.h"
+#include "gui/kit/icon_button.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
