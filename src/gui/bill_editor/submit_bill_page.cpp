@@ -1,6 +1,5 @@
 #include "gui/bill_editor/submit_bill_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/bill/transfer_state.h"
 #include "base/config/user_api_configs.h"
 #include "base/image/file_item.h"
@@ -165,9 +164,10 @@ private:
 
 } // namespace
 
-SubmitBillPage::SubmitBillPage(
-    BillEditorArgs args, std::optional<BillEditorEnv> env, QWidget *parent)
+SubmitBillPage::SubmitBillPage(BillEditorArgs args, std::optional<BillEditorEnv> env,
+    QWidget *parent, UserSession &session)
     : BasePage(parent)
+    , session_(&session)
     , model_(std::make_unique<BillEditorModel>(
           std::move(args), env ? *env : BillEditorEnv::fromApp(), this))
     , newMode_(!model_->editBill())
@@ -469,7 +469,7 @@ void SubmitBillPage::onStart()
             QList<FileItemPtr> items;
             for (const QString &key : model_->images.get())
                 items << FileItem::forKey(key);
-            imagePanel_ = new ImagePanelWidget(items, true, bottom_);
+            imagePanel_ = new ImagePanelWidget(items, true, bottom_, *session_);
             bottom_->addWidget(imagePanel_);
             connect(imagePanel_, &ImagePanelWidget::itemsChanged, this, [this] { refreshChips(); });
         }
@@ -659,7 +659,7 @@ void SubmitBillPage::openTagsDialog()
 
 void SubmitBillPage::onAddCategory()
 {
-    if (!AccountManager::accountManager().checkLogin(S::current().manage_category_hint_for_not_login()))
+    if (!session_->checkLogin(S::current().manage_category_hint_for_not_login()))
         return;
     const int side = model_->billType.value() == Bill::kTypeIncome ? 1 : 0;
     gotoPage(this, new CategoryManagePage(model_->selectBook.get(), side, model_->env().db));

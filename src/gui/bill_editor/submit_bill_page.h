@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/bill/bill_editor_model.h"
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 #include <QList>
@@ -39,9 +40,10 @@ class SubmitBillPage : public BasePage, public BillEditorDialogs
 {
     Q_OBJECT
 public:
-    // `env` none: the running application's (BillEditorEnv::fromApp).
+    // `env` none: the running application's (BillEditorEnv::fromApp). `session`: whom adding a
+    // category or images asks to be signed in.
     explicit SubmitBillPage(BillEditorArgs args = {}, std::optional<BillEditorEnv> env = std::nullopt,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
     ~SubmitBillPage() override;
 
     BillEditorModel &model() const { return *model_; }
@@ -119,6 +121,7 @@ private:
     void slideFeePanel(bool show);
     void refreshTabColor();
 
+    UserSession *session_;
     std::unique_ptr<BillEditorModel> model_;
     bool newMode_;
     QStringList titles_;

@@ -1,6 +1,5 @@
 #include "gui/bill_list/abs_bill_list_by_filter_sheet.h"
 
-#include "base/account/account_manager.h"
 #include "base/eventbus/typed_events.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
@@ -27,18 +26,14 @@ QCoro::Task<bool> filterSheetNoRefresh()
 
 } // namespace
 
-AbsBillListByFilterSheet::AbsBillListByFilterSheet(
-    QString title, bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
+AbsBillListByFilterSheet::AbsBillListByFilterSheet(QString title,
+    bill_sheets::SheetFilters filters, Database *db, QWidget *parent, UserSession &session)
     : AbsListSheet<Bill>({ .title = std::move(title) }, std::nullopt, parent)
     , filters_(std::move(filters))
     , db_(db)
+    , session_(&session)
     , fullDate_(bill_sheets::fullDate(filters_.date))
 {
-}
-
-QString AbsBillListByFilterSheet::userId()
-{
-    return AccountManager::accountManager().signedInUserId();
 }
 
 bool AbsBillListByFilterSheet::offersSort() const
@@ -102,7 +97,7 @@ QWidget *AbsBillListByFilterSheet::buildListWidget()
     BillListViewOptions options;
     options.row.showDate = true;
     options.row.fullDate = fullDate_;
-    list_ = new BillListView(options);
+    list_ = new BillListView(options, nullptr, *session_);
     list_->setFrameShape(QFrame::NoFrame);
     return list_;
 }

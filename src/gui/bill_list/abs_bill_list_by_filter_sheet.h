@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/bill.h"
 #include "base/statistics/bill_sheet_loaders.h"
 #include "gui/kit/abs_list_sheet.h"
@@ -22,8 +23,9 @@ class QVBoxLayout;
 class AbsBillListByFilterSheet : public AbsListSheet<Bill>
 {
 public:
+    // `session`: the signed-in user whose bills are loaded and shown.
     AbsBillListByFilterSheet(QString title, bill_sheets::SheetFilters filters, Database *db,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     const bill_sheets::SheetFilters &filters() const { return filters_; }
     bool fullDate() const { return fullDate_; }
@@ -56,7 +58,7 @@ protected:
     // Builds the title row again.
     void rebuildTitle();
     // The signed-in user's id, "" while nobody is signed in.
-    static QString userId();
+    QString userId() const { return session_->userId(); }
     Database *db() const { return db_; }
 
     QCoro::Task<List> loadFromDB() override;
@@ -76,6 +78,7 @@ private:
 
     bill_sheets::SheetFilters filters_;
     Database *db_;
+    UserSession *session_;
     bool fullDate_;
     bool byMoney_ = false;
     BillListView *list_ = nullptr;

@@ -1,6 +1,5 @@
 #include "gui/bill_list/bill_action_handler.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/asset_page_args.h"
 #include "base/bill/bill_actions.h"
 #include "base/bill/submit_bill_args.h"
@@ -18,11 +17,6 @@
 
 namespace {
 
-QString signedInUser()
-{
-    return AccountManager::accountManager().signedInUserId();
-}
-
 void openBillEditor(const Bill &bill, bool isCopy)
 {
     PageRegistry::instance().open(
@@ -31,10 +25,10 @@ void openBillEditor(const Bill &bill, bool isCopy)
 
 } // namespace
 
-bool BillActionHandler::onEditBill(QWidget *context, const Bill &bill)
+bool BillActionHandler::onEditBill(QWidget *context, const Bill &bill, UserSession &session)
 {
     Q_UNUSED(context);
-    const QString refusal = BillActions::editRefusal(bill, signedInUser());
+    const QString refusal = BillActions::editRefusal(bill, session.userId());
     if (!refusal.isEmpty()) {
         toast(refusal);
         return false;
@@ -55,10 +49,10 @@ bool BillActionHandler::onEditBill(QWidget *context, const Bill &bill)
     return true;
 }
 
-bool BillActionHandler::onCopyBill(QWidget *context, const Bill &bill)
+bool BillActionHandler::onCopyBill(QWidget *context, const Bill &bill, UserSession &session)
 {
     Q_UNUSED(context);
-    const QString refusal = BillActions::copyRefusal(bill, signedInUser());
+    const QString refusal = BillActions::copyRefusal(bill, session.userId());
     if (!refusal.isEmpty()) {
         toast(refusal);
         return false;
@@ -67,10 +61,10 @@ bool BillActionHandler::onCopyBill(QWidget *context, const Bill &bill)
     return true;
 }
 
-void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill)
+void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill, UserSession &session)
 {
     Q_UNUSED(context);
-    const QString refusal = BillActions::refundRefusal(bill, signedInUser());
+    const QString refusal = BillActions::refundRefusal(bill, session.userId());
     if (!refusal.isEmpty()) {
         toast(refusal);
         return;
@@ -78,10 +72,10 @@ void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill)
     PageRegistry::instance().open(QStringLiteral("RefundPage"), RefundPageArgs { bill, false }.toArgs());
 }
 
-void BillActionHandler::onDeleteBill(
-    QWidget *context, const Bill &bill, std::function<void()> afterConfirm, BillDeleteEnv env)
+void BillActionHandler::onDeleteBill(QWidget *context, const Bill &bill,
+    std::function<void()> afterConfirm, BillDeleteEnv env, UserSession &session)
 {
-    const QString refusal = BillActions::deleteRefusal(bill, signedInUser());
+    const QString refusal = BillActions::deleteRefusal(bill, session.userId());
     if (!refusal.isEmpty()) {
         toast(refusal);
         return;

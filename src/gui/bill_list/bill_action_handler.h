@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/bill/bill_actions.h"
+#include "base/book/user_session.h"
 #include "base/records/bill.h"
 
 #include <functional>
@@ -11,6 +12,8 @@ class QWidget;
 // (rules in base/bill BillActions); allowed actions open their page by name through
 // `PageRegistry` or delete the bill (BillDeleteService).
 //
+// Refusals are judged for the signed-in user of `session`.
+//
 // Pages and their arguments:
 //  - "SubmitBillPage": "editBill" (the Bill), "isCopy" (bool) for Edit and Copy;
 //  - "AppendDebtPage": "bill" for Edit of a borrowing or lending;
@@ -20,15 +23,18 @@ class BillActionHandler
 public:
     // Edit (the sheet has closed first): true when the bill's editor was opened or the type has
     // none; false with a toast when refused.
-    static bool onEditBill(QWidget *context, const Bill &bill);
+    static bool onEditBill(
+        QWidget *context, const Bill &bill, UserSession &session = UserSession::app());
     // Copy: false with a toast for another user's bill (the sheet stays), else the editor on a
     // copy.
-    static bool onCopyBill(QWidget *context, const Bill &bill);
+    static bool onCopyBill(
+        QWidget *context, const Bill &bill, UserSession &session = UserSession::app());
     // Refund (the sheet has closed first): the refund page for the bill, or a toast.
-    static void onRefundBill(QWidget *context, const Bill &bill);
+    static void onRefundBill(
+        QWidget *context, const Bill &bill, UserSession &session = UserSession::app());
     // Delete: a toast for another user's bill; otherwise the question (confirm in the error
     // colour), and on confirm `afterConfirm` at once and the deletion under the busy indicator,
     // in `env` (its database, signed-in user and push).
     static void onDeleteBill(QWidget *context, const Bill &bill, std::function<void()> afterConfirm,
-        BillDeleteEnv env = BillDeleteEnv::fromApp());
+        BillDeleteEnv env = BillDeleteEnv::fromApp(), UserSession &session = UserSession::app());
 };

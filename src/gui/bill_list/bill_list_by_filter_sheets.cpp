@@ -7,8 +7,9 @@
 
 // --- Flagged bills ---------------------------------------------------------------------------
 
-BillListByBillFlag::BillListByBillFlag(Args args, Database *db, QWidget *parent)
-    : AbsBillListByFilterSheet(args.title, args.filters, db, parent)
+BillListByBillFlag::BillListByBillFlag(
+    Args args, Database *db, QWidget *parent, UserSession &session)
+    : AbsBillListByFilterSheet(args.title, args.filters, db, parent, session)
     , args_(std::move(args))
     , mode_(bill_sheets::initialFlagMode(args_.notBudgetTotal, args_.notCountTotal, args_.initialTab))
 {

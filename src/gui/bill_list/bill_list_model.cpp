@@ -1,6 +1,5 @@
 #include "gui/bill_list/bill_list_model.h"
 
-#include "base/account/account_manager.h"
 #include "base/bill/bill_image_address.h"
 #include "base/config/local_configs.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
@@ -37,9 +36,10 @@ BillListRowData sideRow(BillListRowData::Kind kind, BillSideRowContent side)
 
 } // namespace
 
-BillListModel::BillListModel(BillListViewOptions options, QObject *parent)
+BillListModel::BillListModel(BillListViewOptions options, QObject *parent, UserSession &session)
     : QAbstractListModel(parent)
     , options_(std::move(options))
+    , session_(&session)
 {
     fillApplicationFacts();
 }
@@ -57,7 +57,7 @@ BillRowOptions BillListModel::currentRowOptions() const
 {
     BillRowOptions row = options_.row;
     if (row.signedInUserId.isNull())
-        row.signedInUserId = AccountManager::accountManager().signedInUserId();
+        row.signedInUserId = session_->userId();
     // This moment, not the run's first answer: a list that outlives a peak period marks its
     // unsent bills again once the period is over.
     row.peakPeriod = row.peakPeriod || NetworkPeakPeriod::check(Clock::now());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/bill/bill_row_content.h"
+#include "base/book/user_session.h"
 #include "base/records/bill_list/stat_set.h"
 
 #include <QAbstractListModel>
@@ -33,9 +34,9 @@ struct BillListViewOptions
     std::function<void(const Bill &)> onCheckClicked;
     // Asked before a toggle; an answer of false cancels it, none or true lets it go ahead.
     std::function<std::optional<bool>(const Bill &)> onPreCheckClicked;
-    // Date, book chip and the signed-in user. Left null, `signedInUserId` follows the application
-    // each time rows are built: the user signed in at that moment. `peakPeriod` set forces the
-    // peak-period form; left false, rows built during a network peak period leave out
+    // Date, book chip and the signed-in user. Left null, `signedInUserId` follows the model's
+    // session each time rows are built: the user signed in at that moment. `peakPeriod` set
+    // forces the peak-period form; left false, rows built during a network peak period leave out
     // "[Not Synchronized]" and rows built outside one show it. A long-lived list thus follows a
     // sign-out and the end or start of a peak period at its next rows.
     BillRowOptions row {};
@@ -81,7 +82,9 @@ public:
         BillIdRole, // qint64: the shown bill's id; none on headers
     };
 
-    explicit BillListModel(BillListViewOptions options = {}, QObject *parent = nullptr);
+    // `session`: whom rows are built for when the options leave the signed-in user open.
+    explicit BillListModel(BillListViewOptions options = {}, QObject *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     const BillListViewOptions &options() const { return options_; }
     void setOptions(const BillListViewOptions &options);
@@ -184,6 +187,7 @@ private:
     };
 
     BillListViewOptions options_;
+    UserSession *session_;
     // Each row on the heap: a row inserted or removed moves pointers, not rows.
     std::vector<std::unique_ptr<BillListRowData>> rows_;
     // Set by `setList` and kept up by `patchList`: the key of each row and the row options the

@@ -9,9 +9,10 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-BillListView::BillListView(BillListViewOptions options, QWidget *parent)
+BillListView::BillListView(BillListViewOptions options, QWidget *parent, UserSession &session)
     : QListView(parent)
-    , model_(new BillListModel(std::move(options), this))
+    , session_(&session)
+    , model_(new BillListModel(std::move(options), this, session))
     , delegate_(new BillItemDelegate(this))
 {
     setModel(model_);
@@ -34,13 +35,14 @@ BillListView::BillListView(BillListViewOptions options, QWidget *parent)
     connect(model_, &QAbstractItemModel::dataChanged, this, &BillListView::updateShrinkWrap);
 }
 
-void BillListView::openBill(QWidget *context, const Bill &bill, bool editable)
+void BillListView::openBill(
+    QWidget *context, const Bill &bill, bool editable, UserSession &session)
 {
     if (bill.type == Bill::kTypeBaoxiaoPack && bill.packBills && bill.packBills->size() >= 2) {
         PageRegistry::instance().open(QStringLiteral("BaoxiaoPackDetailPage"), BaoxiaoPackArgs { bill }.toArgs());
         return;
     }
-    BillPreviewSheet::open(context, bill, true, editable);
+    BillPreviewSheet::open(context, bill, true, editable, session);
 }
 
 void BillListView::onClicked(const QModelIndex &index)
@@ -65,7 +67,7 @@ void BillListView::onClicked(const QModelIndex &index)
     if (onBill_)
         onBill_(row->content.bill);
     else
-        openBill(this, row->content.bill, model_->options().editable);
+        openBill(this, row->content.bill, model_->options().editable, *session_);
 }
 
 void BillListView::mousePressEvent(QMouseEvent *event)

@@ -20,7 +20,9 @@ class BillListView : public QListView
 {
     Q_OBJECT
 public:
-    explicit BillListView(BillListViewOptions options = {}, QWidget *parent = nullptr);
+    // `session`: the signed-in user the rows and the detail sheets follow.
+    explicit BillListView(BillListViewOptions options = {}, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     BillListModel *billModel() const { return model_; }
     BillItemDelegate *billDelegate() const { return delegate_; }
@@ -34,7 +36,8 @@ public:
 
     // What a tap on `bill` does by default: a pack of two or more records opens its page, any
     // other bill its detail sheet (with its linked bills, actions as the options say).
-    static void openBill(QWidget *context, const Bill &bill, bool editable);
+    static void openBill(QWidget *context, const Bill &bill, bool editable,
+        UserSession &session = UserSession::app());
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -46,6 +49,7 @@ private:
     void onClicked(const QModelIndex &index);
     void updateShrinkWrap();
 
+    UserSession *session_;
     BillListModel *model_;
     BillItemDelegate *delegate_;
     std::function<void(const Bill &)> onBill_;

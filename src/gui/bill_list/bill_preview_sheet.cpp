@@ -1,6 +1,5 @@
 #include "gui/bill_list/bill_preview_sheet.h"
 
-#include "base/account/account_manager.h"
 #include "base/bill/bill_actions.h"
 #include "base/bill/bill_data_helper.h"
 #include "base/bill/bill_image_address.h"
@@ -122,11 +121,12 @@ QString previewAccountPage()
 
 } // namespace
 
-BillPreviewSheet::BillPreviewSheet(
-    Bill bill, bool showLinkedBills, bool editable, Database *db, QWidget *parent)
+BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editable, Database *db,
+    QWidget *parent, UserSession &session)
     : BasePage(parent)
     , bill_(std::move(bill))
     , db_(db)
+    , session_(&session)
     , showLinkedBills_(showLinkedBills)
     , editable_(editable)
 {
@@ -196,9 +196,11 @@ BillPreviewSheet::BillPreviewSheet(
     setMinimumWidth(360);
 }
 
-void BillPreviewSheet::open(QWidget *context, const Bill &bill, bool showLinkedBills, bool editable)
+void BillPreviewSheet::open(QWidget *context, const Bill &bill, bool showLinkedBills,
+    bool editable, UserSession &session)
 {
-    showSheet(context, new BillPreviewSheet(bill, showLinkedBills, editable));
+    showSheet(context,
+        new BillPreviewSheet(bill, showLinkedBills, editable, nullptr, nullptr, session));
 }
 
 QWidget *BillPreviewSheet::buildCard()
@@ -278,7 +280,7 @@ QWidget *BillPreviewSheet::buildCard()
     // Source.
     int segment = 0;
     const QString source
-        = BillPreview::sourceText(bill_, AccountManager::accountManager().isLogin(), &segment);
+        = BillPreview::sourceText(bill_, session_->signedIn(), &segment);
     if (!source.isEmpty()) {
         addRow({ .onTap = [segment] {
                     PageRegistry::instance().open(
@@ -410,10 +412,11 @@ void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
     options.withPrefixDot = false;
     options.row.showDate = true;
     options.row.fullDate = isSubBill;
-    linked_ = new BillListView(options);
+    linked_ = new BillListView(options, nullptr, *session_);
     linked_->setShrinkWrap(true);
-    linked_->setOnBillClicked(
-        [this](const Bill &bill) { showSheet(this, new BillPreviewSheet(bill, false, true, db_)); });
+    linked_->setOnBillClicked([this](const Bill &bill) {
+        showSheet(this, new BillPreviewSheet(bill, false, true, db_, nullptr, *session_));
+    });
     inside->addWidget(linked_);
     linkedMessage_ = previewLabel(QString(), AppTheme::current().bodyMedium, Qt::AlignHCenter);
     linkedMessage_->setWordWrap(true);
@@ -474,7 +477,7 @@ BaseState::EventMap BillPreviewSheet::initEventBus()
 
 void BillPreviewSheet::openAccounts()
 {
-    const QString user = AccountManager::accountManager().signedInUserId();
+    const QString user = session_->userId();
     const QList<Asset> accounts = BillPreview::findAccounts(db_, bill_, user);
     if (accounts.isEmpty())
         return;
@@ -517,29 +520,31 @@ void BillPreviewSheet::openAccounts()
 
 void BillPreviewSheet::onCopy()
 {
-    const QString refusal
-        = BillActions::copyRefusal(bill_, AccountManager::accountManager().signedInUserId());
+    const QString refusal = BillActions::copyRefusal(bill_, session_->userId());
     if (!refusal.isEmpty()) {
         toast(refusal);
         return;
     }
     const Bill bill = bill_;
+    UserSession &session = *session_;
     closePage();
-    BillActionHandler::onCopyBill(nullptr, bill);
+    BillActionHandler::onCopyBill(nullptr, bill, session);
 }
 
 void BillPreviewSheet::onRefund()
 {
     const Bill bill = bill_;
+    UserSession &session = *session_;
     closePage();
-    BillActionHandler::onRefundBill(nullptr, bill);
+    BillActionHandler::onRefundBill(nullptr, bill, session);
 }
 
 void BillPreviewSheet::onEdit()
 {
     const Bill bill = bill_;
+    UserSession &session = *session_;
     closePage();
-    BillActionHandler::onEditBill(nullptr, bill);
+    BillActionHandler::onEditBill(nullptr, bill, session);
 }
 
 void BillPreviewSheet::onDelete()
@@ -554,5 +559,5 @@ void BillPreviewSheet::onDelete()
             if (self)
                 self->closePage();
         },
-        std::move(env));
+        std::move(env), *session_);
 }

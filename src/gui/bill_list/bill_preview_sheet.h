@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/bill/bill_actions.h"
+#include "base/book/user_session.h"
 #include "base/records/bill.h"
 #include "gui/navigation/base_page.h"
 
@@ -24,12 +25,14 @@ class BillPreviewSheet : public BasePage
 {
     Q_OBJECT
 public:
-    // `db` null: the application's database.
+    // `db` null: the application's database. `session`: the signed-in user the sheet's rows
+    // and actions follow.
     BillPreviewSheet(Bill bill, bool showLinkedBills, bool editable, Database *db = nullptr,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     // Opens the sheet over `context`.
-    static void open(QWidget *context, const Bill &bill, bool showLinkedBills, bool editable);
+    static void open(QWidget *context, const Bill &bill, bool showLinkedBills, bool editable,
+        UserSession &session = UserSession::app());
 
     const Bill &bill() const { return bill_; }
     // The title row's action buttons, in order (tests).
@@ -64,6 +67,7 @@ private:
 
     Bill bill_;
     Database *db_;
+    UserSession *session_;
     bool showLinkedBills_;
     bool editable_;
     QList<QWidget *> actionViews_;

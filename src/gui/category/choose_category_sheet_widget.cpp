@@ -1,6 +1,5 @@
 #include "gui/category/choose_category_sheet_widget.h"
 
-#include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/category/category_painter.h"
@@ -25,15 +24,16 @@ QCoro::Task<bool> readyBool(bool value)
 } // namespace
 
 ChooseCategorySheetWidget::ChooseCategorySheetWidget(const QString &title, ChooseCategoryArgs args,
-    OnSelected onSelected, Database *db, QString userId)
+    OnSelected onSelected, Database *db, QString userId, UserSession &session)
     : AbsListSheet<Category>({ .title = title })
     , presenter_(std::move(args), db, std::move(userId))
+    , session_(&session)
     , onSelected_(std::move(onSelected))
 { }
 
 void ChooseCategorySheetWidget::onStart()
 {
-    presenter_.start(BookManager::bookManager().currentBook());
+    presenter_.start(session_->currentBook());
     AbsListSheet<Category>::onStart();
 }
 

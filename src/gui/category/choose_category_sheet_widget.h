@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/category/choose_category_presenter.h"
 #include "gui/kit/abs_list_sheet.h"
 
@@ -25,9 +26,11 @@ public:
     using OnSelected = std::function<void(const Category &category, const std::optional<Book> &book)>;
 
     // `userId`: the signed-in user's id, empty while nobody is signed in (by default whoever is
-    // signed in now). `db` null: the application's database.
+    // signed in now). `db` null: the application's database. `session`: its current book is the
+    // open book the book switch starts from.
     ChooseCategorySheetWidget(const QString &title, ChooseCategoryArgs args, OnSelected onSelected,
-        Database *db = nullptr, QString userId = BasePresenter::signedInUserId());
+        Database *db = nullptr, QString userId = BasePresenter::signedInUserId(),
+        UserSession &session = UserSession::app());
 
     const ChooseCategoryPresenter &presenter() const { return presenter_; }
     // The book switch in the title (null without `canChangeBook`).
@@ -49,6 +52,7 @@ private:
     void showBookAction();
 
     ChooseCategoryPresenter presenter_;
+    UserSession *session_;
     OnSelected onSelected_;
     QWidget *bookBox_ = nullptr;
     QHBoxLayout *bookLayout_ = nullptr;

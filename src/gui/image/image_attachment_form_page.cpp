@@ -20,11 +20,11 @@
 #include <QVBoxLayout>
 
 ImageAttachmentFormPage::ImageAttachmentFormPage(
-    const QList<FileItemPtr> &initialItems, QWidget *parent)
+    const QList<FileItemPtr> &initialItems, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , bar_(NXAppBar::build(QString()))
     , rowTitle_(new QLabel)
-    , panel_(new ImagePanelWidget(initialItems, /*locationEntry=*/true))
+    , panel_(new ImagePanelWidget(initialItems, /*locationEntry=*/true, nullptr, session))
     , saveButton_(new NXButtonCommon(QString(), [this] { save(); }))
     , avatarButton_(new NXSecondaryButton(QString(), [this] { cropPicture(720, 720); }, true))
     , coverButton_(new NXSecondaryButton(QString(), [this] { cropPicture(1080, 435); }, true))

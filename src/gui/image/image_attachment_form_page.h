@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/image/file_item.h"
 #include "gui/navigation/base_page.h"
 
@@ -17,9 +18,10 @@ class ImageAttachmentFormPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `initialItems`: images stored with the record being edited.
-    explicit ImageAttachmentFormPage(
-        const QList<FileItemPtr> &initialItems = {}, QWidget *parent = nullptr);
+    // `initialItems`: images stored with the record being edited. `session`: whom adding images
+    // asks to be signed in.
+    explicit ImageAttachmentFormPage(const QList<FileItemPtr> &initialItems = {},
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     ImagePanelWidget *panel() const { return panel_; }
     // The keys shown after the last save.

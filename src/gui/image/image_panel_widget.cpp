@@ -1,6 +1,5 @@
 #include "gui/image/image_panel_widget.h"
 
-#include "base/account/account_manager.h"
 #include "base/config/image_host_config.h"
 #include "base/image/file_upload_processor.h"
 #include "base/intl/s.h"
@@ -127,11 +126,12 @@ private:
 
 } // namespace
 
-ImagePanelWidget::ImagePanelWidget(
-    const QList<FileItemPtr> &initialItems, bool locationEntry, QWidget *parent)
+ImagePanelWidget::ImagePanelWidget(const QList<FileItemPtr> &initialItems, bool locationEntry,
+    QWidget *parent, UserSession &session)
     : QWidget(parent)
     , state_(initialItems)
     , locationEntry_(locationEntry)
+    , session_(&session)
     , grid_(new QVBoxLayout)
     , rows_(new QWidget(this))
     , footer_(new QLabel(this))
@@ -192,7 +192,7 @@ void ImagePanelWidget::clearImages()
 
 void ImagePanelWidget::startChooseImage()
 {
-    if (!AccountManager::accountManager().checkLogin())
+    if (!session_->checkLogin())
         return;
     const PickedFiles picked = ImageFileDialogs::current().pickImages(window());
     if (!picked.error.isEmpty()) {

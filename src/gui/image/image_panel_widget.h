@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/image/image_panel_state.h"
 
 #include <QHash>
@@ -17,13 +18,14 @@ class QVBoxLayout;
 // asks for it and the device may be abroad) or, from 2 images on, the maximum-count hint.
 //
 // A host reads `isImagePrepared` before saving (false: the toast "Image is still uploading") and
-// stores `getImageKeys`.
+// stores `getImageKeys`. Adding images asks the host's `session` for a sign-in first.
 class ImagePanelWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit ImagePanelWidget(const QList<FileItemPtr> &initialItems = {},
-        bool locationEntry = false, QWidget *parent = nullptr);
+        bool locationEntry = false, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~ImagePanelWidget() override;
 
     const ImagePanelState &state() const { return state_; }
@@ -75,6 +77,7 @@ private:
 
     ImagePanelState state_;
     bool locationEntry_;
+    UserSession *session_;
     QVBoxLayout *grid_;
     QWidget *rows_;
     QWidget *addTile_ = nullptr;

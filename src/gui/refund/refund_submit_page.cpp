@@ -1,6 +1,5 @@
 #include "gui/refund/refund_submit_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/image/file_item.h"
 #include "base/intl/s.h"
@@ -70,10 +69,10 @@ private:
 } // namespace
 
 RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bill> refund,
-    Database *db, std::optional<QString> userId, QWidget *parent)
+    Database *db, std::optional<QString> userId, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
-    , userId_(userId.value_or(AccountManager::accountManager().signedInUserId()))
+    , userId_(userId.value_or(session.userId()))
     , showTime_(!userId_.isEmpty() && UserApiConfigs::isBillTimeOpen())
     , bar_(NXAppBar::build(QString()))
     , sourceTitle_(new QLabel)
@@ -94,7 +93,7 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
     QList<FileItemPtr> items;
     for (const QString &key : presenter_->initialImages())
         items << FileItem::forKey(key);
-    images_ = new ImagePanelWidget(items, true);
+    images_ = new ImagePanelWidget(items, true, nullptr, session);
     images_->setVisible(!items.isEmpty());
 
     auto *layout = new QVBoxLayout(this);
@@ -155,12 +154,12 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
 
 RefundSubmitPage::~RefundSubmitPage() = default;
 
-bool RefundSubmitPage::newRefund(QWidget *context, const Bill &bill)
+bool RefundSubmitPage::newRefund(QWidget *context, const Bill &bill, UserSession &session)
 {
     const S &s = S::current();
-    if (!AccountManager::accountManager().checkLogin(s.login_check_not()))
+    if (!session.checkLogin(s.login_check_not()))
         return false;
-    if (Bill::isOtherUserBill(&bill, AccountManager::accountManager().signedInUserId())) {
+    if (Bill::isOtherUserBill(&bill, session.userId())) {
         toast(s.error_can_not_option_other_bill());
         return false;
     }
@@ -168,17 +167,19 @@ bool RefundSubmitPage::newRefund(QWidget *context, const Bill &bill)
         toast(s.refund_not_support_type());
         return false;
     }
-    gotoPage(context, new RefundSubmitPage(bill, std::nullopt));
+    gotoPage(
+        context, new RefundSubmitPage(bill, std::nullopt, nullptr, std::nullopt, nullptr, session));
     return true;
 }
 
-bool RefundSubmitPage::editRefund(QWidget *context, const Bill &bill)
+bool RefundSubmitPage::editRefund(QWidget *context, const Bill &bill, UserSession &session)
 {
     if (bill.type != Bill::kTypeRefund) {
         toast(RefundSubmitPresenter::wrongTypeText());
         return false;
     }
-    gotoPage(context, new RefundSubmitPage(std::nullopt, bill));
+    gotoPage(
+        context, new RefundSubmitPage(std::nullopt, bill, nullptr, std::nullopt, nullptr, session));
     return true;
 }
 

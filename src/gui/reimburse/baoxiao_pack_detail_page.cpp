@@ -26,11 +26,13 @@ BillListViewOptions packRecordRows()
 
 } // namespace
 
-BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(const Bill &pack, Database *db, QWidget *parent)
+BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(
+    const Bill &pack, Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
-    , presenter_(new BaoxiaoPackDetailPresenter(pack, db, nullptr, this))
+    , presenter_(new BaoxiaoPackDetailPresenter(
+          pack, db, [&session] { return session.userId(); }, this))
     , scroll_(new QScrollArea(this))
-    , list_(new BillListView(packRecordRows()))
+    , list_(new BillListView(packRecordRows(), nullptr, session))
     , hint_(new QLabel)
     , bar_(NXAppBar::build(QString(), { .scrollTarget = scroll_, .tapScrollToTop = true, .withDivider = true }))
 {

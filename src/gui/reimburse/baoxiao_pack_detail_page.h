@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 class BaoxiaoPackDetailPresenter;
@@ -18,8 +19,10 @@ class BaoxiaoPackDetailPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `pack`: the pack bill (type 22). `db` null: the application's database.
-    explicit BaoxiaoPackDetailPage(const Bill &pack, Database *db = nullptr, QWidget *parent = nullptr);
+    // `pack`: the pack bill (type 22). `db` null: the application's database. `session`: the
+    // signed-in user whose records are listed.
+    explicit BaoxiaoPackDetailPage(const Bill &pack, Database *db = nullptr,
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
     ~BaoxiaoPackDetailPage() override;
 
     BaoxiaoPackDetailPresenter *presenter() const { return presenter_; }

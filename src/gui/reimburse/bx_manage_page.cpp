@@ -1,7 +1,5 @@
 #include "gui/reimburse/bx_manage_page.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
@@ -52,14 +50,15 @@ int bxFilterIndex(BXFilterType type)
 } // namespace
 
 BxManagePage::BxManagePage(int index, Database *db, std::optional<QString> userId,
-    std::optional<qint64> bookId, QWidget *parent)
+    std::optional<qint64> bookId, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
-    , userId_(userId.value_or(AccountManager::accountManager().signedInUserId()))
+    , session_(&session)
+    , userId_(userId.value_or(session.userId()))
 {
     Q_UNUSED(index);
-    presenter_ = new BxManagePresenter(userId_,
-        bookId.value_or(BookManager::bookManager().getCurrentBookId()), db_, this);
+    presenter_ = new BxManagePresenter(
+        userId_, bookId.value_or(session.currentBookId()), db_, this);
 
     segments_ = new NXSlidingSegmentedControl({ QString(), QString(), QString() }, 0);
     connect(segments_, &NXSlidingSegmentedControl::segmentTapped, this,
@@ -92,7 +91,7 @@ BxManagePage::BxManagePage(int index, Database *db, std::optional<QString> userI
             .onMonthTap = [this](const BaoxiaoListRow &row) { presenter_->toggleCollapse(*row.group); },
             .onBillCheck = [this](const BaoxiaoListRow &row) { onBillCheck(row); },
             .onBillTap = [this](const BaoxiaoListRow &row) {
-                BillListView::openBill(this, row.bill.content.bill, true);
+                BillListView::openBill(this, row.bill.content.bill, true, *session_);
             } });
     listLayout->addWidget(list_, 1);
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 #include <QString>
@@ -32,11 +33,11 @@ public:
     static constexpr int kPanelInMs = 250;
     static constexpr int kPanelOutMs = 400;
 
-    // `index` is accepted from every caller and not read. `db` null, `userId` none: the
-    // application's database and signed-in user; `bookId` none: the current book.
+    // `index` is accepted from every caller and not read. `db` null: the application's
+    // database; `userId` none: the user signed in to `session`; `bookId` none: its current book.
     explicit BxManagePage(int index = 0, Database *db = nullptr,
         std::optional<QString> userId = std::nullopt, std::optional<qint64> bookId = std::nullopt,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
     ~BxManagePage() override;
 
     BxManagePresenter *presenter() const { return presenter_; }
@@ -69,6 +70,7 @@ private:
     void showMixedCurrencyDialog();
 
     Database *db_;
+    UserSession *session_;
     QString userId_;
     BxManagePresenter *presenter_;
     NXAppBar *bar_;

@@ -1,6 +1,5 @@
 #include "gui/search/more_filter_panel.h"
 
-#include "base/account/account_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/intl/s.h"
 #include "base/utils/money/nx_money_formatter.h"
@@ -117,10 +116,12 @@ private:
 
 } // namespace
 
-MoreFilterPanel::MoreFilterPanel(Callback callback, Database *db, QWidget *parent)
+MoreFilterPanel::MoreFilterPanel(
+    Callback callback, Database *db, UserSession &session, QWidget *parent)
     : BaseFilterPanel(parent)
     , callback_(std::move(callback))
     , db_(db)
+    , session_(&session)
 {
     setObjectName(QStringLiteral("moreFilterPanel"));
 }
@@ -154,7 +155,7 @@ QWidget *MoreFilterPanel::buildContent()
 
     assetsRow_ = nullptr;
     assetsText_ = nullptr;
-    if (AccountManager::accountManager().isLogin() && UserApiConfigs::isAssetOpen()) {
+    if (session_->signedIn() && UserApiConfigs::isAssetOpen()) {
         assetsText_ = new QLabel;
         assetsText_->setObjectName(QStringLiteral("moreAssetsText"));
         assetsRow_ = new NXListTile({ .color = Qt::transparent,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/search/more_filter_state.h"
 #include "gui/kit/base_filter_panel.h"
 
@@ -25,8 +26,10 @@ class MoreFilterPanel : public BaseFilterPanel
 public:
     using Callback = std::function<void(const MoreFilterChoice &)>;
 
-    // `db` null: the application's database (the account chooser and the tag selector).
-    explicit MoreFilterPanel(Callback callback, Database *db = nullptr, QWidget *parent = nullptr);
+    // `db` null: the application's database (the account chooser and the tag selector). The
+    // accounts row is offered while `session` is signed in.
+    MoreFilterPanel(
+        Callback callback, Database *db, UserSession &session, QWidget *parent = nullptr);
 
     const MoreFilterState &state() const { return state_; }
     // The content never grows beyond `height` (it scrolls); 0: no bound.
@@ -69,6 +72,7 @@ private:
     MoreFilterState state_;
     Callback callback_;
     Database *db_;
+    UserSession *session_;
     int maxContentHeight_ = 0;
     QPointer<QScrollArea> scroll_;
     QPointer<QWidget> assetsRow_;

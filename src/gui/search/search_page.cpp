@@ -1,7 +1,5 @@
 #include "gui/search/search_page.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
@@ -110,14 +108,15 @@ private:
 
 } // namespace
 
-SearchPage::SearchPage(Database *db, QWidget *parent)
+SearchPage::SearchPage(Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
+    , session_(&session)
 {
     setObjectName(QStringLiteral("SearchPage"));
     presenter_ = new SearchPresenter(
         db, [this] { return search_ ? search_->field()->text() : QString(); },
-        BookManager::bookManager().currentBook(), this);
+        session.currentBook(), this, [&session] { return session.userId(); });
     const S &s = S::current();
 
     auto *layout = new QVBoxLayout(this);
@@ -127,7 +126,7 @@ SearchPage::SearchPage(Database *db, QWidget *parent)
     BillListViewOptions options;
     options.row.showDate = true;
     options.row.fullDate = true;
-    list_ = new BillListView(options);
+    list_ = new BillListView(options, nullptr, session);
     list_->setObjectName(QStringLiteral("searchResults"));
 
     syncing_ = new ActivityIndicator(8);
@@ -204,7 +203,7 @@ SearchPage::SearchPage(Database *db, QWidget *parent)
             presenter_->load();
             animatePanels();
         },
-        db, host_);
+        db, session, host_);
     busy_ = new ActivityIndicator(10, host_);
     busy_->setObjectName(QStringLiteral("searchBusy"));
     busy_->hide();
@@ -295,7 +294,7 @@ void SearchPage::refreshEntries()
     filterEntry_->setOpen(morePanel_->isOpen());
     filterEntry_->setActive(filters.moreFilterActive());
     booksEntry_->setText(searchBooksTitle(filters.books.size()));
-    booksEntry_->setVisible(AccountManager::accountManager().isLogin());
+    booksEntry_->setVisible(session_->signedIn());
     dateEntry_->update();
     filterEntry_->update();
     booksEntry_->update();
@@ -366,8 +365,7 @@ void SearchPage::chooseBook()
                 },
             .text = S::current().common_confirm() },
     };
-    auto *chooser = new ChooseBookSheet(
-        args, db_, AccountManager::accountManager().signedInUserId());
+    auto *chooser = new ChooseBookSheet(args, db_, session_->userId());
     chooser->setObjectName(QStringLiteral("searchBookSheet"));
     *sheet = chooser;
     showSheet(this, chooser);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 class ActivityIndicator;
@@ -28,8 +29,10 @@ class SearchPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `db` null: the application's database.
-    explicit SearchPage(Database *db = nullptr, QWidget *parent = nullptr);
+    // `db` null: the application's database. `session`: the signed-in user and the current
+    // book the page searches for.
+    explicit SearchPage(Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~SearchPage() override;
 
     SearchPresenter *presenter() const { return presenter_; }
@@ -72,6 +75,7 @@ private:
 
     SearchPresenter *presenter_;
     Database *db_;
+    UserSession *session_;
     NXAppBar *bar_ = nullptr;
     ActivityIndicator *syncing_ = nullptr;
     SearchFilterButton *dateEntry_ = nullptr;

@@ -1,7 +1,5 @@
 #include "gui/statistics/bill_stat_page.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
@@ -39,34 +37,35 @@
 
 namespace {
 
-StatContext currentStatContext()
+StatContext currentStatContext(const UserSession &session)
 {
-    const AccountManager &account = AccountManager::accountManager();
-    const std::optional<User> &user = account.user();
-    return StatContext { account.signedInUserId(), user ? user->name : QString(),
+    const std::optional<User> user = session.user();
+    return StatContext { session.userId(), user ? user->name : QString(),
         UserApiConfigs::getBaseCurrency() };
 }
 
-std::optional<Book> currentBookOrNone()
+std::optional<Book> currentBookOrNone(const UserSession &session)
 {
-    return BookManager::bookManager().currentBook();
+    return session.currentBook();
 }
 
 } // namespace
 
-BillStatPage::BillStatPage(
-    std::optional<DateFilter> initial, Database *db, std::optional<Book> book, QWidget *parent)
+BillStatPage::BillStatPage(std::optional<DateFilter> initial, Database *db,
+    std::optional<Book> book, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
+    , session_(&session)
     , initial_(std::move(initial))
-    , holders_(std::make_unique<StatFilterHolders>(book ? book : currentBookOrNone()))
-    , presenter_(new StatPresenterImpl(db, currentStatContext, this))
+    , holders_(std::make_unique<StatFilterHolders>(book ? book : currentBookOrNone(session)))
+    , presenter_(new StatPresenterImpl(
+          db, [&session] { return currentStatContext(session); }, this))
     , sync_(new SyncIngActionButton)
     , title_(new StatTitleWidget2(*holders_))
     , currency_(new BillStatCurrencyActionButton(*holders_))
     , periodBar_(new StatDateFilterPickWidget(*holders_))
     , note_(new QLabel)
-    , overview_(new StatTopItemsWidget(db, holders_.get()))
+    , overview_(new StatTopItemsWidget(db, holders_.get(), session))
     , chartSlot_(new QVBoxLayout)
     , members_(new MemberPieChartWrapper(
           [this](const MemberStat &member, int kind) { openBillsOfMember(member, kind); }))
@@ -77,9 +76,8 @@ BillStatPage::BillStatPage(
     , footer_(new ResponsiveListFooter)
 {
     const ThemeData &theme = AppTheme::current();
-    const AccountManager &account = AccountManager::accountManager();
-    column_ = new BillStatFilterList(db, holders_.get(), true, account.signedInUserId(),
-        account.isLogin());
+    column_ = new BillStatFilterList(
+        db, holders_.get(), true, session.userId(), session.signedIn());
 
     // The phone filter page's choice: each filter replaces the page's, then one reload.
     const QPointer<BillStatPage> self(this);
@@ -87,7 +85,8 @@ BillStatPage::BillStatPage(
         [self](const DateFilter &period, const BookFilter &books, const BookMemberFilter &members) {
             if (self)
                 self->holders_->applyFilters(period, &books, &members);
-        });
+        },
+        session);
     bar_ = NXAppBar::build(QString(),
         { .actions = { sync_, currency_, filterButton_ }, .centerTitle = true, .tapScrollToTop = true,
             .titleWidget = title_, .withDivider = false });
@@ -227,7 +226,7 @@ void BillStatPage::rebuildChart()
         const int initialKind = *period == StatChartCard::Period::Year ? -1
             : stat_.getTotalSpend() > 0                               ? 0
                                                                       : 1;
-        chart_ = new StatChartCard(*period, initialKind);
+        chart_ = new StatChartCard(*period, initialKind, nullptr, *session_);
         chartSlot_->addWidget(chart_);
     }
     chart_->setData(holders_->date.get(), holders_->books.getBookConfig(), *stat_.timeGroupStats);
@@ -315,7 +314,9 @@ void BillStatPage::openBillsOfDay(qint64 time)
 {
     bill_sheets::SheetFilters filters = sheetFilters();
     filters.date = DateFilter().setSingleDayFilter(time);
-    showSheet(this, new BillListByDay(S::current().bill_list_title(), std::move(filters), db_));
+    showSheet(this,
+        new BillListByDay(
+            S::current().bill_list_title(), std::move(filters), db_, nullptr, *session_));
 }
 
 void BillStatPage::onClickCateStatLayout(const CategoryStat &entry, int index)
@@ -338,12 +339,13 @@ void BillStatPage::showBillListByCategory(const CategoryStat &entry)
         category.id.reset(); // matches no bill
     showSheet(this, new BillListByCategorySheet({ .title = S::current().bill_list_title(),
         .filters = std::move(filters), .config = holders_->books.getBookConfig(),
-        .category = std::move(category), .includeSubCategories = false }, db_));
+        .category = std::move(category), .includeSubCategories = false },
+        db_, nullptr, *session_));
 }
 
 void BillStatPage::openBillsOfMember(const MemberStat &member, int kind)
 {
     const BookMember bookMember(holders_->books.firstId(), member.userid, member.userName);
     showSheet(this, new BillListByMemberSheet(member.userName + S::current().member_stat_list_prefix(),
-        bookMember, kind, sheetFilters(), db_));
+        bookMember, kind, sheetFilters(), db_, nullptr, *session_));
 }

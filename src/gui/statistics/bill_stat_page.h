@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/book.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/time_range_statistics.h"
@@ -45,9 +46,11 @@ class SyncIngActionButton;
 class BillStatPage : public BasePage
 {
 public:
-    // Starts on `initial` (none: the current month) and `book` (none: the current book).
+    // Starts on `initial` (none: the current month) and `book` (none: the current book of
+    // `session`, whose signed-in user the figures and the bill sheets are for).
     explicit BillStatPage(std::optional<DateFilter> initial = std::nullopt, Database *db = nullptr,
-        std::optional<Book> book = std::nullopt, QWidget *parent = nullptr);
+        std::optional<Book> book = std::nullopt, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~BillStatPage() override;
 
     StatFilterHolders &holders() const { return *holders_; }
@@ -97,6 +100,7 @@ private:
     void openBillsOfMember(const MemberStat &member, int kind);
 
     Database *db_;
+    UserSession *session_;
     std::optional<DateFilter> initial_;
     std::unique_ptr<StatFilterHolders> holders_;
     StatPresenterImpl *presenter_;

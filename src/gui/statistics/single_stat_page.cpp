@@ -1,6 +1,5 @@
 #include "gui/statistics/single_stat_page.h"
 
-#include "base/account/account_manager.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -123,11 +122,12 @@ private:
     bool open_ = false;
 };
 
-SingleStatPage::SingleStatPage(SingleStatSubject subject, Database *db, QWidget *parent)
+SingleStatPage::SingleStatPage(
+    SingleStatSubject subject, Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , periodUse_(std::make_unique<CategoryDateUse>())
-    , presenter_(new SingleStatPresenter(db, std::move(subject),
-          AccountManager::accountManager().signedInUserId(), &categoryDateProvider(), this))
+    , presenter_(new SingleStatPresenter(
+          db, std::move(subject), session.userId(), &categoryDateProvider(), this))
     , title_(new QLabel)
     , subtitle_(new QLabel)
     , filter_(new IconButton(kSingleStatFilterIcon))
@@ -142,7 +142,7 @@ SingleStatPage::SingleStatPage(SingleStatSubject subject, Database *db, QWidget 
     , chart_(new SingleStatTimeBarChart)
     , pie_(new SingleStatCategoryPieChart)
     , tagsStat_(new QLabel(QStringLiteral("Tags Stat")))
-    , list_(new BillListView)
+    , list_(new BillListView({}, nullptr, session))
     , empty_(new QLabel)
     , error_(new QLabel)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/statistics/category_date_provider.h"
 #include "base/statistics/single_stat_presenter.h"
 #include "gui/navigation/base_page.h"
@@ -33,7 +34,9 @@ class SingleStatPage : public BasePage
 {
     Q_OBJECT
 public:
-    SingleStatPage(SingleStatSubject subject, Database *db = nullptr, QWidget *parent = nullptr);
+    // `session`: the signed-in user whose bills are counted and listed.
+    SingleStatPage(SingleStatSubject subject, Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~SingleStatPage() override;
 
     // Opens the page of a member (the member's bill sheet, the bill detail sheet) or of an

@@ -90,9 +90,9 @@ protected:
 
 // --- Day -------------------------------------------------------------------------------------
 
-BillListByDay::BillListByDay(
-    QString title, bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent)
+BillListByDay::BillListByDay(QString title, bill_sheets::SheetFilters filters, Database *db,
+    QWidget *parent, UserSession &session)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
 {
 }
 
@@ -120,8 +120,9 @@ QWidget *BillListByDay::makeTitle()
 
 // --- Category --------------------------------------------------------------------------------
 
-BillListByCategorySheet::BillListByCategorySheet(Args args, Database *db, QWidget *parent)
-    : AbsBillListByFilterSheet(args.title, args.filters, db, parent)
+BillListByCategorySheet::BillListByCategorySheet(
+    Args args, Database *db, QWidget *parent, UserSession &session)
+    : AbsBillListByFilterSheet(args.title, args.filters, db, parent, session)
     , args_(std::move(args))
 {
 }
@@ -156,8 +157,8 @@ void BillListByCategorySheet::openStatistics() const
 // --- Member ----------------------------------------------------------------------------------
 
 BillListByMemberSheet::BillListByMemberSheet(QString title, BookMember member, int kind,
-    bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent)
+    bill_sheets::SheetFilters filters, Database *db, QWidget *parent, UserSession &session)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
     , member_(std::move(member))
     , kind_(kind == 0 || kind == 1 ? kind : -1)
 {
@@ -225,8 +226,9 @@ void BillListByMemberSheet::openStatistics() const
 // --- Account ---------------------------------------------------------------------------------
 
 BillListByAsset::BillListByAsset(QString title, Asset account, const DateFilter &date,
-    bool countInitial, Database *db, QWidget *parent)
-    : AbsBillListByFilterSheet(std::move(title), { date, {}, {}, std::nullopt }, db, parent)
+    bool countInitial, Database *db, QWidget *parent, UserSession &session)
+    : AbsBillListByFilterSheet(
+          std::move(title), { date, {}, {}, std::nullopt }, db, parent, session)
     , account_(std::move(account))
     , countInitial_(countInitial)
     , flows_(bill_sheets::accountFlows({}, account_, countInitial_))
@@ -278,9 +280,9 @@ QWidget *BillListByAsset::makeTitle()
 
 // --- Refunds beyond the expense --------------------------------------------------------------
 
-BillListByRefundDiff::BillListByRefundDiff(
-    QString title, bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent)
+BillListByRefundDiff::BillListByRefundDiff(QString title, bill_sheets::SheetFilters filters,
+    Database *db, QWidget *parent, UserSession &session)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
 {
 }
 
@@ -292,8 +294,8 @@ QList<Bill> BillListByRefundDiff::loadBills()
 // --- Fee or coupon ---------------------------------------------------------------------------
 
 BillListByTransfeeSheet::BillListByTransfeeSheet(QString title, bool feeMode,
-    bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent)
+    bill_sheets::SheetFilters filters, Database *db, QWidget *parent, UserSession &session)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
     , feeMode_(feeMode)
 {
 }
@@ -305,9 +307,9 @@ QList<Bill> BillListByTransfeeSheet::loadBills()
 
 // --- One bill type ---------------------------------------------------------------------------
 
-BillListByTypeSheet::BillListByTypeSheet(
-    QString title, int type, bill_sheets::SheetFilters filters, Database *db, QWidget *parent)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent)
+BillListByTypeSheet::BillListByTypeSheet(QString title, int type, bill_sheets::SheetFilters filters,
+    Database *db, QWidget *parent, UserSession &session)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
     , type_(type)
 {
 }

@@ -25,7 +25,7 @@ class BillListByDay : public AbsBillListByFilterSheet
 {
 public:
     BillListByDay(QString title, bill_sheets::SheetFilters filters, Database *db = nullptr,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     QString titleText() const override;
 
@@ -50,7 +50,8 @@ public:
         bool includeSubCategories = false;
     };
 
-    explicit BillListByCategorySheet(Args args, Database *db = nullptr, QWidget *parent = nullptr);
+    explicit BillListByCategorySheet(Args args, Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     const Category &category() const { return args_.category; }
     QString titleText() const override;
@@ -72,7 +73,8 @@ class BillListByMemberSheet : public AbsBillListByFilterSheet
 {
 public:
     BillListByMemberSheet(QString title, BookMember member, int kind,
-        bill_sheets::SheetFilters filters, Database *db = nullptr, QWidget *parent = nullptr);
+        bill_sheets::SheetFilters filters, Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     int kind() const { return kind_; }
     // Shows the bills of `kind` (scrolls to the top and reloads).
@@ -100,7 +102,8 @@ class BillListByAsset : public AbsBillListByFilterSheet
 {
 public:
     BillListByAsset(QString title, Asset account, const DateFilter &date, bool countInitial,
-        Database *db = nullptr, QWidget *parent = nullptr);
+        Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     QString titleText() const override;
     const bill_sheets::AccountFlows &flows() const { return flows_; }
@@ -125,7 +128,7 @@ class BillListByRefundDiff : public AbsBillListByFilterSheet
 {
 public:
     BillListByRefundDiff(QString title, bill_sheets::SheetFilters filters, Database *db = nullptr,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
 protected:
     QList<Bill> loadBills() override;
@@ -136,7 +139,8 @@ class BillListByTransfeeSheet : public AbsBillListByFilterSheet
 {
 public:
     BillListByTransfeeSheet(QString title, bool feeMode, bill_sheets::SheetFilters filters,
-        Database *db = nullptr, QWidget *parent = nullptr);
+        Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     bool feeMode() const { return feeMode_; }
 
@@ -152,7 +156,8 @@ class BillListByTypeSheet : public AbsBillListByFilterSheet
 {
 public:
     BillListByTypeSheet(QString title, int type, bill_sheets::SheetFilters filters,
-        Database *db = nullptr, QWidget *parent = nullptr);
+        Database *db = nullptr, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     int billType() const { return type_; }
 

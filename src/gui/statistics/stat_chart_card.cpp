@@ -1,6 +1,5 @@
 #include "gui/statistics/stat_chart_card.h"
 
-#include "base/account/account_manager.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_chart_model.h"
 #include "base/statistics/year_chart_builder.h"
@@ -43,7 +42,8 @@ void ChartModeButton::paintEvent(QPaintEvent *)
     Icons::paint(&painter, icon, mode_ == 1 ? Icons::kBarChart : Icons::kLineChart, hint);
 }
 
-StatChartCard::StatChartCard(Period period, int initialKind, QWidget *parent)
+StatChartCard::StatChartCard(
+    Period period, int initialKind, QWidget *parent, UserSession &session)
     : QWidget(parent)
     , period_(period)
     , kind_(initialKind)
@@ -64,8 +64,9 @@ StatChartCard::StatChartCard(Period period, int initialKind, QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     if (period != Period::Year) {
-        const AccountManager &account = AccountManager::accountManager();
-        mode_ = chartMode(account.user(), account.token().has_value());
+        // Signed in means a user and a token are held, so a user without a token counts as
+        // nobody here, as before.
+        mode_ = chartMode(session.user(), session.signedIn());
         modeButton_ = new ChartModeButton;
         modeButton_->setMode(mode_);
         connect(modeButton_, &QAbstractButton::clicked, this, [this] { toggleMode(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/book_config.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/stat/time_group_stat.h"
@@ -36,12 +37,14 @@ private:
 // A statistics chart card of the day, month or year series: the title (and, for days and
 // months, the mode button), the chart, and the kind switch, on the card background. It starts
 // on the kind the page passes and the device-wide mode ("stat_chart_mode": 1 bars, 0 lines);
-// new data keep both. The year card has no mode button and always shows bars.
+// new data keep both. The year card has no mode button and always shows bars; without a stored
+// mode the others start on the mode that suits the user signed in to `session`.
 class StatChartCard : public QWidget
 {
 public:
     enum class Period { Day, Month, Year };
-    StatChartCard(Period period, int initialKind, QWidget *parent = nullptr);
+    StatChartCard(Period period, int initialKind, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
 
     // The period, the chosen books' shared configuration (none when they differ) and the series.
     void setData(const DateFilter &filter, std::optional<BookConfig> config,

@@ -1,6 +1,5 @@
 #include "gui/statistics/stat_filter_action_button.h"
 
-#include "base/book/book_manager.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/icon_button.h"
@@ -11,11 +10,13 @@
 #include <QHBoxLayout>
 
 StatFilterActionButtonForMobile::StatFilterActionButtonForMobile(Database *db,
-    StatFilterHolders &holders, StatFilterPageForMobile::OnFilters onFilters, QWidget *parent)
+    StatFilterHolders &holders, StatFilterPageForMobile::OnFilters onFilters,
+    UserSession &session, QWidget *parent)
     : QWidget(parent)
     , db_(db)
     , holders_(holders)
     , onFilters_(std::move(onFilters))
+    , session_(&session)
     , button_(static_cast<IconButton *>(NXAppBar::buildSimpleBarAction(
           [this] { openFilterPage(); }, { .icon = Icons::kFilter })))
 {
@@ -31,7 +32,7 @@ StatFilterActionButtonForMobile::StatFilterActionButtonForMobile(Database *db,
 
 bool StatFilterActionButtonForMobile::isTinted() const
 {
-    return holders_.filterInForce(BookManager::bookManager().getCurrentBookId());
+    return holders_.filterInForce(session_->currentBookId());
 }
 
 void StatFilterActionButtonForMobile::applyTheme()
@@ -42,7 +43,7 @@ void StatFilterActionButtonForMobile::applyTheme()
 
 StatFilterPageForMobile *StatFilterActionButtonForMobile::openFilterPage()
 {
-    auto *page = new StatFilterPageForMobile(db_, &holders_, onFilters_);
+    auto *page = new StatFilterPageForMobile(db_, &holders_, onFilters_, nullptr, *session_);
     gotoPage(this, page);
     return page;
 }

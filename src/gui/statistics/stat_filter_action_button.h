@@ -15,8 +15,10 @@ class StatFilterHolders;
 class StatFilterActionButtonForMobile : public QWidget
 {
 public:
+    // `session`: its current book is the one whose default filters leave the button untinted.
     StatFilterActionButtonForMobile(Database *db, StatFilterHolders &holders,
-        StatFilterPageForMobile::OnFilters onFilters, QWidget *parent = nullptr);
+        StatFilterPageForMobile::OnFilters onFilters, UserSession &session,
+        QWidget *parent = nullptr);
 
     IconButton *button() const { return button_; }
     bool isTinted() const;
@@ -28,5 +30,6 @@ private:
     Database *db_;
     StatFilterHolders &holders_;
     StatFilterPageForMobile::OnFilters onFilters_;
+    UserSession *session_;
     IconButton *button_;
 };

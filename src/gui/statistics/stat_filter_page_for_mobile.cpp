@@ -1,6 +1,5 @@
 #include "gui/statistics/stat_filter_page_for_mobile.h"
 
-#include "base/account/account_manager.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_filter_column.h"
 #include "gui/kit/app_bar.h"
@@ -9,14 +8,12 @@
 #include <QAbstractButton>
 #include <QVBoxLayout>
 
-StatFilterPageForMobile::StatFilterPageForMobile(
-    Database *db, StatFilterHolders *holders, OnFilters onFilters, QWidget *parent)
+StatFilterPageForMobile::StatFilterPageForMobile(Database *db, StatFilterHolders *holders,
+    OnFilters onFilters, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , onFilters_(std::move(onFilters))
 {
-    const AccountManager &account = AccountManager::accountManager();
-    column_ = new BillStatFilterList(db, holders, false, account.signedInUserId(),
-        account.isLogin());
+    column_ = new BillStatFilterList(db, holders, false, session.userId(), session.signedIn());
     confirm_ = static_cast<QAbstractButton *>(NXAppBar::buildSimpleBarAction(
         [this] { confirm(); }, { .title = S::current().common_confirm() }));
     bar_ = NXAppBar::build(S::current().stat_title_custom(),

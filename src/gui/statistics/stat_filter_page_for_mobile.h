@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
 #include <functional>
@@ -24,8 +25,9 @@ public:
         const DateFilter &period, const BookFilter &books, const BookMemberFilter &members)>;
 
     // `holders`: the statistics page's filters the column starts from (read at once only).
+    // `session`: the signed-in user whose books and members the column offers.
     StatFilterPageForMobile(Database *db, StatFilterHolders *holders, OnFilters onFilters,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
     BillStatFilterList *column() const { return column_; }
     QAbstractButton *confirmAction() const { return confirm_; }

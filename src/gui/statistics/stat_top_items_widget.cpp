@@ -95,10 +95,12 @@ void ShareCardEntryWidget::mouseReleaseEvent(QMouseEvent *event)
 
 // --- Overview --------------------------------------------------------------------------------
 
-StatTopItemsWidget::StatTopItemsWidget(Database *db, StatFilterHolders *holders, QWidget *parent)
+StatTopItemsWidget::StatTopItemsWidget(
+    Database *db, StatFilterHolders *holders, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , db_(db)
     , holders_(holders)
+    , session_(&session)
     , title_(new QLabel)
     , gridBox_(new QWidget)
     , grid_(new QGridLayout(gridBox_))
@@ -228,15 +230,16 @@ void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
     QWidget *sheet = nullptr;
     switch (cell.tap) {
     case Tap::TypeSheet:
-        sheet = new BillListByTypeSheet(cell.sheetTitle, cell.billType, filters, db_);
+        sheet = new BillListByTypeSheet(
+            cell.sheetTitle, cell.billType, filters, db_, nullptr, *session_);
         break;
     case Tap::FeeSheet:
     case Tap::CouponSheet:
         sheet = new BillListByTransfeeSheet(
-            cell.sheetTitle, cell.tap == Tap::FeeSheet, filters, db_);
+            cell.sheetTitle, cell.tap == Tap::FeeSheet, filters, db_, nullptr, *session_);
         break;
     case Tap::RefundDiffSheet:
-        sheet = new BillListByRefundDiff(cell.sheetTitle, filters, db_);
+        sheet = new BillListByRefundDiff(cell.sheetTitle, filters, db_, nullptr, *session_);
         break;
     case Tap::FlagSheet: {
         const StatSet &t = rangeStat_.totalStat;
@@ -244,7 +247,7 @@ void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
                                            .notBudgetTotal = t.totalFlagBudget(),
                                            .notCountTotal = t.totalFlagCount(),
                                            .initialTab = cell.argument },
-            db_);
+            db_, nullptr, *session_);
         break;
     }
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/records/time_range_statistics.h"
 #include "base/statistics/stat_top_items.h"
 
@@ -44,7 +45,9 @@ private:
 class StatTopItemsWidget : public QWidget
 {
 public:
-    StatTopItemsWidget(Database *db, StatFilterHolders *holders, QWidget *parent = nullptr);
+    // `session`: the signed-in user whose bills the sheets behind the figures list.
+    StatTopItemsWidget(Database *db, StatFilterHolders *holders, UserSession &session,
+        QWidget *parent = nullptr);
 
     void refresh(const TimeRangeStatistics &result);
     const TimeRangeStatistics &rangeStat() const { return rangeStat_; }
@@ -73,6 +76,7 @@ private:
 
     Database *db_;
     StatFilterHolders *holders_;
+    UserSession *session_;
     TimeRangeStatistics rangeStat_;
     QList<stat_top_items::Cell> cells_;
     QList<StatTopItemsCellWidget *> cellWidgets_;

@@ -5,6 +5,7 @@
 
 #include "base/bill/choose_category_state.h"
 #include "base/bill/transfer_state.h"
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/settings/kv.h"
 #include "gui/bill_editor/add_bill_action_chip.h"
@@ -183,6 +184,19 @@ TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
     SubmitBillPage *out = open({}, env(false));
     EXPECT_EQ(chips(out), "coupon add");
     EXPECT_FALSE(shown(out->baoxiaoChip()));
+}
+
+// Adding a category asks the page's session for a sign-in, not the application (signed in here):
+// signed out, the category page stays closed.
+TEST_F(SubmitBillPageTest, AddingACategoryAsksThePagesSessionToSignIn)
+{
+    FixedUserSession session;
+    auto *page = new SubmitBillPage({}, env(false), nullptr, session);
+    nav->push(page);
+    ASSERT_TRUE(shown(page->addCategoryAction()));
+    page->onAddCategory();
+    EXPECT_EQ(session.loginPrompts(), 1);
+    EXPECT_EQ(nav->top(), page);
 }
 
 TEST_F(SubmitBillPageTest, DateChipReadsTheCalendarDay)

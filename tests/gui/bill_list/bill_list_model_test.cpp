@@ -1,6 +1,7 @@
 // A list patched bill by bill: the model changes single rows (never a reset) and ends with the
 // rows a fresh model shows for the same bills, under the model tester throughout.
 
+#include "base/book/user_session.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/utils/money/money_settings.h"
@@ -339,4 +340,40 @@ TEST(BillListModelPages, PagesGiveTheRowsOfTheWholeList)
             EXPECT_EQ(model.lastPagedBill()->id, all.last().id);
         }
     }
+
+// Rows are built for the user signed in to the model's session when they are built, with no
+// account set up anywhere else: another user's sign-in marks every bill as another member's at
+// the next patch, which sets the rows anew since they were built for the first user.
+TEST(BillListModelPatch, RowsFollowTheUserOfTheModelsSession)
+{
+    FakeMoneySettings money;
+    TempSettings settings;
+    const auto userOf = [](const char *id) {
+        User user;
+        user.id = QString::fromLatin1(id);
+        return user;
+    };
+    FixedUserSession session(userOf("u1"), Book(1, kUser));
+    RangeBillListDay list(false);
+    list.refresh(startBills());
+    BillListModel model({}, nullptr, session);
+    model.setList(list);
+    const auto memberMarks = [&model] {
+        QList<bool> marks;
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (model.rowAt(i)->kind == BillListRowData::Kind::Bill)
+                marks << model.rowAt(i)->content.otherMember;
+        return marks;
+    };
+    ASSERT_FALSE(memberMarks().isEmpty());
+    EXPECT_FALSE(memberMarks().contains(true));
+
+    session.setUser(userOf("u2"));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
+    Bill changed = list.bills().first();
+    changed.money += 1;
+    list.update(changed);
+    model.patchList(list, { changed.id });
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_FALSE(memberMarks().contains(false));
 }

@@ -2,10 +2,12 @@
 // log, the lines under the grid, and uploads that outlive the panel.
 
 #include "gui/image/file_upload_log_sheet.h"
+#include "gui/image/image_attachment_form_page.h"
 #include "gui/image/image_item_widget.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/image/image_preview_page.h"
 
+#include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
 #include "base/image/file_upload_log.h"
 #include "base/image/file_upload_processor.h"
@@ -19,6 +21,8 @@
 #include <QContextMenuEvent>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -73,6 +77,42 @@ TEST_F(ImagePanelTest, PickingNeedsASignedInUserAndReportsAFailedDialog)
     panel->startChooseImage();
     EXPECT_EQ(panel->state().count(), 0);
     EXPECT_TRUE(api.toasts.messages().isEmpty());
+}
+
+// The panel asks its host's session for a sign-in, not the application (signed in throughout
+// here): a panel of its own and the one of the attachment form alike.
+TEST_F(ImagePanelTest, PickingAsksTheHostsSessionToSignIn)
+{
+    FixedUserSession session;
+    const std::function<ImagePanelWidget *()> hosts[] = {
+        [&] {
+            auto *panel = new ImagePanelWidget({}, false, nullptr, session);
+            nav->push(panel);
+            return panel;
+        },
+        [&] {
+            auto *form = new ImageAttachmentFormPage({}, nullptr, session);
+            nav->push(form);
+            return form->panel();
+        },
+    };
+    User me;
+    me.id = QStringLiteral("u1");
+    for (const auto &host : hosts) {
+        session.setUser(std::nullopt);
+        ImagePanelWidget *panel = host();
+        const int prompts = session.loginPrompts();
+        const int picks = dialogs.pickCount;
+        panel->startChooseImage();
+        EXPECT_EQ(session.loginPrompts(), prompts + 1);
+        EXPECT_EQ(dialogs.pickCount, picks);
+
+        session.setUser(me);
+        dialogs.picked = {};
+        panel->startChooseImage();
+        EXPECT_EQ(session.loginPrompts(), prompts + 1);
+        EXPECT_EQ(dialogs.pickCount, picks + 1);
+    }
 }
 
 TEST_F(ImagePanelTest, PickedFilesFillTheFreePlacesAndTheGridFollows)

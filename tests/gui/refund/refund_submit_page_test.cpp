@@ -3,7 +3,9 @@
 // refuse what cannot be refunded; the currency dialog that a save opens hands the chosen
 // currency and rate to the next save, and a cancelled one changes nothing.
 
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
+#include "base/intl/s.h"
 #include "base/refund/refund_submit_presenter.h"
 #include "base/settings/refresh_stamp.h"
 #include "gui/currency/currency_choose_widget.h"
@@ -75,6 +77,25 @@ TEST_F(RefundPageTest, OpenersRefuseWhatCannotBeRefunded)
     EXPECT_FALSE(RefundSubmitPage::editRefund(home, income));
     EXPECT_EQ(toasts.messages(),
         (QStringList { "This type of bill is not supported for refund", "wrong refund bill type" }));
+}
+
+// A new refund asks the opener's session, not the application (signed in as "u1" here): signed
+// out it asks for a sign-in, and as "u2" it refuses the bill of "u1".
+TEST_F(RefundPageTest, ANewRefundFollowsTheOpenersSession)
+{
+    RecordingToasts toasts;
+    const Bill source = expense();
+    FixedUserSession session;
+    EXPECT_FALSE(RefundSubmitPage::newRefund(home, source, session));
+    EXPECT_EQ(session.loginPrompts(), 1);
+
+    User other;
+    other.id = QStringLiteral("u2");
+    session.setUser(other);
+    EXPECT_FALSE(RefundSubmitPage::newRefund(home, source, session));
+    EXPECT_EQ(toasts.messages(), QStringList { S::current().error_can_not_option_other_bill() });
+    EXPECT_EQ(session.loginPrompts(), 1);
+    EXPECT_EQ(nav->top(), home);
 }
 
 TEST_F(RefundPageTest, TheTagRowShowsTheSourcesTagsOnlyWhileTagsAreOn)

@@ -2,6 +2,7 @@
 // bill's check box bringing up the action panel with the inline finish form, the upgrade card
 // until the data is upgraded (a second press ignored), and the page's screenshots.
 
+#include "base/book/user_session.h"
 #include "base/reimburse/bx_manage_presenter.h"
 #include "base/reimburse/bx_upgrade_presenter.h"
 #include "base/settings/kv.h"
@@ -100,6 +101,22 @@ TEST_F(BxManagePageTest, NewestMonthOpenAndATickSlidesThePanelIn)
     page->presenter()->selection.clear();
     EXPECT_FALSE(model->rowAt(0)->ticked);
     ASSERT_TRUE(spinUntil([page] { return !page->panelFrame()->isVisible(); }));
+}
+
+// Opened without a user or a book, the page lists the book of its own session (the
+// application's current book here is still the default one).
+TEST_F(BxManagePageTest, WithoutArgumentsTheSessionsUserAndBookAreListed)
+{
+    storeBills();
+    KV::saveUserBool(QString::fromLatin1(BxUpgradePresenter::kUpgradedKey), true);
+    User me;
+    me.id = QStringLiteral("u1");
+    FixedUserSession session(me, Book(kBook, me.id, QStringLiteral("Daily")));
+    auto *page = new BxManagePage(0, db.get(), std::nullopt, std::nullopt, nullptr, session);
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->isLoaded(); }));
+    // March open with its two bills, February and January folded, then the space.
+    EXPECT_EQ(page->listModel()->rowCount(), 1 + 2 + 1 + 1 + 1);
 }
 
 TEST_F(BxManagePageTest, UpgradeCardUntilUpgradedAndASecondPressIsIgnored)

@@ -6,6 +6,7 @@
 #include "gui/search/search_page.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
@@ -153,6 +154,40 @@ TEST_F(SearchPageTest, FirstSearchListsTheCurrentBookByMonthAfter300Ms)
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
     EXPECT_EQ(page->resultList()->billModel()->rowCount(), 0);
     EXPECT_FALSE(page->summary()->isVisibleTo(page));
+}
+
+// The page searches the book of its own session and offers the Books entry and the accounts row
+// only while that session is signed in, whatever the application's state (signed in, book 7).
+TEST_F(SearchPageTest, TheSessionsBookIsSearchedAndItsSignInShowsTheBooksAndAccounts)
+{
+    User me;
+    me.id = QStringLiteral("u1");
+    struct Case
+    {
+        std::optional<User> user;
+        qint64 book;
+        QList<qint64> found;
+    };
+    const Case cases[] = { { std::nullopt, 8, { 5 } }, { me, kSearchPageBook, { 1, 2, 3, 4 } } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.book);
+        FixedUserSession session(c.user, Book(c.book, QStringLiteral("u1")));
+        auto *page = new SearchPage(db.get(), nullptr, session);
+        nav->push(page);
+        QCoreApplication::processEvents();
+        timers.advance(300);
+        ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 1; }));
+        settle();
+        EXPECT_EQ(shownIds(page), c.found);
+        EXPECT_EQ(page->booksEntry()->isVisibleTo(page), c.user.has_value());
+        page->toggleMorePanel();
+        ASSERT_TRUE(page->morePanel()->isOpen());
+        EXPECT_EQ(page->morePanel()->assetsRow() != nullptr, c.user.has_value());
+        page->closePanels();
+        finishAnimations();
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 TEST_F(SearchPageTest, WithoutMatchesTheListSaysWhyAndRetriesAFailedSearch)

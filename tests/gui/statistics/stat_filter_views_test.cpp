@@ -3,6 +3,7 @@
 // button and the month/year switch of the title.
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/intl/display_language.h"
 #include "base/records/currency_extra.h"
 #include "base/statistics/stat_filter_column.h"
@@ -204,6 +205,25 @@ TEST_F(StatFilterViewsTest, TheFilterButtonIsTintedWhileAFilterIsInForce)
     BookFilter same(current);
     holders.applyFilters(std::nullopt, &same, nullptr);
     EXPECT_NE(page->filterButton()->button()->iconColor(), secondary);
+}
+
+// Opened without a book, the page starts on the current book of its own session, and the filter
+// button measures against that book (the application's current book is the default one here).
+TEST_F(StatFilterViewsTest, WithoutABookThePageStartsOnItsSessionsBook)
+{
+    nav->resize(420, 800);
+    User me;
+    me.id = QStringLiteral("u1");
+    FixedUserSession session(me, book(7, "Family"));
+    auto *page = new BillStatPage(
+        DateFilter::create(2024, 5), db.get(), std::nullopt, nullptr, session);
+    nav->push(page);
+    spinUntil([page] { return page->presenter().runs() > 0; });
+    EXPECT_EQ(page->holders().books.firstId(), 7);
+    EXPECT_FALSE(page->filterButton()->isTinted());
+    session.setBook(book(8, "Trip"));
+    page->holders().choosePeriod(DateFilter::create(2024, 4));
+    EXPECT_TRUE(page->filterButton()->isTinted()); // book 7 is no longer the current one
 }
 
 // Two currencies in the period: the icon; "USD" shows the code and the dollar bills only; "All"
