@@ -190,6 +190,21 @@ def reads_database(source, target):
         target)
 
 
+MANAGER_CALL = re.compile(r"\b(AccountManager::accountManager|BookManager::bookManager)\s*\(")
+
+
+def asks_managers(source, line):
+    """None unless `line` of a view outside gui/shell asks the account or book manager."""
+    layer, folder = split(source)
+    if layer != "gui" or folder == "shell":
+        return None
+    match = MANAGER_CALL.search(line.split("//", 1)[0])
+    if not match:
+        return None
+    return ("a view reads the signed-in user and the current book from its UserSession, not "
+            "%s() (only gui/shell asks the managers)" % match.group(1))
+
+
 def check(src_root, known_exceptions=None, database_exceptions=None):
     """The list of "path:line: message" problems of the tree under `src_root`."""
     rank = {layer: levels(order) for layer, order in LAYERS.items()}
@@ -223,6 +238,9 @@ def check(src_root, known_exceptions=None, database_exceptions=None):
                         continue
                 with open(path, encoding="utf-8", errors="replace") as text:
                     for number, line in enumerate(text, 1):
+                        manager = asks_managers(source, line)
+                        if manager is not None:
+                            problems.append("%s:%d: %s" % (source, number, manager))
                         match = INCLUDE.match(line)
                         if not match:
                             continue

@@ -135,6 +135,23 @@ class CheckLayersTest(unittest.TestCase):
             "through its presenter (base/database/db_provider.h)",
         ])
 
+    def test_views_outside_the_shell_never_ask_the_managers(self):
+        t = self.tree
+        t.write("gui/home/side_menus.cpp", "bool in() {",
+                "    return AccountManager::accountManager().isLogin(); }",
+                "// BookManager::bookManager() in a comment is no call")
+        t.write("gui/budget/budget_cards.cpp", "Book b = BookManager::bookManager ().currentBook();")
+        t.write("gui/shell/app_shell.cpp", "AccountManager::accountManager().init();")
+        t.write("base/book/user_session.cpp", "return BookManager::bookManager().currentBook();")
+        self.assertEqual(t.problems(), [
+            "gui/budget/budget_cards.cpp:1: a view reads the signed-in user and the current book "
+            "from its UserSession, not BookManager::bookManager() (only gui/shell asks the "
+            "managers)",
+            "gui/home/side_menus.cpp:2: a view reads the signed-in user and the current book "
+            "from its UserSession, not AccountManager::accountManager() (only gui/shell asks the "
+            "managers)",
+        ])
+
     def test_a_database_exception_passes_only_while_it_is_needed(self):
         t = self.tree
         allowed = ["gui/currency/currency_manage_page.cpp"]
