@@ -340,6 +340,7 @@ TEST(BillListModelPages, PagesGiveTheRowsOfTheWholeList)
             EXPECT_EQ(model.lastPagedBill()->id, all.last().id);
         }
     }
+}
 
 // Rows are built for the user signed in to the model's session when they are built, with no
 // account set up anywhere else: another user's sign-in marks every bill as another member's at
