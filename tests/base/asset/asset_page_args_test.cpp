@@ -1,5 +1,6 @@
 #include "base/asset/asset_page_args.h"
 
+#include "support/page_args_readers.h"
 #include "support/recording_handled_errors.h"
 
 #include <functional>
@@ -7,25 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The read arguments written back, or none when refused.
-using Reader = std::function<std::optional<PageArgs>(const PageArgs &)>;
-
-template<typename Args> Reader readerOf()
-{
-    return [](const PageArgs &args) -> std::optional<PageArgs> {
-        const std::optional<Args> read = Args::fromArgs(args);
-        return read ? std::optional(read->toArgs()) : std::nullopt;
-    };
-}
-
-Reader assetIdReader()
-{
-    return [](const PageArgs &args) -> std::optional<PageArgs> {
-        const std::optional<AssetIdArgs> read = AssetIdArgs::fromArgs(QStringLiteral("PayDebtPage"), args);
-        return read ? std::optional(read->toArgs()) : std::nullopt;
-    };
-}
 
 Bill debtBill()
 {
@@ -46,15 +28,15 @@ TEST(AssetPageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
     struct Case
     {
         const char *name;
-        Reader read;
+        ArgsReadBack read;
         PageArgs args;
         std::optional<PageArgs> expected; // none: refused
     };
     const Case cases[] = {
-        { "account id", assetIdReader(), AssetIdArgs { 12 }.toArgs(), PageArgs { { "id", qint64(12) } } },
-        { "account id from a link", assetIdReader(), { { "id", "12" } }, PageArgs { { "id", qint64(12) } } },
-        { "account id missing", assetIdReader(), {}, std::nullopt },
-        { "account id not a number", assetIdReader(), { { "id", "twelve" } }, std::nullopt },
+        { "account id", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), AssetIdArgs { 12 }.toArgs(), PageArgs { { "id", qint64(12) } } },
+        { "account id from a link", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), { { "id", "12" } }, PageArgs { { "id", qint64(12) } } },
+        { "account id missing", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), {}, std::nullopt },
+        { "account id not a number", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), { { "id", "twelve" } }, std::nullopt },
         { "editor edits", readerOf<SubmitAssetArgs>(), SubmitAssetArgs { .id = 5 }.toArgs(),
             PageArgs { { "id", qint64(5) } } },
         { "editor new of a bank",

@@ -1,5 +1,6 @@
 #include "base/links/page_targets.h"
 
+#include "support/page_args_readers.h"
 #include "support/recording_handled_errors.h"
 
 #include <functional>
@@ -7,33 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// What each page makes of its arguments: the read arguments written back, or none when refused.
-using Reader = std::function<std::optional<PageArgs>(const PageArgs &)>;
-
-template<typename Args> Reader readerOf()
-{
-    return [](const PageArgs &args) -> std::optional<PageArgs> {
-        const std::optional<Args> read = Args::fromArgs(args);
-        return read ? std::optional(read->toArgs()) : std::nullopt;
-    };
-}
-
-Reader tabReader()
-{
-    return [](const PageArgs &args) -> std::optional<PageArgs> {
-        const std::optional<TabPageArgs> read = TabPageArgs::fromArgs(QStringLiteral("BxManagePage"), args);
-        return read ? std::optional(read->toArgs()) : std::nullopt;
-    };
-}
-
-Reader webReader()
-{
-    return [](const PageArgs &args) -> std::optional<PageArgs> {
-        const std::optional<WebPageArgs> read = WebPageArgs::fromArgs(QStringLiteral("WebViewPage"), args);
-        return read ? std::optional(read->toArgs()) : std::nullopt;
-    };
-}
 
 } // namespace
 
@@ -45,7 +19,7 @@ TEST(PageTargetsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
     struct Case
     {
         const char *name;
-        Reader read;
+        ArgsReadBack read;
         PageArgs args;
         std::optional<PageArgs> expected; // none: refused
         const char *reportedKey = nullptr;
@@ -68,15 +42,15 @@ TEST(PageTargetsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
             PageArgs { { "year", 2023 }, { "month", -1 } } },
         { "budget month a list", readerOf<BudgetManageArgs>(), { { "year", 2023 }, { "month", QVariantList {} } },
             std::nullopt, "month" },
-        { "tab round trip", tabReader(), TabPageArgs { 2 }.toArgs(), PageArgs { { "index", 2 } } },
-        { "tab index a switch", tabReader(), { { "index", true } }, std::nullopt, "index" },
-        { "tab index below 0", tabReader(), { { "index", -1 } }, std::nullopt, "index" },
+        { "tab round trip", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")), TabPageArgs { 2 }.toArgs(), PageArgs { { "index", 2 } } },
+        { "tab index a switch", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")), { { "index", true } }, std::nullopt, "index" },
+        { "tab index below 0", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")), { { "index", -1 } }, std::nullopt, "index" },
         { "share card without a year", readerOf<ShareCardArgs>(), {}, std::nullopt, "year" },
         { "book editor round trip", readerOf<BookSubmitArgs>(), BookSubmitArgs { 77 }.toArgs(),
             PageArgs { { "editBook", qint64(77) } } },
-        { "web page with a title", webReader(), { { "url", "https://a.example" }, { "title", "T" } },
+        { "web page with a title", readerOf<WebPageArgs>(QStringLiteral("WebViewPage")), { { "url", "https://a.example" }, { "title", "T" } },
             PageArgs { { "url", "https://a.example" }, { "title", "T" } } },
-        { "web page without an address", webReader(), { { "title", "T" } }, std::nullopt, "url" },
+        { "web page without an address", readerOf<WebPageArgs>(QStringLiteral("WebViewPage")), { { "title", "T" } }, std::nullopt, "url" },
     };
     for (const Case &c : cases) {
         RecordingHandledErrors errors;
