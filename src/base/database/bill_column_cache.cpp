@@ -55,26 +55,53 @@ QString BillColumnCache::text(std::string_view utf8)
     return text;
 }
 
+QString BillColumnCache::repeatedText(size_t column, std::string_view utf8)
+{
+    LastText &last = lastTexts_[column];
+    if (last.set && last.utf8 == utf8)
+        return last.text;
+    last.text = text(utf8);
+    last.utf8.assign(utf8);
+    last.set = true;
+    return last.text;
+}
+
+// The map's entries stay where they are when it grows, so the last one found can be kept by
+// address.
 const BillColumnCache::Extra &BillColumnCache::extra(std::string_view text)
 {
-    if (const auto it = extras_.find(text); it != extras_.end())
+    if (lastExtra_ && lastExtraText_ == text)
+        return *lastExtra_;
+    if (const auto it = extras_.find(text); it != extras_.end()) {
+        lastExtra_ = &it->second;
+        lastExtraText_.assign(text);
         return it->second;
+    }
     Extra parsed = columnCacheParseExtra(text);
     if (text.size() > kMaxTextSize * 4 || extras_.size() >= kMaxEntries) {
         scratchExtra_ = std::move(parsed);
         return scratchExtra_;
     }
-    return extras_.emplace(std::string(text), std::move(parsed)).first->second;
+    lastExtra_ = &extras_.emplace(std::string(text), std::move(parsed)).first->second;
+    lastExtraText_.assign(text);
+    return *lastExtra_;
 }
 
 const std::optional<QStringList> &BillColumnCache::images(std::string_view text)
 {
-    if (const auto it = images_.find(text); it != images_.end())
+    if (lastImages_ && lastImagesText_ == text)
+        return *lastImages_;
+    if (const auto it = images_.find(text); it != images_.end()) {
+        lastImages_ = &it->second;
+        lastImagesText_.assign(text);
         return it->second;
+    }
     std::optional<QStringList> parsed = columnCacheParseImages(text);
     if (text.size() > kMaxTextSize * 4 || images_.size() >= kMaxEntries) {
         scratchImages_ = std::move(parsed);
         return scratchImages_;
     }
-    return images_.emplace(std::string(text), std::move(parsed)).first->second;
+    lastImages_ = &images_.emplace(std::string(text), std::move(parsed)).first->second;
+    lastImagesText_.assign(text);
+    return *lastImages_;
 }

@@ -40,8 +40,14 @@ public:
     // QString::fromUtf8 of the text, shared with earlier equal texts. The references below stay
     // valid until the next call of the same kind.
     QString text(std::string_view utf8);
+    // The same for a column whose rows mostly repeat the row before's text (an author, a book
+    // or account name): compared with the last text of that column (0 to kRepeatColumns - 1)
+    // first, which costs less than a lookup.
+    static constexpr size_t kRepeatColumns = 8;
+    QString repeatedText(size_t column, std::string_view utf8);
     // The parsed extra text, as Bill::fromJson reads a row's "extra" text. Throws
-    // JsonTypeError as BillExtra::fromJson does (nothing is kept then).
+    // JsonTypeError as BillExtra::fromJson does (nothing is kept then). The text of the last
+    // call is compared first: most rows hold the same default text.
     const Extra &extra(std::string_view text);
     // The images of an "images" text (non-null string entries; "[]" and "null" give an empty
     // list); none for a text that is not a list of strings and nulls.
@@ -58,7 +64,20 @@ private:
     };
     template<typename T> using Map = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
 
+    struct LastText
+    {
+        bool set = false;
+        std::string utf8;
+        QString text;
+    };
+
     Map<QString> texts_;
+    LastText lastTexts_[kRepeatColumns];
+    // The last extra and images texts looked up and their kept parses (none: not kept).
+    std::string lastExtraText_;
+    const Extra *lastExtra_ = nullptr;
+    std::string lastImagesText_;
+    const std::optional<QStringList> *lastImages_ = nullptr;
     Map<Extra> extras_;
     Map<std::optional<QStringList>> images_;
     Extra scratchExtra_;

@@ -28,23 +28,28 @@ bool isSubBillType(int type)
     return type == Bill::kTypeRefund || type == Bill::kTypeBaoxiaoRecord;
 }
 
+// The refund and reimbursement bills among the rows of a load as they were read (before any of
+// them is filled), by id; of equal ids the last.
+template<typename Bills> QHash<qint64, Bill> listedSubBillsOf(const Bills &bills)
+{
+    QHash<qint64, Bill> listed;
+    for (const Bill &bill : bills) {
+        if (isSubBillType(bill.type))
+            listed.insert(bill.id, bill);
+    }
+    return listed;
+}
+
 // The caches of one load: every category, tag and sub-bill is read at most once.
 class BillLoader
 {
 public:
-    BillLoader(BillDao &bills, const std::deque<Bill> *listed = nullptr)
+    explicit BillLoader(BillDao &bills, QHash<qint64, Bill> listedSubBills = {})
         : bills_(bills)
         , categories_(&bills.database())
         , tags_(&bills.database())
-        , listed_(listed)
-    {
-        if (listed_) {
-            for (size_t i = 0; i < listed_->size(); ++i) {
-                if (isSubBillType((*listed_)[i].type))
-                    listedSubBills_.insert((*listed_)[i].id, i);
-            }
-        }
-    }
+        , listedSubBills_(std::move(listedSubBills))
+    { }
 
     const std::optional<Category> &category(qint64 id)
     {
@@ -56,6 +61,31 @@ public:
             it = categoryCache_.insert(id, std::move(found));
         }
         return *it;
+    }
+
+    // Reads the categories of these bills (and with `withParent` their parents) that are not
+    // read yet in one query per 500, as category() would read them one by one.
+    void readCategoriesOf(const QList<Bill> &bills, bool withParent)
+    {
+        QList<qint64> wanted;
+        for (const Bill &bill : bills) {
+            if (bill.cateid && *bill.cateid != 0 && !categoryCache_.contains(*bill.cateid)) {
+                categoryCache_.insert(*bill.cateid, std::nullopt);
+                wanted.append(*bill.cateid);
+            }
+        }
+        readCategories(wanted);
+        if (!withParent)
+            return;
+        QList<qint64> parents;
+        for (qint64 id : std::as_const(wanted)) {
+            const std::optional<Category> &c = categoryCache_[id];
+            if (c && c->parentId && *c->parentId >= 0 && !categoryCache_.contains(*c->parentId)) {
+                categoryCache_.insert(*c->parentId, std::nullopt);
+                parents.append(*c->parentId);
+            }
+        }
+        readCategories(parents);
     }
 
     const std::optional<Tag> &tag(const QString &id)
@@ -120,6 +150,29 @@ public:
     }
 
 private:
+    // Fills the cache entries of these ids (already there, empty) with the categories found.
+    void readCategories(const QList<qint64> &ids)
+    {
+        constexpr qsizetype kChunk = 500; // well below SQLite's limit of bound values
+        for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+            std::string in = "id IN (";
+            SqlArgs args;
+            for (qsizetype i = from; i < std::min(ids.size(), from + kChunk); ++i) {
+                in += i == from ? "?" : ",?";
+                args.emplace_back(ids[i]);
+            }
+            in += ")";
+            for (const Json &row : categories_.listAllRaw(Where::sql({ in }, std::move(args)))) {
+                const auto id = row.find("id");
+                if (id == row.end() || !id->is_number_integer())
+                    continue;
+                const auto entry = categoryCache_.find(id->get<qint64>());
+                if (entry != categoryCache_.end())
+                    *entry = categories_.parseFromDB(row);
+            }
+        }
+    }
+
     const std::optional<Bill> &subBill(qint64 id)
     {
         auto it = subBillCache_.find(id);
@@ -127,7 +180,7 @@ private:
             return *it;
         std::optional<Bill> bill;
         if (const auto listed = listedSubBills_.constFind(id); listed != listedSubBills_.cend()) {
-            bill = (*listed_)[*listed];
+            bill = *listed;
         } else if (const std::optional<Json> row = bills_.findItemById(id)) {
             bill = bills_.parseFromDB(*row);
         }
@@ -139,8 +192,7 @@ private:
     BillDao &bills_;
     CategoryDao categories_;
     TagDao tags_;
-    const std::deque<Bill> *listed_;
-    QHash<qint64, size_t> listedSubBills_;
+    QHash<qint64, Bill> listedSubBills_;
     QHash<qint64, std::optional<Category>> categoryCache_;
     QHash<QString, std::optional<Tag>> tagCache_;
     QHash<qint64, std::optional<Bill>> subBillCache_;
@@ -199,7 +251,7 @@ QList<Bill> BillDao::loadBills(
         return result;
     // All rows are read first, so a refund or reimbursement record that the list holds serves
     // its source bill wherever it stands in the list.
-    BillLoader loader(*this, &bills);
+    BillLoader loader(*this, listedSubBillsOf(bills));
     result.reserve(qsizetype(bills.size()));
     for (Bill &listed : bills) {
         // Sub-bills stay in `bills` for the loader; the others can be moved out.
@@ -218,6 +270,29 @@ QList<Bill> BillDao::loadBills(
     return result;
 }
 
+// The same in place: no bill is moved unless one before it was filtered out.
+void BillDao::loadBillsInPlace(QList<Bill> &bills, bool loadCategory, const BillLoadOptions &options)
+{
+    if (bills.isEmpty())
+        return;
+    BillLoader loader(*this, listedSubBillsOf(bills));
+    if (loadCategory)
+        loader.readCategoriesOf(bills, options.loadParentCategory);
+    Bill *data = bills.data();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < bills.size(); ++i) {
+        Bill &bill = data[i];
+        loader.fillSubBills(bill, options.loadSubBaoxiaoBills);
+        if (options.filter && !options.filter(bill))
+            continue;
+        loader.decorate(bill, loadCategory, options.loadParentCategory);
+        if (kept != i)
+            data[kept] = std::move(bill);
+        ++kept;
+    }
+    bills.resize(kept);
+}
+
 std::vector<Bill> BillDao::queryBills(
     const Where &where, const std::vector<OrderByCol> &order, std::optional<qint64> limit)
 {
@@ -227,8 +302,9 @@ std::vector<Bill> BillDao::queryBills(
         std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
 }
 
-void BillDao::readBills(std::deque<Bill> &out, const Where &where,
-    const std::vector<OrderByCol> &order, std::optional<qint64> limit)
+template<typename Bills>
+void BillDao::readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
+    std::optional<qint64> limit)
 {
     std::string sql = "SELECT * FROM user_bill" + whereClause(where) + orderClause(order);
     SqlArgs args = where.args();
@@ -269,6 +345,22 @@ QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> 
     return loadBills(bills, loadCategory, options);
 }
 
+// A list that knows its size beforehand is read into its place and filled there: a bill
+// (over a kilobyte) is never moved, which costs as much as reading its row.
+QList<Bill> BillDao::loadCountedList(const Where &where, const Where &counted,
+    const std::vector<OrderByCol> &order, bool loadCategory, const BillLoadOptions &options)
+{
+    Statement count
+        = database().prepare("SELECT count(*) FROM user_bill" + whereClause(counted));
+    count.bindAll(counted.args());
+    QList<Bill> bills;
+    if (count.step())
+        bills.reserve(qsizetype(count.columnInt64(0)));
+    readBills(bills, where, order, std::nullopt);
+    loadBillsInPlace(bills, loadCategory, options);
+    return bills;
+}
+
 QList<Bill> BillDao::listByTime(const QString &userId, const BookFilter &books,
     const DateFilter &date, const BookConfig *config, const BillListOptions &options)
 {
@@ -293,18 +385,25 @@ QList<Bill> BillDao::listByTime(const QString &userId, const BookFilter &books,
     const std::vector<OrderByCol> order
         = options.order.empty() ? billOrderCols(!options.sortByTimeDesc) : options.order;
     for (qint64 bookId : bookIds) {
+        // `counted`: the same rows, deleted ones included, counted on the index alone.
         Where where;
+        Where counted;
         if (bookId == -1) {
             where = Where::sql({ "userid=?", "bookid=?", "time>=?", "time<=?", "status!=?" },
                 { userId, bookId, start, end, Bill::kStatusDeleted });
+            counted = Where::sql(
+                { "userid=?", "bookid=?", "time>=?", "time<=?" }, { userId, bookId, start, end });
         } else if (options.memberId.isNull()) {
             where = Where::sql({ "bookid=?", "time>=?", "time<=?", "status!=?" },
                 { bookId, start, end, Bill::kStatusDeleted });
+            counted = Where::sql({ "bookid=?", "time>=?", "time<=?" }, { bookId, start, end });
         } else {
             where = Where::sql({ "bookid=?", "time>=?", "time<=?", "status!=?", "userid=?" },
                 { bookId, start, end, Bill::kStatusDeleted, options.memberId });
+            counted = Where::sql({ "bookid=?", "time>=?", "time<=?", "userid=?" },
+                { bookId, start, end, options.memberId });
         }
-        QList<Bill> bills = loadList(where, order, std::nullopt, true, load);
+        QList<Bill> bills = loadCountedList(where, counted, order, true, load);
         if (bookIds.size() == 1)
             return bills;
         result.append(std::move(bills));

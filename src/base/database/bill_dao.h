@@ -179,6 +179,12 @@ private:
         qint64 start, qint64 end, const BillFilter &test);
     QList<Bill> loadBills(
         std::deque<Bill> &bills, bool loadCategory, const BillLoadOptions &options);
-    void readBills(std::deque<Bill> &out, const Where &where, const std::vector<OrderByCol> &order,
+    void loadBillsInPlace(QList<Bill> &bills, bool loadCategory, const BillLoadOptions &options);
+    // loadList for a list whose size `counted` gives beforehand (an upper bound: the same rows
+    // counted on an index alone, deleted ones included).
+    QList<Bill> loadCountedList(const Where &where, const Where &counted,
+        const std::vector<OrderByCol> &order, bool loadCategory, const BillLoadOptions &options);
+    template<typename Bills>
+    void readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit);
 };

@@ -31,9 +31,27 @@ bool BillRowReader::read(const Statement &st, Bill &b)
     return true;
 }
 
-int BillRowReader::type(const Statement &st, Column c) const
+size_t BillRowReader::repeatSlot(Column c)
 {
-    return st.columnType(index_[c]);
+    switch (c) {
+    case Userid:
+        return 0;
+    case Descinfo:
+        return 1;
+    case Fromact:
+        return 2;
+    case Targetact:
+        return 3;
+    case Username:
+        return 4;
+    default: // Bookname
+        return 5;
+    }
+}
+
+int BillRowReader::type(const Statement &, Column c) const
+{
+    return types_[c];
 }
 
 bool BillRowReader::integer(
@@ -56,9 +74,15 @@ bool BillRowReader::integer(
 bool BillRowReader::text(const Statement &st, Column c, QString &out)
 {
     switch (type(st, c)) {
-    case kText:
-        out = columns_.text(st.columnView(index_[c]));
+    case kText: {
+        // Remarks seldom repeat within a load: each is read anew (looking it up among the
+        // load's texts costs more than that). Authors, books and accounts mostly repeat the
+        // row before's.
+        const std::string_view view = st.columnView(index_[c]);
+        out = c == Remark ? QString::fromUtf8(view.data(), qsizetype(view.size()))
+                          : columns_.repeatedText(repeatSlot(c), view);
         return true;
+    }
     case kNull:
         out = QString();
         return true;
@@ -69,6 +93,9 @@ bool BillRowReader::text(const Statement &st, Column c, QString &out)
 
 bool BillRowReader::readColumns(const Statement &st, Bill &b)
 {
+    // Each column's kind is asked once per row.
+    for (int c = 0; c < kColumnCount; ++c)
+        types_[c] = st.columnType(index_[c]);
     qint64 value = 0;
     if (!integer(st, Id, b.id) || !integer(st, Status, value))
         return false;
@@ -78,7 +105,7 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b)
     b.type = int(value);
     if (!integer(st, Time, b.time) || type(st, Userid) != kText)
         return false;
-    b.userid = columns_.text(st.columnView(index_[Userid]));
+    b.userid = columns_.repeatedText(repeatSlot(Userid), st.columnView(index_[Userid]));
     switch (type(st, Money)) {
     case kInteger:
         b.money = double(st.columnInt64(index_[Money]));

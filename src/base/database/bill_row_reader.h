@@ -60,6 +60,8 @@ private:
               "updatetime", "assetid", "fromid", "targetid", "descinfo", "extra", "fromact",
               "targetact", "packid", "bookid", "images", "platform", "username", "bookname" };
 
+    // The column's slot among the cache's repeated texts.
+    static size_t repeatSlot(Column c);
     int type(const Statement &st, Column c) const;
     // An integer column; `nullValue` for NULL (none: NULL is not expected). False: another kind.
     bool integer(const Statement &st, Column c, qint64 &out,
@@ -74,6 +76,7 @@ private:
     static constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
 
     int index_[kColumnCount];
+    int types_[kColumnCount]; // of the row being read
     bool complete_ = false;
     BillColumnCache columns_;
 };
