@@ -1,6 +1,8 @@
+#include "beside_bare.h"
 #include "bill_fixture.h"
 
 #include "base/asset/asset_detail_presenter.h"
+#include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
@@ -72,13 +74,25 @@ Asset detailCard()
     return card;
 }
 
+constexpr const char *kDetailSql
+    = "SELECT * FROM user_bill WHERE +userid=? AND (assetid=? OR fromid=? OR targetid=?) AND"
+      " status!=? ORDER BY time DESC, packid DESC, id DESC";
+
+// The floor: the account's rows in the bill order, every column read; the number of rows.
+qint64 readDetailBare(Database &db)
+{
+    Statement st = db.prepare(kDetailSql);
+    st.bindAll({ defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
+    return readAllColumns(st);
+}
+
+// The same rows stepped through with only each column's kind asked (no value read): below
+// the floor, which reads every value.
 void BM_AssetDetail20000Bills_Bare(benchmark::State &state)
 {
     Database &db = database();
     for (auto _ : state) {
-        Statement st = db.prepare("SELECT * FROM user_bill WHERE +userid=? AND (assetid=? OR"
-                                  " fromid=? OR targetid=?) AND status!=? ORDER BY time DESC,"
-                                  " packid DESC, id DESC");
+        Statement st = db.prepare(kDetailSql);
         st.bindAll({ defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
         qint64 rows = 0;
         while (st.step()) {
@@ -104,5 +118,45 @@ void BM_AssetDetail20000Bills_Presenter(benchmark::State &state)
         state.SkipWithError("wrong number of bills");
 }
 BENCHMARK(BM_AssetDetail20000Bills_Presenter)->Unit(benchmark::kMillisecond);
+
+// The page's refresh (side 1) and the floor (side 0) in turn in every iteration, so their ratio
+// holds on a shared machine. Goal: within 2x.
+void BM_AssetDetail20000Bills_PresenterBesideBare(benchmark::State &state)
+{
+    Database &db = database();
+    AssetDetailPresenter presenter(&db, defaultBillFixture().userId, detailCard());
+    BesideTimes times;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            if (side == 0) {
+                if (readDetailBare(db) != kDetailBills)
+                    state.SkipWithError("wrong number of bills");
+                return;
+            }
+            presenter.doRefresh();
+            benchmark::DoNotOptimize(presenter.billList().rowCount());
+        });
+    }
+    times.setCounters(state, "page");
+}
+BENCHMARK(BM_AssetDetail20000Bills_PresenterBesideBare)->Unit(benchmark::kMillisecond);
+
+// The read alone (BillDao::listByAsset) beside the floor: the page's refresh less its grouping.
+void BM_AssetDetail20000Bills_DaoBesideBare(benchmark::State &state)
+{
+    Database &db = database();
+    BillDao dao(&db);
+    BesideTimes times;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            if (side == 0)
+                benchmark::DoNotOptimize(readDetailBare(db));
+            else
+                benchmark::DoNotOptimize(dao.listByAsset(defaultBillFixture().userId, kDetailAccount).size());
+        });
+    }
+    times.setCounters(state, "dao");
+}
+BENCHMARK(BM_AssetDetail20000Bills_DaoBesideBare)->Unit(benchmark::kMillisecond);
 
 } // namespace

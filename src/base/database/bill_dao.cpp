@@ -88,6 +88,41 @@ public:
         readCategories(parents);
     }
 
+    // Reads the tags of these bills not read yet in one query per 500, as tag() would read them
+    // one by one (a tag's id is its key).
+    void readTagsOf(const QList<Bill> &bills)
+    {
+        QList<QString> wanted;
+        for (const Bill &bill : bills) {
+            if (!bill.extra || !bill.extra->tagIDs)
+                continue;
+            for (const QString &id : *bill.extra->tagIDs) {
+                if (!tagCache_.contains(id)) {
+                    tagCache_.insert(id, std::nullopt);
+                    wanted.append(id);
+                }
+            }
+        }
+        constexpr qsizetype kChunk = 500;
+        for (qsizetype from = 0; from < wanted.size(); from += kChunk) {
+            std::string in = "id IN (";
+            SqlArgs args;
+            for (qsizetype i = from; i < std::min(wanted.size(), from + kChunk); ++i) {
+                in += i == from ? "?" : ",?";
+                args.emplace_back(wanted[i]);
+            }
+            in += ")";
+            for (const Json &row : tags_.listAllRaw(Where::sql({ in }, std::move(args)))) {
+                const auto id = row.find("id");
+                if (id == row.end() || !id->is_string())
+                    continue;
+                const auto entry = tagCache_.find(QString::fromStdString(id->get<std::string>()));
+                if (entry != tagCache_.end())
+                    *entry = tags_.parseFromDB(row);
+            }
+        }
+    }
+
     const std::optional<Tag> &tag(const QString &id)
     {
         auto it = tagCache_.find(id);
@@ -278,6 +313,7 @@ void BillDao::loadBillsInPlace(QList<Bill> &bills, bool loadCategory, const Bill
     BillLoader loader(*this, listedSubBillsOf(bills));
     if (loadCategory)
         loader.readCategoriesOf(bills, options.loadParentCategory);
+    loader.readTagsOf(bills);
     Bill *data = bills.data();
     qsizetype kept = 0;
     for (qsizetype i = 0; i < bills.size(); ++i) {
@@ -528,6 +564,12 @@ QList<Bill> BillDao::listByAsset(
     if (endTimeInSec > 0) {
         conditions.emplace_back("time<=?");
         args.emplace_back(endTimeInSec);
+    }
+    if (startTimeInSec <= 0 && endTimeInSec <= 0) {
+        // Every bill of the account (its detail page): counted on the three link indexes alone.
+        const Where counted = Where::sql(
+            { "assetid=? OR fromid=? OR targetid=?" }, { assetId, assetId, assetId });
+        return loadCountedList(Where::sql(conditions, args), counted, billOrderCols(), true, {});
     }
     return loadList(Where::sql(conditions, args), billOrderCols(), std::nullopt, true);
 }
