@@ -86,6 +86,17 @@ std::string StatBillReader::bookSql(bool defaultBook)
         + " ORDER BY time DESC, packid DESC, id DESC";
 }
 
+std::string StatBillReader::booksSql(const QList<qint64> &bookIds)
+{
+    std::string sql;
+    for (qint64 bookId : bookIds) {
+        if (!sql.empty())
+            sql += " UNION ALL ";
+        sql += std::string("SELECT ") + kStatColumns + statBookWhere(bookId == -1, true);
+    }
+    return sql + " ORDER BY time DESC, packid DESC, id DESC";
+}
+
 std::string StatBillReader::countSql(bool defaultBook)
 {
     return "SELECT count(*)" + statBookWhere(defaultBook, false);
@@ -171,6 +182,15 @@ QList<StatBill> StatBillReader::read(
         return result;
     // Statements by query (0 book, 1 default book) and kind (0 rows, 1 count).
     std::optional<Statement> statements[2][2];
+    const auto bindBook = [&](Statement &st, int &at, qint64 bookId, bool count) {
+        if (bookId == -1)
+            st.bindText(at++, userId.toStdString());
+        st.bindInt64(at++, bookId);
+        st.bindInt64(at++, start);
+        st.bindInt64(at++, end);
+        if (!count)
+            st.bindInt64(at++, Bill::kStatusDeleted);
+    };
     const auto statementOf = [&](qint64 bookId, bool count) -> Statement & {
         std::optional<Statement> &st = statements[bookId == -1 ? 1 : 0][count ? 1 : 0];
         if (!st) {
@@ -179,13 +199,7 @@ QList<StatBill> StatBillReader::read(
             st->reset(true);
         }
         int at = 1;
-        if (bookId == -1)
-            st->bindText(at++, userId.toStdString());
-        st->bindInt64(at++, bookId);
-        st->bindInt64(at++, start);
-        st->bindInt64(at++, end);
-        if (!count)
-            st->bindInt64(at++, Bill::kStatusDeleted);
+        bindBook(*st, at, bookId, count);
         return *st;
     };
     // The list takes its whole size at once (the counts, deleted bills included, read only the
@@ -198,8 +212,19 @@ QList<StatBill> StatBillReader::read(
     }
     result.reserve(qsizetype(total));
 
-    for (qint64 bookId : bookIds) {
-        Statement *st = &statementOf(bookId, false);
+    // Several books are read as one query whose rows SQLite merges from each book's index in
+    // the bill order, so the list needs no sort afterwards; their linked bills are looked up
+    // once every book is read.
+    std::optional<Statement> merged;
+    if (bookIds.size() > 1) {
+        merged.emplace(db_->prepare(booksSql(bookIds)));
+        int at = 1;
+        for (qint64 bookId : bookIds)
+            bindBook(*merged, at, bookId, false);
+    }
+    const QList<qint64> passes = merged ? QList<qint64> { bookIds.first() } : bookIds;
+    for (qint64 bookId : passes) {
+        Statement *st = merged ? &*merged : &statementOf(bookId, false);
 
         const qsizetype first = result.size();
         while (st->step()) {
@@ -211,8 +236,8 @@ QList<StatBill> StatBillReader::read(
             if (isLinkedType(bill.type))
                 listedLinked_.insert(bill.id, linkedPart(bill));
         }
-        // Linked bills are looked up once the whole book is read, so one listed after its
-        // source bill still serves it.
+        // Linked bills are looked up once the whole book (or every book) is read, so one
+        // listed after its source bill still serves it.
         qsizetype to = first;
         for (qsizetype i = first; i < result.size(); ++i) {
             StatBill &bill = result[i];

@@ -23,11 +23,12 @@ class Database;
 // (id, amount and currency record). Authors, categories and extra data are shared among the
 // rows of one read; an extra text is parsed once per distinct text.
 //
-// Per book the bills come in the bill order (newest first, ties by import batch then id) and
-// the books one after the other, as BillDao::listByTime reads them before it sorts; a refund or
-// reimbursement bill is found among the rows read, else by id whatever its state, as the full
+// The bills come in the bill order (newest first, ties by import batch then id; in SQL a NULL
+// batch comes last), those of several books merged by SQLite from each book's index as one
+// query rather than one book after the other (a sort by time then finds them in order); a
+// refund or reimbursement bill is found among the rows read, else by id whatever its state, as the full
 // loader finds it. Every value is bound; each statement is prepared once per read and reused
-// for every book and every linked bill.
+// for every linked bill.
 class StatBillReader
 {
 public:
@@ -45,6 +46,8 @@ public:
 
     // The query of one book: for the default book with the user's id bound first.
     static std::string bookSql(bool defaultBook);
+    // The query of several books: each book's query, merged in the bill order.
+    static std::string booksSql(const QList<qint64> &bookIds);
     // The number of rows of that query, deleted bills included (an upper bound read from the
     // index alone), bound the same way without the state.
     static std::string countSql(bool defaultBook);

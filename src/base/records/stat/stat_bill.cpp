@@ -3,6 +3,7 @@
 #include "base/records/bill.h"
 #include "base/utils/decimal.h"
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -113,19 +114,22 @@ bool StatBill::hasBaoxiaoedCompat() const
 
 void StatBill::sortByTime(QList<StatBill> &bills)
 {
-    // Sorted through an index, then placed once.
-    std::vector<qsizetype> order(static_cast<size_t>(bills.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    const StatBill *data = std::as_const(bills).constData();
-    std::stable_sort(order.begin(), order.end(), [data](qsizetype x, qsizetype y) {
-        const StatBill &a = data[x];
-        const StatBill &b = data[y];
+    const auto before = [](const StatBill &a, const StatBill &b) {
         if (a.time != b.time)
             return a.time > b.time;
         if (a.packId != b.packId)
             return a.packId > b.packId;
         return a.id > b.id;
-    });
+    };
+    // Lists read in the bill order (the statistics read of several books) are left as they are.
+    const StatBill *data = std::as_const(bills).constData();
+    if (std::is_sorted(data, data + bills.size(), before))
+        return;
+    // Sorted through an index, then placed once.
+    std::vector<qsizetype> order(static_cast<size_t>(bills.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+        [data, &before](qsizetype x, qsizetype y) { return before(data[x], data[y]); });
     QList<StatBill> sorted;
     sorted.reserve(bills.size());
     for (qsizetype i : order)
