@@ -141,6 +141,17 @@ TEST(QueryPlan, BillQueriesUseIndexes)
         EXPECT_TRUE(has(count, "USING COVERING INDEX")) << count;
     }
 
+    // Several books are read as one query merged from each book's index, without a sort.
+    {
+        const std::string plan = queryPlan(*db, StatBillReader::booksSql({ -1, 7, 8 }), 14);
+        SCOPED_TRACE(plan);
+        EXPECT_TRUE(has(plan, "MERGE (UNION ALL)"));
+        EXPECT_TRUE(has(plan, "USING INDEX idx_user_bill_user_book_time "));
+        EXPECT_TRUE(has(plan, "USING INDEX idx_user_bill_book_time "));
+        EXPECT_FALSE(has(plan, "SCAN user_bill"));
+        EXPECT_FALSE(has(plan, "TEMP B-TREE"));
+    }
+
     // Counting the push queue reads only the small partial index.
     const std::string count = queryPlan(*db,
         "SELECT count(id) FROM user_bill WHERE (userid=? OR userid='') AND " + unsynced
