@@ -82,7 +82,8 @@ constexpr const char *kDetailSql
 qint64 readDetailBare(Database &db)
 {
     Statement st = db.prepare(kDetailSql);
-    st.bindAll({ defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
+    st.bindAll(
+        { defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
     return readAllColumns(st);
 }
 
@@ -152,7 +153,8 @@ void BM_AssetDetail20000Bills_DaoBesideBare(benchmark::State &state)
             if (side == 0)
                 benchmark::DoNotOptimize(readDetailBare(db));
             else
-                benchmark::DoNotOptimize(dao.listByAsset(defaultBillFixture().userId, kDetailAccount).size());
+                benchmark::DoNotOptimize(
+                    dao.listByAsset(defaultBillFixture().userId, kDetailAccount).size());
         });
     }
     times.setCounters(state, "dao");

@@ -306,7 +306,8 @@ QList<Bill> BillDao::loadBills(
 }
 
 // The same in place: no bill is moved unless one before it was filtered out.
-void BillDao::loadBillsInPlace(QList<Bill> &bills, bool loadCategory, const BillLoadOptions &options)
+void BillDao::loadBillsInPlace(
+    QList<Bill> &bills, bool loadCategory, const BillLoadOptions &options)
 {
     if (bills.isEmpty())
         return;

@@ -23,13 +23,13 @@ using namespace billtest;
 
 namespace {
 
-qint64 at(int day, int hour)
+qint64 listTime(int day, int hour)
 {
     return QDateTime(QDate(2024, 1, day), QTime(hour, 0)).toSecsSinceEpoch();
 }
 
 // Every field of a bill, its filled category, parent, tags and linked bills included.
-std::string everyField(const Bill &b)
+std::string listFields(const Bill &b)
 {
     std::string out = b.toJson().dump();
     out += b.images ? " images:" + std::to_string(b.images->size()) : " no images";
@@ -46,7 +46,7 @@ std::string everyField(const Bill &b)
         out += " [";
         if (*list) {
             for (const Bill &sub : **list)
-                out += everyField(sub) + ",";
+                out += listFields(sub) + ",";
         } else {
             out += "none";
         }
@@ -55,7 +55,7 @@ std::string everyField(const Bill &b)
     return out;
 }
 
-QStringList tagNames(const Bill &b)
+QStringList listTagNames(const Bill &b)
 {
     QStringList out;
     if (b.tagList) {
@@ -65,15 +65,15 @@ QStringList tagNames(const Bill &b)
     return out;
 }
 
-std::vector<std::string> everyField(const QList<Bill> &bills)
+std::vector<std::string> listFields(const QList<Bill> &bills)
 {
     std::vector<std::string> out;
     for (const Bill &b : bills)
-        out.push_back(everyField(b));
+        out.push_back(listFields(b));
     return out;
 }
 
-Category category(qint64 id, const char *name, qint64 parent)
+Category listCategory(qint64 id, const char *name, qint64 parent)
 {
     Category c(QString::fromUtf8(name), 0);
     c.id = id;
@@ -85,7 +85,7 @@ Category category(qint64 id, const char *name, qint64 parent)
     return c;
 }
 
-Tag tag(const char *id, const char *name, const char *group)
+Tag listTag(const char *id, const char *name, const char *group)
 {
     Tag t;
     t.id = QString::fromUtf8(id);
@@ -97,7 +97,7 @@ Tag tag(const char *id, const char *name, const char *group)
 }
 
 // A bill of book 7 with every column filled.
-Bill full(qint64 id, qint64 time, qint64 cateid)
+Bill fullBill(qint64 id, qint64 time, qint64 cateid)
 {
     Bill b = bill(id, time);
     b.bookId = 7;
@@ -110,7 +110,8 @@ Bill full(qint64 id, qint64 time, qint64 cateid)
     b.bookName = QStringLiteral("Home");
     b.platform = 3;
     b.packId = 900;
-    b.images = QStringList { QStringLiteral("img/a.jpg"), QStringLiteral("https://x.example/b.jpg") };
+    b.images
+        = QStringList { QStringLiteral("img/a.jpg"), QStringLiteral("https://x.example/b.jpg") };
     extra(b).extra->transfee = 1.5;
     b.extra->flag = BillExtra::kFlagNotBudget;
     return b;
@@ -122,22 +123,23 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        CategoryDao(dbp()).saveAll(std::vector<Category> { category(1, "Food", -1),
-            category(2, "Lunch", 1), category(3, "Salary", -1), category(4, "Orphan", 99) });
-        TagDao(dbp()).saveAll(std::vector<Tag> {
-            tag("t1", "Trip", "g1"), tag("t2", "Work", nullptr), tag("t3", "家", "g1") });
+        CategoryDao(dbp()).saveAll(std::vector<Category> { listCategory(1, "Food", -1),
+            listCategory(2, "Lunch", 1), listCategory(3, "Salary", -1),
+            listCategory(4, "Orphan", 99) });
+        TagDao(dbp()).saveAll(std::vector<Tag> { listTag("t1", "Trip", "g1"),
+            listTag("t2", "Work", nullptr), listTag("t3", "家", "g1") });
 
-        Bill member = full(2, at(5, 9), 1);
+        Bill member = fullBill(2, listTime(5, 9), 1);
         member.userid = QStringLiteral("u2");
         member.userName = QStringLiteral("Friend");
-        Bill currency = full(9, at(6, 9), 2);
+        Bill currency = fullBill(9, listTime(6, 9), 2);
         CurrencyExtra usd;
         usd.srcSymbol = QStringLiteral("USD");
         usd.srcValue = 3;
         usd.targetSymbol = QStringLiteral("CNY");
         usd.targetValue = 21;
         currency.extra->curr = usd;
-        Bill transfer = full(10, at(7, 9), 0);
+        Bill transfer = fullBill(10, listTime(7, 9), 0);
         transfer.type = Bill::kTypeTransfer;
         transfer.cateid = std::nullopt;
         transfer.assetid = -1;
@@ -146,35 +148,36 @@ protected:
         transfer.fromact = QStringLiteral("Cash");
         transfer.targetact = QStringLiteral("Card");
         transfer.images = QStringList();
-        Bill deleted = full(11, at(8, 9), 1);
+        Bill deleted = fullBill(11, listTime(8, 9), 1);
         deleted.status = Bill::kStatusDeleted;
-        Bill refund = refundOf(12, at(9, 9), 3);
+        Bill refund = refundOf(12, listTime(9, 9), 3);
         refund.bookId = 7;
         refund.cateid = 1;
-        Bill record = recordOf(13, at(3, 9), 3);
+        Bill record = recordOf(13, listTime(3, 9), 3);
         record.bookId = 7;
         record = withTags(record, { QStringLiteral("t2") });
-        Bill outside = refundOf(14, at(20, 9) + 40 * 86400, 3);
+        Bill outside = refundOf(14, listTime(20, 9) + 40 * 86400, 3);
         outside.bookId = 7;
-        Bill otherBook = full(15, at(5, 9), 1);
+        Bill otherBook = fullBill(15, listTime(5, 9), 1);
         otherBook.bookId = 8;
-        Bill mine = full(16, at(4, 9), 3);
+        Bill mine = fullBill(16, listTime(4, 9), 3);
         mine.bookId = -1;
-        Bill othersInDefault = full(17, at(4, 10), 3);
+        Bill othersInDefault = fullBill(17, listTime(4, 10), 3);
         othersInDefault.bookId = -1;
         othersInDefault.userid = QStringLiteral("u2");
 
         BillDao(dbp()).saveAll(QList<Bill> {
-            withTags(full(1, at(5, 9), 2), { QStringLiteral("t1"), QStringLiteral("t3"),
+            withTags(fullBill(1, listTime(5, 9), 2), { QStringLiteral("t1"), QStringLiteral("t3"),
                                                 QStringLiteral("gone") }),
             withTags(member, { QStringLiteral("t2") }),
             // Linked bills in the list (12, 13), outside the period (14) and gone (99).
-            withBaoxiao(withRefunds(full(3, at(10, 9), 2), { { 12, 2.0 }, { 14, 1.0 }, { 99, 1.0 } }),
+            withBaoxiao(withRefunds(fullBill(3, listTime(10, 9), 2),
+                            { { 12, 2.0 }, { 14, 1.0 }, { 99, 1.0 } }),
                 { { 13, 4.0 } }),
             // Ties of time: ordered by batch, then id.
-            with(full(4, at(5, 9), 4), [](Bill &b) { b.packId = 950; }),
-            with(full(5, at(5, 9), 50), [](Bill &b) { b.packId = -1; }),
-            with(full(6, at(11, 9), 3), [](Bill &b) {
+            with(fullBill(4, listTime(5, 9), 4), [](Bill &b) { b.packId = 950; }),
+            with(fullBill(5, listTime(5, 9), 50), [](Bill &b) { b.packId = -1; }),
+            with(fullBill(6, listTime(11, 9), 3), [](Bill &b) {
                 b.type = Bill::kTypeIncome;
                 b.images = std::nullopt;
                 b.extra = std::nullopt;
@@ -185,13 +188,16 @@ protected:
         db().exec("INSERT INTO user_bill (id, userid, type, remark, money, status, cateid, time,"
                   " createtime, updatetime, assetid, fromid, targetid, descinfo, extra, fromact,"
                   " targetact, packid, bookid, images, platform, username, bookname) VALUES"
-                  " (20, 'u1', 0, NULL, 3, 1, 2, " + std::to_string(at(12, 9)) + ", NULL, NULL,"
+                  " (20, 'u1', 0, NULL, 3, 1, 2, " + std::to_string(listTime(12, 9))
+            + ", NULL, NULL,"
                   " NULL, NULL, NULL, NULL, '{\"transfee\":\"1.5\",\"flag\":\"2\",\"color\":"
                   "\"red\",\"tags\":[\"t2\",\"t1\"]}', NULL, NULL, NULL, 7, '[\"a\", null]', NULL,"
                   " NULL, NULL),"
-                  " (21, 'u1', 1, '', 7, 2, NULL, " + std::to_string(at(12, 9)) + ", 5, 6, 31, -1,"
+                  " (21, 'u1', 1, '', 7, 2, NULL, " + std::to_string(listTime(12, 9))
+            + ", 5, 6, 31, -1,"
                   " -1, '', NULL, '', '', -1, 7, NULL, 0, '', ''),"
-                  " (22, 'u1', 0, 'x', 1, 1, 1, " + std::to_string(at(13, 9)) + ", 1, 1, 1, 1, 1,"
+                  " (22, 'u1', 0, 'x', 1, 1, 1, " + std::to_string(listTime(13, 9))
+            + ", 1, 1, 1, 1, 1,"
                   " 'd', '[]', NULL, NULL, 1, 7, 'null', 0, 'Me', NULL)");
     }
 };
@@ -276,8 +282,9 @@ TEST_F(BillListReadTest, MonthListsGiveTheBillsOfTheFullRead)
         if (c.books.size() > 1)
             Bill::sortByTime(expected, options.sortByTimeDesc);
         EXPECT_EQ(expected.size(), c.bills);
-        EXPECT_EQ(everyField(dao.listByTime(QStringLiteral("u1"), books, january, nullptr, options)),
-            everyField(expected));
+        const QList<Bill> read
+            = dao.listByTime(QStringLiteral("u1"), books, january, nullptr, options);
+        EXPECT_EQ(listFields(read), listFields(expected));
     }
 
     // What the rows give, seen once: categories and parents, tags (the gone one left out), the
@@ -294,17 +301,19 @@ TEST_F(BillListReadTest, MonthListsGiveTheBillsOfTheFullRead)
     ASSERT_TRUE(tagged.category && tagged.parentCategory && tagged.tagList && tagged.images);
     EXPECT_EQ(tagged.category->name, QStringLiteral("Lunch"));
     EXPECT_EQ(tagged.parentCategory->name, QStringLiteral("Food"));
-    EXPECT_EQ(tagNames(tagged), (QStringList { QStringLiteral("Trip"), QStringLiteral("家") }));
+    EXPECT_EQ(
+        listTagNames(tagged), (QStringList { QStringLiteral("Trip"), QStringLiteral("家") }));
     EXPECT_EQ(tagged.images->size(), 2);
     const Bill &linked = byId(3);
     ASSERT_TRUE(linked.refundBills && linked.baoxiaoBills);
     EXPECT_EQ(ids(*linked.refundBills), (QList<qint64> { 12, 14 }));
     EXPECT_EQ(ids(*linked.baoxiaoBills), (QList<qint64> { 13 }));
-    EXPECT_EQ(tagNames(linked.baoxiaoBills->first()), (QStringList { QStringLiteral("Work") }));
+    EXPECT_EQ(listTagNames(linked.baoxiaoBills->first()), (QStringList { QStringLiteral("Work") }));
     ASSERT_TRUE(byId(4).category); // its parent is gone
     EXPECT_FALSE(byId(4).parentCategory);
     EXPECT_FALSE(byId(5).category); // category 50 does not exist
-    EXPECT_EQ(tagNames(byId(20)), (QStringList { QStringLiteral("Work"), QStringLiteral("Trip") }));
+    EXPECT_EQ(
+        listTagNames(byId(20)), (QStringList { QStringLiteral("Work"), QStringLiteral("Trip") }));
     EXPECT_EQ(byId(20).extra->transfee, 1.5);
     EXPECT_EQ(byId(2).userName, QStringLiteral("Friend"));
 }

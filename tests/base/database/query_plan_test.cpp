@@ -143,7 +143,7 @@ TEST(QueryPlan, BillQueriesUseIndexes)
 
     // Several books are read as one query merged from each book's index, without a sort.
     {
-        const std::string plan = queryPlan(*db, StatBillReader::booksSql({ -1, 7, 8 }), 14);
+        const std::string plan = queryPlan(*db, StatBillReader::booksSql({ -1, 7, 8 }), 13);
         SCOPED_TRACE(plan);
         EXPECT_TRUE(has(plan, "MERGE (UNION ALL)"));
         EXPECT_TRUE(has(plan, "USING INDEX idx_user_bill_user_book_time "));
