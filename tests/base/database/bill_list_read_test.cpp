@@ -317,3 +317,21 @@ TEST_F(BillListReadTest, MonthListsGiveTheBillsOfTheFullRead)
     EXPECT_EQ(byId(20).extra->transfee, 1.5);
     EXPECT_EQ(byId(2).userName, QStringLiteral("Friend"));
 }
+
+// An account's detail list, read into its place after counting the account's rows, gives the
+// bills of the full read too.
+TEST_F(BillListReadTest, AccountListGivesTheBillsOfTheFullRead)
+{
+    BillDao dao(dbp());
+    for (const qint64 account : { 31, 32, 77 }) {
+        SCOPED_TRACE(account);
+        const Where where
+            = Where::sql({ "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?" },
+                { QStringLiteral("u1"), account, account, account, Bill::kStatusDeleted, 0 });
+        const QList<Bill> expected
+            = dao.listFromDB(dao.listAllRaw(where, BillDao::billOrderCols()), true);
+        EXPECT_EQ(expected.isEmpty(), account == 77);
+        const QList<Bill> read = dao.listByAsset(QStringLiteral("u1"), account);
+        EXPECT_EQ(listFields(read), listFields(expected));
+    }
+}
