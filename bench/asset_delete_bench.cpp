@@ -5,7 +5,6 @@
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,7 +26,8 @@ constexpr int kBillsOfAccount = 10000;
 
 Database &database()
 {
-    static std::unique_ptr<Database> db = openDefaultBillFixtureCopy(QStringLiteral(".asset_delete"));
+    static std::unique_ptr<Database> db
+        = openDefaultBillFixtureCopy(QStringLiteral(".asset_delete"));
     return *db;
 }
 

@@ -7,7 +7,6 @@
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,7 +26,8 @@ constexpr int kDetailBills = 20000;
 Database &database()
 {
     static std::unique_ptr<Database> db = [] {
-        std::unique_ptr<Database> opened = openDefaultBillFixtureCopy(QStringLiteral(".asset_detail"));
+        std::unique_ptr<Database> opened
+            = openDefaultBillFixtureCopy(QStringLiteral(".asset_detail"));
         const BillFixture &f = defaultBillFixture();
         Transaction tx(*opened);
         Statement insert = opened->prepare(
@@ -82,8 +82,7 @@ constexpr const char *kDetailSql
 qint64 readDetailBare(Database &db)
 {
     Statement st = db.prepare(kDetailSql);
-    st.bindAll(
-        { defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
+    st.bindAll({ defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
     return readAllColumns(st);
 }
 
@@ -94,7 +93,8 @@ void BM_AssetDetail20000Bills_Bare(benchmark::State &state)
     Database &db = database();
     for (auto _ : state) {
         Statement st = db.prepare(kDetailSql);
-        st.bindAll({ defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
+        st.bindAll(
+            { defaultBillFixture().userId, kDetailAccount, kDetailAccount, kDetailAccount, 0 });
         qint64 rows = 0;
         while (st.step()) {
             for (int c = 0; c < st.columnCount(); ++c)

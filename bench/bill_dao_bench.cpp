@@ -55,8 +55,9 @@ void BM_MonthOfOneBook_Dao(benchmark::State &state)
     qint64 rows = 0;
     for (auto _ : state) {
         const auto [year, m] = nextDefaultFixtureMonth(month);
-        rows
-            += dao.listByTime(defaultBillFixture().userId, books, DateFilter::create(year, m), nullptr).size();
+        rows += dao.listByTime(
+                       defaultBillFixture().userId, books, DateFilter::create(year, m), nullptr)
+                    .size();
     }
     state.counters["bills/month"]
         = static_cast<double>(rows) / static_cast<double>(state.iterations());
@@ -82,9 +83,9 @@ void BM_MonthOfOneBook_DaoBesideBare(benchmark::State &state)
             if (side == 0) {
                 benchmark::DoNotOptimize(readMonthOfBookBare(db, book, start, end));
             } else {
-                benchmark::DoNotOptimize(
-                    dao.listByTime(defaultBillFixture().userId, books, DateFilter::create(year, m), nullptr)
-                        .size());
+                benchmark::DoNotOptimize(dao.listByTime(defaultBillFixture().userId, books,
+                                                DateFilter::create(year, m), nullptr)
+                                             .size());
             }
         });
     }
@@ -174,7 +175,9 @@ void BM_SearchBesideBare(benchmark::State &state)
     BesideTimes times;
     qint64 found[2] = { 0, 0 };
     for (auto _ : state)
-        times.runBoth([&](int side) { found[side] = side == 0 ? bareSearch(db, word) : daoSearch(dao, word); });
+        times.runBoth([&](int side) {
+            found[side] = side == 0 ? bareSearch(db, word) : daoSearch(dao, word);
+        });
     state.counters["bills"] = static_cast<double>(found[1]);
     state.counters["bare_bills"] = static_cast<double>(found[0]);
     times.setCounters(state, "dao");
@@ -236,11 +239,11 @@ const QList<Bill> &pulledPage()
 {
     static const QList<Bill> page = [] {
         BillDao dao(&defaultBillDatabase());
-        const std::vector<Json> rows
-            = dao.listAllRaw(Where::sql({ "bookid=?", "status=?", "time>=?" },
-                                 { defaultBillFixture().bookIds[1], 1,
-                                     BillFixture::monthRange(defaultBillFixture().firstYear + 5, 1).first }),
-                { { "time", true } }, 500);
+        const std::vector<Json> rows = dao.listAllRaw(
+            Where::sql({ "bookid=?", "status=?", "time>=?" },
+                { defaultBillFixture().bookIds[1], 1,
+                    BillFixture::monthRange(defaultBillFixture().firstYear + 5, 1).first }),
+            { { "time", true } }, 500);
         const std::vector<Bill> bills = dao.parseDB(rows);
         return QList<Bill>(bills.begin(), bills.end());
     }();
@@ -380,7 +383,8 @@ void BM_RemarkTriggersOnWrite(benchmark::State &state)
     state.counters["without_cpu_us"] = times.cpu[0] * 1e6 / runs;
     state.counters["with_cpu_us"] = times.cpu[1] * 1e6 / runs;
     state.counters["added_cpu_us_per_bill"] = (times.cpu[1] - times.cpu[0]) * 1e6 / runs / perBill;
-    state.counters["added_wall_us_per_bill"] = (times.wall[1] - times.wall[0]) * 1e6 / runs / perBill;
+    state.counters["added_wall_us_per_bill"]
+        = (times.wall[1] - times.wall[0]) * 1e6 / runs / perBill;
     times.setRatios(state);
 }
 BENCHMARK(BM_RemarkTriggersOnWrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

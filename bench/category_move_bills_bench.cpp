@@ -24,7 +24,8 @@ constexpr qint64 kSpareCategory = 999999; // no bill has it
 
 qint64 movedCategory()
 {
-    return defaultBillFixture().categoryIds[1][64]; // the first income category of the first shared book
+    return defaultBillFixture()
+        .categoryIds[1][64]; // the first income category of the first shared book
 }
 
 struct Move
@@ -42,7 +43,8 @@ Move moveOf(qint64 run, bool otherBook)
     const qint64 category = movedCategory();
     Move move { there ? category : kSpareCategory, there ? kSpareCategory : category, {} };
     if (otherBook)
-        move.toBook = BillBookMove { .bookId = there ? f.bookIds[2] : f.bookIds[1], .userId = f.userId };
+        move.toBook
+            = BillBookMove { .bookId = there ? f.bookIds[2] : f.bookIds[1], .userId = f.userId };
     return move;
 }
 
@@ -105,7 +107,8 @@ void BM_CountLocalBills_Bare(benchmark::State &state)
     Database &db = defaultBillDatabase();
     qint64 bills = 0;
     for (auto _ : state) {
-        const Json count = db.queryValue("SELECT count(*) FROM user_bill WHERE cateid=?", { movedCategory() });
+        const Json count
+            = db.queryValue("SELECT count(*) FROM user_bill WHERE cateid=?", { movedCategory() });
         bills = count.get<qint64>();
         benchmark::DoNotOptimize(bills);
     }

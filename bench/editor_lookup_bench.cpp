@@ -44,7 +44,8 @@ void BM_LastBillByCategory_Bare(benchmark::State &state)
             "SELECT assetid FROM user_bill WHERE (userid=? OR userid='') AND bookid=? AND "
             "cateid=? AND status!=? AND time<=? AND type!=? AND type!=? "
             "ORDER BY time DESC, packid DESC, id DESC LIMIT 1");
-        st.bindAll({ defaultBillFixture().userId, *c.bookId, *c.id, 0, Clock::nowSeconds(), 21, 20 });
+        st.bindAll(
+            { defaultBillFixture().userId, *c.bookId, *c.id, 0, Clock::nowSeconds(), 21, 20 });
         benchmark::DoNotOptimize(st.step());
     }
 }
@@ -66,7 +67,8 @@ void BM_LastBillOfTransfer_Bare(benchmark::State &state)
     Database &db = defaultBillDatabase();
     size_t index = 0;
     for (auto _ : state) {
-        const qint64 book = defaultBillFixture().bookIds[index++ % defaultBillFixture().bookIds.size()];
+        const qint64 book
+            = defaultBillFixture().bookIds[index++ % defaultBillFixture().bookIds.size()];
         Statement st = db.prepare(
             "SELECT fromid FROM user_bill WHERE (userid=? OR userid='') AND bookid=? AND "
             "(type=? OR type=?) AND status!=? ORDER BY time DESC, packid DESC, id DESC LIMIT 1");
@@ -81,7 +83,8 @@ void BM_LastBillOfTransfer_Dao(benchmark::State &state)
     BillDao dao(&defaultBillDatabase());
     size_t index = 0;
     for (auto _ : state) {
-        const qint64 book = defaultBillFixture().bookIds[index++ % defaultBillFixture().bookIds.size()];
+        const qint64 book
+            = defaultBillFixture().bookIds[index++ % defaultBillFixture().bookIds.size()];
         benchmark::DoNotOptimize(dao.findLastBillOfTransfer(defaultBillFixture().userId, book));
     }
 }

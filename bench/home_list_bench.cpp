@@ -34,7 +34,8 @@ namespace {
 // The shared book: every member's bills.
 HomeLoadContext homeContext()
 {
-    return { defaultBillFixture().userId, Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
+    return { defaultBillFixture().userId,
+        Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
 }
 
 // The periods of the fixture in turn, so each run reads another month or year.
@@ -46,15 +47,17 @@ DateFilter nextMonth(int &index)
 }
 DateFilter nextYear(int &index)
 {
-    return DateFilter::newYearFilter(defaultBillFixture().firstYear + index++ % defaultBillFixture().years);
+    return DateFilter::newYearFilter(
+        defaultBillFixture().firstYear + index++ % defaultBillFixture().years);
 }
 
 qint64 bareRows(const DateFilter &period)
 {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(period, nullptr);
-    Statement st = defaultBillDatabase().prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
-                                      "time<=? AND status!=? ORDER BY time DESC, packid DESC, "
-                                      "id DESC");
+    Statement st
+        = defaultBillDatabase().prepare("SELECT * FROM user_bill WHERE bookid=? AND time>=? AND "
+                                        "time<=? AND status!=? ORDER BY time DESC, packid DESC, "
+                                        "id DESC");
     st.bindAll({ defaultBillFixture().bookIds[1], start, end, 0 });
     return readAllColumns(st);
 }
@@ -76,7 +79,8 @@ template<typename Next> void runLoad(benchmark::State &state, Next next)
     qint64 rows = 0;
     const HomeLoadContext context = homeContext();
     for (auto _ : state) {
-        const HomePageDataList list = loadHomePageData(&defaultBillDatabase(), context, next(index));
+        const HomePageDataList list
+            = loadHomePageData(&defaultBillDatabase(), context, next(index));
         rows += list.rangeList()->bills().size();
         benchmark::DoNotOptimize(list.totalSpend());
     }
@@ -151,10 +155,12 @@ BENCHMARK(BM_HomeAllTime_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
 // the bus as the editors send them.
 struct YearList
 {
-    DateFilter year = DateFilter::newYearFilter(defaultBillFixture().firstYear + defaultBillFixture().years - 1);
+    DateFilter year = DateFilter::newYearFilter(
+        defaultBillFixture().firstYear + defaultBillFixture().years - 1);
     HomeTimeProvider homeTime { [this] { return year; } };
     DataSyncerV2 syncer { &defaultBillDatabase() };
-    MainBillListState state { homeTime, syncer, &defaultBillDatabase(), [] { return homeContext(); } };
+    MainBillListState state { homeTime, syncer, &defaultBillDatabase(),
+        [] { return homeContext(); } };
     Bill sample;
 
     YearList()

@@ -27,7 +27,8 @@ namespace {
 
 HomeLoadContext homeContext()
 {
-    return { defaultBillFixture().userId, Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
+    return { defaultBillFixture().userId,
+        Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
 }
 
 DateFilter periodOf(int which, int index)
@@ -46,7 +47,8 @@ void BM_DesktopReloadBesideMainList(benchmark::State &state)
     defaultBillDatabase();
     const HomeLoadContext context = homeContext();
     HomePageDataLoader loader(&defaultBillDatabase(), [context] { return context; });
-    LocalStatHelper engine(&defaultBillDatabase(), { defaultBillFixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });
+    LocalStatHelper engine(&defaultBillDatabase(),
+        { defaultBillFixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });
     const BookFilter books(context.book);
     // Side 0 the main list, side 1 the desktop home, which goes first in the first run.
     BesideTimes times;
@@ -56,7 +58,8 @@ void BM_DesktopReloadBesideMainList(benchmark::State &state)
         const DateFilter period = periodOf(which, int(times.runs));
         times.runBoth([&](int side) {
             if (side == 0) {
-                const HomePageDataList list = loadHomePageData(&defaultBillDatabase(), context, period);
+                const HomePageDataList list
+                    = loadHomePageData(&defaultBillDatabase(), context, period);
                 benchmark::DoNotOptimize(list.totalSpend());
                 return;
             }

@@ -95,7 +95,8 @@ static void BM_LocalTimeBesideQt(benchmark::State &state)
     BesideTimes times;
     for (auto _ : state) {
         qint64 sums[2] = { 0, 0 };
-        times.runBoth([&](int side) { sums[side] = side == 0 ? qtSum(which, v) : keptSum(which, v); });
+        times.runBoth(
+            [&](int side) { sums[side] = side == 0 ? qtSum(which, v) : keptSum(which, v); });
         if (sums[0] != sums[1]) {
             state.SkipWithError("the kept zone's conversions differ from Qt's");
             return;

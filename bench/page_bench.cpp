@@ -48,11 +48,12 @@ ProbedBook prepareBook(qint64 bills)
     Database db(book.fixture.path, Database::OpenMode::ReadOnly);
     const qint64 currentBook = book.fixture.bookIds.front();
     const auto largest = [&db, currentBook](const char *column) {
-        Statement st = db.prepare(QStringLiteral("SELECT %1, COUNT(*) AS n FROM user_bill WHERE bookid=? "
-                                                 "AND status!=0 GROUP BY %1 ORDER BY n DESC LIMIT 1")
-                                      .arg(QLatin1String(column))
-                                      .toUtf8()
-                                      .constData());
+        Statement st
+            = db.prepare(QStringLiteral("SELECT %1, COUNT(*) AS n FROM user_bill WHERE bookid=? "
+                                        "AND status!=0 GROUP BY %1 ORDER BY n DESC LIMIT 1")
+                             .arg(QLatin1String(column))
+                             .toUtf8()
+                             .constData());
         st.bindAll({ currentBook });
         if (!st.step())
             throw std::runtime_error("the fixture's book has no bills");
@@ -99,13 +100,15 @@ std::optional<Readings> runOnce(bool large, QString *error)
 {
     const ProbedBook &b = book(large);
     const AppDataFolder folder(&b.fixture);
-    const AppRun run = runApp(folder, QString::fromLatin1(PageProbe::kEnvironmentVariable), b.script,
-        10 * 60'000, [](const QByteArray &out) { return out.contains("nelvox-page-end"); });
+    const AppRun run
+        = runApp(folder, QString::fromLatin1(PageProbe::kEnvironmentVariable), b.script,
+            10 * 60'000, [](const QByteArray &out) { return out.contains("nelvox-page-end"); });
     if (!run.error.isEmpty() || !PageProbe::endedWell(run.output)) {
         *error = QString::fromUtf8(run.output.right(400)) + run.error;
         return std::nullopt;
     }
-    Readings readings { PageProbe::parseTimings(run.output), PageProbe::parseScrollTimings(run.output), 0 };
+    Readings readings { PageProbe::parseTimings(run.output),
+        PageProbe::parseScrollTimings(run.output), 0 };
     const qsizetype at = run.output.indexOf("peak_rss_kb=");
     if (at >= 0)
         readings.peakKb = run.output.mid(at + 12).split('\n').front().toLongLong();
@@ -163,7 +166,8 @@ void BM_PagesLargeBesideSmall(benchmark::State &state)
         state.counters[name] = median(values);
     for (const auto &[name, values] : series) {
         const std::string suffix = "_large_data_ms";
-        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (name.size() <= suffix.size()
+            || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string page = name.substr(0, name.size() - suffix.size());
         const auto small = series.find(page + "_small_data_ms");

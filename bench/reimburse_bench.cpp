@@ -32,9 +32,10 @@ qint64 reimbursableBook()
 
 qint64 countReimbursable(Database &db)
 {
-    return db.queryValue("SELECT count(*) FROM user_bill WHERE (userid=? OR userid='') AND bookid=?"
-                         " AND type=5 AND status=1",
-                 { defaultBillFixture().userId, reimbursableBook() })
+    return db
+        .queryValue("SELECT count(*) FROM user_bill WHERE (userid=? OR userid='') AND bookid=?"
+                    " AND type=5 AND status=1",
+            { defaultBillFixture().userId, reimbursableBook() })
         .get<qint64>();
 }
 
@@ -46,8 +47,8 @@ Database &database()
         const QString path = defaultBillFixture().path + QStringLiteral(".reimbursable-20000");
         if (!QFile::exists(path)) {
             {
-                std::unique_ptr<Database> source
-                    = DBProvider::openDatabase(defaultBillFixture().path, defaultBillFixture().userId);
+                std::unique_ptr<Database> source = DBProvider::openDatabase(
+                    defaultBillFixture().path, defaultBillFixture().userId);
                 source->exec("PRAGMA wal_checkpoint(TRUNCATE)");
             }
             const QString temporary = path + QStringLiteral(".building");
@@ -91,8 +92,9 @@ qint64 bareLoad(Database &db, bool withRecords)
 
 qint64 daoLoad(BillSearchDao &dao, bool withRecords)
 {
-    return dao.loadBaoxiao(defaultBillFixture().userId, reimbursableBook(),
-                  withRecords ? BXFilterType::All : BXFilterType::Not, nullptr, true)
+    return dao
+        .loadBaoxiao(defaultBillFixture().userId, reimbursableBook(),
+            withRecords ? BXFilterType::All : BXFilterType::Not, nullptr, true)
         .size();
 }
 

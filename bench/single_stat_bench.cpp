@@ -73,7 +73,8 @@ qint64 bareRows(int which, const SingleStatSubject &subject, const DateFilter &y
         return readAllColumns(st);
     }
     // The category and its sub-categories, each read on the category-time index.
-    Statement ids = defaultBillDatabase().prepare("SELECT id FROM category WHERE id=? OR parentid=?");
+    Statement ids
+        = defaultBillDatabase().prepare("SELECT id FROM category WHERE id=? OR parentid=?");
     ids.bindInt64(1, subject.category->id.value_or(-1));
     ids.bindInt64(2, subject.category->id.value_or(-1));
     std::string list;
@@ -82,9 +83,9 @@ qint64 bareRows(int which, const SingleStatSubject &subject, const DateFilter &y
             list += ',';
         list += std::to_string(ids.columnInt64(0));
     }
-    Statement st = defaultBillDatabase().prepare(
-        "SELECT * FROM user_bill WHERE +bookid=? AND cateid IN (" + list
-        + ") AND time>=? AND time<=? AND status!=0 ORDER BY time DESC");
+    Statement st
+        = defaultBillDatabase().prepare("SELECT * FROM user_bill WHERE +bookid=? AND cateid IN ("
+            + list + ") AND time>=? AND time<=? AND status!=0 ORDER BY time DESC");
     st.bindInt64(1, subject.category->bookId.value_or(-1));
     st.bindInt64(2, start);
     st.bindInt64(3, end);
@@ -93,8 +94,8 @@ qint64 bareRows(int which, const SingleStatSubject &subject, const DateFilter &y
 
 qint64 singleLoad(const SingleStatSubject &subject, const DateFilter &year)
 {
-    const auto list = SingleStatPresenter::group(
-        SingleStatPresenter::query(&defaultBillDatabase(), subject, year, defaultBillFixture().userId),
+    const auto list = SingleStatPresenter::group(SingleStatPresenter::query(&defaultBillDatabase(),
+                                                     subject, year, defaultBillFixture().userId),
         year, false);
     benchmark::DoNotOptimize(list->totalStat().totalSpend());
     return list->bills().size();
@@ -129,4 +130,3 @@ void BM_SingleStatBesideBareQuery(benchmark::State &state)
 BENCHMARK(BM_SingleStatBesideBareQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

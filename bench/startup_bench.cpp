@@ -56,9 +56,9 @@ struct Start
 
 std::optional<Start> startOnce(const DataFolder &data, QString *error)
 {
-    const AppRun run = runApp(data, QString::fromLatin1(StartupProbe::kEnvironmentVariable),
-        QStringLiteral("1"), 90'000,
-        [](const QByteArray &out) { return StartupProbe::parseLine(out).has_value(); });
+    const AppRun run
+        = runApp(data, QString::fromLatin1(StartupProbe::kEnvironmentVariable), QStringLiteral("1"),
+            90'000, [](const QByteArray &out) { return StartupProbe::parseLine(out).has_value(); });
     const std::optional<StartupProbe::Reading> reading = StartupProbe::parseLine(run.output);
     if (!reading) {
         *error = QStringLiteral("no start-up line: ") + run.error;
@@ -115,14 +115,18 @@ void BM_StartupFixtureBesideEmpty(benchmark::State &state)
     }
     state.counters["empty_frame_ms"] = empty.meanFrame();
     state.counters["fixture_frame_ms"] = full.meanFrame();
-    state.counters["ratio_frame"] = empty.meanFrame() > 0 ? full.meanFrame() / empty.meanFrame() : 0;
+    state.counters["ratio_frame"]
+        = empty.meanFrame() > 0 ? full.meanFrame() / empty.meanFrame() : 0;
     state.counters["empty_wall_ms"] = empty.meanWall();
     state.counters["fixture_wall_ms"] = full.meanWall();
     state.counters["ratio_wall"] = empty.meanWall() > 0 ? full.meanWall() / empty.meanWall() : 0;
     state.counters["empty_peak_mb"] = empty.peakMb;
     state.counters["fixture_peak_mb"] = full.peakMb;
 }
-BENCHMARK(BM_StartupFixtureBesideEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StartupFixtureBesideEmpty)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // One case on its own: 0 the empty start, 1 the fixture signed in.
 void BM_Startup(benchmark::State &state)

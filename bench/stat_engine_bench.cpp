@@ -73,8 +73,8 @@ DateFilter period(int kind)
 
 LocalStatHelper helper()
 {
-    return LocalStatHelper(
-        &defaultBillDatabase(), { defaultBillFixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });
+    return LocalStatHelper(&defaultBillDatabase(),
+        { defaultBillFixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });
 }
 
 // The engine: state.range(0) is the period (0 month, 1 year, 2 all time), state.range(1) the
@@ -109,7 +109,8 @@ void BM_Stat_FullLoad(benchmark::State &state)
     qint64 bills = 0;
     for (auto _ : state) {
         const TimeRangeStatistics r = helper().processStat(date, *filter, nullptr,
-            BillDao(&defaultBillDatabase()).listByTime(defaultBillFixture().userId, *filter, date, nullptr, options));
+            BillDao(&defaultBillDatabase())
+                .listByTime(defaultBillFixture().userId, *filter, date, nullptr, options));
         bills = r.bills->size();
         benchmark::DoNotOptimize(r.getTotalSpend());
     }
@@ -167,7 +168,8 @@ void BM_StatMatchesFullLoad(benchmark::State &state)
     for (auto _ : state) {
         const TimeRangeStatistics rows = helper().stat({ &date, filter.get() });
         const TimeRangeStatistics full = helper().processStat(date, *filter, nullptr,
-            BillDao(&defaultBillDatabase()).listByTime(defaultBillFixture().userId, *filter, date, nullptr, options));
+            BillDao(&defaultBillDatabase())
+                .listByTime(defaultBillFixture().userId, *filter, date, nullptr, options));
         if (figuresOf(rows) != figuresOf(full) || rows.bills->size() != full.bills->size())
             state.SkipWithError("the statistics read differs from the full load");
     }
@@ -291,7 +293,8 @@ void BM_ProcessStat(benchmark::State &state)
     const auto filter = books(false);
     BillListOptions options;
     const QList<Bill> bills
-        = BillDao(&defaultBillDatabase()).listByTime(defaultBillFixture().userId, *filter, date, nullptr, options);
+        = BillDao(&defaultBillDatabase())
+              .listByTime(defaultBillFixture().userId, *filter, date, nullptr, options);
     for (auto _ : state) {
         const TimeRangeStatistics r = helper().processStat(date, *filter, nullptr, bills);
         benchmark::DoNotOptimize(r.getTotalSpend());

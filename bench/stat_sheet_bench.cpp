@@ -21,7 +21,8 @@ constexpr qint64 kSheetBills = 100000;
 QList<Bill> sheetBills()
 {
     BillGeneratorOptions options;
-    options.count = qEnvironmentVariableIsSet("NELVOX_BENCH_BILLS") ? benchBillCount() : kSheetBills;
+    options.count
+        = qEnvironmentVariableIsSet("NELVOX_BENCH_BILLS") ? benchBillCount() : kSheetBills;
     return generateBills(options);
 }
 

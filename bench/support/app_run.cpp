@@ -107,11 +107,13 @@ AppRun runApp(const AppDataFolder &folder, const QString &probeVariable, const Q
     process.setProcessChannelMode(QProcess::SeparateChannels);
     const auto begin = std::chrono::steady_clock::now();
     const auto elapsedMs = [&begin] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+            .count();
     };
     process.start(appBinary(), {});
     if (!process.waitForStarted(10'000)) {
-        run.error = QStringLiteral("cannot start ") + appBinary() + QStringLiteral(": ") + process.errorString();
+        run.error = QStringLiteral("cannot start ") + appBinary() + QStringLiteral(": ")
+            + process.errorString();
         return run;
     }
     bool finished = false;

@@ -24,8 +24,7 @@ struct BesideTimes
 
     // One run: `side(0)` and `side(1)`, each timed, the first of them alternating from run to
     // run.
-    template<typename Side>
-    void runBoth(Side &&side)
+    template<typename Side> void runBoth(Side &&side)
     {
         const int first = runs % 2 == 0 ? leadingSide : 1 - leadingSide;
         timed(first, side);
@@ -37,12 +36,11 @@ struct BesideTimes
     void setRatios(benchmark::State &state) const;
     // The ratios, and the CPU milliseconds of a run of each side: `bare` + "_cpu_ms" and
     // `measured` + "_cpu_ms".
-    void setCounters(
-        benchmark::State &state, const std::string &measured, const std::string &bare = "bare") const;
+    void setCounters(benchmark::State &state, const std::string &measured,
+        const std::string &bare = "bare") const;
 
 private:
-    template<typename Side>
-    void timed(int which, Side &side)
+    template<typename Side> void timed(int which, Side &side)
     {
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = processCpuSeconds();

@@ -11,5 +11,5 @@
 // `bills` is made a statistic item (`BillStatItem::fromBill2`, in budget mode when `budgetMode`,
 // in `currency` over the base currency CNY) and its set added to one total. Counts the bills as
 // the items processed.
-void runStatSetPasses(
-    benchmark::State &state, const QList<Bill> &bills, bool budgetMode = false, const QString &currency = {});
+void runStatSetPasses(benchmark::State &state, const QList<Bill> &bills, bool budgetMode = false,
+    const QString &currency = {});

@@ -4,9 +4,9 @@
 #include "base/utils/when_done.h"
 #include "gui/shell/app_shell.h"
 #include "gui/shell/first_frame_probe.h"
-#include "gui/shell/page_probe_runner.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/nelvox_application.h"
+#include "gui/shell/page_probe_runner.h"
 
 #include <QApplication>
 #include <QDebug>

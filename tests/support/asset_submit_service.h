@@ -14,8 +14,8 @@
 // stores what it gets, a new account (id -1) gets id 900 and comes back with the bill `billFor`
 // gives for the stored account (none: no bill). While `refuse` is set (read at each request) it
 // answers with a server error instead.
-inline void serveAssetSubmit(
-    FakeService &service, const bool &refuse, std::function<std::optional<Bill>(const Json &asset)> billFor)
+inline void serveAssetSubmit(FakeService &service, const bool &refuse,
+    std::function<std::optional<Bill>(const Json &asset)> billFor)
 {
     service.on(QStringLiteral("asset/submit"),
         [&refuse, billFor = std::move(billFor)](const FakeService::Request &request) {

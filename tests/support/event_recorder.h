@@ -29,8 +29,10 @@ public:
     explicit EventRecorder(const QStringList &names)
     {
         for (const QString &name : names) {
-            EventBus::Listener listener = EventBus::makeListener(
-                [this, name](const QVariant &payload) { events_.push_back({ name, payload }); });
+            EventBus::Listener listener
+                = EventBus::makeListener([this, name](const QVariant &payload) {
+                      events_.push_back({ name, payload });
+                  });
             EventBus::eventBus().addListener(name, listener);
             listeners_.emplace_back(name, std::move(listener));
         }

@@ -1,10 +1,10 @@
 #include "support/fake_api.h"
 
 #include "base/account/account_manager.h"
-#include "base/records/user.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
 #include "base/network/api/network_failure_notice.h"
+#include "base/records/user.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -52,8 +52,8 @@ FakeCategoryService::FakeCategoryService(FakeService &service)
         }
         return Reply::ok(Json { { "list", list } });
     });
-    service_.on(QStringLiteral("category/deletecheckv2"),
-        [this](const FakeService::Request &request) {
+    service_.on(
+        QStringLiteral("category/deletecheckv2"), [this](const FakeService::Request &request) {
             const auto counts = billCounts.value(fieldId(request, "did"));
             return Reply::ok(Json { { "count", counts.first }, { "other", counts.second } });
         });
@@ -211,9 +211,9 @@ Json FakeCategoryService::submit(const FakeService::Request &request)
         }
     }
     const qint64 parent = fieldId(request, "parentid");
-    Category created = category(nextId_++, name, int(fieldId(request, "t", 0)),
-        fieldId(request, "bookid"), parent, request.field(QStringLiteral("uid")),
-        qint64(categories.size()));
+    Category created
+        = category(nextId_++, name, int(fieldId(request, "t", 0)), fieldId(request, "bookid"),
+            parent, request.field(QStringLiteral("uid")), qint64(categories.size()));
     created.icon = icon;
     categories.append(created);
     return created.toJson();

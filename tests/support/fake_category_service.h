@@ -47,7 +47,8 @@ public:
     void answerWith(const QString &path, const FakeService::Json &data);
 
     // An entry of the icon library: a group header when `group` is not empty.
-    static CategoryIcon icon(const QString &name, const QString &address, const QString &group = {});
+    static CategoryIcon icon(
+        const QString &name, const QString &address, const QString &group = {});
 
     // A category record; a sub-category when `parent` > 0.
     static Category category(qint64 id, const QString &name, int type, qint64 book,

@@ -52,10 +52,10 @@ QList<MultipartField> decodeMultipart(const QByteArray &contentType, const QByte
         MultipartField field;
         field.body = body.mid(headerEnd + 4, next - headerEnd - 4);
         const QString text = QString::fromUtf8(headers);
-        const QRegularExpressionMatch name =
-            QRegularExpression(QStringLiteral("name=\"([^\"]*)\"")).match(text);
-        const QRegularExpressionMatch file =
-            QRegularExpression(QStringLiteral("filename=\"([^\"]*)\"")).match(text);
+        const QRegularExpressionMatch name
+            = QRegularExpression(QStringLiteral("name=\"([^\"]*)\"")).match(text);
+        const QRegularExpressionMatch file
+            = QRegularExpression(QStringLiteral("filename=\"([^\"]*)\"")).match(text);
         field.name = name.captured(1);
         field.fileName = file.captured(1);
         fields.append(field);
@@ -182,8 +182,8 @@ QString FakeImageCloud::imageHost() const
 
 void FakeImageCloud::putImage(const QString &key, const QByteArray &bytes)
 {
-    service_.serveFile(QStringLiteral("img/") + key + QStringLiteral("!webporigin"), bytes,
-        "image/jpeg");
+    service_.serveFile(
+        QStringLiteral("img/") + key + QStringLiteral("!webporigin"), bytes, "image/jpeg");
     service_.serveFile(QStringLiteral("img/") + key + QStringLiteral("!webpsmall240"),
         smallVariant(bytes), "image/jpeg");
 }

@@ -586,18 +586,17 @@ FakeService::Reply FakeSyncService::tagAction(
             if (!found)
                 return Reply::error(404, QStringLiteral("no such tag"));
             tag = *found;
-            holder->at("tags").erase(std::find(
-                holder->at("tags").begin(), holder->at("tags").end(), *found));
+            holder->at("tags").erase(
+                std::find(holder->at("tags").begin(), holder->at("tags").end(), *found));
         } else {
             // A new id, never one the service already holds (tests set their own "t1", ...).
             std::string id;
             do
                 id = "t" + std::to_string(++nextTagId_);
             while (findTag(QString::fromStdString(id), nullptr));
-            tag = { { "id", id }, { "groupid", nullptr },
-                { "name", "" }, { "sort", 0 }, { "bookid", nullptr },
-                { "userid", uid.toStdString() }, { "color", nullptr }, { "createtime", now },
-                { "updatetime", now }, { "status", 1 } };
+            tag = { { "id", id }, { "groupid", nullptr }, { "name", "" }, { "sort", 0 },
+                { "bookid", nullptr }, { "userid", uid.toStdString() }, { "color", nullptr },
+                { "createtime", now }, { "updatetime", now }, { "status", 1 } };
         }
         tag["name"] = value["name"];
         tag["color"] = value.value("color", Json());
@@ -630,9 +629,9 @@ FakeService::Reply FakeSyncService::tagAction(
         do
             id = "g" + std::to_string(++nextTagId_);
         while (held(id));
-        Json group = { { "id", id }, { "name", v.toStdString() },
-            { "bookid", nullptr }, { "userid", uid.toStdString() },
-            { "sort", qint64(tagGroups_.size()) }, { "createtime", now } };
+        Json group = { { "id", id }, { "name", v.toStdString() }, { "bookid", nullptr },
+            { "userid", uid.toStdString() }, { "sort", qint64(tagGroups_.size()) },
+            { "createtime", now } };
         Json stored = group;
         stored["tags"] = Json::array();
         // New groups go before the ungrouped tags, as the list shows them.
@@ -648,8 +647,8 @@ FakeService::Reply FakeSyncService::tagAction(
             return Reply::error(404, QStringLiteral("no such tag"));
         const qint64 now = tickTags();
         if (path == QLatin1String(kDeleteTag)) {
-            holder->at("tags").erase(std::find(
-                holder->at("tags").begin(), holder->at("tags").end(), *found));
+            holder->at("tags").erase(
+                std::find(holder->at("tags").begin(), holder->at("tags").end(), *found));
             return Reply::ok(Json());
         }
         (*found)["status"] = found->value("status", 1) == 2 ? 1 : 2;

@@ -37,8 +37,8 @@ public:
     {
         const qint64 until = now_ + ms;
         for (;;) {
-            auto next = std::min_element(pending_.begin(), pending_.end(),
-                [](const Call &a, const Call &b) {
+            auto next = std::min_element(
+                pending_.begin(), pending_.end(), [](const Call &a, const Call &b) {
                     return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
                 });
             if (next == pending_.end() || next->due > until)

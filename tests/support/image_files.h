@@ -52,8 +52,8 @@ inline QString write(const QString &folder, const QString &name, const QByteArra
     return path;
 }
 
-inline QString writePng(const QString &folder, const QString &name, QSize size = QSize(64, 48),
-    bool alpha = false)
+inline QString writePng(
+    const QString &folder, const QString &name, QSize size = QSize(64, 48), bool alpha = false)
 {
     return write(folder, name, encode(quarters(size, alpha), "png"));
 }

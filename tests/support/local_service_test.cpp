@@ -51,9 +51,9 @@ class ServiceProcess
 public:
     explicit ServiceProcess(const QString &folder)
     {
-        const QString program
-            = QDir(QCoreApplication::applicationDirPath())
-                  .filePath(QStringLiteral(NELVOX_LOCAL_SERVICE_FROM_TESTS "/nelvox-local-service"));
+        const QString program = QDir(QCoreApplication::applicationDirPath())
+                                    .filePath(QStringLiteral(
+                                        NELVOX_LOCAL_SERVICE_FROM_TESTS "/nelvox-local-service"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("NELVOX_DEMO_PASSWORD"), kPassword);
         process_.setProcessEnvironment(environment);
@@ -177,7 +177,8 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
     {
         ServiceProcess service(serviceFolder());
         const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.output().toStdString() << service.errors().toStdString();
+        ASSERT_FALSE(host.isEmpty())
+            << service.output().toStdString() << service.errors().toStdString();
         EXPECT_EQ(host.host(), QStringLiteral("127.0.0.1"));
         EXPECT_TRUE(QFile::exists(QDir(serviceFolder()).filePath(QStringLiteral("service.json"))));
         auto db = newDevice(host, QStringLiteral("first.db"));
@@ -215,14 +216,16 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
 
         api_.signOut();
         FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop()) << service.output().toStdString() << service.errors().toStdString();
+        EXPECT_TRUE(service.stop())
+            << service.output().toStdString() << service.errors().toStdString();
     }
 
     // Started again on its folder: the pushed bill and the balance are still there.
     ServiceProcess service(serviceFolder());
     const QUrl host = service.start();
     ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    EXPECT_TRUE(service.output().contains(QStringLiteral("data read from"))) << service.output().toStdString();
+    EXPECT_TRUE(service.output().contains(QStringLiteral("data read from")))
+        << service.output().toStdString();
     auto db = newDevice(host, QStringLiteral("second.db"));
     ASSERT_TRUE(signIn(db.get()).signedIn);
     const auto syncer = newSyncer(db.get());

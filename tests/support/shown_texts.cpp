@@ -31,8 +31,7 @@ class TextRecordingEngine : public QPaintEngine
 public:
     TextRecordingEngine()
         : QPaintEngine(QPaintEngine::AllFeatures)
-    {
-    }
+    { }
 
     QStringList texts;
 
@@ -40,7 +39,9 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState &) override { }
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
-    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { }
+    void drawImage(
+        const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override
+    { }
     void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override { }
     void drawPath(const QPainterPath &) override { }
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
@@ -53,7 +54,10 @@ public:
     void drawEllipse(const QRect &) override { }
     void drawPoints(const QPointF *, int) override { }
     void drawPoints(const QPoint *, int) override { }
-    void drawTextItem(const QPointF &, const QTextItem &item) override { texts.append(item.text()); }
+    void drawTextItem(const QPointF &, const QTextItem &item) override
+    {
+        texts.append(item.text());
+    }
     Type type() const override { return QPaintEngine::User; }
 };
 
@@ -63,8 +67,7 @@ class TextRecordingDevice : public QPaintDevice
 public:
     explicit TextRecordingDevice(QSize size)
         : size_(size)
-    {
-    }
+    { }
 
     QPaintEngine *paintEngine() const override { return &engine_; }
     QStringList texts() const { return engine_.texts; }
@@ -116,8 +119,8 @@ QStringList paintedTexts(QWidget *root)
     return device.texts();
 }
 
-void addModelTexts(const QAbstractItemModel *model, const QModelIndex &parent, int depth,
-    QStringList &out)
+void addModelTexts(
+    const QAbstractItemModel *model, const QModelIndex &parent, int depth, QStringList &out)
 {
     // Enough rows for any screen of a test; the cap keeps a huge model from slowing a check.
     constexpr int kMaxRows = 2000;
@@ -126,8 +129,8 @@ void addModelTexts(const QAbstractItemModel *model, const QModelIndex &parent, i
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const QModelIndex index = model->index(row, column, parent);
-            for (const int role : { int(Qt::DisplayRole), int(Qt::ToolTipRole),
-                     int(Qt::AccessibleTextRole) }) {
+            for (const int role :
+                { int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleTextRole) }) {
                 const QVariant value = index.data(role);
                 if (value.typeId() == QMetaType::QString)
                     out << value.toString();

@@ -3,16 +3,16 @@
 #include "base/account/account_manager.h"
 #include "base/config/configs.h"
 #include "base/config/image_host_config.h"
-#include "base/image/file_upload_processor.h"
 #include "base/config/local_configs.h"
 #include "base/config/server_host_config.h"
 #include "base/config/user_api_configs.h"
 #include "base/crash/app_center/app_center_error_uploader.h"
 #include "base/currency/currency_convertor.h"
-#include "base/settings/kv.h"
+#include "base/image/file_upload_processor.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/network/api/api_client.h"
 #include "base/network/proxy/proxy_http_overrides.h"
+#include "base/settings/kv.h"
 
 TempSettings::TempSettings()
 {

@@ -4,8 +4,9 @@
 #include <QTemporaryDir>
 
 // A fresh settings store (and key file) in a temporary folder for one test, with every cache
-// kept over the store forgotten, nobody signed in, and money texts reading the user's switches. `reopen` closes the store and opens it
-// again from its files, as the next run of the application does.
+// kept over the store forgotten, nobody signed in, and money texts reading the user's switches.
+// `reopen` closes the store and opens it again from its files, as the next run of the application
+// does.
 class TempSettings
 {
 public:

@@ -19,9 +19,11 @@ QString AssetDeleteService::checkMessage(const AssetDeleteCheck &check)
     const QString blank = QStringLiteral(" ");
     QString message = s.asset_delete_check_msg_1();
     if (check.installcount > 0)
-        message += blank + QString::number(check.installcount) + blank + s.asset_delete_check_msg_2();
+        message
+            += blank + QString::number(check.installcount) + blank + s.asset_delete_check_msg_2();
     if (check.repeatcount > 0)
-        message += blank + QString::number(check.repeatcount) + blank + s.asset_delete_check_msg_3();
+        message
+            += blank + QString::number(check.repeatcount) + blank + s.asset_delete_check_msg_3();
     return message + s.asset_delete_check_msg_4();
 }
 
@@ -29,7 +31,8 @@ QCoro::Task<AssetDeleteService::Check> AssetDeleteService::deleteCheck(QString u
 {
     if (skipsCheck(asset))
         co_return Check { Next::Delete, QString() };
-    const ApiResult<AssetDeleteCheck> answer = co_await AssetAPI::deleteCheck(userId, asset.assetId);
+    const ApiResult<AssetDeleteCheck> answer
+        = co_await AssetAPI::deleteCheck(userId, asset.assetId);
     // A success without a data object says nothing about what is bound to the account: the
     // flow ends rather than deleting blindly.
     if (!answer.isSuccess() || !answer.json || !answer.json->is_object() || !answer.data) {
@@ -58,7 +61,8 @@ void AssetDeleteService::afterDelete(Database *db, const QString &userId, const 
         // them reads the bills and accounts without this account.
         AssetDataHelper(db).deleteAsset(userId, asset.assetId);
     } catch (const std::exception &e) {
-        HandledErrors::report(QStringLiteral("asset delete: local clean-up failed: ") + QString::fromUtf8(e.what()));
+        HandledErrors::report(
+            QStringLiteral("asset delete: local clean-up failed: ") + QString::fromUtf8(e.what()));
         toastError(S::current().common_error_failed());
         return;
     }

@@ -44,9 +44,9 @@ QList<MenuEntry> menuEntries(const StatSet &set, const QString &sign)
     }
     if (hasOut) {
         addItems({ { s.spend(), set.spendOut }, { s.baoxiao(), set.baoxiaoOut },
-            { s.transfer_out(), set.transferOut }, { s.credit_huankuan_out(), set.creditHuanKuanOut },
-            { s.fee(), set.transferFeeOut }, { s.zhaiwu_loan(), set.zhaiwuLoanOut },
-            { s.zhaiwu_huankuan(), set.zhaiwuHuanKuanOut },
+            { s.transfer_out(), set.transferOut },
+            { s.credit_huankuan_out(), set.creditHuanKuanOut }, { s.fee(), set.transferFeeOut },
+            { s.zhaiwu_loan(), set.zhaiwuLoanOut }, { s.zhaiwu_huankuan(), set.zhaiwuHuanKuanOut },
             { s.zhaiwu_lixi_outcome(), set.zhaiwuLixiSpend } });
     }
     return entries;

@@ -10,8 +10,7 @@
 #include "base/network/api/user_api.h"
 #include "base/utils/when_done.h"
 
-AssetListPresenter::AssetListPresenter(
-    Database *db, std::optional<QString> userId, QObject *parent)
+AssetListPresenter::AssetListPresenter(Database *db, std::optional<QString> userId, QObject *parent)
     : QObject(parent)
     , db_(db)
     , userId_(std::move(userId))
@@ -120,7 +119,7 @@ void AssetListPresenter::hideAsset(Asset asset)
     asset.toggleVisible();
     AssetDao(db_).updateFields(asset.assetId, Json { { "status", asset.status } });
     EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
-    whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) { });
+    whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) {});
 }
 
 void AssetListPresenter::hideBalanceSheet()
@@ -131,7 +130,7 @@ void AssetListPresenter::hideBalanceSheet()
         return;
     Json configs = Json::object();
     configs["assetrecord"] = 0;
-    whenDone(UserAPI::updateConfig(*userId_, configs), this, [](const ApiResult<void> &) { });
+    whenDone(UserAPI::updateConfig(*userId_, configs), this, [](const ApiResult<void> &) {});
 }
 
 StateHolder<bool> &balanceSheetSwitchProvider()

@@ -41,7 +41,8 @@ std::optional<SubmitAssetArgs> SubmitAssetArgs::fromArgs(const PageArgs &args)
     read.stype = reader.intArg(QStringLiteral("stype"));
     read.name = reader.textArg(QStringLiteral("name"));
     read.bank = reader.textArg(QStringLiteral("bank"));
-    if (!read.id && !read.type && !reader.has(QStringLiteral("id")) && !reader.has(QStringLiteral("type")))
+    if (!read.id && !read.type && !reader.has(QStringLiteral("id"))
+        && !reader.has(QStringLiteral("type")))
         reader.missing(QStringLiteral("type"));
     if (!reader.accept())
         return std::nullopt;
@@ -112,7 +113,8 @@ std::optional<AppendDebtArgs> AppendDebtArgs::fromArgs(const PageArgs &args)
     AppendDebtArgs read;
     read.bill = reader.recordArg<Bill>(QStringLiteral("bill"));
     read.id = reader.longArg(QStringLiteral("id"));
-    if (!read.bill && !read.id && !reader.has(QStringLiteral("bill")) && !reader.has(QStringLiteral("id")))
+    if (!read.bill && !read.id && !reader.has(QStringLiteral("bill"))
+        && !reader.has(QStringLiteral("id")))
         reader.missing(QStringLiteral("id"));
     if (!reader.accept())
         return std::nullopt;

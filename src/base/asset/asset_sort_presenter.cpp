@@ -21,9 +21,10 @@ AssetSortPresenter::AssetSortPresenter(
 
 void AssetSortPresenter::load()
 {
-    QList<Asset> list = AssetDao(db_).listAllAssets(userId_, status_,
-        { .type = type_, .withDebtLoan = type_ == Asset::kTypeDebtLoan });
-    list.removeIf([this](const Asset &a) { return a.type != type_ || (stype_ >= 0 && a.stype != stype_); });
+    QList<Asset> list = AssetDao(db_).listAllAssets(
+        userId_, status_, { .type = type_, .withDebtLoan = type_ == Asset::kTypeDebtLoan });
+    list.removeIf(
+        [this](const Asset &a) { return a.type != type_ || (stype_ >= 0 && a.stype != stype_); });
     std::stable_sort(list.begin(), list.end(), [](const Asset &a, const Asset &b) {
         return a.sort != b.sort ? a.sort < b.sort : a.createtime > b.createtime;
     });

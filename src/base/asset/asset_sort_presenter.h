@@ -16,8 +16,8 @@ class AssetSortPresenter : public QObject
 {
 public:
     // `stype` below 0: any sub-type.
-    AssetSortPresenter(Database *db, QString userId, int type, int stype, int status,
-        QObject *parent = nullptr);
+    AssetSortPresenter(
+        Database *db, QString userId, int type, int stype, int status, QObject *parent = nullptr);
 
     StateHolder<QList<Asset>> assets;
     StateHolder<bool> changed { false };

@@ -6,8 +6,8 @@
 #include "base/database/bill_dao.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
-#include "base/database/transaction.h"
 #include "base/database/installment_dao.h"
+#include "base/database/transaction.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -35,13 +35,15 @@ QString submitMoneyText(double money)
 
 } // namespace
 
-std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsFromLink(const PageArgs &link, Database *db)
+std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsFromLink(
+    const PageArgs &link, Database *db)
 {
     const std::optional<SubmitAssetArgs> read = SubmitAssetArgs::fromArgs(link);
     return read ? argsOf(*read, db) : std::nullopt;
 }
 
-std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsOf(const SubmitAssetArgs &link, Database *db)
+std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsOf(
+    const SubmitAssetArgs &link, Database *db)
 {
     if (link.id) {
         std::optional<Asset> asset = AssetDao(db).findById(*link.id);
@@ -69,7 +71,8 @@ std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsOf(const SubmitAssetArg
     }
     const QString bankName = link.bank.value_or(QString());
     if (!bankName.isEmpty()) {
-        const std::vector<Bank> banks = BankDao(db).listAll(Where::equals({ "name" }, { bankName.toStdString() }));
+        const std::vector<Bank> banks
+            = BankDao(db).listAll(Where::equals({ "name" }, { bankName.toStdString() }));
         if (!banks.empty()) {
             args.bank = banks.front();
         } else {
@@ -157,11 +160,13 @@ void AssetSubmitPresenter::initAssetType()
 {
     const Asset &asset = *edit_;
     for (const AssetTypeWrapper &row : AssetTypeDao(db_).listAll()) {
-        if (row.isHeader() || row.type->type != selectedType_.type || row.type->stype != selectedType_.stype)
+        if (row.isHeader() || row.type->type != selectedType_.type
+            || row.type->stype != selectedType_.stype)
             continue;
         const AssetType &found = *row.type;
         if (found.needBank() && !asset.icon.isEmpty()) {
-            const std::vector<Bank> banks = BankDao(db_).listAll(Where::equals({ "icon" }, { asset.icon.toStdString() }));
+            const std::vector<Bank> banks
+                = BankDao(db_).listAll(Where::equals({ "icon" }, { asset.icon.toStdString() }));
             if (!banks.empty()) {
                 selectedType_ = found;
                 bank_ = banks.front();
@@ -296,7 +301,8 @@ bool AssetSubmitPresenter::setLimitText(const QString &text)
 void AssetSubmitPresenter::chooseShareAsset(const Asset &picked)
 {
     limit_.reset();
-    const std::optional<qint64> mainId = picked.creditInfo ? picked.creditInfo->shareid : std::nullopt;
+    const std::optional<qint64> mainId
+        = picked.creditInfo ? picked.creditInfo->shareid : std::nullopt;
     if (mainId && *mainId >= 0)
         shareAsset_ = AssetDao(db_).findById(*mainId); // none when the main card is gone
     else
@@ -317,7 +323,8 @@ AssetSubmitPresenter::CurrencyFlow AssetSubmitPresenter::currencyFlow() const
     return edit_ ? CurrencyFlow::ConfirmThenChoose : CurrencyFlow::Choose;
 }
 
-void AssetSubmitPresenter::save(const QString &nameText, const QString &remarkText, const QString &moneyText)
+void AssetSubmitPresenter::save(
+    const QString &nameText, const QString &remarkText, const QString &moneyText)
 {
     if (busy.get() || !ready.get())
         return;
@@ -337,9 +344,9 @@ void AssetSubmitPresenter::save(const QString &nameText, const QString &remarkTe
     const QString remark = remarkText.trimmed();
     const double install = installTotal_.value_or(0);
     // The balance the field opened with is taken again whatever its size.
-    const std::optional<double> opened
-        = edit_ ? std::optional<double>(Decimal::round(Decimal::add(startMoney_, install), 2))
-                : std::nullopt;
+    const std::optional<double> opened = edit_
+        ? std::optional<double>(Decimal::round(Decimal::add(startMoney_, install), 2))
+        : std::nullopt;
     const MoneyInput::Reading read
         = MoneyInput::read(moneyText, { .allowNegative = true, .stored = opened });
     if (!read.ok() && read.problem != MoneyInput::Problem::Empty) {
@@ -423,11 +430,15 @@ void AssetSubmitPresenter::beforeSubmit(Asset record, const QString &name, doubl
     record.stype = selectedType_.stype.value_or(record.stype);
     record.remark = remark;
 
-    const UserLog log = UserLog::newAssetDiffLog(record, oldMoney, amount, params.has_value(), userId_);
+    const UserLog log
+        = UserLog::newAssetDiffLog(record, oldMoney, amount, params.has_value(), userId_);
     busy.set(true);
-    whenDone(AssetAPI::submit(userId_, record, Json(), params ? params->toJson() : Json()), this,
+    whenDone(
+        AssetAPI::submit(userId_, record, Json(), params ? params->toJson() : Json()), this,
         [this, oldName = nameChanged ? std::optional<QString>(oldName) : std::nullopt, name, log](
-            const ApiResult<SubmitAssetWrapper> &result) { onSubmitted(result, oldName, name, log); },
+            const ApiResult<SubmitAssetWrapper> &result) {
+            onSubmitted(result, oldName, name, log);
+        },
         [this](const TaskFailure &) { busy.set(false); });
 }
 

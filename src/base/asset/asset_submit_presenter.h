@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/asset/asset_page_args.h"
 #include "base/asset/asset_diff_params.h"
+#include "base/asset/asset_page_args.h"
 #include "base/network/api/api_result.h"
 #include "base/records/asset.h"
 #include "base/records/asset_type.h"
@@ -76,8 +76,10 @@ public:
     // when it is gone or is a debt or loan); else a new account of the kind "type" (1 to 4) and
     // sub-type "stype", taken from the cached type list when it is there (else named "name"),
     // with the bank named "bank" for a bank-bound type. None too when the arguments are refused.
-    static std::optional<AssetSubmitArgs> argsFromLink(const PageArgs &link, Database *db = nullptr);
-    static std::optional<AssetSubmitArgs> argsOf(const SubmitAssetArgs &link, Database *db = nullptr);
+    static std::optional<AssetSubmitArgs> argsFromLink(
+        const PageArgs &link, Database *db = nullptr);
+    static std::optional<AssetSubmitArgs> argsOf(
+        const SubmitAssetArgs &link, Database *db = nullptr);
 
     // `userId`: the signed-in user; `db` null: the application's database. `dialogs` outlives
     // the presenter. `multiCurrencyOn`: the user's switch; `baseCurrency`: his base currency.

@@ -38,10 +38,13 @@ QList<DebtDetailItem> debtDetailItems(const Asset &asset, const QList<Bill> &bil
     const bool loan = asset.stype == Asset::kSubTypeLoan;
     QList<DebtDetailItem> items;
     items.append({ Key::Left,
-        debt ? s.title_debtloan_left_pay_amount() : loan ? s.title_debtloan_left_get_amount() : QStringLiteral("--"),
+        debt       ? s.title_debtloan_left_pay_amount()
+            : loan ? s.title_debtloan_left_get_amount()
+                   : QStringLiteral("--"),
         debtMoneyText(asset.getDebtLoanMoney()), true, {} });
     const LoanInfo info = asset.loanInfo.value_or(LoanInfo());
-    items.append({ Key::Total, s.title_debtloan_total_amount(), debtMoneyText(info.money.value_or(0)), false, {} });
+    items.append({ Key::Total, s.title_debtloan_total_amount(),
+        debtMoneyText(info.money.value_or(0)), false, {} });
     items.append({ Key::Paid, debt ? s.title_debt_payed_amount() : s.title_loan_payed_amount(),
         formatMoney(info.totalpay.value_or(0)), false, {} });
     const int interestType = debt ? Bill::kTypeInterestSpend : Bill::kTypeInterestIncome;
@@ -49,7 +52,8 @@ QList<DebtDetailItem> debtDetailItems(const Asset &asset, const QList<Bill> &bil
     for (const Bill &bill : bills)
         if (bill.type == interestType && bill.money > 0)
             interest = Decimal::add(interest, bill.money);
-    items.append({ Key::Interest, s.title_debtloan_total_lixi(), formatMoney(interest), false, {} });
+    items.append(
+        { Key::Interest, s.title_debtloan_total_lixi(), formatMoney(interest), false, {} });
     if (!info.startdate.isEmpty())
         items.append({ Key::LoanDate, s.title_debtloan_date(), info.startdate, false, {} });
     if (!info.enddate.isEmpty())
@@ -60,7 +64,8 @@ QList<DebtDetailItem> debtDetailItems(const Asset &asset, const QList<Bill> &bil
     if (asset.isFinished()) {
         const qint64 ftime = asset.extra ? asset.extra->ftime.value_or(0) : 0;
         items.append({ Key::FinishDate, s.debtloan_finish_date(),
-            ftime >= 1 ? debtDayText(ftime) : s.common_not_set(), false, s.debtloan_finish_date_hint() });
+            ftime >= 1 ? debtDayText(ftime) : s.common_not_set(), false,
+            s.debtloan_finish_date_hint() });
     }
     return items;
 }
@@ -84,7 +89,8 @@ void DebtFinishPresenter::toggle(
     busy.set(true);
     const bool reopen = asset.isFinished();
     const QDate sent = reopen ? QDate() : day;
-    whenDone(AssetAPI::finish(userId_, asset.assetId, sent), this,
+    whenDone(
+        AssetAPI::finish(userId_, asset.assetId, sent), this,
         [this, asset, sent, reopen, done](const ApiResult<void> &result) {
             busy.set(false);
             if (!result.isSuccess()) {
@@ -109,7 +115,8 @@ void DebtFinishPresenter::toggle(
             if (changed) {
                 finish(*changed);
                 const Json row = changed->toDbJson();
-                dao.updateFields(changed->assetId, Json { { "status", row["status"] }, { "extra", row["extra"] } });
+                dao.updateFields(changed->assetId,
+                    Json { { "status", row["status"] }, { "extra", row["extra"] } });
             } else {
                 changed = asset;
                 finish(*changed);

@@ -17,7 +17,17 @@ class Database;
 // One item of a debt or loan's header grid: a title and its value, as shown.
 struct DebtDetailItem
 {
-    enum class Key : quint8 { Left, Total, Paid, Interest, LoanDate, PayDate, AddDate, Incount, FinishDate };
+    enum class Key : quint8 {
+        Left,
+        Total,
+        Paid,
+        Interest,
+        LoanDate,
+        PayDate,
+        AddDate,
+        Incount,
+        FinishDate
+    };
 
     Key key;
     QString title;
@@ -49,7 +59,8 @@ public:
     // A finished account is reopened (`day` ignored); an open one is finished on `day`.
     // `done` gets the stored account as it now is (the page's copy with the change when the row
     // is no longer stored), or none after a refusal.
-    void toggle(const Asset &asset, const QDate &day, std::function<void(const std::optional<Asset> &)> done);
+    void toggle(const Asset &asset, const QDate &day,
+        std::function<void(const std::optional<Asset> &)> done);
 
     // Whether the repayment or receipt page may open: not for a cleared account (balance 0),
     // which gets the toast "Debt has been cleared" instead.

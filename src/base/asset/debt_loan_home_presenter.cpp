@@ -34,7 +34,8 @@ void DebtLoanHomePresenter::showList(QList<Asset> assets)
 void DebtLoanHomePresenter::loadList(bool byUser)
 {
     if (!byUser) {
-        QList<Asset> local = AssetDao(db_).listDebtLoan(userId_, isDebt(), status_ == Asset::kStatusFinished);
+        QList<Asset> local
+            = AssetDao(db_).listDebtLoan(userId_, isDebt(), status_ == Asset::kStatusFinished);
         const bool empty = local.isEmpty();
         showList(std::move(local));
         // Fresh enough: a server load under way goes on and is still stored and shown.
@@ -45,9 +46,8 @@ void DebtLoanHomePresenter::loadList(bool byUser)
     // page's own load is a background refresh; the refresh button's is the user's.
     const BackgroundRefresh background(!byUser);
     loader_.load<ApiResult<QList<Asset>>>({
-        .remote = [userId = userId_, stype = stype_, status = status_] {
-            return AssetAPI::listLoan(userId, stype, status);
-        },
+        .remote = [userId = userId_, stype = stype_,
+                      status = status_] { return AssetAPI::listLoan(userId, stype, status); },
         .showRemote =
             [this](const ApiResult<QList<Asset>> &answer) {
                 storeAndShow(answer.data.value_or(QList<Asset>()));
@@ -72,7 +72,8 @@ void DebtLoanHomePresenter::storeAndShow(const QList<Asset> &assets)
 DebtLoanSummary DebtLoanHomePresenter::summary() const
 {
     AssetStat stat;
-    stat.setAssetList(list.get(), status_, true, false, { .restoreToggle = false, .sortByType = false });
+    stat.setAssetList(
+        list.get(), status_, true, false, { .restoreToggle = false, .sortByType = false });
     // The share works on the signed figures (a debt's both negative), so an over-collected loan
     // (a negative balance) shows the full ring; the card shows sizes.
     const double left = isDebt() ? stat.debtLeft() : stat.loanLeft();

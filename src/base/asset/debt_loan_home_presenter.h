@@ -35,8 +35,8 @@ public:
     static constexpr qint64 kRefreshSpanMs = 7'200'000;
 
     // `db` null: the application's database.
-    DebtLoanHomePresenter(int stype, int status, QString userId, Database *db = nullptr,
-        QObject *parent = nullptr);
+    DebtLoanHomePresenter(
+        int stype, int status, QString userId, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<QList<Asset>> list;
     // Loading while the server's list is being asked for; Failed after a refusal.

@@ -68,7 +68,7 @@ void GracePeriodPresenter::switchOff()
 {
     Json configs = Json::object();
     configs["graceperiod"] = false;
-    whenDone(UserAPI::updateConfig(userId_, configs), this, [](const ApiResult<void> &) { });
+    whenDone(UserAPI::updateConfig(userId_, configs), this, [](const ApiResult<void> &) {});
     UserApiConfigs::updateUserSwitch(QStringLiteral("graceperiod"), 0);
     gracePeriodSwitchProvider().set(false);
     load();

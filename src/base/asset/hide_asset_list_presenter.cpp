@@ -54,7 +54,8 @@ void HideAssetListPresenter::updateList(QList<Asset> list)
 {
     const CurrencyPriceMap prices = CurrencyConvertor::loadCurrencyMap(list, db_);
     stat_.setAssetList(std::move(list), Asset::kStatusHidden, false, true,
-        { .priceMap = prices.isEmpty() ? std::nullopt : std::optional(prices), .restoreToggle = false });
+        { .priceMap = prices.isEmpty() ? std::nullopt : std::optional(prices),
+            .restoreToggle = false });
     revision.set(revision.get() + 1);
 }
 
@@ -72,5 +73,5 @@ void HideAssetListPresenter::showAgain(Asset asset)
     asset.toggleVisible();
     AssetDao(db_).updateFields(asset.assetId, Json { { "status", asset.status } });
     EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
-    whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) { });
+    whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) {});
 }

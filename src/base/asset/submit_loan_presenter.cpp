@@ -72,7 +72,8 @@ SubmitLoanRequest SubmitLoanPresenterImpl::buildRequest(const SubmitLoanForm &fo
         }
         // A debt's balance is negative; 0 stays +0 (never sent as -0.0).
         const double value = std::abs(*amount.value);
-        const double signed_ = form.assetSType == Asset::kSubTypeDebt && value != 0 ? -value : value;
+        const double signed_
+            = form.assetSType == Asset::kSubTypeDebt && value != 0 ? -value : value;
         asset.money = signed_;
         loan.money = signed_;
         const QString remark = form.remark.trimmed();
@@ -98,10 +99,10 @@ void SubmitLoanPresenterImpl::submit(
     busy_ = true;
     const std::optional<qint64> accountId
         = account ? std::optional<qint64>(account->assetId) : std::nullopt;
-    whenDone(AssetAPI::submit(userId_, asset, extra), this,
-        [this, book, accountId](const ApiResult<SubmitAssetWrapper> &result) {
-            onSubmitted(result, book, accountId);
-        },
+    whenDone(
+        AssetAPI::submit(userId_, asset, extra), this,
+        [this, book, accountId](
+            const ApiResult<SubmitAssetWrapper> &result) { onSubmitted(result, book, accountId); },
         [this](const TaskFailure &) {
             busy_ = false;
             view_->onSubmit(false);

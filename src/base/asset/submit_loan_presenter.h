@@ -79,8 +79,8 @@ public:
     static constexpr int kNameMaxLength = 30;
 
     // `db` null: the application's database.
-    SubmitLoanPresenterImpl(SubmitLoanView *view, QString userId, Database *db = nullptr,
-        QObject *parent = nullptr);
+    SubmitLoanPresenterImpl(
+        SubmitLoanView *view, QString userId, Database *db = nullptr, QObject *parent = nullptr);
 
     // Checks the form and builds what to send. Editing sends the edited record with only its
     // name, dates and counted flag changed, and the extra map {"bookid"}. Creating signs the

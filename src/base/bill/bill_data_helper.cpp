@@ -38,17 +38,16 @@ BillMoneyItems BillDataHelper::getDisplayMoney(const Bill &bill, bool withReal)
         if (!curr->baseSymbol.isEmpty() && curr->baseValue > 0
             && curr->baseSymbol != curr->srcSymbol) {
             items.currencyStr = QStringLiteral("≈")
-                + formatMoney(curr->baseValue, bill.type,
-                    CurrencySigns::getCurrencySign(curr->baseSymbol));
+                + formatMoney(
+                    curr->baseValue, bill.type, CurrencySigns::getCurrencySign(curr->baseSymbol));
         } else if (!curr->targetSymbol.isEmpty() && curr->targetValue > 0) {
             items.currencyStr = QStringLiteral("=")
                 + formatMoney(curr->targetValue, bill.type,
                     CurrencySigns::getCurrencySign(curr->targetSymbol));
         }
     }
-    const auto money = [&sign](double value, int type = -1) {
-        return formatMoney(value, type, sign);
-    };
+    const auto money
+        = [&sign](double value, int type = -1) { return formatMoney(value, type, sign); };
 
     QString feeText;
     if (fee > 0)
@@ -97,8 +96,7 @@ BillMoneyItems BillDataHelper::getDisplayMoney(const Bill &bill, bool withReal)
         }
     }
 
-    const bool showsGross
-        = bill.type == Bill::kTypeTransfer || bill.type == Bill::kTypeCreditRepay;
+    const bool showsGross = bill.type == Bill::kTypeTransfer || bill.type == Bill::kTypeCreditRepay;
     items.displayType = displayType;
     items.moneyStr = money(showsGross ? gross : actual, displayType);
     items.totalMoneyStr = money(gross, bill.type);

@@ -47,10 +47,7 @@ private:
 class ChooseAssetNotifier : public StateHolder<QMap<int, Asset>>
 {
 public:
-    static int slotOf(int type)
-    {
-        return type == 5 ? 0 : type == 3 ? 2 : type;
-    }
+    static int slotOf(int type) { return type == 5 ? 0 : type == 3 ? 2 : type; }
     std::optional<Asset> getAsset(int type) const
     {
         const auto it = get().constFind(slotOf(type));

@@ -24,8 +24,8 @@
 #include "base/utils/decimal.h"
 #include "base/utils/functions.h"
 #include "base/utils/handled_errors.h"
-#include "base/utils/money/money_settings.h"
 #include "base/utils/money/money_input.h"
+#include "base/utils/money/money_settings.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
@@ -350,9 +350,9 @@ bool BillEditorModel::saveSpendOrIncome(int type, bool again)
     }
     if (!checkCurrency(type))
         return false;
-    const std::optional<EditedBillValues> edited
-        = isEdit() ? std::optional<EditedBillValues>(EditedBillValues::of(*editBill_))
-                   : std::nullopt;
+    const std::optional<EditedBillValues> edited = isEdit()
+        ? std::optional<EditedBillValues>(EditedBillValues::of(*editBill_))
+        : std::nullopt;
     const double total = valueOf(money);
     const double feeOrCoupon = getFeeOrCoupon();
     if (feeOrCoupon > 0 && feeOrCoupon > total) {
@@ -371,9 +371,8 @@ bool BillEditorModel::saveSpendOrIncome(int type, bool again)
     const std::optional<Asset> account = outAsset.getAsset(type);
     bill.setAsset(account ? &*account : nullptr);
     bill.setTagList(billTags.get());
-    if (!write(bill, [&] {
-            BillBalanceService(env_.db).handleAssetForSpendOrIncome(bill, edited);
-        }))
+    if (!write(
+            bill, [&] { BillBalanceService(env_.db).handleAssetForSpendOrIncome(bill, edited); }))
         return false;
     afterSaveBill(again, bill);
     return true;
@@ -407,9 +406,9 @@ bool BillEditorModel::saveTransfer(int type, bool again)
         toast(S::current().bill_coupon_can_not_than_total_money());
         return false;
     }
-    const std::optional<EditedBillValues> edited
-        = isEdit() ? std::optional<EditedBillValues>(EditedBillValues::of(*editBill_))
-                   : std::nullopt;
+    const std::optional<EditedBillValues> edited = isEdit()
+        ? std::optional<EditedBillValues>(EditedBillValues::of(*editBill_))
+        : std::nullopt;
     Bill bill = editBill_ ? *editBill_ : Bill();
     handleBillData(bill, feeOrCoupon, total, getCurrencyExtra(type), type);
     bill.setTransfer(*out, *in);
@@ -446,8 +445,7 @@ void BillEditorModel::handleBillData(Bill &bill, double feeOrCoupon, double tota
     bill.money = feeOrCoupon == 0 ? total : Decimal::sub(total, std::abs(feeOrCoupon));
     const std::optional<Asset> account = outAsset.getAsset(type);
     if (record && account
-        && currencyOf(*account, MoneySettings::current().getBaseCurrency())
-            == record->targetSymbol)
+        && currencyOf(*account, MoneySettings::current().getBaseCurrency()) == record->targetSymbol)
         bill.money = record->targetValue;
     bill.setCurrencyExtra(record);
     bill.status = Bill::kStatusChanged;
@@ -755,8 +753,7 @@ bool BillEditorModel::toggleImagePanel()
 {
     const std::optional<BillEditorDialogs::ImagePanelItems> panel
         = imageCheck.value() && dialogs_ ? dialogs_->imagePanelItems() : std::nullopt;
-    return panel ? switchImage(panel->prepared, panel->keys)
-                 : switchImage(true, images.get());
+    return panel ? switchImage(panel->prepared, panel->keys) : switchImage(true, images.get());
 }
 
 bool BillEditorModel::switchImage(bool panelPrepared, const std::optional<QStringList> &panelKeys)

@@ -196,10 +196,10 @@ public:
         bool isFee, const QString &inputText, int billType, const QString &moneyText);
     QString feeOrCouponHint() const;
 
-    // The date chip's text: "Today", "Yesterday" or "2 Days Ago" for a date on today's calendar day or one
-    // or two calendar days before (days, not 24-hour spans, so a day of a daylight-saving change
-    // counts as one); else month and day ("05-01") in the current year, or year, month and day.
-    // With `billTimeOn` a blank and the time ("08:05") follow.
+    // The date chip's text: "Today", "Yesterday" or "2 Days Ago" for a date on today's calendar day
+    // or one or two calendar days before (days, not 24-hour spans, so a day of a daylight-saving
+    // change counts as one); else month and day ("05-01") in the current year, or year, month and
+    // day. With `billTimeOn` a blank and the time ("08:05") follow.
     static QString printDate(const QDateTime &date, bool billTimeOn, const QDateTime &now);
     QString dateText() const;
 

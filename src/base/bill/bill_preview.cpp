@@ -140,7 +140,8 @@ QList<qint64> BillPreview::accountIds(const Bill &bill)
     }
 }
 
-QList<Asset> BillPreview::findAccounts(Database *db, const Bill &bill, const QString &signedInUserId)
+QList<Asset> BillPreview::findAccounts(
+    Database *db, const Bill &bill, const QString &signedInUserId)
 {
     if (Bill::isOtherUserBill(&bill, signedInUserId.isEmpty() ? QString() : signedInUserId))
         return {};

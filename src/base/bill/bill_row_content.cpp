@@ -121,8 +121,8 @@ BillSideRowContent buildImportBillRowContent(const ImportBill &bill)
     row.moneyText = formatMoney(bill.money);
     row.thumbnailSize = 22;
     row.flagLabel = billFlagShortLabel(bill);
-    const bool quiet = bill.descinfo.isEmpty() && bill.remark.isEmpty()
-        && bill.status != Bill::kStatusChanged;
+    const bool quiet
+        = bill.descinfo.isEmpty() && bill.remark.isEmpty() && bill.status != Bill::kStatusChanged;
     row.paddingV = quiet ? 12 : 8;
     return row;
 }

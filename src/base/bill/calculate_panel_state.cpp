@@ -23,7 +23,8 @@ double partValue(const QString &part)
 
 } // namespace
 
-CalculatePanelState::CalculatePanelState(double initValue, SaveHandler onSave, ChangeHandler onChanged)
+CalculatePanelState::CalculatePanelState(
+    double initValue, SaveHandler onSave, ChangeHandler onChanged)
     : inputText_(startText(initValue))
     , onSave_(std::move(onSave))
     , onChanged_(std::move(onChanged))
@@ -118,8 +119,8 @@ bool CalculatePanelState::onKeyboardInput(const QKeyEvent &event)
         event.type() == QEvent::KeyPress, event.isAutoRepeat());
 }
 
-bool CalculatePanelState::onKeyboardInput(int key, Qt::KeyboardModifiers modifiers,
-    const QString &text, bool isPress, bool isAutoRepeat)
+bool CalculatePanelState::onKeyboardInput(
+    int key, Qt::KeyboardModifiers modifiers, const QString &text, bool isPress, bool isAutoRepeat)
 {
     if (!isPress)
         return false;
@@ -214,7 +215,8 @@ bool CalculatePanelState::addSeparator()
         const QString second = inputText_.mid(at + 1);
         if (second.contains(sep))
             return false;
-        inputText_ = inputText_.left(at + 1) + (second.isEmpty() ? QStringLiteral("0") : second) + sep;
+        inputText_
+            = inputText_.left(at + 1) + (second.isEmpty() ? QStringLiteral("0") : second) + sep;
         return accept();
     }
     if (inputText_.contains(sep))

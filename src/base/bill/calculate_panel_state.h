@@ -56,8 +56,8 @@ public:
     static std::optional<int> digitOf(int index);
     // The key index of a physical key (`text` is what the key types, for keys Qt has no name
     // for, such as the ideographic full stop of Chinese input methods); none when unmapped.
-    static std::optional<int> keyIndexOf(int key, Qt::KeyboardModifiers modifiers,
-        const QString &text = QString());
+    static std::optional<int> keyIndexOf(
+        int key, Qt::KeyboardModifiers modifiers, const QString &text = QString());
 
     // One key of the grid; true when accepted (the text changed, or a save was accepted).
     // Refused digits show why ("Up to 2 decimal places", "Number length cannot exceed 8

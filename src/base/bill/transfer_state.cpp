@@ -33,9 +33,9 @@ void TransferState::preselect()
         if (std::optional<Asset> out = load(*args.initAssetId))
             onSetOutAsset(out);
     } else {
-        const qint64 id = BillDao(model_.env().db)
-                              .findLastBillOfTransfer(model_.env().userId,
-                                  model_.env().currentBook.bookId);
+        const qint64 id
+            = BillDao(model_.env().db)
+                  .findLastBillOfTransfer(model_.env().userId, model_.env().currentBook.bookId);
         std::optional<Asset> out = load(id);
         if (out && out->status != Asset::kStatusHidden)
             onSetOutAsset(out);

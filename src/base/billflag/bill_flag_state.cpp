@@ -26,8 +26,9 @@ void BillFlagState::updateApiConfig(const QString &userId)
         return;
     Json configs;
     configs["billflag"] = false;
-    whenDone(UserAPI::updateConfig(userId, configs), QCoreApplication::instance(),
-        [](const ApiResult<void> &) { }, [](const TaskFailure &) { });
+    whenDone(
+        UserAPI::updateConfig(userId, configs), QCoreApplication::instance(),
+        [](const ApiResult<void> &) {}, [](const TaskFailure &) {});
 }
 
 QString BillFlagState::guideUrl()

@@ -53,7 +53,7 @@ QString budgetRingAmountText(double left);
 
 // The status line of the phone card: "Left:1800.00" or "Exceeded:300.00", then
 // " | Remaining Average:180.00" with an average. "Not Set" without a whole-book budget.
-QString budgetStatusText(const std::optional<BudgetProgress> &progress,
-    const std::optional<double> &average);
+QString budgetStatusText(
+    const std::optional<BudgetProgress> &progress, const std::optional<double> &average);
 // The total line of the phone card: "Total:3000.00", or "Not Set".
 QString budgetTotalText(const std::optional<BudgetProgress> &progress);

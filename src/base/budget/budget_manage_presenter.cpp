@@ -81,9 +81,8 @@ QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(
 
 } // namespace
 
-BudgetManagePresenterImpl::BudgetManagePresenterImpl(std::optional<DateFilter> period,
-    Database *db, std::function<HomeLoadContext()> context, std::function<bool()> isPeak,
-    QObject *parent)
+BudgetManagePresenterImpl::BudgetManagePresenterImpl(std::optional<DateFilter> period, Database *db,
+    std::function<HomeLoadContext()> context, std::function<bool()> isPeak, QObject *parent)
     : QObject(parent)
     , db_(db)
     , loader_(db, std::move(context), std::move(isPeak))
@@ -230,8 +229,8 @@ BudgetInputResult BudgetManagePresenterImpl::enterTotal(const QString &text)
         return { BudgetInput::TotalBelowCategories, *value };
     }
     const HomeLoadContext context = loader_.context();
-    const UserBudget full
-        = UserBudget::newFullBudget(status.get().filter, context.book.bookId, context.userId, *value);
+    const UserBudget full = UserBudget::newFullBudget(
+        status.get().filter, context.book.bookId, context.userId, *value);
     const double limit = *value;
     edit([full, limit](BudgetSetV2 &set) { return set.addFull(full, limit); });
     return { BudgetInput::Changed, *value };

@@ -46,8 +46,8 @@ struct BudgetInputResult
 //
 // While changed, load answers are ignored (they would drop the user's edits), and only the
 // answer of the newest server load is taken, unless a period change or a finished save came
-// after it started, so a save's answer wins over loads started before it. A save answered with no budgets (all
-// removed) shows the empty set and leaves the changed state like any other answer.
+// after it started, so a save's answer wins over loads started before it. A save answered with no
+// budgets (all removed) shows the empty set and leaves the changed state like any other answer.
 //
 // Editing goes on while a save runs. Edits made after the request was sent are kept and played
 // again on top of the save's answer (which carries the server's ids), so nothing typed meanwhile
@@ -75,8 +75,8 @@ public:
     // all time) gives the current calendar month. `db`, `context` and `isPeak` as for
     // HomeBudgetLoader.
     explicit BudgetManagePresenterImpl(std::optional<DateFilter> period, Database *db = nullptr,
-        std::function<HomeLoadContext()> context = nullptr,
-        std::function<bool()> isPeak = nullptr, QObject *parent = nullptr);
+        std::function<HomeLoadContext()> context = nullptr, std::function<bool()> isPeak = nullptr,
+        QObject *parent = nullptr);
 
     static DateFilter editedPeriod(const std::optional<DateFilter> &period);
     // The service's budget help page.

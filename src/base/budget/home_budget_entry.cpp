@@ -49,9 +49,8 @@ StateHolder<bool> &homeBudgetEnableProvider()
     // book, so it is read again whenever either changes: after a sign-in or sign-out (the
     // current book has been reloaded by then) and after a book switch.
     static StateHolder<bool> *const holder = [] {
-        const auto current = [] {
-            return enableBudgetEntry(BookManager::bookManager().getCurrentBookId());
-        };
+        const auto current
+            = [] { return enableBudgetEntry(BookManager::bookManager().getCurrentBookId()); };
         auto *made = new StateHolder<bool>(current());
         const EventBus::Listener reread
             = EventBus::makeListener([made, current](const QVariant &) { made->set(current()); });
@@ -88,8 +87,8 @@ QCoro::Task<void> HomeBudgetEntryState::loadData()
     // This load supersedes the one under way: an older server answer is never shown.
     const auto showServerSet = pageLoader_.loadAnswered<std::optional<BudgetSetV2>>(
         [this, filter, bookId](std::optional<BudgetSetV2> fromServer) {
-            if (fromServer && homeTime_.get() == filter
-                && loader_.context().book.bookId == bookId && enable_.get())
+            if (fromServer && homeTime_.get() == filter && loader_.context().book.bookId == bookId
+                && enable_.get())
                 data.set(std::move(fromServer));
         });
     if (!enable_.get()) {

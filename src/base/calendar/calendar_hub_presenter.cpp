@@ -5,8 +5,8 @@
 #include "base/calendar/lunar_day.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/bill_dao.h"
-#include "base/intl/s.h"
 #include "base/home/weekly_entry_stat_notifier.h"
+#include "base/intl/s.h"
 #include "base/network/api/user_api.h"
 #include "base/records/bill_list/bill_group_day.h"
 #include "base/records/filter/book_filter.h"
@@ -17,7 +17,6 @@
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
-
 
 std::shared_ptr<const CalendarMonth> CalendarMonth::make(int year, int month, QList<Bill> bills)
 {
@@ -32,8 +31,7 @@ std::shared_ptr<const CalendarMonth> CalendarMonth::make(int year, int month, QL
         const QDate date = localDateTime(day->time).date();
         if (date.year() != year || date.month() != month || made->days.contains(date.day()))
             continue;
-        made->days.insert(date.day(),
-            { day->statSet.totalSpend(), day->statSet.totalIncome() });
+        made->days.insert(date.day(), { day->statSet.totalSpend(), day->statSet.totalIncome() });
     }
     made->lunarTexts = LunarDay::namesOfMonth(year, month);
     return made;
@@ -123,8 +121,7 @@ void CalendarHubPresenter::requestRead(QDate day, bool withMonth)
         onGetData(year, month, std::move(answer.month), std::move(answer.dayBills));
     };
     // A failed read is told on a red toast; the loader reports it and shows the failed state.
-    whenDone(loader_.reload<CalendarRead>(
-                 { .read = read, .show = show, .toastOnFailure = false }),
+    whenDone(loader_.reload<CalendarRead>({ .read = read, .show = show, .toastOnFailure = false }),
         this, [](ReloadOutcome outcome) {
             if (outcome == ReloadOutcome::Failed)
                 toastError(S::current().common_load_error());
@@ -161,8 +158,8 @@ QList<Bill> markedDayBills(QList<Bill> bills)
 
 } // namespace
 
-void CalendarHubPresenter::onGetData(int year, int month,
-    std::shared_ptr<const CalendarMonth> list, std::optional<QList<Bill>> bills)
+void CalendarHubPresenter::onGetData(int year, int month, std::shared_ptr<const CalendarMonth> list,
+    std::optional<QList<Bill>> bills)
 {
     const QDate focused = focusedDay.get().date();
     if (year != focused.year() || month != focused.month() || !list)
@@ -247,8 +244,8 @@ void CalendarHubPresenter::setStartOfWeek(int weekStartNumber)
         = { { "weekstart", CalendarGrid::valueOfWeekStart(weekStartNumber).toStdString() } };
     UserApiConfigs::saveConfigs(configs);
     refreshStartOfWeek();
-    whenDone(UserAPI::updateConfig(context_().userId, configs), this,
-        [](const ApiResult<void> &) { });
+    whenDone(
+        UserAPI::updateConfig(context_().userId, configs), this, [](const ApiResult<void> &) {});
     weeklyEntryParamProvider().refresh();
 }
 

@@ -61,8 +61,8 @@ class CalendarHubPresenter : public QObject
 public:
     // `context` gives the signed-in user and the current book at each load (null:
     // HomeLoadContext::current).
-    explicit CalendarHubPresenter(Database *db,
-        std::function<HomeLoadContext()> context = nullptr, QObject *parent = nullptr);
+    explicit CalendarHubPresenter(Database *db, std::function<HomeLoadContext()> context = nullptr,
+        QObject *parent = nullptr);
 
     StateHolder<QDateTime> focusedDay;
     // The shown month; never null.
@@ -73,6 +73,7 @@ public:
     StateHolder<int> weekStart { 1 };
     // Whether the swipe hint has been dismissed on this machine.
     StateHolder<bool> slideGuideShown { false };
+
 private:
     PageLoader loader_ { QStringLiteral("CalendarHubPresenter") };
 

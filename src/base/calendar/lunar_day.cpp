@@ -64,10 +64,10 @@ bool isLeapMonth(QDate date)
 
 QString dayName(int number)
 {
-    static const std::array<const char16_t *, 31> kNames { u"", u"初一", u"初二", u"初三",
-        u"初四", u"初五", u"初六", u"初七", u"初八", u"初九", u"初十", u"十一", u"十二", u"十三",
-        u"十四", u"十五", u"十六", u"十七", u"十八", u"十九", u"二十", u"廿一", u"廿二", u"廿三",
-        u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十" };
+    static const std::array<const char16_t *, 31> kNames { u"", u"初一", u"初二", u"初三", u"初四",
+        u"初五", u"初六", u"初七", u"初八", u"初九", u"初十", u"十一", u"十二", u"十三", u"十四",
+        u"十五", u"十六", u"十七", u"十八", u"十九", u"二十", u"廿一", u"廿二", u"廿三", u"廿四",
+        u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十" };
     if (number < 0 || number >= int(kNames.size()))
         return QString();
     return QString::fromUtf16(kNames[size_t(number)]);

@@ -21,7 +21,8 @@ QString displayCode()
 QString storedCode()
 {
     try {
-        return KV::getSysString(QLatin1String(BuiltInCategoryNames::kKeyLanguage)).value_or(QString());
+        return KV::getSysString(QLatin1String(BuiltInCategoryNames::kKeyLanguage))
+            .value_or(QString());
     } catch (const std::exception &e) {
         qWarning() << "=====built-in category language unreadable:" << e.what();
         return QString();

@@ -34,8 +34,8 @@ QCoro::Task<> noRefresh()
     co_return;
 }
 
-QCoro::Task<CateManageSinglePresenter::DeleteCheck> tabDeleteCheckTask(Database *db,
-    QCoro::Task<std::optional<DeleteCategoryCheckResult>> request, qint64 id)
+QCoro::Task<CateManageSinglePresenter::DeleteCheck> tabDeleteCheckTask(
+    Database *db, QCoro::Task<std::optional<DeleteCategoryCheckResult>> request, qint64 id)
 {
     using Next = CateManageSinglePresenter::DeleteCheck::Next;
     const std::optional<DeleteCategoryCheckResult> result = co_await std::move(request);
@@ -51,7 +51,8 @@ QCoro::Task<CateManageSinglePresenter::DeleteCheck> tabDeleteCheckTask(Database 
     try {
         local = ManagePresenter::countLocalBills(db, id);
     } catch (const DbError &e) {
-        qWarning() << "=====CateManageSinglePresenter: bills of" << id << "not counted:" << e.what();
+        qWarning() << "=====CateManageSinglePresenter: bills of" << id
+                   << "not counted:" << e.what();
         HandledErrors::report(QStringLiteral("CateManageSinglePresenter deleteCheck failed: %1")
                                   .arg(QString::fromUtf8(e.what())));
         toast(S::current().common_error_failed());
@@ -113,8 +114,8 @@ void CateManageSinglePresenter::load(bool thenRefresh)
     }
     // A refresh under way ends the load.
     if (running_ == 0)
-        loadState.set(readFailed ? LoadState::failed(S::current().common_load_error())
-                                 : LoadState::loaded());
+        loadState.set(
+            readFailed ? LoadState::failed(S::current().common_load_error()) : LoadState::loaded());
 }
 
 EmptyReason CateManageSinglePresenter::emptyReason() const
@@ -246,8 +247,10 @@ ChooseCategoryArgs CateManageSinglePresenter::parentPickerArgs(const Category &c
 QString CateManageSinglePresenter::parentPickerTitle(const Category &category, bool move)
 {
     const S &s = S::current();
-    return move ? s.category_choose_new_parent_prefix() + category.name + s.category_choose_new_parent_suffix()
-                : s.category_choose_parent_prefix() + category.name + s.category_choose_parent_suffix();
+    return move
+        ? s.category_choose_new_parent_prefix() + category.name
+            + s.category_choose_new_parent_suffix()
+        : s.category_choose_parent_prefix() + category.name + s.category_choose_parent_suffix();
 }
 
 QCoro::Task<bool> CateManageSinglePresenter::moveSubCategory(
@@ -269,7 +272,8 @@ QCoro::Task<CateManageSinglePresenter::DeleteCheck> CateManageSinglePresenter::d
     return tabDeleteCheckTask(presenter_.database(), presenter_.deleteCheck(id), id);
 }
 
-QCoro::Task<bool> CateManageSinglePresenter::deleteWithoutReplacement(const Category &category) const
+QCoro::Task<bool> CateManageSinglePresenter::deleteWithoutReplacement(
+    const Category &category) const
 {
     const qint64 id = category.id.value_or(-1);
     return tabDeleteTask(presenter_.deleteCategory(id, -1), id, category.type);

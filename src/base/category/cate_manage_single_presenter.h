@@ -30,8 +30,7 @@ public:
     static constexpr int kStartDelayMs = 250;
 
     // What the options dialog of a category offers, in the order shown.
-    enum class Option
-    {
+    enum class Option {
         Edit,
         Sort,
         Delete,
@@ -42,8 +41,7 @@ public:
     };
 
     // What a level change asks of the user next.
-    enum class LevelChange
-    {
+    enum class LevelChange {
         None, // neither level fits: nothing happens
         Refused, // a first-level category with sub-categories (the toast was shown)
         ChooseParent, // a first-level category becomes a sub-category: pick its parent
@@ -53,8 +51,7 @@ public:
     // What the delete check found.
     struct DeleteCheck
     {
-        enum class Next
-        {
+        enum class Next {
             Failed, // no answer: "Operation failed" was shown
             OpenCheckPage, // bills hold the category: the check page opens with `result`
             DeleteNow, // no bill anywhere: delete without a replacement
@@ -65,8 +62,8 @@ public:
 
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    CateManageSinglePresenter(Database *db, QString userId, Book book, int type,
-        QObject *parent = nullptr);
+    CateManageSinglePresenter(
+        Database *db, QString userId, Book book, int type, QObject *parent = nullptr);
 
     // The first-level categories with their sub-categories; none until the first load ended.
     StateHolder<std::optional<QList<Category>>> list;

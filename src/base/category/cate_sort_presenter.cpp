@@ -45,9 +45,8 @@ bool CateSortPresenter::move(int from, int to)
     const int target = insertionIndex(from, to);
     if (target == from)
         return false;
-    categories.update([from, target](std::optional<QList<Category>> &rows) {
-        rows->move(from, target);
-    });
+    categories.update(
+        [from, target](std::optional<QList<Category>> &rows) { rows->move(from, target); });
     changed.set(true);
     return true;
 }

@@ -61,7 +61,8 @@ QString CateSubmitPresenter::title() const
 
 QString CateSubmitPresenter::nameLabel() const
 {
-    return isSubForm() ? S::current().category_submit_sub_name() : S::current().category_submit_name();
+    return isSubForm() ? S::current().category_submit_sub_name()
+                       : S::current().category_submit_name();
 }
 
 QString CateSubmitPresenter::successToast() const
@@ -201,8 +202,7 @@ QCoro::Task<bool> CateSubmitPresenter::submit()
     }
     if (submitting.get())
         return readyBool(false);
-    const std::optional<qint64> bookId
-        = args_.category ? args_.category->bookId : args_.bookId;
+    const std::optional<qint64> bookId = args_.category ? args_.category->bookId : args_.bookId;
     const qint64 id = args_.category ? args_.category->id.value_or(-1) : -1;
     submitting.set(true);
     return runSubmit(

@@ -40,8 +40,7 @@ public:
     static inline const QString kMultipleTipsKey = QStringLiteral("category_multi_showv2");
 
     // What a batch needs before it is sent.
-    enum class BatchStep
-    {
+    enum class BatchStep {
         NothingMarked, // the toast "Select the categories to add" was shown
         SendNow,
         Confirm, // 8 or more: ask first (batchConfirmMessage)
@@ -100,8 +99,8 @@ public:
     static bool needsMultipleTips();
     static void confirmMultipleTips();
 
-    // Sends the category: a blank name (spaces only) shows "Enter a category name" and sends nothing.
-    // True when the server saved it (it is stored and "category.update" was sent).
+    // Sends the category: a blank name (spaces only) shows "Enter a category name" and sends
+    // nothing. True when the server saved it (it is stored and "category.update" was sent).
     QCoro::Task<bool> submit();
 
     BatchStep batchStep() const;
@@ -112,9 +111,10 @@ public:
     static QList<CategoryIcon> repeatsOf(const std::optional<Json> &repeats);
 
 private:
-    static QCoro::Task<> runFetch(
-        QPointer<CateSubmitPresenter> self, QCoro::Task<std::optional<QList<CategoryIcon>>> request);
-    static QCoro::Task<bool> runSubmit(QPointer<CateSubmitPresenter> self, QCoro::Task<bool> request);
+    static QCoro::Task<> runFetch(QPointer<CateSubmitPresenter> self,
+        QCoro::Task<std::optional<QList<CategoryIcon>>> request);
+    static QCoro::Task<bool> runSubmit(
+        QPointer<CateSubmitPresenter> self, QCoro::Task<bool> request);
     static QCoro::Task<SubmitMultipleResult> runSubmitMultiple(
         QPointer<CateSubmitPresenter> self, QCoro::Task<SubmitMultipleResult> request);
     void loadStored();

@@ -117,8 +117,8 @@ QCoro::Task<bool> CategoryDeleteCheckPresenter::deleteCategory()
         this, presenter_.deleteCategory(id, chosen->id.value_or(-1), newBook), id, category_.type);
 }
 
-QCoro::Task<bool> CategoryDeleteCheckPresenter::runDelete(QPointer<CategoryDeleteCheckPresenter> self,
-    QCoro::Task<bool> request, qint64 id, int type)
+QCoro::Task<bool> CategoryDeleteCheckPresenter::runDelete(
+    QPointer<CategoryDeleteCheckPresenter> self, QCoro::Task<bool> request, qint64 id, int type)
 {
     const bool deleted = co_await std::move(request);
     if (self)

@@ -39,7 +39,8 @@ void ChooseCategoryPresenter::start(const Book &openBook)
     if (currentBookId_ == openBook.bookId) {
         currentBook_ = openBook;
     } else if (currentBookId_ == -1) {
-        currentBook_ = RecordTexts::defaultBook(presenter_.userId(), ServerHostConfig::getResUrl({}));
+        currentBook_
+            = RecordTexts::defaultBook(presenter_.userId(), ServerHostConfig::getResUrl({}));
     } else {
         try {
             currentBook_ = BookDao(presenter_.database())
@@ -95,8 +96,8 @@ bool ChooseCategoryPresenter::needRefresh(const std::optional<QList<Category>> &
 
 QCoro::Task<std::optional<QList<Category>>> ChooseCategoryPresenter::loadRemote() const
 {
-    return filteredRemote(presenter_.refresh(currentBookId_, args_.type), args_.type, args_.mode,
-        args_.excludeIds);
+    return filteredRemote(
+        presenter_.refresh(currentBookId_, args_.type), args_.type, args_.mode, args_.excludeIds);
 }
 
 bool ChooseCategoryPresenter::switchBook(const Book &book)

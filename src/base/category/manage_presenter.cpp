@@ -48,8 +48,7 @@ bool storeScope(Database *db, const QString &userId, const QList<Category> &list
     }
 }
 
-QCoro::Task<RefreshedCategories> refreshTask(
-    Database *db, QString userId, qint64 bookId, int type)
+QCoro::Task<RefreshedCategories> refreshTask(Database *db, QString userId, qint64 bookId, int type)
 {
     const ApiResult<QList<Category>> answer = co_await CategoryAPI::list(userId, bookId, type);
     RefreshedCategories lists;
@@ -174,8 +173,8 @@ QCoro::Task<std::optional<DeleteCategoryCheckResult>> deleteCheckTask(QString us
     co_return answer.data.value_or(DeleteCategoryCheckResult {});
 }
 
-QCoro::Task<bool> deleteTask(Database *db, QString userId, qint64 id, qint64 newCategoryId,
-    std::optional<qint64> newBookId)
+QCoro::Task<bool> deleteTask(
+    Database *db, QString userId, qint64 id, qint64 newCategoryId, std::optional<qint64> newBookId)
 {
     const ApiResult<qint64> answer
         = co_await CategoryAPI::deleteCategory(userId, id, newCategoryId);
@@ -239,16 +238,16 @@ QList<Category> ManagePresenter::loadSubList(qint64 parentId) const
     return {};
 }
 
-QCoro::Task<bool> ManagePresenter::submit(std::optional<qint64> bookId, qint64 parentId,
-    qint64 id, const QString &name, const QString &icon, int type) const
+QCoro::Task<bool> ManagePresenter::submit(std::optional<qint64> bookId, qint64 parentId, qint64 id,
+    const QString &name, const QString &icon, int type) const
 {
     if (refusedAsBuiltIn({ id, parentId }))
         return refused(false);
     return submitTask(db_, userId_, bookId, parentId, id, name, icon, type);
 }
 
-QCoro::Task<SubmitMultipleResult> ManagePresenter::submitMultiple(std::optional<qint64> bookId,
-    qint64 parentId, const QList<CategoryIcon> &icons, int type) const
+QCoro::Task<SubmitMultipleResult> ManagePresenter::submitMultiple(
+    std::optional<qint64> bookId, qint64 parentId, const QList<CategoryIcon> &icons, int type) const
 {
     if (refusedAsBuiltIn({ parentId }))
         return refused(SubmitMultipleResult {});
@@ -279,7 +278,8 @@ QCoro::Task<bool> ManagePresenter::changeLevel(qint64 id, qint64 parentId, int t
 {
     if (refusedAsBuiltIn({ id, parentId }))
         return refused(false);
-    return storeChangedTask(db_, CategoryAPI::changeLevel(userId_, id, parentId), type, "changeLevel");
+    return storeChangedTask(
+        db_, CategoryAPI::changeLevel(userId_, id, parentId), type, "changeLevel");
 }
 
 qint64 ManagePresenter::countLocalBills(Database *db, qint64 id)
@@ -287,8 +287,7 @@ qint64 ManagePresenter::countLocalBills(Database *db, qint64 id)
     return BillDao(db).count(Where::equals({ "cateid" }, { id }));
 }
 
-QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteCheck(
-    qint64 id) const
+QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteCheck(qint64 id) const
 {
     if (refusedAsBuiltIn({ id }))
         return refused(std::optional<DeleteCategoryCheckResult> {});
@@ -324,7 +323,8 @@ int ManagePresenter::moveBills(
 {
     BillDao bills(db);
     if (!toBook)
-        return bills.updateFieldsBy(Where::equals({ "cateid" }, { fromId }), Json { { "cateid", toId } });
+        return bills.updateFieldsBy(
+            Where::equals({ "cateid" }, { fromId }), Json { { "cateid", toId } });
     return bills.updateFieldsBy(Where::equals({ "cateid", "userid" }, { fromId, toBook->userId }),
         Json { { "cateid", toId }, { "bookid", toBook->bookId } });
 }

@@ -87,8 +87,8 @@ public:
 
     // Creates one category per icon (group headers are not sent) and stores the new ones;
     // sends "category.reorder" with `type`.
-    QCoro::Task<SubmitMultipleResult> submitMultiple(std::optional<qint64> bookId,
-        qint64 parentId, const QList<CategoryIcon> &icons, int type) const;
+    QCoro::Task<SubmitMultipleResult> submitMultiple(std::optional<qint64> bookId, qint64 parentId,
+        const QList<CategoryIcon> &icons, int type) const;
 
     // Gives the categories the positions of `list` (0, 1, 2 ...): the server first, then only
     // the "sort" of the listed rows, in one transaction (rows stored since the list was read
@@ -122,8 +122,8 @@ public:
 
     // The local half of `deleteCategory`: false, changing nothing, when no row had that id.
     // Throws DbError (and changes nothing) when the database refuses.
-    static bool deleteLocally(Database *db, const QString &userId, qint64 id,
-        qint64 newCategoryId, std::optional<qint64> newBookId);
+    static bool deleteLocally(Database *db, const QString &userId, qint64 id, qint64 newCategoryId,
+        std::optional<qint64> newBookId);
 
     // Gives every bill of category `fromId` the category `toId`; with `toBook`, only that user's
     // bills, which also take that book. One UPDATE over the (cateid, time) index. Gives the

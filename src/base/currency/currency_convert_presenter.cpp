@@ -6,8 +6,8 @@
 #include "base/intl/s.h"
 #include "base/utils/decimal.h"
 #include "base/utils/handled_errors.h"
-#include "base/utils/money/money_text.h"
 #include "base/utils/money/money_input.h"
+#include "base/utils/money/money_text.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
@@ -72,8 +72,8 @@ CurrencyConvertPresenter::CurrencyConvertPresenter(int billType, std::optional<A
     ensureTarget();
 
     srcText.set(writePositive(values_.srcValue, 2));
-    feeText.set(values_.srcFeeOrCoupon != 0 ? writeNumber(std::abs(values_.srcFeeOrCoupon), 2)
-                                            : QString());
+    feeText.set(
+        values_.srcFeeOrCoupon != 0 ? writeNumber(std::abs(values_.srcFeeOrCoupon), 2) : QString());
     targetText.set(writePositive(values_.targetValue, 2));
     // The rate of values converted before; none can be known from a source amount of 0.
     if (values_.srcValue > 0) {

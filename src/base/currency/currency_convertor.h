@@ -61,7 +61,8 @@ public:
     static double getCurrencyPrice(const CurrencyPriceMap *priceMap, const QString &code);
     // The money map in the base currency: each amount times its rate (2 decimals), summed (2
     // decimals at each step). 0 for an absent or empty price map.
-    static double convertMoneyToBase(const CurrencyPriceMap *priceMap, const CurrencyMoneyMap &money);
+    static double convertMoneyToBase(
+        const CurrencyPriceMap *priceMap, const CurrencyMoneyMap &money);
     // True when a rate that a conversion needs is unknown: a code without a row, a price not above
     // 0 (the base currency's too), or other currencies without the base currency's row. False for
     // an absent map.

@@ -69,7 +69,8 @@ QCoro::Task<CurrencyListAnswer> CurrencyManagePresenterImpl::fetchAnswer(
     } catch (const std::exception &e) {
         // Not stamped: the list is fetched again next time.
         qWarning() << "=====currency list not stored:" << e.what();
-        HandledErrors::report(QStringLiteral("currency list not stored: ") + QString::fromUtf8(e.what()));
+        HandledErrors::report(
+            QStringLiteral("currency list not stored: ") + QString::fromUtf8(e.what()));
         toast(S::current().common_load_error());
         co_return CurrencyListAnswer { std::nullopt, S::current().common_load_error() };
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/asset_snapshot.h"
 #include "base/database/base_dao.h"
+#include "base/records/asset_snapshot.h"
 
 #include <QList>
 

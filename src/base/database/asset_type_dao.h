@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/asset_type_wrapper.h"
 #include "base/database/base_dao.h"
+#include "base/records/asset_type_wrapper.h"
 
 // The server's list of account kinds and sub-types, table `asset_type`. The table has no key:
 // the list is replaced whole (saveAll with clearing) and listed whole; operations by key throw.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/bank.h"
 #include "base/database/base_dao.h"
+#include "base/records/bank.h"
 
 #include <QList>
 

@@ -387,8 +387,7 @@ QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> 
 QList<Bill> BillDao::loadCountedList(const Where &where, const Where &counted,
     const std::vector<OrderByCol> &order, bool loadCategory, const BillLoadOptions &options)
 {
-    Statement count
-        = database().prepare("SELECT count(*) FROM user_bill" + whereClause(counted));
+    Statement count = database().prepare("SELECT count(*) FROM user_bill" + whereClause(counted));
     count.bindAll(counted.args());
     QList<Bill> bills;
     if (count.step())
@@ -568,8 +567,8 @@ QList<Bill> BillDao::listByAsset(
     }
     if (startTimeInSec <= 0 && endTimeInSec <= 0) {
         // Every bill of the account (its detail page): counted on the three link indexes alone.
-        const Where counted = Where::sql(
-            { "assetid=? OR fromid=? OR targetid=?" }, { assetId, assetId, assetId });
+        const Where counted
+            = Where::sql({ "assetid=? OR fromid=? OR targetid=?" }, { assetId, assetId, assetId });
         return loadCountedList(Where::sql(conditions, args), counted, billOrderCols(), true, {});
     }
     return loadList(Where::sql(conditions, args), billOrderCols(), std::nullopt, true);

@@ -370,9 +370,9 @@ BillSearchPage BillSearchDao::searchPage(const QString &userId, const BookFilter
 QList<Bill> BillSearchDao::searchInner(
     const QString &userId, qint64 bookId, const BillSearch &query, const PageBounds *page)
 {
-    const std::optional<KeywordTest> keyword = buildSearchDBFilter(userId, bookId, query.keyword,
-        query.includeSubCategories, tagSwitch(query.tagEnabled),
-        page ? page->remarkIndexWrites : true);
+    const std::optional<KeywordTest> keyword
+        = buildSearchDBFilter(userId, bookId, query.keyword, query.includeSubCategories,
+            tagSwitch(query.tagEnabled), page ? page->remarkIndexWrites : true);
     // Over all time the few rows the remark index names are read by id; SQLite would rather walk
     // the whole book on its index and test each row against the index's list, so the book's
     // columns are kept off their indexes ("+"). Within a date range the book's index stays.
@@ -525,8 +525,8 @@ QList<Bill> BillSearchDao::searchInner(
             last = BillOrderKey::of(bill);
             return load.filter(bill);
         };
-        found.append(bills_.loadList(
-            Where::sql(runConditions, runArgs), order, run, true, runLoad));
+        found.append(
+            bills_.loadList(Where::sql(runConditions, runArgs), order, run, true, runLoad));
         // A run that read no row ends the book; one that read fewer rows than asked is followed
         // by one more run (cheap on the index), as a row the reader could not take leaves a
         // shorter run without ending the book.

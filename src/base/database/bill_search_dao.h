@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/bill.h"
 #include "base/database/bill_dao.h"
+#include "base/records/bill.h"
 
 #include <QList>
 #include <QSet>

@@ -1,13 +1,13 @@
 #include "base/database/bill_sync_dao.h"
 
-#include "base/records/built_in_categories.h"
-#include "base/records/json_utils.h"
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_log.h"
 #include "base/database/schema.h"
 #include "base/database/transaction.h"
+#include "base/records/built_in_categories.h"
+#include "base/records/json_utils.h"
 
 #include <sqlite3.h>
 
@@ -92,10 +92,10 @@ std::string BillSyncDao::pushPassSql() const
         + std::to_string(BuiltInCategories::kFirstId) + " AND "
         + std::to_string(BuiltInCategories::kLastId);
     return "SELECT id FROM user_bill INDEXED BY " + std::string(Schema::kPushOrderIndex)
-        + whereClause(Where::sql({ "userid=? OR userid=''",
-                                     std::string(Schema::kUnsyncedBillCondition), "type!=?",
-                                     notBuiltIn },
-            {}))
+        + whereClause(
+            Where::sql({ "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition),
+                           "type!=?", notBuiltIn },
+                {}))
         + orderClause(BillDao::billOrderCols()) + " LIMIT ?";
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/database/base_dao.h"
 #include "base/records/bill.h"
 #include "base/records/category.h"
-#include "base/database/base_dao.h"
 
 #include <QHash>
 #include <QList>

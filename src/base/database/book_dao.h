@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/book.h"
 #include "base/database/base_dao.h"
+#include "base/records/book.h"
 
 #include <QList>
 

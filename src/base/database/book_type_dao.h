@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/book_type.h"
 #include "base/database/base_dao.h"
+#include "base/records/book_type.h"
 
 // The book kinds fetched from the server, table `book_type` (key "type"): saved as fetched and
 // listed whole.

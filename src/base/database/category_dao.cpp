@@ -179,7 +179,8 @@ bool CategoryDao::addBuiltInsIfEmpty(const QString &userId, int type)
 int CategoryDao::renameBuiltIns()
 {
     Transaction tx(database());
-    Statement rename = database().prepare("UPDATE category SET name=? WHERE id=? AND name IS NOT ?");
+    Statement rename
+        = database().prepare("UPDATE category SET name=? WHERE id=? AND name IS NOT ?");
     int renamed = 0;
     for (const qint64 id : BuiltInCategories::allIds()) {
         const QString name = BuiltInCategories::name(id);

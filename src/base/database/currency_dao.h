@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/currency.h"
 #include "base/database/base_dao.h"
+#include "base/records/currency.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/key_value.h"
 #include "base/database/base_dao.h"
+#include "base/records/key_value.h"
 
 // The key-value cache of server lists (`key_value`): one row per key, so storing a value under
 // a key replaces what was stored there. Callers read with findById(key) and store with

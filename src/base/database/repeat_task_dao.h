@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/repeat_task.h"
 #include "base/database/base_dao.h"
+#include "base/records/repeat_task.h"
 
 // The user's repeat tasks, table `user_repeattask` (key "id"). Tasks listed here carry the tag
 // records their data names.

@@ -475,17 +475,17 @@ std::int64_t Schema::updateRemarkIndex(Database &db, std::int64_t limit)
     // The noted ids up to the limit-th smallest: every statement below takes the same ones.
     const std::optional<Json> last = limit > 0
         ? db.queryFirst(
-              "SELECT id FROM " + pending + " ORDER BY id LIMIT 1 OFFSET ?", { limit - 1 })
+            "SELECT id FROM " + pending + " ORDER BY id LIMIT 1 OFFSET ?", { limit - 1 })
         : std::nullopt;
     const bool all = !last;
     const SqlArgs bound = all ? SqlArgs {} : SqlArgs { (*last)["id"].get<std::int64_t>() };
     const std::string upTo = all ? std::string() : std::string(" WHERE id<=?");
     const std::string upToP = all ? std::string() : std::string(" WHERE p.id<=?");
-    db.execute("DELETE FROM " + table + " WHERE rowid IN (SELECT id FROM " + pending + upTo + ")",
-        bound);
+    db.execute(
+        "DELETE FROM " + table + " WHERE rowid IN (SELECT id FROM " + pending + upTo + ")", bound);
     db.execute("INSERT INTO " + table + "(rowid, remark) SELECT b.id, b.remark FROM " + pending
-            + " p JOIN user_bill b ON b.id=p.id" + upToP
-            + (all ? " WHERE" : " AND") + " length(b.remark)>=3 ORDER BY p.id",
+            + " p JOIN user_bill b ON b.id=p.id" + upToP + (all ? " WHERE" : " AND")
+            + " length(b.remark)>=3 ORDER BY p.id",
         bound);
     return db.execute("DELETE FROM " + pending + upTo, bound);
 }

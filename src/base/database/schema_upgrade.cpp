@@ -1,12 +1,12 @@
 #include "base/database/schema_upgrade.h"
 
-#include "base/records/tag.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_log.h"
 #include "base/database/row_dao.h"
 #include "base/database/schema.h"
 #include "base/database/transaction.h"
+#include "base/records/tag.h"
 #include "base/utils/json.h"
 
 #include <functional>

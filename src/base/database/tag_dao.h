@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/database/base_dao.h"
 #include "base/records/tag.h"
 #include "base/records/tag_group.h"
-#include "base/database/base_dao.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/tag_group.h"
 #include "base/database/base_dao.h"
+#include "base/records/tag_group.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/user_log.h"
 #include "base/database/base_dao.h"
+#include "base/records/user_log.h"
 
 // The local log of user operations, table `user_log` (key "logid"): lines are inserted one at a
 // time and listed by the user log page.

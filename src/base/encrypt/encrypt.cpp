@@ -73,8 +73,7 @@ QByteArray ctrPass(const QByteArray &input)
     QByteArray out(input.size() + kBlock, Qt::Uninitialized);
     int written = 0;
     int finalLen = 0;
-    if (EVP_EncryptUpdate(ctx.get(), bytesOf(out), &written, bytesOf(input), int(input.size()))
-            != 1
+    if (EVP_EncryptUpdate(ctx.get(), bytesOf(out), &written, bytesOf(input), int(input.size())) != 1
         || EVP_EncryptFinal_ex(ctx.get(), bytesOf(out) + written, &finalLen) != 1)
         throw EncryptError("cipher pass failed");
     out.truncate(written + finalLen);
@@ -113,10 +112,8 @@ QByteArray gcmSeal(const QByteArray &plain, const QByteArray &nonce, const QByte
     int len = 0;
     int finalLen = 0;
     if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, Encrypt::kNonceSize, nullptr)
-            != 1
-        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(m.gcmKey), bytesOf(nonce))
-            != 1)
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, Encrypt::kNonceSize, nullptr) != 1
+        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(m.gcmKey), bytesOf(nonce)) != 1)
         throw EncryptError("cipher set-up failed");
     if (!aad.isEmpty()
         && EVP_EncryptUpdate(ctx.get(), nullptr, &len, bytesOf(aad), int(aad.size())) != 1)
@@ -145,10 +142,8 @@ QByteArray gcmOpen(const QByteArray &sealed, const QByteArray &aad)
     int len = 0;
     int finalLen = 0;
     if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, Encrypt::kNonceSize, nullptr)
-            != 1
-        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(m.gcmKey), bytesOf(nonce))
-            != 1)
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, Encrypt::kNonceSize, nullptr) != 1
+        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(m.gcmKey), bytesOf(nonce)) != 1)
         throw EncryptError("cipher set-up failed");
     if (!aad.isEmpty()
         && EVP_DecryptUpdate(ctx.get(), nullptr, &len, bytesOf(aad), int(aad.size())) != 1)
@@ -209,8 +204,8 @@ QString Encrypt::aesDecrypt(const QString &cipherText, const QString &boundTo)
     if (isLegacyForm(cipherText))
         return legacyDecrypt(cipherText);
     const QString body = cipherText.mid(int(qstrlen(kCurrentPrefix)));
-    const auto decoded = QByteArray::fromBase64Encoding(body.toLatin1(),
-        QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        body.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || body.size() % 4 != 0)
         throw EncryptError("protected value is not base64");
     QByteArray plain = gcmOpen(*decoded, boundTo.toUtf8());

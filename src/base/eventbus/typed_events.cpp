@@ -95,8 +95,8 @@ std::optional<int> number(QLatin1String name, const QVariant &payload)
 }
 
 // A list of one integer.
-std::optional<qint64> listedNumber(QLatin1String name, const QVariant &payload,
-    None none = None::Unexpected)
+std::optional<qint64> listedNumber(
+    QLatin1String name, const QVariant &payload, None none = None::Unexpected)
 {
     if (const std::optional<QVariantList> list = items(payload, 1)) {
         if (const std::optional<qint64> value = integer(list->at(0)))
@@ -105,8 +105,8 @@ std::optional<qint64> listedNumber(QLatin1String name, const QVariant &payload,
     return refuse<qint64>(name, payload, none);
 }
 
-std::optional<int> listedSmallNumber(QLatin1String name, const QVariant &payload,
-    None none = None::Unexpected)
+std::optional<int> listedSmallNumber(
+    QLatin1String name, const QVariant &payload, None none = None::Unexpected)
 {
     if (const std::optional<QVariantList> list = items(payload, 1)) {
         if (const std::optional<int> value = smallInteger(list->at(0)))

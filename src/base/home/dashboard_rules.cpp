@@ -109,18 +109,27 @@ BarChart barChartFor(const HomePageDataList &data)
     if (period.year() >= 1)
         return BarChart::Monthly;
     if (period.isAll())
-        return allTimeEntries(data).months.size() <= 24 ? BarChart::AllTimeMonths : BarChart::AllTimeYears;
+        return allTimeEntries(data).months.size() <= 24 ? BarChart::AllTimeMonths
+                                                        : BarChart::AllTimeYears;
     return BarChart::None;
 }
 
 ChartConfigs dayChartConfigs()
 {
-    return { .showValueAxis = false, .groupSpacing = 1, .barWidth = 5, .cornerRadius = 1.5, .aspectRatio = kChartRatio };
+    return { .showValueAxis = false,
+        .groupSpacing = 1,
+        .barWidth = 5,
+        .cornerRadius = 1.5,
+        .aspectRatio = kChartRatio };
 }
 
 ChartConfigs monthChartConfigs()
 {
-    return { .showValueAxis = false, .groupSpacing = 3, .barWidth = 12, .cornerRadius = 3, .aspectRatio = kChartRatio };
+    return { .showValueAxis = false,
+        .groupSpacing = 3,
+        .barWidth = 12,
+        .cornerRadius = 3,
+        .aspectRatio = kChartRatio };
 }
 
 ChartConfigs yearChartConfigs(qsizetype years)
@@ -128,8 +137,16 @@ ChartConfigs yearChartConfigs(qsizetype years)
     if (years <= 12)
         return monthChartConfigs();
     if (years <= 30)
-        return { .showValueAxis = false, .groupSpacing = 2, .barWidth = 12, .cornerRadius = 3, .aspectRatio = kChartRatio };
-    return { .showValueAxis = false, .groupSpacing = 1, .barWidth = 6, .cornerRadius = 1.5, .aspectRatio = kChartRatio };
+        return { .showValueAxis = false,
+            .groupSpacing = 2,
+            .barWidth = 12,
+            .cornerRadius = 3,
+            .aspectRatio = kChartRatio };
+    return { .showValueAxis = false,
+        .groupSpacing = 1,
+        .barWidth = 6,
+        .cornerRadius = 1.5,
+        .aspectRatio = kChartRatio };
 }
 
 StatChartModel buildYearMonthSlotsModel(const Series &months, const QList<int> &years)
@@ -149,13 +166,15 @@ StatChartModel buildYearMonthSlotsModel(const Series &months, const QList<int> &
         chart.values.append(values);
         chart.bottomLabels.append(
             QStringLiteral("%1-%2").arg(year).arg(month->month, 2, 10, QLatin1Char('0')));
-        chart.positionTitles.append(DateTimeExtension::formattedMonth(QDate(year, int(month->month), 1)));
+        chart.positionTitles.append(
+            DateTimeExtension::formattedMonth(QDate(year, int(month->month), 1)));
     }
     chart.scale = chartScale(0, max, chart.family, chart.kind);
     return chart;
 }
 
-std::optional<DashboardChart> buildDashboardChart(const HomePageDataList &data, const BookConfig *config)
+std::optional<DashboardChart> buildDashboardChart(
+    const HomePageDataList &data, const BookConfig *config)
 {
     const BarChart kind = barChartFor(data);
     switch (kind) {
@@ -173,11 +192,12 @@ std::optional<DashboardChart> buildDashboardChart(const HomePageDataList &data, 
         const AllTimeEntries entries = allTimeEntries(data);
         const QSet<int> distinctYears(entries.monthYears.begin(), entries.monthYears.end());
         if (distinctYears.size() > 1)
-            return DashboardChart { kind, buildYearMonthSlotsModel(entries.months, entries.monthYears),
-                monthChartConfigs() };
+            return DashboardChart { kind,
+                buildYearMonthSlotsModel(entries.months, entries.monthYears), monthChartConfigs() };
         const DateFilter year = DateFilter::newYearFilter(entries.monthYears.value(0, -1));
         return DashboardChart { kind,
-            buildMonthChartModel(year, entries.months, chart_kind::kBoth, true), monthChartConfigs() };
+            buildMonthChartModel(year, entries.months, chart_kind::kBoth, true),
+            monthChartConfigs() };
     }
     case BarChart::AllTimeYears: {
         const AllTimeEntries entries = allTimeEntries(data);

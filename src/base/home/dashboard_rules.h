@@ -71,7 +71,13 @@ StatChartModel buildYearMonthSlotsModel(const Series &months, const QList<int> &
 // The category pie card's short list: the first min(n, 5) categories, with the heading "Top 5"
 // only above more than 5.
 inline constexpr int kTopCount = 5;
-inline qsizetype topListCount(qsizetype categories) { return std::min<qsizetype>(categories, kTopCount); }
-inline bool showsTopHeading(qsizetype categories) { return categories > kTopCount; }
+inline qsizetype topListCount(qsizetype categories)
+{
+    return std::min<qsizetype>(categories, kTopCount);
+}
+inline bool showsTopHeading(qsizetype categories)
+{
+    return categories > kTopCount;
+}
 
 } // namespace dashboard

@@ -25,8 +25,7 @@ DesktopHomeState::DesktopHomeState(HomeTimeProvider &homeTime, DataSyncerV2 &syn
     , context_(
           context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
     , loader_(new HomePageDataLoader(db, context_, this))
-{
-}
+{ }
 
 DesktopHomeState::~DesktopHomeState()
 {

@@ -6,8 +6,8 @@
 #include "base/records/bill_list/bill_group_month.h"
 #include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
-#include "base/utils/local_zone.h"
 #include "base/utils/functions.h"
+#include "base/utils/local_zone.h"
 
 namespace HomeLayoutRules {
 
@@ -118,8 +118,8 @@ DateFilter calendarHeaderStep(const DateFilter &period, int direction, const QDa
     if (periodKind(period) == PeriodKind::Year)
         return DateFilter::create(period.year() + direction);
     const bool month = periodKind(period) == PeriodKind::Month;
-    const QDate base = month ? QDate(period.year(), period.month(), 1)
-                             : QDate(today.year(), today.month(), 1);
+    const QDate base
+        = month ? QDate(period.year(), period.month(), 1) : QDate(today.year(), today.month(), 1);
     const QDate next = base.addMonths(direction);
     return DateFilter::create(next.year(), next.month());
 }

@@ -2,8 +2,8 @@
 
 #include "base/eventbus/app_state_source.h"
 #include "base/eventbus/event_names.h"
-#include "base/eventbus/typed_events.h"
 #include "base/eventbus/page_lifecycle_listener.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/home/weekly_entry_stat_notifier.h"
@@ -80,7 +80,7 @@ QCoro::Task<bool> MainBillListState::refreshData()
     QPointer<MainBillListState> self(this);
     const HomeListLoad outcome = co_await presenter_->loadData(homeTime_.get());
     // A failed read keeps the list and the loaded flag; `loadState` says it failed.
-    co_return self && outcome != HomeListLoad::Failed;
+    co_return self &&outcome != HomeListLoad::Failed;
 }
 
 QCoro::Task<bool> MainBillListState::startSync(bool forceSync)

@@ -31,7 +31,8 @@ QCoro::Task<HomeListLoad> RangeBillListPresenterImpl::loadData(DateFilter period
             },
         .stillWanted =
             [this, bookId, period] {
-                return context_().book.bookId == bookId && (!homePeriod_ || homePeriod_() == period);
+                return context_().book.bookId == bookId
+                    && (!homePeriod_ || homePeriod_() == period);
             },
         .toastOnFailure = false,
     });

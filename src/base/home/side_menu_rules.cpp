@@ -92,7 +92,8 @@ MenuPage menuPage(const QString &key, MenuStyle style, const std::optional<DateF
 QString registerDayLine(int dayCount)
 {
     const S &s = S::current();
-    return s.register_day_prefix() + u' ' + QString::number(dayCount) + u' ' + s.register_day_suffix();
+    return s.register_day_prefix() + u' ' + QString::number(dayCount) + u' '
+        + s.register_day_suffix();
 }
 
 HomeLayout homeLayoutFor(QSizeF window)
@@ -113,7 +114,8 @@ bool billsShowsDesktopHome(QSizeF window)
 
 StateHolder<QString> &leftSideIndexProvider()
 {
-    static StateHolder<QString> *const holder = new StateHolder<QString>(QString(side_menu::kBills));
+    static StateHolder<QString> *const holder
+        = new StateHolder<QString>(QString(side_menu::kBills));
     return *holder;
 }
 
@@ -140,8 +142,9 @@ SideMenuState::SideMenuState(
     : QObject(parent)
     , style_(style)
     , withSearch_(withSearch)
-    , signedIn_(signedIn ? std::move(signedIn)
-                         : std::function<bool()>([] { return AccountManager::accountManager().isLogin(); }))
+    , signedIn_(signedIn ? std::move(signedIn) : std::function<bool()>([] {
+        return AccountManager::accountManager().isLogin();
+    }))
 {
     rebuild();
 }

@@ -4,8 +4,8 @@
 #include "base/records/filter/date_filter.h"
 #include "base/utils/page_args.h"
 
-#include <optional>
 #include "base/utils/state_holder.h"
+#include <optional>
 
 #include <QObject>
 #include <QSizeF>
@@ -60,7 +60,8 @@ struct MenuPage
     QString name;
     PageArgs args;
 };
-MenuPage menuPage(const QString &key, MenuStyle style, const std::optional<DateFilter> &homePeriod = std::nullopt);
+MenuPage menuPage(const QString &key, MenuStyle style,
+    const std::optional<DateFilter> &homePeriod = std::nullopt);
 
 // The day line under the signed-in user's name: "Have used for 12 days".
 QString registerDayLine(int dayCount);

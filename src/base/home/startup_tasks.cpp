@@ -54,8 +54,8 @@ void HomeStartupTasks::run()
         });
     }
     // Neither is awaited by the other nor by the what's-new sheet.
-    whenDone(refreshClientConfigs(true), this, [](bool) { });
-    whenDone(startConfigKit(logShown), this, [] { });
+    whenDone(refreshClientConfigs(true), this, [](bool) {});
+    whenDone(startConfigKit(logShown), this, [] {});
 }
 
 QString HomeStartupTasks::upgradeLogKey(qint64 buildNumber)

@@ -3,8 +3,8 @@
 #include "base/book/book_manager.h"
 #include "base/database/bill_dao.h"
 #include "base/home/check_month.h"
-#include "base/records/bill_list/bill_group_day.h"
 #include "base/intl/s.h"
+#include "base/records/bill_list/bill_group_day.h"
 #include "base/records/book.h"
 #include "base/records/book_config.h"
 #include "base/records/filter/book_filter.h"
@@ -279,8 +279,8 @@ void followHomePeriod(HomeTimeProvider &homeTime, QObject *context)
 {
     const auto apply = [&homeTime] {
         const Book &book = BookManager::bookManager().currentBook();
-        weeklyEntryParamProvider().set(paramsForPeriod(
-            homeTime.get(), book.config ? &*book.config : nullptr, book.bookId));
+        weeklyEntryParamProvider().set(
+            paramsForPeriod(homeTime.get(), book.config ? &*book.config : nullptr, book.bookId));
     };
     QObject::connect(&homeTime, &StateHolderBase::changed, context, apply);
     apply();

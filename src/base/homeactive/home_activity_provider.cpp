@@ -90,11 +90,10 @@ void HomeActivityProvider::refresh()
     if (watchers_ == 0)
         return;
     loader_.load<std::optional<HomeActivity>>({
-        .remote =
-            [userId = AccountManager::accountManager().getLoginUserId(), closed = closedForRun_] {
-                return computeQuietly(userId, closed);
-            },
-        .showRemote = [this](std::optional<HomeActivity> activity) { setValue(std::move(activity)); },
+        .remote = [userId = AccountManager::accountManager().getLoginUserId(),
+                      closed = closedForRun_] { return computeQuietly(userId, closed); },
+        .showRemote
+        = [this](std::optional<HomeActivity> activity) { setValue(std::move(activity)); },
     });
 }
 

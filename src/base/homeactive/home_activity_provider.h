@@ -14,8 +14,9 @@
 // The activity that the banner slot of the phone bill list shows (`homeActivityProvider`): an
 // asynchronous holder that disposes of itself. The first watcher starts a computation (a load of
 // its `PageLoader`); once the last watcher's context is gone the value is dropped and the load
-// cancelled, so a computation still under way then changes nothing when it ends. `refresh` computes again while the holder is watched. Signing in
-// computes again for the new user; signing out clears the value.
+// cancelled, so a computation still under way then changes nothing when it ends. `refresh` computes
+// again while the holder is watched. Signing in computes again for the new user; signing out clears
+// the value.
 //
 // The value, computed by `compute`:
 //  1. none once the user closed or followed an activity in this run (`closedForRun`);

@@ -69,8 +69,8 @@ QCoro::Task<bool> QiniuFileUploader::startUpload(QString token, Progress onProgr
 {
     const FileItemPtr item = this->item();
     const FileUploadLogPtr log = FileUploadLogManager::getLog(item->fileKey);
-    const std::shared_ptr<ObjectStoreClient> client =
-        FileUploadProcessor::instance().storeClient(token);
+    const std::shared_ptr<ObjectStoreClient> client
+        = FileUploadProcessor::instance().storeClient(token);
     // Named, not temporaries of the co_await expression (GCC 12 destroys those twice).
     ObjectStoreClient::Progress progress = [item, onProgress](double fraction) {
         if (onProgress)
@@ -80,8 +80,8 @@ QCoro::Task<bool> QiniuFileUploader::startUpload(QString token, Progress onProgr
         if (log)
             log->addStep(QStringLiteral("上传状态变更：status=") + name);
     };
-    QCoro::Task<StorePutResult> put =
-        client->put(token, item->fileKey, item->path, std::move(progress), std::move(status));
+    QCoro::Task<StorePutResult> put
+        = client->put(token, item->fileKey, item->path, std::move(progress), std::move(status));
     const StorePutResult result = co_await std::move(put);
     if (!result.ok && log)
         log->addStep(result.errorText());
@@ -124,8 +124,8 @@ void FileUploadProcessor::install()
     if (installed)
         return;
     installed = true;
-    EventBus::eventBus().addListener(kEventAccountChange,
-        EventBus::makeListener([](const QVariant &payload) {
+    EventBus::eventBus().addListener(
+        kEventAccountChange, EventBus::makeListener([](const QVariant &payload) {
             if (AccountEvents::changed(payload) == false)
                 dropStoredTokens();
         }));
@@ -265,13 +265,13 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(EntryPtr entry, QString token, 
     item->status = FileItem::Status::Uploading;
     log->addStep(QStringLiteral("开始上传图片:uploadPath=") + prepared.path);
 
-    AbsFileUploader::Progress progress = [this, queue, log](
-                                             const FileItemPtr &progressed, double fraction) {
-        progressed->percent = fraction;
-        if (!isForgotten(queue))
-            notify(progressed);
-        log->addStep(QStringLiteral("上传进度: ") + QString::number(fraction));
-    };
+    AbsFileUploader::Progress progress
+        = [this, queue, log](const FileItemPtr &progressed, double fraction) {
+              progressed->percent = fraction;
+              if (!isForgotten(queue))
+                  notify(progressed);
+              log->addStep(QStringLiteral("上传进度: ") + QString::number(fraction));
+          };
     QCoro::Task<bool> upload = entry->uploader->startUpload(token, std::move(progress));
     const bool ok = co_await std::move(upload);
     const QString uploadedPath = item->path;

@@ -157,8 +157,7 @@ private:
     // must not touch the new one (its entries, listeners and passes). Not a load: passes of the
     // same queue all go on, each picking what waits.
     struct Queue
-    {
-    };
+    { };
     using QueueRef = std::shared_ptr<const Queue>;
 
     FileUploadProcessor() = default;

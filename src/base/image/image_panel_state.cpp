@@ -101,5 +101,7 @@ ImagePanelState::Footer ImagePanelState::footer(bool locationEntry, bool maybeOv
 
 QString ImagePanelState::countText() const
 {
-    return items_.isEmpty() ? QString() : QString::number(items_.size()) + S::current().bill_image_count_suffix();
+    return items_.isEmpty()
+        ? QString()
+        : QString::number(items_.size()) + S::current().bill_image_count_suffix();
 }

@@ -5,8 +5,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
-#include <QDebug>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -60,8 +60,8 @@ QString httpMessageOf(const QNetworkReply *reply)
     if (status < 400)
         return QString();
     QString message = QStringLiteral("HTTP ") + QString::number(status);
-    const QString reason =
-        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+    const QString reason
+        = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
     if (!reason.isEmpty())
         message += QLatin1Char(' ') + reason;
     return message;
@@ -116,8 +116,7 @@ QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address, FetchOptio
     QNetworkRequest request(url);
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setAttribute(
-        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(policy.timeoutMs);
     QNetworkReply *reply = manager()->get(request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
@@ -142,7 +141,8 @@ QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address, FetchOptio
         });
     co_await reply;
     if (*tooLarge)
-        co_return FetchedImage::failure(QStringLiteral("picture larger than the limit: ") + address);
+        co_return FetchedImage::failure(
+            QStringLiteral("picture larger than the limit: ") + address);
     if (reply->error() != QNetworkReply::NoError) {
         FetchedImage failed = FetchedImage::failure(reply->errorString());
         failed.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -151,7 +151,8 @@ QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address, FetchOptio
     }
     QByteArray bytes = reply->readAll();
     if (bytes.size() > policy.maxBytes)
-        co_return FetchedImage::failure(QStringLiteral("picture larger than the limit: ") + address);
+        co_return FetchedImage::failure(
+            QStringLiteral("picture larger than the limit: ") + address);
     co_return FetchedImage::of(std::move(bytes));
 }
 
@@ -167,7 +168,8 @@ bool NetworkImageFetcher::storeInCache(const QString &address, const QByteArray 
     meta.setSaveToDisk(true);
     meta.setLastModified(now);
     meta.setExpirationDate(now.addYears(1));
-    meta.setRawHeaders({ { QByteArrayLiteral("Content-Length"), QByteArray::number(bytes.size()) } });
+    meta.setRawHeaders(
+        { { QByteArrayLiteral("Content-Length"), QByteArray::number(bytes.size()) } });
     QNetworkCacheMetaData::AttributesMap attributes;
     attributes.insert(QNetworkRequest::HttpStatusCodeAttribute, 200);
     attributes.insert(QNetworkRequest::HttpReasonPhraseAttribute, QByteArrayLiteral("OK"));
@@ -235,7 +237,8 @@ std::optional<QImage> NetworkImageFetcher::decodeRasterFilling(const QByteArray 
         image = image.scaled(covering, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The middle of it, in the wanted proportion.
     const QSize cut = fill.scaled(image.size(), Qt::KeepAspectRatio);
-    image = image.copy(QRect(QPoint((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2), cut));
+    image = image.copy(
+        QRect(QPoint((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2), cut));
     if (image.size() != fill)
         image = image.scaled(fill, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;

@@ -76,7 +76,8 @@ QCoro::Task<StorePutResult> putOn(std::shared_ptr<HttpClient> http, QUrl host, Q
         QStringLiteral("form-data; name=\"file\"; filename=\"%1\"")
             .arg(QFileInfo(filePath).fileName())
             .toUtf8());
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    filePart.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     filePart.setBodyDevice(file.get());
     file.release()->setParent(multiPart);
     multiPart->append(filePart);
@@ -92,8 +93,8 @@ QCoro::Task<StorePutResult> putOn(std::shared_ptr<HttpClient> http, QUrl host, Q
         reply, [](QNetworkReply *r) { r->deleteLater(); });
     if (onStatus)
         onStatus(QStringLiteral("Request"));
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-        [onProgress](qint64 sent, qint64 total) {
+    QObject::connect(
+        reply, &QNetworkReply::uploadProgress, reply, [onProgress](qint64 sent, qint64 total) {
             if (onProgress && total > 0)
                 onProgress(static_cast<double>(sent) / static_cast<double>(total));
         });
@@ -147,6 +148,6 @@ ObjectStoreClient::ObjectStoreClient(const QUrl &uploadHost)
 QCoro::Task<StorePutResult> ObjectStoreClient::put(const QString &token, const QString &key,
     const QString &filePath, Progress onProgress, StatusListener onStatus) const
 {
-    return putOn(http_, uploadHost_, token, key, filePath, std::move(onProgress),
-        std::move(onStatus));
+    return putOn(
+        http_, uploadHost_, token, key, filePath, std::move(onProgress), std::move(onStatus));
 }

@@ -11,9 +11,9 @@ ImportPackBillsPresenter::ImportPackBillsPresenter(
     : QObject(parent)
     , packId_(packId)
     , db_(db)
-    , userId_(userId ? std::move(userId)
-                     : std::function<QString()>(
-                           [] { return AccountManager::accountManager().signedInUserId(); }))
+    , userId_(userId ? std::move(userId) : std::function<QString()>([] {
+        return AccountManager::accountManager().signedInUserId();
+    }))
 { }
 
 void ImportPackBillsPresenter::load()

@@ -1,9 +1,9 @@
 #include "base/links/goto_handler.h"
 
+#include "base/intl/s.h"
 #include "base/links/goto_link.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
-#include "base/intl/s.h"
 #include "base/utils/toast.h"
 #include "base/utils/url_opener.h"
 
@@ -79,7 +79,8 @@ const std::vector<Target> &targets()
         { "open_book", [](const GotoLink &) { return openPage(QStringLiteral("BookListPage")); } },
         { "open_repeat",
             [](const GotoLink &) {
-                return openPage(QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs());
+                return openPage(
+                    QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs());
             } },
         { "open_calendar",
             [](const GotoLink &) {

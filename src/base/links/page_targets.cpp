@@ -76,7 +76,8 @@ PageArgs ShareCardArgs::toArgs() const
 
 std::optional<ShareCardArgs> ShareCardArgs::fromArgs(const PageArgs &args)
 {
-    const std::optional<qint64> year = requiredId(QStringLiteral("ShareCardPage"), args, QStringLiteral("year"));
+    const std::optional<qint64> year
+        = requiredId(QStringLiteral("ShareCardPage"), args, QStringLiteral("year"));
     if (!year)
         return std::nullopt;
     return ShareCardArgs { static_cast<int>(*year) };

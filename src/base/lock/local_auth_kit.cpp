@@ -69,7 +69,8 @@ void LocalAuthKit::init()
     try {
         const std::optional<qint64> stored = KV::getUserInt(kModeKey);
         if (stored && !isKnownMode(*stored)) {
-            qWarning() << "=====app lock mode" << *stored << "is no known mode, locking with the code";
+            qWarning() << "=====app lock mode" << *stored
+                       << "is no known mode, locking with the code";
             mode = kDamagedMode;
         } else {
             mode = int(stored.value_or(kSecurityProtectNone));

@@ -122,11 +122,12 @@ QCoro::Task<PasswordSignIn::Outcome> PasswordSignIn::run(
     password = password.trimmed();
     const ApiResult<LoginData> answer = co_await AccountAPI::login(account, password);
     if (!answer.isSuccess() || !answer.data)
-        co_return Outcome { false, answer.em.isEmpty() ? QStringLiteral("no answer from the service") : answer.em };
+        co_return Outcome { false,
+            answer.em.isEmpty() ? QStringLiteral("no answer from the service") : answer.em };
     AccountManager &accounts = AccountManager::accountManager();
-    if (!accounts.onPreLogin(answer.data->user, answer.data->token.isNull()
-                ? std::nullopt
-                : std::optional<QString>(answer.data->token)))
+    if (!accounts.onPreLogin(answer.data->user,
+            answer.data->token.isNull() ? std::nullopt
+                                        : std::optional<QString>(answer.data->token)))
         co_return Outcome { false, QStringLiteral("the answer held no user or no token") };
     const QString userId = accounts.getLoginUserId();
     if (!co_await loadInitData(db, userId))

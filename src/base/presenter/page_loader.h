@@ -36,8 +36,7 @@ template<typename R> struct LoadSteps
 };
 
 // How a reload of what is stored shows that it is busy.
-enum class ReloadBusy
-{
+enum class ReloadBusy {
     // `state` turns Loading at every request and ends Loaded or Failed.
     Always,
     // `state` turns Loading only while nothing is shown yet (idle or failed): a refresh of a
@@ -48,8 +47,7 @@ enum class ReloadBusy
 };
 
 // What became of one reload request.
-enum class ReloadOutcome
-{
+enum class ReloadOutcome {
     Shown, // read and shown
     Dropped, // overtaken by a newer request, or refused by `stillWanted`: nothing shown
     Failed, // the read threw: reported, nothing shown
@@ -229,7 +227,8 @@ public:
                     show(std::move(result));
                 succeed(generation);
             },
-            [this, generation](const TaskFailure &failure) { fail(generation, "remote", failure); });
+            [this, generation](
+                const TaskFailure &failure) { fail(generation, "remote", failure); });
     }
 
     // Starts a load whose answer comes through a callback rather than a `remote` step: a source
@@ -307,7 +306,7 @@ public:
     // `reload` for a caller that does not wait for it.
     template<typename T> void requestReload(ReloadSteps<T> steps)
     {
-        whenDone(reload<T>(std::move(steps)), this, [](ReloadOutcome) { });
+        whenDone(reload<T>(std::move(steps)), this, [](ReloadOutcome) {});
     }
 
     // Drops the load and the reloads under way (their answers will be ignored); a busy state

@@ -2,7 +2,8 @@
 
 PageArgs RefundPageArgs::toArgs() const
 {
-    return { { QStringLiteral("bill"), QVariant::fromValue(bill) }, { QStringLiteral("isEdit"), isEdit } };
+    return { { QStringLiteral("bill"), QVariant::fromValue(bill) },
+        { QStringLiteral("isEdit"), isEdit } };
 }
 
 std::optional<RefundPageArgs> RefundPageArgs::fromArgs(const PageArgs &args)

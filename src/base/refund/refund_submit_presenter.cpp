@@ -12,8 +12,8 @@
 #include "base/network/api/bill_api.h"
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
-#include "base/utils/money/money_settings.h"
 #include "base/utils/money/money_input.h"
+#include "base/utils/money/money_settings.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
 
@@ -27,8 +27,8 @@ QString refundMoneyText(double value)
     return NXMoneyFormatter::format(value, false, false, 2);
 }
 
-QCoro::Task<bool> sendRefund(QPointer<RefundSubmitPresenter> self, QCoro::Task<ApiResult<QList<Bill>>> call,
-    std::function<void(const QList<Bill> &)> store)
+QCoro::Task<bool> sendRefund(QPointer<RefundSubmitPresenter> self,
+    QCoro::Task<ApiResult<QList<Bill>>> call, std::function<void(const QList<Bill> &)> store)
 {
     const ApiResult<QList<Bill>> result = co_await std::move(call);
     if (!self)
@@ -73,7 +73,9 @@ QStringList RefundSubmitPresenter::initialImages() const
 
 void RefundSubmitPresenter::loadDelayed()
 {
-    const qint64 assetId = refund_ ? refund_->assetid : sourceBill.get() ? sourceBill.get()->assetid : -1;
+    const qint64 assetId = refund_ ? refund_->assetid
+        : sourceBill.get()         ? sourceBill.get()->assetid
+                                   : -1;
     if (assetId > 0) {
         if (std::optional<Asset> found = AssetDao(db_).findById(assetId))
             asset.set(found);
@@ -202,7 +204,8 @@ QCoro::Task<bool> RefundSubmitPresenter::save(double amount, Json request)
 {
     busy.set(true);
     const qint64 sourceId = sourceBill.get() ? sourceBill.get()->id : -1;
-    return sendRefund(QPointer<RefundSubmitPresenter>(this), BillAPI::refund(userId_, sourceId, request),
+    return sendRefund(QPointer<RefundSubmitPresenter>(this),
+        BillAPI::refund(userId_, sourceId, request),
         [this, amount](const QList<Bill> &bills) { storeResult(bills, amount); });
 }
 
@@ -218,15 +221,17 @@ void RefundSubmitPresenter::storeResult(const QList<Bill> &bills, double amount)
         : std::nullopt;
     if (asset.get()) {
         if (const Asset *account = cache.get(asset.get()->assetId))
-            cache.addMoney(account->assetId, AssetDataHelper::getAssetMoneyFromSubBill(
-                account->currency, amount, record ? &*record : nullptr));
+            cache.addMoney(account->assetId,
+                AssetDataHelper::getAssetMoneyFromSubBill(
+                    account->currency, amount, record ? &*record : nullptr));
     }
     if (refund_ && refund_->assetid > 0) {
         if (const Asset *old = cache.get(refund_->assetid)) {
             const CurrencyExtra *oldRecord
                 = refund_->extra && refund_->extra->curr ? &*refund_->extra->curr : nullptr;
             cache.addMoney(old->assetId,
-                -AssetDataHelper::getAssetMoneyFromSubBill(old->currency, refund_->money, oldRecord));
+                -AssetDataHelper::getAssetMoneyFromSubBill(
+                    old->currency, refund_->money, oldRecord));
         }
     }
     const QList<Asset> stored = cache.store();

@@ -86,8 +86,8 @@ public:
     QString onCurrencyConfirmed(const CurrencyValues &values);
 
     // The request object of the save.
-    Json buildRequest(double amount, const QString &remark,
-        const std::optional<QStringList> &imageKeys) const;
+    Json buildRequest(
+        double amount, const QString &remark, const std::optional<QStringList> &imageKeys) const;
     // Sends the save; busy while it runs. The task ends once the answer is stored (true) or the
     // save failed (false; nothing stored, the request layer told the user).
     QCoro::Task<bool> save(double amount, Json request);

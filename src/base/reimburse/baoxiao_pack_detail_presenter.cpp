@@ -11,9 +11,9 @@ BaoxiaoPackDetailPresenter::BaoxiaoPackDetailPresenter(
     : QObject(parent)
     , pack_(std::move(pack))
     , db_(db)
-    , userId_(userId ? std::move(userId)
-                     : std::function<QString()>(
-                           [] { return AccountManager::accountManager().signedInUserId(); }))
+    , userId_(userId ? std::move(userId) : std::function<QString()>([] {
+        return AccountManager::accountManager().signedInUserId();
+    }))
 { }
 
 void BaoxiaoPackDetailPresenter::load()

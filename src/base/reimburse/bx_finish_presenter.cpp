@@ -6,16 +6,16 @@
 #include "base/reimburse/select_bill_notifier.h"
 #include "base/settings/kv.h"
 #include "base/utils/clock.h"
-#include "base/utils/money/money_settings.h"
 #include "base/utils/money/money_input.h"
+#include "base/utils/money/money_settings.h"
 #include "base/utils/toast.h"
 
 #include <QPointer>
 
 namespace {
 
-QCoro::Task<bool> finishReimbursement(QPointer<BxFinishPresenter> self, QCoro::Task<bool> call,
-    std::function<void()> onSuccess)
+QCoro::Task<bool> finishReimbursement(
+    QPointer<BxFinishPresenter> self, QCoro::Task<bool> call, std::function<void()> onSuccess)
 {
     const bool done = co_await std::move(call);
     if (!self)
@@ -28,8 +28,8 @@ QCoro::Task<bool> finishReimbursement(QPointer<BxFinishPresenter> self, QCoro::T
 
 } // namespace
 
-BxFinishPresenter::BxFinishPresenter(SelectBillNotifier &selection, QString userId,
-    bool accountsOn, bool billTimesOn, Database *db, QObject *parent)
+BxFinishPresenter::BxFinishPresenter(SelectBillNotifier &selection, QString userId, bool accountsOn,
+    bool billTimesOn, Database *db, QObject *parent)
     : QObject(parent)
     , selection_(selection)
     , userId_(std::move(userId))
@@ -143,10 +143,11 @@ QCoro::Task<bool> BxFinishPresenter::complete()
     std::optional<CurrencyExtra> record;
     if (conversion.get())
         record = conversion.get()->toCurrencyExtra();
-    auto call = BxPresenterImpl(userId_, db_).doBaoxiao(
-        chosen, selection_.list(), finalMoney(), time.get().toSecsSinceEpoch(), record);
-    return finishReimbursement(QPointer<BxFinishPresenter>(this), std::move(call),
-        [this] { onCompleted(); });
+    auto call = BxPresenterImpl(userId_, db_)
+                    .doBaoxiao(chosen, selection_.list(), finalMoney(),
+                        time.get().toSecsSinceEpoch(), record);
+    return finishReimbursement(
+        QPointer<BxFinishPresenter>(this), std::move(call), [this] { onCompleted(); });
 }
 
 void BxFinishPresenter::onCompleted()

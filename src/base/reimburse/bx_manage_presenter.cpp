@@ -7,14 +7,14 @@
 #include "base/settings/kv.h"
 #include "base/utils/date_utils.h"
 
-
 namespace {
 
 const QString kUpgradedKey = QStringLiteral("bx_upgrade_v5");
 
 } // namespace
 
-BxManagePresenter::BxManagePresenter(QString userId, qint64 currentBookId, Database *db, QObject *parent)
+BxManagePresenter::BxManagePresenter(
+    QString userId, qint64 currentBookId, Database *db, QObject *parent)
     : QObject(parent)
     , userId_(std::move(userId))
     , db_(db)
@@ -23,8 +23,8 @@ BxManagePresenter::BxManagePresenter(QString userId, qint64 currentBookId, Datab
     upgraded.set(KV::getUserBool(kUpgradedKey, false));
     source_ = [userId = userId_, db](const BxQuery &query, std::function<void(QList<Bill>)> done) {
         const KeywordFilter keyword(query.keyword);
-        done(BxPresenterImpl(userId, db).refresh(
-            query.type, query.bookId, query.keyword.isNull() ? nullptr : &keyword));
+        done(BxPresenterImpl(userId, db)
+                 .refresh(query.type, query.bookId, query.keyword.isNull() ? nullptr : &keyword));
     };
     // An empty selection leaves no month ticked.
     connect(&selection, &StateHolderBase::changed, this, [this] {

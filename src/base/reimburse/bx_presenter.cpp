@@ -32,8 +32,8 @@ QCoro::Task<bool> sendReimbursement(Database *db, QCoro::Task<ApiResult<BaoxiaoR
     co_return true;
 }
 
-QCoro::Task<bool> sendCancellation(Database *db, QString userId, QList<Bill> selection,
-    QCoro::Task<ApiResult<QList<qint64>>> call)
+QCoro::Task<bool> sendCancellation(
+    Database *db, QString userId, QList<Bill> selection, QCoro::Task<ApiResult<QList<qint64>>> call)
 {
     const ApiResult<QList<qint64>> result = co_await std::move(call);
     if (!result.isSuccess())
@@ -61,8 +61,7 @@ QCoro::Task<bool> BxPresenterImpl::doBaoxiao(std::optional<Asset> account, QList
 {
     const Json distribution = BxDistribution::build(selection, amount, conversion);
     const qint64 assetId = account ? account->assetId : -1;
-    return sendReimbursement(
-        db_, BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution));
+    return sendReimbursement(db_, BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution));
 }
 
 QCoro::Task<bool> BxPresenterImpl::cancelBaoXiao(QList<Bill> selection) const

@@ -36,8 +36,8 @@ public:
     // The reimbursable expenses of a book in a state (BillSearchDao::loadBaoxiao).
     QList<Bill> refresh(BXFilterType type, qint64 bookId, const KeywordFilter *keyword) const;
 
-    QCoro::Task<bool> doBaoxiao(std::optional<Asset> account, QList<Bill> selection,
-        double amount, qint64 timeInSec, std::optional<CurrencyExtra> conversion) const;
+    QCoro::Task<bool> doBaoxiao(std::optional<Asset> account, QList<Bill> selection, double amount,
+        qint64 timeInSec, std::optional<CurrencyExtra> conversion) const;
     QCoro::Task<bool> cancelBaoXiao(QList<Bill> selection) const;
 
     // The local halves, run after the server's success.

@@ -9,8 +9,8 @@
 
 namespace {
 
-QCoro::Task<bool> runUpgrade(QPointer<BxUpgradePresenter> self, QString userId,
-    BxUpgradePresenter::Sync sync)
+QCoro::Task<bool> runUpgrade(
+    QPointer<BxUpgradePresenter> self, QString userId, BxUpgradePresenter::Sync sync)
 {
     const ApiResult<qint64> result = co_await BaoxiaoAPI::upgradeV2(userId);
     if (!self)

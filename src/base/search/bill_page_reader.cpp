@@ -240,8 +240,8 @@ void BillPageReader::readFigures(Database &db, const std::shared_ptr<FigurePass>
     BookFilter books;
     books.addAll(pass->query->books);
     const BillSearch search = searchOf(*pass->query);
-    const BillSearchPage step = BillSearchDao(&db).searchPage(pass->query->userId, books, search,
-        pass->after, kFigureStep, std::nullopt, !threaded_);
+    const BillSearchPage step = BillSearchDao(&db).searchPage(
+        pass->query->userId, books, search, pass->after, kFigureStep, std::nullopt, !threaded_);
     const QString &currency = pass->query->baseCurrency;
     for (const Bill &bill : step.bills) {
         AbsRangeBillList::addBillFigures(pass->figures.total, bill, -1, currency, currency);

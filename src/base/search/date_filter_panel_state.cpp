@@ -2,8 +2,8 @@
 
 #include "base/intl/s.h"
 #include "base/utils/clock.h"
-#include "base/utils/date_utils.h"
 #include "base/utils/date_time_extension.h"
+#include "base/utils/date_utils.h"
 
 namespace {
 
@@ -168,8 +168,7 @@ void DateFilterPanelState::pickStart(QDate day)
 {
     if (!day.isValid())
         return;
-    const std::optional<QDateTime> end
-        = working_.isThis2Year() ? std::nullopt : working_.end();
+    const std::optional<QDateTime> end = working_.isThis2Year() ? std::nullopt : working_.end();
     working_.setTimeRangeFilter(dayStartOf(day), end);
 }
 
@@ -177,8 +176,7 @@ void DateFilterPanelState::pickEnd(QDate day)
 {
     if (!day.isValid())
         return;
-    const std::optional<QDateTime> start
-        = working_.isThis2Year() ? std::nullopt : working_.start();
+    const std::optional<QDateTime> start = working_.isThis2Year() ? std::nullopt : working_.start();
     working_.setTimeRangeFilter(start, dayStartOf(day));
 }
 

@@ -12,7 +12,16 @@
 class DateFilterPanelState
 {
 public:
-    enum class Chip { All, ThisMonth, LastMonth, ThisYear, LastYear, TwoYears, YearPicker, MonthPicker };
+    enum class Chip {
+        All,
+        ThisMonth,
+        LastMonth,
+        ThisYear,
+        LastYear,
+        TwoYears,
+        YearPicker,
+        MonthPicker
+    };
 
     // The chips in the order the panel shows them.
     static QList<Chip> chips();

@@ -9,9 +9,8 @@ void SearchFilters::takeMoreFilter(const MoreFilterChoice &choice)
     types = TypesFilter(false);
     types.copy(&choice.types);
     if (types.contains(kDebtMarker)) {
-        for (int debtType : { Bill::kTypeDebtBorrow, Bill::kTypeDebtLend,
-                 Bill::kTypeInterestIncome, Bill::kTypeInterestSpend, Bill::kTypeDebtRepay,
-                 Bill::kTypeDebtReceive })
+        for (int debtType : { Bill::kTypeDebtBorrow, Bill::kTypeDebtLend, Bill::kTypeInterestIncome,
+                 Bill::kTypeInterestSpend, Bill::kTypeDebtRepay, Bill::kTypeDebtReceive })
             types.add(debtType);
     }
     source = choice.source;

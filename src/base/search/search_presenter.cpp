@@ -26,11 +26,11 @@ SearchPresenter::SearchPresenter(Database *db, std::function<QString()> keywordT
     , userId_(userId ? std::move(userId) : std::function<QString()>([] {
         return AccountManager::accountManager().signedInUserId();
     }))
-    , runner_(runner ? std::move(runner)
-                     : Runner([db](const QString &user, const BookFilter &books,
-                                  const BillSearch &query) {
-                           return BillSearchDao(db).search(user, books, query);
-                       }))
+    , runner_(runner
+              ? std::move(runner)
+              : Runner([db](const QString &user, const BookFilter &books, const BillSearch &query) {
+                    return BillSearchDao(db).search(user, books, query);
+                }))
 {
     filters.books = { currentBook };
 }

@@ -120,8 +120,8 @@ void loadFile(Store &s)
         keepAside(s, path, "is far larger than any settings file");
         return;
     }
-    const Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-        false);
+    const Json doc
+        = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
         // Kept for inspection instead of being overwritten by the next write.
         keepAside(s, path, "is damaged");

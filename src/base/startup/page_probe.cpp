@@ -134,17 +134,19 @@ std::optional<QList<Step>> parseScript(const QString &script, QString *error)
 
 QByteArray formatLine(const Timing &timing)
 {
-    return (QLatin1String(kLinePrefix) + QStringLiteral(" step=%1 first_paint_ms=%2 data_ms=%3 longest_frame_ms=%4 rss_kb=%5\n")
-                .arg(timing.label, fixed(timing.firstPaintMs), fixed(timing.dataMs),
-                    fixed(timing.longestFrameMs), QString::number(timing.rssKb)))
+    return (QLatin1String(kLinePrefix)
+        + QStringLiteral(" step=%1 first_paint_ms=%2 data_ms=%3 longest_frame_ms=%4 rss_kb=%5\n")
+              .arg(timing.label, fixed(timing.firstPaintMs), fixed(timing.dataMs),
+                  fixed(timing.longestFrameMs), QString::number(timing.rssKb)))
         .toUtf8();
 }
 
 QByteArray formatLine(const ScrollTiming &timing)
 {
-    return (QLatin1String(kLinePrefix) + QStringLiteral(" step=%1 frames=%2 p50_ms=%3 p99_ms=%4 rss_kb=%5\n")
-                .arg(timing.label, QString::number(timing.frames), fixed(timing.p50Ms),
-                    fixed(timing.p99Ms), QString::number(timing.rssKb)))
+    return (QLatin1String(kLinePrefix)
+        + QStringLiteral(" step=%1 frames=%2 p50_ms=%3 p99_ms=%4 rss_kb=%5\n")
+              .arg(timing.label, QString::number(timing.frames), fixed(timing.p50Ms),
+                  fixed(timing.p99Ms), QString::number(timing.rssKb)))
         .toUtf8();
 }
 

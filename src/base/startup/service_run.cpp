@@ -16,7 +16,8 @@ constexpr qsizetype kPasswordMax = 20;
 
 // The value of `option` given as "--option value" or "--option=value"; none when absent.
 // `missing` is set when the option ends the command line without its value.
-std::optional<QString> optionValue(const QStringList &arguments, const QString &option, bool &missing)
+std::optional<QString> optionValue(
+    const QStringList &arguments, const QString &option, bool &missing)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
@@ -56,8 +57,10 @@ ServiceRun::Parsed ServiceRun::parse(const QStringList &arguments, const QString
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
         || !url.query().isEmpty() || !url.fragment().isEmpty() || !url.userInfo().isEmpty())
-        return { std::nullopt,
-            QStringLiteral("--service-host needs an http or https URL with a host: %1").arg(*host) };
+        return {
+            std::nullopt,
+            QStringLiteral("--service-host needs an http or https URL with a host: %1").arg(*host)
+        };
     if (scheme == QLatin1String("http") && !SecureUrl::isLoopbackHttp(url))
         return { std::nullopt,
             QStringLiteral("--service-host may be plain http only on a loopback address "

@@ -58,8 +58,7 @@ std::optional<qint64> parseStartTicks(QByteArrayView stat)
     if (close < 0)
         return std::nullopt;
     // After ')' come field 3 (state) onwards; the start time is field 22.
-    const QList<QByteArray> fields
-        = stat.sliced(close + 1).toByteArray().simplified().split(' ');
+    const QList<QByteArray> fields = stat.sliced(close + 1).toByteArray().simplified().split(' ');
     constexpr int kStartTimeIndex = 22 - 3;
     if (fields.size() <= kStartTimeIndex)
         return std::nullopt;
@@ -68,7 +67,8 @@ std::optional<qint64> parseStartTicks(QByteArrayView stat)
 
 QByteArray formatLine(const Reading &reading)
 {
-    return QByteArray(kLinePrefix) + " first_frame_ms=" + QByteArray::number(reading.firstFrameMs, 'f', 1)
+    return QByteArray(kLinePrefix)
+        + " first_frame_ms=" + QByteArray::number(reading.firstFrameMs, 'f', 1)
         + " peak_rss_kb=" + QByteArray::number(reading.peakRssKb) + '\n';
 }
 
@@ -88,8 +88,10 @@ std::optional<Reading> parseLine(QByteArrayView output)
             return std::nullopt;
         std::optional<double> ms;
         std::optional<qint64> kb;
-        const QList<QByteArray> pairs
-            = output.sliced(at + prefix.size(), end - at - prefix.size()).toByteArray().simplified().split(' ');
+        const QList<QByteArray> pairs = output.sliced(at + prefix.size(), end - at - prefix.size())
+                                            .toByteArray()
+                                            .simplified()
+                                            .split(' ');
         for (const QByteArray &pair : pairs) {
             const qsizetype eq = pair.indexOf('=');
             if (eq < 0)

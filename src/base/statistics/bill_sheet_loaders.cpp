@@ -32,7 +32,8 @@ QList<Bill> sheetListByTime(Database *db, const QString &userId, const SheetFilt
     BillListOptions options;
     options.dbFilter = std::move(keep);
     options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
-    return BillDao(db).listByTime(userId, books, filters.date, config ? &*config : nullptr, options);
+    return BillDao(db).listByTime(
+        userId, books, filters.date, config ? &*config : nullptr, options);
 }
 
 std::function<bool(const Bill &)> flagTest(FlagMode mode)
@@ -189,8 +190,8 @@ QList<Bill> loadCategory(Database *db, const QString &userId, const Category &ca
 {
     BillListOptions options;
     options.currencyFilter = currency ? &*currency : nullptr;
-    return BillDao(db).listByCategory(userId, category.bookId.value_or(-1), category.id.value_or(-1),
-        date, config ? &*config : nullptr, includeSubCategories, options);
+    return BillDao(db).listByCategory(userId, category.bookId.value_or(-1),
+        category.id.value_or(-1), date, config ? &*config : nullptr, includeSubCategories, options);
 }
 
 bool memberKindKeeps(int kind, int billType)
@@ -205,15 +206,15 @@ QList<Bill> loadMember(Database *db, const QString &userId, const QString &membe
 {
     BookFilter books;
     filters.fillBooks(books);
-    return BillDao(db).listByMember(userId, memberId, filters.date, books,
+    return BillDao(db).listByMember(
+        userId, memberId, filters.date, books,
         [kind](const Bill &bill) { return memberKindKeeps(kind, bill.type); },
         filters.currency ? &*filters.currency : nullptr);
 }
 
 QList<Bill> loadAsset(Database *db, const QString &userId, qint64 assetId, const DateFilter &date)
 {
-    return BillDao(db).listByAsset(
-        userId, assetId, date.getStartDayInSec(), date.getEndDayInSec());
+    return BillDao(db).listByAsset(userId, assetId, date.getStartDayInSec(), date.getEndDayInSec());
 }
 
 QList<Bill> loadTags(
@@ -252,13 +253,12 @@ AccountFlows accountFlows(const QList<Bill> &bills, const Asset &account, bool c
     AccountFlows flows;
     flows.inflow = Decimal::addM({ s.incomeIn, s.baoxiaoIn, s.refundIn, s.transferIn,
         s.creditHuanKuanIn, s.zhaiwuDebtIn, s.zhaiwuShouKuanIn, s.zhaiwuLixiInflow });
-    flows.outflow = std::abs(Decimal::addM({ s.spendOut, s.baoxiaoOut, s.transferOut,
-        s.transferFeeOut, s.creditHuanKuanOut, s.zhaiwuLoanOut, s.zhaiwuHuanKuanOut,
-        s.zhaiwuLixiOutflow }));
+    flows.outflow
+        = std::abs(Decimal::addM({ s.spendOut, s.baoxiaoOut, s.transferOut, s.transferFeeOut,
+            s.creditHuanKuanOut, s.zhaiwuLoanOut, s.zhaiwuHuanKuanOut, s.zhaiwuLixiOutflow }));
     if (countInitial) {
-        const double initial = account.extra && account.extra->initmoney
-            ? *account.extra->initmoney
-            : 0;
+        const double initial
+            = account.extra && account.extra->initmoney ? *account.extra->initmoney : 0;
         if (initial > 0)
             flows.inflow = Decimal::add(flows.inflow, initial);
         else if (initial < 0)

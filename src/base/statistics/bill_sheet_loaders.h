@@ -112,8 +112,7 @@ bool memberKindKeeps(int kind, int billType);
 QList<Bill> loadMember(Database *db, const QString &userId, const QString &memberId,
     const SheetFilters &filters, int kind);
 // The user's bills that moved the account in the period (both ends included).
-QList<Bill> loadAsset(
-    Database *db, const QString &userId, qint64 assetId, const DateFilter &date);
+QList<Bill> loadAsset(Database *db, const QString &userId, qint64 assetId, const DateFilter &date);
 // The user's bills of every book carrying one of the tags in the period; an empty tag set
 // (a tag group without tags) gives no bills.
 QList<Bill> loadTags(

@@ -28,10 +28,12 @@ QList<CategoryDatePanelModel::Preset> CategoryDatePanelModel::presets(
     const int year = today.year();
     const bool none = custom_.has_value();
     return {
-        { s.date_filter_this_month(), DateFilter::newMonthFilter(), !none && current.isThisMonth() },
+        { s.date_filter_this_month(), DateFilter::newMonthFilter(),
+            !none && current.isThisMonth() },
         { s.date_filter_last_month(), DateFilter::newLastMonthFilter(),
             !none && current.isLastMonth() },
-        { s.date_filter_this_year(), DateFilter::newYearFilter(year), !none && current.isThisYear() },
+        { s.date_filter_this_year(), DateFilter::newYearFilter(year),
+            !none && current.isThisYear() },
         { s.date_filter_last_year(), DateFilter::newYearFilter(year - 1),
             !none && current.isLastYear() },
         { QString::number(year - 1) + u'-' + QString::number(year), panelTwoYears(),

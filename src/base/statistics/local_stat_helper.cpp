@@ -12,9 +12,9 @@
 #include "base/utils/clock.h"
 #include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
-#include "base/utils/local_zone.h"
 #include "base/utils/decimal.h"
 #include "base/utils/local_day_cache.h"
+#include "base/utils/local_zone.h"
 
 #include <QDate>
 #include <QHash>

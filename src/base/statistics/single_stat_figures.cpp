@@ -83,8 +83,8 @@ Headline headline(const SingleStatSubject &subject, const DateFilter &period,
         const DateFilter::Kind kind = period.kind();
         if (kind == DateFilter::Kind::Year || kind == DateFilter::Kind::Month) {
             const bool year = kind == DateFilter::Kind::Year;
-            const qint64 k = year ? period.getMonthCountOfYearFilter()
-                                  : period.getDayCountOfMonthFilter();
+            const qint64 k
+                = year ? period.getMonthCountOfYearFilter() : period.getDayCountOfMonthFilter();
             perPeriod = Average { year ? s.average_per_month() : s.average_per_day(), amount, k,
                 k > 0 ? amount / k : 0.0, year ? s.month_count() : s.day_count() };
         }

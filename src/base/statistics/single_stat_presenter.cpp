@@ -1,10 +1,10 @@
 #include "base/statistics/single_stat_presenter.h"
 
 #include "base/database/bill_dao.h"
-#include "base/records/book.h"
-#include "base/records/book_config.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
+#include "base/records/book.h"
+#include "base/records/book_config.h"
 #include "base/records/filter/book_filter.h"
 
 #include <QSet>
@@ -41,8 +41,8 @@ SingleStatResult SingleStatPresenter::run()
     return loaded;
 }
 
-QList<Bill> SingleStatPresenter::query(Database *db, const SingleStatSubject &subject,
-    const DateFilter &period, const QString &userId)
+QList<Bill> SingleStatPresenter::query(
+    Database *db, const SingleStatSubject &subject, const DateFilter &period, const QString &userId)
 {
     BillDao bills(db);
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(period, nullptr);
@@ -53,7 +53,8 @@ QList<Bill> SingleStatPresenter::query(Database *db, const SingleStatSubject &su
         return bills.listByTag(userId, { subject.tag->id }, end, start);
     case SingleStatSubject::Kind::TagGroup: {
         QSet<QString> ids;
-        for (const Tag &tag : subject.group ? subject.group->tags.value_or(QList<Tag>()) : QList<Tag>())
+        for (const Tag &tag :
+            subject.group ? subject.group->tags.value_or(QList<Tag>()) : QList<Tag>())
             ids.insert(tag.id);
         // An empty set would apply no tag condition at all and list every bill of the user: a
         // group without tags has no bills.

@@ -151,7 +151,8 @@ std::optional<SingleStatArgs> SingleStatArgs::fromArgs(const PageArgs &args)
             reader.missing(QStringLiteral("filterValue"));
     } else {
         reader.invalid(QStringLiteral("filterKey"),
-            kind.isEmpty() ? QStringLiteral("is missing") : QString(QStringLiteral("names no subject: ") + kind));
+            kind.isEmpty() ? QStringLiteral("is missing")
+                           : QString(QStringLiteral("names no subject: ") + kind));
     }
     if (!reader.accept())
         return std::nullopt;
@@ -261,14 +262,15 @@ std::optional<SingleStatSubject> SingleStatSubject::fromArgs(
     return of(*read, db, userId);
 }
 
-SingleStatSubject SingleStatSubject::of(const SingleStatArgs &args, Database *db, const QString &userId)
+SingleStatSubject SingleStatSubject::of(
+    const SingleStatArgs &args, Database *db, const QString &userId)
 {
     const QString key = args.kindKey();
     const QString &value = args.filterValue;
 
     if (key == QLatin1String("cates")) {
-        const std::optional<Category> category = subjectStoredArg<Category>(
-            args.category, args.cateId, value, [db](qint64 id) { return CategoryDao(db).findById(id); });
+        const std::optional<Category> category = subjectStoredArg<Category>(args.category,
+            args.cateId, value, [db](qint64 id) { return CategoryDao(db).findById(id); });
         return category ? ofCategory(*category) : SingleStatSubject();
     }
     if (key == QLatin1String("tags")) {
@@ -299,8 +301,8 @@ SingleStatSubject SingleStatSubject::of(const SingleStatArgs &args, Database *db
             const QString id = args.userId.isEmpty() ? value : args.userId;
             if (id.isEmpty())
                 return SingleStatSubject();
-            member = BookMember(args.bookId.value_or(-1), id,
-                args.userName.isEmpty() ? args.title : args.userName);
+            member = BookMember(
+                args.bookId.value_or(-1), id, args.userName.isEmpty() ? args.title : args.userName);
         }
         return ofMember(*member);
     }

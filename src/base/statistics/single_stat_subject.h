@@ -82,5 +82,6 @@ struct SingleStatSubject
     // longer stored gives kind None.
     static SingleStatSubject of(const SingleStatArgs &args, Database *db, const QString &userId);
     // `SingleStatArgs::fromArgs`, then `of`; none when the arguments are refused.
-    static std::optional<SingleStatSubject> fromArgs(const PageArgs &args, Database *db, const QString &userId);
+    static std::optional<SingleStatSubject> fromArgs(
+        const PageArgs &args, Database *db, const QString &userId);
 };

@@ -26,8 +26,8 @@ class Database;
 // The bills come in the bill order (newest first, ties by import batch then id; in SQL a NULL
 // batch comes last), those of several books merged by SQLite from each book's index as one
 // query rather than one book after the other (a sort by time then finds them in order); a
-// refund or reimbursement bill is found among the rows read, else by id whatever its state, as the full
-// loader finds it. Every value is bound; each statement is prepared once per read and reused
+// refund or reimbursement bill is found among the rows read, else by id whatever its state, as the
+// full loader finds it. Every value is bound; each statement is prepared once per read and reused
 // for every linked bill.
 class StatBillReader
 {

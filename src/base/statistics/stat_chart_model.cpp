@@ -5,8 +5,8 @@
 #include "base/records/book_config.h"
 #include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
-#include "base/utils/local_zone.h"
 #include "base/utils/decimal.h"
+#include "base/utils/local_zone.h"
 #include "base/utils/money/money_text.h"
 
 #include <QDateTime>

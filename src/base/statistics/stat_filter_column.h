@@ -21,8 +21,8 @@ class StatFilterColumnState : public QObject
 {
 public:
     // `holders` may be null for a deferred column opened without a page.
-    StatFilterColumnState(Database *db, StatFilterHolders *holders, bool live,
-        QObject *parent = nullptr);
+    StatFilterColumnState(
+        Database *db, StatFilterHolders *holders, bool live, QObject *parent = nullptr);
 
     BookFilter selectBooks;
     BookMemberFilter selectMembers;

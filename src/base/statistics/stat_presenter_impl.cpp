@@ -10,8 +10,8 @@ StatPresenterImpl::StatPresenterImpl(
 void StatPresenterImpl::refresh(const DateFilter &date, const BookFilter &books,
     const BookMemberFilter *members, const std::optional<CurrencyFilter> &currency)
 {
-    Request request { date, books.books(),
-        members ? members->members() : QList<BookMember>(), currency };
+    Request request { date, books.books(), members ? members->members() : QList<BookMember>(),
+        currency };
     loader_.requestReload<TimeRangeStatistics>({
         .read = [this, request = std::move(request)] { return run(request); },
         .show =

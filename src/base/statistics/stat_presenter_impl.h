@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/book_member_filter.h"
 #include "base/records/filter/currency_filter.h"
 #include "base/records/filter/date_filter.h"
-#include "base/presenter/page_loader.h"
 #include "base/records/time_range_statistics.h"
 #include "base/statistics/local_stat_helper.h"
 #include "base/utils/state_holder.h"
@@ -28,7 +28,8 @@ class StatPresenterImpl : public QObject
 {
 public:
     // `context` is read at each run (the signed-in user and base currency may change).
-    StatPresenterImpl(Database *db, std::function<StatContext()> context, QObject *parent = nullptr);
+    StatPresenterImpl(
+        Database *db, std::function<StatContext()> context, QObject *parent = nullptr);
 
     StateHolder<TimeRangeStatistics> data;
 

@@ -108,23 +108,38 @@ QList<Cell> cells(const TimeRangeStatistics &result, const QString &code)
     const auto tip = [](const QString &text) { return text.isEmpty() ? Tap::None : Tap::Tip; };
 
     QString text = expenseTip(t, code);
-    out.append({ .label = s.spend(), .value = getValue(t.totalSpend(), code), .tap = tip(text), .tip = text });
+    out.append({ .label = s.spend(),
+        .value = getValue(t.totalSpend(), code),
+        .tap = tip(text),
+        .tip = text });
     text = incomeTip(t, code);
-    out.append({ .label = s.income(), .value = getValue(t.totalIncome(), code), .tap = tip(text), .tip = text });
-    out.append({ .label = s.balance(), .value = getValue(t.jieYu(), code), .tap = Tap::Tip,
+    out.append({ .label = s.income(),
+        .value = getValue(t.totalIncome(), code),
+        .tap = tip(text),
+        .tip = text });
+    out.append({ .label = s.balance(),
+        .value = getValue(t.jieYu(), code),
+        .tap = Tap::Tip,
         .tip = balanceTip(t, code) });
     if (const std::shared_ptr<TimeGroupStat> average = result.getAverageSpend()) {
         text = averageTip(result, code);
         out.append({ .label = averageTitle(*average),
-            .value = getValue(average->statSet.totalSpend(), code), .tap = tip(text), .tip = text });
+            .value = getValue(average->statSet.totalSpend(), code),
+            .tap = tip(text),
+            .tip = text });
     }
     const auto sheet = [&](bool shown, const QString &label, double value, Tap tap,
                            const QString &title, int billType = -1, int argument = 0) {
         if (shown)
-            out.append({ .label = label, .value = getValue(value, code), .tap = tap,
-                .sheetTitle = title, .billType = billType, .argument = argument });
+            out.append({ .label = label,
+                .value = getValue(value, code),
+                .tap = tap,
+                .sheetTitle = title,
+                .billType = billType,
+                .argument = argument });
     };
-    sheet(t.transfer > 0, s.tranfser(), t.transfer, Tap::TypeSheet, s.tranfser(), Bill::kTypeTransfer);
+    sheet(t.transfer > 0, s.tranfser(), t.transfer, Tap::TypeSheet, s.tranfser(),
+        Bill::kTypeTransfer);
     // Titled like the cell ("Repayment"), not like the transfer list.
     sheet(t.creditHuanKuan > 0, s.credit_huankuan(), t.creditHuanKuan, Tap::TypeSheet,
         s.credit_huankuan(), Bill::kTypeCreditRepay);

@@ -60,7 +60,10 @@ GridShape gridShape(QSizeF window, qsizetype cellCount);
 // Cells shown: the first 4 while collapsed (all when fewer), else all.
 qsizetype shownCount(qsizetype cellCount, bool collapsed);
 // The expander shows with more than 4 cells.
-inline bool hasExpander(qsizetype cellCount) { return cellCount > 4; }
+inline bool hasExpander(qsizetype cellCount)
+{
+    return cellCount > 4;
+}
 
 // The year whose report the grid offers for `period` on `today`, or -1: only for a whole-year
 // period not after this year; in January for an earlier year, from 25 to 31 December for any.

@@ -59,7 +59,8 @@ void DataSyncPushImpl::moveOffBuiltIns(const QString &userId)
     } catch (const std::exception &e) {
         // The bills keep waiting; the next push tries again.
         qWarning().noquote() << "bills not moved off the built-in categories:" << e.what();
-        HandledErrors::report(QStringLiteral("PushBuiltInCategories:") + QString::fromUtf8(e.what()));
+        HandledErrors::report(
+            QStringLiteral("PushBuiltInCategories:") + QString::fromUtf8(e.what()));
     }
     if (moved > 0)
         EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);

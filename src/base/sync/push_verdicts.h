@@ -22,8 +22,9 @@ struct AppliedVerdicts
 // Applies the verdicts on the pass `sent` in one transaction, only to what the pass carried and
 // only where the local row is still what was sent:
 // - a new or updated bill becomes synchronised only when its row is unchanged since the pass was
-//   loaded (a bill saved while nobody was signed in then belongs to the pass's user); a bill edited or deleted while the request travelled keeps its status and goes with
-//   the next pass (marking it would lose that edit, or bring a deleted bill back);
+//   loaded (a bill saved while nobody was signed in then belongs to the pass's user); a bill edited
+//   or deleted while the request travelled keeps its status and goes with the next pass (marking it
+//   would lose that edit, or bring a deleted bill back);
 // - a conflicting bill moves to a new id with its refund and reimbursement links, unless it was
 //   deleted meanwhile: then it never reached the server and its row simply goes;
 // - a bill the server deleted (a deletion sent, or a change of a bill deleted there) goes.

@@ -1,12 +1,12 @@
 #include "base/sync/tags_sync_pull_impl.h"
 
 #include "base/account/account_manager.h"
-#include "base/network/api/background_refresh.h"
-#include "base/records/tag_group.h"
 #include "base/database/tag_dao.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/tag_api.h"
+#include "base/records/tag_group.h"
+#include "base/settings/kv.h"
 #include "base/sync/pull_result.h"
 #include "base/utils/toast.h"
 

@@ -54,8 +54,7 @@ void BillTagsSelectPresenter::onGetData(const QList<TagGroup> &list, const QStri
 
 bool BillTagsSelectPresenter::recentlyRefreshed() const
 {
-    const std::optional<qint64> last
-        = KV::getUserInt(QString::fromLatin1(kSelectRefreshKey));
+    const std::optional<qint64> last = KV::getUserInt(QString::fromLatin1(kSelectRefreshKey));
     return last && Clock::nowMs() - *last <= kRefreshSpanMs;
 }
 
@@ -66,7 +65,8 @@ void BillTagsSelectPresenter::loadFromAPI()
     loading.set(true);
     const QString throttleKey = KV::userKey(QString::fromLatin1(kSelectRefreshKey));
     // The selector's own load: a background refresh.
-    whenDone(asBackgroundRefresh([this] { return TagListService::listAndStore(db_, userId_, 0, true); }),
+    whenDone(
+        asBackgroundRefresh([this] { return TagListService::listAndStore(db_, userId_, 0, true); }),
         this,
         [this, throttleKey](const std::optional<QList<TagGroup>> &stored) {
             loading.set(false);
@@ -116,7 +116,8 @@ bool BillTagsSelectPresenter::submitTag(const QString &text, std::function<void(
         if (onEnd)
             onEnd();
     };
-    whenDone(TagListService::submitTag(db_, userId_, QString(), QString(), name, QString()), this,
+    whenDone(
+        TagListService::submitTag(db_, userId_, QString(), QString(), name, QString()), this,
         [end](const ApiResult<Tag> &) { end(); },
         [end](const TaskFailure &failure) {
             qWarning().noquote() << "tag selector: new tag failed:" << failure.message;

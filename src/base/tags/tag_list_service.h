@@ -36,8 +36,8 @@ public:
     // "submittag": a new tag (`tagId` null), a renamed or recoloured one, or one moved to
     // another group. `groupId` null sends "groupid" null (no group given), empty sends "" (the
     // ungrouped tags); `color` null sends null. The answer's tag is stored.
-    static QCoro::Task<ApiResult<Tag>> submitTag(Database *db, QString userId, QString groupId,
-        QString tagId, QString name, QString color);
+    static QCoro::Task<ApiResult<Tag>> submitTag(
+        Database *db, QString userId, QString groupId, QString tagId, QString name, QString color);
     // "archivetag": switches a tag between normal and archived; the answer's tag is stored.
     static QCoro::Task<ApiResult<Tag>> archiveTag(Database *db, QString userId, QString tagId);
     // "deletetag": the tag's row goes (bills keep the ids they carry). With `notifyBills` the

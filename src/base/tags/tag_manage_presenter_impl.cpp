@@ -156,8 +156,8 @@ bool TagManagePresenterImpl::saveTag(const QString &groupId, const QString &name
     }
     if (busyFlag)
         tagBusy.set(true);
-    endWith(TagListService::submitTag(
-                db_, userId_, groupId, tag ? tag->id : QString(), name, color),
+    endWith(
+        TagListService::submitTag(db_, userId_, groupId, tag ? tag->id : QString(), name, color),
         this, [this, busyFlag, onEnd](bool ok) {
             if (busyFlag)
                 tagBusy.set(false);
@@ -184,8 +184,8 @@ bool TagManagePresenterImpl::saveGroup(
         return false;
     }
     groupBusy.set(true);
-    endWith(TagListService::submitGroup(db_, userId_, group ? group->id : QString(), trimmed),
-        this, [this, onEnd](bool ok) {
+    endWith(TagListService::submitGroup(db_, userId_, group ? group->id : QString(), trimmed), this,
+        [this, onEnd](bool ok) {
             groupBusy.set(false);
             if (onEnd)
                 onEnd(ok);

@@ -112,10 +112,12 @@ bool TagSortPresenter::save(std::function<void(bool)> onEnd)
         finish(false);
     };
     if (kind_ == Kind::Groups) {
-        whenDone(TagListService::reorderGroups(db_, userId_, groups.get()), this,
+        whenDone(
+            TagListService::reorderGroups(db_, userId_, groups.get()), this,
             [finish](const ApiResult<void> &r) { finish(r.isSuccess()); }, failed);
     } else {
-        whenDone(TagListService::reorderTags(db_, userId_, tags.get()), this,
+        whenDone(
+            TagListService::reorderTags(db_, userId_, tags.get()), this,
             [finish](const ApiResult<void> &r) { finish(r.isSuccess()); }, failed);
     }
     return true;

@@ -27,8 +27,8 @@ public:
 
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    TagSortPresenter(Kind kind, QString groupId, Database *db, QString userId,
-        QObject *parent = nullptr);
+    TagSortPresenter(
+        Kind kind, QString groupId, Database *db, QString userId, QObject *parent = nullptr);
 
     Kind kind() const { return kind_; }
     // The shown order (one of the two lists, after the kind).

@@ -33,7 +33,7 @@ qint64 SystemClock::monotonicMs() const
 #ifdef CLOCK_BOOTTIME
     // Boot time never goes back and, unlike CLOCK_MONOTONIC, keeps counting while the machine
     // sleeps, so an interval spanning a suspend (the app lock's time away) is measured in full.
-    timespec now{};
+    timespec now {};
     if (clock_gettime(CLOCK_BOOTTIME, &now) == 0)
         return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 #endif

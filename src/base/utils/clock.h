@@ -7,7 +7,8 @@
 //
 // Wall time (milliseconds since the epoch) stamps records, expiry times and stored throttles;
 // monotonic time measures intervals (app-lock timing, refresh throttles): it never goes back
-// when the user moves the system clock and keeps counting while the machine sleeps. Tests install a fake clock to move time without sleeping.
+// when the user moves the system clock and keeps counting while the machine sleeps. Tests install a
+// fake clock to move time without sleeping.
 class Clock
 {
 public:

@@ -10,8 +10,7 @@
 // own words with the kit's empty view (EmptyListHintWidget::showReason).
 struct EmptyReason
 {
-    enum class Kind
-    {
+    enum class Kind {
         None, // there is something to show, or a load is under way: no empty view
         NothingYet, // loaded, and there is nothing yet
         NoMatch, // loaded, and nothing matches the user's keyword or filters

@@ -8,8 +8,7 @@
 // (see PageLoader) and pages bind their busy indicator and error view to it.
 struct LoadState
 {
-    enum class Phase
-    {
+    enum class Phase {
         Idle, // nothing asked yet (or the load was cancelled)
         Loading, // a load is under way: busy
         Loaded, // the last load ended well

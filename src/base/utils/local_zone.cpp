@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <vector>
-#include <limits>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -51,7 +51,8 @@ struct FileId
 
 FileId fileId(bool followLink)
 {
-    struct stat st {};
+    struct stat st
+    { };
     const char *path = "/etc/localtime";
     if ((followLink ? ::stat(path, &st) : ::lstat(path, &st)) != 0)
         return {};

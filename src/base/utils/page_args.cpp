@@ -28,7 +28,8 @@ bool isNumber(const QVariant &value)
 
 bool isText(const QVariant &value)
 {
-    return value.metaType().id() == QMetaType::QString || value.metaType().id() == QMetaType::QByteArray;
+    return value.metaType().id() == QMetaType::QString
+        || value.metaType().id() == QMetaType::QByteArray;
 }
 
 // A whole number from a number without a fraction or a text of one.
@@ -53,8 +54,7 @@ std::optional<qint64> wholeNumber(const QVariant &value)
 PageArgsReader::PageArgsReader(QString page, const PageArgs &args)
     : page_(std::move(page))
     , args_(args)
-{
-}
+{ }
 
 bool PageArgsReader::has(const QString &key) const
 {
@@ -69,7 +69,8 @@ QVariant PageArgsReader::take(const QString &key)
 
 void PageArgsReader::mistyped(const QString &key, const QVariant &value)
 {
-    errors_ << QStringLiteral("\"%1\" has the wrong type %2").arg(key, QString::fromLatin1(value.metaType().name()));
+    errors_ << QStringLiteral("\"%1\" has the wrong type %2")
+                   .arg(key, QString::fromLatin1(value.metaType().name()));
 }
 
 void PageArgsReader::missing(const QString &key)
@@ -113,7 +114,8 @@ std::optional<double> PageArgsReader::doubleArg(const QString &key)
     if (!value.isValid())
         return std::nullopt;
     bool ok = false;
-    const double number = isNumber(value) || isText(value) ? value.toString().trimmed().toDouble(&ok) : 0;
+    const double number
+        = isNumber(value) || isText(value) ? value.toString().trimmed().toDouble(&ok) : 0;
     if (!ok || !std::isfinite(number)) {
         mistyped(key, value);
         return std::nullopt;
@@ -134,7 +136,8 @@ std::optional<bool> PageArgsReader::boolArg(const QString &key)
             return true;
         if (text == QLatin1String("false") || text == QLatin1String("0"))
             return false;
-    } else if (const std::optional<qint64> number = wholeNumber(value); number && (*number == 0 || *number == 1)) {
+    } else if (const std::optional<qint64> number = wholeNumber(value);
+               number && (*number == 0 || *number == 1)) {
         return *number == 1;
     }
     mistyped(key, value);

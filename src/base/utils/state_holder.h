@@ -25,12 +25,21 @@ namespace state_holder_detail {
 // A record: it has a JSON form. Records compare equal by id alone (a renamed book is still "the
 // same book"), so a holder compares what they write instead.
 template<typename T>
-concept Record = requires(const T &record) { record.toJson() == record.toJson(); };
+concept Record = requires(const T &record)
+{
+    record.toJson() == record.toJson();
+};
 
 // A container whose elements are records (a list of bills, of books).
 template<typename T>
-concept RecordList = !Record<T> && requires { typename T::value_type; }
-    && Record<typename T::value_type> && requires(const T &list) { list.begin(); };
+concept RecordList = !Record<T> && requires
+{
+    typename T::value_type;
+}
+&&Record<typename T::value_type> &&requires(const T &list)
+{
+    list.begin();
+};
 
 template<typename T> struct IsOptional : std::false_type
 { };

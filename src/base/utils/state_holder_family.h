@@ -50,16 +50,16 @@ public:
     // Runs `show(value)` now and after every change of the holder of `key`, for as long as
     // `context` lives; makes the holder when none lives. The holder is released once every
     // context that watches it is gone.
-    template<typename Fn> QMetaObject::Connection watch(const Key &key, const QObject *context, Fn show)
+    template<typename Fn>
+    QMetaObject::Connection watch(const Key &key, const QObject *context, Fn show)
     {
         auto it = entries_.find(key);
         if (it == entries_.end())
             it = entries_.insert(key, Entry { new StateHolder<T>(make_(key)), 0 });
         ++it->watchers;
         StateHolder<T> *holder = it->holder;
-        QObject::connect(context, &QObject::destroyed, holder, [this, key, holder] {
-            release(key, holder);
-        });
+        QObject::connect(
+            context, &QObject::destroyed, holder, [this, key, holder] { release(key, holder); });
         return holder->watch(context, std::move(show));
     }
 

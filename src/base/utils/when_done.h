@@ -99,8 +99,8 @@ QCoro::Task<> run(
 template<typename T, typename OnDone, typename OnFailure>
 void whenDone(QCoro::Task<T> task, const QObject *context, OnDone onDone, OnFailure onFailure)
 {
-    when_done_detail::run<T, OnDone, OnFailure>(std::move(task), QPointer<const QObject>(context),
-        std::move(onDone), std::move(onFailure));
+    when_done_detail::run<T, OnDone, OnFailure>(
+        std::move(task), QPointer<const QObject>(context), std::move(onDone), std::move(onFailure));
 }
 
 template<typename T, typename OnDone>

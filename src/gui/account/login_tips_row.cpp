@@ -60,7 +60,8 @@ void LoginTipsRow::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         // The keyboard focus: an outline in the brand colour.
         p.setPen(QPen(theme.colorScheme.secondary, 1.5));
-        p.drawRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), Dimens::kRadius, Dimens::kRadius);
+        p.drawRoundedRect(
+            card.adjusted(0.75, 0.75, -0.75, -0.75), Dimens::kRadius, Dimens::kRadius);
     } else {
         p.setPen(Qt::NoPen);
         p.drawRoundedRect(card, Dimens::kRadius, Dimens::kRadius);

@@ -111,10 +111,10 @@ LoginTipsWidget::LoginTipsWidget(QWidget *parent)
     , frame_(nullptr)
     , cardLayout_(new QVBoxLayout(card_))
     , welcome_(new QLabel)
-    , login_(new ProcessButton(QString(),
-          [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); }))
-    , try_(new NXSecondaryButton(QString(),
-          [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); }))
+    , login_(new ProcessButton(
+          QString(), [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); }))
+    , try_(new NXSecondaryButton(
+          QString(), [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); }))
     , note_(new QLabel)
 {
     setObjectName(QStringLiteral("loginTipsCard"));
@@ -221,7 +221,8 @@ void LoginTipsWidget::applyWindowSize()
     small_ = small;
     // The title opens the card on small windows, with a gap before the features.
     welcome_->setVisible(small);
-    cardLayout_->setContentsMargins(small ? 16 : 20, small ? 20 : 24, small ? 16 : 20, small ? 16 : 20);
+    cardLayout_->setContentsMargins(
+        small ? 16 : 20, small ? 20 : 24, small ? 16 : 20, small ? 16 : 20);
     rows_->setContentsMargins(0, small ? 20 : 0, 0, 0);
     for (const Feature &feature : std::as_const(features_))
         feature.icon->setSide(small ? kSmallIconSize : kIconSize);

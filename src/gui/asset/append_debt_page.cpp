@@ -16,13 +16,13 @@
 AppendDebtPage::AppendDebtPage(Asset account, Database *db, QString userId,
     DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
     : AppendDebtPage(std::optional<Asset>(std::move(account)), std::nullopt, db, std::move(userId),
-          std::move(startPush), parent, session)
+        std::move(startPush), parent, session)
 { }
 
 AppendDebtPage::AppendDebtPage(Bill bill, Database *db, QString userId,
     DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
     : AppendDebtPage(std::nullopt, std::optional<Bill>(std::move(bill)), db, std::move(userId),
-          std::move(startPush), parent, session)
+        std::move(startPush), parent, session)
 { }
 
 AppendDebtPage::AppendDebtPage(std::optional<Asset> account, std::optional<Bill> bill, Database *db,
@@ -37,8 +37,8 @@ AppendDebtPage::AppendDebtPage(std::optional<Asset> account, std::optional<Bill>
     QString remarkText;
     QList<QString> images;
     if (bill_) {
-        AppendDebtEditStart start = AppendDebtPresenterImpl::editStart(
-            *bill_, userId_, session.currentBook(), db);
+        AppendDebtEditStart start
+            = AppendDebtPresenterImpl::editStart(*bill_, userId_, session.currentBook(), db);
         account_ = std::move(start.debtAccount);
         setBook(start.book);
         setMoneyAccount(start.moneyAccount);
@@ -85,7 +85,8 @@ void AppendDebtPage::retranslate()
     imageRow()->titleLabel()->setText(s.bill_image_title());
     bookRow()->titleLabel()->setText(s.title_which_book());
     accountRow()->titleLabel()->setText(isDebt() ? s.title_debt_account() : s.title_loan_account());
-    accountRow()->subTitleLabel()->setText(isDebt() ? s.hint_debt_account() : s.hint_loan_account());
+    accountRow()->subTitleLabel()->setText(
+        isDebt() ? s.hint_debt_account() : s.hint_loan_account());
     dateRow_->titleLabel()->setText(s.title_debtloan_date());
     saveButton()->setText(s.save_debtloan());
     refreshRows(account_);
@@ -115,7 +116,8 @@ void AppendDebtPage::onSave()
             book(), *bill_, debt, moneyAccount(), *amount.value, remark, billTime(), imageKeys());
     } else {
         presenter_->saveAppendBill(book(), *account_, moneyAccount(), *amount.value,
-            isDebt() ? Bill::kTypeDebtBorrow : Bill::kTypeDebtLend, remark, billTime(), imageKeys());
+            isDebt() ? Bill::kTypeDebtBorrow : Bill::kTypeDebtLend, remark, billTime(),
+            imageKeys());
     }
 }
 

@@ -2,14 +2,14 @@
 
 #include "base/asset/asset_detail_group.h"
 #include "base/asset/asset_detail_presenter.h"
+#include "base/asset/asset_page_args.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
-#include "base/asset/asset_page_args.h"
-#include "base/statistics/single_stat_subject.h"
 #include "base/records/bill_list/bill_group_credit.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/when_done.h"
@@ -19,11 +19,11 @@
 #include "gui/bill_list/bill_item_delegate.h"
 #include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/app_bar.h"
-#include "gui/kit/network_image_cache.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/header_item_widget.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -88,7 +88,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (onTap_ && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint()))
             onTap_();
     }
 
@@ -235,7 +236,8 @@ QRect AssetDetailDelegate::totalsRect(const QRect &rect)
     return QRect(inner.left() + inner.width() / 2, inner.top(), inner.width() / 2, inner.height());
 }
 
-QSize AssetDetailDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize AssetDetailDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int width = option.rect.width();
     switch (model_->kindAt(index.row())) {
@@ -309,10 +311,12 @@ void AssetDetailDelegate::paint(
     const QRect totals = totalsRect(option.rect).adjusted(0, 8, 0, 0);
     painter->setFont(theme.bodySmall.font());
     painter->setPen(theme.textSubtitle);
-    painter->drawText(totals.adjusted(0, 0, 0, -totals.height() / 2), Qt::AlignRight | Qt::AlignBottom,
+    painter->drawText(totals.adjusted(0, 0, 0, -totals.height() / 2),
+        Qt::AlignRight | Qt::AlignBottom,
         S::current().inflow() + QStringLiteral(": ")
             + formatMoney(asset_detail_group::inflow(group->statSet), -1, sign));
-    painter->drawText(totals.adjusted(0, totals.height() / 2 + 2, 0, 0), Qt::AlignRight | Qt::AlignTop,
+    painter->drawText(totals.adjusted(0, totals.height() / 2 + 2, 0, 0),
+        Qt::AlignRight | Qt::AlignTop,
         S::current().outflow() + QStringLiteral(": ")
             + formatMoney(asset_detail_group::outflow(group->statSet), -1, sign));
     Icons::paint(painter, QRectF(inner.right() - 18, inner.center().y() - 9, 18, 18),
@@ -335,9 +339,10 @@ AssetDetailPage::AssetDetailPage(Asset asset, Database *db, QWidget *parent, Use
 {
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
-    settings_ = NXAppBar::buildSimpleBarAction(
-        [this] { openSettings(); }, { .icon = Icons::kMore, .tooltips = S::current().common_setting() });
-    bar_ = NXAppBar::build(QString(), { .actions = { settings_ }, .scrollTarget = list_, .tapScrollToTop = true });
+    settings_ = NXAppBar::buildSimpleBarAction([this] { openSettings(); },
+        { .icon = Icons::kMore, .tooltips = S::current().common_setting() });
+    bar_ = NXAppBar::build(
+        QString(), { .actions = { settings_ }, .scrollTarget = list_, .tapScrollToTop = true });
     bottomLayout_->setContentsMargins(kDetailMarginH, 8, kDetailMarginH, 12);
     bottomLayout_->setSpacing(12);
 
@@ -432,7 +437,10 @@ QWidget *AssetDetailPage::buildHeader()
     if (!h.installmentText.isEmpty()) {
         auto *link = new DetailTapLabel(s.asset_detail_has_installment_prefix() + h.installmentText
                 + s.asset_detail_has_installment_suffix(),
-            [] { openDetailLink(QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs()); });
+            [] {
+                openDetailLink(
+                    QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs());
+            });
         TextStyle linkStyle = theme.bodySmall;
         QFont font = linkStyle.font();
         font.setUnderline(true);
@@ -451,13 +459,15 @@ QWidget *AssetDetailPage::buildHeader()
                 style.weight = QFont::Bold;
             if (!value)
                 style = theme.bodySmall;
-            auto *widget = new DetailTapHeaderItem(title, value.value_or(s.common_not_set()), style, std::move(onTap));
+            auto *widget = new DetailTapHeaderItem(
+                title, value.value_or(s.common_not_set()), style, std::move(onTap));
             row->addWidget(widget, 1);
             return widget;
         };
         // Only a card that takes part in a shared limit lists the cards sharing it.
         QWidget *limit = item(h.limitTitle, h.limitText, true,
-            h.limitShared ? std::function<void()>([this] { openSharedLimitList(); }) : std::function<void()>());
+            h.limitShared ? std::function<void()>([this] { openSharedLimitList(); })
+                          : std::function<void()>());
         limit->setObjectName(QStringLiteral("assetDetailLimit"));
         item(s.account_state_date_short(), h.statementText, true);
         item(s.account_pay_date_short(), h.payDateText, h.payDateSet);
@@ -478,7 +488,8 @@ QWidget *AssetDetailPage::buildHeader()
             text = s.asset_line_title_short();
             icon = Icons::kChart;
             onTap = [asset] {
-                openDetailLink(QStringLiteral("AssetLinePage"), AssetIdArgs { .id = asset.assetId }.toArgs());
+                openDetailLink(
+                    QStringLiteral("AssetLinePage"), AssetIdArgs { .id = asset.assetId }.toArgs());
             };
             break;
         case AssetDetailShortcut::Statistics:
@@ -493,7 +504,8 @@ QWidget *AssetDetailPage::buildHeader()
             text = s.common_edit();
             icon = Icons::kEdit;
             onTap = [asset] {
-                openDetailLink(QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), asset.assetId } });
+                openDetailLink(
+                    QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), asset.assetId } });
             };
             break;
         }
@@ -501,7 +513,8 @@ QWidget *AssetDetailPage::buildHeader()
             auto *line = new QFrame;
             line->setFixedWidth(1);
             line->setFixedHeight(16);
-            line->setStyleSheet(QStringLiteral("background:%1").arg(theme.dividerColor.name(QColor::HexArgb)));
+            line->setStyleSheet(
+                QStringLiteral("background:%1").arg(theme.dividerColor.name(QColor::HexArgb)));
             shortcuts->addWidget(line, 0, Qt::AlignVCenter);
         }
         first = false;
@@ -529,9 +542,13 @@ void AssetDetailPage::buildBottomActions(QHBoxLayout *row)
 {
     const S &s = S::current();
     const qint64 id = presenter_->getAssetId();
-    auto *add = new NXButtonCommon(s.add_new_bill(), [id] {
-        openDetailLink(QStringLiteral("SubmitBillPage"), { { QStringLiteral("initAssetId"), id } });
-    }, Icons::kAdd);
+    auto *add = new NXButtonCommon(
+        s.add_new_bill(),
+        [id] {
+            openDetailLink(
+                QStringLiteral("SubmitBillPage"), { { QStringLiteral("initAssetId"), id } });
+        },
+        Icons::kAdd);
     add->setObjectName(QStringLiteral("assetDetailAddBill"));
     row->addWidget(add, 1);
     if (presenter_->isCredit()) {
@@ -556,10 +573,13 @@ void AssetDetailPage::openSettings()
     AssetInfoSheet::show(this, asset, [self = QPointer<AssetDetailPage>(this), asset] {
         if (!self)
             return;
-        AssetDeleteFlow::start(self, asset, [self] {
-            if (self)
-                self->closePage();
-        }, self->db_, QString(), *self->session_);
+        AssetDeleteFlow::start(
+            self, asset,
+            [self] {
+                if (self)
+                    self->closePage();
+            },
+            self->db_, QString(), *self->session_);
     });
 }
 
@@ -577,8 +597,9 @@ QMenu *AssetDetailPage::tapGroupRow(int row, const QPoint &pos)
     const AbsBillGroup *group = model_->groupAt(row);
     if (!group)
         return nullptr;
-    const QRect rowRect(QPoint(0, 0), QSize(list_->viewport()->width(),
-                                         delegate_->sizeHint(QStyleOptionViewItem(), model_->index(row)).height()));
+    const QRect rowRect(QPoint(0, 0),
+        QSize(list_->viewport()->width(),
+            delegate_->sizeHint(QStyleOptionViewItem(), model_->index(row)).height()));
     const QRect totals = AssetDetailDelegate::totalsRect(rowRect);
     if (!totals.contains(pos)) {
         presenter_->toggleGroup(*group);

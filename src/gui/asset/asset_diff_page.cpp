@@ -80,8 +80,10 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
     const CardBackground onCard = formRowOnCardBg();
     diffRow_ = new OptionItem(QString(), diffValue_, QString(), {}, onCard);
     typeRow_ = new OptionItem(QString(), typeValue_, QString(), {}, onCard);
-    cateRow_ = new OptionItem(QString(), cateValue_, QString(), [this] { openCategoryPicker(); }, onCard);
-    flagRow_ = new OptionItem(QString(), flagValue_, QString(), [this] { openBillFlagDialog(); }, onCard);
+    cateRow_ = new OptionItem(
+        QString(), cateValue_, QString(), [this] { openCategoryPicker(); }, onCard);
+    flagRow_ = new OptionItem(
+        QString(), flagValue_, QString(), [this] { openBillFlagDialog(); }, onCard);
     remark_ = new OptionEditItem(QString(),
         { .decoration = onCard,
             .maxLength = AssetDiffPresenter::kRemarkMaxLength,
@@ -93,7 +95,8 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
     auto *rows = new QVBoxLayout(card);
     rows->setContentsMargins(0, 0, 0, 4);
     rows->setSpacing(0);
-    for (QWidget *row : std::initializer_list<QWidget *> { diffRow_, typeRow_, cateRow_, flagRow_, remark_ })
+    for (QWidget *row :
+        std::initializer_list<QWidget *> { diffRow_, typeRow_, cateRow_, flagRow_, remark_ })
         rows->addWidget(row);
     group->addWidget(card);
     column->addStretch(1);
@@ -112,16 +115,15 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
 
 AssetDiffPage::~AssetDiffPage() = default;
 
-AssetDiffPage *AssetDiffPage::show(QWidget *context, OnResult onResult, double newValue, double oldValue,
-    Database *db, QString userId, UserSession &session)
+AssetDiffPage *AssetDiffPage::show(QWidget *context, OnResult onResult, double newValue,
+    double oldValue, Database *db, QString userId, UserSession &session)
 {
     auto *page = new AssetDiffPage(
         newValue, oldValue, std::move(onResult), db, std::move(userId), nullptr, session);
     if (Responsive::isDesktop(windowSizeOf(context))) {
         page->setMinimumSize(440, 600); // roomy enough for the guide and the rows
         showSheet(context, page, { .showAsDialog = true });
-    }
-    else
+    } else
         gotoPage(context, page);
     return page;
 }
@@ -197,7 +199,8 @@ void AssetDiffPage::openCategoryPicker()
 {
     auto picker = std::make_shared<QPointer<QWidget>>();
     const std::optional<Book> &book = presenter_->book();
-    *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
+    *picker = new ChooseCategorySheetWidget(
+        S::current().choose_category(),
         { .bookId = book ? std::optional<qint64>(book->bookId) : std::nullopt,
             .canChangeBook = true,
             .mode = ChooseCategoryPresenter::kModeWithSubs,
@@ -213,7 +216,8 @@ void AssetDiffPage::openCategoryPicker()
 
 void AssetDiffPage::openBillFlagDialog()
 {
-    auto *dialog = new BillFlagDialog(presenter_->billFlag(), presenter_->billType(),
+    auto *dialog = new BillFlagDialog(
+        presenter_->billFlag(), presenter_->billType(),
         [this](bool on, qint64 bits) { presenter_->onBillFlagResult(on, bits); }, userId_);
     showSheet(this, dialog);
 }
@@ -230,8 +234,8 @@ void AssetDiffPage::confirmResult(bool generate)
     ShowDialogArgs args;
     args.confirmText = s.asset_money_diff_not_confirm_button();
     args.themeColor = AppTheme::current().colorScheme.error;
-    whenDone(showDialogReact(this, s.common_tips(), s.asset_money_diff_not_confirm_msg(), args), this,
-        [this](bool confirmed) {
+    whenDone(showDialogReact(this, s.common_tips(), s.asset_money_diff_not_confirm_msg(), args),
+        this, [this](bool confirmed) {
             if (confirmed)
                 finish(std::nullopt);
         });

@@ -34,8 +34,8 @@ public:
     ~AssetDiffPage() override;
 
     // Opens the page: a dialog on the desktop layout, else a page of its own.
-    static AssetDiffPage *show(QWidget *context, OnResult onResult, double newValue, double oldValue,
-        Database *db = nullptr, QString userId = QString(),
+    static AssetDiffPage *show(QWidget *context, OnResult onResult, double newValue,
+        double oldValue, Database *db = nullptr, QString userId = QString(),
         UserSession &session = UserSession::app());
 
     const AssetDiffPresenter &presenter() const { return *presenter_; }

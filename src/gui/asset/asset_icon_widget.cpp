@@ -61,7 +61,8 @@ AssetIconWidget *AssetIconWidget::of(const Asset &asset, int size, QWidget *pare
 QColor AssetIconWidget::tintOf(const Asset &asset)
 {
     QColor own = QColor::fromString(asset.color.trimmed());
-    if (!own.isValid() && !asset.color.trimmed().isEmpty() && !asset.color.startsWith(QLatin1Char('#')))
+    if (!own.isValid() && !asset.color.trimmed().isEmpty()
+        && !asset.color.startsWith(QLatin1Char('#')))
         own = QColor::fromString(QStringLiteral("#") + asset.color.trimmed());
     return own.isValid() ? own : kindTint(asset.type);
 }

@@ -19,10 +19,11 @@ AssetInfoSheet::AssetInfoSheet(const Asset &asset, std::function<void()> onDelet
     TextStyle deleteStyle = AppTheme::current().bodyMedium;
     deleteStyle.color = AppTheme::current().colorScheme.error;
     title_ = new SheetTitleWidget(s.asset_detail_title(), QString(),
-        { ActionItem { .onPressed = [this] {
-                           if (std::function<void()> handler = onDelete_)
-                               handler();
-                       },
+        { ActionItem { .onPressed =
+                           [this] {
+                               if (std::function<void()> handler = onDelete_)
+                                   handler();
+                           },
             .text = s.common_delete(),
             .textStyle = deleteStyle } });
 

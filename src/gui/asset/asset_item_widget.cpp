@@ -7,11 +7,11 @@
 #include "base/currency/currency_helper.h"
 #include "base/intl/s.h"
 #include "base/utils/money/money_text.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/linear_percent_view.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/decoration.h"
-#include "gui/kit/linear_percent_view.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -57,8 +57,8 @@ AssetItemWidget::AssetItemWidget(const Asset &asset, AssetRowActions actions, QW
     auto *name = new ThemedLabel(asset_.name, [] { return AppTheme::current().bodyMedium; });
     name->setTextFormat(Qt::PlainText);
     title->addWidget(name, 1);
-    title->addWidget(new ThemedLabel(formatMoney(asset_.money, -1, sign),
-        [] { return AppTheme::current().titleMedium; }));
+    title->addWidget(new ThemedLabel(
+        formatMoney(asset_.money, -1, sign), [] { return AppTheme::current().titleMedium; }));
     column->addLayout(title);
 
     if (asset_.type == Asset::kTypeCredit) {
@@ -70,8 +70,8 @@ AssetItemWidget::AssetItemWidget(const Asset &asset, AssetRowActions actions, QW
         line->setSpacing(6);
         const CreditPayReminder reminder = CreditPayReminder::of(asset_);
         if (!reminder.text().isEmpty()) {
-            line->addWidget(small(reminder.text(),
-                reminder.urgent ? getBillColor(0, isDarkTheme()) : QColor()));
+            line->addWidget(small(
+                reminder.text(), reminder.urgent ? getBillColor(0, isDarkTheme()) : QColor()));
         }
         if (limit.limit < 0)
             line->addWidget(small(S::current().asset_credit_no_limit()));
@@ -148,7 +148,8 @@ void AssetItemWidget::openMenu(const QPoint &globalPos)
     QMenu menu(this);
     const QStringList texts = menuTexts();
     QList<std::function<void(const Asset &)>> handlers;
-    for (const auto &handler : { actions_.onEdit, actions_.onDelete, actions_.onHide, actions_.onSort })
+    for (const auto &handler :
+        { actions_.onEdit, actions_.onDelete, actions_.onHide, actions_.onSort })
         if (handler)
             handlers << handler;
     for (int i = 0; i < texts.size(); ++i) {
@@ -164,7 +165,8 @@ void AssetItemWidget::paintEvent(QPaintEvent *)
     const ThemeData &theme = AppTheme::current();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    CardBackground bg = asset_.isLastInGroup ? buildCardBgRoundBottom() : buildCardBg({ .cornerSize = 0 });
+    CardBackground bg
+        = asset_.isLastInGroup ? buildCardBgRoundBottom() : buildCardBg({ .cornerSize = 0 });
     if (underMouse() && actions_.onTap)
         bg.fill = theme.cardColor.darker(isDarkTheme() ? 80 : 103);
     bg.paint(&painter, rect());

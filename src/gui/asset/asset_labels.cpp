@@ -20,9 +20,10 @@ AssetNotInCountLabel::AssetNotInCountLabel(Options options, QWidget *parent)
 
 AssetSharedLimitLabel::AssetSharedLimitLabel(Options options, QWidget *parent)
     : BaseListLabelWidget(
-          S::current().credit_limit_share_short(), QColor(0x37, 0x92, 0xFA), options, parent)
+        S::current().credit_limit_share_short(), QColor(0x37, 0x92, 0xFA), options, parent)
 { }
 
 AssetFinishedLabel::AssetFinishedLabel(Options options, QWidget *parent)
-    : BaseListLabelWidget(S::current().title_debtloan_finish_status(), kLabelHintColor, options, parent)
+    : BaseListLabelWidget(
+        S::current().title_debtloan_finish_status(), kLabelHintColor, options, parent)
 { }

@@ -1,13 +1,13 @@
 #include "gui/asset/asset_list_page.h"
 
 #include "base/asset/asset_list_presenter.h"
+#include "base/asset/asset_page_args.h"
 #include "base/asset/grace_period_presenter.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
-#include "base/asset/asset_page_args.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
@@ -19,14 +19,14 @@
 #include "gui/asset/grace_period_list_sheet.h"
 #include "gui/currency/currency_set_detail_sheet.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
-#include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/linear_percent_view.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/simple_dialog_option.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/decoration.h"
-#include "gui/kit/card_frame.h"
-#include "gui/kit/linear_percent_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -64,7 +64,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (onTap_ && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint()))
             onTap_();
     }
 
@@ -124,11 +125,12 @@ AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session
     if (presenter_->isSignedIn()) {
         refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true, true); });
         actions << refresh_;
-        actions << NXAppBar::buildSimpleBarAction([] { openByName(QStringLiteral("HideAssetListPage")); },
+        actions << NXAppBar::buildSimpleBarAction(
+            [] { openByName(QStringLiteral("HideAssetListPage")); },
             { .icon = Icons::kVisibilityOff, .tooltips = S::current().asset_title_hide() });
     }
-    actions << NXAppBar::buildSimpleBarAction(
-        [this] { addAccountFlow(); }, { .icon = Icons::kAdd, .tooltips = S::current().asset_add() });
+    actions << NXAppBar::buildSimpleBarAction([this] { addAccountFlow(); },
+        { .icon = Icons::kAdd, .tooltips = S::current().asset_add() });
     bar_->setActions(actions);
 
     auto *layout = new QVBoxLayout(this);
@@ -258,30 +260,31 @@ QWidget *AssetListPage::buildTopHeader()
     column->addWidget(label(s.net_assets(), caption));
     column->addWidget(label(formatMoney(stat.getLeft(), -1, sign), [] { return money(26); }));
     auto *halves = new QHBoxLayout;
-    halves->addWidget(headerItem(s.asset_total_amount(),
-                          converting ? s.currency_converting() : formatMoney(stat.getTotalMoney(), -1, sign),
-                          [this] {
-                              const AssetStat &st = presenter_->stat();
-                              if (!st.hasMultipleCurrency() || !st.priceMap)
-                                  return;
-                              CurrencySetDetailSheet::show(this, st.moneySet, st.priceMap);
-                          }),
+    halves->addWidget(
+        headerItem(s.asset_total_amount(),
+            converting ? s.currency_converting() : formatMoney(stat.getTotalMoney(), -1, sign),
+            [this] {
+                const AssetStat &st = presenter_->stat();
+                if (!st.hasMultipleCurrency() || !st.priceMap)
+                    return;
+                CurrencySetDetailSheet::show(this, st.moneySet, st.priceMap);
+            }),
         1);
-    halves->addWidget(headerItem(s.asset_total_debt(),
-                          converting ? s.currency_converting()
-                                     : formatMoney(stat.getTotalLiability(), -1, sign),
-                          [this, converting, sign] {
-                              if (converting)
-                                  return;
-                              const AssetStat &st = presenter_->stat();
-                              const S &t = S::current();
-                              const QString message = t.title_total_debt() + QStringLiteral(": ")
-                                  + formatMoney(st.debtLeft(), -1, sign) + QStringLiteral("\n")
-                                  + t.credit_card_title() + QStringLiteral(": ")
-                                  + formatMoney(st.getTotalCredit(), -1, sign);
-                              showDialogReact(this, t.asset_total_debt(), message,
-                                  { .confirmText = t.common_close(), .withCancel = false });
-                          }),
+    halves->addWidget(
+        headerItem(s.asset_total_debt(),
+            converting ? s.currency_converting() : formatMoney(stat.getTotalLiability(), -1, sign),
+            [this, converting, sign] {
+                if (converting)
+                    return;
+                const AssetStat &st = presenter_->stat();
+                const S &t = S::current();
+                const QString message = t.title_total_debt() + QStringLiteral(": ")
+                    + formatMoney(st.debtLeft(), -1, sign) + QStringLiteral("\n")
+                    + t.credit_card_title() + QStringLiteral(": ")
+                    + formatMoney(st.getTotalCredit(), -1, sign);
+                showDialogReact(this, t.asset_total_debt(), message,
+                    { .confirmText = t.common_close(), .withCancel = false });
+            }),
         1);
     column->addSpacing(8);
     column->addLayout(halves);
@@ -293,8 +296,8 @@ QWidget *AssetListPage::buildBalanceSheetCard()
     const AssetBalanceSummary &sheet = presenter_->balanceSheet();
     const S &s = S::current();
     const double ratio = sheet.debtRatio();
-    auto *card = new TapCard(buildCardBg({ .cornerSize = 12 }),
-        [] { openByName(QStringLiteral("AssetTrendPage")); });
+    auto *card = new TapCard(
+        buildCardBg({ .cornerSize = 12 }), [] { openByName(QStringLiteral("AssetTrendPage")); });
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 14, 20, 14);
     column->setSpacing(8);
@@ -311,12 +314,13 @@ QWidget *AssetListPage::buildBalanceSheetCard()
                                       : AppTheme::current().colorScheme.secondary;
     column->addWidget(buildLinearPercentView(std::min(ratio, 1.0), level));
     auto *line = new QHBoxLayout;
-    line->addWidget(label(QString::number(sheet.assetCount) + s.asset_summary_count_1()
-            + QStringLiteral(" | ") + QString::number(sheet.liabilityCount) + s.asset_summary_count_2(),
-        caption));
+    line->addWidget(
+        label(QString::number(sheet.assetCount) + s.asset_summary_count_1() + QStringLiteral(" | ")
+                + QString::number(sheet.liabilityCount) + s.asset_summary_count_2(),
+            caption));
     line->addStretch(1);
-    line->addWidget(label(s.debt_ratio() + s.common_money_space() + formatMoney(ratio * 100, -1, QString(), 2, false, false)
-            + QStringLiteral("%"),
+    line->addWidget(label(s.debt_ratio() + s.common_money_space()
+            + formatMoney(ratio * 100, -1, QString(), 2, false, false) + QStringLiteral("%"),
         [] { return money(13); }));
     column->addLayout(line);
     return card;
@@ -333,7 +337,8 @@ QWidget *AssetListPage::buildDebtLoanCard()
         return headerItem(title, formatMoney(std::abs(amount)), [session = session_, stype] {
             if (!session->checkLogin())
                 return;
-            openByName(QStringLiteral("DebtLoanHomePage"), DebtLoanHomeArgs { .stype = stype, .status = 0 }.toArgs());
+            openByName(QStringLiteral("DebtLoanHomePage"),
+                DebtLoanHomeArgs { .stype = stype, .status = 0 }.toArgs());
         });
     };
     row->addWidget(half(s.title_total_debt(), stat.debtLeft(), Asset::kSubTypeDebt), 1);
@@ -369,8 +374,8 @@ QWidget *AssetListPage::buildGroupHeader(int index)
         : formatMoney(stat.groupMoneyInBase(item), -1, baseSign());
     line->addWidget(label(sum, [] { return AppTheme::current().bodyMedium; }));
     auto *arrow = new QLabel;
-    arrow->setPixmap(Icons::icon(folded ? Icons::kChevronRight : Icons::kChevronDown,
-        AppTheme::current().hintColor)
+    arrow->setPixmap(Icons::icon(
+        folded ? Icons::kChevronRight : Icons::kChevronDown, AppTheme::current().hintColor)
                          .pixmap(20, 20));
     line->addWidget(arrow);
     column->addWidget(header);
@@ -378,13 +383,15 @@ QWidget *AssetListPage::buildGroupHeader(int index)
     if (item.type == Asset::kTypeCredit && !folded) {
         const GracePeriodEntryText entry = grace_->entryText();
         if (entry.shown) {
-            auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }), [this] { openGracePeriods(); });
+            auto *row
+                = new TapCard(buildCardBg({ .cornerSize = 0 }), [this] { openGracePeriods(); });
             row->setObjectName(QStringLiteral("gracePeriodEntry"));
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
             auto *icon = new QLabel;
-            icon->setPixmap(Icons::icon(Icons::kEventAvailable, AppTheme::current().colorScheme.secondary)
-                                .pixmap(18, 18));
+            icon->setPixmap(
+                Icons::icon(Icons::kEventAvailable, AppTheme::current().colorScheme.secondary)
+                    .pixmap(18, 18));
             l->addWidget(icon);
             l->addWidget(label(S::current().grace_period_today(), caption));
             l->addStretch(1);
@@ -392,18 +399,22 @@ QWidget *AssetListPage::buildGroupHeader(int index)
             name->setMaximumWidth(160);
             l->addWidget(name);
             const bool noneEnabled = entry.name.isEmpty();
-            l->addWidget(label(entry.days,
-                noneEnabled ? TextStyleFn(caption) : TextStyleFn([] { return AppTheme::current().bodyMedium; })));
+            l->addWidget(label(entry.days, noneEnabled ? TextStyleFn(caption) : TextStyleFn([] {
+                return AppTheme::current().bodyMedium;
+            })));
             column->addWidget(row);
         }
         if (stat.installMoney() > 0) {
-            auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }),
-                [] { openByName(QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs()); });
+            auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }), [] {
+                openByName(
+                    QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs());
+            });
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
             l->addWidget(label(S::current().installment_list_title(), caption));
             l->addStretch(1);
-            l->addWidget(label(formatMoney(-stat.installMoney()), [] { return AppTheme::current().bodyMedium; }));
+            l->addWidget(label(
+                formatMoney(-stat.installMoney()), [] { return AppTheme::current().bodyMedium; }));
             column->addWidget(row);
         }
     }
@@ -435,17 +446,18 @@ void AssetListPage::openBalanceSheetOptions()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const S &s = S::current();
-    layout->addWidget(new NXSimpleDialogOption(s.asset_balance_sheet_entry_hide_title(), [this, menu] {
-        closeRoute(menu);
-        const S &t = S::current();
-        whenDone(showDialogReact(this, QString(),
-                     t.asset_balance_sheet_entry_hide_msg1() + QStringLiteral("\n")
-                         + t.asset_balance_sheet_entry_hide_msg2()),
-            this, [this](bool confirmed) {
-                if (confirmed)
-                    presenter_->hideBalanceSheet();
-            });
-    }));
+    layout->addWidget(
+        new NXSimpleDialogOption(s.asset_balance_sheet_entry_hide_title(), [this, menu] {
+            closeRoute(menu);
+            const S &t = S::current();
+            whenDone(showDialogReact(this, QString(),
+                         t.asset_balance_sheet_entry_hide_msg1() + QStringLiteral("\n")
+                             + t.asset_balance_sheet_entry_hide_msg2()),
+                this, [this](bool confirmed) {
+                    if (confirmed)
+                        presenter_->hideBalanceSheet();
+                });
+        }));
     layout->addWidget(new NXSimpleDialogOptionCancel);
     showSheet(this, menu);
 }

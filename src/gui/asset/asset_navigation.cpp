@@ -1,7 +1,7 @@
 #include "gui/asset/asset_navigation.h"
 
-#include "base/links/page_registry.h"
 #include "base/asset/asset_page_args.h"
+#include "base/links/page_registry.h"
 
 namespace asset_navigation {
 
@@ -24,15 +24,18 @@ DetailTarget detailTargetOf(int type)
 
 void gotoDetails(const Asset &asset)
 {
-    PageRegistry::instance().open(QStringLiteral("AssetDetailPage"), AssetIdArgs { .id = asset.assetId }.toArgs());
+    PageRegistry::instance().open(
+        QStringLiteral("AssetDetailPage"), AssetIdArgs { .id = asset.assetId }.toArgs());
 }
 
 void gotoEdit(const Asset &asset)
 {
     if (asset.type >= Asset::kTypeMoney && asset.type <= Asset::kTypeInvest)
-        PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"), SubmitAssetArgs { .id = asset.assetId }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("SubmitAssetPage"), SubmitAssetArgs { .id = asset.assetId }.toArgs());
     else if (asset.type == Asset::kTypeDebtLoan)
-        PageRegistry::instance().open(QStringLiteral("SubmitLoanPage"), SubmitLoanArgs { .id = asset.assetId }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("SubmitLoanPage"), SubmitLoanArgs { .id = asset.assetId }.toArgs());
 }
 
 } // namespace asset_navigation

@@ -80,7 +80,8 @@ AssetSubmitPage::AssetSubmitPage(
         UserApiConfigs::isMultiCurrencyOpen(), UserApiConfigs::getBaseCurrency(), this);
     const S &s = S::current();
 
-    QVBoxLayout *column = buildFormScroll(this, bar_, QStringLiteral("assetSubmitContent"), 0).column;
+    QVBoxLayout *column
+        = buildFormScroll(this, bar_, QStringLiteral("assetSubmitContent"), 0).column;
 
     // Type and bank.
     auto *typeTrailing = new QWidget;
@@ -115,7 +116,8 @@ AssetSubmitPage::AssetSubmitPage(
 
     // Limit and balance.
     limitRow_ = new OptionItem(
-        s.account_credit_limit(), limit_, QString(), [this] { openLimitOptions(); }, formRowOnCardBg());
+        s.account_credit_limit(), limit_, QString(), [this] { openLimitOptions(); },
+        formRowOnCardBg());
     balance_ = new OptionEditItem(s.account_money(),
         { .decoration = formRowOnCardBg(),
             .hint = NXMoneyFormatter::getEmptyMoneyHint(),
@@ -123,15 +125,19 @@ AssetSubmitPage::AssetSubmitPage(
             .keyboardType = KeyboardType::Decimal,
             .maxLength = AssetSubmitPresenter::kMoneyMaxLength,
             .subTitle = s.account_credit_debt_hint() });
-    installRow_ = new OptionItem(s.asset_submit_exist_installment(), installValue_, QString(), {}, formRowOnCardBg());
+    installRow_ = new OptionItem(
+        s.asset_submit_exist_installment(), installValue_, QString(), {}, formRowOnCardBg());
 
     // The card's days.
-    stateRow_ = new OptionItem(s.account_state_date(), buildDayTrailing(stateValue_, stateClear_), QString(),
+    stateRow_ = new OptionItem(
+        s.account_state_date(), buildDayTrailing(stateValue_, stateClear_), QString(),
         [this] { openStateDateSheet(); }, formRowOnCardBg());
     connect(stateClear_, &QAbstractButton::clicked, this, [this] { presenter_->setStateDate(-1); });
-    payRow_ = new OptionItem(s.account_pay_date(), buildDayTrailing(payValue_, payClear_), QString(),
+    payRow_ = new OptionItem(
+        s.account_pay_date(), buildDayTrailing(payValue_, payClear_), QString(),
         [this] { openPayDateSheet(); }, formRowOnCardBg());
-    connect(payClear_, &QAbstractButton::clicked, this, [this] { presenter_->setPayDate(QString()); });
+    connect(
+        payClear_, &QAbstractButton::clicked, this, [this] { presenter_->setPayDate(QString()); });
     auto *stateInTrailing = new QWidget;
     auto *stateInLayout = new QHBoxLayout(stateInTrailing);
     stateInLayout->setContentsMargins(0, 0, 0, 0);
@@ -141,14 +147,18 @@ AssetSubmitPage::AssetSubmitPage(
         const S &s = S::current();
         ShowDialogArgs args;
         args.withCancel = false;
-        showDialogReact(this, s.account_state_date_incount(), s.account_state_date_incount_hint(), args);
+        showDialogReact(
+            this, s.account_state_date_incount(), s.account_state_date_incount_hint(), args);
     });
-    stateIn_ = new NXSwitchWidget(presenter_->stateIn(), [this](bool on) { presenter_->setStateIn(on); });
+    stateIn_ = new NXSwitchWidget(
+        presenter_->stateIn(), [this](bool on) { presenter_->setStateIn(on); });
     stateInLayout->addWidget(stateInHelp_);
     stateInLayout->addWidget(stateIn_);
-    stateInRow_ = new OptionItem(s.account_state_date_incount(), stateInTrailing, QString(),
+    stateInRow_ = new OptionItem(
+        s.account_state_date_incount(), stateInTrailing, QString(),
         [this] { presenter_->setStateIn(!presenter_->stateIn()); }, formRowOnCardBg());
-    column->addWidget(formRowGroup({ limitRow_, balance_, installRow_, stateRow_, payRow_, stateInRow_ }));
+    column->addWidget(
+        formRowGroup({ limitRow_, balance_, installRow_, stateRow_, payRow_, stateInRow_ }));
     column->addWidget(submitGap());
 
     // Currency and counting.
@@ -157,10 +167,13 @@ AssetSubmitPage::AssetSubmitPage(
     currencyLayout->setContentsMargins(0, 0, 0, 0);
     currencyLayout->addWidget(currencyValue_);
     currencyLayout->addWidget(buildArrowIndicator());
-    currencyRow_ = new OptionItem(s.asset_currency(), currencyTrailing, s.asset_currency_hint(),
+    currencyRow_ = new OptionItem(
+        s.asset_currency(), currencyTrailing, s.asset_currency_hint(),
         [this] { onClickCurrency(); }, formRowOnCardBg());
-    count_ = new NXSwitchWidget(presenter_->incount(), [this](bool on) { presenter_->setIncount(on); });
-    countRow_ = new OptionItem(s.account_in_count(), count_, s.account_in_count_hint(),
+    count_ = new NXSwitchWidget(
+        presenter_->incount(), [this](bool on) { presenter_->setIncount(on); });
+    countRow_ = new OptionItem(
+        s.account_in_count(), count_, s.account_in_count_hint(),
         [this] { presenter_->setIncount(!presenter_->incount()); }, formRowOnCardBg());
     column->addWidget(formRowGroup({ currencyRow_, countRow_ }));
     column->addSpacing(24);
@@ -177,8 +190,7 @@ AssetSubmitPage *AssetSubmitPage::show(QWidget *context, AssetSubmitArgs args)
     if (Responsive::isDesktop(windowSizeOf(context))) {
         page->setMinimumSize(kSubmitMinWidth, kSubmitMinHeight);
         showSheet(context, page, { .showAsDialog = true });
-    }
-    else
+    } else
         gotoPage(context, page);
     return page;
 }
@@ -228,12 +240,14 @@ void AssetSubmitPage::refresh()
         typeIconBox_->addWidget(typeIcon_);
         shownIcon_ = icon;
     }
-    typeName_->setText(typeName_->fontMetrics().elidedText(presenter_->typeName(), Qt::ElideRight, 220));
+    typeName_->setText(
+        typeName_->fontMetrics().elidedText(presenter_->typeName(), Qt::ElideRight, 220));
     typeName_->setToolTip(presenter_->typeName());
 
     const bool credit = presenter_->isCredit();
     limitRow_->setVisible(credit);
-    limitRow_->titleLabel()->setText(presenter_->shareAsset() ? s.credit_limit_share() : s.account_credit_limit());
+    limitRow_->titleLabel()->setText(
+        presenter_->shareAsset() ? s.credit_limit_share() : s.account_credit_limit());
     limit_->setLimit(presenter_->limit(), presenter_->shareAsset());
     balance_->titleLabel()->setText(credit ? s.account_credit_debt() : s.account_money());
     if (QLabel *hint = balance_->subTitleLabel()) {
@@ -242,19 +256,21 @@ void AssetSubmitPage::refresh()
     }
     const std::optional<double> &install = presenter_->installTotal();
     installRow_->setVisible(credit && presenter_->isEdit() && install && *install != 0);
-    installValue_->setText(install ? formatMoney(*install, -1, QString(), 2, false, true) : QString());
+    installValue_->setText(
+        install ? formatMoney(*install, -1, QString(), 2, false, true) : QString());
 
     const bool stateSet = presenter_->stateDate() >= 1;
     stateValue_->setText(stateSet ? s.account_pay_date_fix_prefix()
-                                        + QStringLiteral("%1").arg(presenter_->stateDate(), 2, 10, QLatin1Char('0'))
-                                        + s.account_pay_date_fix_suffix()
+                + QStringLiteral("%1").arg(presenter_->stateDate(), 2, 10, QLatin1Char('0'))
+                + s.account_pay_date_fix_suffix()
                                   : s.common_to_select());
     TextStyle stateStyle = rowValueStyle();
     stateStyle.color = stateSet ? theme.colorScheme.secondary : theme.hintColor;
     styleText(stateValue_, stateStyle);
     stateClear_->setVisible(stateSet);
     const bool paySet = !presenter_->payDate().isEmpty();
-    payValue_->setText(paySet ? RecordTexts::payDateDisplay(presenter_->payDate()) : s.common_to_select());
+    payValue_->setText(
+        paySet ? RecordTexts::payDateDisplay(presenter_->payDate()) : s.common_to_select());
     TextStyle payStyle = rowValueStyle();
     payStyle.color = paySet ? theme.colorScheme.secondary : theme.hintColor;
     styleText(payValue_, payStyle);
@@ -266,7 +282,8 @@ void AssetSubmitPage::refresh()
 
     currencyValue_->setText(presenter_->currency());
     TextStyle currencyStyle = rowValueStyle();
-    currencyStyle.color = presenter_->multiCurrencyOn() ? theme.colorScheme.secondary : theme.hintColor;
+    currencyStyle.color
+        = presenter_->multiCurrencyOn() ? theme.colorScheme.secondary : theme.hintColor;
     styleText(currencyValue_, currencyStyle);
     count_->setValue(presenter_->incount());
 }
@@ -309,12 +326,13 @@ void AssetSubmitPage::openTypePicker()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     QPointer<AssetSubmitPage> self(this);
-    ChooseAssetTypeSheetWidget::show(this, [self](const AssetType &type, const std::optional<Bank> &bank) {
-        // Debts and loans have an editor of their own.
-        const int kind = type.type.value_or(0);
-        if (self && kind >= Asset::kTypeMoney && kind <= Asset::kTypeInvest)
-            self->presenter_->setType(type, bank);
-    });
+    ChooseAssetTypeSheetWidget::show(
+        this, [self](const AssetType &type, const std::optional<Bank> &bank) {
+            // Debts and loans have an editor of their own.
+            const int kind = type.type.value_or(0);
+            if (self && kind >= Asset::kTypeMoney && kind <= Asset::kTypeInvest)
+                self->presenter_->setType(type, bank);
+        });
 }
 
 void AssetSubmitPage::openLimitOptions()
@@ -398,9 +416,9 @@ void AssetSubmitPage::openPayDateSheet()
 {
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-    showSheet(this, new SetCreditPayDateSheet(presenter_->payDate(), [this](const QString &payDate) {
-        presenter_->setPayDate(payDate);
-    }));
+    showSheet(this,
+        new SetCreditPayDateSheet(presenter_->payDate(),
+            [this](const QString &payDate) { presenter_->setPayDate(payDate); }));
 }
 
 void AssetSubmitPage::onClickCurrency()
@@ -411,15 +429,15 @@ void AssetSubmitPage::onClickCurrency()
         TipsSheetArgs args;
         args.cancelText = s.common_cancel();
         args.confirmText = s.asset_currency_open_confirm();
-        args.onCancel = [] { };
+        args.onCancel = [] {};
         args.onConfirm = [](QWidget *sheet) {
             closeRoute(sheet);
             PageRegistry::instance().open(QStringLiteral("SettingsPage"));
         };
         showSheet(this,
             new IndexTipsListSheet(s.common_tips(),
-                { s.asset_currency_guide_1(), s.asset_currency_guide_2(), s.asset_currency_guide_3(),
-                    s.asset_currency_change_alert() },
+                { s.asset_currency_guide_1(), s.asset_currency_guide_2(),
+                    s.asset_currency_guide_3(), s.asset_currency_change_alert() },
                 args));
         return;
     }
@@ -430,8 +448,8 @@ void AssetSubmitPage::onClickCurrency()
         ShowDialogArgs args;
         args.confirmText = s.asset_currency_change_confirm();
         args.themeColor = AppTheme::current().colorScheme.error;
-        whenDone(showDialogReact(this, s.common_tips(), s.asset_currency_change_alert(), args), this,
-            [this](bool confirmed) {
+        whenDone(showDialogReact(this, s.common_tips(), s.asset_currency_change_alert(), args),
+            this, [this](bool confirmed) {
                 if (confirmed)
                     chooseCurrency();
             });
@@ -443,7 +461,8 @@ void AssetSubmitPage::onClickCurrency()
 void AssetSubmitPage::chooseCurrency()
 {
     auto sheet = std::make_shared<QPointer<QWidget>>();
-    *sheet = new SelectedCurrencyListSheet(S::current().asset_currency_choose(),
+    *sheet = new SelectedCurrencyListSheet(
+        S::current().asset_currency_choose(),
         [this, sheet](const Currency &currency) {
             if (*sheet)
                 closeRoute(*sheet);

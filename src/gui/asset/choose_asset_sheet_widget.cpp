@@ -3,8 +3,8 @@
 #include "base/currency/currency_helper.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
-#include "base/utils/responsive.h"
 #include "base/utils/money/money_text.h"
+#include "base/utils/responsive.h"
 #include "gui/asset/asset_icon_widget.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
@@ -55,7 +55,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (onTap_ && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint()))
             onTap_();
     }
     void enterEvent(QEnterEvent *) override { update(); }
@@ -64,7 +65,9 @@ protected:
     {
         const ThemeData &theme = AppTheme::current();
         QPainter painter(this);
-        painter.fillRect(rect(), underMouse() && onTap_ ? theme.cardColor.darker(isDarkTheme() ? 80 : 103) : theme.cardColor);
+        painter.fillRect(rect(),
+            underMouse() && onTap_ ? theme.cardColor.darker(isDarkTheme() ? 80 : 103)
+                                   : theme.cardColor);
         if (divider_)
             painter.fillRect(QRectF(16, 0, width() - 16, 0.5), theme.dividerColor);
     }
@@ -96,17 +99,16 @@ bool sameAccount(const Asset &a, const Asset &b)
 
 } // namespace
 
-ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs args,
-    Database *db, std::optional<QString> userId, QWidget *parent, UserSession &session)
+ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs args, Database *db,
+    std::optional<QString> userId, QWidget *parent, UserSession &session)
     : AbsListSheet<ChooseAssetItem>(
-          { .emptyHint = args.emptyHint,
-              .title = args.title.isNull() ? S::current().choose_asset_for_outcome() : args.title },
-          std::nullopt, parent)
+        { .emptyHint = args.emptyHint,
+            .title = args.title.isNull() ? S::current().choose_asset_for_outcome() : args.title },
+        std::nullopt, parent)
     , chosen_(std::move(chosen))
     , args_(std::move(args))
     , session_(&session)
-    , loader_(db,
-          userId.value_or(session.userId()),
+    , loader_(db, userId.value_or(session.userId()),
           { .canChooseNull = args_.canChooseNull,
               .assetType = args_.assetType,
               .assetStatus = args_.assetStatus,
@@ -118,7 +120,8 @@ ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs 
     else
         mode_ = AssetPickerMode::kList;
     connect(this, &AbsListSheetBase::itemsChanged, this, [this] { rebuildBody(); });
-    connect(this, &AbsListSheetBase::loadingChanged, this, [this] { hideOverlaysDuringQuestion(); });
+    connect(
+        this, &AbsListSheetBase::loadingChanged, this, [this] { hideOverlaysDuringQuestion(); });
 }
 
 ChooseAssetSheetWidget *ChooseAssetSheetWidget::show(
@@ -162,7 +165,8 @@ void ChooseAssetSheetWidget::rebuildTitle()
         }
         delete item;
     }
-    titleLayout_->addWidget(new SheetTitleWidget(options().title, options().subTitle, buildActions()));
+    titleLayout_->addWidget(
+        new SheetTitleWidget(options().title, options().subTitle, buildActions()));
 }
 
 QList<ActionItem> ChooseAssetSheetWidget::buildActions()
@@ -198,8 +202,9 @@ QWidget *ChooseAssetSheetWidget::buildListWidget()
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                          "QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollArea > QWidget > QWidget { background: transparent; }"));
     stack_->addWidget(scroll_);
     return stack_;
 }
@@ -295,7 +300,8 @@ QWidget *ChooseAssetSheetWidget::buildAddBlock()
     column->setContentsMargins(16, 24, 16, 24);
     column->setSpacing(8);
     column->addWidget(glyph(Icons::kInbox, 64, AppTheme::current().hintColor), 0, Qt::AlignHCenter);
-    QLabel *tips = pickerLabel(s.choose_asset_empty_tips(), [] { return AppTheme::current().bodySmall; });
+    QLabel *tips
+        = pickerLabel(s.choose_asset_empty_tips(), [] { return AppTheme::current().bodySmall; });
     tips->setAlignment(Qt::AlignCenter);
     column->addWidget(tips);
     QLabel *add = pickerLabel(s.choose_asset_add_new(), [] {
@@ -326,7 +332,9 @@ QWidget *ChooseAssetSheetWidget::buildList()
             line->setContentsMargins(16, 14, 16, 14);
             line->setSpacing(12);
             line->addWidget(glyph(Icons::kBlock, 28, AppTheme::current().hintColor));
-            line->addWidget(pickerLabel(S::current().choose_asset_none(), [] { return AppTheme::current().bodyMedium; }), 1);
+            line->addWidget(pickerLabel(S::current().choose_asset_none(),
+                                [] { return AppTheme::current().bodyMedium; }),
+                1);
             column->addWidget(row);
         } else if (item.asset) {
             AssetRowActions actions;
@@ -393,18 +401,21 @@ QWidget *ChooseAssetSheetWidget::buildGrid()
             const ChooseAssetItem &cellItem = entries[i];
             const int index = i;
             auto *cell = new PickerTapBox([this, index] { chooseItem(index); });
-            cell->setObjectName(cellItem.asset ? QStringLiteral("cell_%1").arg(cellItem.asset->assetId)
-                                               : QStringLiteral("cell_none"));
+            cell->setObjectName(cellItem.asset
+                    ? QStringLiteral("cell_%1").arg(cellItem.asset->assetId)
+                    : QStringLiteral("cell_none"));
             auto *stackLayout = new QVBoxLayout(cell);
             stackLayout->setContentsMargins(4, 8, 4, 8);
             stackLayout->setSpacing(4);
             if (cellItem.asset) {
-                stackLayout->addWidget(AssetIconWidget::of(*cellItem.asset, 32), 0, Qt::AlignHCenter);
+                stackLayout->addWidget(
+                    AssetIconWidget::of(*cellItem.asset, 32), 0, Qt::AlignHCenter);
             } else {
-                stackLayout->addWidget(glyph(Icons::kBlock, 32, AppTheme::current().hintColor), 0,
-                    Qt::AlignHCenter);
+                stackLayout->addWidget(
+                    glyph(Icons::kBlock, 32, AppTheme::current().hintColor), 0, Qt::AlignHCenter);
             }
-            const QString name = cellItem.asset ? cellItem.asset->name : S::current().choose_asset_none();
+            const QString name
+                = cellItem.asset ? cellItem.asset->name : S::current().choose_asset_none();
             QLabel *nameLabel = pickerLabel(name, [] {
                 TextStyle style = AppTheme::current().bodyMedium;
                 style.pixelSize = 12;

@@ -1,10 +1,10 @@
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 
+#include "base/asset/asset_page_args.h"
 #include "base/asset/asset_type_picker_loader.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
-#include "base/asset/asset_page_args.h"
 #include "base/records/asset.h"
 #include "gui/asset/asset_icon_widget.h"
 #include "gui/kit/card_frame.h"
@@ -25,7 +25,8 @@
 
 namespace {
 
-template<typename T> QCoro::Task<std::optional<QList<T>>> typeSheetReady(std::optional<QList<T>> list)
+template<typename T>
+QCoro::Task<std::optional<QList<T>>> typeSheetReady(std::optional<QList<T>> list)
 {
     co_return list;
 }
@@ -49,7 +50,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (onTap_ && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint()))
             onTap_();
     }
     void enterEvent(QEnterEvent *) override { update(); }
@@ -90,7 +92,8 @@ QColor typeTint(const AssetType &type)
 
 ChooseAssetTypeSheetWidget::ChooseAssetTypeSheetWidget(
     OnAnswer answer, bool withInstallment, Database *db, QWidget *parent)
-    : AbsListSheet<AssetTypeGroup>({ .title = S::current().title_choose_asset_type() }, std::nullopt, parent)
+    : AbsListSheet<AssetTypeGroup>(
+        { .title = S::current().title_choose_asset_type() }, std::nullopt, parent)
     , answer_(std::move(answer))
     , withInstallment_(withInstallment)
     , db_(db)
@@ -98,7 +101,8 @@ ChooseAssetTypeSheetWidget::ChooseAssetTypeSheetWidget(
     connect(this, &AbsListSheetBase::itemsChanged, this, [this] { rebuildBody(); });
 }
 
-ChooseAssetTypeSheetWidget *ChooseAssetTypeSheetWidget::show(QWidget *context, OnAnswer answer, bool withInstallment)
+ChooseAssetTypeSheetWidget *ChooseAssetTypeSheetWidget::show(
+    QWidget *context, OnAnswer answer, bool withInstallment)
 {
     auto *sheet = new ChooseAssetTypeSheetWidget(std::move(answer), withInstallment);
     showSheet(context, sheet, sheetOptions());
@@ -112,12 +116,15 @@ SheetOptions ChooseAssetTypeSheetWidget::sheetOptions()
 
 void ChooseAssetTypeSheetWidget::startAddAccount(QWidget *context, bool withInstallment)
 {
-    show(context,
+    show(
+        context,
         [](const AssetType &type, const std::optional<Bank> &bank) {
             const int kind = type.type.value_or(0);
             if (kind < Asset::kTypeMoney || kind > Asset::kTypeInvest)
                 return;
-            SubmitAssetArgs args { .type = kind, .stype = type.stype.value_or(0), .name = type.name };
+            SubmitAssetArgs args {
+                .type = kind, .stype = type.stype.value_or(0), .name = type.name
+            };
             if (bank)
                 args.bank = bank->name;
             PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"), args.toArgs());
@@ -131,8 +138,9 @@ QWidget *ChooseAssetTypeSheetWidget::buildListWidget()
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                          "QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollArea > QWidget > QWidget { background: transparent; }"));
     return scroll_;
 }
 
@@ -149,16 +157,21 @@ void ChooseAssetTypeSheetWidget::rebuildBody()
         auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
         auto *line = new QHBoxLayout(card);
         line->setContentsMargins(0, 0, 0, 0);
-        auto *row = new TypeTapBox([] { PageRegistry::instance().open(QStringLiteral("InstallmentSubmitPage")); });
+        auto *row = new TypeTapBox(
+            [] { PageRegistry::instance().open(QStringLiteral("InstallmentSubmitPage")); });
         row->setObjectName(QStringLiteral("installmentRow"));
         auto *rowLine = new QHBoxLayout(row);
         rowLine->setContentsMargins(16, 12, 16, 12);
         auto *icon = new QLabel;
-        icon->setPixmap(Icons::icon(Icons::kCalendar, AppTheme::current().colorScheme.secondary).pixmap(24, 24));
+        icon->setPixmap(Icons::icon(Icons::kCalendar, AppTheme::current().colorScheme.secondary)
+                            .pixmap(24, 24));
         rowLine->addWidget(icon);
-        rowLine->addWidget(typeLabel(S::current().installment_submit_title(), [] { return AppTheme::current().bodyLarge; }), 1);
+        rowLine->addWidget(typeLabel(S::current().installment_submit_title(),
+                               [] { return AppTheme::current().bodyLarge; }),
+            1);
         auto *arrow = new QLabel;
-        arrow->setPixmap(Icons::icon(Icons::kChevronRight, AppTheme::current().hintColor).pixmap(20, 20));
+        arrow->setPixmap(
+            Icons::icon(Icons::kChevronRight, AppTheme::current().hintColor).pixmap(20, 20));
         rowLine->addWidget(arrow);
         line->addWidget(row);
         column->addWidget(card);
@@ -185,7 +198,8 @@ void ChooseAssetTypeSheetWidget::rebuildBody()
             stack->setContentsMargins(2, 8, 2, 8);
             stack->setSpacing(6);
             const QString name = type.name.isEmpty() ? QStringLiteral("Error") : type.name;
-            stack->addWidget(new AssetIconWidget(type.icon, name, typeTint(type), 32), 0, Qt::AlignHCenter);
+            stack->addWidget(
+                new AssetIconWidget(type.icon, name, typeTint(type), 32), 0, Qt::AlignHCenter);
             QLabel *label = typeLabel(name, [] {
                 TextStyle style = AppTheme::current().bodySmall;
                 style.color = AppTheme::current().bodyMedium.color;
@@ -217,10 +231,13 @@ void ChooseAssetTypeSheetWidget::chooseType(const AssetType &type)
         return;
     }
     QPointer<ChooseAssetTypeSheetWidget> self(this);
-    auto *banks = new ChooseBankSheetWidget(*kind, [self, type](const Bank &bank) {
-        if (self)
-            self->answer(type, bank);
-    }, db_);
+    auto *banks = new ChooseBankSheetWidget(
+        *kind,
+        [self, type](const Bank &bank) {
+            if (self)
+                self->answer(type, bank);
+        },
+        db_);
     showSheet(this, banks, { .isFullHeight = true });
 }
 
@@ -253,7 +270,8 @@ ListSheetRow ChooseAssetTypeSheetWidget::buildItem(const AssetTypeGroup &, int) 
     return {};
 }
 
-ChooseBankSheetWidget::ChooseBankSheetWidget(QString kind, OnChosen chosen, Database *db, QWidget *parent)
+ChooseBankSheetWidget::ChooseBankSheetWidget(
+    QString kind, OnChosen chosen, Database *db, QWidget *parent)
     : AbsListSheet<Bank>({ .title = S::current().title_choose_asset_icon() }, std::nullopt, parent)
     , kind_(std::move(kind))
     , chosen_(std::move(chosen))
@@ -335,8 +353,8 @@ ListSheetRow ChooseBankSheetWidget::buildItem(const Bank &bank, int) const
                     painter->save();
                     painter->setFont(font);
                     painter->setPen(style.color);
-                    painter->drawText(rect.adjusted(16, 12, -16, -48), Qt::AlignHCenter | Qt::AlignTop,
-                        S::current().search_bank_empty_hint());
+                    painter->drawText(rect.adjusted(16, 12, -16, -48),
+                        Qt::AlignHCenter | Qt::AlignTop, S::current().search_bank_empty_hint());
                     painter->restore();
                 },
             .title = S::current().search_bank_empty_hint() };
@@ -353,7 +371,8 @@ ListSheetRow ChooseBankSheetWidget::buildItem(const Bank &bank, int) const
 void ChooseBankSheetWidget::onItemTapped(const Bank &bank, int)
 {
     if (isFeedbackRow(bank)) {
-        GotoHandler::openGoto(GotoHandler::buildGotoUrl(kFeedbackUrl, S::current().title_bank_feedback()));
+        GotoHandler::openGoto(
+            GotoHandler::buildGotoUrl(kFeedbackUrl, S::current().title_bank_feedback()));
         return;
     }
     const OnChosen chosen = chosen_;

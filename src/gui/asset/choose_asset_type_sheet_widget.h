@@ -24,11 +24,12 @@ public:
     using OnAnswer = std::function<void(const AssetType &, const std::optional<Bank> &)>;
 
     // `db` null: the application's database.
-    ChooseAssetTypeSheetWidget(OnAnswer answer, bool withInstallment = false, Database *db = nullptr,
-        QWidget *parent = nullptr);
+    ChooseAssetTypeSheetWidget(OnAnswer answer, bool withInstallment = false,
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     // Opens the picker as a full-height sheet (a dialog on the desktop layout).
-    static ChooseAssetTypeSheetWidget *show(QWidget *context, OnAnswer answer, bool withInstallment = false);
+    static ChooseAssetTypeSheetWidget *show(
+        QWidget *context, OnAnswer answer, bool withInstallment = false);
     // Full height, on the page background.
     static SheetOptions sheetOptions();
     // The add-account flow of the account pages: the picker, then the account editor for a type
@@ -70,7 +71,8 @@ public:
     static inline const QString kFeedbackUrl
         = QStringLiteral("https://feedback.nelvox.example/missing-bank");
 
-    ChooseBankSheetWidget(QString kind, OnChosen chosen, Database *db = nullptr, QWidget *parent = nullptr);
+    ChooseBankSheetWidget(
+        QString kind, OnChosen chosen, Database *db = nullptr, QWidget *parent = nullptr);
 
     const QString &kind() const { return kind_; }
     SearchWidgetInList *searchWidget() const { return search_; }

@@ -4,10 +4,10 @@
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/theme/app_theme.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QAbstractButton>
 #include <QVBoxLayout>
 
 namespace {

@@ -1,10 +1,10 @@
 #include "gui/asset/debt_asset_detail_page.h"
 
 #include "base/asset/asset_detail_presenter.h"
+#include "base/asset/asset_page_args.h"
 #include "base/asset/debt_detail_presenter.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
-#include "base/asset/asset_page_args.h"
 #include "base/utils/clock.h"
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
@@ -78,12 +78,17 @@ DebtAssetDetailPage::DebtAssetDetailPage(
     const S &s = S::current();
     edit_ = NXAppBar::buildSimpleBarAction(
         [this] { asset_navigation::gotoEdit(presenter()->asset()); }, { .title = s.common_edit() });
-    delete_ = NXAppBar::buildSimpleBarAction([this] {
-        AssetDeleteFlow::start(this, presenter()->asset(), [self = QPointer<DebtAssetDetailPage>(this)] {
-            if (self)
-                self->closePage();
-        }, database(), QString(), this->session());
-    }, { .title = s.common_delete() });
+    delete_ = NXAppBar::buildSimpleBarAction(
+        [this] {
+            AssetDeleteFlow::start(
+                this, presenter()->asset(),
+                [self = QPointer<DebtAssetDetailPage>(this)] {
+                    if (self)
+                        self->closePage();
+                },
+                database(), QString(), this->session());
+        },
+        { .title = s.common_delete() });
     settingsAction()->hide(); // Edit and Delete take the place of the information sheet
     appBar()->setActions({ edit_, delete_ });
     finish_->busy.watch(this, [this](bool busy) {
@@ -101,7 +106,8 @@ bool DebtAssetDetailPage::isDebt() const
 
 QWidget *DebtAssetDetailPage::buildHeader()
 {
-    const QList<DebtDetailItem> items = debtDetailItems(presenter()->asset(), presenter()->billList().bills());
+    const QList<DebtDetailItem> items
+        = debtDetailItems(presenter()->asset(), presenter()->billList().bills());
     const QSizeF window = windowSizeOf(this);
     int columns = 2;
     if (Responsive::isTablet(window))
@@ -131,7 +137,8 @@ QWidget *DebtAssetDetailPage::buildHeader()
         std::function<void()> onTap;
         if (items[i].key == DebtDetailItem::Key::FinishDate)
             onTap = [this] { showFinishDateHint(); };
-        grid->addWidget(new DebtHeaderItem(items[i], std::move(onTap)), firstRow + int(i / columns), int(i % columns));
+        grid->addWidget(new DebtHeaderItem(items[i], std::move(onTap)), firstRow + int(i / columns),
+            int(i % columns));
     }
     for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c, 1);
@@ -143,18 +150,20 @@ void DebtAssetDetailPage::buildBottomActions(QHBoxLayout *row)
     const S &s = S::current();
     const Asset &asset = presenter()->asset();
     if (!asset.isFinished()) {
-        auto *pay = new NXButtonCommon(isDebt() ? s.tranfser_credit_simple() : s.title_pay_loan(), [this] { onPay(); });
+        auto *pay = new NXButtonCommon(
+            isDebt() ? s.tranfser_credit_simple() : s.title_pay_loan(), [this] { onPay(); });
         pay->setObjectName(QStringLiteral("debtDetailPay"));
         row->addWidget(pay, 1);
         auto *append = new NXButtonCommon(s.title_debtloan_append(), [this] {
-            PageRegistry::instance().open(
-                QStringLiteral("AppendDebtPage"), AppendDebtArgs { .id = presenter()->getAssetId() }.toArgs());
+            PageRegistry::instance().open(QStringLiteral("AppendDebtPage"),
+                AppendDebtArgs { .id = presenter()->getAssetId() }.toArgs());
         });
         append->setObjectName(QStringLiteral("debtDetailAppend"));
         row->addWidget(append, 1);
     }
     finishButton_ = new ProcessButton(
-        asset.isFinished() ? s.title_debtloan_finish_status() : s.title_debtloan_finish(), [this] { beforeFinish(); });
+        asset.isFinished() ? s.title_debtloan_finish_status() : s.title_debtloan_finish(),
+        [this] { beforeFinish(); });
     finishButton_->setObjectName(QStringLiteral("debtDetailFinish"));
     finishButton_->setLoading(finish_->busy.get());
     row->addWidget(finishButton_, 1);
@@ -166,7 +175,8 @@ void DebtAssetDetailPage::onPay()
         toast(S::current().debgloan_has_cleared());
         return;
     }
-    PageRegistry::instance().open(QStringLiteral("PayDebtPage"), AssetIdArgs { .id = presenter()->getAssetId() }.toArgs());
+    PageRegistry::instance().open(
+        QStringLiteral("PayDebtPage"), AssetIdArgs { .id = presenter()->getAssetId() }.toArgs());
 }
 
 void DebtAssetDetailPage::beforeFinish()
@@ -175,10 +185,11 @@ void DebtAssetDetailPage::beforeFinish()
         return;
     const S &s = S::current();
     if (presenter()->asset().isFinished()) {
-        whenDone(showDialogReact(this, s.common_tips(), s.debtloan_cancel_finish_msg()), this, [this](bool ok) {
-            if (ok)
-                doFinish(QDate());
-        });
+        whenDone(showDialogReact(this, s.common_tips(), s.debtloan_cancel_finish_msg()), this,
+            [this](bool ok) {
+                if (ok)
+                    doFinish(QDate());
+            });
         return;
     }
     whenDone(showDialogReact(this, s.common_tips(), s.debtloan_finish_msg(),
@@ -212,13 +223,14 @@ void DebtAssetDetailPage::showFinishDatePicker()
 
 void DebtAssetDetailPage::doFinish(const QDate &day)
 {
-    finish_->toggle(presenter()->asset(), day, [self = QPointer<DebtAssetDetailPage>(this)](const std::optional<Asset> &stored) {
-        if (!self)
-            return;
-        if (stored)
-            self->presenter()->onChangeAsset(stored);
-        self->rebuild();
-    });
+    finish_->toggle(presenter()->asset(), day,
+        [self = QPointer<DebtAssetDetailPage>(this)](const std::optional<Asset> &stored) {
+            if (!self)
+                return;
+            if (stored)
+                self->presenter()->onChangeAsset(stored);
+            self->rebuild();
+        });
 }
 
 void DebtAssetDetailPage::showFinishDateHint()

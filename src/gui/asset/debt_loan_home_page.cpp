@@ -2,12 +2,12 @@
 
 #include "gui/asset/asset_labels.h"
 
+#include "base/asset/asset_page_args.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
-#include "base/asset/asset_page_args.h"
 #include "base/records/bill.h"
 #include "base/utils/money/money_text.h"
 #include "gui/kit/app_bar.h"
@@ -47,7 +47,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (rect().contains(event->position().toPoint()))
-            PageRegistry::instance().open(QStringLiteral("DebtAssetDetailPage"), AssetIdArgs { .id = assetId_ }.toArgs());
+            PageRegistry::instance().open(
+                QStringLiteral("DebtAssetDetailPage"), AssetIdArgs { .id = assetId_ }.toArgs());
     }
 
 private:
@@ -108,17 +109,22 @@ DebtLoanHomePage::DebtLoanHomePage(
     auto *refresh = new NXRefreshAppBarButton([this] { presenter_->loadList(true); });
     actions << refresh;
     if (status == Asset::kStatusShown) {
-        actions << NXAppBar::buildSimpleBarAction([this] {
-            PageRegistry::instance().open(QStringLiteral("AssetSortPage"),
-                AssetSortArgs { .type = Asset::kTypeDebtLoan, .stype = presenter_->stype(), .status = presenter_->status() }
-                    .toArgs());
-        }, { .icon = QStringLiteral("sort"), .tooltips = S::current().common_sort() });
-        actions << NXAppBar::buildSimpleBarAction([] {
-            GotoHandler::openGoto(GotoHandler::kDocsHost + QStringLiteral("/debt-loan"));
-        }, { .icon = Icons::kHelp, .tooltips = S::current().title_help() });
+        actions << NXAppBar::buildSimpleBarAction(
+            [this] {
+                PageRegistry::instance().open(QStringLiteral("AssetSortPage"),
+                    AssetSortArgs { .type = Asset::kTypeDebtLoan,
+                        .stype = presenter_->stype(),
+                        .status = presenter_->status() }
+                        .toArgs());
+            },
+            { .icon = QStringLiteral("sort"), .tooltips = S::current().common_sort() });
+        actions << NXAppBar::buildSimpleBarAction(
+            [] { GotoHandler::openGoto(GotoHandler::kDocsHost + QStringLiteral("/debt-loan")); },
+            { .icon = Icons::kHelp, .tooltips = S::current().title_help() });
     }
     bar_ = NXAppBar::build(QString(), { .actions = actions });
-    presenter_->loadState().watch(this, [refresh](const LoadState &state) { refresh->updateRefreshState(state.isLoading()); });
+    presenter_->loadState().watch(this,
+        [refresh](const LoadState &state) { refresh->updateRefreshState(state.isLoading()); });
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -132,9 +138,11 @@ DebtLoanHomePage::DebtLoanHomePage(
         auto *row = new QHBoxLayout(bottom_);
         row->setContentsMargins(16, 8, 16, 12);
         row->setSpacing(12);
-        auto *add = new NXButtonCommon(QStringLiteral("+ ") + S::current().title_add_new_debtloan(), [this] {
-            PageRegistry::instance().open(QStringLiteral("SubmitLoanPage"), SubmitLoanArgs { .stype = presenter_->stype() }.toArgs());
-        });
+        auto *add = new NXButtonCommon(
+            QStringLiteral("+ ") + S::current().title_add_new_debtloan(), [this] {
+                PageRegistry::instance().open(QStringLiteral("SubmitLoanPage"),
+                    SubmitLoanArgs { .stype = presenter_->stype() }.toArgs());
+            });
         add->setObjectName(QStringLiteral("debtLoanAdd"));
         auto *finished = new NXButtonCommon(S::current().title_debtloan_finished(), [this] {
             gotoPage(this, new DebtLoanHomePage(presenter_->stype(), Asset::kStatusFinished));
@@ -189,7 +197,7 @@ void DebtLoanHomePage::rebuild()
 {
     const S &s = S::current();
     const bool finished = presenter_->status() == Asset::kStatusFinished;
-    bar_->setTitle(finished ? s.title_debtloan_finished()
+    bar_->setTitle(finished        ? s.title_debtloan_finished()
             : presenter_->isDebt() ? s.title_debt_list()
                                    : s.title_loan_list());
     ring_ = nullptr;
@@ -200,7 +208,8 @@ void DebtLoanHomePage::rebuild()
     column->setSpacing(10);
     const QList<Asset> &list = presenter_->list.get();
     if (list.isEmpty()) {
-        column->addWidget(new EmptyListHintWidget(finished ? s.empty_debtloan_finished() : s.empty_debtloan_list()));
+        column->addWidget(new EmptyListHintWidget(
+            finished ? s.empty_debtloan_finished() : s.empty_debtloan_list()));
     } else {
         if (!finished)
             column->addWidget(buildHeader(presenter_->summary()));
@@ -224,24 +233,27 @@ QWidget *DebtLoanHomePage::buildHeader(const DebtLoanSummary &summary)
     row->setContentsMargins(16, 14, 16, 14);
     auto *left = new QVBoxLayout;
     left->setSpacing(4);
-    left->addWidget(debtLoanLabel(debt ? s.title_debtloan_left_pay_amount() : s.title_debtloan_left_get_amount(), theme.bodySmall));
+    left->addWidget(debtLoanLabel(
+        debt ? s.title_debtloan_left_pay_amount() : s.title_debtloan_left_get_amount(),
+        theme.bodySmall));
     TextStyle big = theme.titleLarge;
     big.pixelSize = 22;
     big.weight = QFont::Bold;
     auto *money = debtLoanLabel(formatMoney(summary.left), big);
     money->setObjectName(QStringLiteral("debtLoanLeft"));
     left->addWidget(money);
-    auto *line = debtLoanLabel(s.debtloan_summary_prefix() + QLatin1Char(' ') + QString::number(summary.count)
-            + QLatin1Char(' ') + s.debtloan_summary_suffix() + QStringLiteral(", ")
-            + (debt ? s.title_total_debt() : s.title_total_loan()) + QLatin1Char(' ') + formatMoney(summary.total),
+    auto *line = debtLoanLabel(s.debtloan_summary_prefix() + QLatin1Char(' ')
+            + QString::number(summary.count) + QLatin1Char(' ') + s.debtloan_summary_suffix()
+            + QStringLiteral(", ") + (debt ? s.title_total_debt() : s.title_total_loan())
+            + QLatin1Char(' ') + formatMoney(summary.total),
         theme.bodySmall);
     line->setObjectName(QStringLiteral("debtLoanSummaryLine"));
     line->setMinimumWidth(0);
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     left->addWidget(line);
     row->addLayout(left, 1);
-    ring_ = new DebtLoanRingWidget(summary.share,
-        getBillColor(debt ? Bill::kTypeSpend : Bill::kTypeIncome, theme.isDark()));
+    ring_ = new DebtLoanRingWidget(
+        summary.share, getBillColor(debt ? Bill::kTypeSpend : Bill::kTypeIncome, theme.isDark()));
     row->addWidget(ring_, 0, Qt::AlignVCenter);
     return card;
 }

@@ -35,12 +35,15 @@ DebtMovementPage::DebtMovementPage(
 
 DebtMovementPage::~DebtMovementPage() = default;
 
-void DebtMovementPage::buildForm(const QList<QWidget *> &inputs, const QList<QString> &initialImages)
+void DebtMovementPage::buildForm(
+    const QList<QWidget *> &inputs, const QList<QString> &initialImages)
 {
-    QVBoxLayout *column = buildFormScroll(this, bar_, QStringLiteral("debtMovementContent"), 12).column;
+    QVBoxLayout *column
+        = buildFormScroll(this, bar_, QStringLiteral("debtMovementContent"), 12).column;
 
     nameValue_ = buildRowValue(QString());
-    nameRow_ = new OptionItem(QString(), formValueTrailing(nameValue_, false), QString(), {}, formRowOnCardBg());
+    nameRow_ = new OptionItem(
+        QString(), formValueTrailing(nameValue_, false), QString(), {}, formRowOnCardBg());
     column->addWidget(formRowGroup(QList<QWidget *> { nameRow_ } + inputs));
 
     QList<FileItemPtr> items;
@@ -48,23 +51,27 @@ void DebtMovementPage::buildForm(const QList<QWidget *> &inputs, const QList<QSt
         items << FileItem::forKey(key);
     images_ = new ImagePanelWidget(items);
     images_->setVisible(!items.isEmpty());
-    imageRow_ = new OptionItem(QString(), ImagePanelWidget::buildImageIndicator(images_, false), QString(),
+    imageRow_ = new OptionItem(
+        QString(), ImagePanelWidget::buildImageIndicator(images_, false), QString(),
         [this] { toggleImages(); }, formRowOnCardBg());
     auto *imageGroup = formRowGroup({ imageRow_ });
     imageGroup->layout()->addWidget(images_);
     column->addWidget(imageGroup);
 
     bookValue_ = buildRowValue(QString());
-    bookRow_ = new OptionItem(QString(), formValueTrailing(bookValue_), QString(),
-        [this] { openBookSheet(); }, formRowOnCardBg());
+    bookRow_ = new OptionItem(
+        QString(), formValueTrailing(bookValue_), QString(), [this] { openBookSheet(); },
+        formRowOnCardBg());
     accountValue_ = buildRowValue(QString());
-    accountRow_ = new OptionItem(QString(), formValueTrailing(accountValue_), QStringLiteral(" "),
+    accountRow_ = new OptionItem(
+        QString(), formValueTrailing(accountValue_), QStringLiteral(" "),
         [this] { openAccountSheet(); }, formRowOnCardBg());
     column->addWidget(formRowGroup({ bookRow_, accountRow_ }));
 
     dateValue_ = buildRowValue(QString());
-    dateRow_ = new OptionItem(QString(), formValueTrailing(dateValue_), QString(),
-        [this] { openDateSheet(); }, formRowOnCardBg());
+    dateRow_ = new OptionItem(
+        QString(), formValueTrailing(dateValue_), QString(), [this] { openDateSheet(); },
+        formRowOnCardBg());
     column->addWidget(formRowGroup({ dateRow_ }));
 
     column->addSpacing(12);
@@ -81,8 +88,10 @@ void DebtMovementPage::refreshRows(const std::optional<Asset> &account)
     const S &s = S::current();
     nameValue_->setText(account ? account->name : QString());
     setFormRowValue(bookValue_, RecordTexts::bookName(book_), s.common_to_select());
-    setFormRowValue(accountValue_, moneyAccount_ ? moneyAccount_->name : QString(), s.common_to_select());
-    setFormRowValue(dateValue_, showTime_ ? time2DateTimeNoSecond(billTime_) : time2Date(billTime_), QString());
+    setFormRowValue(
+        accountValue_, moneyAccount_ ? moneyAccount_->name : QString(), s.common_to_select());
+    setFormRowValue(
+        dateValue_, showTime_ ? time2DateTimeNoSecond(billTime_) : time2Date(billTime_), QString());
 }
 
 void DebtMovementPage::applyTheme()
@@ -123,7 +132,8 @@ void DebtMovementPage::toggleImages()
 void DebtMovementPage::openBookSheet()
 {
     setFocus();
-    openFormBookSheet(this, book_.bookId, db_, userId_, [this](const Book &book) { setBook(book); });
+    openFormBookSheet(
+        this, book_.bookId, db_, userId_, [this](const Book &book) { setBook(book); });
 }
 
 void DebtMovementPage::openAccountSheet()

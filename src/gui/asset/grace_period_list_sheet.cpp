@@ -39,7 +39,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (onTap_ && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint()))
             onTap_();
     }
     void paintEvent(QPaintEvent *) override
@@ -47,7 +48,8 @@ protected:
         if (!divider_)
             return;
         QPainter painter(this);
-        painter.fillRect(QRectF(16, height() - 0.5, width() - 16, 0.5), AppTheme::current().dividerColor);
+        painter.fillRect(
+            QRectF(16, height() - 0.5, width() - 16, 0.5), AppTheme::current().dividerColor);
     }
 
 private:
@@ -221,8 +223,9 @@ void GracePeriodListSheet::rebuild()
     scroll->setFrameShape(QFrame::NoFrame);
     // The rows lie on the sheet's own surface.
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                         "QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *body = new QWidget;
     body->setAutoFillBackground(false);
     auto *rows = new QVBoxLayout(body);
@@ -232,7 +235,8 @@ void GracePeriodListSheet::rebuild()
         auto *row = new GraceTapRow({});
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(16, 10, 16, 10);
-        line->addWidget(graceLabel(s.grace_period_switch(), [] { return AppTheme::current().bodyLarge; }), 1);
+        line->addWidget(
+            graceLabel(s.grace_period_switch(), [] { return AppTheme::current().bodyLarge; }), 1);
         switch_ = new NXSwitchWidget(switchValue_, [this](bool on) { onSwitchChanged(on); });
         line->addWidget(switch_);
         rows->addWidget(row);
@@ -251,8 +255,8 @@ QWidget *GracePeriodListSheet::buildRow(const GracePeriod &period)
 {
     const qint64 id = period.asset.assetId;
     const bool reacts = editMode_ && switchValue_;
-    auto *row = new GraceTapRow(reacts ? std::function<void()>([this, id] { toggleCard(id); })
-                                       : std::function<void()>());
+    auto *row = new GraceTapRow(
+        reacts ? std::function<void()>([this, id] { toggleCard(id); }) : std::function<void()>());
     row->setObjectName(QStringLiteral("card_%1").arg(id));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(16, 10, 16, 10);
@@ -263,7 +267,8 @@ QWidget *GracePeriodListSheet::buildRow(const GracePeriod &period)
     QLabel *name = graceLabel(period.asset.name, [] { return AppTheme::current().bodyLarge; });
     column->addWidget(name);
     if (period.asset.creditInfo)
-        column->addWidget(graceLabel(GracePeriodPresenter::statementText(*period.asset.creditInfo), smallStyle));
+        column->addWidget(
+            graceLabel(GracePeriodPresenter::statementText(*period.asset.creditInfo), smallStyle));
     line->addLayout(column, 1);
     if (editMode_) {
         const bool shownOn = switchValue_ && period.enabled;
@@ -331,8 +336,11 @@ GracePeriodGuideSheet::GracePeriodGuideSheet(QWidget *parent)
     };
     for (int i = 0; i < items.size(); ++i) {
         const bool last = i == items.size() - 1;
-        ColoredOptionArgs args { .arrow = last, .color = items[i].color, .hint = items[i].hint,
-            .isLast = last, .title = items[i].title };
+        ColoredOptionArgs args { .arrow = last,
+            .color = items[i].color,
+            .hint = items[i].hint,
+            .isLast = last,
+            .title = items[i].title };
         if (last) {
             args.onTap = [this] {
                 closeRoute(this);

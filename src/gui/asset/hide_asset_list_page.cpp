@@ -1,11 +1,11 @@
 #include "gui/asset/hide_asset_list_page.h"
 
+#include "base/asset/asset_page_args.h"
 #include "base/asset/hide_asset_list_presenter.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
-#include "base/asset/asset_page_args.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
@@ -66,11 +66,12 @@ HideAssetListPage::HideAssetListPage(Database *db, QWidget *parent, UserSession 
     , session_(&session)
     , presenter_(new HideAssetListPresenter(db, hiddenPageUser(session), this))
     , refresh_(new NXRefreshAppBarButton([this] { presenter_->doRefresh(true); }))
-    , help_(NXAppBar::buildSimpleBarAction([] { openGuide(); }, { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
+    , help_(NXAppBar::buildSimpleBarAction(
+          [] { openGuide(); }, { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
     , scroll_(new QScrollArea(this))
 {
-    bar_ = NXAppBar::build(
-        QString(), { .actions = { refresh_, help_ }, .scrollTarget = scroll_, .tapScrollToTop = true });
+    bar_ = NXAppBar::build(QString(),
+        { .actions = { refresh_, help_ }, .scrollTarget = scroll_, .tapScrollToTop = true });
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -136,7 +137,8 @@ void HideAssetListPage::rebuild()
     if (!presenter_->hasRows()) {
         list->addStretch(1);
         list->addWidget(new EmptyListHintWidget(S::current().asset_hide_empty()));
-        auto *guide = new HiddenTapCard(buildCardBg({ .bgColor = QColor(Qt::transparent) }), [] { openGuide(); });
+        auto *guide = new HiddenTapCard(
+            buildCardBg({ .bgColor = QColor(Qt::transparent) }), [] { openGuide(); });
         auto *guideLayout = new QHBoxLayout(guide);
         auto *text = new QLabel(S::current().asset_hide_guide());
         text->setObjectName(QStringLiteral("hiddenGuide"));
@@ -207,8 +209,8 @@ QWidget *HideAssetListPage::buildGroupHeader(int index)
     styleText(sum, AppTheme::current().bodyMedium);
     line->addWidget(sum);
     auto *arrow = new QLabel;
-    arrow->setPixmap(Icons::icon(folded ? Icons::kChevronRight : Icons::kChevronDown,
-        AppTheme::current().hintColor)
+    arrow->setPixmap(Icons::icon(
+        folded ? Icons::kChevronRight : Icons::kChevronDown, AppTheme::current().hintColor)
                          .pixmap(20, 20));
     line->addWidget(arrow);
     return header;

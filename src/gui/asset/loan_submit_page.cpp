@@ -57,23 +57,26 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, D
     if (edit_) {
         incount_ = edit_->incount == 1;
         if (edit_->loanInfo) {
-            const QDate start = QDate::fromString(edit_->loanInfo->startdate, QStringLiteral("yyyy-MM-dd"));
+            const QDate start
+                = QDate::fromString(edit_->loanInfo->startdate, QStringLiteral("yyyy-MM-dd"));
             if (start.isValid())
                 loanDate_ = start;
             payDate_ = QDate::fromString(edit_->loanInfo->enddate, QStringLiteral("yyyy-MM-dd"));
         }
     }
     const S &s = S::current();
-    QVBoxLayout *column = buildFormScroll(this, bar_, QStringLiteral("loanSubmitContent"), 12).column;
+    QVBoxLayout *column
+        = buildFormScroll(this, bar_, QStringLiteral("loanSubmitContent"), 12).column;
 
     name_ = new OptionEditItem(s.title_debtloan_name(),
         { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
             .maxLength = SubmitLoanPresenterImpl::kNameMaxLength,
-            .onSubmitted = [this](const QString &) {
-                if (amount_)
-                    amount_->fieldWidget()->setFocus();
-            },
+            .onSubmitted =
+                [this](const QString &) {
+                    if (amount_)
+                        amount_->fieldWidget()->setFocus();
+                },
             .text = edit_ ? edit_->name : QString() });
     if (!edit_) {
         amount_ = new OptionEditItem(s.title_debtloan_money(),
@@ -91,14 +94,18 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, D
 
         images_ = new ImagePanelWidget;
         images_->setVisible(false);
-        imageRow_ = new OptionItem(s.title_debtloan_add_image(),
-            ImagePanelWidget::buildImageIndicator(images_, false), QString(), [this] { toggleImages(); }, formRowOnCardBg());
+        imageRow_ = new OptionItem(
+            s.title_debtloan_add_image(), ImagePanelWidget::buildImageIndicator(images_, false),
+            QString(), [this] { toggleImages(); }, formRowOnCardBg());
         bookValue_ = buildRowValue(QString());
-        bookRow_ = new OptionItem(s.title_which_book(), formValueTrailing(bookValue_), QString(),
+        bookRow_ = new OptionItem(
+            s.title_which_book(), formValueTrailing(bookValue_), QString(),
             [this] { openBookSheet(); }, formRowOnCardBg());
         accountValue_ = buildRowValue(QString());
-        accountRow_ = new OptionItem(isDebt() ? s.title_debt_account() : s.title_loan_account(),
-            formValueTrailing(accountValue_), isDebt() ? s.hint_debt_account() : s.hint_loan_account(),
+        accountRow_ = new OptionItem(
+            isDebt() ? s.title_debt_account() : s.title_loan_account(),
+            formValueTrailing(accountValue_),
+            isDebt() ? s.hint_debt_account() : s.hint_loan_account(),
             [this] { openAccountSheet(); }, formRowOnCardBg());
         auto *imageGroup = formRowGroup({ imageRow_ });
         imageGroup->layout()->addWidget(images_);
@@ -109,13 +116,16 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, D
     }
 
     loanDateValue_ = buildRowValue(QString());
-    loanDateRow_ = new OptionItem(s.title_debtloan_date(), formValueTrailing(loanDateValue_), QString(),
+    loanDateRow_ = new OptionItem(
+        s.title_debtloan_date(), formValueTrailing(loanDateValue_), QString(),
         [this] { openDateSheet(true); }, formRowOnCardBg());
     payDateValue_ = buildRowValue(QString());
-    payDateRow_ = new OptionItem(s.title_pay_date(), formValueTrailing(payDateValue_), QString(),
+    payDateRow_ = new OptionItem(
+        s.title_pay_date(), formValueTrailing(payDateValue_), QString(),
         [this] { openDateSheet(false); }, formRowOnCardBg());
     count_ = new NXSwitchWidget(incount_, [this](bool on) { incount_ = on; });
-    countRow_ = new OptionItem(isDebt() ? s.title_debt_incount() : s.title_loan_incount(), count_,
+    countRow_ = new OptionItem(
+        isDebt() ? s.title_debt_incount() : s.title_loan_incount(), count_,
         isDebt() ? s.hint_debt_incount() : s.hint_loan_incount(),
         [this] {
             incount_ = !incount_;
@@ -134,7 +144,8 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, D
 
 SubmitLoanPage::~SubmitLoanPage() = default;
 
-SubmitLoanPage *SubmitLoanPage::show(QWidget *context, int assetSType, std::optional<Asset> editAsset)
+SubmitLoanPage *SubmitLoanPage::show(
+    QWidget *context, int assetSType, std::optional<Asset> editAsset)
 {
     auto *page = new SubmitLoanPage(assetSType, std::move(editAsset));
     if (Responsive::isDesktop(windowSizeOf(context))) {
@@ -149,7 +160,9 @@ SubmitLoanPage *SubmitLoanPage::show(QWidget *context, int assetSType, std::opti
 void SubmitLoanPage::refresh()
 {
     const S &s = S::current();
-    bar_->setTitle(edit_ ? s.title_edit_debtloan() : isDebt() ? s.title_add_debt() : s.title_add_loan());
+    bar_->setTitle(edit_ ? s.title_edit_debtloan()
+            : isDebt()   ? s.title_add_debt()
+                         : s.title_add_loan());
     if (bookValue_)
         setLoanValue(bookValue_, RecordTexts::bookName(book_));
     if (accountValue_)
@@ -167,8 +180,10 @@ void SubmitLoanPage::retranslate()
         remark_->titleLabel()->setText(s.bill_remark_title());
         imageRow_->titleLabel()->setText(s.title_debtloan_add_image());
         bookRow_->titleLabel()->setText(s.title_which_book());
-        accountRow_->titleLabel()->setText(isDebt() ? s.title_debt_account() : s.title_loan_account());
-        accountRow_->subTitleLabel()->setText(isDebt() ? s.hint_debt_account() : s.hint_loan_account());
+        accountRow_->titleLabel()->setText(
+            isDebt() ? s.title_debt_account() : s.title_loan_account());
+        accountRow_->subTitleLabel()->setText(
+            isDebt() ? s.hint_debt_account() : s.hint_loan_account());
     }
     loanDateRow_->titleLabel()->setText(s.title_debtloan_date());
     payDateRow_->titleLabel()->setText(s.title_pay_date());
@@ -215,7 +230,8 @@ void SubmitLoanPage::toggleImages()
 
 void SubmitLoanPage::openBookSheet()
 {
-    openFormBookSheet(this, book_.bookId, db_, userId_, [this](const Book &book) { setBook(book); });
+    openFormBookSheet(
+        this, book_.bookId, db_, userId_, [this](const Book &book) { setBook(book); });
 }
 
 void SubmitLoanPage::openAccountSheet()

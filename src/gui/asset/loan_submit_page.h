@@ -33,7 +33,8 @@ public:
     ~SubmitLoanPage() override;
 
     // Opens the page: a dialog on the desktop layout, else a page of its own.
-    static SubmitLoanPage *show(QWidget *context, int assetSType, std::optional<Asset> editAsset = std::nullopt);
+    static SubmitLoanPage *show(
+        QWidget *context, int assetSType, std::optional<Asset> editAsset = std::nullopt);
 
     bool isEdit() const { return edit_.has_value(); }
     bool isDebt() const { return (edit_ ? edit_->stype : assetSType_) == Asset::kSubTypeDebt; }

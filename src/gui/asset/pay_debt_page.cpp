@@ -34,7 +34,9 @@ PayDebtPage::PayDebtPage(Asset account, Database *db, QString userId,
             .maxLength = 12,
             .onSubmitted = [this](const QString &) { remark_->fieldWidget()->setFocus(); } });
     remark_ = new OptionEditItem(QString(),
-        { .decoration = formRowOnCardBg(), .maxLength = 500, .onSubmitted = [this](const QString &) { setFocus(); } });
+        { .decoration = formRowOnCardBg(),
+            .maxLength = 500,
+            .onSubmitted = [this](const QString &) { setFocus(); } });
     buildForm({ principal_, interest_, remark_ }, {});
 }
 
@@ -47,14 +49,17 @@ void PayDebtPage::retranslate()
     appBar()->setTitle(debt ? s.title_pay_debt() : s.title_pay_loan());
     nameRow_->titleLabel()->setText(s.title_debtloan_name());
     principal_->titleLabel()->setText(s.title_pay_money());
-    interest_->titleLabel()->setText(debt ? s.title_lixi_outcome_money() : s.title_lixi_income_money());
+    interest_->titleLabel()->setText(
+        debt ? s.title_lixi_outcome_money() : s.title_lixi_income_money());
     remark_->titleLabel()->setText(s.bill_remark_title());
     if (remark_->lineEdit())
         remark_->lineEdit()->setPlaceholderText(s.common_click_to_input());
     imageRow()->titleLabel()->setText(debt ? s.title_debt_pay_image() : s.title_loan_pay_image());
     bookRow()->titleLabel()->setText(s.title_which_book());
-    accountRow()->titleLabel()->setText(debt ? s.title_pay_debt_account() : s.title_pay_loa_account());
-    accountRow()->subTitleLabel()->setText(debt ? s.hint_pay_debt_account() : s.hint_pay_loan_account());
+    accountRow()->titleLabel()->setText(
+        debt ? s.title_pay_debt_account() : s.title_pay_loa_account());
+    accountRow()->subTitleLabel()->setText(
+        debt ? s.hint_pay_debt_account() : s.hint_pay_loan_account());
     dateRow_->titleLabel()->setText(debt ? s.title_pay_debt_date() : s.title_pay_loan_date());
     saveButton()->setText(s.common_save());
     refreshRows(account_);
@@ -66,7 +71,8 @@ void PayDebtPage::onSave()
         return;
     if (!checkImages())
         return;
-    const DebtPayInput input = PayDebtPresenterImpl::readAmounts(principal_->text(), interest_->text());
+    const DebtPayInput input
+        = PayDebtPresenterImpl::readAmounts(principal_->text(), interest_->text());
     if (!input.error.isEmpty()) {
         principal_->fieldWidget()->setFocus();
         toast(input.error);
@@ -74,8 +80,8 @@ void PayDebtPage::onSave()
     }
     saveButton()->setLoading(true);
     presenter_->savePayBill(book(), account_, moneyAccount(), input.principal, input.interest,
-        isDebt() ? Bill::kTypeDebtRepay : Bill::kTypeDebtReceive, remark_->text().trimmed(), billTime(),
-        imageKeys());
+        isDebt() ? Bill::kTypeDebtRepay : Bill::kTypeDebtReceive, remark_->text().trimmed(),
+        billTime(), imageKeys());
 }
 
 void PayDebtPage::onFinished(bool success)

@@ -28,7 +28,8 @@ SetCreditPayDateSheet::SetCreditPayDateSheet(
     const S &s = S::current();
     switch_ = new NXSlidingSegmentedControl(
         { s.account_pay_date_fix(), s.account_pay_date_xdays() }, form_, this);
-    connect(switch_, &NXSlidingSegmentedControl::segmentTapped, this, [this](int index) { setForm(index); });
+    connect(switch_, &NXSlidingSegmentedControl::segmentTapped, this,
+        [this](int index) { setForm(index); });
     grid_ = new ChooseDateSheet([this](int n) { choose(n); }, QString(), marked, 31, this);
 
     auto *column = new QVBoxLayout(this);

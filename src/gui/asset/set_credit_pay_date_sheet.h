@@ -20,8 +20,8 @@ public:
     static constexpr int kFormFixed = 0;
     static constexpr int kFormDaysAfter = 1;
 
-    SetCreditPayDateSheet(
-        const QString &payDate, std::function<void(const QString &)> onAnswer, QWidget *parent = nullptr);
+    SetCreditPayDateSheet(const QString &payDate, std::function<void(const QString &)> onAnswer,
+        QWidget *parent = nullptr);
 
     int form() const { return form_; }
     NXSlidingSegmentedControl *formSwitch() const { return switch_; }

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 SharedLimitAssetListSheet::SharedLimitAssetListSheet(QList<Asset> cards, QWidget *parent)
-    : AbsListSheet<Asset>({ .title = S::current().account_credit_limit_shared_list_title() }, std::move(cards), parent)
+    : AbsListSheet<Asset>({ .title = S::current().account_credit_limit_shared_list_title() },
+        std::move(cards), parent)
 { }
 
 QWidget *SharedLimitAssetListSheet::buildListWidget()

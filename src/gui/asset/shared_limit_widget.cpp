@@ -30,7 +30,8 @@ SetCreditLimitWidget::SetCreditLimitWidget(QWidget *parent)
     row->addWidget(buildArrowIndicator());
 }
 
-void SetCreditLimitWidget::setLimit(std::optional<double> limit, const std::optional<Asset> &shareAsset)
+void SetCreditLimitWidget::setLimit(
+    std::optional<double> limit, const std::optional<Asset> &shareAsset)
 {
     const ThemeData &theme = AppTheme::current();
     const bool hasLimit = limit && *limit >= 0;
@@ -48,7 +49,8 @@ void SetCreditLimitWidget::setLimit(std::optional<double> limit, const std::opti
     if (shareAsset) {
         shareName_->setText(shareAsset->name);
         styleText(shareName_, rowValueStyle());
-        const std::optional<double> own = shareAsset->creditInfo ? shareAsset->creditInfo->limit : std::nullopt;
+        const std::optional<double> own
+            = shareAsset->creditInfo ? shareAsset->creditInfo->limit : std::nullopt;
         shareLimit_->setText(S::current().account_credit_limit() + QStringLiteral(": ")
             + formatMoney(own.value_or(0)));
         TextStyle small = theme.bodySmall;
@@ -64,6 +66,7 @@ QString SetCreditLimitWidget::limitText() const
 
 QString SetCreditLimitWidget::shareText() const
 {
-    return shareName_->isVisibleTo(this) ? shareName_->text() + QStringLiteral("\n") + shareLimit_->text()
-                                         : QString();
+    return shareName_->isVisibleTo(this)
+        ? shareName_->text() + QStringLiteral("\n") + shareLimit_->text()
+        : QString();
 }

@@ -46,13 +46,11 @@ protected:
         if (isDown())
             bg.bgColor = theme.selectionBackground;
         buildCardBg(bg).paint(&p, QRectF(rect()));
-        const QColor fg = disabledLook ? theme.hintColor
-            : color.isValid()          ? color
-                                       : theme.textMain;
+        const QColor fg = disabledLook ? theme.hintColor : color.isValid() ? color : theme.textMain;
         if (!glyph.isEmpty()) {
             const qreal size = 24;
-            Icons::paint(&p,
-                QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), glyph, fg);
+            Icons::paint(
+                &p, QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), glyph, fg);
             return;
         }
         TextStyle style = theme.bodyLarge;
@@ -88,7 +86,8 @@ CalculatePanelWidget::CalculatePanelWidget(CalculatePanelState &state, QWidget *
             refresh();
         });
     }
-    auto *backspace = static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexBackspace));
+    auto *backspace
+        = static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexBackspace));
     backspace->glyph = Icons::kBackspace;
     auto *longPress = new QTimer(this);
     longPress->setSingleShot(true);
@@ -102,7 +101,8 @@ CalculatePanelWidget::CalculatePanelWidget(CalculatePanelState &state, QWidget *
     });
     static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexMinus))->glyph
         = QStringLiteral("remove");
-    static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexPlus))->glyph = Icons::kAdd;
+    static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexPlus))->glyph
+        = Icons::kAdd;
     static_cast<CalculateKeyButton *>(keys_.at(CalculatePanelState::kIndexSave))->bold = true;
     applyMargins();
     retranslate();
@@ -141,11 +141,13 @@ void CalculatePanelWidget::retranslate()
     keys_.at(CalculatePanelState::kIndexMinus)->setAccessibleName(s.a11_calculate_substract());
     keys_.at(CalculatePanelState::kIndexPlus)->setAccessibleName(s.a11_calculate_add());
     keys_.at(CalculatePanelState::kIndexSeparator)->setText(NXMoneyFormatter::decimalSep());
-    keys_.at(CalculatePanelState::kIndexSeparator)->setAccessibleName(s.a11_calculate_decimal_separator());
+    keys_.at(CalculatePanelState::kIndexSeparator)
+        ->setAccessibleName(s.a11_calculate_decimal_separator());
     keys_.at(CalculatePanelState::kIndexSave)->setText(s.common_save());
     keys_.at(CalculatePanelState::kIndexSave)->setAccessibleName(s.common_save());
     keys_.at(CalculatePanelState::kIndexSaveAgain)->setText(CalculatePanelState::saveAgainText());
-    keys_.at(CalculatePanelState::kIndexSaveAgain)->setAccessibleName(CalculatePanelState::saveAgainText());
+    keys_.at(CalculatePanelState::kIndexSaveAgain)
+        ->setAccessibleName(CalculatePanelState::saveAgainText());
 }
 
 void CalculatePanelWidget::applyMargins()

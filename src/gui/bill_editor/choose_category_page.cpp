@@ -98,10 +98,10 @@ ChooseCategoryPage::~ChooseCategoryPage() = default;
 
 void ChooseCategoryPage::onStart()
 {
-    whenDone(state_->start(model_.selectBook.get().bookId), this, [] { });
+    whenDone(state_->start(model_.selectBook.get().bookId), this, [] {});
     model_.selectBook.watch(this, [this](const Book &book) {
         if (state_->list() && book.bookId != state_->bookId())
-            whenDone(state_->onBookChanged(book.bookId), this, [] { });
+            whenDone(state_->onBookChanged(book.bookId), this, [] {});
     });
     rebuild();
 }
@@ -165,14 +165,13 @@ void ChooseCategoryPage::rebuild()
             std::optional<Category> sub;
             if (shown.selected && selected && selected->id != parent.id)
                 sub = selected;
-            auto *cell = CategoryItemCell::forSelect(
-                i, parent, shown.selected,
+            auto *cell = CategoryItemCell::forSelect(i, parent, shown.selected,
                 [this, r](const Category &c, int index) { state_->onClickParent(c, r, index); },
                 color,
                 { .onLongPress = [this](const Category &c, int) { showCategoryOption(c); },
                     .subCate = sub });
-            cell->setFixedHeight(std::max(cell->minimumSizeHint().height(),
-                int(std::lround(cellWidth / shape.ratio))));
+            cell->setFixedHeight(std::max(
+                cell->minimumSizeHint().height(), int(std::lround(cellWidth / shape.ratio))));
             grid->addWidget(cell, 0, i);
             cells << cell;
         }
@@ -181,7 +180,8 @@ void ChooseCategoryPage::rebuild()
         rows_->addWidget(row);
         rowCells_ << cells;
         if (node && node->isOpen() && node->row == r && node->category->getSubListCount() > 0) {
-            subPanel_ = buildSubPanel(*node->category, node->index, shape.columns, shape.ratio, cellWidth);
+            subPanel_ = buildSubPanel(
+                *node->category, node->index, shape.columns, shape.ratio, cellWidth);
             subPanelRow_ = r;
             rows_->addWidget(subPanel_);
         }
@@ -242,13 +242,14 @@ void ChooseCategoryPage::showCategoryOption(const Category &category)
             SingleStatArgs { .title = category.name, .cateId = category.id.value_or(-1) }.toArgs());
     }));
     if (category.level.value_or(1) == 1 && category.parentId.value_or(-1) == -1) {
-        layout->addWidget(new NXSimpleDialogOption(s.category_option_add_sub(), [this, menu, category] {
-            closeRoute(menu);
-            CateSubmitArgs args;
-            args.parent = category;
-            args.type = category.type;
-            gotoPage(this, new CategorySubmitPage(args, model_.env().db, model_.env().userId));
-        }));
+        layout->addWidget(
+            new NXSimpleDialogOption(s.category_option_add_sub(), [this, menu, category] {
+                closeRoute(menu);
+                CateSubmitArgs args;
+                args.parent = category;
+                args.type = category.type;
+                gotoPage(this, new CategorySubmitPage(args, model_.env().db, model_.env().userId));
+            }));
     }
     layout->addWidget(new NXSimpleDialogOptionCancel);
     showSheet(this, menu, { .showAsDialog = true });

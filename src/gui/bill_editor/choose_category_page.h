@@ -49,7 +49,8 @@ protected:
 
 private:
     void rebuild();
-    QWidget *buildSubPanel(const Category &parent, int index, int columns, double ratio, int cellWidth);
+    QWidget *buildSubPanel(
+        const Category &parent, int index, int columns, double ratio, int cellWidth);
 
     BillEditorModel &model_;
     int type_;

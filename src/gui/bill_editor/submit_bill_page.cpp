@@ -164,8 +164,8 @@ private:
 
 } // namespace
 
-SubmitBillPage::SubmitBillPage(BillEditorArgs args, std::optional<BillEditorEnv> env,
-    QWidget *parent, UserSession &session)
+SubmitBillPage::SubmitBillPage(
+    BillEditorArgs args, std::optional<BillEditorEnv> env, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , session_(&session)
     , model_(std::make_unique<BillEditorModel>(
@@ -257,7 +257,9 @@ int SubmitBillPage::firstPage() const
     if (!newMode_)
         return 0;
     const int type = model_->billType.value();
-    return type == Bill::kTypeIncome ? 1 : type == Bill::kTypeTransfer && titles_.size() > 2 ? 2 : 0;
+    return type == Bill::kTypeIncome                        ? 1
+        : type == Bill::kTypeTransfer && titles_.size() > 2 ? 2
+                                                            : 0;
 }
 
 QWidget *SubmitBillPage::buildPage(int index)
@@ -268,10 +270,13 @@ QWidget *SubmitBillPage::buildPage(int index)
         transfer_ = new TransferPage(*model_, stack_);
         page = transfer_;
     } else {
-        page = new ChooseCategoryPage(*model_, kind, [this](const std::optional<Category> &c) {
-            onClick();
-            model_->onCategoryChosen(c);
-        }, stack_);
+        page = new ChooseCategoryPage(
+            *model_, kind,
+            [this](const std::optional<Category> &c) {
+                onClick();
+                model_->onCategoryChosen(c);
+            },
+            stack_);
     }
     stack_->addWidget(page);
     page->start();
@@ -293,7 +298,8 @@ int SubmitBillPage::typeOfPage(int index) const
     if (kind != 2)
         return kind;
     // Back on the transfer tab the type follows its repayment switch.
-    return transfer_ && transfer_->state().repaymentOn() ? Bill::kTypeCreditRepay : Bill::kTypeTransfer;
+    return transfer_ && transfer_->state().repaymentOn() ? Bill::kTypeCreditRepay
+                                                         : Bill::kTypeTransfer;
 }
 
 void SubmitBillPage::selectTab(int index)
@@ -343,7 +349,8 @@ QWidget *SubmitBillPage::buildMoneyRow()
     remark_->setMaxLength(500);
     remark_->setFrame(false);
     remark_->setText(model_->remark.get());
-    connect(remark_, &QLineEdit::textEdited, this, [this](const QString &text) { model_->remark.set(text); });
+    connect(remark_, &QLineEdit::textEdited, this,
+        [this](const QString &text) { model_->remark.set(text); });
     row->addWidget(remark_, 1);
     // The amount of the remark-and-amount row runs the same action when clicked.
     amount_ = new Tappable<QLabel>([this] { onClick(); }, remarkRow_);
@@ -351,10 +358,13 @@ QWidget *SubmitBillPage::buildMoneyRow()
     amount_->setTextFormat(Qt::PlainText);
     amount_->setContentsMargins(8, 2, 8, 2);
     row->addWidget(amount_);
-    currencyChip_ = new CurrencyChooseWidget(model_->currencySymbol(), [this] {
-        model_->onCurrencyChipTap();
-        onClick();
-    }, true, remarkRow_);
+    currencyChip_ = new CurrencyChooseWidget(
+        model_->currencySymbol(),
+        [this] {
+            model_->onCurrencyChipTap();
+            onClick();
+        },
+        true, remarkRow_);
     row->addWidget(currencyChip_);
     rowLayout->addWidget(remarkRow_);
 
@@ -403,21 +413,27 @@ QWidget *SubmitBillPage::buildChipRow()
     assetChip_ = new AddBillActionChip([this] { showChooseAssetSheet(); }, row);
     bookChip_ = new AddBillActionChip([this] { showChooseBookSheet(); }, row);
     dateChip_ = new AddBillActionChip([this] { showDatePicker(); }, row);
-    baoxiaoChip_ = new AddBillChoiceChip([this](bool selected) {
-        onClick();
-        model_->onBillTypeChanged(selected ? Bill::kTypeBaoxiao : Bill::kTypeSpend);
-    }, row);
+    baoxiaoChip_ = new AddBillChoiceChip(
+        [this](bool selected) {
+            onClick();
+            model_->onBillTypeChanged(selected ? Bill::kTypeBaoxiao : Bill::kTypeSpend);
+        },
+        row);
     imageChip_ = new AddBillActionChip([this] { switchImage(); }, row);
-    feeChip_ = new AddBillActionChip([this] {
-        model_->onFeeChipClick();
-        scrollChipsLayout(feeChip_, model_->feeCheck.get());
-        onClick();
-    }, row);
-    couponChip_ = new AddBillActionChip([this] {
-        model_->onCouponChipClick();
-        scrollChipsLayout(couponChip_, model_->couponCheck.get());
-        onClick();
-    }, row);
+    feeChip_ = new AddBillActionChip(
+        [this] {
+            model_->onFeeChipClick();
+            scrollChipsLayout(feeChip_, model_->feeCheck.get());
+            onClick();
+        },
+        row);
+    couponChip_ = new AddBillActionChip(
+        [this] {
+            model_->onCouponChipClick();
+            scrollChipsLayout(couponChip_, model_->couponCheck.get());
+            onClick();
+        },
+        row);
     flagChip_ = new AddBillActionChip([this] { openBillFlagDialog(); }, row);
     for (QWidget *chip : std::initializer_list<QWidget *> { assetChip_, bookChip_, dateChip_,
              baoxiaoChip_, imageChip_, feeChip_, couponChip_, flagChip_ })
@@ -478,7 +494,8 @@ void SubmitBillPage::onStart()
     });
 
     qApp->installEventFilter(this);
-    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &SubmitBillPage::onFocusChanged);
+    focusConnection_
+        = connect(qApp, &QApplication::focusChanged, this, &SubmitBillPage::onFocusChanged);
     body_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -639,7 +656,8 @@ void SubmitBillPage::showChooseBookSheet()
 void SubmitBillPage::openBillFlagDialog()
 {
     scrollChipsLayout(flagChip_, false);
-    auto *dialog = new BillFlagDialog(model_->billFlag.value(), model_->billType.value(),
+    auto *dialog = new BillFlagDialog(
+        model_->billFlag.value(), model_->billType.value(),
         [this](bool on, qint64 bits) {
             model_->billFlag.setValue(bits);
             if (on != billFlagOn_) {
@@ -653,7 +671,8 @@ void SubmitBillPage::openBillFlagDialog()
 
 void SubmitBillPage::openTagsDialog()
 {
-    BillTagsSelectWidget::show(this, model_->billTags.get(),
+    BillTagsSelectWidget::show(
+        this, model_->billTags.get(),
         [this](const QList<Tag> &tags) { model_->billTags.set(tags); }, model_->env().db);
 }
 
@@ -670,13 +689,15 @@ void SubmitBillPage::onAddCategory()
 void SubmitBillPage::showCurrencyConvert(int billType, const std::optional<Asset> &asset,
     const CurrencyValues &values, std::function<void(const CurrencyValues &)> onConfirm)
 {
-    CurrencyConvertDialog::show(this, billType, asset, values, std::move(onConfirm), model_->env().db);
+    CurrencyConvertDialog::show(
+        this, billType, asset, values, std::move(onConfirm), model_->env().db);
 }
 
 void SubmitBillPage::chooseCurrency(std::function<void(const QString &symbol)> onPicked)
 {
     auto sheet = std::make_shared<QPointer<QWidget>>();
-    *sheet = new SelectedCurrencyListSheet(S::current().currency_manage_title(),
+    *sheet = new SelectedCurrencyListSheet(
+        S::current().currency_manage_title(),
         [sheet, onPicked = std::move(onPicked)](const Currency &currency) {
             if (*sheet)
                 closeRoute(*sheet);
@@ -755,14 +776,17 @@ void SubmitBillPage::refreshChips()
     dateChip_->setSemanticLabel(s.bill_time() + QLatin1Char(' ') + dateChip_->label());
     dateChip_->setToolTip(s.bill_time());
 
-    baoxiaoChip_->setVisible(baoxiaoEnabled_ && (type == Bill::kTypeSpend || type == Bill::kTypeBaoxiao));
+    baoxiaoChip_->setVisible(
+        baoxiaoEnabled_ && (type == Bill::kTypeSpend || type == Bill::kTypeBaoxiao));
     baoxiaoChip_->retranslate(s.baoxiao());
     baoxiaoChip_->setSelected(type == Bill::kTypeBaoxiao);
 
     const bool imageOpen = model_->imageCheck.value();
-    const int imageCount = imagePanel_ ? imagePanel_->state().count() : int(model_->images.get().size());
+    const int imageCount
+        = imagePanel_ ? imagePanel_->state().count() : int(model_->images.get().size());
     imageChip_->setVisible(env.imageOn);
-    imageChip_->setLabel(imageCount == 0 ? s.image() : s.image() + QStringLiteral("(%1)").arg(imageCount));
+    imageChip_->setLabel(
+        imageCount == 0 ? s.image() : s.image() + QStringLiteral("(%1)").arg(imageCount));
     imageChip_->setToolTip(s.bill_image_add());
     imageChip_->setSemanticLabel(imageOpen ? s.bill_image_panel_close() : s.bill_image_add());
     imageChip_->setActive(imageOpen ? colors.secondary : QColor(), s.common_save());
@@ -782,7 +806,8 @@ void SubmitBillPage::refreshChips()
     couponChip_->setLabel(model_->couponCheck.get() || !(coupon > 0)
             ? s.coupon()
             : s.coupon() + QLatin1Char('(') + QString::number(coupon, 'f', 2) + QLatin1Char(')'));
-    couponChip_->setActive(model_->couponCheck.get() ? getBillColor(Bill::kTypeIncome, dark) : QColor(),
+    couponChip_->setActive(
+        model_->couponCheck.get() ? getBillColor(Bill::kTypeIncome, dark) : QColor(),
         s.coupon_panel_close_tips());
     if (!model_->couponCheck.get())
         couponChip_->setToolTip(s.coupon());
@@ -810,7 +835,8 @@ void SubmitBillPage::refreshMoneyRow()
 
     const int tagCount = int(model_->billTags.get().size());
     tagsChip_->setVisible(model_->env().tagOn);
-    tagsChip_->setLabel(tagCount == 0 ? QStringLiteral(" # ") : QStringLiteral(" #(%1) ").arg(tagCount));
+    tagsChip_->setLabel(
+        tagCount == 0 ? QStringLiteral(" # ") : QStringLiteral(" #(%1) ").arg(tagCount));
     tagsChip_->setToolTip(s.tag());
     tagsChip_->setSemanticLabel(s.tag());
     remark_->setPlaceholderText(s.input_bill_remark_hint());

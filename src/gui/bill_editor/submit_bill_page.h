@@ -42,8 +42,9 @@ class SubmitBillPage : public BasePage, public BillEditorDialogs
 public:
     // `env` none: the running application's (BillEditorEnv::fromApp). `session`: whom adding a
     // category or images asks to be signed in.
-    explicit SubmitBillPage(BillEditorArgs args = {}, std::optional<BillEditorEnv> env = std::nullopt,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    explicit SubmitBillPage(BillEditorArgs args = {},
+        std::optional<BillEditorEnv> env = std::nullopt, QWidget *parent = nullptr,
+        UserSession &session = UserSession::app());
     ~SubmitBillPage() override;
 
     BillEditorModel &model() const { return *model_; }
@@ -91,7 +92,8 @@ public:
 
     // BillEditorDialogs
     void showCurrencyConvert(int billType, const std::optional<Asset> &asset,
-        const CurrencyValues &values, std::function<void(const CurrencyValues &)> onConfirm) override;
+        const CurrencyValues &values,
+        std::function<void(const CurrencyValues &)> onConfirm) override;
     void chooseCurrency(std::function<void(const QString &symbol)> onPicked) override;
     void showCouponTips() override;
     void showHuanKuanTips() override;

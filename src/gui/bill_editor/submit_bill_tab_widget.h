@@ -16,8 +16,8 @@ class SubmitBillTabWidget : public QTabBar
     Q_OBJECT
 public:
     // Starts on `current` without calling `onTap`.
-    SubmitBillTabWidget(const QStringList &titles, int current, std::function<void(int index)> onTap,
-        QWidget *parent = nullptr);
+    SubmitBillTabWidget(const QStringList &titles, int current,
+        std::function<void(int index)> onTap, QWidget *parent = nullptr);
 
     QStringList titles() const;
     // The colour of the selected tab (the current bill type's); the unselected labels take

@@ -71,8 +71,8 @@ void TransferAssetCard::setAsset(const std::optional<Asset> &asset, const QStrin
     empty_ = !asset;
     const QString name = asset ? asset->name : emptyName;
     name_->setToolTip(name);
-    money_->setText(asset ? formatMoney(asset->getMoneyWithInstalment(), -1,
-                               CurrencyHelper::getAssetSign(&*asset))
+    money_->setText(asset ? formatMoney(
+                        asset->getMoneyWithInstalment(), -1, CurrencyHelper::getAssetSign(&*asset))
                           : formatMoney(0.0));
     TextStyle nameStyle = theme.bodyLarge;
     TextStyle moneyStyle = theme.bodyLarge;

@@ -25,13 +25,21 @@ TransferPage::TransferPage(BillEditorModel &model, QWidget *parent)
     , swap_(new IconButton(QStringLiteral("swap_vert"), this))
     , inCard_(new TransferAssetCard(this))
     // The repayment row: a tap anywhere on it toggles the switch.
-    , repaymentRow_(new Tappable<QWidget>([this] { state_->toggleIsHuanKuan(); refresh(); }, this))
+    , repaymentRow_(new Tappable<QWidget>(
+          [this] {
+              state_->toggleIsHuanKuan();
+              refresh();
+          },
+          this))
     , repaymentTitle_(new QLabel(repaymentRow_))
     , repaymentHint_(new QLabel(repaymentRow_))
-    , repaymentSwitch_(new NXSwitchWidget(false, [this](bool) {
-        state_->toggleIsHuanKuan();
-        refresh();
-    }, repaymentRow_))
+    , repaymentSwitch_(new NXSwitchWidget(
+          false,
+          [this](bool) {
+              state_->toggleIsHuanKuan();
+              refresh();
+          },
+          repaymentRow_))
 {
     repaymentRow_->setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);

@@ -1,8 +1,8 @@
 #include "gui/bill_list/abs_bill_list_by_filter_sheet.h"
 
 #include "base/eventbus/typed_events.h"
-#include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
+#include "base/statistics/bill_change_events.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/empty_list_hint_widget.h"
@@ -26,15 +26,14 @@ QCoro::Task<bool> filterSheetNoRefresh()
 
 } // namespace
 
-AbsBillListByFilterSheet::AbsBillListByFilterSheet(QString title,
-    bill_sheets::SheetFilters filters, Database *db, QWidget *parent, UserSession &session)
+AbsBillListByFilterSheet::AbsBillListByFilterSheet(QString title, bill_sheets::SheetFilters filters,
+    Database *db, QWidget *parent, UserSession &session)
     : AbsListSheet<Bill>({ .title = std::move(title) }, std::nullopt, parent)
     , filters_(std::move(filters))
     , db_(db)
     , session_(&session)
     , fullDate_(bill_sheets::fullDate(filters_.date))
-{
-}
+{ }
 
 bool AbsBillListByFilterSheet::offersSort() const
 {

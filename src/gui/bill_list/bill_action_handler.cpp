@@ -19,8 +19,8 @@ namespace {
 
 void openBillEditor(const Bill &bill, bool isCopy)
 {
-    PageRegistry::instance().open(
-        QStringLiteral("SubmitBillPage"), SubmitBillArgs { .editBill = bill, .isCopy = isCopy }.toArgs());
+    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"),
+        SubmitBillArgs { .editBill = bill, .isCopy = isCopy }.toArgs());
 }
 
 } // namespace
@@ -38,10 +38,12 @@ bool BillActionHandler::onEditBill(QWidget *context, const Bill &bill, UserSessi
         openBillEditor(bill, false);
         break;
     case BillEditTarget::AppendDebt:
-        PageRegistry::instance().open(QStringLiteral("AppendDebtPage"), AppendDebtArgs { .bill = bill }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("AppendDebtPage"), AppendDebtArgs { .bill = bill }.toArgs());
         break;
     case BillEditTarget::RefundEdit:
-        PageRegistry::instance().open(QStringLiteral("RefundPage"), RefundPageArgs { bill, true }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("RefundPage"), RefundPageArgs { bill, true }.toArgs());
         break;
     case BillEditTarget::None:
         break;
@@ -69,7 +71,8 @@ void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill, UserSes
         toast(refusal);
         return;
     }
-    PageRegistry::instance().open(QStringLiteral("RefundPage"), RefundPageArgs { bill, false }.toArgs());
+    PageRegistry::instance().open(
+        QStringLiteral("RefundPage"), RefundPageArgs { bill, false }.toArgs());
 }
 
 void BillActionHandler::onDeleteBill(QWidget *context, const Bill &bill,
@@ -86,7 +89,8 @@ void BillActionHandler::onDeleteBill(QWidget *context, const Bill &bill,
     whenDone(showDialogReact(context, S::current().common_tips(), BillActions::deleteMessage(bill),
                  std::move(args)),
         context->window(),
-        [window, bill, afterConfirm = std::move(afterConfirm), env = std::move(env)](bool confirmed) {
+        [window, bill, afterConfirm = std::move(afterConfirm), env = std::move(env)](
+            bool confirmed) {
             if (!confirmed || !window)
                 return;
             LoadingDialogHandle busy = showLoadingDialog(window);

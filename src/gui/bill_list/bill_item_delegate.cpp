@@ -73,7 +73,8 @@ void paintRowThumbnail(QPainter *painter, const QRect &box, const QString &url)
     painter->setClipPath(clip);
     const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QSize pixels(qRound(box.width() * ratio), qRound(box.height() * ratio));
-    const QImage image = url.isEmpty() ? QImage() : NetworkImageCache::instance().image(url, pixels);
+    const QImage image
+        = url.isEmpty() ? QImage() : NetworkImageCache::instance().image(url, pixels);
     if (image.isNull()) {
         painter->fillRect(box, withOpacity(theme.hintColor, 0.2));
     } else {
@@ -96,7 +97,8 @@ int BillItemDelegate::kindKey(const BillListRowData &row)
 {
     if (row.kind == BillListRowData::Kind::Group)
         return row.hint.isEmpty() ? 1 : 2;
-    if (row.kind == BillListRowData::Kind::ImportBill || row.kind == BillListRowData::Kind::PlanBill) {
+    if (row.kind == BillListRowData::Kind::ImportBill
+        || row.kind == BillListRowData::Kind::PlanBill) {
         return 100 + int(row.kind) * 100 + row.side.paddingV * 4 + (row.side.tags.isEmpty() ? 0 : 1)
             + (row.side.imageKey.isEmpty() ? 0 : 2);
     }
@@ -181,7 +183,8 @@ int BillItemDelegate::sideSecondLine(const BillListRowData &row)
     return qMax(kSecondLine, row.side.imageKey.isEmpty() ? 0 : row.side.thumbnailSize);
 }
 
-void BillItemDelegate::paintSide(QPainter *painter, const QRect &rect, const BillListRowData &row) const
+void BillItemDelegate::paintSide(
+    QPainter *painter, const QRect &rect, const BillListRowData &row) const
 {
     const ThemeData &theme = AppTheme::current();
     const BillSideRowContent &c = row.side;
@@ -237,7 +240,8 @@ void BillItemDelegate::paintSide(QPainter *painter, const QRect &rect, const Bil
         descWidth = qMin(smallMetrics.horizontalAdvance(c.descinfo) + 2, (right - x) / 3);
         painter->setFont(small.font());
         painter->setPen(small.color);
-        painter->drawText(QRect(right - descWidth, top + kTitleLine + kLineGap, descWidth, kSecondLine),
+        painter->drawText(
+            QRect(right - descWidth, top + kTitleLine + kLineGap, descWidth, kSecondLine),
             Qt::AlignVCenter | Qt::AlignRight,
             smallMetrics.elidedText(c.descinfo, Qt::ElideRight, descWidth));
     }
@@ -246,14 +250,17 @@ void BillItemDelegate::paintSide(QPainter *painter, const QRect &rect, const Bil
     TextStyle titleStyle = theme.bodyLarge;
     titleStyle.pixelSize = 16;
     const QFontMetrics titleMetrics(titleStyle.font());
-    const QString title = titleMetrics.elidedText(c.title, Qt::ElideRight, qMax(0, right - amountWidth - 12 - x));
+    const QString title
+        = titleMetrics.elidedText(c.title, Qt::ElideRight, qMax(0, right - amountWidth - 12 - x));
     const int titleWidth = titleMetrics.horizontalAdvance(title);
     painter->setFont(titleStyle.font());
     painter->setPen(titleStyle.color);
-    painter->drawText(QRect(x, top, titleWidth, kTitleLine), Qt::AlignVCenter | Qt::AlignLeft, title);
+    painter->drawText(
+        QRect(x, top, titleWidth, kTitleLine), Qt::AlignVCenter | Qt::AlignLeft, title);
     if (c.struckThrough) {
         painter->setPen(QPen(titleStyle.color, 1.5));
-        painter->drawLine(QPointF(x, top + kTitleLine / 2.0), QPointF(x + titleWidth, top + kTitleLine / 2.0));
+        painter->drawLine(
+            QPointF(x, top + kTitleLine / 2.0), QPointF(x + titleWidth, top + kTitleLine / 2.0));
     }
 
     // Second line: thumbnail, flag label, date and remark.
@@ -276,8 +283,8 @@ void BillItemDelegate::paintSide(QPainter *painter, const QRect &rect, const Bil
         smallMetrics.elidedText(c.dateText, Qt::ElideRight, room));
 
     if (!c.tags.isEmpty()) {
-        TagWidget::paintTinyRow(painter,
-            QRect(x, lineTop + lineHeight + 2, qMax(0, right - x), kTagLine - 2), c.tags);
+        TagWidget::paintTinyRow(
+            painter, QRect(x, lineTop + lineHeight + 2, qMax(0, right - x), kTagLine - 2), c.tags);
     }
     painter->restore();
 }
@@ -305,7 +312,8 @@ BillItemDelegate::HeaderFit BillItemDelegate::fitHeader(
     // The least the title keeps: its first word (the day's date) and an ellipsis.
     const QString firstWord = title.section(u' ', 0, 0, QString::SectionSkipEmpty);
     const int titleKeep = qMin(titleNeed,
-        firstWord.size() < title.trimmed().size() ? need(firstWord + QStringLiteral("…")) : titleNeed);
+        firstWord.size() < title.trimmed().size() ? need(firstWord + QStringLiteral("…"))
+                                                  : titleNeed);
     fit.rightWidth = qBound(0, qMin(rightNeed, width - gap - titleKeep), width);
     fit.titleWidth = qMax(0, width - gap - fit.rightWidth);
     if (fit.titleWidth < titleKeep && width > 0) {
@@ -377,7 +385,8 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
         painter->fillRect(rect, withOpacity(theme.hintColor, 0.08));
     // The first row of a card (rounded at the top) has nothing above it to divide from.
     if (withDivider && !row.roundTop)
-        painter->fillRect(QRect(rect.left() + kPaddingH, rect.top(), rect.width() - 2 * kPaddingH, 1),
+        painter->fillRect(
+            QRect(rect.left() + kPaddingH, rect.top(), rect.width() - 2 * kPaddingH, 1),
             theme.dividerColor);
 
     // Prefix.
@@ -438,16 +447,20 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
     const QFontMetrics titleMetrics(titleFont);
     const TextStyle small = theme.bodySmall;
     const QString notSynced = c.notSynced ? S::current().bill_item_not_sync() : QString();
-    const int titleRoom = qMax(0, right - amountWidth - 12 - x
-            - (notSynced.isEmpty() ? 0 : QFontMetrics(small.font()).horizontalAdvance(notSynced) + 4));
+    const int titleRoom = qMax(0,
+        right - amountWidth - 12 - x
+            - (notSynced.isEmpty() ? 0
+                                   : QFontMetrics(small.font()).horizontalAdvance(notSynced) + 4));
     const QString title = titleMetrics.elidedText(c.title, Qt::ElideRight, titleRoom);
     const int titleWidth = titleMetrics.horizontalAdvance(title);
     painter->setFont(titleFont);
     painter->setPen(titleStyle.color);
-    painter->drawText(QRect(x, top, titleWidth, kTitleLine), Qt::AlignVCenter | Qt::AlignLeft, title);
+    painter->drawText(
+        QRect(x, top, titleWidth, kTitleLine), Qt::AlignVCenter | Qt::AlignLeft, title);
     if (c.struckThrough) {
         painter->setPen(QPen(titleStyle.color, 1.5));
-        painter->drawLine(QPointF(x, top + kTitleLine / 2.0), QPointF(x + titleWidth, top + kTitleLine / 2.0));
+        painter->drawLine(
+            QPointF(x, top + kTitleLine / 2.0), QPointF(x + titleWidth, top + kTitleLine / 2.0));
     }
     if (!notSynced.isEmpty()) {
         painter->setFont(small.font());
@@ -501,7 +514,8 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
             const QString remark = m.elidedText(c.remark, Qt::ElideRight, qMax(0, room));
             painter->setFont(small.font());
             painter->setPen(small.color);
-            painter->drawText(QRect(ix, lineTop, qMax(0, room), kSecondLine), Qt::AlignVCenter, remark);
+            painter->drawText(
+                QRect(ix, lineTop, qMax(0, room), kSecondLine), Qt::AlignVCenter, remark);
             ix += m.horizontalAdvance(remark);
         }
         if (!info.isEmpty()) {
@@ -510,7 +524,8 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
             const QRect box = c.infoTakesRest()
                 ? QRect(right - infoWidth, lineTop, infoWidth, kSecondLine)
                 : QRect(ix + 8, lineTop, qMax(0, right - ix - 8), kSecondLine);
-            painter->drawText(box, Qt::AlignVCenter | (c.infoTakesRest() ? Qt::AlignRight : Qt::AlignLeft),
+            painter->drawText(box,
+                Qt::AlignVCenter | (c.infoTakesRest() ? Qt::AlignRight : Qt::AlignLeft),
                 captionMetrics.elidedText(info, Qt::ElideRight, box.width()));
         }
         lineTop += kSecondLine;
@@ -519,7 +534,8 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
         painter->setPen(caption.color);
         const int room = qMax(0, right - x - 40);
         painter->drawText(QRect(right - room, lineTop, room, kSecondLine),
-            Qt::AlignVCenter | Qt::AlignRight, captionMetrics.elidedText(c.infoText, Qt::ElideRight, room));
+            Qt::AlignVCenter | Qt::AlignRight,
+            captionMetrics.elidedText(c.infoText, Qt::ElideRight, room));
     }
     if (!c.hasIconsLine())
         lineTop = top + kTitleLine;
@@ -534,7 +550,8 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
         if (!c.flagLabel.isEmpty() && c.flagOnTagLine)
             tx += paintRowFlagLabel(painter, tx, tagCenter, c.flagLabel) + 2;
         if (!c.tags.isEmpty())
-            TagWidget::paintTinyRow(painter, QRect(tx, tagTop, qMax(0, right - tx), kTagLine - 2), c.tags);
+            TagWidget::paintTinyRow(
+                painter, QRect(tx, tagTop, qMax(0, right - tx), kTagLine - 2), c.tags);
     }
     painter->restore();
 }

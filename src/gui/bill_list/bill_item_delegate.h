@@ -70,8 +70,8 @@ public:
         bool withDivider, bool withPrefixDot, bool hovered, bool checkBox = false) const;
 
 private:
-    void paintHeader(QPainter *painter, const QRect &rect, const BillListRowData &row,
-        bool hovered) const;
+    void paintHeader(
+        QPainter *painter, const QRect &rect, const BillListRowData &row, bool hovered) const;
     void paintBill(QPainter *painter, const QRect &rect, const BillListRowData &row, int iconStyle,
         bool withDivider, bool withPrefixDot, bool hovered, bool checkBox) const;
     // The import preview and installment plan rows.

@@ -11,9 +11,9 @@ BillListByBillFlag::BillListByBillFlag(
     Args args, Database *db, QWidget *parent, UserSession &session)
     : AbsBillListByFilterSheet(args.title, args.filters, db, parent, session)
     , args_(std::move(args))
-    , mode_(bill_sheets::initialFlagMode(args_.notBudgetTotal, args_.notCountTotal, args_.initialTab))
-{
-}
+    , mode_(
+          bill_sheets::initialFlagMode(args_.notBudgetTotal, args_.notCountTotal, args_.initialTab))
+{ }
 
 void BillListByBillFlag::setMode(bill_sheets::FlagMode mode)
 {
@@ -35,7 +35,7 @@ QString BillListByBillFlag::titleText() const
     default:
         if (bill_sheets::flagSheetHasSwitch(args_.notBudgetTotal, args_.notCountTotal))
             return mode_ == bill_sheets::FlagMode::NotCount ? s.bill_flag_not_count()
-                                                           : s.bill_flag_not_budget();
+                                                            : s.bill_flag_not_budget();
         return args_.title;
     }
 }
@@ -62,6 +62,6 @@ QWidget *BillListByBillFlag::makeTitle()
 
 QList<Bill> BillListByBillFlag::loadBills()
 {
-    return bill_sheets::loadFlagged(db(), userId(), filters(), mode_,
-        args_.category ? &*args_.category : nullptr);
+    return bill_sheets::loadFlagged(
+        db(), userId(), filters(), mode_, args_.category ? &*args_.category : nullptr);
 }

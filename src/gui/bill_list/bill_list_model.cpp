@@ -6,9 +6,9 @@
 #include "base/records/bill_list/bill_group_debt.h"
 #include "base/records/bill_list/bill_group_month.h"
 #include "base/records/bill_list/range_bill_list_month.h"
-#include "base/utils/local_day_cache.h"
 #include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
+#include "base/utils/local_day_cache.h"
 
 #include <algorithm>
 #include <iterator>
@@ -169,7 +169,8 @@ bool sameRowOptions(const BillRowOptions &a, const BillRowOptions &b)
 void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> &changedBillIds)
 {
     const BillRowOptions rowOptions = currentRowOptions();
-    if (!fromList_ || keys_.size() != rows_.size() || !sameRowOptions(rowOptions, listRowOptions_)) {
+    if (!fromList_ || keys_.size() != rows_.size()
+        || !sameRowOptions(rowOptions, listRowOptions_)) {
         setList(list);
         return;
     }
@@ -281,7 +282,8 @@ void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> 
             bool differs = false;
             switch (keys_[size_t(r)].kind) {
             case RowKey::Kind::Group:
-                if (std::find(dirtyHeaders.cbegin(), dirtyHeaders.cend(), row) != dirtyHeaders.cend()) {
+                if (std::find(dirtyHeaders.cbegin(), dirtyHeaders.cend(), row)
+                    != dirtyHeaders.cend()) {
                     BillListRowData fresh = headerRow(list, row);
                     differs = fresh.title != shown.title || fresh.rightText != shown.rightText;
                     shown = std::move(fresh);
@@ -365,7 +367,6 @@ void BillListModel::setBills(const QList<Bill> &bills)
     endResetModel();
 }
 
-
 void BillListModel::setImportBills(const QList<ImportBill> &bills)
 {
     beginResetModel();
@@ -444,8 +445,7 @@ void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bil
             fresh.push_back(std::make_unique<BillListRowData>(std::move(row)));
             continue;
         }
-        fresh.push_back(
-            std::make_unique<BillListRowData>(listBillRow(page, i, listRowOptions_)));
+        fresh.push_back(std::make_unique<BillListRowData>(listBillRow(page, i, listRowOptions_)));
     }
     paging.lastBill = bills.last();
     paging.lastMonth = days.of(paging.lastBill->time).monthKey();
@@ -454,8 +454,8 @@ void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bil
 
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(fresh.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(fresh.begin()),
-        std::make_move_iterator(fresh.end()));
+    rows_.insert(
+        rows_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     endInsertRows();
 }
 

@@ -104,7 +104,8 @@ void StatTopItemsCellWidget::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         painter.setPen(QPen(withOpacity(theme.colorScheme.secondary, 0.6), 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(roundedPath(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), buildOptionBg()));
+        painter.drawPath(
+            roundedPath(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), buildOptionBg()));
     }
 }
 
@@ -180,8 +181,8 @@ void StatTopItemsCellWidget::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
-BillListStatSummaryWidget::BillListStatSummaryWidget(
-    QString title, bool showCounts, std::function<void()> onSortTap, QString sortIcon, QWidget *parent)
+BillListStatSummaryWidget::BillListStatSummaryWidget(QString title, bool showCounts,
+    std::function<void()> onSortTap, QString sortIcon, QWidget *parent)
     : QWidget(parent)
     , title_(std::move(title))
     , showCounts_(showCounts)
@@ -260,7 +261,8 @@ void BillListStatSummaryWidget::layoutCells()
     const GridShape shape = ResponsiveExt::getGridItemColumnAndRatio(windowSizeOf(this));
     columns_ = qMax(1, shape.columns);
     const QList<StatTopItemsCellWidget *> all = cells();
-    const int cellWidth = qMax(1, (body_->width() > 0 ? body_->width() : this->width() - 24) / columns_);
+    const int cellWidth
+        = qMax(1, (body_->width() > 0 ? body_->width() : this->width() - 24) / columns_);
     const int height = qMax(40, int(cellWidth / shape.ratio));
     for (int i = 0; i < all.size(); ++i) {
         grid_->removeWidget(all[i]);

@@ -35,11 +35,11 @@ BillListView::BillListView(BillListViewOptions options, QWidget *parent, UserSes
     connect(model_, &QAbstractItemModel::dataChanged, this, &BillListView::updateShrinkWrap);
 }
 
-void BillListView::openBill(
-    QWidget *context, const Bill &bill, bool editable, UserSession &session)
+void BillListView::openBill(QWidget *context, const Bill &bill, bool editable, UserSession &session)
 {
     if (bill.type == Bill::kTypeBaoxiaoPack && bill.packBills && bill.packBills->size() >= 2) {
-        PageRegistry::instance().open(QStringLiteral("BaoxiaoPackDetailPage"), BaoxiaoPackArgs { bill }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("BaoxiaoPackDetailPage"), BaoxiaoPackArgs { bill }.toArgs());
         return;
     }
     BillPreviewSheet::open(context, bill, true, editable, session);
@@ -58,7 +58,9 @@ void BillListView::onClicked(const QModelIndex &index)
     if (row->kind != BillListRowData::Kind::Bill)
         return; // import preview and installment rows do not react to taps
     if (model_->selectionMode()
-        && BillItemDelegate::checkBoxRect(visualRect(index)).adjusted(-16, -12, 12, 12).contains(pressedAt_)) {
+        && BillItemDelegate::checkBoxRect(visualRect(index))
+               .adjusted(-16, -12, 12, 12)
+               .contains(pressedAt_)) {
         model_->toggleCheck(index.row());
         return;
     }

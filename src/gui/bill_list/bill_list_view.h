@@ -28,9 +28,15 @@ public:
     BillItemDelegate *billDelegate() const { return delegate_; }
 
     // Replaces what a tap on a bill row does (the detail sheet by default).
-    void setOnBillClicked(std::function<void(const Bill &)> handler) { onBill_ = std::move(handler); }
+    void setOnBillClicked(std::function<void(const Bill &)> handler)
+    {
+        onBill_ = std::move(handler);
+    }
     // A tap on a header: the header's group index (-1 for a free header).
-    void setOnGroupClicked(std::function<void(qsizetype)> handler) { onGroup_ = std::move(handler); }
+    void setOnGroupClicked(std::function<void(qsizetype)> handler)
+    {
+        onGroup_ = std::move(handler);
+    }
     // The list grows to its rows' height instead of scrolling (lists inside a scrolling sheet).
     void setShrinkWrap(bool on);
 

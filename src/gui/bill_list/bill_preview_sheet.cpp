@@ -1,20 +1,20 @@
 #include "gui/bill_list/bill_preview_sheet.h"
 
+#include "base/asset/asset_page_args.h"
 #include "base/bill/bill_actions.h"
 #include "base/bill/bill_data_helper.h"
 #include "base/bill/bill_image_address.h"
 #include "base/bill/bill_preview.h"
 #include "base/config/server_host_config.h"
-#include "base/image/file_item.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
+#include "base/image/file_item.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
-#include "base/asset/asset_page_args.h"
-#include "base/statistics/single_stat_subject.h"
 #include "base/records/filter/category_filter.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/texts/clipboard.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/date_utils.h"
@@ -22,14 +22,14 @@
 #include "base/utils/toast.h"
 #include "gui/bill_list/bill_action_handler.h"
 #include "gui/bill_list/bill_list_view.h"
+#include "gui/image/image_preview_page.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
-#include "gui/image/image_preview_page.h"
 #include "gui/kit/flow_layout.h"
 #include "gui/kit/network_image_cache.h"
-#include "gui/kit/responsive_view.h"
 #include "gui/kit/nx_list_tile.h"
+#include "gui/kit/responsive_view.h"
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/kit/simple_option_list_sheet.h"
 #include "gui/kit/tag_widget.h"
@@ -40,8 +40,8 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,7 +66,8 @@ public:
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
         scroll->setFixedHeight(height);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        scroll->setStyleSheet(QStringLiteral(
+            "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         scroll->setWidget(row);
         layout->addWidget(scroll);
         if (fade) {
@@ -106,7 +107,8 @@ private:
     QWidget *fade_ = nullptr;
 };
 
-QLabel *previewLabel(const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignRight)
+QLabel *previewLabel(
+    const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignRight)
 {
     auto *label = new QLabel(text);
     label->setAlignment(align | Qt::AlignVCenter);
@@ -179,9 +181,9 @@ BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editabl
     if (showLinkedBills_)
         buildLinkedSections(column_);
     if (bill_.type > Bill::kTypeBaoxiaoPack) {
-        auto *hint = previewLabel(s.not_support_bill_type_prefix() + QStringLiteral(" <a href=\"#\">")
-                + s.app_download_market_name_docs() + QStringLiteral(" </a>")
-                + s.not_support_bill_type_suffix(),
+        auto *hint = previewLabel(s.not_support_bill_type_prefix()
+                + QStringLiteral(" <a href=\"#\">") + s.app_download_market_name_docs()
+                + QStringLiteral(" </a>") + s.not_support_bill_type_suffix(),
             AppTheme::current().bodySmall, Qt::AlignHCenter);
         hint->setTextFormat(Qt::RichText);
         hint->setWordWrap(true);
@@ -196,11 +198,11 @@ BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editabl
     setMinimumWidth(360);
 }
 
-void BillPreviewSheet::open(QWidget *context, const Bill &bill, bool showLinkedBills,
-    bool editable, UserSession &session)
+void BillPreviewSheet::open(
+    QWidget *context, const Bill &bill, bool showLinkedBills, bool editable, UserSession &session)
 {
-    showSheet(context,
-        new BillPreviewSheet(bill, showLinkedBills, editable, nullptr, nullptr, session));
+    showSheet(
+        context, new BillPreviewSheet(bill, showLinkedBills, editable, nullptr, nullptr, session));
 }
 
 QWidget *BillPreviewSheet::buildCard()
@@ -216,8 +218,8 @@ QWidget *BillPreviewSheet::buildCard()
     std::vector<LongTrailingArgs> pending;
     const auto addRow = [&pending, &theme](LongTrailingArgs args) {
         if (!args.onTap && args.trailingWidgets.isEmpty()) {
-            args.trailingWidgets = { previewLabel(args.trailingText,
-                args.trailingStyle.value_or(theme.bodyMedium)) };
+            args.trailingWidgets = { previewLabel(
+                args.trailingText, args.trailingStyle.value_or(theme.bodyMedium)) };
         }
         pending.push_back(std::move(args));
     };
@@ -251,41 +253,43 @@ QWidget *BillPreviewSheet::buildCard()
         addRow({ .title = s.str_type(), .trailingText = title });
     } else if (bill_.type != Bill::kTypeBaoxiaoRecord) {
         const Category category = *bill_.category;
-        addRow({ .onTap = [category] {
-                    const CategoryFilter filter = CategoryFilter::newSingle(category);
-                    PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                        SingleStatArgs { .filterKey = filter.getKey(),
-                            .filterValue = filter.getValue(),
-                            .category = QString::fromStdString(category.toJson().dump()) }
-                            .toArgs());
-                },
+        addRow({ .onTap =
+                     [category] {
+                         const CategoryFilter filter = CategoryFilter::newSingle(category);
+                         PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
+                             SingleStatArgs { .filterKey = filter.getKey(),
+                                 .filterValue = filter.getValue(),
+                                 .category = QString::fromStdString(category.toJson().dump()) }
+                                 .toArgs());
+                     },
             .title = s.category(),
             .trailingText = title });
     }
     // Owner.
     if (!bill_.userName.isEmpty()) {
         const Bill bill = bill_;
-        addRow({ .onTap = [bill] {
-                    PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                        SingleStatArgs { .filterKey = QStringLiteral("member"),
-                            .title = bill.userName,
-                            .bookId = bill.bookId,
-                            .userId = bill.userid,
-                            .userName = bill.userName }
-                            .toArgs());
-                },
+        addRow({ .onTap =
+                     [bill] {
+                         PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
+                             SingleStatArgs { .filterKey = QStringLiteral("member"),
+                                 .title = bill.userName,
+                                 .bookId = bill.bookId,
+                                 .userId = bill.userid,
+                                 .userName = bill.userName }
+                                 .toArgs());
+                     },
             .title = s.bill_owner(),
             .trailingText = bill_.userName });
     }
     // Source.
     int segment = 0;
-    const QString source
-        = BillPreview::sourceText(bill_, session_->signedIn(), &segment);
+    const QString source = BillPreview::sourceText(bill_, session_->signedIn(), &segment);
     if (!source.isEmpty()) {
-        addRow({ .onTap = [segment] {
-                    PageRegistry::instance().open(
-                        QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = segment }.toArgs());
-                },
+        addRow({ .onTap =
+                     [segment] {
+                         PageRegistry::instance().open(QStringLiteral("RepeatTaskTabPage"),
+                             TabPageArgs { .index = segment }.toArgs());
+                     },
             .title = s.bill_source_short(),
             .trailingText = source });
     }
@@ -301,11 +305,14 @@ QWidget *BillPreviewSheet::buildCard()
         auto *tags = new QWidget;
         auto *flow = new FlowLayout(tags, 8, 8);
         for (const Tag &tag : *bill_.tagList) {
-            flow->addWidget(new TagWidget(tag, TagWidgetSize::Medium, TagWidgetStyle::Tinted, [tag] {
-                PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                    SingleStatArgs { .filterKey = QStringLiteral("tags"), .filterValue = tag.id, .title = tag.name }
-                        .toArgs());
-            }));
+            flow->addWidget(
+                new TagWidget(tag, TagWidgetSize::Medium, TagWidgetStyle::Tinted, [tag] {
+                    PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
+                        SingleStatArgs { .filterKey = QStringLiteral("tags"),
+                            .filterValue = tag.id,
+                            .title = tag.name }
+                            .toArgs());
+                }));
         }
         addRow({ .title = s.tag(), .trailingWidgets = { tags } });
     }
@@ -324,15 +331,17 @@ QWidget *BillPreviewSheet::buildCard()
             thumb->setFixedSize(size, size);
             thumb->setIconSize(QSize(size, size));
             thumb->setCursor(Qt::PointingHandCursor);
-            thumb->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: %1px; background: %2; }")
-                                     .arg(size == 48 ? 4 : 8)
-                                     .arg(withOpacity(theme.hintColor, 0.15).name(QColor::HexArgb)));
+            thumb->setStyleSheet(
+                QStringLiteral("QPushButton { border: none; border-radius: %1px; background: %2; }")
+                    .arg(size == 48 ? 4 : 8)
+                    .arg(withOpacity(theme.hintColor, 0.15).name(QColor::HexArgb)));
             const QString url = BillImageAddress::imageUrl(images.at(i), true);
             if (!url.isEmpty()) {
                 const double ratio = devicePixelRatioF();
                 QPointer<QPushButton> target(thumb);
-                NetworkImageCache::instance().request(url, QSize(qRound(size * ratio), qRound(size * ratio)),
-                    thumb, [target, size](const QImage &image) {
+                NetworkImageCache::instance().request(url,
+                    QSize(qRound(size * ratio), qRound(size * ratio)), thumb,
+                    [target, size](const QImage &image) {
                         if (target && !image.isNull())
                             target->setIcon(QPixmap::fromImage(image.scaled(size, size,
                                 Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
@@ -389,20 +398,21 @@ void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
     const QString linkedTitle = BillPreview::linkedTitle(bill_);
     if (!isSubBill && linkedTitle.isEmpty())
         return;
-    column->addWidget(previewLabel(isSubBill ? s.source_bill() : linkedTitle, sectionStyle,
-        Qt::AlignLeft));
+    column->addWidget(
+        previewLabel(isSubBill ? s.source_bill() : linkedTitle, sectionStyle, Qt::AlignLeft));
     auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
     auto *inside = new QVBoxLayout(card);
     inside->setContentsMargins(0, 0, 0, 0);
     if (!isSubBill && bill_.type == Bill::kTypeBaoxiao && bill_.hasBaoxiaoedOld()) {
-        auto *upgrade = previewLabel(QStringLiteral("<a href=\"#\">") + s.baoxiao_record_upgrade_tips()
-                + QStringLiteral("</a>"),
+        auto *upgrade = previewLabel(QStringLiteral("<a href=\"#\">")
+                + s.baoxiao_record_upgrade_tips() + QStringLiteral("</a>"),
             AppTheme::current().bodyMedium, Qt::AlignHCenter);
         upgrade->setTextFormat(Qt::RichText);
         upgrade->setWordWrap(true);
         upgrade->setContentsMargins(12, 12, 12, 12);
         connect(upgrade, &QLabel::linkActivated, this, [] {
-            PageRegistry::instance().open(QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
+            PageRegistry::instance().open(
+                QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
         });
         inside->addWidget(upgrade);
     }
@@ -482,7 +492,8 @@ void BillPreviewSheet::openAccounts()
     if (accounts.isEmpty())
         return;
     if (accounts.size() == 1) {
-        PageRegistry::instance().open(previewAccountPage(), AssetIdArgs { .id = accounts.first().assetId }.toArgs());
+        PageRegistry::instance().open(
+            previewAccountPage(), AssetIdArgs { .id = accounts.first().assetId }.toArgs());
         return;
     }
     QStringList names;
@@ -508,7 +519,8 @@ void BillPreviewSheet::openAccounts()
         if (*holder)
             closeRoute(*holder);
         if (index >= 0 && index < ids.size())
-            PageRegistry::instance().open(previewAccountPage(), AssetIdArgs { .id = ids.at(index) }.toArgs());
+            PageRegistry::instance().open(
+                previewAccountPage(), AssetIdArgs { .id = ids.at(index) }.toArgs());
     };
     args.iconUrls = icons;
     args.iconSize = 24;

@@ -21,17 +21,24 @@ BillFlagDialog::BillFlagDialog(
     , onResult_(std::move(onResult))
     , userId_(std::move(userId))
     , title_(new QLabel(this))
-    , switch_(new NXSwitchWidget(true, [this](bool on) { onSwitch(on); }, this))
-    , notCount_(new NXCheckBox(bits & BillFlagState::kNotCount, [this](bool) {
-        state_.toggleFlag(BillFlagState::kNotCount);
-        refresh();
-    }, [this] { return std::optional<bool>(state_.switchOn()); }))
+    , switch_(new NXSwitchWidget(
+          true, [this](bool on) { onSwitch(on); }, this))
+    , notCount_(new NXCheckBox(
+          bits & BillFlagState::kNotCount,
+          [this](bool) {
+              state_.toggleFlag(BillFlagState::kNotCount);
+              refresh();
+          },
+          [this] { return std::optional<bool>(state_.switchOn()); }))
     , notCountText_(new QLabel(this))
     , budgetRow_(new QWidget(this))
-    , notBudget_(new NXCheckBox(bits & BillFlagState::kNotBudget, [this](bool) {
-        state_.toggleFlag(BillFlagState::kNotBudget);
-        refresh();
-    }, [this] { return std::optional<bool>(state_.switchOn()); }))
+    , notBudget_(new NXCheckBox(
+          bits & BillFlagState::kNotBudget,
+          [this](bool) {
+              state_.toggleFlag(BillFlagState::kNotBudget);
+              refresh();
+          },
+          [this] { return std::optional<bool>(state_.switchOn()); }))
     , notBudgetText_(new QLabel(budgetRow_))
     , confirm_(new NXButtonCommon(QString(), [this] { onConfirm(); }))
     , guide_(new QLabel(this))

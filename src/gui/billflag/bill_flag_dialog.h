@@ -23,8 +23,8 @@ public:
     using OnResult = std::function<void(bool on, qint64 bits)>;
 
     // `userId`: the signed-in user's id (empty: the server is not told of a switch-off).
-    BillFlagDialog(qint64 bits, int billType, OnResult onResult, QString userId,
-        QWidget *parent = nullptr);
+    BillFlagDialog(
+        qint64 bits, int billType, OnResult onResult, QString userId, QWidget *parent = nullptr);
 
     const BillFlagState &state() const { return state_; }
     NXSwitchWidget *featureSwitch() const { return switch_; }

@@ -177,8 +177,8 @@ void BudgetEntryForMobile::paintEvent(QPaintEvent *)
     const double filled = progress_ ? shown.filled() : 0;
     if (filled > 0) {
         p.setBrush(color);
-        p.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * filled, bar.height()),
-            radius, radius);
+        p.drawRoundedRect(
+            QRectF(bar.left(), bar.top(), bar.width() * filled, bar.height()), radius, radius);
     }
 }
 
@@ -203,10 +203,11 @@ HomeBudgetWidgetPC::HomeBudgetWidgetPC(HomeBudgetEntryState &state, HomeTimeProv
     , homeTime_(homeTime)
     , onSettings_(std::move(onSettings))
     , todayColumn_(new QWidget(this))
-    , today_(buildCirclePercent(0, 0, 72, 8, [] {
-        return BudgetCircleProgressWidget::Texts { S::current().budget_today_left(),
-            S::current().budget_today_overflow() };
-    }))
+    , today_(buildCirclePercent(0, 0, 72, 8,
+          [] {
+              return BudgetCircleProgressWidget::Texts { S::current().budget_today_left(),
+                  S::current().budget_today_overflow() };
+          }))
     , average_(budgetCardLabel(this))
     , period_(buildCirclePercent(0, 0, 96, 12))
     , total_(budgetCardLabel(this))

@@ -210,10 +210,9 @@ void BudgetCategoryListTableWidget::paintEvent(QPaintEvent *)
         theme.dividerColor);
     if (total_) {
         const QRectF last = rowRect(int(cells_.size()) - 1);
-        painter.fillPath(
-            budgetRoundedPath(QRectF(table.left(), last.top(), table.width(),
-                                  table.bottom() - last.top()),
-                kBudgetTableRadius, false, true),
+        painter.fillPath(budgetRoundedPath(QRectF(table.left(), last.top(), table.width(),
+                                               table.bottom() - last.top()),
+                             kBudgetTableRadius, false, true),
             statChartAlpha(theme.dividerColor, 0.3));
     }
     QPen line(theme.dividerColor, 1);
@@ -357,9 +356,12 @@ void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const D
     const Category &category = *budget.category;
     const Book book = session.currentBook();
     const bool firstLevel = !category.parentId || *category.parentId <= 0;
-    showSheet(context, new BillListByCategorySheet(
-        { .title = category.name.isEmpty() ? S::current().bill_list_title() : category.name,
-            .filters = { period, {}, {}, std::nullopt },
-            .config = book.config, .category = category, .includeSubCategories = firstLevel },
-        db));
+    showSheet(context,
+        new BillListByCategorySheet(
+            { .title = category.name.isEmpty() ? S::current().bill_list_title() : category.name,
+                .filters = { period, {}, {}, std::nullopt },
+                .config = book.config,
+                .category = category,
+                .includeSubCategories = firstLevel },
+            db));
 }

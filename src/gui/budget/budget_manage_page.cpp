@@ -2,9 +2,10 @@
 
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
-#include "base/records/filter/book_filter.h"
 #include "base/links/goto_handler.h"
+#include "base/records/filter/book_filter.h"
 #include "base/utils/money/nx_money_formatter.h"
+#include "base/utils/when_done.h"
 #include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/budget/budget_dashboard_views.h"
 #include "gui/budget/budget_views.h"
@@ -24,7 +25,6 @@
 #include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
-#include "base/utils/when_done.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>
@@ -156,7 +156,8 @@ QWidget *buildUnsavedChangesDialog()
     auto *save = new DialogButton(s.common_save(), QColor(), QColor(), {});
     QObject::connect(discard, &QAbstractButton::clicked, discard,
         [discard] { closeRoute(discard, int(kDiscard)); });
-    QObject::connect(save, &QAbstractButton::clicked, save, [save] { closeRoute(save, int(kSave)); });
+    QObject::connect(
+        save, &QAbstractButton::clicked, save, [save] { closeRoute(save, int(kSave)); });
     for (DialogButton *button : { cancel, discard, save }) {
         button->setMinimumWidth(button->sizeHint().width());
         row->addWidget(button, 1);
@@ -354,7 +355,8 @@ void BudgetManagePage::rebuild()
     const DateFilter filter = presenter_->status.get().filter;
     const S &s = S::current();
 
-    full_ = new FullBudgetWidget(set, filter, [this] { tapFull(); }, nullptr, session_);
+    full_ = new FullBudgetWidget(
+        set, filter, [this] { tapFull(); }, nullptr, session_);
     full_->setOnExcludedTap([this] { openExcludedBills(); });
     list_->addWidget(full_);
     list_->addSpacing(12);
@@ -392,10 +394,10 @@ void BudgetManagePage::rebuild()
     }
     if (!set.budgets().isEmpty()) {
         list_->addSpacing(12);
-        list_->addWidget(new NXPageGuideWidget(s.budget_rules(),
-            QStringLiteral("show_budget_guide2"),
-            { s.budget_tip_1(), s.budget_tip_copy(), s.budget_tip_2(), s.budget_tip_5() },
-            QMargins(), QMargins()));
+        list_->addWidget(
+            new NXPageGuideWidget(s.budget_rules(), QStringLiteral("show_budget_guide2"),
+                { s.budget_tip_1(), s.budget_tip_copy(), s.budget_tip_2(), s.budget_tip_5() },
+                QMargins(), QMargins()));
     }
     list_->addStretch(1);
     // Show the new rows now rather than on the next turn of the event loop (as a layout would):
@@ -419,9 +421,11 @@ void BudgetManagePage::openExcludedBills()
     if (!(excluded > 0))
         return;
     BillListByBillFlag::Args args { .title = S::current().bill_flag_both(),
-        .filters = { presenter_->status.get().filter,
-            { session_.currentBook() }, {}, std::nullopt },
-        .notBudgetTotal = excluded, .notCountTotal = 0, .initialTab = 0 };
+        .filters
+        = { presenter_->status.get().filter, { session_.currentBook() }, {}, std::nullopt },
+        .notBudgetTotal = excluded,
+        .notCountTotal = 0,
+        .initialTab = 0 };
     showSheet(this, new BillListByBillFlag(std::move(args), db_));
 }
 
@@ -438,7 +442,7 @@ void BudgetManagePage::tapFull()
         if (self)
             self->presenter_->enterTotal(text);
     };
-    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] { });
+    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] {});
 }
 
 void BudgetManagePage::chooseCategory()
@@ -470,10 +474,11 @@ void BudgetManagePage::inputCategoryLimit(
             self->handleCategoryInput(
                 category, self->presenter_->enterCategoryLimit(budget, category, text));
     };
-    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] { });
+    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] {});
 }
 
-void BudgetManagePage::handleCategoryInput(const Category &category, const BudgetInputResult &result)
+void BudgetManagePage::handleCategoryInput(
+    const Category &category, const BudgetInputResult &result)
 {
     if (result.outcome != BudgetInput::AskOverTip)
         return;
@@ -489,7 +494,7 @@ void BudgetManagePage::handleCategoryInput(const Category &category, const Budge
                          },
                      .confirmText = s.common_i_see(),
                      .withCancel = false }),
-        this, [](bool) { });
+        this, [](bool) {});
 }
 
 void BudgetManagePage::requestPeriod(const DateFilter &filter)
@@ -505,8 +510,8 @@ void BudgetManagePage::requestPeriod(const DateFilter &filter)
     titleSwitch_->setFilter(status.filter);
     periodBar_->setPeriod(status.filter);
     QPointer<BudgetManagePage> self(this);
-    whenDone(showDialogReact(this, S::current().common_tips(),
-                 S::current().budget_unsaved_change_period()),
+    whenDone(showDialogReact(
+                 this, S::current().common_tips(), S::current().budget_unsaved_change_period()),
         this, [self, filter](bool confirmed) {
             if (self && confirmed)
                 self->presenter_->changePeriod(filter);

@@ -62,8 +62,8 @@ public:
     // The actions of the page's controls.
     void tapFull();
     void chooseCategory();
-    void inputCategoryLimit(const std::optional<UserBudget> &budget, const Category &category,
-        double current);
+    void inputCategoryLimit(
+        const std::optional<UserBudget> &budget, const Category &category, double current);
     // Asks before a period change drops unsaved changes.
     void requestPeriod(const DateFilter &filter);
     // The bills of a category budget's category in the edited period (with its sub-categories'

@@ -206,8 +206,8 @@ void BudgetCircleProgressWidget::changeEvent(QEvent *event)
         fitSize();
 }
 
-BudgetCircleProgressWidget *buildCirclePercent(double used, double limit, int size,
-    int strokeWidth, std::function<BudgetCircleProgressWidget::Texts()> texts)
+BudgetCircleProgressWidget *buildCirclePercent(double used, double limit, int size, int strokeWidth,
+    std::function<BudgetCircleProgressWidget::Texts()> texts)
 {
     if (!texts)
         texts = [] {
@@ -267,8 +267,8 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
 
     const Book book = session.currentBook();
     const BookConfig *config = book.config ? &*book.config : nullptr;
-    const bool customMonth = period.year() >= 1 && period.month() >= 1 && config
-        && config->isCustomMonth();
+    const bool customMonth
+        = period.year() >= 1 && period.month() >= 1 && config && config->isCustomMonth();
     date_->setVisible(customMonth);
     if (customMonth)
         date_->setText(s.date() + QLatin1Char(':')
@@ -348,8 +348,8 @@ protected:
         if (x() < 0)
             p.fillRect(rect(), AppTheme::current().cardColor);
         if (separator_)
-            p.fillRect(QRectF(indent_ ? BudgetCategoryWidget::kSubLeftMargin : 0,
-                           height() - 0.75, width(), 0.75),
+            p.fillRect(QRectF(indent_ ? BudgetCategoryWidget::kSubLeftMargin : 0, height() - 0.75,
+                           width(), 0.75),
                 AppTheme::current().dividerColor);
     }
 

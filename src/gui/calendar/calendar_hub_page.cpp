@@ -1,11 +1,11 @@
 #include "gui/calendar/calendar_hub_page.h"
 
+#include "base/bill/submit_bill_args.h"
 #include "base/calendar/calendar_hub_presenter.h"
 #include "base/calendar/calendar_log.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
-#include "base/bill/submit_bill_args.h"
 #include "base/links/page_registry.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/clock.h"
@@ -48,8 +48,12 @@ constexpr int kHubJumpFadeMs = 250;
 CalendarHubPage::CalendarHubPage(
     int year, int month, Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
-    , presenter_(new CalendarHubPresenter(db,
-          [&session] { return HomeLoadContext { session.userId(), session.currentBook() }; }, this))
+    , presenter_(new CalendarHubPresenter(
+          db,
+          [&session] {
+              return HomeLoadContext { session.userId(), session.currentBook() };
+          },
+          this))
 {
     setObjectName(QStringLiteral("CalendarHubPage"));
     presenter_->open(year, month);
@@ -119,8 +123,8 @@ void CalendarHubPage::becomeReady()
     period_ = new DateFilterPickWidget(
         [this](const DateFilter &filter) {
             // A year without a month keeps the focused month number in that year.
-            const int month = filter.month() > 0 ? filter.month()
-                                                 : presenter_->focusedDay.get().date().month();
+            const int month
+                = filter.month() > 0 ? filter.month() : presenter_->focusedDay.get().date().month();
             if (filter.year() > 0)
                 presenter_->changePeriod(filter.year(), month);
         },
@@ -131,8 +135,12 @@ void CalendarHubPage::becomeReady()
     weekAction->setObjectName(QStringLiteral("weekStartAction"));
     scroll_ = new QScrollArea;
     bar_ = NXAppBar::build(QString(),
-        { .actions = { weekAction }, .centerTitle = true, .closeIcon = QStringLiteral("close"),
-            .scrollTarget = scroll_, .tapScrollToTop = true, .titleWidget = period_ });
+        { .actions = { weekAction },
+            .centerTitle = true,
+            .closeIcon = QStringLiteral("close"),
+            .scrollTarget = scroll_,
+            .tapScrollToTop = true,
+            .titleWidget = period_ });
     layout->addWidget(bar_);
 
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -181,8 +189,8 @@ void CalendarHubPage::becomeReady()
     dayList_ = new BillListView(rowOptions);
     dayList_->setShrinkWrap(true);
     bodyLayout->addWidget(dayList_);
-    dayEmpty_ = new EmptyListHintWidget(
-        QString(), QString(), EmptyListHintWidget::kDefaultImage, 64);
+    dayEmpty_
+        = new EmptyListHintWidget(QString(), QString(), EmptyListHintWidget::kDefaultImage, 64);
     dayEmpty_->setObjectName(QStringLiteral("calendarDayEmpty"));
     dayEmpty_->hide();
     bodyLayout->addWidget(dayEmpty_);
@@ -257,7 +265,8 @@ void CalendarHubPage::showMonth()
         s.month_income() + QStringLiteral(":") + formatMoney(total.totalIncome(), -1, sign),
         s.month_spend() + QStringLiteral(":") + formatMoney(total.totalSpend(), -1, sign),
         s.month_balance() + QStringLiteral(":") + formatMoney(total.jieYu(), -1, sign),
-    }.join(QStringLiteral(", ")));
+    }
+                          .join(QStringLiteral(", ")));
 }
 
 void CalendarHubPage::showDayBills()
@@ -314,7 +323,8 @@ void CalendarHubPage::showWeekStartPicker()
 void CalendarHubPage::addBill()
 {
     PageRegistry::instance().open(QStringLiteral("SubmitBillPage"),
-        SubmitBillArgs { .initType = Bill::kTypeSpend, .billTime = presenter_->focusedDay.get() }.toArgs());
+        SubmitBillArgs { .initType = Bill::kTypeSpend, .billTime = presenter_->focusedDay.get() }
+            .toArgs());
 }
 
 void CalendarHubPage::retranslate()
@@ -335,10 +345,11 @@ void CalendarHubPage::applyTheme()
     if (!ready_)
         return;
     const ThemeData &theme = AppTheme::current();
-    const QColor guideBg = theme.isDark() ? theme.colorScheme.background
-                                          : QColor::fromRgbF(0, 0, 0, 0.87f);
-    guide_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; }")
-                              .arg(guideBg.name(QColor::HexArgb)));
+    const QColor guideBg
+        = theme.isDark() ? theme.colorScheme.background : QColor::fromRgbF(0, 0, 0, 0.87f);
+    guide_->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px; }")
+            .arg(guideBg.name(QColor::HexArgb)));
     period_->applyTheme();
     styleText(summary_, theme.bodySmall);
     styleText(dayHeader_, theme.bodyMedium);
@@ -379,7 +390,7 @@ void CalendarHubPage::placeFloatingButtons()
         return;
     floating_->adjustSize();
     const QSize size = floating_->sizeHint();
-    floating_->setGeometry(width() - size.width() - 16, height() - size.height() - 16,
-        size.width(), size.height());
+    floating_->setGeometry(
+        width() - size.width() - 16, height() - size.height() - 16, size.width(), size.height());
     floating_->raise();
 }

@@ -139,9 +139,11 @@ QStringList CalendarMonthView::cellLines(QDate day) const
         = sameMonth ? month_->days.value(day.day()) : CalendarDayFigures {};
     if (figures.hasAmounts()) {
         if (figures.spend > 0)
-            lines << QStringLiteral("-") + formatMoney(figures.spend, -1, QString(), 2, true, false);
+            lines << QStringLiteral("-")
+                    + formatMoney(figures.spend, -1, QString(), 2, true, false);
         if (figures.income > 0)
-            lines << QStringLiteral("+") + formatMoney(figures.income, -1, QString(), 2, true, false);
+            lines << QStringLiteral("+")
+                    + formatMoney(figures.income, -1, QString(), 2, true, false);
     } else if (sameMonth && !month_->lunarTexts.value(day.day()).isEmpty()) {
         lines << month_->lunarTexts.value(day.day());
     }
@@ -188,7 +190,8 @@ void CalendarMonthView::paintEvent(QPaintEvent *)
         const QRect rect = cellRect(row, column).marginsRemoved(margins);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect), 8, 8);
-        painter.fillPath(path, isFocused ? withOpacity(selected, 0.2) : withOpacity(theme.hintColor, 0.07));
+        painter.fillPath(
+            path, isFocused ? withOpacity(selected, 0.2) : withOpacity(theme.hintColor, 0.07));
 
         const QStringList lines = cellLines(date);
         const int lineHeight = std::max(12, (rect.height() - 4) / 3);

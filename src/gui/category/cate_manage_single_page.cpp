@@ -92,20 +92,19 @@ BaseState::EventMap CateManageSinglePage::initEventBus()
     };
     return {
         { QString(kEventCategoryUpdate),
-            [reloadOfType](const QVariant &payload) {
-                reloadOfType(CategoryEvents::updated(payload));
-            } },
+            [reloadOfType](
+                const QVariant &payload) { reloadOfType(CategoryEvents::updated(payload)); } },
         { QString(kEventCategoryReorder),
-            [reloadOfType](const QVariant &payload) {
-                reloadOfType(CategoryEvents::reordered(payload));
-            } },
+            [reloadOfType](
+                const QVariant &payload) { reloadOfType(CategoryEvents::reordered(payload)); } },
         { QString(kEventCategoryDelete), [this](const QVariant &) { presenter_->load(); } },
     };
 }
 
 void CateManageSinglePage::onStart()
 {
-    presenter_->list.watch(this, [this](const std::optional<QList<Category>> &list) { showList(list); });
+    presenter_->list.watch(
+        this, [this](const std::optional<QList<Category>> &list) { showList(list); });
     presenter_->loadState.watch(this, [this](const LoadState &) { showEmpty(); });
     presenter_->expanded.watch(this, [this](const QSet<qint64> &ids) { showExpanded(ids); });
     presenter_->start();
@@ -151,7 +150,8 @@ void CateManageSinglePage::showList(const std::optional<QList<Category>> &list)
                 .onAddSub = [this](const Category &parent) { openAddSub(parent); },
                 .onMore = [this](const Category &c) { openOptions(c); },
                 .onSubTap = [this](const Category &, const Category &sub) { openOptions(sub); },
-                .onTap = [this](const Category &c) { presenter_->toggleExpanded(c.id.value_or(-1)); },
+                .onTap
+                = [this](const Category &c) { presenter_->toggleExpanded(c.id.value_or(-1)); },
             });
         column_->insertWidget(at++, row);
         rows_.append(row);
@@ -186,10 +186,11 @@ void CateManageSinglePage::openOptions(const Category &category)
     for (qsizetype i = 0; i < options.size(); ++i) {
         const Option option = options[i];
         // Each choice closes the dialog first, then acts.
-        layout->addWidget(new NXSimpleDialogOption(optionText(option), [this, dialog, category, option] {
-            closeRoute(dialog);
-            runOption(category, option);
-        }));
+        layout->addWidget(
+            new NXSimpleDialogOption(optionText(option), [this, dialog, category, option] {
+                closeRoute(dialog);
+                runOption(category, option);
+            }));
     }
     layout->addWidget(new NXSimpleDialogOptionCancel);
     showSheet(this, dialog, { .barrierDismissible = true, .showAsDialog = true });
@@ -246,9 +247,11 @@ void CateManageSinglePage::pickParent(
     const Category &category, bool move, std::function<void(qint64)> carryOut)
 {
     auto picker = std::make_shared<QPointer<QWidget>>();
-    *picker = new ChooseCategorySheetWidget(CateManageSinglePresenter::parentPickerTitle(category, move),
+    *picker = new ChooseCategorySheetWidget(
+        CateManageSinglePresenter::parentPickerTitle(category, move),
         CateManageSinglePresenter::parentPickerArgs(category, move),
-        [picker, carryOut = std::move(carryOut)](const Category &chosen, const std::optional<Book> &) {
+        [picker, carryOut = std::move(carryOut)](
+            const Category &chosen, const std::optional<Book> &) {
             if (*picker)
                 closeRoute(*picker);
             if (chosen.id)
@@ -333,6 +336,7 @@ void CateManageSinglePage::deleteNow(const Category &category)
 void CateManageSinglePage::runBusy(QCoro::Task<bool> task)
 {
     LoadingDialogHandle busy = showLoadingDialog(this);
-    whenDone(std::move(task), this, [busy](bool) mutable { busy.close(); },
+    whenDone(
+        std::move(task), this, [busy](bool) mutable { busy.close(); },
         [busy](const TaskFailure &) mutable { busy.close(); });
 }

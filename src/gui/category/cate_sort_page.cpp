@@ -20,7 +20,8 @@ constexpr int kLoadDelayMs = 250;
 CateSortPage::CateSortPage(qint64 bookId, int type, std::optional<Category> parent, Database *db,
     QString userId, QWidget *parentWidget)
     : BasePage(parentWidget)
-    , presenter_(new CateSortPresenter(db, std::move(userId), bookId, type, std::move(parent), this))
+    , presenter_(
+          new CateSortPresenter(db, std::move(userId), bookId, type, std::move(parent), this))
     , bar_(NXAppBar::build(QString()))
     , body_(new QWidget(this))
     , hint_(new QLabel(body_))

@@ -54,8 +54,7 @@ CategoryDeleteCheckPage::CategoryDeleteCheckPage(const Category &category,
     , option_(sentenceLabel())
     , newBook_(sentenceLabel())
     , delete_(new ProcessButton(QString(), [this] { confirmDelete(); },
-          { .bgColor = AppTheme::current().colorScheme.error,
-              .textColor = QColor(Qt::white) }))
+          { .bgColor = AppTheme::current().colorScheme.error, .textColor = QColor(Qt::white) }))
 {
     categoryName_->setTextFormat(Qt::PlainText);
     // Both rows stand on one card (the rows themselves are transparent).
@@ -76,7 +75,8 @@ CategoryDeleteCheckPage::CategoryDeleteCheckPage(const Category &category,
     names->addWidget(book_);
     choiceLayout->addLayout(names);
     choiceLayout->addWidget(buildArrowIndicator());
-    chooseRow_ = new OptionItem(QString(), choice, QString(), [this] { openPicker(); }, CardBackground {});
+    chooseRow_ = new OptionItem(
+        QString(), choice, QString(), [this] { openPicker(); }, CardBackground {});
     auto *card = new CardFrame(buildCardBg());
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
@@ -165,8 +165,8 @@ void CategoryDeleteCheckPage::openPicker()
 {
     auto picker = std::make_shared<QPointer<QWidget>>();
     QPointer<CategoryDeleteCheckPage> self(this);
-    *picker = new ChooseCategorySheetWidget(S::current().choose_new_category(),
-        presenter_->pickerArgs(),
+    *picker = new ChooseCategorySheetWidget(
+        S::current().choose_new_category(), presenter_->pickerArgs(),
         [picker, self](const Category &chosen, const std::optional<Book> &book) {
             if (*picker)
                 closeRoute(*picker);
@@ -180,7 +180,9 @@ void CategoryDeleteCheckPage::openPicker()
 void CategoryDeleteCheckPage::confirmDelete()
 {
     QPointer<CategoryDeleteCheckPage> self(this);
-    showConfirmCodeDialog(this, [self] {
+    showConfirmCodeDialog(
+        this,
+        [self] {
             if (self)
                 self->deleteCategory();
         },

@@ -59,7 +59,8 @@ protected:
             p.fillRect(rect(), withOpacity(theme.hintColor, 0.06));
         p.setFont(nameFont(shown_));
         p.setPen(shown_ ? theme.colorScheme.secondary : theme.textMain);
-        p.drawText(rect().adjusted(kGroupPadding / 2, kGroupPadding, -kGroupPadding / 2, -kGroupPadding),
+        p.drawText(
+            rect().adjusted(kGroupPadding / 2, kGroupPadding, -kGroupPadding / 2, -kGroupPadding),
             Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 

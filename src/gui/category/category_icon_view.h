@@ -10,8 +10,8 @@ class CategoryIconView : public QWidget
 {
     Q_OBJECT
 public:
-    CategoryIconView(const QString &name, const QString &iconUrl,
-        CategoryIconOptions options = {}, QWidget *parent = nullptr);
+    CategoryIconView(const QString &name, const QString &iconUrl, CategoryIconOptions options = {},
+        QWidget *parent = nullptr);
 
     void setCategory(const QString &name, const QString &iconUrl);
     void setSelected(bool selected);

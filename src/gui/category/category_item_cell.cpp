@@ -1,8 +1,8 @@
 #include "gui/category/category_item_cell.h"
 
 #include "base/records/category.h"
-#include "gui/kit/network_image_cache.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/theme/app_theme.h"
 
 #include <QGuiApplication>
@@ -78,8 +78,9 @@ CategoryItemCell *CategoryItemCell::forSelect(int index, const Category &categor
     if (onTap)
         args.onTap = [onTap, category, index] { onTap(category, index); };
     if (options.onLongPress) {
-        args.onLongPress
-            = [onLongPress = options.onLongPress, category, index] { onLongPress(category, index); };
+        args.onLongPress = [onLongPress = options.onLongPress, category, index] {
+            onLongPress(category, index);
+        };
     }
     return new CategoryItemCell(std::move(args));
 }

@@ -44,7 +44,8 @@ CategoryManagePage::CategoryManagePage(
               .centerTitle = true,
               .tapScrollToTop = true,
               .titleWidget = tabs_->control() }))
-    , add_(new NXButtonCommon(QString(), [this] { openAddCategory(); }, Icons::kAdd))
+    , add_(new NXButtonCommon(
+          QString(), [this] { openAddCategory(); }, Icons::kAdd))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

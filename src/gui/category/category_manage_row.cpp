@@ -2,8 +2,8 @@
 
 #include "gui/category/category_icon_view.h"
 #include "gui/category/category_sub_list_view.h"
-#include "gui/kit/icon_button.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/icon_button.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -28,8 +28,8 @@ CategoryManageRow::CategoryManageRow(
     , category_(category)
     , expanded_(false)
     , handlers_(std::move(handlers))
-    , icon_(new CategoryIconView(category.name, category.icon,
-          { .withSub = category.getSubListCount() > 0 }, this))
+    , icon_(new CategoryIconView(
+          category.name, category.icon, { .withSub = category.getSubListCount() > 0 }, this))
     , more_(new IconButton(Icons::kMore, this))
     , inner_(new QWidget(this))
     , innerLayout_(new QVBoxLayout(inner_))
@@ -125,8 +125,10 @@ void CategoryManageRow::paintEvent(QPaintEvent *)
     const QRect name(left, 0, std::max(0, right - left), kHeaderHeight);
     p.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(font).elidedText(category_.name, Qt::ElideRight, name.width()));
-    const QRectF arrow(width() - kInset + 4 - kArrow, (kHeaderHeight - kArrow) / 2.0, kArrow, kArrow);
-    Icons::paint(&p, arrow, expanded_ ? Icons::kChevronDown : Icons::kChevronRight, theme.hintColor);
+    const QRectF arrow(
+        width() - kInset + 4 - kArrow, (kHeaderHeight - kArrow) / 2.0, kArrow, kArrow);
+    Icons::paint(
+        &p, arrow, expanded_ ? Icons::kChevronDown : Icons::kChevronRight, theme.hintColor);
 }
 
 void CategoryManageRow::tap()

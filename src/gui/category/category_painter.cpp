@@ -3,8 +3,8 @@
 #include "base/records/built_in_categories.h"
 #include "base/records/category.h"
 #include "base/utils/functions.h"
-#include "gui/kit/network_image_cache.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -89,15 +89,16 @@ QImage CategoryPainter::tintedPicture(const QString &address, QSize pixels, cons
         QPainter p(&tinted);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSize fitted = source.size().scaled(pixels, Qt::KeepAspectRatio);
-        const QRect box(QPoint((pixels.width() - fitted.width()) / 2,
-                            (pixels.height() - fitted.height()) / 2),
+        const QRect box(
+            QPoint((pixels.width() - fitted.width()) / 2, (pixels.height() - fitted.height()) / 2),
             fitted);
         p.drawImage(box, source);
         // Keep the picture's coverage, replace its colours.
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(tinted.rect(), color);
     }
-    tintedCache().insert(key, new QImage(tinted), std::max<qsizetype>(1, tinted.sizeInBytes() / 1024));
+    tintedCache().insert(
+        key, new QImage(tinted), std::max<qsizetype>(1, tinted.sizeInBytes() / 1024));
     return tinted;
 }
 

@@ -293,8 +293,8 @@ void CategorySortDelegate::paint(
             rect.translate(0, rect.height());
     }
     const QPoint pointer = view_->viewport()->mapFromGlobal(QCursor::pos());
-    const bool handleHover = from < 0 && view_->viewport()->underMouse()
-        && view_->handleRect(row).contains(pointer);
+    const bool handleHover
+        = from < 0 && view_->viewport()->underMouse() && view_->handleRect(row).contains(pointer);
     painter->save();
     paintRow(painter, rect, *model, row, handleHover);
     if (from < 0 && option.state & QStyle::State_HasFocus && view_->hasFocus()) {

@@ -39,8 +39,8 @@ private:
 
 // A list whose rows the user drags into a new order: press the handle at the right end of a row
 // (or press anywhere on the row with the right mouse button), drag it and let go; the other rows
-// make room where it will land and the list scrolls at its edges. Escape cancels a drag. With the keyboard,
-// Alt+Up and Alt+Down move the current row by one.
+// make room where it will land and the list scrolls at its edges. Escape cancels a drag. With the
+// keyboard, Alt+Up and Alt+Down move the current row by one.
 //
 // The view moves nothing itself: it reports `moveRequested(from, to)`, with `to` counted before
 // the row is removed (0 to the number of rows, as Qt's models count a move's destination); the

@@ -24,7 +24,8 @@ CategorySubListView::CategorySubListView(const Category &parent,
             tap = [onSubTap, parent](const Category &sub, int) { onSubTap(parent, sub); };
         cells_.append(CategoryItemCell::forSelect(i, subs[i], false, tap, {}, { .withBg = false }));
     }
-    CategoryCellArgs add { .glyph = Icons::kAddCircle, .text = S::current().category_option_add_sub() };
+    CategoryCellArgs add { .glyph = Icons::kAddCircle,
+        .text = S::current().category_option_add_sub() };
     if (onAddSub)
         add.onTap = [onAddSub, parent] { onAddSub(parent); };
     cells_.append(new CategoryItemCell(std::move(add)));

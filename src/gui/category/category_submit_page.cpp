@@ -56,7 +56,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        if (onTap_ && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint())) {
             event->accept();
             onTap_();
             return;
@@ -97,7 +98,8 @@ QHBoxLayout *rowLayout(QWidget *row)
 
 CardBackground corners(bool top, bool bottom)
 {
-    return buildCardBg({ .cornerSize = 8, .onlyBottom = bottom && !top, .onlyTop = top && !bottom });
+    return buildCardBg(
+        { .cornerSize = 8, .onlyBottom = bottom && !top, .onlyTop = top && !bottom });
 }
 
 // A name of the group list: the header's, or "Icon" for the icons before the first header.
@@ -165,7 +167,8 @@ CategorySubmitPage::CategorySubmitPage(
     field_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field_->setMaxLength(CateSubmitPresenter::kMaxNameLength);
     field_->setText(presenter_->name.get());
-    connect(field_, &QLineEdit::textEdited, this, [this](const QString &text) { presenter_->name.set(text); });
+    connect(field_, &QLineEdit::textEdited, this,
+        [this](const QString &text) { presenter_->name.set(text); });
     // The keyboard's "done" only takes the focus away.
     connect(field_, &QLineEdit::returnPressed, field_, [this] { field_->clearFocus(); });
     preview_ = new CategoryIconView(QString(), presenter_->chosenIcon.get(),
@@ -219,9 +222,11 @@ void CategorySubmitPage::buildIconArea(QWidget *area)
     empty_ = new QWidget;
     auto *emptyLayout = new QVBoxLayout(empty_);
     emptyLayout->setContentsMargins(0, 0, 0, 24);
-    emptyHint_ = new EmptyListHintWidget(QString(), QString(), EmptyListHintWidget::kDefaultImage, 96);
+    emptyHint_
+        = new EmptyListHintWidget(QString(), QString(), EmptyListHintWidget::kDefaultImage, 96);
     emptyLayout->addWidget(emptyHint_);
-    retry_ = new NXSecondaryButton(QString(), [this] { fetchFromMenu(); }, true);
+    retry_ = new NXSecondaryButton(
+        QString(), [this] { fetchFromMenu(); }, true);
     emptyLayout->addWidget(retry_, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
     area_->addWidget(empty_);
@@ -247,7 +252,8 @@ void CategorySubmitPage::buildIconArea(QWidget *area)
         menu.addAction(S::current().common_refresh(), this, [this] { fetchFromMenu(); });
         menu.exec(gridScroll_->mapToGlobal(at));
     });
-    gridRefresh_ = new NXRefreshIndicator(gridScroll_, [this] { return presenter_->fetchLibrary(); });
+    gridRefresh_
+        = new NXRefreshIndicator(gridScroll_, [this] { return presenter_->fetchLibrary(); });
     iconsLayout_->addWidget(groups_, 1);
     iconsLayout_->addWidget(line);
     iconsLayout_->addWidget(gridRefresh_, 4);
@@ -267,7 +273,8 @@ void CategorySubmitPage::onStart()
             field_->setCursorPosition(int(field_->text().size()));
         }
     });
-    presenter_->chosenIcon.watch(this, [this](const QString &icon) { preview_->setCategory(QString(), icon); });
+    presenter_->chosenIcon.watch(
+        this, [this](const QString &icon) { preview_->setCategory(QString(), icon); });
     presenter_->multipleMode.watch(this, [this](bool on) { showMultipleMode(on); });
     presenter_->groups.watch(this, [this](const QList<CategoryIconGroup> &) { showGroups(); });
     presenter_->shownGroup.watch(this, [this](int) { showShownGroup(); });
@@ -321,8 +328,9 @@ void CategorySubmitPage::applyTheme()
         styleText(parentName_, name);
     }
     // The style sheet first: it would otherwise reset the font to the application's.
-    field_->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; }")
-                              .arg(theme.colorScheme.secondary.name()));
+    field_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; }")
+            .arg(theme.colorScheme.secondary.name()));
     field_->setFont(theme.bodyMedium.font());
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Text, theme.colorScheme.secondary);
@@ -370,7 +378,8 @@ void CategorySubmitPage::showShownGroup()
     const QList<CategoryIcon> icons = groups[shown].icons;
     grid_->setIcons(
         icons,
-        [this, icons](int i) { return presenter_->multipleMode.get() && presenter_->isMarked(icons[i]); },
+        [this, icons](
+            int i) { return presenter_->multipleMode.get() && presenter_->isMarked(icons[i]); },
         [this, shown](int position) { presenter_->clickItem(shown, position); });
 }
 
@@ -445,9 +454,10 @@ void CategorySubmitPage::submitMultiple()
         sendBatch();
         return;
     case CateSubmitPresenter::BatchStep::Confirm:
-        whenDone(showDialogReact(this, S::current().common_tips(),
-                     CateSubmitPresenter::batchConfirmMessage(int(presenter_->chosenIcons.get().size())),
-                     { .confirmCallback = [this] { sendBatch(); } }),
+        whenDone(
+            showDialogReact(this, S::current().common_tips(),
+                CateSubmitPresenter::batchConfirmMessage(int(presenter_->chosenIcons.get().size())),
+                { .confirmCallback = [this] { sendBatch(); } }),
             this, [](bool) {});
         return;
     }
@@ -467,7 +477,8 @@ void CategorySubmitPage::sendBatch()
                 closePage();
                 return;
             }
-            whenDone(showSheet(this, new CategoryRepeatSheet(repeats)), this, [](const QVariant &) {});
+            whenDone(
+                showSheet(this, new CategoryRepeatSheet(repeats)), this, [](const QVariant &) {});
         },
         [busy](const TaskFailure &) mutable { busy.close(); });
 }

@@ -23,7 +23,8 @@ class ChooseCategorySheetWidget : public AbsListSheet<Category>
 {
     Q_OBJECT
 public:
-    using OnSelected = std::function<void(const Category &category, const std::optional<Book> &book)>;
+    using OnSelected
+        = std::function<void(const Category &category, const std::optional<Book> &book)>;
 
     // `userId`: the signed-in user's id, empty while nobody is signed in (by default whoever is
     // signed in now). `db` null: the application's database. `session`: its current book is the

@@ -46,7 +46,8 @@ BaseCurrencyWidget::BaseCurrencyWidget(bool inPage, std::optional<CornerRadii> s
     trailingRow->setContentsMargins(0, 0, 0, 0);
     trailingRow->setSpacing(2);
     trailingRow->addWidget(code_);
-    trailingRow->addWidget(new ArrowIndicatorRightWidget(20, AppTheme::current().colorScheme.secondary));
+    trailingRow->addWidget(
+        new ArrowIndicatorRightWidget(20, AppTheme::current().colorScheme.secondary));
 
     row_ = new NXListTile({ .icon = inPage ? nullptr : leadingIcon,
         .onTap = [this] { chooseBase(); },
@@ -152,5 +153,6 @@ void BaseCurrencyWidget::doChangeBaseCurrency(const QString &code)
     // open, is closed afterwards.
     whenDone(
         BaseCurrencySetting::changeBaseCurrency(code), busy.dialog(),
-        [busy](bool) mutable { busy.close(); }, [busy](const TaskFailure &) mutable { busy.close(); });
+        [busy](bool) mutable { busy.close(); },
+        [busy](const TaskFailure &) mutable { busy.close(); });
 }

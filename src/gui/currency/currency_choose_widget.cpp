@@ -50,7 +50,8 @@ QFont CurrencyChooseWidget::textFont() const
 QSize CurrencyChooseWidget::sizeHint() const
 {
     const QFontMetrics fm(textFont());
-    return { kPadH + fm.horizontalAdvance(text()) + 2 + kArrow + kPadH / 2, std::max(32, fm.height() + 12) };
+    return { kPadH + fm.horizontalAdvance(text()) + 2 + kArrow + kPadH / 2,
+        std::max(32, fm.height() + 12) };
 }
 
 void CurrencyChooseWidget::paintEvent(QPaintEvent *)

@@ -8,9 +8,9 @@
 #include "gui/currency/currency_choose_widget.h"
 #include "gui/currency/selected_currency_list_sheet.h"
 #include "gui/kit/activity_indicator.h"
+#include "gui/kit/divider_line.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/divider_line.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -107,8 +107,8 @@ QString twoLines(const QString &text, const QFont &font, int width)
 CurrencyConvertDialog::CurrencyConvertDialog(int billType, std::optional<Asset> asset,
     CurrencyValues values, OnConverted onConverted, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new CurrencyConvertPresenter(billType, std::move(asset), std::move(values), db,
-          QString(), this))
+    , presenter_(new CurrencyConvertPresenter(
+          billType, std::move(asset), std::move(values), db, QString(), this))
     , onConverted_(std::move(onConverted))
     , db_(db)
 {
@@ -181,11 +181,15 @@ CurrencyConvertDialog::CurrencyConvertDialog(int billType, std::optional<Asset> 
     buttons->addWidget(confirm_, 1);
     column->addLayout(buttons);
 
-    connect(src_, &QLineEdit::textEdited, this, [this](const QString &text) { presenter_->onSrcValueChanged(text); });
+    connect(src_, &QLineEdit::textEdited, this,
+        [this](const QString &text) { presenter_->onSrcValueChanged(text); });
     if (fee_)
-        connect(fee_, &QLineEdit::textEdited, this, [this](const QString &text) { presenter_->onFeeValueChanged(text); });
-    connect(rate_, &QLineEdit::textEdited, this, [this](const QString &text) { presenter_->onPriceValueChanged(text); });
-    connect(target_, &QLineEdit::textEdited, this, [this](const QString &text) { presenter_->onTargetValueChange(text); });
+        connect(fee_, &QLineEdit::textEdited, this,
+            [this](const QString &text) { presenter_->onFeeValueChanged(text); });
+    connect(rate_, &QLineEdit::textEdited, this,
+        [this](const QString &text) { presenter_->onPriceValueChanged(text); });
+    connect(target_, &QLineEdit::textEdited, this,
+        [this](const QString &text) { presenter_->onTargetValueChange(text); });
 }
 
 void CurrencyConvertDialog::show(QWidget *context, int billType, std::optional<Asset> asset,

@@ -2,9 +2,9 @@
 
 #include "gui/currency/currency_logo.h"
 #include "gui/currency/currency_simple_item_widget.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 
 #include <QMouseEvent>
@@ -57,8 +57,8 @@ void CurrencyManageItemWidget::paint(QPainter *p, const QRectF &rect, const Curr
     const QRectF area = rect.adjusted(16, 0, -16, 0);
     const double mid = rect.center().y();
     const double half = rect.height() / 2;
-    CurrencyLogo::paint(p, CurrencyLogo::box(area.left(), mid, state.logoWidth), currency,
-        state.devicePixelRatio);
+    CurrencyLogo::paint(
+        p, CurrencyLogo::box(area.left(), mid, state.logoWidth), currency, state.devicePixelRatio);
 
     const QRectF toggle = switchRect(rect);
     paintSwitch(p, toggle, currency.iscommon == Currency::kCommon);
@@ -70,16 +70,19 @@ void CurrencyManageItemWidget::paint(QPainter *p, const QRectF &rect, const Curr
     const QString unitLine = CurrencySimpleItemWidget::unitText(currency.symbol, baseCurrency);
     const double priceWidth = std::max(QFontMetrics(bold).horizontalAdvance(priceLine),
         QFontMetrics(small).horizontalAdvance(unitLine));
-    const QRectF priceColumn(toggle.left() - 12 - priceWidth, rect.top(), priceWidth, rect.height());
+    const QRectF priceColumn(
+        toggle.left() - 12 - priceWidth, rect.top(), priceWidth, rect.height());
     p->setFont(bold);
     p->setPen(theme.bodyMedium.color);
-    p->drawText(priceColumn.adjusted(0, 0, 0, -half + 1), Qt::AlignRight | Qt::AlignBottom, priceLine);
+    p->drawText(
+        priceColumn.adjusted(0, 0, 0, -half + 1), Qt::AlignRight | Qt::AlignBottom, priceLine);
     p->setFont(small);
     p->setPen(theme.bodySmall.color);
     p->drawText(priceColumn.adjusted(0, half + 2, 0, 0), Qt::AlignRight | Qt::AlignTop, unitLine);
 
     const double left = area.left() + state.logoWidth + 12;
-    const QRectF texts(left, rect.top(), std::max(0.0, priceColumn.left() - 12 - left), rect.height());
+    const QRectF texts(
+        left, rect.top(), std::max(0.0, priceColumn.left() - 12 - left), rect.height());
     const QFont name = theme.bodyMedium.font();
     p->setFont(name);
     p->setPen(theme.bodyMedium.color);
@@ -101,8 +104,8 @@ CurrencyManageListView::CurrencyManageListView(std::function<void(int)> onToggle
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // Pictures arrive after the first paint.
-    connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this,
-        [this] { update(); });
+    connect(
+        &NetworkImageCache::instance(), &NetworkImageCache::imageReady, this, [this] { update(); });
 }
 
 void CurrencyManageListView::setRows(
@@ -172,7 +175,8 @@ void CurrencyManageListView::paintEvent(QPaintEvent *event)
             &p, rect, rows_.at(i), priceOf_ ? priceOf_(rows_.at(i)) : 0, base_, state);
         if (i > 0) {
             p.setPen(QPen(theme.dividerColor, 0));
-            p.drawLine(QPointF(rect.left() + 16, rect.top() + 0.5), QPointF(rect.right() - 16, rect.top() + 0.5));
+            p.drawLine(QPointF(rect.left() + 16, rect.top() + 0.5),
+                QPointF(rect.right() - 16, rect.top() + 0.5));
         }
     }
 }

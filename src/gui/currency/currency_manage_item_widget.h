@@ -25,8 +25,8 @@ public:
         double devicePixelRatio = 1.0;
     };
 
-    static void paint(QPainter *painter, const QRectF &rect, const Currency &currency,
-        double price, const QString &baseCurrency, const State &state);
+    static void paint(QPainter *painter, const QRectF &rect, const Currency &currency, double price,
+        const QString &baseCurrency, const State &state);
     // Where the switch is drawn in a row of `rect`.
     static QRectF switchRect(const QRectF &rect);
     static void paintSwitch(QPainter *painter, const QRectF &rect, bool on);

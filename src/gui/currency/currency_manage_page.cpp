@@ -9,22 +9,22 @@
 #include "gui/currency/base_currency_widget.h"
 #include "gui/currency/currency_manage_item_widget.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/divider_line.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/kit/themed_label.h"
-#include "gui/kit/card_frame.h"
-#include "gui/kit/decoration.h"
-#include "gui/kit/divider_line.h"
-#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -79,8 +79,9 @@ CurrencyManagePage::CurrencyManagePage(Database *db, bool asDialog, QWidget *par
     column->addWidget(group);
     column->addWidget(divideWidget(new QWidget, true, true));
 
-    search_ = new SearchWidgetInList(QString(), [this](const QString &text) { doSearch(text); },
-        QString(), QMargins(12, 8, 12, 8));
+    search_ = new SearchWidgetInList(
+        QString(), [this](const QString &text) { doSearch(text); }, QString(),
+        QMargins(12, 8, 12, 8));
     search_->field()->setClearButtonEnabled(false);
     auto *searchCard = new CardFrame(buildCardBg({ .cornerSize = 0 }));
     auto *searchLayout = new QVBoxLayout(searchCard);
@@ -143,8 +144,10 @@ void CurrencyManagePage::paintEvent(QPaintEvent *event)
     const ThemeData &theme = AppTheme::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(0, bar_->geometry().bottom() + 1, width(), height() - bar_->geometry().bottom() - 1);
-    p.fillPath(roundedPath(body, buildRoundCorner({ .onlyBottom = true, .size = Dimens::kRadiusLarge })),
+    const QRectF body(
+        0, bar_->geometry().bottom() + 1, width(), height() - bar_->geometry().bottom() - 1);
+    p.fillPath(
+        roundedPath(body, buildRoundCorner({ .onlyBottom = true, .size = Dimens::kRadiusLarge })),
         theme.isDark() ? theme.dialogBackground : theme.canvasColor);
 }
 
@@ -180,7 +183,8 @@ QCoro::Task<> CurrencyManagePage::startRefresh()
     return presenter_->startRefresh(force);
 }
 
-void CurrencyManagePage::onGetCurrencyList(const std::optional<QList<Currency>> &list, bool finished)
+void CurrencyManagePage::onGetCurrencyList(
+    const std::optional<QList<Currency>> &list, bool finished)
 {
     if (!isStarted())
         return;
@@ -247,7 +251,8 @@ void CurrencyManagePage::rebuildPrices()
 
 void CurrencyManagePage::showRows()
 {
-    list_->setRows(shownList_, [this](const Currency &c) { return priceOf(c.symbol); }, baseCode_);
+    list_->setRows(
+        shownList_, [this](const Currency &c) { return priceOf(c.symbol); }, baseCode_);
     showEmpty();
 }
 

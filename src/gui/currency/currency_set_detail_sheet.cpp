@@ -18,7 +18,7 @@ CurrencySetDetailSheet::CurrencySetDetailSheet(std::optional<AssetCurrencySet> c
     : AbsListSheet<QString>({ .shrinkWrap = true,
                                 .subTitle = S::current().currency_update_tips(),
                                 .title = S::current().currency_convert_detail_title() },
-          std::nullopt, parent)
+        std::nullopt, parent)
     , set_(std::move(currencySet))
     , priceMap_(std::move(priceMap))
 { }
@@ -37,7 +37,8 @@ bool CurrencySetDetailSheet::show(QWidget *context, std::optional<AssetCurrencyS
     }
     if (!from || !other)
         return false;
-    whenDone(showSheet(from, new CurrencySetDetailSheet(std::move(currencySet), std::move(priceMap))),
+    whenDone(
+        showSheet(from, new CurrencySetDetailSheet(std::move(currencySet), std::move(priceMap))),
         from, [](const QVariant &) {});
     return true;
 }
@@ -54,7 +55,8 @@ QString CurrencySetDetailSheet::moneyTextOf(const QString &code) const
 
 QString CurrencySetDetailSheet::formulaOf(const QString &code) const
 {
-    const double rate = CurrencyConvertor::getCurrencyPrice(priceMap_ ? &*priceMap_ : nullptr, code);
+    const double rate
+        = CurrencyConvertor::getCurrencyPrice(priceMap_ ? &*priceMap_ : nullptr, code);
     const double base = Decimal::multiple(getValue(code), rate);
     return moneyTextOf(code) + QStringLiteral(" * ") + doubleToString(rate) + QStringLiteral(" ≈ ")
         + formatMoney(base, -1, CurrencySigns::getCurrencySign(QString()));
@@ -107,7 +109,8 @@ ListSheetRow CurrencySetDetailSheet::buildItem(const QString &code, int) const
         p->setPen(theme.bodySmall.color);
         p->drawText(area.adjusted(0, half + 2, 0, 0), Qt::AlignRight | Qt::AlignTop, formula);
         p->setPen(QPen(theme.dividerColor, 0));
-        p->drawLine(QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
+        p->drawLine(
+            QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
     };
     return row;
 }

@@ -32,7 +32,8 @@ ListSheetRow CurrencySimpleItemWidget::row(const Currency &currency, std::option
     row.subtitle = codeText(currency);
     // Read by accessibility tools (the row paints itself).
     if (price)
-        row.trailingText = priceText(*price) + QLatin1Char(' ') + unitText(currency.symbol, baseCurrency);
+        row.trailingText
+            = priceText(*price) + QLatin1Char(' ') + unitText(currency.symbol, baseCurrency);
     row.paint = [currency, price, baseCurrency, logoWidth](
                     QPainter *p, const QRect &rect, const ListRowPaintState &state) {
         const ThemeData &theme = AppTheme::current();
@@ -66,7 +67,8 @@ ListSheetRow CurrencySimpleItemWidget::row(const Currency &currency, std::option
         const QFont small = theme.bodySmall.font();
         p->setFont(nameFont);
         p->setPen(theme.bodyMedium.color);
-        p->drawText(texts.adjusted(0, 0, 0, -rect.height() / 2.0 + 1), Qt::AlignLeft | Qt::AlignBottom,
+        p->drawText(texts.adjusted(0, 0, 0, -rect.height() / 2.0 + 1),
+            Qt::AlignLeft | Qt::AlignBottom,
             QFontMetrics(nameFont).elidedText(currency.name, Qt::ElideRight, int(texts.width())));
         p->setFont(small);
         p->setPen(theme.bodySmall.color);
@@ -74,7 +76,8 @@ ListSheetRow CurrencySimpleItemWidget::row(const Currency &currency, std::option
             QFontMetrics(small).elidedText(codeText(currency), Qt::ElideRight, int(texts.width())));
         // The kit's divider along the bottom edge.
         p->setPen(QPen(theme.dividerColor, 0));
-        p->drawLine(QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
+        p->drawLine(
+            QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
     };
     return row;
 }

@@ -91,7 +91,8 @@ void AppBarChoseMonthWidget::mousePressEvent(QMouseEvent *event)
 
 void AppBarChoseMonthWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool tap = pressed_ && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (tap)

@@ -51,7 +51,8 @@ QString BaoXiaoEntryWidget::valueText() const
     const QString left = notYet_ > 0
         ? s.baoxiao_not_short() + QStringLiteral(":") + formatMoney(notYet_, -1, sign)
         : s.baoxiao_has_done();
-    return left + QLatin1Char(' ') + s.total() + QStringLiteral(":") + formatMoney(total_, -1, sign);
+    return left + QLatin1Char(' ') + s.total() + QStringLiteral(":")
+        + formatMoney(total_, -1, sign);
 }
 
 void BaoXiaoEntryWidget::refresh()
@@ -74,14 +75,15 @@ void BaoXiaoEntryWidget::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme.cardColor);
     painter.drawRoundedRect(QRectF(rect()), Dimens::kRadius, Dimens::kRadius);
-    Icons::paint(&painter, QRectF(width() - 32, (height() - 18) / 2.0, 18, 18), Icons::kChevronRight,
-        theme.hintColor);
+    Icons::paint(&painter, QRectF(width() - 32, (height() - 18) / 2.0, 18, 18),
+        Icons::kChevronRight, theme.hintColor);
 }
 
 void BaoXiaoEntryWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        PageRegistry::instance().open(QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
 }
 
 void BaoXiaoEntryWidget::changeEvent(QEvent *event)

@@ -17,10 +17,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include <utility>
-#include <QtMath>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <utility>
 
 namespace {
 
@@ -51,7 +51,10 @@ public:
     }
 
     int rows() const { return (card_->cellCount() + 6) / 7; }
-    double cellWidth(int width) const { return (width - 2.0 * kDailySide - 6.0 * kDailySpacing) / 7.0; }
+    double cellWidth(int width) const
+    {
+        return (width - 2.0 * kDailySide - 6.0 * kDailySpacing) / 7.0;
+    }
     double cellHeight(int width) const { return cellWidth(width) / card_->cellRatio(); }
 
     int heightForWidth(int width) const override
@@ -66,7 +69,8 @@ public:
         const double h = cellHeight(width());
         const int row = index / 7;
         const int column = index % 7;
-        return { kDailySide + column * (w + kDailySpacing), kDailyHeadHeight + row * (h + kDailySpacing), w, h };
+        return { kDailySide + column * (w + kDailySpacing),
+            kDailyHeadHeight + row * (h + kDailySpacing), w, h };
     }
     // The day under `point`, 0 for none.
     int dayAt(QPointF point) const
@@ -91,7 +95,8 @@ protected:
         const double w = cellWidth(width());
         const QStringList heads = card_->weekHeads();
         for (int column = 0; column < 7; ++column)
-            painter.drawText(QRectF(kDailySide + column * (w + kDailySpacing), 0, w, kDailyHeadHeight),
+            painter.drawText(
+                QRectF(kDailySide + column * (w + kDailySpacing), 0, w, kDailyHeadHeight),
                 Qt::AlignCenter, heads.value(column));
 
         const int empty = card_->leadingEmptyCells();
@@ -116,7 +121,8 @@ protected:
             for (const QString &line : card_->cellLines(day)) {
                 const int type = line.startsWith(u'-') ? 0 : 1;
                 painter.setPen(selected ? secondary : getBillColor(type, theme.isDark()));
-                painter.drawText(QRectF(cell.left() + 2, y, cell.width() - 4, valueMetrics.height()),
+                painter.drawText(
+                    QRectF(cell.left() + 2, y, cell.width() - 4, valueMetrics.height()),
                     Qt::AlignHCenter | Qt::AlignTop,
                     valueMetrics.elidedText(line, Qt::ElideRight, cell.width() - 4));
                 y += valueMetrics.height();
@@ -144,7 +150,8 @@ protected:
         if (!day)
             return;
         // Its first click already tapped the day (and changed the selection once).
-        if (day == lastTapped_ && Clock::monotonicNowMs() - lastTapMs_ <= QApplication::doubleClickInterval())
+        if (day == lastTapped_
+            && Clock::monotonicNowMs() - lastTapMs_ <= QApplication::doubleClickInterval())
             card_->callDoubleTap(day);
         else
             card_->doubleTapDay(day);
@@ -285,7 +292,8 @@ void CalendarDashBoardDaily::reload()
         const auto take = [this](const AbsRangeBillList *list) {
             const auto groups = HomeLayoutRules::dayGroups(list);
             for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-                days_.insert(it.key(), { it.value()->getTotalSpend(), it.value()->getTotalIncome() });
+                days_.insert(
+                    it.key(), { it.value()->getTotalSpend(), it.value()->getTotalIncome() });
         };
         if (calendarMonths) {
             take(data_.get().rangeList());
@@ -298,7 +306,8 @@ void CalendarDashBoardDaily::reload()
                 take(month.rangeList());
             } catch (const std::exception &error) {
                 // The grid shows the days' numbers alone.
-                HandledErrors::report(QStringLiteral("calendar card: ") + QString::fromUtf8(error.what()));
+                HandledErrors::report(
+                    QStringLiteral("calendar card: ") + QString::fromUtf8(error.what()));
             }
         }
     }

@@ -22,10 +22,10 @@ struct CalendarCardSource
 };
 
 // The month card of the desktop list (`CalendarDashBoardDaily`): the header, the weekday heads
-// in the display language ("Mon" to "Sun", "周一" to "周日"), and a grid of seven columns starting on Monday:
-// empty cells before the 1st, then each day with its number and its expense ("-", whole amounts
-// without decimals) and income ("+") lines. The cells' width-to-height ratio follows the window
-// width (HomeLayoutRules::calendarCellRatio).
+// in the display language ("Mon" to "Sun", "周一" to "周日"), and a grid of seven columns starting
+// on Monday: empty cells before the 1st, then each day with its number and its expense ("-", whole
+// amounts without decimals) and income ("+") lines. The cells' width-to-height ratio follows the
+// window width (HomeLayoutRules::calendarCellRatio).
 //
 // The days' figures are the home data's day groups while the current book counts its months by
 // the calendar; a book with a range setting (a custom month start, quarters, years) has its

@@ -75,12 +75,15 @@ protected:
             double y = cell.top() + (cell.height() - total) / 2;
             painter.setFont(bold);
             painter.setPen(theme.textMain);
-            painter.drawText(QRectF(cell.left(), y, cell.width(), boldMetrics.height()), Qt::AlignCenter, lines[0]);
+            painter.drawText(QRectF(cell.left(), y, cell.width(), boldMetrics.height()),
+                Qt::AlignCenter, lines[0]);
             y += boldMetrics.height();
             painter.setFont(small);
             for (int line = 1; line <= 2; ++line) {
                 painter.setPen(getBillColor(line == 1 ? 0 : 1, theme.isDark()));
-                painter.drawText(QRectF(cell.left() + 2, y, cell.width() - 4, smallMetrics.height()), Qt::AlignCenter,
+                painter.drawText(
+                    QRectF(cell.left() + 2, y, cell.width() - 4, smallMetrics.height()),
+                    Qt::AlignCenter,
                     smallMetrics.elidedText(lines[line], Qt::ElideRight, cell.width() - 4));
                 y += smallMetrics.height();
             }
@@ -118,7 +121,8 @@ QStringList CalendarDashBoardMonth::cellTexts(int month) const
 {
     const std::pair<double, double> figures = months_.value(month, { 0.0, 0.0 });
     const QDate first(Clock::now().date().year(), month, 1);
-    return { DateTimeExtension::formattedMonthShort(first), HomeLayoutRules::yearCellAmount(figures.first),
+    return { DateTimeExtension::formattedMonthShort(first),
+        HomeLayoutRules::yearCellAmount(figures.first),
         HomeLayoutRules::yearCellAmount(figures.second) };
 }
 

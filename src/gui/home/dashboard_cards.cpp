@@ -6,17 +6,17 @@
 #include "base/home/side_menu_rules.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
-#include "base/statistics/bill_stat_args.h"
-#include "base/utils/when_done.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/bill_group_day.h"
 #include "base/records/filter/book_filter.h"
+#include "base/statistics/bill_stat_args.h"
 #include "base/statistics/local_stat_helper.h"
 #include "base/statistics/stat_display.h"
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "base/utils/when_done.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/budget/budget_dashboard_views.h"
 #include "gui/kit/activity_indicator.h"
@@ -117,7 +117,8 @@ QStringList DashboardSummaryWidget::valueTexts() const
     if (loading_)
         return { QString(), QString(), QString() };
     const QString sign = CurrencySigns::getCommonCurrencySign();
-    return { formatMoney(spend_, -1, sign), formatMoney(income_, -1, sign), formatMoney(balance_, -1, sign) };
+    return { formatMoney(spend_, -1, sign), formatMoney(income_, -1, sign),
+        formatMoney(balance_, -1, sign) };
 }
 
 QSize DashboardSummaryWidget::sizeHint() const
@@ -154,7 +155,8 @@ void DashboardSummaryWidget::paintEvent(QPaintEvent *)
         p.drawRoundedRect(box, 8, 8);
         Icons::paint(&p, box.adjusted(8, 8, -8, -8), tiles[i].glyph, Qt::white);
         const double textLeft = box.right() + 12;
-        const QRectF textArea(textLeft, tile.top() + 14, tile.right() - textLeft - 12, tile.height() - 28);
+        const QRectF textArea(
+            textLeft, tile.top() + 14, tile.right() - textLeft - 12, tile.height() - 28);
         p.setFont(theme.bodySmall.font());
         p.setPen(theme.bodySmall.color);
         p.drawText(textArea, Qt::AlignTop | Qt::AlignLeft, tiles[i].title);
@@ -243,7 +245,8 @@ CategoryStatItemSimpleWidget::CategoryStatItemSimpleWidget(
     : QWidget(parent)
     , color_(stat_display::paletteColor(kind, position))
 {
-    const double value = stat.statSet.totalSpend() > 0 ? stat.statSet.totalSpend() : stat.statSet.totalIncome();
+    const double value
+        = stat.statSet.totalSpend() > 0 ? stat.statSet.totalSpend() : stat.statSet.totalIncome();
     text_ = stat.title() + u' ' + formatMoney(value);
     setFixedHeight(24);
 }
@@ -279,7 +282,8 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(
     , list_(new QWidget(this))
     , rows_(new QVBoxLayout)
     , indicator_(new ActivityIndicator(10, this))
-    , switch_(new SwitchButton(QStringList { S::current().spend(), S::current().income() }, 0,
+    , switch_(new SwitchButton(
+          QStringList { S::current().spend(), S::current().income() }, 0,
           [this](int index) { setIncome(index == 1); }, this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -333,7 +337,8 @@ CategoryPieChartDashBoard::Compute CategoryPieChartDashBoard::defaultCompute(Use
         context.baseCurrency = UserApiConfigs::getBaseCurrency();
         BookFilter books(session.currentBook());
         const QList<Bill> bills = data.rangeList() ? data.rangeList()->bills() : QList<Bill>();
-        TimeRangeStatistics result = LocalStatHelper(nullptr, context).processStat(data.dateFilter, books, nullptr, bills);
+        TimeRangeStatistics result
+            = LocalStatHelper(nullptr, context).processStat(data.dateFilter, books, nullptr, bills);
         result.prepare();
         return result;
     };
@@ -386,8 +391,8 @@ void CategoryPieChartDashBoard::redraw()
         return;
     }
     const int kind = income_ ? Bill::kTypeIncome : Bill::kTypeSpend;
-    const QList<CategoryStat> list
-        = (income_ ? stat_->incomeCateStats : stat_->spendCateStats).value_or(QList<CategoryStat>());
+    const QList<CategoryStat> list = (income_ ? stat_->incomeCateStats : stat_->spendCateStats)
+                                         .value_or(QList<CategoryStat>());
     const bool none = stat_->isEmpty();
     noData_->setVisible(none);
     styleText(noData_, AppTheme::current().bodySmall);
@@ -423,7 +428,8 @@ void CategoryPieChartDashBoard::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         delete switch_;
-        switch_ = new SwitchButton(QStringList { S::current().spend(), S::current().income() }, income_ ? 1 : 0,
+        switch_ = new SwitchButton(
+            QStringList { S::current().spend(), S::current().income() }, income_ ? 1 : 0,
             [this](int index) { setIncome(index == 1); }, this);
         static_cast<QVBoxLayout *>(layout())->addWidget(switch_, 0, Qt::AlignHCenter);
         redraw();
@@ -432,12 +438,11 @@ void CategoryPieChartDashBoard::changeEvent(QEvent *event)
 
 // ---- the column ----
 
-MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
-    UserSession &session, CategoryPieChartDashBoard::Compute compute, Database *db,
-    std::function<HomeLoadContext()> context, QWidget *parent)
+MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
+    HomeTimeProvider &homeTime, UserSession &session, CategoryPieChartDashBoard::Compute compute,
+    Database *db, std::function<HomeLoadContext()> context, QWidget *parent)
     : QWidget(parent)
-    , summary_(new DashboardSummaryWidget(
-          data,
+    , summary_(new DashboardSummaryWidget(data,
           [&homeTime] {
               const DateFilter period = homeTime.get();
               PageRegistry::instance().open(QStringLiteral("BillStatPage"),
@@ -478,8 +483,10 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTi
     scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
     outer->addWidget(scroll);
-    budgetState_->data.watch(budget_, [this](const std::optional<BudgetSetV2> &set) { showBudgets(set); });
-    data.watch(budget_, [this](const HomePageDataList &list) { budget_->setTodaySpend(todaySpendOf(list)); });
+    budgetState_->data.watch(
+        budget_, [this](const std::optional<BudgetSetV2> &set) { showBudgets(set); });
+    data.watch(budget_,
+        [this](const HomePageDataList &list) { budget_->setTodaySpend(todaySpendOf(list)); });
     budgetState_->start();
 }
 

@@ -96,7 +96,8 @@ class CategoryStatItemSimpleWidget : public QWidget
 {
     Q_OBJECT
 public:
-    CategoryStatItemSimpleWidget(const CategoryStat &stat, int kind, int position, QWidget *parent = nullptr);
+    CategoryStatItemSimpleWidget(
+        const CategoryStat &stat, int kind, int position, QWidget *parent = nullptr);
 
     QColor dotColor() const { return color_; }
     QString text() const { return text_; }
@@ -123,8 +124,8 @@ public:
     // Computes the statistics of a list (see `defaultCompute`).
     using Compute = std::function<TimeRangeStatistics(const HomePageDataList &)>;
 
-    CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data, Compute compute,
-        QWidget *parent = nullptr);
+    CategoryPieChartDashBoard(
+        StateHolder<HomePageDataList> &data, Compute compute, QWidget *parent = nullptr);
 
     void setLoading(bool loading);
     bool showsIncome() const { return income_; }

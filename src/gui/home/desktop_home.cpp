@@ -26,10 +26,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QPainterPath>
-#include <QtMath>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -139,13 +139,14 @@ void BookEntryForPC::loadCover()
         return;
     const QString address = coverAddress_;
     const QSize pixels = coverPixels();
-    NetworkImageCache::instance().requestFilled(address, pixels, this, [this, address, pixels](const QImage &image) {
-        // A picture for another book or size that arrives late is not drawn.
-        if (address != coverAddress_ || pixels != coverPixels())
-            return;
-        cover_ = image;
-        update();
-    });
+    NetworkImageCache::instance().requestFilled(
+        address, pixels, this, [this, address, pixels](const QImage &image) {
+            // A picture for another book or size that arrives late is not drawn.
+            if (address != coverAddress_ || pixels != coverPixels())
+                return;
+            cover_ = image;
+            update();
+        });
 }
 
 void BookEntryForPC::click()
@@ -170,13 +171,16 @@ void BookEntryForPC::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(theme.cardColor);
     p.drawRoundedRect(chip, chip.height() / 2.0, chip.height() / 2.0);
-    const QRectF cover(chip.left() + 8, chip.center().y() - kCoverSide / 2.0, kCoverSide, kCoverSide);
+    const QRectF cover(
+        chip.left() + 8, chip.center().y() - kCoverSide / 2.0, kCoverSide, kCoverSide);
     if (!coverAddress_.isEmpty()) {
         // The picture is asked for after this frame; a new screen's ratio asks again.
-        const QString wanted = coverAddress_ + QLatin1Char('@') + QString::number(coverPixels().width());
+        const QString wanted
+            = coverAddress_ + QLatin1Char('@') + QString::number(coverPixels().width());
         if (requested_ != wanted) {
             requested_ = wanted;
-            QMetaObject::invokeMethod(this, [this] { loadCover(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { loadCover(); }, Qt::QueuedConnection);
         }
     }
     if (!cover_.isNull()) {
@@ -195,10 +199,12 @@ void BookEntryForPC::paintEvent(QPaintEvent *)
     name.weight = QFont::Bold;
     p.setFont(name.font());
     p.setPen(name.color);
-    const QRectF text(cover.right() + 8, chip.top(), chip.width() - cover.width() - 46, chip.height());
+    const QRectF text(
+        cover.right() + 8, chip.top(), chip.width() - cover.width() - 46, chip.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
         p.fontMetrics().elidedText(name_, Qt::ElideRight, int(text.width())));
-    Icons::paint(&p, QRectF(text.right() + 2, chip.center().y() - 9, 18, 18), Icons::kChevronDown, theme.hintColor);
+    Icons::paint(&p, QRectF(text.right() + 2, chip.center().y() - 9, 18, 18), Icons::kChevronDown,
+        theme.hintColor);
 }
 
 void BookEntryForPC::mouseReleaseEvent(QMouseEvent *event)
@@ -223,7 +229,8 @@ HomePageForPC::HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, O
     , search_(new DesktopSearchBox)
     , refresh_(new NXRefreshAppBarButton([this] { onRefresh(); }))
     , stat_(NXAppBar::buildSimpleBarAction([this] { openStatistics(); }, { .icon = Icons::kChart }))
-    , newBill_(new NXButtonCommon(QString(), [this] { onNewBill(); }, Icons::kAdd))
+    , newBill_(new NXButtonCommon(
+          QString(), [this] { onNewBill(); }, Icons::kAdd))
     , body_(new QWidget(this))
     , bodyLayout_(new QHBoxLayout(body_))
 {
@@ -352,9 +359,10 @@ void HomePageForPC::onNewBill()
         return;
     // Once, over the editor just opened: why it starts on today, not on the calendar's day.
     const S &s = S::current();
-    whenDone(showDialogReact(this, s.common_tips(),
-                 s.pc_home_add_new_date_tips() + QStringLiteral("\n\n") + s.pc_home_add_new_date_tips2(),
-                 { .confirmText = s.common_i_see(), .withCancel = false }),
+    whenDone(
+        showDialogReact(this, s.common_tips(),
+            s.pc_home_add_new_date_tips() + QStringLiteral("\n\n") + s.pc_home_add_new_date_tips2(),
+            { .confirmText = s.common_i_see(), .withCancel = false }),
         this, [](bool) {});
 }
 
@@ -369,8 +377,8 @@ void HomePageForPC::onRefresh()
 void HomePageForPC::openStatistics()
 {
     const DateFilter period = homeTime_.get();
-    PageRegistry::instance().open(
-        QStringLiteral("BillStatPage"), BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
+    PageRegistry::instance().open(QStringLiteral("BillStatPage"),
+        BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
 }
 
 void HomePageForPC::retranslate()

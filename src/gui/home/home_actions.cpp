@@ -18,13 +18,14 @@ void openBillEditor(std::optional<int> initType, std::optional<qint64> billTime)
 
 void openCalendar(int year, int month)
 {
-    PageRegistry::instance().open(
-        QStringLiteral("CalendarHubPage"), CalendarHubArgs { .year = year, .month = month }.toArgs());
+    PageRegistry::instance().open(QStringLiteral("CalendarHubPage"),
+        CalendarHubArgs { .year = year, .month = month }.toArgs());
 }
 
 void openStatistics(int year, int month)
 {
-    PageRegistry::instance().open(QStringLiteral("BillStatPage"), BillStatArgs { .year = year, .month = month }.toArgs());
+    PageRegistry::instance().open(
+        QStringLiteral("BillStatPage"), BillStatArgs { .year = year, .month = month }.toArgs());
 }
 
 } // namespace HomeActions

@@ -9,8 +9,8 @@ namespace HomeActions {
 
 // The bill editor: with its defaults (an expense) unless `initType` is given, at `billTime`
 // (epoch seconds) when given.
-void openBillEditor(std::optional<int> initType = std::nullopt,
-    std::optional<qint64> billTime = std::nullopt);
+void openBillEditor(
+    std::optional<int> initType = std::nullopt, std::optional<qint64> billTime = std::nullopt);
 // The calendar view on `year`/`month`.
 void openCalendar(int year, int month);
 // The statistics page on the period (year, month: -1 for none).

@@ -17,16 +17,17 @@ QList<QWidget *> homePeriodBarActions(MainBillListForMobile *list)
     const S &s = S::current();
     QPointer<MainBillListForMobile> shown(list);
     // An action opening `open` on the year and month of the list's period.
-    const auto periodAction = [shown](const QString &icon, const QString &tooltip, void (*open)(int, int)) {
-        return NXAppBar::buildSimpleBarAction(
-            [shown, open] {
-                if (shown) {
-                    const DateFilter &period = shown->homeTime().get();
-                    open(period.year(), period.month());
-                }
-            },
-            { .icon = icon, .tooltips = tooltip });
-    };
+    const auto periodAction
+        = [shown](const QString &icon, const QString &tooltip, void (*open)(int, int)) {
+              return NXAppBar::buildSimpleBarAction(
+                  [shown, open] {
+                      if (shown) {
+                          const DateFilter &period = shown->homeTime().get();
+                          open(period.year(), period.month());
+                      }
+                  },
+                  { .icon = icon, .tooltips = tooltip });
+          };
     return { periodAction(Icons::kCalendar, s.calendar_hub_title(), &HomeActions::openCalendar),
         periodAction(Icons::kChart, s.statistics_title(), &HomeActions::openStatistics) };
 }

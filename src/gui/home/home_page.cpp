@@ -42,11 +42,11 @@ QCoro::Task<> closedSheet(QWidget *context, QWidget *content)
 } // namespace
 
 HomePage::HomePage(ContentFactory content, QWidget *parent, UserSession &session)
-    : HomePage(content ? LayoutFactory([content = std::move(content)](HomePage &) { return content(); })
-                       : LayoutFactory(),
-          parent, session)
-{
-}
+    : HomePage(content
+            ? LayoutFactory([content = std::move(content)](HomePage &) { return content(); })
+            : LayoutFactory(),
+        parent, session)
+{ }
 
 HomePage::HomePage(LayoutFactory content, QWidget *parent, UserSession &session)
     : BasePage(parent)
@@ -59,7 +59,8 @@ HomePage::HomePage(LayoutFactory content, QWidget *parent, UserSession &session)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     startup_ = new HomeStartupTasks(
-        { .showUpgradeLog = [this]() -> QCoro::Task<> { return closedSheet(this, new UpgradeInfoDialog); },
+        { .showUpgradeLog
+            = [this]() -> QCoro::Task<> { return closedSheet(this, new UpgradeInfoDialog); },
             .showNotice =
                 [this](const ConfigKitNotice &notice) {
                     ConfigKitNoticeDialog::show(this, noticeDialogData(notice));
@@ -93,7 +94,8 @@ void HomePage::chooseScreen()
 {
     if (LoginTokenRefresher::needRefresh()) {
         if (!tokenRefresh_) {
-            tokenRefresh_ = new TokenRefreshCompatWidget(session_,
+            tokenRefresh_ = new TokenRefreshCompatWidget(
+                session_,
                 [self = QPointer<HomePage>(this)] {
                     if (self)
                         self->chooseScreen();

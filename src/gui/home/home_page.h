@@ -11,7 +11,6 @@
 class HomeStartupTasks;
 class HomeTimeProvider;
 
-
 // The root view of the main window ("HomePage"), made once for the run by the home holder. It
 // chooses what the window shows: the token-refresh screen for a signed-in user whose token was
 // lost (LoginTokenRefresher::needRefresh), else its content, made by the factory it is given

@@ -113,7 +113,8 @@ HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, Drawer
     drawerLayout->setContentsMargins(0, 0, 0, 0);
     drawerAnim_->setDuration(kDrawerSlideMs);
     drawerAnim_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(drawerAnim_, &QVariantAnimation::valueChanged, this, [this](const QVariant &) { placeOverlays(); });
+    connect(drawerAnim_, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &) { placeOverlays(); });
     connect(drawerAnim_, &QVariantAnimation::finished, this, [this] {
         if (drawerAnim_->endValue().toDouble() <= 0) {
             drawer_->hide();
@@ -198,10 +199,11 @@ void HomePageForMobile::buildBar()
     }
     QList<QWidget *> all { refresh_ };
     all << actions_;
-    NXAppBar *bar = buildHomeBar(tabIndex_ == 2 ? s.asset_title() : QString(), chooser_, all, leading, [self] {
-        if (self)
-            self->scrollToTop();
-    });
+    NXAppBar *bar = buildHomeBar(
+        tabIndex_ == 2 ? s.asset_title() : QString(), chooser_, all, leading, [self] {
+            if (self)
+                self->scrollToTop();
+        });
     bar->setObjectName(QStringLiteral("homeMobileBar"));
     replaceHomeBar(barHolder_, bar_, bar);
 }
@@ -278,7 +280,8 @@ void HomePageForMobile::refresh()
             button->stopRefresh();
         return;
     }
-    whenDone(list_->refreshDataAndStartSync(true), this,
+    whenDone(
+        list_->refreshDataAndStartSync(true), this,
         [button](bool) {
             if (button)
                 button->stopRefresh();
@@ -311,7 +314,8 @@ void HomePageForMobile::openDrawer()
     scrim_->raise();
     drawer_->raise();
     drawerAnim_->stop();
-    drawerAnim_->setStartValue(drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 0.0);
+    drawerAnim_->setStartValue(
+        drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 0.0);
     drawerAnim_->setEndValue(1.0);
     drawerAnim_->start();
 }
@@ -321,7 +325,8 @@ void HomePageForMobile::closeDrawer()
     if (!drawer_->isVisible())
         return;
     drawerAnim_->stop();
-    drawerAnim_->setStartValue(drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 1.0);
+    drawerAnim_->setStartValue(
+        drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 1.0);
     drawerAnim_->setEndValue(0.0);
     drawerAnim_->start();
 }
@@ -334,12 +339,14 @@ bool HomePageForMobile::isDrawerOpen() const
 void HomePageForMobile::placeOverlays()
 {
     const QSize hint = fab_->sizeHint();
-    const int bottom = height() - (tabBar_->isVisible() ? tabBar_->height() : 0) - hint.height() - 24;
+    const int bottom
+        = height() - (tabBar_->isVisible() ? tabBar_->height() : 0) - hint.height() - 24;
     fab_->setGeometry((width() - hint.width()) / 2, bottom, hint.width(), hint.height());
     if (fab_->isVisible())
         fab_->raise();
     const int drawerWidth = std::min(kDrawerMaxWidth, int(width() * 0.8));
-    const double shown = drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 0;
+    const double shown
+        = drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 0;
     drawer_->setGeometry(int(-drawerWidth * (1 - shown)), 0, drawerWidth, height());
     scrim_->setGeometry(rect());
     static_cast<MobileDrawerScrim *>(scrim_)->opacity = shown;

@@ -106,7 +106,8 @@ void HomePageForTablet::updateFab()
     const bool shown = session_.signedIn() || (state.loaded.get() && !state.isEmpty());
     fab_->setVisible(shown);
     const QSize hint = fab_->sizeHint();
-    fab_->setGeometry((width() - hint.width()) / 2, height() - hint.height() - kFabBottom, hint.width(), hint.height());
+    fab_->setGeometry((width() - hint.width()) / 2, height() - hint.height() - kFabBottom,
+        hint.width(), hint.height());
     fab_->raise();
     // The list ends with room for the button and a gap above it, so its last row scrolls clear.
     list_->setFloatingRoom(shown ? hint.height() + kFabBottom + kFabGap : 0);

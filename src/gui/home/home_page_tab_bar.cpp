@@ -80,8 +80,8 @@ private:
 
 } // namespace
 
-HomePageTabItemWidget::HomePageTabItemWidget(
-    const QString &glyph, std::function<QString()> text, std::function<void()> onTap, QWidget *parent)
+HomePageTabItemWidget::HomePageTabItemWidget(const QString &glyph, std::function<QString()> text,
+    std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , glyph_(glyph)
     , text_(std::move(text))

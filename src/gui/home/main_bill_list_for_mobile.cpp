@@ -194,7 +194,8 @@ void MainBillListForMobile::onGroupTapped(qsizetype groupIndex)
         return;
     // Month headers do nothing; a day header adds an expense at the top of its day.
     if (const auto *day = dynamic_cast<const BillGroupDay *>(list->groups()[groupIndex].get()))
-        HomeActions::openBillEditor(Bill::kTypeSpend, HomeLayoutRules::dayHeaderBillTime(day->time));
+        HomeActions::openBillEditor(
+            Bill::kTypeSpend, HomeLayoutRules::dayHeaderBillTime(day->time));
 }
 
 QWidget *MainBillListForMobile::card(HeadItem item)
@@ -213,14 +214,13 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         budgetState_ = new HomeBudgetEntryState(
             *homeTime_, HomeBudgetLoader(nullptr, sessionContext(session_)), nullptr, this);
         auto *budget = new BudgetEntryForMobile(*budgetState_, *homeTime_, nullptr, session_);
-        budgetState_->data.watch(budget, [budget](const std::optional<BudgetSetV2> &set) {
-            budget->showSet(set);
-        });
+        budgetState_->data.watch(
+            budget, [budget](const std::optional<BudgetSetV2> &set) { budget->showSet(set); });
         budgetState_->start();
         QPointer<HomeBudgetEntryState> loading(budgetState_);
         QTimer::singleShot(0, budgetState_, [loading] {
             if (loading)
-                whenDone(loading->loadData(), loading.data(), [] { });
+                whenDone(loading->loadData(), loading.data(), [] {});
         });
         made = budget;
         break;
@@ -299,11 +299,13 @@ void MainBillListForMobile::showHead(bool relay)
                 widget->setVisible(budgetState_ && budgetState_->data.get().has_value());
             else
                 widget->setVisible(syncStateProvider().get().syncing);
-            if (auto *page = qobject_cast<BasePage *>(widget); page && isStarted() && !page->isStarted())
+            if (auto *page = qobject_cast<BasePage *>(widget);
+                page && isStarted() && !page->isStarted())
                 page->start();
         }
     }
-    if (auto *top = qobject_cast<MainBillListTopHeaderMobile *>(cards_.value(int(HeadItem::TopHeader))))
+    if (auto *top
+        = qobject_cast<MainBillListTopHeaderMobile *>(cards_.value(int(HeadItem::TopHeader))))
         top->setList(list);
     if (auto *bx = qobject_cast<BaoXiaoEntryWidget *>(cards_.value(int(HeadItem::BaoxiaoCard))))
         bx->setFigures(stat.totalBaoXiao, stat.notBaoXiao, list.dateFilter);

@@ -56,8 +56,8 @@ public:
     using Options = MainBillListOptions;
 
     // The head cards follow `session` (signed in or not, the current book).
-    explicit MainBillListForMobile(Options options = {}, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit MainBillListForMobile(
+        Options options = {}, QWidget *parent = nullptr, UserSession &session = UserSession::app());
     ~MainBillListForMobile() override;
 
     MainBillListState &state() const { return *state_; }

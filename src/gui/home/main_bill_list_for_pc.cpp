@@ -68,8 +68,7 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
     daily_ = new CalendarDashBoardDaily(
-        data_, *homeTime_, session,
-        [this](int y, int m, int d) { scrollToDay(y, m, d); },
+        data_, *homeTime_, session, [this](int y, int m, int d) { scrollToDay(y, m, d); },
         [this](int y, int m, int d) { doubleTapDay(y, m, d); }, std::move(source));
     month_ = new CalendarDashBoardMonth(data_, *homeTime_, session);
     all_ = new CalendarDashBoardAll(*homeTime_, session);
@@ -152,7 +151,8 @@ void MainBillListForPC::scrollToDay(int year, int month, int day)
     const AbsRangeBillList *range = data_.get().rangeList();
     if (!range)
         return;
-    const std::optional<int> row = range->getGroupIndex(secondsOf(makeLocalDateTime(year, month, day)));
+    const std::optional<int> row
+        = range->getGroupIndex(secondsOf(makeLocalDateTime(year, month, day)));
     if (!row)
         return;
     // The list grows to its rows inside the scroll area: the row's place in the content.
@@ -171,7 +171,8 @@ void MainBillListForPC::scrollToDay(int year, int month, int day)
 
 void MainBillListForPC::doubleTapDay(int year, int month, int day)
 {
-    HomeActions::openBillEditor(std::nullopt, HomeLayoutRules::doubleTapDayTime(year, month, day, Clock::now()));
+    HomeActions::openBillEditor(
+        std::nullopt, HomeLayoutRules::doubleTapDayTime(year, month, day, Clock::now()));
 }
 
 void MainBillListForPC::onGroupTapped(qsizetype groupIndex)
@@ -180,7 +181,8 @@ void MainBillListForPC::onGroupTapped(qsizetype groupIndex)
     if (!list || groupIndex < 0 || groupIndex >= qsizetype(list->groups().size()))
         return;
     if (const auto *day = dynamic_cast<const BillGroupDay *>(list->groups()[groupIndex].get()))
-        HomeActions::openBillEditor(Bill::kTypeSpend, HomeLayoutRules::dayHeaderBillTime(day->time));
+        HomeActions::openBillEditor(
+            Bill::kTypeSpend, HomeLayoutRules::dayHeaderBillTime(day->time));
 }
 
 void MainBillListForPC::changeEvent(QEvent *event)

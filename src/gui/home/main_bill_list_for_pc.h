@@ -20,9 +20,9 @@ class QScrollArea;
 // month grid, the year's months, or the header alone for all time) above the period's groups
 // and bills on the shared bill rows (with their full date unless the period is a month) and a
 // tall footer; the empty state instead of rows when there are none. While the home data are
-// loading (`setLoading`) it shows the calendar card's grid alone: no rows, no empty state. It only reads `data` (the
-// desktop home's `homeDataProvider`) and rebuilds whenever it changes; the calendar cards and
-// their header read and write the run's home period.
+// loading (`setLoading`) it shows the calendar card's grid alone: no rows, no empty state. It only
+// reads `data` (the desktop home's `homeDataProvider`) and rebuilds whenever it changes; the
+// calendar cards and their header read and write the run's home period.
 //
 // A tap on a day of the month card scrolls to that day's group (animated, 600 ms, the
 // fast-out-slow-in curve; nothing for a day without bills); a double click opens the bill

@@ -70,7 +70,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (tappable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (tappable && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint()))
             PageRegistry::instance().open(QStringLiteral("BookListPage"));
     }
 };
@@ -171,7 +172,8 @@ QString MainHeaderWidget::bottomLineText() const
     const HomeLayoutRules::HeaderLabels labels = HomeLayoutRules::mainHeaderLabels(period_);
     const QString sign = CurrencySigns::getCommonCurrencySign();
     return labels.income + QStringLiteral(": ") + formatMoney(income_, -1, sign)
-        + QStringLiteral("  ") + labels.spend + QStringLiteral(": ") + formatMoney(spend_, -1, sign);
+        + QStringLiteral("  ") + labels.spend + QStringLiteral(": ")
+        + formatMoney(spend_, -1, sign);
 }
 
 QString MainHeaderWidget::bookNameText() const
@@ -226,7 +228,8 @@ void MainHeaderWidget::loadCover()
 
 QRectF MainHeaderWidget::stripRect() const
 {
-    const double stripHeight = hasImageCover() ? 16 + fontMetrics().height() : 32 + fontMetrics().height();
+    const double stripHeight
+        = hasImageCover() ? 16 + fontMetrics().height() : 32 + fontMetrics().height();
     return QRectF(0, height() - stripHeight, width(), stripHeight);
 }
 
@@ -243,9 +246,10 @@ void MainHeaderWidget::paintEvent(QPaintEvent *)
     const bool image = hasImageCover();
     if (image) {
         // The picture fills the card (cropped to its proportion), multiplied by the overlay.
-        const QSizeF scaled = QSizeF(coverImage_.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target((card.width() - scaled.width()) / 2, (card.height() - scaled.height()) / 2,
-            scaled.width(), scaled.height());
+        const QSizeF scaled
+            = QSizeF(coverImage_.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target((card.width() - scaled.width()) / 2,
+            (card.height() - scaled.height()) / 2, scaled.width(), scaled.height());
         painter.drawImage(target, coverImage_);
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.fillRect(card, FontConfigs::getImageOverlay(theme.isDark()));
@@ -265,8 +269,8 @@ void MainHeaderWidget::paintEvent(QPaintEvent *)
     const QFontMetricsF smallMetrics(small);
     const double left = kHeaderPadding;
     double y = kHeaderPadding;
-    painter.drawText(QRectF(left, y, width() / 2.0, smallMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        balanceLabelText());
+    painter.drawText(QRectF(left, y, width() / 2.0, smallMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, balanceLabelText());
     y += smallMetrics.height() + 2;
     QFont big = theme.bodyLarge.font();
     big.setPixelSize(22);
@@ -274,8 +278,10 @@ void MainHeaderWidget::paintEvent(QPaintEvent *)
     painter.setFont(big);
     painter.setPen(main);
     const QFontMetricsF bigMetrics(big);
-    const double balanceWidth = width() - 2 * kHeaderPadding - (bookEntry_->isVisible() ? bookEntry_->width() + 8 : 0);
-    painter.drawText(QRectF(left, y, balanceWidth, bigMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    const double balanceWidth
+        = width() - 2 * kHeaderPadding - (bookEntry_->isVisible() ? bookEntry_->width() + 8 : 0);
+    painter.drawText(QRectF(left, y, balanceWidth, bigMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
         bigMetrics.elidedText(balanceText(), Qt::ElideRight, balanceWidth));
 
     // The bottom strip: darkened over a picture.

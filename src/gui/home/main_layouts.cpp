@@ -129,7 +129,8 @@ void MainRightContentDelegate::showKey(const QString &key)
     if (key == side_menu::kBills) {
         page = new MainRightSide(bills_, this, session_);
     } else {
-        const side_menu::MenuPage menuPage = side_menu::menuPage(key, side_menu::MenuStyle::Desktop);
+        const side_menu::MenuPage menuPage
+            = side_menu::menuPage(key, side_menu::MenuStyle::Desktop);
         if (!menuPage.name.isEmpty() && pages_)
             page = pages_(menuPage.name, menuPage.args);
         if (!page)

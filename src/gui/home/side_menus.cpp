@@ -28,7 +28,8 @@ QWidget *buildMenuAvatar(const UserSession &session, int radius, QWidget *parent
 {
     const std::optional<User> user = session.user();
     const bool signedIn = session.signedIn();
-    const QColor grey = AppTheme::current().isDark() ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0);
+    const QColor grey
+        = AppTheme::current().isDark() ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0);
     auto *avatar = new CircleImage(radius * 2, grey, signedIn && user ? user->avatar : QString(),
         QColor(), signedIn ? QString() : QStringLiteral("person"), QString(), parent);
     avatar->setFixedSize(radius * 2, radius * 2);
@@ -46,7 +47,8 @@ LeftSideItemWidget::LeftSideItemWidget(QString key, side_menu::MenuStyle style,
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setFixedHeight(style_ == side_menu::MenuStyle::Desktop ? kDesktopItemHeight : kDrawerItemHeight);
+    setFixedHeight(
+        style_ == side_menu::MenuStyle::Desktop ? kDesktopItemHeight : kDrawerItemHeight);
 }
 
 QString LeftSideItemWidget::title() const
@@ -125,7 +127,8 @@ void LeftSideItemWidget::paintEvent(QPaintEvent *)
         }
         p.setFont(text.font());
         p.setPen(text.color);
-        const QRectF textRect(icon.right() + 8, box.top(), box.right() - icon.right() - 16, box.height());
+        const QRectF textRect(
+            icon.right() + 8, box.top(), box.right() - icon.right() - 16, box.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
             p.fontMetrics().elidedText(title(), Qt::ElideRight, int(textRect.width())));
         return;
@@ -273,8 +276,9 @@ LeftSideMenu::LeftSideMenu(side_menu::MenuStyle style, bool withSearch, HomeTime
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("sideMenuBody"));
     scroll->viewport()->setObjectName(QStringLiteral("sideMenuViewport"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#sideMenuViewport, QWidget#sideMenuBody "
-                                         "{ background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QWidget#sideMenuViewport, QWidget#sideMenuBody "
+                       "{ background: transparent; }"));
     body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 16);
@@ -326,7 +330,8 @@ void LeftSideMenu::onTabIndex(const QString &key)
         return;
     }
     // The drawer opens the page on top of the home (it does not close itself first).
-    const std::optional<DateFilter> period = homeTime_ ? std::optional(homeTime_->get()) : std::nullopt;
+    const std::optional<DateFilter> period
+        = homeTime_ ? std::optional(homeTime_->get()) : std::nullopt;
     const side_menu::MenuPage page = side_menu::menuPage(key, style_, period);
     if (!page.name.isEmpty())
         PageRegistry::instance().open(page.name, page.args);
@@ -377,7 +382,8 @@ void LeftSideMenu::rebuildItems(const QStringList &keys)
         delete old;
     }
     for (const QString &key : keys)
-        items_->addWidget(new LeftSideItemWidget(key, style_, [this](const QString &k) { onTabIndex(k); }));
+        items_->addWidget(
+            new LeftSideItemWidget(key, style_, [this](const QString &k) { onTabIndex(k); }));
     markSelected();
 }
 
@@ -390,13 +396,11 @@ void LeftSideMenu::markSelected()
 
 PcLeftSide::PcLeftSide(bool withSearch, UserSession &session, QWidget *parent)
     : LeftSideMenu(side_menu::MenuStyle::Desktop, withSearch, nullptr, session, parent)
-{
-}
+{ }
 
 MobileLeftSide::MobileLeftSide(HomeTimeProvider *homeTime, UserSession &session, QWidget *parent)
     : LeftSideMenu(side_menu::MenuStyle::Drawer, false, homeTime, session, parent)
-{
-}
+{ }
 
 void MobileLeftSide::showEvent(QShowEvent *event)
 {

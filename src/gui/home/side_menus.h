@@ -21,8 +21,8 @@ class LeftSideItemWidget : public QWidget
 {
     Q_OBJECT
 public:
-    LeftSideItemWidget(QString key, side_menu::MenuStyle style, std::function<void(const QString &)> onTap,
-        QWidget *parent = nullptr);
+    LeftSideItemWidget(QString key, side_menu::MenuStyle style,
+        std::function<void(const QString &)> onTap, QWidget *parent = nullptr);
 
     const QString &key() const { return key_; }
     QString title() const;

@@ -33,8 +33,8 @@ void UpgradeInfoDialog::retranslate()
     const S &s = S::current();
     title_->setText(s.change_log_title());
     const AppConfig &config = AppConfig::current();
-    version_->setText(s.app_name() + QStringLiteral(" ") + config.versionName
-        + QStringLiteral(" (") + config.buildNumberText() + QStringLiteral(")"));
+    version_->setText(s.app_name() + QStringLiteral(" ") + config.versionName + QStringLiteral(" (")
+        + config.buildNumberText() + QStringLiteral(")"));
     confirm_->setText(s.common_confirm());
 }
 

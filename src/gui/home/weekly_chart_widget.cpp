@@ -181,13 +181,14 @@ void WeeklyChartWidget::drawForeground(QPainter *painter, const QRectF &rect)
     const QFontMetricsF metrics(font);
     for (qsizetype i = 0; i < points_.size() && i < texts.size(); ++i) {
         const double value = points_[i].value;
-        const QPointF top = chart()->mapToScene(chart()->mapToPosition(QPointF(double(i), value), series));
+        const QPointF top
+            = chart()->mapToScene(chart()->mapToPosition(QPointF(double(i), value), series));
         const double h = metrics.height();
         const double w = metrics.horizontalAdvance(texts[i]) + 2;
         // Above the bar; in the balance chart below a bar of 0 or less.
         const bool above = figure_ != WeeklyEntryHelper::Figure::Balance || value > 0;
         const QRectF box = above ? QRectF(top.x() - w / 2, top.y() - h - 2, w, h)
-                                     : QRectF(top.x() - w / 2, top.y() + 2, w, h);
+                                 : QRectF(top.x() - w / 2, top.y() + 2, w, h);
         painter->setPen(barColor(int(i)));
         painter->drawText(box, Qt::AlignCenter, texts[i]);
     }

@@ -18,7 +18,8 @@ class WeeklyEntrySettingSheet : public BasePage
 {
     Q_OBJECT
 public:
-    WeeklyEntrySettingSheet(int code, std::function<void(int)> onConfirm, QWidget *parent = nullptr);
+    WeeklyEntrySettingSheet(
+        int code, std::function<void(int)> onConfirm, QWidget *parent = nullptr);
 
     const WeeklyEntrySettingState &state() const { return state_; }
     NXSlidingSegmentedControl *figureSwitch() const { return figure_; }

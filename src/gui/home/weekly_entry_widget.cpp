@@ -5,6 +5,7 @@
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/responsive.h"
+#include "base/utils/when_done.h"
 #include "gui/home/weekly_chart_widget.h"
 #include "gui/home/weekly_entry_setting_sheet.h"
 #include "gui/kit/decoration.h"
@@ -12,7 +13,6 @@
 #include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
-#include "base/utils/when_done.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -77,8 +77,8 @@ void WeeklyEntryWidget::reload()
     error_text_.clear();
     if (type_ != WeeklyEntryStatParams::kTypeHidden) {
         try {
-            data_ = WeeklyEntryHelper::loadData(type_,
-                session_.currentBookId(), session_.userId(), UserApiConfigs::getWeekStart(), db_);
+            data_ = WeeklyEntryHelper::loadData(type_, session_.currentBookId(), session_.userId(),
+                UserApiConfigs::getWeekStart(), db_);
         } catch (const std::exception &error) {
             error_text_ = QString::fromUtf8(error.what());
             qWarning() << "weekly card: load failed:" << error_text_;
@@ -140,7 +140,7 @@ void WeeklyEntryWidget::openSettings()
         WeeklyEntryHelper::setWeeklyEntry(session->currentBookId(), code);
         weeklyEntryParamProvider().refreshType(code);
     });
-    whenDone(showSheet(this, *sheet), this, [](const QVariant &) { });
+    whenDone(showSheet(this, *sheet), this, [](const QVariant &) {});
 }
 
 double WeeklyEntryWidget::chartRatio() const

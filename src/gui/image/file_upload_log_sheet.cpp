@@ -27,7 +27,7 @@ QCoro::Task<FileUploadLogSheet::List> nothing()
 
 FileUploadLogSheet::FileUploadLogSheet(FileUploadLogPtr log, QWidget *parent)
     : AbsListSheet<FileUploadLogStep>(
-          { .title = S::current().file_upload_log_title() }, std::nullopt, parent)
+        { .title = S::current().file_upload_log_title() }, std::nullopt, parent)
     , log_(std::move(log))
 {
     connect(this, &AbsListSheetBase::itemsChanged, this, &FileUploadLogSheet::showLines);
@@ -65,9 +65,9 @@ QWidget *FileUploadLogSheet::buildListWidget()
     text_->setContentsMargins(0, 0, 0, 0);
     text_->document()->setDocumentMargin(4);
     // The small body size: the lines are read, often several times, on a desktop screen.
-    text_->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { font-family: \"%1\"; font-size: 12px; background: transparent; }")
-            .arg(FontConfigs::fontFamily()));
+    text_->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { font-family: \"%1\"; font-size: 12px; background: transparent; }")
+                             .arg(FontConfigs::fontFamily()));
     return text_;
 }
 

@@ -26,8 +26,10 @@ ImageAttachmentFormPage::ImageAttachmentFormPage(
     , rowTitle_(new QLabel)
     , panel_(new ImagePanelWidget(initialItems, /*locationEntry=*/true, nullptr, session))
     , saveButton_(new NXButtonCommon(QString(), [this] { save(); }))
-    , avatarButton_(new NXSecondaryButton(QString(), [this] { cropPicture(720, 720); }, true))
-    , coverButton_(new NXSecondaryButton(QString(), [this] { cropPicture(1080, 435); }, true))
+    , avatarButton_(new NXSecondaryButton(
+          QString(), [this] { cropPicture(720, 720); }, true))
+    , coverButton_(new NXSecondaryButton(
+          QString(), [this] { cropPicture(1080, 435); }, true))
     , keys_(new QLabel)
     , cropped_(new QLabel)
 {

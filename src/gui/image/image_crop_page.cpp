@@ -53,7 +53,8 @@ void CropView::setImage(QImage image)
 
 QRectF CropView::frameRect() const
 {
-    const QRectF room = QRectF(rect()).adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset);
+    const QRectF room
+        = QRectF(rect()).adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset);
     if (room.isEmpty())
         return {};
     QSizeF frame(room.width(), room.width() / aspect_);
@@ -187,8 +188,12 @@ ImageCropPage::ImageCropPage(QString path, int targetWidth, int targetHeight, QW
     QWidget *done = NXAppBar::buildSimpleBarAction(
         [this] { save(); }, { .icon = Icons::kDone, .iconColor = Qt::white });
     bar_ = NXAppBar::build(QString(),
-        { .actions = { done }, .backgroundColor = Qt::black, .leading = cancel_, .withDivider = false });
-    view_ = new CropView(targetHeight_ > 0 ? static_cast<double>(targetWidth_) / targetHeight_ : 1.0);
+        { .actions = { done },
+            .backgroundColor = Qt::black,
+            .leading = cancel_,
+            .withDivider = false });
+    view_
+        = new CropView(targetHeight_ > 0 ? static_cast<double>(targetWidth_) / targetHeight_ : 1.0);
     tips_ = new QLabel(this);
     tips_->setAlignment(Qt::AlignCenter);
     tips_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -263,7 +268,8 @@ void ImageCropPage::save()
     saving_ = true;
     const QSize limit = ImageCrop::sampleLimit(targetWidth_, targetHeight_, view_->scale());
     const QString folder = ImageFileProcess::uploadFolder();
-    whenDone(ImageCrop::sampleAsync(path_, limit, folder), this,
+    whenDone(
+        ImageCrop::sampleAsync(path_, limit, folder), this,
         [this, folder](ImageCrop::Result sample) {
             if (!sample.ok()) {
                 failCrop(sample.error);
@@ -276,7 +282,8 @@ void ImageCropPage::save()
                 failCrop(QString());
                 return;
             }
-            whenDone(ImageCrop::cropAsync(sample.path, *area, folder), this,
+            whenDone(
+                ImageCrop::cropAsync(sample.path, *area, folder), this,
                 [this, sample](ImageCrop::Result cut) {
                     QFile::remove(sample.path);
                     if (!cut.ok()) {

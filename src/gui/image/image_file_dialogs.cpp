@@ -5,8 +5,7 @@
 
 namespace {
 
-const QString kImageFilter =
-    QStringLiteral("images (*.jpg *.jpeg *.png *.heif *.heic *.webp)");
+const QString kImageFilter = QStringLiteral("images (*.jpg *.jpeg *.png *.heif *.heic *.webp)");
 
 class PlatformDialogs final : public ImageFileDialogs
 {
@@ -28,8 +27,8 @@ public:
 
     std::optional<QString> pickImage(QWidget *parent) override
     {
-        const QString path =
-            QFileDialog::getOpenFileName(parent, QString(), picturesFolder(), kImageFilter);
+        const QString path
+            = QFileDialog::getOpenFileName(parent, QString(), picturesFolder(), kImageFilter);
         if (path.isEmpty())
             return std::nullopt;
         return path;

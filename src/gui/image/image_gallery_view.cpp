@@ -81,13 +81,15 @@ void GalleryPage::load()
             .onProgress = [log](std::optional<qint64> total, qint64 received) {
                 log->addProgress(total, received);
             } };
-        whenDone(NetworkImageFetcher::fetch(url, std::move(options)), this,
+        whenDone(
+            NetworkImageFetcher::fetch(url, std::move(options)), this,
             [this, box](FetchedImage fetched) {
                 if (!fetched.ok()) {
                     fail(fetched.httpMessage);
                     return;
                 }
-                whenDone(ImageDecoder::decodeBytesAsync(fetched.bytes, box, ImageDecoder::Fit::Contain),
+                whenDone(
+                    ImageDecoder::decodeBytesAsync(fetched.bytes, box, ImageDecoder::Fit::Contain),
                     this, [this](QImage image) {
                         if (image.isNull())
                             fail(QString());
@@ -264,7 +266,8 @@ void GalleryPage::changeEvent(QEvent *event)
 
 // ---- ImageGalleryView ----
 
-ImageGalleryView::ImageGalleryView(const QList<FileItemPtr> &items, int initialIndex, QWidget *parent)
+ImageGalleryView::ImageGalleryView(
+    const QList<FileItemPtr> &items, int initialIndex, QWidget *parent)
     : QWidget(parent)
     , animation_(new QVariantAnimation(this))
 {
@@ -430,15 +433,16 @@ void ImageThumbnailStrip::loadPictures()
             update();
         };
         if (!item->path.isEmpty()) {
-            whenDone(ImageDecoder::decodeFileAsync(item->path, box, ImageDecoder::Fit::Contain), this,
-                keep);
+            whenDone(ImageDecoder::decodeFileAsync(item->path, box, ImageDecoder::Fit::Contain),
+                this, keep);
         } else if (item->isUrl()) {
-            whenDone(NetworkImageFetcher::fetch(item->buildImageUrl(true),
-                         { .maxBytes = kAttachmentMaxBytes }),
+            whenDone(NetworkImageFetcher::fetch(
+                         item->buildImageUrl(true), { .maxBytes = kAttachmentMaxBytes }),
                 this, [this, box, keep](FetchedImage fetched) {
                     if (!fetched.ok())
                         return;
-                    whenDone(ImageDecoder::decodeBytesAsync(fetched.bytes, box, ImageDecoder::Fit::Cover),
+                    whenDone(ImageDecoder::decodeBytesAsync(
+                                 fetched.bytes, box, ImageDecoder::Fit::Cover),
                         this, keep);
                 });
         }
@@ -463,8 +467,10 @@ void ImageThumbnailStrip::paintEvent(QPaintEvent *)
         if (!picture.isNull()) {
             if (!items_.at(i)->path.isEmpty()) {
                 // A local file fits inside its square.
-                const QSizeF size = QSizeF(picture.size()).scaled(square.size(), Qt::KeepAspectRatio);
-                p.drawImage(QRectF(square.center() - QPointF(size.width() / 2, size.height() / 2), size),
+                const QSizeF size
+                    = QSizeF(picture.size()).scaled(square.size(), Qt::KeepAspectRatio);
+                p.drawImage(
+                    QRectF(square.center() - QPointF(size.width() / 2, size.height() / 2), size),
                     picture);
             } else {
                 NetworkImageWrapper::paintCover(&p, square, picture);

@@ -181,8 +181,9 @@ void ImageItemWidget::paintEvent(QPaintEvent *)
     // The layer that takes the taps: black at 26 %.
     p.fillPath(clip, QColor(0, 0, 0, 66));
 
-    const QRectF remove = QRectF(removeRect()).adjusted(
-        kRemovePadding, kRemovePadding, -kRemovePadding, -kRemovePadding);
+    const QRectF remove
+        = QRectF(removeRect())
+              .adjusted(kRemovePadding, kRemovePadding, -kRemovePadding, -kRemovePadding);
     Icons::paint(&p, remove, Icons::kClose, Qt::white);
 
     const QPointF centre = r.center();

@@ -36,7 +36,8 @@ ImageLoadLogWidget::ImageLoadLogWidget(
             + QString::number(*log_->endTimeMs() - log_->startTimeMs()) + QStringLiteral("ms");
     elapsed_ = new ThemedLabel(elapsed, [] { return AppTheme::current().bodySmall; });
     elapsed_->setVisible(!elapsed.isEmpty());
-    clear_ = NXSecondaryButton::small(S::current().image_load_log_clear_cache(), [this] { clearCache(); });
+    clear_ = NXSecondaryButton::small(
+        S::current().image_load_log_clear_cache(), [this] { clearCache(); });
     host_ = new ThemedLabel(ImageTexts::kLoadLogHostPrefix + (log_ ? log_->hostBase() : QString()),
         [] { return AppTheme::current().bodyMedium; });
     host_->setWordWrap(true);
@@ -63,7 +64,8 @@ ImageLoadLogWidget::ImageLoadLogWidget(
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(0);
         for (const ImageLoadProgress &step : log_->steps()) {
-            auto *line = new ThemedLabel(step.toString(), [] { return AppTheme::current().bodySmall; });
+            auto *line
+                = new ThemedLabel(step.toString(), [] { return AppTheme::current().bodySmall; });
             line->setContentsMargins(0, 2, 0, 2);
             lines->addWidget(line);
             steps_.append(line);

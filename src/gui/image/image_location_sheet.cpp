@@ -14,7 +14,8 @@ ImageLocationSheet::ImageLocationSheet(QWidget *parent)
 {
     const bool overseas = ImageHostConfig::isOverseas();
     header_ = new SimpleSheetHeaderWidget(S::current().location_title());
-    hint_ = new ThemedLabel(S::current().location_hint(), [] { return AppTheme::current().bodyMedium; });
+    hint_ = new ThemedLabel(
+        S::current().location_hint(), [] { return AppTheme::current().bodyMedium; });
     hint_->setWordWrap(true);
     china_ = new SheetOptionColoredItemWidget({ .color = QColor::fromRgba(kChinaColor),
         .marked = !overseas,

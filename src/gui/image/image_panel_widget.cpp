@@ -67,8 +67,8 @@ protected:
         const int icon = std::max(20, height() / 4);
         const int block = icon + 4 + metrics.height();
         const int top = (height() - block) / 2;
-        Icons::paint(&p, QRectF((width() - icon) / 2.0, top, icon, icon), Icons::kImage,
-            theme.hintColor);
+        Icons::paint(
+            &p, QRectF((width() - icon) / 2.0, top, icon, icon), Icons::kImage, theme.hintColor);
         p.setFont(style.font());
         p.setPen(theme.hintColor);
         p.drawText(QRect(4, top + icon + 4, width() - 8, metrics.height()), Qt::AlignCenter,
@@ -116,7 +116,8 @@ public:
     void refresh()
     {
         if (count_)
-            count_->setText(panel_ && !panel_->isHidden() ? panel_->state().countText() : QString());
+            count_->setText(
+                panel_ && !panel_->isHidden() ? panel_->state().countText() : QString());
     }
 
 private:
@@ -148,8 +149,8 @@ ImagePanelWidget::ImagePanelWidget(const QList<FileItemPtr> &initialItems, bool 
     column->addWidget(footer_, 0, Qt::AlignHCenter);
     column->addStretch(1);
     footer_->setAlignment(Qt::AlignCenter);
-    connect(footer_, &QLabel::linkActivated, this,
-        [this] { showSheet(this, new ImageLocationSheet); });
+    connect(
+        footer_, &QLabel::linkActivated, this, [this] { showSheet(this, new ImageLocationSheet); });
 
     // Reports about items of other panels find no tile and change nothing.
     imageUploadProcessor().addCallback(this, [this](const FileItemPtr &item) { onStatus(item); });
@@ -255,7 +256,8 @@ ImageItemWidget *ImagePanelWidget::tileFor(const FileItemPtr &item)
 {
     QPointer<ImageItemWidget> &tile = tiles_[item.get()];
     if (!tile) {
-        tile = new ImageItemWidget(item, tileSize_, getImageCorner(this),
+        tile = new ImageItemWidget(
+            item, tileSize_, getImageCorner(this),
             [this](const FileItemPtr &tapped) { openPreview(tapped); },
             [this](const FileItemPtr &removed) { removeItem(removed); }, rows_);
     } else {
@@ -298,7 +300,8 @@ void ImagePanelWidget::relayout()
             return tileFor(state_.items().at(tile.index));
         case ImagePanelState::Tile::Kind::Add:
             if (!addTile_)
-                addTile_ = new ImageAddTile(tileSize_, corner, [this] { startChooseImage(); }, rows_);
+                addTile_ = new ImageAddTile(
+                    tileSize_, corner, [this] { startChooseImage(); }, rows_);
             static_cast<ImageAddTile *>(addTile_)->setTileSize(tileSize_, corner);
             return addTile_;
         case ImagePanelState::Tile::Kind::Placeholder:
@@ -353,9 +356,9 @@ void ImagePanelWidget::retranslate()
         // No bottom inset on the desktop: 24 above and below.
         footer_->setContentsMargins(0, 24, 0, 24);
         footer_->setTextFormat(Qt::RichText);
-        footer_->setText(
-            QStringLiteral("<a href=\"region\" style=\"color:%1\">%2</a>")
-                .arg(theme.bodySmall.color.name(), S::current().bill_image_overseas_hint().toHtmlEscaped()));
+        footer_->setText(QStringLiteral("<a href=\"region\" style=\"color:%1\">%2</a>")
+                             .arg(theme.bodySmall.color.name(),
+                                 S::current().bill_image_overseas_hint().toHtmlEscaped()));
         footer_->setCursor(Qt::PointingHandCursor);
         break;
     case ImagePanelState::Footer::MaxCountHint:

@@ -27,7 +27,8 @@ constexpr qint64 kAttachmentMaxBytes = 20 * 1024 * 1024;
 
 } // namespace
 
-ImagePreviewPage::ImagePreviewPage(const QList<FileItemPtr> &items, int initialIndex, QWidget *parent)
+ImagePreviewPage::ImagePreviewPage(
+    const QList<FileItemPtr> &items, int initialIndex, QWidget *parent)
     : BasePage(parent)
     , items_(items)
 {
@@ -114,11 +115,12 @@ void ImagePreviewPage::saveImage()
                 dialog.close();
                 return;
             }
-            const std::optional<QString> path =
-                ImageFileDialogs::current().saveImagePath(window(), ImageSave::suggestedName());
+            const std::optional<QString> path
+                = ImageFileDialogs::current().saveImagePath(window(), ImageSave::suggestedName());
             if (path)
-                toast(ImageSave::writeFile(*path, fetched.bytes) ? S::current().image_saved()
-                                                                 : S::current().image_save_failed());
+                toast(ImageSave::writeFile(*path, fetched.bytes)
+                        ? S::current().image_saved()
+                        : S::current().image_save_failed());
             dialog.close();
         },
         [busy](const TaskFailure &) {

@@ -17,8 +17,8 @@ class UploadImageTipsSheet : public QWidget
     Q_OBJECT
 public:
     // The policy page of the documentation site.
-    static inline const QString kPolicyUrl =
-        QStringLiteral("https://help.nelvox.example/docs/image-upload-policy");
+    static inline const QString kPolicyUrl
+        = QStringLiteral("https://help.nelvox.example/docs/image-upload-policy");
 
     explicit UploadImageTipsSheet(std::function<void()> onGotIt, QWidget *parent = nullptr);
 

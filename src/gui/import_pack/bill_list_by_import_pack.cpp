@@ -42,8 +42,9 @@ BillListByImportPack::BillListByImportPack(qint64 packId, Database *db, QWidget 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(kPackListMargin, kPackListMargin, kPackListMargin, 0);
     body->setSpacing(kPackListMargin);
-    summary_ = new BillListStatSummaryWidget(S::current().import_summary(), true,
-        [this] { presenter_->flipOrder(); }, packSortIcon(true));
+    summary_ = new BillListStatSummaryWidget(
+        S::current().import_summary(), true, [this] { presenter_->flipOrder(); },
+        packSortIcon(true));
     body->addWidget(summary_);
     body->addWidget(list_, 1);
     layout->addLayout(body, 1);

@@ -1,10 +1,10 @@
 #include "gui/kit/abs_list_sheet.h"
 
 #include "base/intl/s.h"
-#include "gui/kit/activity_indicator.h"
-#include "gui/kit/empty_list_hint_widget.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/kit/empty_list_hint_widget.h"
 
 #include <QGridLayout>
 #include <QScrollBar>

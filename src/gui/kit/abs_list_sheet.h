@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/network/api/background_refresh.h"
+#include "base/utils/when_done.h"
 #include "gui/kit/list_sheet_model.h"
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/navigation/base_page.h"
-#include "base/utils/when_done.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -96,9 +96,8 @@ protected:
     // The failure continuation of step `what` of load `generation`: fails that load.
     std::function<void(const TaskFailure &)> failsLoad(quint64 generation, const QString &what)
     {
-        return [this, generation, what](const TaskFailure &failure) {
-            failLoad(generation, what, failure.message);
-        };
+        return [this, generation, what](
+                   const TaskFailure &failure) { failLoad(generation, what, failure.message); };
     }
     // Shows the current items again (rows, empty hint).
     void refreshRows();
@@ -152,12 +151,14 @@ public:
             return;
         const quint64 generation = newGeneration();
         setLoading(true);
-        whenDone(startTask([this] { return loadFromDB(); }), this,
+        whenDone(
+            startTask([this] { return loadFromDB(); }), this,
             [this, generation](List local) {
                 if (!isCurrent(generation))
                     return;
                 onGetData(local);
-                whenDone(startTask([this, local] { return needRefresh(local); }), this,
+                whenDone(
+                    startTask([this, local] { return needRefresh(local); }), this,
                     [this, generation](bool need) {
                         if (!isCurrent(generation))
                             return;
@@ -165,9 +166,10 @@ public:
                         if (!need)
                             return;
                         // The sheet's own load: a background refresh.
-                        whenDone(startTask([this] {
-                            return asBackgroundRefresh([this] { return loadFromAPI(); });
-                        }),
+                        whenDone(
+                            startTask([this] {
+                                return asBackgroundRefresh([this] { return loadFromAPI(); });
+                            }),
                             this,
                             [this, generation](List remote) {
                                 if (!isCurrent(generation))
@@ -188,7 +190,8 @@ public:
         if (!isStarted())
             return;
         const quint64 generation = newGeneration();
-        whenDone(startTask([this] { return loadFromDB(); }), this,
+        whenDone(
+            startTask([this] { return loadFromDB(); }), this,
             [this, generation, then = std::move(then)](List local) {
                 if (!isCurrent(generation))
                     return;

@@ -236,7 +236,8 @@ QMenu *NXAppBar::openOverflowMenu()
                 target->click();
         });
     }
-    menu->popup(more_ ? more_->mapToGlobal(QPoint(0, more_->height())) : mapToGlobal(QPoint(width(), height())));
+    menu->popup(more_ ? more_->mapToGlobal(QPoint(0, more_->height()))
+                      : mapToGlobal(QPoint(width(), height())));
     return menu;
 }
 

@@ -200,7 +200,7 @@ void BaseFilterPanel::placeBox()
 FilterDatePeriodButton::FilterDatePeriodButton(const QString &title, std::function<void()> onTap,
     bool selected, bool hintWhenUnselected, QWidget *parent)
     : NXChoiceChip(title, std::move(onTap),
-          { .radius = 8, .hintColourWhenUnmarked = hintWhenUnselected }, parent)
+        { .radius = 8, .hintColourWhenUnmarked = hintWhenUnselected }, parent)
 {
     setMarked(selected);
 }

@@ -25,7 +25,8 @@ public:
     }
 
     // Runs the work once after `ms` (0: once the current event has been handled).
-    static void schedule(const std::shared_ptr<std::function<void()>> &fn, const QObject *context, int ms)
+    static void schedule(
+        const std::shared_ptr<std::function<void()>> &fn, const QObject *context, int ms)
     {
         Timers::singleShot(ms, context, [fn] {
             if (!*fn)
@@ -64,7 +65,8 @@ private:
 // the whole frame it belongs to has been drawn and shown), and only while `context` lives. A
 // widget that is not painted within `fallbackMs` (a hidden or minimised window) runs it then, so
 // nothing waits for ever. Both go through `Timers`, so tests move them on like other delays.
-inline void afterFirstPaint(QWidget *widget, const QObject *context, std::function<void()> fn, int fallbackMs = 1000)
+inline void afterFirstPaint(
+    QWidget *widget, const QObject *context, std::function<void()> fn, int fallbackMs = 1000)
 {
     if (!widget || !context || !fn)
         return;

@@ -22,9 +22,10 @@ bool isVector(const QString &address)
 // Vector pictures and filled thumbnails are kept per size; other pictures as decoded.
 QString keyOf(const QString &address, QSize size, bool fill)
 {
-    return isVector(address) || fill ? address + QLatin1Char('@') + QString::number(size.width())
-            + QLatin1Char('x') + QString::number(size.height()) + (fill ? QStringLiteral("#fill") : QString())
-                                     : address;
+    return isVector(address) || fill
+        ? address + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x')
+            + QString::number(size.height()) + (fill ? QStringLiteral("#fill") : QString())
+        : address;
 }
 
 int costOf(const QImage &image)
@@ -101,7 +102,8 @@ void NetworkImageCache::whenReady(const QString &address, QSize size, bool fill,
     const QObject *context, std::function<void(const QImage &)> done)
 {
     const QImage now = lookup(address, size, fill);
-    if (!now.isNull() || address.isEmpty() || failed_.contains(address) || (fill && size.isEmpty())) {
+    if (!now.isNull() || address.isEmpty() || failed_.contains(address)
+        || (fill && size.isEmpty())) {
         done(now);
         return;
     }

@@ -45,7 +45,8 @@ void NXCheckBox::paintBox(QPainter *painter, const QRectF &box, bool isOn)
 {
     const QString asset = isOn ? QStringLiteral("assets/icons/ic_checkbox_on.svg")
                                : QStringLiteral("assets/icons/ic_checkbox_off.svg");
-    const double dpr = std::max(1.0, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+    const double dpr
+        = std::max(1.0, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
     QImage picture = NetworkImageCache::instance().image(asset, (box.size() * dpr).toSize());
     if (picture.isNull())
         return;

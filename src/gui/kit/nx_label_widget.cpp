@@ -40,15 +40,15 @@ void NXLabelWidget::paintEvent(QPaintEvent *)
 ColoredLabel::ColoredLabel(const QString &text, const QColor &color, QMargins margin,
     std::optional<TextStyle> textStyle, QWidget *parent)
     : ColoredLabel(
-          text, [color] { return color; }, margin,
-          [textStyle, color] {
-              if (textStyle)
-                  return *textStyle;
-              TextStyle style = AppTheme::current().bodySmall;
-              style.color = readableTextColorOn(color);
-              return style;
-          },
-          parent)
+        text, [color] { return color; }, margin,
+        [textStyle, color] {
+            if (textStyle)
+                return *textStyle;
+            TextStyle style = AppTheme::current().bodySmall;
+            style.color = readableTextColorOn(color);
+            return style;
+        },
+        parent)
 { }
 
 ColoredLabel::ColoredLabel(const QString &text, std::function<QColor()> color, QMargins margin,
@@ -88,22 +88,24 @@ QColor BaseListLabelWidget::textColorOf(const QColor &color, bool solid)
 BaseListLabelWidget::BaseListLabelWidget(
     const QString &text, std::function<QColor()> color, Options options, QWidget *parent)
     : ColoredLabel(
-          text, [color, solid = options.solid] { return backgroundOf(color(), solid, isDarkTheme()); },
-          options.spacing.value_or(kDefaultSpacing),
-          [color, solid = options.solid] {
-              TextStyle style = AppTheme::current().bodySmall;
-              style.pixelSize = 10;
-              style.color = textColorOf(color(), solid);
-              return style;
-          },
-          parent)
+        text,
+        [color, solid = options.solid] { return backgroundOf(color(), solid, isDarkTheme()); },
+        options.spacing.value_or(kDefaultSpacing),
+        [color, solid = options.solid] {
+            TextStyle style = AppTheme::current().bodySmall;
+            style.pixelSize = 10;
+            style.color = textColorOf(color(), solid);
+            return style;
+        },
+        parent)
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 BaseListLabelWidget::BaseListLabelWidget(
     const QString &text, const QColor &color, Options options, QWidget *parent)
-    : BaseListLabelWidget(text, [color] { return color; }, options, parent)
+    : BaseListLabelWidget(
+        text, [color] { return color; }, options, parent)
 { }
 
 StatusBadgeWidget::StatusBadgeWidget(const QString &text, const QColor &color, QWidget *parent)

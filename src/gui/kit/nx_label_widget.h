@@ -74,8 +74,8 @@ public:
 
     BaseListLabelWidget(const QString &text, std::function<QColor()> color, Options options = {},
         QWidget *parent = nullptr);
-    BaseListLabelWidget(const QString &text, const QColor &color, Options options = {},
-        QWidget *parent = nullptr);
+    BaseListLabelWidget(
+        const QString &text, const QColor &color, Options options = {}, QWidget *parent = nullptr);
 
     // What the label paints for `color`: the background and the text colour.
     static QColor backgroundOf(const QColor &color, bool solid, bool dark);

@@ -1,9 +1,9 @@
 #include "gui/kit/option_edit_item.h"
 
+#include "base/utils/precision_limit_formatter.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"
-#include "base/utils/precision_limit_formatter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

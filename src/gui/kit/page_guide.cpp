@@ -1,8 +1,8 @@
 #include "gui/kit/page_guide.h"
 
 #include "base/intl/s.h"
-#include "gui/kit/icon_button.h"
 #include "base/settings/kv.h"
+#include "gui/kit/icon_button.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 

@@ -1,12 +1,12 @@
 #include "gui/kit/refresh_button.h"
 
 #include "base/intl/s.h"
-#include "gui/kit/activity_indicator.h"
-#include "gui/theme/app_theme.h"
-#include "gui/theme/icons.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -228,7 +228,8 @@ void NXRefreshIndicator::runRefresh()
     if (!onRefresh_)
         return endRefresh();
     // A refresh that fails (an exception) still ends: the indicator goes and the user is told.
-    whenDone(startTask(onRefresh_), this, [this] { endRefresh(); },
+    whenDone(
+        startTask(onRefresh_), this, [this] { endRefresh(); },
         [this](const TaskFailure &failure) {
             endRefresh();
             toast(S::current().common_load_error());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/kit/icon_button.h"
 #include "base/utils/click_throttle.h"
+#include "gui/kit/icon_button.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -16,7 +16,8 @@ SegmentedPageView::SegmentedPageView(
     layout->addWidget(pages_);
     connect(control_, &NXSlidingSegmentedControl::segmentTapped, this,
         [this](int index) { changePage(index, true); });
-    connect(pages_, &NXPageView::pageChanged, this, [this](int index) { changePage(index, false); });
+    connect(
+        pages_, &NXPageView::pageChanged, this, [this](int index) { changePage(index, false); });
 }
 
 SegmentedPageView::~SegmentedPageView()

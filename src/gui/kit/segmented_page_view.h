@@ -16,8 +16,8 @@
 // belongs (usually as the title of its app bar, which then takes it over; a switch never placed
 // goes with the view):
 //
-//     tabs_ = new SegmentedPageView({ s.spend(), s.income() }, [this](int i) { return tab(i); }, 1);
-//     bar_ = NXAppBar::build(title, { .titleWidget = tabs_->control() });
+//     tabs_ = new SegmentedPageView({ s.spend(), s.income() }, [this](int i) { return tab(i); },
+//     1); bar_ = NXAppBar::build(title, { .titleWidget = tabs_->control() });
 class SegmentedPageView : public QWidget
 {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "gui/kit/sliding_segmented_control.h"
 
-#include "gui/kit/nx_label_widget.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/nx_label_widget.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -54,7 +54,8 @@ void NXSlidingSegmentedControl::setCurrentIndex(int index, bool animate)
         return;
     current_ = index;
     slide_->stop();
-    if (animate && isVisible() && Navigator::animationsEnabled() && std::abs(thumb_ - index) > 0.001) {
+    if (animate && isVisible() && Navigator::animationsEnabled()
+        && std::abs(thumb_ - index) > 0.001) {
         slide_->setStartValue(thumb_);
         slide_->setEndValue(double(index));
         slide_->start();
@@ -89,7 +90,8 @@ double NXSlidingSegmentedControl::segmentWidth() const
 QRect NXSlidingSegmentedControl::segmentRect(int index) const
 {
     const double w = segmentWidth();
-    return QRectF(kThumbInset + index * w, kThumbInset, w, height() - 2 * kThumbInset).toAlignedRect();
+    return QRectF(kThumbInset + index * w, kThumbInset, w, height() - 2 * kThumbInset)
+        .toAlignedRect();
 }
 
 int NXSlidingSegmentedControl::segmentAt(const QPoint &point) const

@@ -35,8 +35,8 @@ Metrics metricsOf(TagWidgetSize size)
 
 } // namespace
 
-TagWidget::TagWidget(Tag tag, TagWidgetSize size, TagWidgetStyle style,
-    std::function<void()> onTap, QMargins margin, QWidget *parent)
+TagWidget::TagWidget(Tag tag, TagWidgetSize size, TagWidgetStyle style, std::function<void()> onTap,
+    QMargins margin, QWidget *parent)
     : QWidget(parent)
     , tag_(std::move(tag))
     , size_(size)
@@ -91,8 +91,8 @@ QSize TagWidget::chipSize(const QString &name, TagWidgetSize size)
     return { fm.horizontalAdvance(name) + 2 * m.padH + 4, fm.height() + 2 * m.padV };
 }
 
-void TagWidget::paintChip(QPainter *painter, const QRect &rect, const Tag &tag,
-    TagWidgetSize size, TagWidgetStyle style, bool hovered)
+void TagWidget::paintChip(QPainter *painter, const QRect &rect, const Tag &tag, TagWidgetSize size,
+    TagWidgetStyle style, bool hovered)
 {
     const Metrics m = metricsOf(size);
     const Colors colors = colorsFor(tag, style);
@@ -156,8 +156,8 @@ QSize TagWidget::minimumSizeHint() const
 {
     // The chip may shrink to an ellipsis.
     const QSize full = sizeHint();
-    return { std::min(full.width(), chipSize(QStringLiteral("…"), size_).width()
-                     + margin_.left() + margin_.right()),
+    return { std::min(full.width(),
+                 chipSize(QStringLiteral("…"), size_).width() + margin_.left() + margin_.right()),
         full.height() };
 }
 
@@ -175,7 +175,8 @@ void TagWidget::paintEvent(QPaintEvent *)
 
 void TagWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (onTap_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (onTap_ && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint())) {
         const auto tap = onTap_; // the handler may rebuild the chips
         tap();
         return;

@@ -9,8 +9,7 @@
 // A widget of class `Base` (a QWidget or one derived from it) that runs `onTap` when a press is
 // released over it; a release dragged off the widget does nothing. The press itself and the
 // release go no further.
-template<typename Base>
-class Tappable : public Base
+template<typename Base> class Tappable : public Base
 {
 public:
     explicit Tappable(std::function<void()> onTap, QWidget *parent = nullptr)

@@ -2,11 +2,11 @@
 
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
+#include "base/utils/toast.h"
 #include "gui/lock/auth_panel_code.h"
 #include "gui/lock/local_auth_error_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
-#include "base/utils/toast.h"
 
 #include <QLabel>
 #include <QTimer>

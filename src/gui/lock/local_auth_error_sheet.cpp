@@ -1,8 +1,8 @@
 #include "gui/lock/local_auth_error_sheet.h"
 
 #include "base/intl/s.h"
-#include "gui/kit/buttons.h"
 #include "base/lock/local_auth_kit.h"
+#include "gui/kit/buttons.h"
 #include "gui/lock/auth_panel_code.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"

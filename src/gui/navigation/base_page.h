@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/eventbus/base_state.h"
-#include "gui/navigation/route_result.h"
 #include "base/utils/change_notifier_mixin.h"
+#include "gui/navigation/route_result.h"
 
 #include <QVariant>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "gui/navigation/navigator.h"
 
-#include "gui/navigation/overlay_route_host.h"
 #include "base/utils/responsive.h"
+#include "gui/navigation/overlay_route_host.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "gui/navigation/overlay_route_host.h"
 
-#include "gui/theme/app_theme.h"
 #include "base/utils/responsive.h"
+#include "gui/theme/app_theme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>

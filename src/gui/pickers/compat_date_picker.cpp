@@ -1,12 +1,12 @@
 #include "gui/pickers/compat_date_picker.h"
 
 #include "base/intl/s.h"
-#include "gui/kit/buttons.h"
-#include "gui/pickers/number_wheel.h"
 #include "base/pickers/wheel_date.h"
-#include "gui/pickers/wheel_labels.h"
-#include "gui/navigation/navigator.h"
 #include "base/utils/clock.h"
+#include "gui/kit/buttons.h"
+#include "gui/navigation/navigator.h"
+#include "gui/pickers/number_wheel.h"
+#include "gui/pickers/wheel_labels.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

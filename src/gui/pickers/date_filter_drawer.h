@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/filter/date_filter.h"
 #include "base/pickers/date_filter_drawer_state.h"
+#include "base/records/filter/date_filter.h"
 
 #include <QWidget>
 

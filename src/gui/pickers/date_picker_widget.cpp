@@ -1,13 +1,13 @@
 #include "gui/pickers/date_picker_widget.h"
 
 #include "base/intl/s.h"
+#include "base/utils/responsive.h"
 #include "gui/kit/choice_chip.h"
+#include "gui/kit/responsive_view.h"
 #include "gui/pickers/compat_time_picker.h"
 #include "gui/pickers/number_wheel.h"
-#include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
-#include "base/utils/responsive.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "gui/pickers/month_slider.h"
 
-#include "gui/kit/choice_chip.h"
 #include "base/pickers/period_switch_model.h"
 #include "base/statistics/category_date_provider.h"
 #include "base/utils/clock.h"
+#include "gui/kit/choice_chip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

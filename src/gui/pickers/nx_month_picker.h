@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/filter/date_filter.h"
 #include "base/pickers/month_grid_model.h"
+#include "base/records/filter/date_filter.h"
 
 #include <QAbstractButton>
 #include <QList>

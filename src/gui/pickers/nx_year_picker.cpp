@@ -1,9 +1,9 @@
 #include "gui/pickers/nx_year_picker.h"
 
 #include "base/pickers/month_grid_model.h"
-#include "gui/pickers/nx_month_picker.h"
-#include "gui/kit/responsive_view.h"
 #include "base/utils/responsive.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/pickers/nx_month_picker.h"
 
 #include <QGridLayout>
 #include <QScrollArea>

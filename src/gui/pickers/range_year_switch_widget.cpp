@@ -1,9 +1,9 @@
 #include "gui/pickers/range_year_switch_widget.h"
 
+#include "base/utils/clock.h"
 #include "gui/kit/icon_button.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
-#include "base/utils/clock.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -77,7 +77,8 @@ MonthPickerRangeLayout::MonthPickerRangeLayout(
     startDayRow_ = new RangeRow(startDayTitle_, startDayValue_, [this] {
         const qint64 bookId = session_.currentBookId();
         closeRoute(this);
-        PageRegistry::instance().open(QStringLiteral("BookSubmitPage"), BookSubmitArgs { .editBook = bookId }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("BookSubmitPage"), BookSubmitArgs { .editBook = bookId }.toArgs());
     });
     startDayHolder_ = divideWidget(startDayRow_);
     layout->addWidget(startDayHolder_);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/book/user_session.h"
+#include "base/pickers/year_month_picker_state.h"
 #include "base/records/book_config.h"
 #include "base/records/filter/date_filter.h"
-#include "base/pickers/year_month_picker_state.h"
 
 #include <QWidget>
 

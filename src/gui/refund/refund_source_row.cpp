@@ -27,7 +27,9 @@ RefundSourceRow::RefundSourceRow(const Bill &bill, QWidget *parent)
     layout->addWidget(money_, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
     layout->setColumnStretch(0, 1);
     const QString category = bill.category ? bill.category->name : QString();
-    title_->setText(!category.isEmpty() ? category : !bill.remark.isEmpty() ? bill.remark : S::current().spend());
+    title_->setText(!category.isEmpty() ? category
+            : !bill.remark.isEmpty()    ? bill.remark
+                                        : S::current().spend());
     QString sub = time2Date(bill.time);
     if (!category.isEmpty() && !bill.remark.isEmpty())
         sub = bill.remark + QStringLiteral(" · ") + sub;

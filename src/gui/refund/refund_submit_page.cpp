@@ -10,6 +10,7 @@
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/currency/currency_convert_dialog.h"
 #include "gui/image/image_panel_widget.h"
+#include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
@@ -17,7 +18,6 @@
 #include "gui/pickers/date_picker_widget.h"
 #include "gui/refund/refund_source_row.h"
 #include "gui/tags/bill_tags_select_widget.h"
-#include "gui/kit/activity_indicator.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -38,7 +38,8 @@ constexpr int kRefundLoadDelayMs = 250;
 class RefundFormRow : public QWidget
 {
 public:
-    RefundFormRow(QLabel *title, QLabel *hint, QWidget *value, std::function<void()> onTap, QWidget *parent)
+    RefundFormRow(
+        QLabel *title, QLabel *hint, QWidget *value, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
         , onTap_(std::move(onTap))
     {
@@ -89,7 +90,8 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
     , images_(nullptr)
     , save_(new ProcessButton(QString(), [this] { onSave(); }))
 {
-    presenter_ = new RefundSubmitPresenter(std::move(source), std::move(refund), userId_, db_, this);
+    presenter_
+        = new RefundSubmitPresenter(std::move(source), std::move(refund), userId_, db_, this);
     QList<FileItemPtr> items;
     for (const QString &key : presenter_->initialImages())
         items << FileItem::forKey(key);
@@ -115,8 +117,10 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
     auto *accountHint = new QLabel;
     accountHint->setObjectName(QStringLiteral("hint"));
     accountHint->setText(S::current().refund_account_hint());
-    form->addWidget(new RefundFormRow(accountTitle_, accountHint, accountValue_, [this] { chooseAccount(); }, content));
-    form->addWidget(new RefundFormRow(timeTitle_, nullptr, timeValue_, [this] { chooseTime(); }, content));
+    form->addWidget(new RefundFormRow(
+        accountTitle_, accountHint, accountValue_, [this] { chooseAccount(); }, content));
+    form->addWidget(new RefundFormRow(
+        timeTitle_, nullptr, timeValue_, [this] { chooseTime(); }, content));
     amount_->setMaxLength(12);
     amount_->setAlignment(Qt::AlignRight);
     amount_->setText(presenter_->initialAmountText());
@@ -129,11 +133,13 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
         tagsValue_ = new QLabel;
         tagsValue_->setWordWrap(true);
         tagsValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        tagsRow_ = new RefundFormRow(tagsTitle_, nullptr, tagsValue_, [this] { chooseTags(); }, content);
+        tagsRow_ = new RefundFormRow(
+            tagsTitle_, nullptr, tagsValue_, [this] { chooseTags(); }, content);
         form->addWidget(tagsRow_);
     }
     auto *imageCount = new QLabel;
-    form->addWidget(new RefundFormRow(imageTitle_, nullptr, imageCount, [this] { switchImages(); }, content));
+    form->addWidget(new RefundFormRow(
+        imageTitle_, nullptr, imageCount, [this] { switchImages(); }, content));
     form->addWidget(images_);
     form->addSpacing(16);
     form->addWidget(save_);
@@ -146,9 +152,8 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
         presenter_->onAmountChanged(text);
         showSource();
     });
-    connect(images_, &ImagePanelWidget::itemsChanged, imageCount, [this, imageCount] {
-        imageCount->setText(images_->state().countText());
-    });
+    connect(images_, &ImagePanelWidget::itemsChanged, imageCount,
+        [this, imageCount] { imageCount->setText(images_->state().countText()); });
     imageCount->setText(images_->state().countText());
 }
 
@@ -218,7 +223,8 @@ void RefundSubmitPage::showAccount()
 void RefundSubmitPage::chooseTags()
 {
     QPointer<RefundSubmitPresenter> presenter(presenter_);
-    BillTagsSelectWidget::show(this, presenter_->tags.get(),
+    BillTagsSelectWidget::show(
+        this, presenter_->tags.get(),
         [presenter](const QList<Tag> &tags) {
             if (presenter)
                 presenter->tags.set(tags);
@@ -233,7 +239,8 @@ void RefundSubmitPage::showTags()
     QStringList names;
     for (const Tag &tag : presenter_->tags.get())
         names << tag.name;
-    tagsValue_->setText(names.isEmpty() ? S::current().common_to_select() : names.join(QStringLiteral(", ")));
+    tagsValue_->setText(
+        names.isEmpty() ? S::current().common_to_select() : names.join(QStringLiteral(", ")));
     TextStyle style = AppTheme::current().bodyLarge;
     if (names.isEmpty())
         style.color = AppTheme::current().hintColor;
@@ -297,9 +304,12 @@ void RefundSubmitPage::switchImages()
 void RefundSubmitPage::openCurrencyDialog()
 {
     setFocus();
-    CurrencyConvertDialog::show(this, Bill::kTypeRefund, presenter_->asset.get(),
+    CurrencyConvertDialog::show(
+        this, Bill::kTypeRefund, presenter_->asset.get(),
         presenter_->currencyDialogValues(amount_->text()),
-        [this](const CurrencyValues &values) { amount_->setText(presenter_->onCurrencyConfirmed(values)); },
+        [this](const CurrencyValues &values) {
+            amount_->setText(presenter_->onCurrencyConfirmed(values));
+        },
         db_);
 }
 
@@ -356,7 +366,8 @@ void RefundSubmitPage::applyTheme()
     group.weight = QFont::Bold;
     styleText(sourceTitle_, group);
     styleText(infoTitle_, group);
-    for (QLabel *title : { accountTitle_, timeTitle_, amountTitle_, remarkTitle_, tagsTitle_, imageTitle_ }) {
+    for (QLabel *title :
+        { accountTitle_, timeTitle_, amountTitle_, remarkTitle_, tagsTitle_, imageTitle_ }) {
         if (title)
             styleText(title, theme.bodyLarge);
     }

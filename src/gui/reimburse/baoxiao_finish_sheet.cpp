@@ -126,8 +126,8 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(
         }
     }
     layout->addWidget(amountRow);
-    auto *timeRow = new OptionItem(QString(), finishRowTrailing(timeValue_, nullptr), QString(),
-        [this] { chooseTime(); });
+    auto *timeRow = new OptionItem(
+        QString(), finishRowTrailing(timeValue_, nullptr), QString(), [this] { chooseTime(); });
     timeTitle_ = timeRow->titleLabel();
     layout->addWidget(timeRow);
     auto *buttonBox = new QWidget;
@@ -169,11 +169,13 @@ void BoxiaoFinishSheet::showAccount()
         const QString base = MoneySettings::current().getBaseCurrency();
         const QString accountCurrency = account->currency.isEmpty() ? base : account->currency;
         if (accountCurrency == conversion->targetSymbol)
-            extra = QStringLiteral("+") + formatMoney(conversion->targetValue, -1,
-                        CurrencySigns::getCurrencySign(conversion->targetSymbol));
+            extra = QStringLiteral("+")
+                + formatMoney(conversion->targetValue, -1,
+                    CurrencySigns::getCurrencySign(conversion->targetSymbol));
         else if (accountCurrency == conversion->srcSymbol)
-            extra = QStringLiteral("+") + formatMoney(conversion->srcValue, -1,
-                        CurrencySigns::getCurrencySign(conversion->srcSymbol));
+            extra = QStringLiteral("+")
+                + formatMoney(conversion->srcValue, -1,
+                    CurrencySigns::getCurrencySign(conversion->srcSymbol));
     }
     setExtraText(accountExtra_, extra);
 }
@@ -187,7 +189,8 @@ void BoxiaoFinishSheet::showAmount()
     if (presenter_->customAmount.get()) {
         amountValue_->setText(formatMoney(*presenter_->customAmount.get(), -1, sign));
         style.color = theme.colorScheme.secondary;
-        setExtraText(amountExtra_, s.baoxiao_money_total_select() + QStringLiteral(":")
+        setExtraText(amountExtra_,
+            s.baoxiao_money_total_select() + QStringLiteral(":")
                 + formatMoney(presenter_->selectionTotal(), -1, sign));
     } else {
         amountValue_->setText(formatMoney(presenter_->selectionTotal(), -1, sign));
@@ -277,7 +280,8 @@ void BoxiaoFinishSheet::showRules()
 void BoxiaoFinishSheet::openConversion()
 {
     QPointer<BoxiaoFinishSheet> self(this);
-    CurrencyConvertDialog::show(this, Bill::kTypeBaoxiaoRecord,
+    CurrencyConvertDialog::show(
+        this, Bill::kTypeBaoxiaoRecord,
         presenter_->accountsOn() ? presenter_->account.get() : std::nullopt,
         presenter_->conversionDialogValues(),
         [self](const CurrencyValues &values) {
@@ -297,7 +301,8 @@ void BoxiaoFinishSheet::onNext()
         return;
     case BxFinishPresenter::Check::MixedCurrencies:
         showDialogReact(this, s.common_tips(), s.baoxiao_can_not_select_multiple_currency(),
-            { .confirmText = s.common_i_see(), .themeColor = AppTheme::current().colorScheme.error,
+            { .confirmText = s.common_i_see(),
+                .themeColor = AppTheme::current().colorScheme.error,
                 .withCancel = false });
         return;
     case BxFinishPresenter::Check::NeedConversion:

@@ -26,7 +26,8 @@ QRect BaoxiaoListDelegate::monthCheckRect(const QRect &rowRect)
     return QRect(card.left(), card.top(), 16 + 18 + 12, card.height());
 }
 
-QSize BaoxiaoListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize BaoxiaoListDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const BaoxiaoListRow *row = model_.rowAt(index.row());
     const int width = option.rect.width();
@@ -58,14 +59,16 @@ void BaoxiaoListDelegate::paint(
     }
 }
 
-void BaoxiaoListDelegate::paintMonth(QPainter *painter, const QRect &rect, const BaoxiaoListRow &row) const
+void BaoxiaoListDelegate::paintMonth(
+    QPainter *painter, const QRect &rect, const BaoxiaoListRow &row) const
 {
     const ThemeData &theme = AppTheme::current();
     const QRect card = cardRect(rect, true);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const CornerRadii radii = row.collapsed ? buildRoundCorner({ .size = Dimens::kRadius })
-                                            : buildRoundCorner({ .onlyTop = true, .size = Dimens::kRadius });
+    const CornerRadii radii = row.collapsed
+        ? buildRoundCorner({ .size = Dimens::kRadius })
+        : buildRoundCorner({ .onlyTop = true, .size = Dimens::kRadius });
     painter->fillPath(roundedPath(card, radii), theme.cardColor);
     if (!row.collapsed)
         painter->fillRect(QRectF(card.left() + 16, card.bottom() + 0.5, card.width() - 32, 0.5),

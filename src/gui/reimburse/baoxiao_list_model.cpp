@@ -12,7 +12,7 @@ BillListViewOptions baoxiaoRowOptions()
 {
     BillListViewOptions options;
     options.row.showDate = true;
-    options.onCheckClicked = [](const Bill &) { };
+    options.onCheckClicked = [](const Bill &) {};
     return options;
 }
 

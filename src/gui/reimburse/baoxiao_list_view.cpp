@@ -48,7 +48,8 @@ void BaoxiaoListView::tapRow(int rowIndex, const QPoint &point)
                                                                        : handlers_.onMonthTap);
         return;
     case BaoxiaoListRow::Kind::Bill: {
-        const QRect check = BillItemDelegate::checkBoxRect(BaoxiaoListDelegate::cardRect(rect, false));
+        const QRect check
+            = BillItemDelegate::checkBoxRect(BaoxiaoListDelegate::cardRect(rect, false));
         call(check.adjusted(-16, -12, 12, 12).contains(point) ? handlers_.onBillCheck
                                                               : handlers_.onBillTap);
         return;

@@ -34,7 +34,8 @@ BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(
     , scroll_(new QScrollArea(this))
     , list_(new BillListView(packRecordRows(), nullptr, session))
     , hint_(new QLabel)
-    , bar_(NXAppBar::build(QString(), { .scrollTarget = scroll_, .tapScrollToTop = true, .withDivider = true }))
+    , bar_(NXAppBar::build(
+          QString(), { .scrollTarget = scroll_, .tapScrollToTop = true, .withDivider = true }))
 {
     setObjectName(QStringLiteral("BaoxiaoPackDetailPage"));
     auto *layout = new QVBoxLayout(this);
@@ -54,7 +55,8 @@ BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(
     column->addWidget(list_);
     hint_->setWordWrap(true);
     hint_->setTextFormat(Qt::PlainText);
-    hint_->setContentsMargins(kPackDetailSpacing, kPackDetailSpacing, kPackDetailSpacing, kPackDetailSpacing);
+    hint_->setContentsMargins(
+        kPackDetailSpacing, kPackDetailSpacing, kPackDetailSpacing, kPackDetailSpacing);
     column->addWidget(hint_);
     column->addStretch(1);
     scroll_->setWidget(content);

@@ -37,7 +37,8 @@
 
 namespace {
 
-constexpr BXFilterType kBxFilterOrder[] = { BXFilterType::Not, BXFilterType::OnlyHas, BXFilterType::All };
+constexpr BXFilterType kBxFilterOrder[]
+    = { BXFilterType::Not, BXFilterType::OnlyHas, BXFilterType::All };
 
 int bxFilterIndex(BXFilterType type)
 {
@@ -57,8 +58,8 @@ BxManagePage::BxManagePage(int index, Database *db, std::optional<QString> userI
     , userId_(userId.value_or(session.userId()))
 {
     Q_UNUSED(index);
-    presenter_ = new BxManagePresenter(
-        userId_, bookId.value_or(session.currentBookId()), db_, this);
+    presenter_
+        = new BxManagePresenter(userId_, bookId.value_or(session.currentBookId()), db_, this);
 
     segments_ = new NXSlidingSegmentedControl({ QString(), QString(), QString() }, 0);
     connect(segments_, &NXSlidingSegmentedControl::segmentTapped, this,
@@ -66,7 +67,10 @@ BxManagePage::BxManagePage(int index, Database *db, std::optional<QString> userI
     auto *filter = NXAppBar::buildSimpleBarAction(
         [this] { chooseBook(); }, { .icon = QStringLiteral("filter_list") });
     bar_ = NXAppBar::build(QString(),
-        { .actions = { filter }, .centerTitle = true, .tapScrollToTop = true, .titleWidget = segments_ });
+        { .actions = { filter },
+            .centerTitle = true,
+            .tapScrollToTop = true,
+            .titleWidget = segments_ });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,20 +83,23 @@ BxManagePage::BxManagePage(int index, Database *db, std::optional<QString> userI
     auto *listLayout = new QVBoxLayout(listPage_);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
-    search_ = new SearchWidgetInList(
-        UserApiConfigs::isTagEnabled() ? S::current().search_input_hint_tags() : S::current().bill_search_hint(),
+    search_ = new SearchWidgetInList(UserApiConfigs::isTagEnabled()
+            ? S::current().search_input_hint_tags()
+            : S::current().bill_search_hint(),
         [this](const QString &keyword) { presenter_->search(keyword); });
     listLayout->addWidget(search_);
     model_ = new BaoxiaoListModel(*presenter_, this);
     list_ = new BaoxiaoListView(model_,
-        { .onMonthTick = [this](const BaoxiaoListRow &row) {
-              presenter_->toggleGroup(*row.group, !row.ticked);
-          },
-            .onMonthTap = [this](const BaoxiaoListRow &row) { presenter_->toggleCollapse(*row.group); },
+        { .onMonthTick
+            = [this](
+                  const BaoxiaoListRow &row) { presenter_->toggleGroup(*row.group, !row.ticked); },
+            .onMonthTap
+            = [this](const BaoxiaoListRow &row) { presenter_->toggleCollapse(*row.group); },
             .onBillCheck = [this](const BaoxiaoListRow &row) { onBillCheck(row); },
-            .onBillTap = [this](const BaoxiaoListRow &row) {
-                BillListView::openBill(this, row.bill.content.bill, true, *session_);
-            } });
+            .onBillTap =
+                [this](const BaoxiaoListRow &row) {
+                    BillListView::openBill(this, row.bill.content.bill, true, *session_);
+                } });
     listLayout->addWidget(list_, 1);
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (QWidget *focused = focusWidget(); focused && focused != list_)
@@ -112,7 +119,8 @@ BxManagePage::BxManagePage(int index, Database *db, std::optional<QString> userI
     placeholderLayout->addStretch(2);
     placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    panel_ = new BaoxiaoActionPanel(presenter_->selection, [this] { onCancel(); }, userId_, db_);
+    panel_ = new BaoxiaoActionPanel(
+        presenter_->selection, [this] { onCancel(); }, userId_, db_);
     panelFrame_ = new BottomPanelWrapper(panel_, listPage_);
     panelFrame_->hide();
     panelAnim_ = new QVariantAnimation(this);
@@ -142,8 +150,10 @@ void BxManagePage::onStart()
         segments_->setCurrentIndex(bxFilterIndex(type));
         onListChanged();
     });
-    connect(&presenter_->selection, &StateHolderBase::changed, this, [this] { onSelectionChanged(); });
-    connect(&presenter_->tickedMonths, &StateHolderBase::changed, model_, &BaoxiaoListModel::refreshChecks);
+    connect(
+        &presenter_->selection, &StateHolderBase::changed, this, [this] { onSelectionChanged(); });
+    connect(&presenter_->tickedMonths, &StateHolderBase::changed, model_,
+        &BaoxiaoListModel::refreshChecks);
     if (presenter_->upgraded.get())
         presenter_->load();
 }
@@ -191,7 +201,8 @@ void BxManagePage::onListChanged()
 {
     model_->rebuild();
     const bool loaded = presenter_->isLoaded();
-    const bool empty = loaded && (!presenter_->monthList() || presenter_->monthList()->bills().isEmpty());
+    const bool empty
+        = loaded && (!presenter_->monthList() || presenter_->monthList()->bills().isEmpty());
     busy_->setVisible(!loaded);
     empty_->setVisible(empty);
     placeholder_->setVisible(!loaded || empty);
@@ -261,7 +272,8 @@ void BxManagePage::showMixedCurrencyDialog()
 {
     const S &s = S::current();
     showDialogReact(this, s.common_tips(), s.baoxiao_can_not_select_multiple_currency(),
-        { .confirmText = s.common_i_see(), .themeColor = AppTheme::current().colorScheme.error,
+        { .confirmText = s.common_i_see(),
+            .themeColor = AppTheme::current().colorScheme.error,
             .withCancel = false });
 }
 

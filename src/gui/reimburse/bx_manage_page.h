@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
 #include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
+#include <optional>
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "gui/remote_config/config_kit_dialogs.h"
 
-#include "base/links/goto_handler.h"
 #include "base/intl/s.h"
-#include "gui/kit/themed_label.h"
+#include "base/links/goto_handler.h"
 #include "base/remote_config/upgrade_version_info.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 

@@ -80,7 +80,8 @@ QWidget *DateFilterPanel::buildContent()
         state_.endSelected(), true);
     end_->setObjectName(QStringLiteral("dateEndChip"));
     row->addWidget(start_);
-    row->addWidget(new ThemedLabel(QStringLiteral(" ~ "), [] { return AppTheme::current().bodyMedium; }));
+    row->addWidget(
+        new ThemedLabel(QStringLiteral(" ~ "), [] { return AppTheme::current().bodyMedium; }));
     row->addWidget(end_);
     row->addStretch(1);
     confirm_ = nullptr;
@@ -109,8 +110,8 @@ void DateFilterPanel::onChip(DateFilterPanelState::Chip chip)
 
 void DateFilterPanel::chooseYear()
 {
-    auto *picker = buildChooseYearMonthPicker(state_.yearPickerStart(),
-        [panel = QPointer(this)](const DateFilter &picked) {
+    auto *picker = buildChooseYearMonthPicker(
+        state_.yearPickerStart(), [panel = QPointer(this)](const DateFilter &picked) {
             if (panel)
                 panel->yearOrMonthPicked(picked);
         });
@@ -119,8 +120,8 @@ void DateFilterPanel::chooseYear()
 
 void DateFilterPanel::chooseMonth()
 {
-    auto *picker = buildChooseYearMonthPicker(state_.monthPickerStart(),
-        [panel = QPointer(this)](const DateFilter &picked) {
+    auto *picker = buildChooseYearMonthPicker(
+        state_.monthPickerStart(), [panel = QPointer(this)](const DateFilter &picked) {
             if (panel)
                 panel->yearOrMonthPicked(picked);
         });

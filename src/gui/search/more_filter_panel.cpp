@@ -144,8 +144,8 @@ QWidget *MoreFilterPanel::buildContent()
     scroll_->viewport()->setAutoFillBackground(false);
     if (maxContentHeight_ > 0)
         scroll_->setMaximumHeight(maxContentHeight_);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { hideKeyboard(); });
+    connect(
+        scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { hideKeyboard(); });
 
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
@@ -176,7 +176,8 @@ QWidget *MoreFilterPanel::buildContent()
                     QList<Tag> tags;
                     if (state_.choice.tags)
                         tags = state_.choice.tags->tags();
-                    BillTagsSelectWidget::show(this, tags,
+                    BillTagsSelectWidget::show(
+                        this, tags,
                         [panel = QPointer(this)](const QList<Tag> &chosen) {
                             if (panel)
                                 panel->tagsChosen(chosen);
@@ -202,21 +203,26 @@ QWidget *MoreFilterPanel::buildContent()
     bodyLayout->addWidget(buildChips(MoreFilterState::imageChips(), &MoreFilterState::imageTitle,
         imageChips_, [this](int value) { state_.chooseImage(value); }));
     bodyLayout->addWidget(new OptionGroup(s.bill_source(), {}, {}, 12));
-    bodyLayout->addWidget(buildChips(MoreFilterState::sourceChips(),
-        &MoreFilterState::sourceTitle, sourceChips_,
-        [this](int source) { state_.chooseSource(source); }));
+    bodyLayout->addWidget(buildChips(MoreFilterState::sourceChips(), &MoreFilterState::sourceTitle,
+        sourceChips_, [this](int source) { state_.chooseSource(source); }));
     bodyLayout->addWidget(new OptionGroup(s.search_other_filter(), {}, {}, 12));
     auto *switches = new QWidget;
     auto *switchFlow = new FlowLayout(switches, kMoreChipSpacing, 8);
     switchFlow->setContentsMargins(0, 0, 0, 0);
-    withoutAssets_ = new FilterDatePeriodButton(s.search_no_asset(), [this] {
-        state_.choice.withoutAssets = !state_.choice.withoutAssets;
-        refreshMarks();
-    }, false);
-    subCategories_ = new FilterDatePeriodButton(s.search_include_sub_category(), [this] {
-        state_.choice.includeSubCategories = !state_.choice.includeSubCategories;
-        refreshMarks();
-    }, false);
+    withoutAssets_ = new FilterDatePeriodButton(
+        s.search_no_asset(),
+        [this] {
+            state_.choice.withoutAssets = !state_.choice.withoutAssets;
+            refreshMarks();
+        },
+        false);
+    subCategories_ = new FilterDatePeriodButton(
+        s.search_include_sub_category(),
+        [this] {
+            state_.choice.includeSubCategories = !state_.choice.includeSubCategories;
+            refreshMarks();
+        },
+        false);
     switchFlow->addWidget(withoutAssets_);
     switchFlow->addWidget(subCategories_);
     bodyLayout->addWidget(switches);
@@ -280,7 +286,8 @@ QWidget *MoreFilterPanel::buildMoneyRow()
     max_ = field(s.search_money_max(), state_.maxText, &MoreFilterState::setMaxText);
     max_->setObjectName(QStringLiteral("moreMaxField"));
     layout->addWidget(min_);
-    layout->addWidget(new ThemedLabel(QStringLiteral(" ~ "), [] { return AppTheme::current().bodyMedium; }));
+    layout->addWidget(
+        new ThemedLabel(QStringLiteral(" ~ "), [] { return AppTheme::current().bodyMedium; }));
     layout->addWidget(max_);
     layout->addSpacing(12);
     auto *clear = new IconButton(Icons::kClearFilled);
@@ -309,10 +316,13 @@ QWidget *MoreFilterPanel::buildChips(const QList<int> &values, QString (*title)(
     flow->setContentsMargins(0, 0, 0, 0);
     into.clear();
     for (int value : values) {
-        auto *chip = new FilterDatePeriodButton(title(value), [this, onTap, value] {
-            onTap(value);
-            refreshMarks();
-        }, false);
+        auto *chip = new FilterDatePeriodButton(
+            title(value),
+            [this, onTap, value] {
+                onTap(value);
+                refreshMarks();
+            },
+            false);
         flow->addWidget(chip);
         into.insert(value, chip);
     }
@@ -374,7 +384,8 @@ void MoreFilterPanel::chooseAssets()
                                                                 closeRoute(sheet->data());
                                                         },
         .text = S::current().common_confirm() } };
-    *sheet = ChooseAssetSheetWidget::show(this, [](const std::optional<Asset> &) { }, args);
+    *sheet = ChooseAssetSheetWidget::show(
+        this, [](const std::optional<Asset> &) {}, args);
 }
 
 void MoreFilterPanel::assetsChosen(const QList<Asset> &assets)

@@ -133,8 +133,11 @@ SearchPage::SearchPage(Database *db, QWidget *parent, UserSession &session)
     syncing_->setObjectName(QStringLiteral("searchSyncIndicator"));
     syncing_->hide();
     bar_ = NXAppBar::build(s.search_title(),
-        { .actions = { syncing_ }, .centerTitle = true, .scrollTarget = list_,
-            .tapScrollToTop = true, .withDivider = false });
+        { .actions = { syncing_ },
+            .centerTitle = true,
+            .scrollTarget = list_,
+            .tapScrollToTop = true,
+            .withDivider = false });
     layout->addWidget(bar_);
 
     auto *entries = new QWidget;
@@ -163,14 +166,13 @@ SearchPage::SearchPage(Database *db, QWidget *parent, UserSession &session)
     auto *contentLayout = new QVBoxLayout(content_);
     contentLayout->setContentsMargins(kSearchListMargin, 0, kSearchListMargin, kSearchListMargin);
     contentLayout->setSpacing(kSearchListMargin);
-    search_ = new SearchWidgetInList(
-        s.search_input_hint_tags(), [this](const QString &) { presenter_->load(); }, QString(),
-        { 0, kSearchListMargin, 0, 0 });
+    search_ = new SearchWidgetInList(s.search_input_hint_tags(),
+        [this](const QString &) { presenter_->load(); }, QString(), { 0, kSearchListMargin, 0, 0 });
     search_->setObjectName(QStringLiteral("searchBox"));
     connect(search_->field(), &QLineEdit::returnPressed, this, [this] { presenter_->load(); });
     contentLayout->addWidget(search_);
-    summary_ = new BillListStatSummaryWidget(s.search_summary(), false,
-        [this] { presenter_->toggleOrder(); }, searchSortIcon(true));
+    summary_ = new BillListStatSummaryWidget(
+        s.search_summary(), false, [this] { presenter_->toggleOrder(); }, searchSortIcon(true));
     summary_->setObjectName(QStringLiteral("searchSummary"));
     contentLayout->addWidget(summary_);
     contentLayout->addWidget(list_, 1);
@@ -242,9 +244,8 @@ void SearchPage::onStart()
         if (loading)
             busy_->raise();
     });
-    syncStateProvider().watch(this, [this](const SyncState &state) {
-        syncing_->setVisible(state.syncing);
-    });
+    syncStateProvider().watch(
+        this, [this](const SyncState &state) { syncing_->setVisible(state.syncing); });
     retranslate();
     Timers::singleShot(kSearchFirstLoadMs, this, [this] {
         if (isStarted())
@@ -376,8 +377,8 @@ void SearchPage::retranslate()
     const S &s = S::current();
     bar_->setTitle(s.search_title());
     summary_->setTitle(s.search_summary());
-    search_->setHint(UserApiConfigs::isTagEnabled() ? s.search_input_hint_tags()
-                                                    : s.bill_search_hint());
+    search_->setHint(
+        UserApiConfigs::isTagEnabled() ? s.search_input_hint_tags() : s.bill_search_hint());
     refreshEntries();
     datePanel_->rebuild();
     morePanel_->rebuild();
@@ -420,9 +421,8 @@ void SearchPage::placeOverlays()
     if (morePanel_->height() > area.height())
         morePanel_->resize(area.width(), area.height());
     const QSize busy = busy_->sizeHint();
-    busy_->setGeometry(QRect(QPoint((area.width() - busy.width()) / 2,
-                                 (area.height() - busy.height()) / 2),
-        busy));
+    busy_->setGeometry(QRect(
+        QPoint((area.width() - busy.width()) / 2, (area.height() - busy.height()) / 2), busy));
     dim_->raise();
     datePanel_->raise();
     morePanel_->raise();

@@ -5,13 +5,13 @@
 #include "base/asset/asset_page_args.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
-#include "gui/asset/asset_detail_page.h"
-#include "gui/asset/debt_asset_detail_page.h"
 #include "gui/asset/append_debt_page.h"
+#include "gui/asset/asset_detail_page.h"
 #include "gui/asset/asset_navigation.h"
 #include "gui/asset/asset_sort_page.h"
-#include "gui/asset/debt_loan_home_page.h"
 #include "gui/asset/asset_submit_page.h"
+#include "gui/asset/debt_asset_detail_page.h"
+#include "gui/asset/debt_loan_home_page.h"
 #include "gui/asset/hide_asset_list_page.h"
 #include "gui/asset/loan_submit_page.h"
 #include "gui/asset/pay_debt_page.h"
@@ -35,17 +35,20 @@ void registerAssetPages()
     PageCatalog::registerOpener(
         QStringLiteral("AssetDetailPage"),
         [detailPage](const PageArgs &args) {
-            const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
+            const std::optional<AssetIdArgs> page
+                = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
             if (!page)
                 return;
             const std::optional<Asset> asset = asset_lookup::find(page->id);
-            switch (asset ? asset_navigation::detailTargetOf(asset->type) : asset_navigation::DetailTarget::Common) {
+            switch (asset ? asset_navigation::detailTargetOf(asset->type)
+                          : asset_navigation::DetailTarget::Common) {
             case asset_navigation::DetailTarget::Common:
             case asset_navigation::DetailTarget::Credit:
                 gotoPage(Navigator::root(), detailPage(*page));
                 break;
             case asset_navigation::DetailTarget::DebtLoan:
-                PageRegistry::instance().open(QStringLiteral("DebtAssetDetailPage"), page->toArgs());
+                PageRegistry::instance().open(
+                    QStringLiteral("DebtAssetDetailPage"), page->toArgs());
                 break;
             case asset_navigation::DetailTarget::None:
                 toast(S::current().not_support());
@@ -53,7 +56,8 @@ void registerAssetPages()
             }
         },
         [detailPage](const PageArgs &args) -> QWidget * {
-            const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
+            const std::optional<AssetIdArgs> page
+                = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
             return page ? detailPage(*page) : nullptr;
         });
     // The account editor (`SubmitAssetArgs`). A dialog on the desktop layout, else a page.
@@ -70,15 +74,18 @@ void registerAssetPages()
     PageCatalog::registerPage(QStringLiteral("HideAssetListPage"),
         [](const PageArgs &) -> QWidget * { return new HideAssetListPage; });
     // `AssetSortArgs`: "type", with "stype" (-1: any; debts and loans give theirs) and "status".
-    PageCatalog::registerPage(QStringLiteral("AssetSortPage"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<AssetSortArgs> page = AssetSortArgs::fromArgs(args);
-        if (!page)
-            return nullptr;
-        return new AssetSortPage(page->type, page->stype.value_or(-1), page->status.value_or(0));
-    });
+    PageCatalog::registerPage(
+        QStringLiteral("AssetSortPage"), [](const PageArgs &args) -> QWidget * {
+            const std::optional<AssetSortArgs> page = AssetSortArgs::fromArgs(args);
+            if (!page)
+                return nullptr;
+            return new AssetSortPage(
+                page->type, page->stype.value_or(-1), page->status.value_or(0));
+        });
     // Debts and loans (`SubmitLoanArgs`): "id" edits that stored debt or loan; else "stype"
     // creates one. A dialog on the desktop layout, else a page.
-    const auto loanArgs = [](const PageArgs &args) -> std::optional<std::pair<int, std::optional<Asset>>> {
+    const auto loanArgs
+        = [](const PageArgs &args) -> std::optional<std::pair<int, std::optional<Asset>>> {
         const std::optional<SubmitLoanArgs> page = SubmitLoanArgs::fromArgs(args);
         if (!page)
             return std::nullopt;
@@ -101,35 +108,39 @@ void registerAssetPages()
             return loan ? new SubmitLoanPage(loan->first, std::move(loan->second)) : nullptr;
         });
     // "id": a stored debt or loan (any other account: its own detail page).
-    PageCatalog::registerPage(QStringLiteral("DebtAssetDetailPage"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("DebtAssetDetailPage"), args);
-        if (!page)
-            return nullptr;
-        std::optional<Asset> asset = asset_lookup::find(page->id);
-        if (!asset)
-            return new PlaceholderPage([] { return S::current().asset_detail_title(); },
-                [] { return S::current().not_support(); }, Icons::kWallet);
-        if (!asset->isDebtLoan())
-            return new AssetDetailPage(std::move(*asset));
-        return new DebtAssetDetailPage(std::move(*asset));
-    });
+    PageCatalog::registerPage(
+        QStringLiteral("DebtAssetDetailPage"), [](const PageArgs &args) -> QWidget * {
+            const std::optional<AssetIdArgs> page
+                = AssetIdArgs::fromArgs(QStringLiteral("DebtAssetDetailPage"), args);
+            if (!page)
+                return nullptr;
+            std::optional<Asset> asset = asset_lookup::find(page->id);
+            if (!asset)
+                return new PlaceholderPage([] { return S::current().asset_detail_title(); },
+                    [] { return S::current().not_support(); }, Icons::kWallet);
+            if (!asset->isDebtLoan())
+                return new AssetDetailPage(std::move(*asset));
+            return new DebtAssetDetailPage(std::move(*asset));
+        });
     // More borrowing or lending (`AppendDebtArgs`): "bill" edits that bill; else "id", a stored
     // debt or loan, is added to.
-    PageCatalog::registerPage(QStringLiteral("AppendDebtPage"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<AppendDebtArgs> page = AppendDebtArgs::fromArgs(args);
-        if (!page)
-            return nullptr;
-        if (page->bill)
-            return new AppendDebtPage(*page->bill);
-        std::optional<Asset> asset = asset_lookup::find(page->id.value_or(-1));
-        if (!asset || !asset->isDebtLoan())
-            return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
-                [] { return S::current().debtloan_missing(); }, Icons::kWallet);
-        return new AppendDebtPage(std::move(*asset));
-    });
+    PageCatalog::registerPage(
+        QStringLiteral("AppendDebtPage"), [](const PageArgs &args) -> QWidget * {
+            const std::optional<AppendDebtArgs> page = AppendDebtArgs::fromArgs(args);
+            if (!page)
+                return nullptr;
+            if (page->bill)
+                return new AppendDebtPage(*page->bill);
+            std::optional<Asset> asset = asset_lookup::find(page->id.value_or(-1));
+            if (!asset || !asset->isDebtLoan())
+                return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
+                    [] { return S::current().debtloan_missing(); }, Icons::kWallet);
+            return new AppendDebtPage(std::move(*asset));
+        });
     // A repayment or receipt: "id", a stored debt or loan.
     PageCatalog::registerPage(QStringLiteral("PayDebtPage"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<AssetIdArgs> page = AssetIdArgs::fromArgs(QStringLiteral("PayDebtPage"), args);
+        const std::optional<AssetIdArgs> page
+            = AssetIdArgs::fromArgs(QStringLiteral("PayDebtPage"), args);
         if (!page)
             return nullptr;
         std::optional<Asset> asset = asset_lookup::find(page->id);
@@ -139,8 +150,9 @@ void registerAssetPages()
         return new PayDebtPage(std::move(*asset));
     });
     // `DebtLoanHomeArgs`: "stype" (51 debts, 52 loans), "status" (0 open, 1 finished).
-    PageCatalog::registerPage(QStringLiteral("DebtLoanHomePage"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<DebtLoanHomeArgs> page = DebtLoanHomeArgs::fromArgs(args);
-        return page ? new DebtLoanHomePage(page->stype, page->status) : nullptr;
-    });
+    PageCatalog::registerPage(
+        QStringLiteral("DebtLoanHomePage"), [](const PageArgs &args) -> QWidget * {
+            const std::optional<DebtLoanHomeArgs> page = DebtLoanHomeArgs::fromArgs(args);
+            return page ? new DebtLoanHomePage(page->stype, page->status) : nullptr;
+        });
 }

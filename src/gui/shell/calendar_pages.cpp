@@ -6,8 +6,9 @@
 
 void registerCalendarPages()
 {
-    PageCatalog::registerPage(QStringLiteral("CalendarHubPage"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<CalendarHubArgs> page = CalendarHubArgs::fromArgs(args);
-        return page ? new CalendarHubPage(page->year, page->month) : nullptr;
-    });
+    PageCatalog::registerPage(
+        QStringLiteral("CalendarHubPage"), [](const PageArgs &args) -> QWidget * {
+            const std::optional<CalendarHubArgs> page = CalendarHubArgs::fromArgs(args);
+            return page ? new CalendarHubPage(page->year, page->month) : nullptr;
+        });
 }

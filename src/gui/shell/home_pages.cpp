@@ -15,13 +15,15 @@ void registerHomePages()
         return new HomePage([](HomePage &home) -> QWidget * {
             return new MainLayoutSwitch(
                 home.homeTime(),
-                [](const QString &name, const QVariantMap &args) { return PageCatalog::create(name, args); },
+                [](const QString &name, const QVariantMap &args) {
+                    return PageCatalog::create(name, args);
+                },
                 [&home](QWidget *parent) -> QWidget * {
                     return new HomePageForPC(home.homeTime(), dataSyncerV2(), {}, parent);
                 });
         });
     });
     // The accounts tab, the side menu's "assets".
-    PageCatalog::registerPage(
-        QStringLiteral("AssetListPage"), [](const PageArgs &) -> QWidget * { return new AssetListPage; });
+    PageCatalog::registerPage(QStringLiteral("AssetListPage"),
+        [](const PageArgs &) -> QWidget * { return new AssetListPage; });
 }

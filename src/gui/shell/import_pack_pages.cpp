@@ -6,8 +6,9 @@
 
 void registerImportPackPages()
 {
-    PageCatalog::registerPage(QStringLiteral("BillListByImportPack"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<ImportPackArgs> page = ImportPackArgs::fromArgs(args);
-        return page ? new BillListByImportPack(page->packId) : nullptr;
-    });
+    PageCatalog::registerPage(
+        QStringLiteral("BillListByImportPack"), [](const PageArgs &args) -> QWidget * {
+            const std::optional<ImportPackArgs> page = ImportPackArgs::fromArgs(args);
+            return page ? new BillListByImportPack(page->packId) : nullptr;
+        });
 }

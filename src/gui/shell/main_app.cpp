@@ -1,22 +1,22 @@
 #include "gui/shell/main_app.h"
 
 #include "base/account/account_manager.h"
-#include "base/eventbus/event_names.h"
 #include "base/bill/submit_bill_args.h"
+#include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
-#include "base/links/page_registry.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "base/links/page_registry.h"
 #include "base/lock/lock_gate.h"
 #include "base/native_channel/native_method_channel.h"
-#include "gui/lock/local_auth_page.h"
-#include "gui/navigation/navigator.h"
-#include "gui/shell/page_catalog.h"
-#include "gui/theme/app_theme.h"
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
 #include "base/utils/app_config.h"
 #include "base/utils/toast.h"
+#include "gui/lock/local_auth_page.h"
+#include "gui/navigation/navigator.h"
+#include "gui/shell/page_catalog.h"
+#include "gui/theme/app_theme.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -59,7 +59,8 @@ void PageProbeRunner::installIfRequested()
     if (!PageProbe::requested() || !qApp)
         return;
     QString error;
-    std::optional<QList<PageProbe::Step>> steps = PageProbe::parseScript(PageProbe::script(), &error);
+    std::optional<QList<PageProbe::Step>> steps
+        = PageProbe::parseScript(PageProbe::script(), &error);
     if (!steps) {
         print(PageProbe::formatError(error));
         QMetaObject::invokeMethod(
@@ -214,8 +215,9 @@ void PageProbeRunner::scroll(const PageProbe::Step &step)
         // Rows fetched as the list reached its end arrive through the event loop.
         QCoreApplication::processEvents();
     }
-    PageProbe::ScrollTiming timing { step.label, int(frames.size()), PageProbe::quantile(frames, 0.5),
-        PageProbe::quantile(frames, 0.99), PageProbe::rssKb().value_or(-1) };
+    PageProbe::ScrollTiming timing { step.label, int(frames.size()),
+        PageProbe::quantile(frames, 0.5), PageProbe::quantile(frames, 0.99),
+        PageProbe::rssKb().value_or(-1) };
     print(PageProbe::formatLine(timing));
     QTimer::singleShot(0, this, &PageProbeRunner::next);
 }

@@ -5,10 +5,10 @@
 #include "base/account/account_manager.h"
 #include "base/asset/asset_page_args.h"
 #include "base/book/book_manager.h"
-#include "base/refund/refund_submit_presenter.h"
-#include "gui/refund/refund_submit_page.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
+#include "base/refund/refund_submit_presenter.h"
+#include "base/tags/tag_refresh.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
 #include "gui/asset/asset_list_page.h"
@@ -21,8 +21,8 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/navigation/navigator.h"
+#include "gui/refund/refund_submit_page.h"
 #include "gui/shell/page_catalog.h"
-#include "base/tags/tag_refresh.h"
 #include "gui/tags/bill_tags_select_widget.h"
 #include "gui/tags/tag_manage_page.h"
 #include "gui/theme/app_theme.h"
@@ -113,8 +113,10 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
           [this] { gotoPage(this, new ImageAttachmentFormPage); }, { .icon = Icons::kImage }))
     , tagsEntry_(NXAppBar::buildSimpleBarAction([this] { openTagMenu(); }, { .icon = Icons::kTag }))
     , billEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); }, { .icon = Icons::kAdd }))
-    , refundEntry_(NXAppBar::buildSimpleBarAction([this] { openLatestRefund(); }, { .icon = QStringLiteral("undo") }))
+          [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); },
+          { .icon = Icons::kAdd }))
+    , refundEntry_(NXAppBar::buildSimpleBarAction(
+          [this] { openLatestRefund(); }, { .icon = QStringLiteral("undo") }))
     , calendarEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("CalendarHubPage")); },
           { .icon = QStringLiteral("calendar_month") }))
@@ -122,7 +124,10 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
           [] { PageRegistry::instance().open(QStringLiteral("BudgetManagePage")); },
           { .icon = QStringLiteral("pie_chart"), .tooltips = S::current().budget_manage_title() }))
     , reimburseEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs()); },
+          [] {
+              PageRegistry::instance().open(
+                  QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
+          },
           { .icon = Icons::kReceipt }))
     , searchEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("SearchPage")); },
@@ -136,8 +141,8 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ billEntry_, searchEntry_, refundEntry_, calendarEntry_, budgetEntry_, reimburseEntry_, categories_,
-        tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ billEntry_, searchEntry_, refundEntry_, calendarEntry_, budgetEntry_,
+        reimburseEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -176,7 +181,8 @@ void HomePlaceholderPage::openCategoryMenu()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const S &s = S::current();
-    layout->addWidget(new NXSimpleDialogTitle(s.category_manage(), RecordTexts::bookName(BookManager::bookManager().currentBook())));
+    layout->addWidget(new NXSimpleDialogTitle(
+        s.category_manage(), RecordTexts::bookName(BookManager::bookManager().currentBook())));
     // A choice closes the menu first, then opens its page over this one.
     const auto choice = [this, menu](void (HomePlaceholderPage::*open)()) {
         return [this, menu, open] {
@@ -186,8 +192,8 @@ void HomePlaceholderPage::openCategoryMenu()
     };
     layout->addWidget(new NXSimpleDialogOption(
         s.category_manage_entry(), choice(&HomePlaceholderPage::openCategoryManage)));
-    layout->addWidget(
-        new NXSimpleDialogOption(s.choose_category(), choice(&HomePlaceholderPage::openCategoryPicker)));
+    layout->addWidget(new NXSimpleDialogOption(
+        s.choose_category(), choice(&HomePlaceholderPage::openCategoryPicker)));
     layout->addWidget(new NXSimpleDialogOption(
         s.category_sort_level_1(), choice(&HomePlaceholderPage::openCategorySort)));
     layout->addWidget(new NXSimpleDialogOptionCancel);
@@ -224,8 +230,8 @@ void HomePlaceholderPage::openTagMenu()
             (this->*open)();
         };
     };
-    layout->addWidget(
-        new NXSimpleDialogOption(s.tag_manage_title(), choice(&HomePlaceholderPage::openTagManage)));
+    layout->addWidget(new NXSimpleDialogOption(
+        s.tag_manage_title(), choice(&HomePlaceholderPage::openTagManage)));
     layout->addWidget(
         new NXSimpleDialogOption(s.bill_tag_hint(), choice(&HomePlaceholderPage::openTagSelector)));
     layout->addWidget(new NXSimpleDialogOptionCancel);
@@ -310,31 +316,38 @@ void registerPlaceholderPages()
         PageCatalog::registerPage(name, [title, accepts](const PageArgs &args) -> QWidget * {
             if (accepts && !accepts(args))
                 return nullptr;
-            return new PlaceholderPage(title, [] { return S::current().not_support(); }, Icons::kWallet);
+            return new PlaceholderPage(
+                title, [] { return S::current().not_support(); }, Icons::kWallet);
         });
     };
     placeholder(QStringLiteral("AssetTrendPage"), [] { return S::current().asset_trend(); });
     placeholder(
         QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); },
-        [](const PageArgs &args) { return TabPageArgs::fromArgs(QStringLiteral("RepeatTaskTabPage"), args).has_value(); });
-    placeholder(
-        QStringLiteral("InstallmentSubmitPage"), [] { return S::current().installment_submit_title(); });
+        [](const PageArgs &args) {
+            return TabPageArgs::fromArgs(QStringLiteral("RepeatTaskTabPage"), args).has_value();
+        });
+    placeholder(QStringLiteral("InstallmentSubmitPage"),
+        [] { return S::current().installment_submit_title(); });
     // Until the settings page exists, the side menu's "settings" shows the bar of entries to the
     // category, tag, currency, image, refund and calendar pages.
-    PageCatalog::registerPage(
-        QStringLiteral("SettingsPage"), [](const PageArgs &) -> QWidget * { return new HomePlaceholderPage; });
+    PageCatalog::registerPage(QStringLiteral("SettingsPage"),
+        [](const PageArgs &) -> QWidget * { return new HomePlaceholderPage; });
     // Pages of the side menus and the desktop home, until their subsystems are built.
     placeholder(QStringLiteral("SearchPage"), [] { return S::current().search_title(); });
     placeholder(QStringLiteral("CardManage"), [] { return S::current().card_manage_title(); });
     placeholder(QStringLiteral("GuideHomePage"), [] { return S::current().feedback_title(); });
-    placeholder(QStringLiteral("AccountInfoPage"), [] { return S::current().account_info_title(); });
+    placeholder(
+        QStringLiteral("AccountInfoPage"), [] { return S::current().account_info_title(); });
     placeholder(QStringLiteral("BookListPage"), [] { return S::current().title_book_manage(); });
     // The sign-in page that the token-refresh screen of the home opens.
     placeholder(QStringLiteral("LoginPage"), [] { return S::current().login(); });
-    placeholder(QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
+    placeholder(
+        QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
     placeholder(
         QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); },
-        [](const PageArgs &args) { return AssetIdArgs::fromArgs(QStringLiteral("AssetLinePage"), args).has_value(); });
+        [](const PageArgs &args) {
+            return AssetIdArgs::fromArgs(QStringLiteral("AssetLinePage"), args).has_value();
+        });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
     // The yearly report that the statistics overview offers, until the sharing pages exist.

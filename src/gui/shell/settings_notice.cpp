@@ -16,7 +16,7 @@ void SettingsNotice::showOnce(QWidget *context)
         return;
     whenDone(showDialogReact(context, S::current().settings_unreadable_title(), message(*notice),
                  { .barrierDismissible = false, .withCancel = false }),
-        context, [](bool) { });
+        context, [](bool) {});
 }
 
 QString SettingsNotice::message(const KV::OpenNotice &notice)
@@ -27,8 +27,8 @@ QString SettingsNotice::message(const KV::OpenNotice &notice)
         QStringList paths;
         for (const QString &path : notice.keptCopies)
             paths.append(QDir::toNativeSeparators(path));
-        parts.append(s.settings_damaged_kept_prefix() + QLatin1Char('\n')
-            + paths.join(QLatin1Char('\n')));
+        parts.append(
+            s.settings_damaged_kept_prefix() + QLatin1Char('\n') + paths.join(QLatin1Char('\n')));
     }
     if (notice.keyFileMissing)
         parts.append(s.settings_key_missing());

@@ -21,8 +21,8 @@ BillStatCurrencyActionButton::BillStatCurrencyActionButton(
     , holders_(holders)
     , icon_(static_cast<IconButton *>(NXAppBar::buildSimpleBarAction(
           [this] { showCurrencyList(); }, { .icon = Icons::kCurrency })))
-    , text_(static_cast<QAbstractButton *>(
-          NXAppBar::buildSimpleBarAction([this] { showCurrencyList(); }, { .title = QStringLiteral("-") })))
+    , text_(static_cast<QAbstractButton *>(NXAppBar::buildSimpleBarAction(
+          [this] { showCurrencyList(); }, { .title = QStringLiteral("-") })))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

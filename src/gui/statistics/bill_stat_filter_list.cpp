@@ -22,8 +22,8 @@ namespace {
 class FilterCard : public QWidget
 {
 public:
-    FilterCard(const QString &title, const QString &hint, QLayout *body, QWidget *trailing = nullptr,
-        std::function<void()> onHeader = {})
+    FilterCard(const QString &title, const QString &hint, QLayout *body,
+        QWidget *trailing = nullptr, std::function<void()> onHeader = {})
         : onHeader_(std::move(onHeader))
     {
         const ThemeData &theme = AppTheme::current();
@@ -94,12 +94,12 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     , userId_(std::move(userId))
     , signedIn_(signedIn)
     , items_(new QVBoxLayout)
-    , timePanel_(new StatFilterTimePanel(*state_,
-          holders ? std::optional<DateFilter>(holders->date.get()) : std::nullopt))
+    , timePanel_(new StatFilterTimePanel(
+          *state_, holders ? std::optional<DateFilter>(holders->date.get()) : std::nullopt))
     , members_(new QGridLayout)
     , books_(new QGridLayout)
-    , confirm_(new NXChoiceChip(S::current().common_confirm(),
-          [this] { state_->confirmBooks(); }, chipStyle()))
+    , confirm_(new NXChoiceChip(
+          S::current().common_confirm(), [this] { state_->confirmBooks(); }, chipStyle()))
 {
     const S &s = S::current();
     auto *content = new QWidget;
@@ -117,8 +117,8 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     auto *arrow = new QLabel(Icons::kChevronDown);
     arrow->setFont(Icons::font(20));
     trailingLayout->addWidget(arrow);
-    booksCard_ = new FilterCard(s.title_choose_book(), QString(), books_, trailing,
-        [this] { toggleBookList(); });
+    booksCard_ = new FilterCard(
+        s.title_choose_book(), QString(), books_, trailing, [this] { toggleBookList(); });
     items_->addWidget(booksCard_);
     items_->addStretch(1); // the list footer
 
@@ -127,7 +127,8 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -167,7 +168,8 @@ void BillStatFilterList::showMembers()
     membersCard_->setVisible(signedIn_ && !members.isEmpty());
     int i = 0;
     for (const BookMember &member : members) {
-        auto *chip = new NXChoiceChip(member.name.isEmpty() ? member.id : member.name,
+        auto *chip = new NXChoiceChip(
+            member.name.isEmpty() ? member.id : member.name,
             [this, member] { state_->tapMember(member); }, chipStyle());
         chip->setMarked(state_->selectMembers.contains2(member));
         members_->addWidget(chip, i / 5, i % 5);
@@ -185,7 +187,8 @@ void BillStatFilterList::showBooks()
     const int columns = std::min(2, int(bookList_.size()));
     int i = 0;
     for (const Book &book : bookList_) {
-        auto *chip = new NXChoiceChip(book.name, [this, book] { state_->tapBook(book); }, chipStyle());
+        auto *chip = new NXChoiceChip(
+            book.name, [this, book] { state_->tapBook(book); }, chipStyle());
         chip->setMarked(state_->selectBooks.contains(book.bookId));
         books_->addWidget(chip, i / std::max(1, columns), i % std::max(1, columns));
         ++i;

@@ -1,8 +1,8 @@
 #include "gui/statistics/bill_stat_page.h"
 
 #include "base/config/user_api_configs.h"
-#include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_display.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_presenter_impl.h"
@@ -16,17 +16,17 @@
 #include "gui/statistics/bill_stat_currency_action_button.h"
 #include "gui/statistics/bill_stat_filter_list.h"
 #include "gui/statistics/category_pie_chart_wrapper.h"
-#include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/category_stat_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/statistics/member_pie_chart_wrapper.h"
 #include "gui/statistics/stat_bill_sheets.h"
+#include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/stat_date_filter_pick_widget.h"
 #include "gui/statistics/stat_detail_table.h"
 #include "gui/statistics/stat_filter_action_button.h"
-#include "gui/statistics/sub_cate_stat_list_sheet.h"
 #include "gui/statistics/stat_title_widget.h"
 #include "gui/statistics/stat_top_items_widget.h"
+#include "gui/statistics/sub_cate_stat_list_sheet.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -76,20 +76,24 @@ BillStatPage::BillStatPage(std::optional<DateFilter> initial, Database *db,
     , footer_(new ResponsiveListFooter)
 {
     const ThemeData &theme = AppTheme::current();
-    column_ = new BillStatFilterList(
-        db, holders_.get(), true, session.userId(), session.signedIn());
+    column_
+        = new BillStatFilterList(db, holders_.get(), true, session.userId(), session.signedIn());
 
     // The phone filter page's choice: each filter replaces the page's, then one reload.
     const QPointer<BillStatPage> self(this);
-    filterButton_ = new StatFilterActionButtonForMobile(db, *holders_,
+    filterButton_ = new StatFilterActionButtonForMobile(
+        db, *holders_,
         [self](const DateFilter &period, const BookFilter &books, const BookMemberFilter &members) {
             if (self)
                 self->holders_->applyFilters(period, &books, &members);
         },
         session);
     bar_ = NXAppBar::build(QString(),
-        { .actions = { sync_, currency_, filterButton_ }, .centerTitle = true, .tapScrollToTop = true,
-            .titleWidget = title_, .withDivider = false });
+        { .actions = { sync_, currency_, filterButton_ },
+            .centerTitle = true,
+            .tapScrollToTop = true,
+            .titleWidget = title_,
+            .withDivider = false });
 
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignCenter);
@@ -121,7 +125,8 @@ BillStatPage::BillStatPage(std::optional<DateFilter> initial, Database *db,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidget(content);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(12, 0, 12, 0);
@@ -184,8 +189,8 @@ void BillStatPage::retranslate()
 
 void BillStatPage::refresh()
 {
-    presenter_->refresh(holders_->date.get(), holders_->books, &holders_->members,
-        holders_->currency.get());
+    presenter_->refresh(
+        holders_->date.get(), holders_->books, &holders_->members, holders_->currency.get());
 }
 
 void BillStatPage::onGetData(const TimeRangeStatistics &result)
@@ -224,8 +229,8 @@ void BillStatPage::rebuildChart()
         return;
     if (!chart_) {
         const int initialKind = *period == StatChartCard::Period::Year ? -1
-            : stat_.getTotalSpend() > 0                               ? 0
-                                                                      : 1;
+            : stat_.getTotalSpend() > 0                                ? 0
+                                                                       : 1;
         chart_ = new StatChartCard(*period, initialKind, nullptr, *session_);
         chartSlot_->addWidget(chart_);
     }
@@ -272,10 +277,10 @@ void BillStatPage::rebuild()
     categories_->setData(*list, total, kind_, both, sign);
     for (int i = 0; i < list->size(); ++i) {
         const CategoryStat &entry = list->at(i);
-        rows_->addWidget(new CategoryStatWidget(entry, kind_, entry.getValue(), total, i,
-            i == list->size() - 1,
-            [this](const CategoryStat &e, int index) { onClickCateStatLayout(e, index); },
-            currency, rowsBox_));
+        rows_->addWidget(new CategoryStatWidget(
+            entry, kind_, entry.getValue(), total, i, i == list->size() - 1,
+            [this](const CategoryStat &e, int index) { onClickCateStatLayout(e, index); }, currency,
+            rowsBox_));
     }
 }
 
@@ -292,7 +297,9 @@ void BillStatPage::layoutForWidth()
     const bool phoneLike = isPhoneLike();
     column_->setVisible(!phoneLike);
     filterButton_->setVisible(phoneLike);
-    const int maxWidth = Responsive::isDesktop(window) ? 350 : Responsive::isTablet(window) ? 320 : 300;
+    const int maxWidth = Responsive::isDesktop(window) ? 350
+        : Responsive::isTablet(window)                 ? 320
+                                                       : 300;
     const int minWidth = Responsive::isDesktop(window) ? 250 : 200;
     column_->setMinimumWidth(minWidth);
     column_->setMaximumWidth(maxWidth);
@@ -325,9 +332,10 @@ void BillStatPage::onClickCateStatLayout(const CategoryStat &entry, int index)
         showBillListByCategory(entry);
         return;
     }
-    showSheet(this, new SubCateStatListSheet(entry, index,
-        [this](const CategoryStat &sub, int) { showBillListByCategory(sub); },
-        holders_->currency.get()));
+    showSheet(this,
+        new SubCateStatListSheet(
+            entry, index, [this](const CategoryStat &sub, int) { showBillListByCategory(sub); },
+            holders_->currency.get()));
 }
 
 void BillStatPage::showBillListByCategory(const CategoryStat &entry)
@@ -337,15 +345,19 @@ void BillStatPage::showBillListByCategory(const CategoryStat &entry)
     Category category = entry.cateName ? *entry.cateName : Category();
     if (!entry.cateName)
         category.id.reset(); // matches no bill
-    showSheet(this, new BillListByCategorySheet({ .title = S::current().bill_list_title(),
-        .filters = std::move(filters), .config = holders_->books.getBookConfig(),
-        .category = std::move(category), .includeSubCategories = false },
-        db_, nullptr, *session_));
+    showSheet(this,
+        new BillListByCategorySheet({ .title = S::current().bill_list_title(),
+                                        .filters = std::move(filters),
+                                        .config = holders_->books.getBookConfig(),
+                                        .category = std::move(category),
+                                        .includeSubCategories = false },
+            db_, nullptr, *session_));
 }
 
 void BillStatPage::openBillsOfMember(const MemberStat &member, int kind)
 {
     const BookMember bookMember(holders_->books.firstId(), member.userid, member.userName);
-    showSheet(this, new BillListByMemberSheet(member.userName + S::current().member_stat_list_prefix(),
-        bookMember, kind, sheetFilters(), db_, nullptr, *session_));
+    showSheet(this,
+        new BillListByMemberSheet(member.userName + S::current().member_stat_list_prefix(),
+            bookMember, kind, sheetFilters(), db_, nullptr, *session_));
 }

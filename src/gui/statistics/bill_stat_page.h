@@ -38,11 +38,11 @@ class SyncIngActionButton;
 // app bar's title switches between the period's month and its year; its actions are the sync
 // indicator (while a synchronisation runs), the currency button (two currencies or more in the
 // period) and, on phone-like layouts, the filter button that opens the phone filter page. The
-// list ends with a 48-high space and the view kit's list footer. The period bar steps months and years; on wider
-// layouts the filter column sits at the right and applies its choices at once.
+// list ends with a 48-high space and the view kit's list footer. The period bar steps months and
+// years; on wider layouts the filter column sits at the right and applies its choices at once.
 // Reloads on every bump of the refresh holder and after every change of the stored bills
-// (`kBillChangeEvents`: "bill.add" too), once per burst. A result whose category list of the kind shown is empty switches the
-// kind, so a period of incomes only opens on incomes.
+// (`kBillChangeEvents`: "bill.add" too), once per burst. A result whose category list of the kind
+// shown is empty switches the kind, so a period of incomes only opens on incomes.
 class BillStatPage : public BasePage
 {
 public:

@@ -69,26 +69,33 @@ QWidget *CategoryDateFilterPanel::buildContent()
     const std::optional<QString> startText = model_.startText();
     const std::optional<QString> endText = model_.endText();
     QPointer<CategoryDateFilterPanel> self(this);
-    start_ = new FilterDatePeriodButton(startText.value_or(s.common_start_date()), [this, self] {
-        const QDate initial = CategoryDatePanelModel::startPickerDate(period_->get(), panelToday());
-        showCupertinoDatePicker(this, initial.startOfDay(), [self](const QDateTime &picked) {
-            if (self)
-                self->pickStart(picked.date());
-        });
-    },
+    start_ = new FilterDatePeriodButton(
+        startText.value_or(s.common_start_date()),
+        [this, self] {
+            const QDate initial
+                = CategoryDatePanelModel::startPickerDate(period_->get(), panelToday());
+            showCupertinoDatePicker(this, initial.startOfDay(), [self](const QDateTime &picked) {
+                if (self)
+                    self->pickStart(picked.date());
+            });
+        },
         startText.has_value(), true);
-    end_ = new FilterDatePeriodButton(endText.value_or(s.common_end_date()), [this, self] {
-        const QDate initial = CategoryDatePanelModel::endPickerDate(period_->get(), panelToday());
-        showCupertinoDatePicker(this, initial.startOfDay(), [self](const QDateTime &picked) {
-            if (self)
-                self->pickEnd(picked.date());
-        });
-    },
+    end_ = new FilterDatePeriodButton(
+        endText.value_or(s.common_end_date()),
+        [this, self] {
+            const QDate initial
+                = CategoryDatePanelModel::endPickerDate(period_->get(), panelToday());
+            showCupertinoDatePicker(this, initial.startOfDay(), [self](const QDateTime &picked) {
+                if (self)
+                    self->pickEnd(picked.date());
+            });
+        },
         endText.has_value(), true);
     confirm_ = new FilterConfirmChip(s.common_confirm(), [this] { confirmCustom(); });
     confirm_->setVisible(model_.hasCustom());
     row->addWidget(start_);
-    row->addWidget(new ThemedLabel(QStringLiteral("-"), [] { return AppTheme::current().bodyMedium; }));
+    row->addWidget(
+        new ThemedLabel(QStringLiteral("-"), [] { return AppTheme::current().bodyMedium; }));
     row->addWidget(end_);
     row->addStretch(1);
     row->addWidget(confirm_);

@@ -16,7 +16,8 @@ CategoryPieChartWrapper::CategoryPieChartWrapper(std::function<void(int)> onSwit
     : QWidget(parent)
     , onSwitch_(std::move(onSwitch))
     , pie_(new StatPieChart(this))
-    , switch_(new SwitchButton({ S::current().spend(), S::current().income() }, 0,
+    , switch_(new SwitchButton(
+          { S::current().spend(), S::current().income() }, 0,
           [this](int index) {
               if (onSwitch_)
                   onSwitch_(index);

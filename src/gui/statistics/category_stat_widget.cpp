@@ -34,11 +34,12 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
     badge_->setFixedSize(34, 34);
     badge_->setAlignment(Qt::AlignCenter);
     badge_->setText(name.left(1));
-    badge_->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:17px;%3")
-                              .arg(color_.name(), readableTextColorOn(color_).name(),
-                                  entry_.hasSubList() ? QStringLiteral("border:2px solid %1;")
-                                                            .arg(theme.textCaption.name())
-                                                      : QString()));
+    badge_->setStyleSheet(
+        QStringLiteral("background:%1;color:%2;border-radius:17px;%3")
+            .arg(color_.name(), readableTextColorOn(color_).name(),
+                entry_.hasSubList()
+                    ? QStringLiteral("border:2px solid %1;").arg(theme.textCaption.name())
+                    : QString()));
     title_->setTextFormat(Qt::RichText);
     title_->setWordWrap(true);
     title_->setText(QStringLiteral("<span style='color:%1;font-size:14px'>%2</span>"
@@ -87,7 +88,8 @@ void CategoryStatWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    CardBackground bg = last_ ? buildCardBgRoundBottom() : CardBackground { AppTheme::current().cardColor, {}, {} };
+    CardBackground bg = last_ ? buildCardBgRoundBottom()
+                              : CardBackground { AppTheme::current().cardColor, {}, {} };
     bg.paint(&painter, rect());
 }
 

@@ -113,7 +113,7 @@ void DateFilterPickWidget::chooseMonth()
             onChanged_(DateFilter::create(picked.year(), picked.month() < 1 ? -1 : picked.month()));
         },
         maxYear);
-    whenDone(showSheet(this, picker), this, [](const QVariant &) { });
+    whenDone(showSheet(this, picker), this, [](const QVariant &) {});
 }
 
 QString DateFilterPickWidget::titleText() const

@@ -50,8 +50,9 @@ MemberPieChartWrapper::MemberPieChartWrapper(TapAction onTap, QWidget *parent)
     : QWidget(parent)
     , onTap_(std::move(onTap))
     , pie_(new StatPieChart(this))
-    , switch_(new SwitchButton({ S::current().spend(), S::current().income() }, 0,
-          [this](int index) { setKind(index); }, this))
+    , switch_(new SwitchButton(
+          { S::current().spend(), S::current().income() }, 0, [this](int index) { setKind(index); },
+          this))
     , rows_(new QVBoxLayout)
 {
     auto *title = new QLabel(S::current().title_member_stat(), this);
@@ -71,7 +72,8 @@ MemberPieChartWrapper::MemberPieChartWrapper(TapAction onTap, QWidget *parent)
     layout->addLayout(rows_);
 }
 
-void MemberPieChartWrapper::setResult(const TimeRangeStatistics &result, const QString &currencySign)
+void MemberPieChartWrapper::setResult(
+    const TimeRangeStatistics &result, const QString &currencySign)
 {
     result_ = result;
     sign_ = currencySign;
@@ -101,8 +103,8 @@ void MemberPieChartWrapper::rebuild()
         return;
     for (const MemberStat &member : *result_.memberStats) {
         const double value = stat_display::memberValue(member, kind_);
-        rows_->addWidget(new MemberRow(member.userName, formatMoney(value, -1, sign_),
-            [this, member] {
+        rows_->addWidget(
+            new MemberRow(member.userName, formatMoney(value, -1, sign_), [this, member] {
                 if (onTap_)
                     onTap_(member, kind_);
             }));

@@ -12,8 +12,8 @@ class SwitchButton;
 
 // The member card of the statistics page: "Member Statistics", the member pie of the kind shown
 // (0 expense at start, 1 income; its own switch), and one row per member with its amount of
-// that kind with the chosen currency's sign (the amounts are in that currency). The kind survives new results. A row tap hands the
-// member and the kind to the tap action.
+// that kind with the chosen currency's sign (the amounts are in that currency). The kind survives
+// new results. A row tap hands the member and the kind to the tap action.
 class MemberPieChartWrapper : public QWidget
 {
 public:

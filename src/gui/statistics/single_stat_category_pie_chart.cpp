@@ -14,7 +14,8 @@
 SingleStatCategoryPieChart::SingleStatCategoryPieChart(QWidget *parent)
     : QWidget(parent)
     , pie_(new StatPieChart(this))
-    , kindSwitch_(new SwitchButton({ S::current().spend(), S::current().income() }, 0,
+    , kindSwitch_(new SwitchButton(
+          { S::current().spend(), S::current().income() }, 0,
           [this](int index) { setKind(index == 1 ? 1 : 0); }, this))
     , labelSwitch_(new SwitchButton(
           { QStringLiteral(" % "),
@@ -64,8 +65,7 @@ void SingleStatCategoryPieChart::rebuild()
     }
     kind_ = pie->kind;
     pie_->setSlices(stat_display::categorySlices(pie->stats, pie->total, pie->kind, amounts_),
-        S::current().total(),
-        formatMoney(pie->total, -1, CurrencySigns::getBaseCurrencySign()));
+        S::current().total(), formatMoney(pie->total, -1, CurrencySigns::getBaseCurrencySign()));
     kindSwitch_->setSelectedIndex(pie->kind != 0 ? 1 : 0);
     kindSwitch_->setVisible(pie->offerSwitch);
     labelSwitch_->setSelectedIndex(amounts_ ? 1 : 0);

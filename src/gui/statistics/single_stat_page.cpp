@@ -1,9 +1,9 @@
 #include "gui/statistics/single_stat_page.h"
 
-#include "base/statistics/bill_change_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/statistics/single_stat_figures.h"
 #include "base/utils/responsive.h"
 #include "gui/bill_list/bill_list_model.h"
@@ -20,12 +20,12 @@
 #include "gui/theme/app_theme.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QEvent>
-#include <QVariantAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -136,7 +136,8 @@ SingleStatPage::SingleStatPage(
     , strip_(new SingleStatStrip(body_))
     , slider_(new MonthSlider(strip_))
     , dim_(new SingleStatDimLayer([this] { setPanelOpen(false); }, body_))
-    , panel_(new CategoryDateFilterPanel(&categoryDateProvider(), [this] { setPanelOpen(false); }, body_))
+    , panel_(new CategoryDateFilterPanel(
+          &categoryDateProvider(), [this] { setPanelOpen(false); }, body_))
     , card_(new SingleStatCard)
     , header_(new SingleStatePageHeader)
     , chart_(new SingleStatTimeBarChart)
@@ -155,7 +156,10 @@ SingleStatPage::SingleStatPage(
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
     bar_ = NXAppBar::build(QString(),
-        { .actions = { filter_ }, .scrollTarget = scroll_, .tapScrollToTop = true, .titleWidget = titleBox,
+        { .actions = { filter_ },
+            .scrollTarget = scroll_,
+            .tapScrollToTop = true,
+            .titleWidget = titleBox,
             .withDivider = false });
 
     // The card: figures, a gap of 32, then the charts (a column, or a row on the desktop).
@@ -190,8 +194,8 @@ SingleStatPage::SingleStatPage(
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidget(content);
-    scroll_->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     auto *stripLayout = new QVBoxLayout(strip_);
     stripLayout->setContentsMargins(0, 0, 0, 1);
@@ -347,7 +351,8 @@ void SingleStatPage::placeLayers()
     const int width = body_->width();
     const int height = body_->height();
     strip_->setGeometry(0, 0, width, kSingleStatStripHeight);
-    scroll_->setGeometry(0, kSingleStatStripHeight, width, qMax(0, height - kSingleStatStripHeight));
+    scroll_->setGeometry(
+        0, kSingleStatStripHeight, width, qMax(0, height - kSingleStatStripHeight));
     dim_->setGeometry(0, 0, width, height);
     panel_->placeAt(QPoint(0, 0), width);
     strip_->raise();

@@ -71,7 +71,7 @@ void SingleStatePageHeader::showTip(const single_stat::Average &average)
     whenDone(showDialogReact(this, average.label,
                  average.tipMessage(CurrencySigns::getBaseCurrencySign()),
                  { .barrierDismissible = true, .withCancel = false }),
-        this, [](bool) { });
+        this, [](bool) {});
 }
 
 void SingleStatePageHeader::layoutCells()

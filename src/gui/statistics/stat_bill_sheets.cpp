@@ -1,10 +1,10 @@
 #include "gui/statistics/stat_bill_sheets.h"
 
-#include "base/statistics/single_stat_subject.h"
 #include "base/currency/currency_helper.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/filter/book_filter.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/utils/money/money_text.h"
 #include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/decoration.h"
@@ -53,9 +53,8 @@ public:
         : QWidget(parent)
     {
         const ThemeData &theme = AppTheme::current();
-        const double initial = account.extra && account.extra->initmoney
-            ? *account.extra->initmoney
-            : 0;
+        const double initial
+            = account.extra && account.extra->initmoney ? *account.extra->initmoney : 0;
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(32, 8, 16, 8);
         row->setSpacing(12);
@@ -63,14 +62,13 @@ public:
         text->setSpacing(2);
         auto *name = new QLabel(S::current().asset_init_value());
         styleText(name, theme.bodyMedium);
-        auto *date = new QLabel(
-            QDateTime::fromSecsSinceEpoch(account.createtime).toString(QStringLiteral("yyyy-MM-dd")));
+        auto *date = new QLabel(QDateTime::fromSecsSinceEpoch(account.createtime)
+                                    .toString(QStringLiteral("yyyy-MM-dd")));
         styleText(date, theme.bodySmall);
         text->addWidget(name);
         text->addWidget(date);
         row->addLayout(text, 1);
-        auto *amount
-            = new QLabel(formatMoney(initial, -1, CurrencyHelper::getAssetSign(&account)));
+        auto *amount = new QLabel(formatMoney(initial, -1, CurrencyHelper::getAssetSign(&account)));
         amount->setFont(buildMoneyBoldText(15));
         row->addWidget(amount);
     }
@@ -93,8 +91,7 @@ protected:
 BillListByDay::BillListByDay(QString title, bill_sheets::SheetFilters filters, Database *db,
     QWidget *parent, UserSession &session)
     : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
-{
-}
+{ }
 
 QString BillListByDay::titleText() const
 {
@@ -124,8 +121,7 @@ BillListByCategorySheet::BillListByCategorySheet(
     Args args, Database *db, QWidget *parent, UserSession &session)
     : AbsBillListByFilterSheet(args.title, args.filters, db, parent, session)
     , args_(std::move(args))
-{
-}
+{ }
 
 QString BillListByCategorySheet::titleText() const
 {
@@ -135,8 +131,8 @@ QString BillListByCategorySheet::titleText() const
 
 QList<Bill> BillListByCategorySheet::loadBills()
 {
-    return bill_sheets::loadCategory(db(), userId(), args_.category, filters().date,
-        args_.config, args_.includeSubCategories, filters().currency);
+    return bill_sheets::loadCategory(db(), userId(), args_.category, filters().date, args_.config,
+        args_.includeSubCategories, filters().currency);
 }
 
 QList<ActionItem> BillListByCategorySheet::buildActions()
@@ -161,8 +157,7 @@ BillListByMemberSheet::BillListByMemberSheet(QString title, BookMember member, i
     : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
     , member_(std::move(member))
     , kind_(kind == 0 || kind == 1 ? kind : -1)
-{
-}
+{ }
 
 QString BillListByMemberSheet::titleText() const
 {
@@ -205,7 +200,8 @@ QWidget *BillListByMemberSheet::makeTitle()
         if (kDrillMemberKinds[i] == kind_)
             current = i;
     }
-    switch_ = new NXSlidingSegmentedControl({ s.spend(), s.income(), s.bill_type_other() }, current);
+    switch_
+        = new NXSlidingSegmentedControl({ s.spend(), s.income(), s.bill_type_other() }, current);
     QObject::connect(switch_, &NXSlidingSegmentedControl::segmentTapped, this,
         [this](int index) { setKind(kDrillMemberKinds[std::clamp(index, 0, 2)]); });
     column->addWidget(switch_, 0, Qt::AlignHCenter);
@@ -228,12 +224,11 @@ void BillListByMemberSheet::openStatistics() const
 BillListByAsset::BillListByAsset(QString title, Asset account, const DateFilter &date,
     bool countInitial, Database *db, QWidget *parent, UserSession &session)
     : AbsBillListByFilterSheet(
-          std::move(title), { date, {}, {}, std::nullopt }, db, parent, session)
+        std::move(title), { date, {}, {}, std::nullopt }, db, parent, session)
     , account_(std::move(account))
     , countInitial_(countInitial)
     , flows_(bill_sheets::accountFlows({}, account_, countInitial_))
-{
-}
+{ }
 
 QString BillListByAsset::titleText() const
 {
@@ -283,8 +278,7 @@ QWidget *BillListByAsset::makeTitle()
 BillListByRefundDiff::BillListByRefundDiff(QString title, bill_sheets::SheetFilters filters,
     Database *db, QWidget *parent, UserSession &session)
     : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
-{
-}
+{ }
 
 QList<Bill> BillListByRefundDiff::loadBills()
 {
@@ -297,8 +291,7 @@ BillListByTransfeeSheet::BillListByTransfeeSheet(QString title, bool feeMode,
     bill_sheets::SheetFilters filters, Database *db, QWidget *parent, UserSession &session)
     : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
     , feeMode_(feeMode)
-{
-}
+{ }
 
 QList<Bill> BillListByTransfeeSheet::loadBills()
 {
@@ -311,8 +304,7 @@ BillListByTypeSheet::BillListByTypeSheet(QString title, int type, bill_sheets::S
     Database *db, QWidget *parent, UserSession &session)
     : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
     , type_(type)
-{
-}
+{ }
 
 QList<Bill> BillListByTypeSheet::loadBills()
 {

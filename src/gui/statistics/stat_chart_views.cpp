@@ -129,7 +129,6 @@ QPoint statChartGroupCenter(const QChartView *view, int group, double y)
     return view->mapFromScene(chart->mapToScene(inChart));
 }
 
-
 ChartTooltipItem::ChartTooltipItem(QGraphicsItem *parent)
     : QGraphicsItem(parent)
 {

@@ -40,7 +40,8 @@ private:
 
 // The value axis of the statistics charts: labels (when `labels`) and grid lines every
 // `interval` from `from` to `to`, anchored at 0; no labels for an interval of 0.
-QCategoryAxis *statChartValueAxis(double from, double to, double interval, bool labels, bool border);
+QCategoryAxis *statChartValueAxis(
+    double from, double to, double interval, bool labels, bool border);
 // The group of `count` under a point of a chart view (its x rounded), -1 outside the plot.
 int statChartGroupAt(const QChartView *view, QPoint viewPoint, int count);
 // The view point at group `group` and value `y`.

@@ -129,10 +129,10 @@ void StatDetailTable::setSeries(
                 if (onDay_)
                     onDay_(time);
             };
-        rows_->addWidget(new TableLine({ entryLabel(*entry),
-                                           stat_display::tableAmount(set.totalIncome(), sign),
-                                           stat_display::tableAmount(set.totalSpend(), sign),
-                                           stat_display::tableBalance(balance, sign) },
+        rows_->addWidget(new TableLine(
+            { entryLabel(*entry), stat_display::tableAmount(set.totalIncome(), sign),
+                stat_display::tableAmount(set.totalSpend(), sign),
+                stat_display::tableBalance(balance, sign) },
             false, getBillColor(balance > 0 ? Bill::kTypeIncome : Bill::kTypeSpend, dark), tap));
     }
 }

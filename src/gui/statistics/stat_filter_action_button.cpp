@@ -10,15 +10,15 @@
 #include <QHBoxLayout>
 
 StatFilterActionButtonForMobile::StatFilterActionButtonForMobile(Database *db,
-    StatFilterHolders &holders, StatFilterPageForMobile::OnFilters onFilters,
-    UserSession &session, QWidget *parent)
+    StatFilterHolders &holders, StatFilterPageForMobile::OnFilters onFilters, UserSession &session,
+    QWidget *parent)
     : QWidget(parent)
     , db_(db)
     , holders_(holders)
     , onFilters_(std::move(onFilters))
     , session_(&session)
-    , button_(static_cast<IconButton *>(NXAppBar::buildSimpleBarAction(
-          [this] { openFilterPage(); }, { .icon = Icons::kFilter })))
+    , button_(static_cast<IconButton *>(
+          NXAppBar::buildSimpleBarAction([this] { openFilterPage(); }, { .icon = Icons::kFilter })))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -48,8 +48,10 @@ StatFilterTimePanel::StatFilterTimePanel(
     , state_(new StatFilterTimePanelState(column, initial, this))
     , rangeTitle_(timePanelHeading())
     , customTitle_(timePanelHeading())
-    , start_(new NXChoiceChip(QString(), [this] { pickDate(true); }, timePanelChipStyle(true)))
-    , end_(new NXChoiceChip(QString(), [this] { pickDate(false); }, timePanelChipStyle(true)))
+    , start_(new NXChoiceChip(
+          QString(), [this] { pickDate(true); }, timePanelChipStyle(true)))
+    , end_(new NXChoiceChip(
+          QString(), [this] { pickDate(false); }, timePanelChipStyle(true)))
     , confirm_(new NXChoiceChip(QString(), [this] { state_->confirmCustom(); },
           { .filled = true, .height = 30, .fontSize = 13 }))
 {
@@ -60,8 +62,8 @@ StatFilterTimePanel::StatFilterTimePanel(
     auto *chips = new FlowLayout(nullptr, 16, 8);
     const QList<StatPeriodPreset> presets = StatFilterTimePanelState::presets(Clock::now().date());
     for (const StatPeriodPreset &preset : presets) {
-        auto *chip = new NXChoiceChip(preset.label,
-            [this, filter = preset.filter] { state_->choosePreset(filter); },
+        auto *chip = new NXChoiceChip(
+            preset.label, [this, filter = preset.filter] { state_->choosePreset(filter); },
             timePanelChipStyle());
         chips->addWidget(chip);
         presets_.append(chip);
@@ -94,12 +96,12 @@ StatFilterTimePanel::StatFilterTimePanel(
 void StatFilterTimePanel::pickDate(bool isStart)
 {
     const std::optional<DateFilter> &range = state_->custom.get();
-    const std::optional<QDateTime> &current = range ? (isStart ? range->start() : range->end())
-                                                    : std::optional<QDateTime>();
+    const std::optional<QDateTime> &current
+        = range ? (isStart ? range->start() : range->end()) : std::optional<QDateTime>();
     // The dialog may outlive the card (a window closed under it).
     const QPointer<StatFilterTimePanel> self(this);
-    showCupertinoDatePicker(this, current ? *current : Clock::now(),
-        [self, isStart](const QDateTime &picked) {
+    showCupertinoDatePicker(
+        this, current ? *current : Clock::now(), [self, isStart](const QDateTime &picked) {
             if (self)
                 self->state_->checkCustomFilter(picked.date(), isStart);
         });

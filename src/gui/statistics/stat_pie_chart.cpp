@@ -85,7 +85,8 @@ StatPieChart::StatPieChart(QWidget *parent)
     // The labels follow the pie wherever the chart lays it out, and the theme's colours.
     connect(chart_, &QChart::plotAreaChanged, labels_, [this] { labels_->update(); });
     connect(&AppTheme::instance(), &AppTheme::changed, labels_, [this] {
-        center_->setStyleSheet(QStringLiteral("color: %1").arg(AppTheme::current().textMain.name()));
+        center_->setStyleSheet(
+            QStringLiteral("color: %1").arg(AppTheme::current().textMain.name()));
         for (QPieSlice *slice : series_->slices())
             slice->setBorderColor(AppTheme::current().cardColor);
         labels_->update();
@@ -162,7 +163,8 @@ QList<StatPieChart::LabelPlacement> StatPieChart::labelPlacements() const
         if (slice->label().isEmpty() || slice->angleSpan() <= 0)
             continue;
         // Angles run clockwise from twelve o'clock.
-        const double angle = (slice->startAngle() + slice->angleSpan() / 2) * std::numbers::pi / 180;
+        const double angle
+            = (slice->startAngle() + slice->angleSpan() / 2) * std::numbers::pi / 180;
         const QPointF out(std::sin(angle), -std::cos(angle));
         LabelPlacement label;
         label.slice = i;
@@ -180,12 +182,15 @@ QList<StatPieChart::LabelPlacement> StatPieChart::labelPlacements() const
         QList<LabelPlacement *> lower;
         for (LabelPlacement &label : side)
             (label.elbow.y() < centre.y() ? upper : lower) << &label;
-        std::sort(upper.begin(), upper.end(),
-            [](const LabelPlacement *a, const LabelPlacement *b) { return a->elbow.y() > b->elbow.y(); });
-        std::sort(lower.begin(), lower.end(),
-            [](const LabelPlacement *a, const LabelPlacement *b) { return a->elbow.y() < b->elbow.y(); });
+        std::sort(upper.begin(), upper.end(), [](const LabelPlacement *a, const LabelPlacement *b) {
+            return a->elbow.y() > b->elbow.y();
+        });
+        std::sort(lower.begin(), lower.end(), [](const LabelPlacement *a, const LabelPlacement *b) {
+            return a->elbow.y() < b->elbow.y();
+        });
         for (qsizetype i = 1; i < upper.size(); ++i)
-            upper[i]->elbow.setY(std::min(upper[i]->elbow.y(), upper[i - 1]->elbow.y() - textHeight));
+            upper[i]->elbow.setY(
+                std::min(upper[i]->elbow.y(), upper[i - 1]->elbow.y() - textHeight));
         // Only a view too low for all the texts moves them back towards the centre.
         const double overTop = upper.isEmpty() ? 0 : textHeight - upper.last()->elbow.y();
         if (overTop > 0) {
@@ -220,7 +225,8 @@ QList<StatPieChart::LabelPlacement> StatPieChart::labelPlacements() const
             const double textWidth = metrics.horizontalAdvance(label.text);
             const double lineLength = textWidth + 2 * kLabelGap;
             label.end = label.elbow + QPointF(onRight ? lineLength : -lineLength, 0);
-            const double textLeft = onRight ? label.elbow.x() + kLabelGap : label.end.x() + kLabelGap;
+            const double textLeft
+                = onRight ? label.elbow.x() + kLabelGap : label.end.x() + kLabelGap;
             label.textRect = QRectF(textLeft, label.elbow.y() - textHeight, textWidth, textHeight);
         }
     };

@@ -18,8 +18,8 @@ class QPieSeries;
 // the ring's outer edge at the middle of the slice, runs outwards, then turns level under the
 // label, on the side the slice faces. Labels on one side are moved apart so they never overlap
 // (above the centre upwards, below it downwards, lines only further out), so no line crosses the
-// pie and no text covers it; they keep their whole text unless the view is too narrow for it. Their colour is the theme's
-// main text colour in use.
+// pie and no text covers it; they keep their whole text unless the view is too narrow for it. Their
+// colour is the theme's main text colour in use.
 class StatPieChart : public QWidget
 {
 public:

@@ -55,10 +55,11 @@ void ShareCardEntryWidget::setYear(int year)
     if (year < 1)
         return;
     const QString accent = AppTheme::current().colorScheme.secondary.name();
-    label_->setText(QStringLiteral("<span style=\"color:%1;font-size:18px;font-weight:bold\">🎉 %2</span>"
-                                   "<span style=\"color:%1\"> %3</span>")
-                        .arg(accent, QString::number(year),
-                            S::current().share_card_year_entry().toHtmlEscaped()));
+    label_->setText(
+        QStringLiteral("<span style=\"color:%1;font-size:18px;font-weight:bold\">🎉 %2</span>"
+                       "<span style=\"color:%1\"> %3</span>")
+            .arg(accent, QString::number(year),
+                S::current().share_card_year_entry().toHtmlEscaped()));
 }
 
 QString ShareCardEntryWidget::text() const
@@ -71,7 +72,8 @@ QString ShareCardEntryWidget::text() const
 void ShareCardEntryWidget::open() const
 {
     if (year_ >= 1)
-        PageRegistry::instance().open(QStringLiteral("ShareCardPage"), ShareCardArgs { .year = year_ }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("ShareCardPage"), ShareCardArgs { .year = year_ }.toArgs());
 }
 
 void ShareCardEntryWidget::paintEvent(QPaintEvent *)
@@ -215,12 +217,14 @@ void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
     using stat_top_items::Tap;
     if (cell.tap == Tap::Tip) {
         showDialogReact(this, S::current().common_tips(), cell.tip,
-            { .barrierDismissible = true, .confirmText = S::current().common_close(),
+            { .barrierDismissible = true,
+                .confirmText = S::current().common_close(),
                 .withCancel = false });
         return;
     }
     if (cell.tap == Tap::BxManage) {
-        PageRegistry::instance().open(QStringLiteral("BxManagePage"), TabPageArgs { .index = cell.argument }.toArgs());
+        PageRegistry::instance().open(
+            QStringLiteral("BxManagePage"), TabPageArgs { .index = cell.argument }.toArgs());
         return;
     }
     if (!holders_)
@@ -243,7 +247,8 @@ void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
         break;
     case Tap::FlagSheet: {
         const StatSet &t = rangeStat_.totalStat;
-        sheet = new BillListByBillFlag({ .title = cell.sheetTitle, .filters = filters,
+        sheet = new BillListByBillFlag({ .title = cell.sheetTitle,
+                                           .filters = filters,
                                            .notBudgetTotal = t.totalFlagBudget(),
                                            .notCountTotal = t.totalFlagCount(),
                                            .initialTab = cell.argument },
@@ -260,7 +265,8 @@ void StatTopItemsWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    buildCardBg().paint(&painter, rect().adjusted(0, 0, 0, share_->isVisible() ? -share_->height() : 0));
+    buildCardBg().paint(
+        &painter, rect().adjusted(0, 0, 0, share_->isVisible() ? -share_->height() : 0));
 }
 
 void StatTopItemsWidget::resizeEvent(QResizeEvent *event)

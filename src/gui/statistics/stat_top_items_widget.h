@@ -46,8 +46,8 @@ class StatTopItemsWidget : public QWidget
 {
 public:
     // `session`: the signed-in user whose bills the sheets behind the figures list.
-    StatTopItemsWidget(Database *db, StatFilterHolders *holders, UserSession &session,
-        QWidget *parent = nullptr);
+    StatTopItemsWidget(
+        Database *db, StatFilterHolders *holders, UserSession &session, QWidget *parent = nullptr);
 
     void refresh(const TimeRangeStatistics &result);
     const TimeRangeStatistics &rangeStat() const { return rangeStat_; }

@@ -1,9 +1,9 @@
 #include "gui/statistics/sub_cate_stat_list_sheet.h"
 
-#include "base/statistics/single_stat_subject.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/statistics/bill_sheet_loaders.h"
+#include "base/statistics/single_stat_subject.h"
 #include "gui/theme/icons.h"
 
 #include <QScrollArea>
@@ -11,7 +11,8 @@
 
 namespace {
 
-QCoro::Task<std::optional<QList<CategoryStat>>> subCateReady(std::optional<QList<CategoryStat>> rows)
+QCoro::Task<std::optional<QList<CategoryStat>>> subCateReady(
+    std::optional<QList<CategoryStat>> rows)
 {
     co_return rows;
 }
@@ -25,15 +26,14 @@ QCoro::Task<bool> subCateNoRefresh()
 
 SubCateStatListSheet::SubCateStatListSheet(CategoryStat entry, int index,
     CategoryStatWidget::TapAction onTap, std::optional<CurrencyFilter> currency, QWidget *parent)
-    : AbsListSheet<CategoryStat>(
-          { .title = (entry.cateName ? entry.cateName->name : QString()) + S::current().stat_sub_category_suffix() },
-          std::nullopt, parent)
+    : AbsListSheet<CategoryStat>({ .title = (entry.cateName ? entry.cateName->name : QString())
+                                         + S::current().stat_sub_category_suffix() },
+        std::nullopt, parent)
     , entry_(std::move(entry))
     , index_(index)
     , onTap_(std::move(onTap))
     , currency_(std::move(currency))
-{
-}
+{ }
 
 int SubCateStatListSheet::getType() const
 {
@@ -91,7 +91,8 @@ QWidget *SubCateStatListSheet::buildListWidget()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     rowsBox_ = new QWidget;
     rowsLayout_ = new QVBoxLayout(rowsBox_);
     rowsLayout_->setContentsMargins(0, 0, 0, 8);
@@ -113,9 +114,9 @@ void SubCateStatListSheet::onGetData(const List &list)
     const double total = entry_.getValue();
     const QList<CategoryStat> &shown = items();
     for (int i = 0; i < shown.size(); ++i) {
-        rowsLayout_->addWidget(new CategoryStatWidget(shown[i], getType(),
-            bill_sheets::subCategoryAmount(shown[i]), total, i + index_, false, onTap_, currency_,
-            rowsBox_));
+        rowsLayout_->addWidget(
+            new CategoryStatWidget(shown[i], getType(), bill_sheets::subCategoryAmount(shown[i]),
+                total, i + index_, false, onTap_, currency_, rowsBox_));
     }
     rowsLayout_->addStretch(1);
 }

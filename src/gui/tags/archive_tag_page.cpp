@@ -19,8 +19,8 @@ ArchiveTagPage::ArchiveTagPage(Database *db, QWidget *parent)
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))
-    , empty_(new EmptyListHintWidget(S::current().common_no_data(), QString(),
-          EmptyListHintWidget::kDefaultImage, 128, this))
+    , empty_(new EmptyListHintWidget(
+          S::current().common_no_data(), QString(), EmptyListHintWidget::kDefaultImage, 128, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -73,8 +73,7 @@ protected:
     {
         QPainter painter(this);
         const QColor accent = AppTheme::current().colorScheme.secondary;
-        Icons::paint(&painter, QRectF(12, (height() - 20) / 2.0, 20, 20), Icons::kTag,
-            accent);
+        Icons::paint(&painter, QRectF(12, (height() - 20) / 2.0, 20, 20), Icons::kTag, accent);
         painter.setPen(accent);
         const QRect textRect = rect().adjusted(40, 0, -12, 0);
         painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
@@ -87,15 +86,16 @@ protected:
 BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function<void()> onConfirm,
     std::function<void(const QList<Tag> &)> onSelectChanged, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new BillTagsSelectPresenter(std::move(initialTags), db,
-          BillTagsSelectPresenter::signedInUserId(), this))
+    , presenter_(new BillTagsSelectPresenter(
+          std::move(initialTags), db, BillTagsSelectPresenter::signedInUserId(), this))
     , onConfirm_(std::move(onConfirm))
     , title_(new QLabel(this))
     , loading_(new ActivityIndicator(7, this))
     , manage_(new SelectorTextAction(this))
     , save_(new SelectorTextAction(this))
-    , search_(new SearchWidgetInList(QString(),
-          [this](const QString &text) { onKeyword(text); }, QString(), { 12, 4, 12, 4 }, this))
+    , search_(new SearchWidgetInList(
+          QString(), [this](const QString &text) { onKeyword(text); }, QString(), { 12, 4, 12, 4 },
+          this))
     , creating_(new ActivityIndicator(7, this))
     , addRow_(new SelectorAddRow(this))
     , scroll_(new QScrollArea(this))
@@ -138,7 +138,8 @@ BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function
     groupsBox_->setAutoFillBackground(false);
     layout->addWidget(scroll_, 1);
 
-    connect(manage_, &QAbstractButton::clicked, this, [this] { gotoPage(this, new TagManagePage(presenter_->database())); });
+    connect(manage_, &QAbstractButton::clicked, this,
+        [this] { gotoPage(this, new TagManagePage(presenter_->database())); });
     connect(save_, &QAbstractButton::clicked, this, [this] {
         const auto confirm = onConfirm_;
         if (confirm)
@@ -164,8 +165,8 @@ void BillTagsSelectWidget::onStart()
     presenter_->selection.watch(this, [this](const QList<Tag> &chosen) {
         for (QWidget *w : chips()) {
             auto *chip = static_cast<TagWidget *>(w);
-            chip->setChipStyle(chosen.contains(chip->tag()) ? TagWidgetStyle::Filled
-                                                            : TagWidgetStyle::Outlined);
+            chip->setChipStyle(
+                chosen.contains(chip->tag()) ? TagWidgetStyle::Filled : TagWidgetStyle::Outlined);
         }
     });
     presenter_->foundCount.watch(this, [this](int) { updateAddRow(); });
@@ -237,7 +238,8 @@ void BillTagsSelectWidget::rebuildGroups()
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(8);
-        auto *name = new QLabel(group.name.isEmpty() ? S::current().tag_group_none() : group.name, box);
+        auto *name
+            = new QLabel(group.name.isEmpty() ? S::current().tag_group_none() : group.name, box);
         name->setTextFormat(Qt::PlainText);
         TextStyle bold = theme.bodySmall;
         bold.weight = QFont::Bold;

@@ -65,8 +65,8 @@ protected:
             painter.setBrush(color);
             painter.drawEllipse(c, dot / 2, dot / 2);
             if (i == dialog_->markedIndex())
-                Icons::paint(&painter, QRectF(c.x() - 8, c.y() - 8, 16, 16), Icons::kCheck,
-                    Qt::white);
+                Icons::paint(
+                    &painter, QRectF(c.x() - 8, c.y() - 8, 16, 16), Icons::kCheck, Qt::white);
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -131,8 +131,8 @@ EditTagDialog::EditTagDialog(std::optional<Tag> tag,
     layout->addWidget(save_);
 
     saveEnabled_ = tag && !tag->name.trimmed().isEmpty();
-    save_->setOnPressed(saveEnabled_ ? std::function<void()>([this] { confirm(); })
-                                     : std::function<void()>());
+    save_->setOnPressed(
+        saveEnabled_ ? std::function<void()>([this] { confirm(); }) : std::function<void()>());
     connect(name_, &QLineEdit::textChanged, this, [this] { updateSaveEnabled(); });
     connect(name_, &QLineEdit::returnPressed, this, [this] { confirm(); });
 }
@@ -161,8 +161,8 @@ void EditTagDialog::updateSaveEnabled()
     if (enabled == saveEnabled_)
         return;
     saveEnabled_ = enabled;
-    save_->setOnPressed(enabled && !busy_ ? std::function<void()>([this] { confirm(); })
-                                          : std::function<void()>());
+    save_->setOnPressed(
+        enabled && !busy_ ? std::function<void()>([this] { confirm(); }) : std::function<void()>());
 }
 
 void EditTagDialog::setBusy(bool busy)

@@ -60,7 +60,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics fm(chipFont());
-        return { fm.horizontalAdvance(text()) + 14, TagWidget::chipSize(QString(), TagWidgetSize::Medium).height() };
+        return { fm.horizontalAdvance(text()) + 14,
+            TagWidget::chipSize(QString(), TagWidgetSize::Medium).height() };
     }
 
 protected:
@@ -118,12 +119,11 @@ TagGroupWithListWidget::TagGroupWithListWidget(TagGroup group, Handlers handlers
 
     flow_->setContentsMargins(0, 0, 4, 0);
     for (const Tag &tag : group_.tags.value_or(QList<Tag>())) {
-        auto *chip = new TagWidget(tag, TagWidgetSize::Medium, TagWidgetStyle::Tinted,
-            [this, tag] {
-                const auto handler = handlers_.onTagTap;
-                if (handler)
-                    handler(tag);
-            });
+        auto *chip = new TagWidget(tag, TagWidgetSize::Medium, TagWidgetStyle::Tinted, [this, tag] {
+            const auto handler = handlers_.onTagTap;
+            if (handler)
+                handler(tag);
+        });
         flow_->addWidget(chip);
     }
     if (handlers_.onAddTag) {

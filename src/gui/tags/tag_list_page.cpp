@@ -36,9 +36,10 @@ TagListPage::TagListPage(Database *db, QWidget *parent)
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))
     , tips_(new QLabel(listBox_))
-    , empty_(new EmptyListHintWidget(S::current().no_tags(), QString(), EmptyListHintWidget::kDefaultImage, 128, this))
-    , bottom_(new TagListBottomButtons([this] { addTag(std::nullopt); },
-          [this] { addOrEditGroup(std::nullopt); }, this))
+    , empty_(new EmptyListHintWidget(
+          S::current().no_tags(), QString(), EmptyListHintWidget::kDefaultImage, 128, this))
+    , bottom_(new TagListBottomButtons(
+          [this] { addTag(std::nullopt); }, [this] { addOrEditGroup(std::nullopt); }, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,23 +133,23 @@ void TagListPage::addTag(const std::optional<TagGroup> &group)
             if (!self)
                 return;
             // The dialog stays until the tag is stored: a duplicate or a refused name keeps it.
-            TagOptionDialogs::sendFromForm(form, [self, groupId, fromGroup, name, color](
-                                                     std::function<void(bool)> onEnd) {
-                // A group's add chip shows the busy dialog; the bottom bar its own indicator.
-                LoadingDialogHandle busy;
-                if (fromGroup)
-                    busy = showLoadingDialog(self);
-                const bool sent = self->presenter_->saveTag(
-                    fromGroup && groupId.isNull() ? QStringLiteral("") : groupId, name,
-                    TagManagePresenterImpl::colorText(color), std::nullopt, !fromGroup,
-                    [busy, onEnd](bool stored) mutable {
+            TagOptionDialogs::sendFromForm(
+                form, [self, groupId, fromGroup, name, color](std::function<void(bool)> onEnd) {
+                    // A group's add chip shows the busy dialog; the bottom bar its own indicator.
+                    LoadingDialogHandle busy;
+                    if (fromGroup)
+                        busy = showLoadingDialog(self);
+                    const bool sent = self->presenter_->saveTag(
+                        fromGroup && groupId.isNull() ? QStringLiteral("") : groupId, name,
+                        TagManagePresenterImpl::colorText(color), std::nullopt, !fromGroup,
+                        [busy, onEnd](bool stored) mutable {
+                            busy.close();
+                            onEnd(stored);
+                        });
+                    if (!sent)
                         busy.close();
-                        onEnd(stored);
-                    });
-                if (!sent)
-                    busy.close();
-                return sent;
-            });
+                    return sent;
+                });
         });
 }
 
@@ -190,10 +191,16 @@ void TagListPage::showTagOptions(const Tag &tag)
     const S &s = S::current();
     TagOptionDialogs::showOptions(this,
         { { s.common_edit(), [this, tag] { TagOptionDialogs::editTag(this, presenter_, tag); } },
-            { s.common_sort(), [this, tag] { gotoPage(this, new TagSortPage(TagSortPage::Kind::Tags, tag.groupId, presenter_->database())); } },
+            { s.common_sort(),
+                [this, tag] {
+                    gotoPage(this,
+                        new TagSortPage(
+                            TagSortPage::Kind::Tags, tag.groupId, presenter_->database()));
+                } },
             { s.tag_option_change_group(), [this, tag] { changeGroup(tag); } },
             { s.tag_option_archive(), [this, tag] { archiveTag(tag); } },
-            { s.common_delete(), [this, tag] { TagOptionDialogs::deleteTag(this, presenter_, tag, true); }, true },
+            { s.common_delete(),
+                [this, tag] { TagOptionDialogs::deleteTag(this, presenter_, tag, true); }, true },
             { s.category_option_stat(), [tag] { TagOptionDialogs::openTagStat(tag); } } });
 }
 
@@ -204,7 +211,12 @@ void TagListPage::showGroupOptions(const TagGroup &group)
     const S &s = S::current();
     TagOptionDialogs::showOptions(this,
         { { s.common_edit(), [this, group] { addOrEditGroup(group); } },
-            { s.common_sort(), [this] { gotoPage(this, new TagSortPage(TagSortPage::Kind::Groups, QString(), presenter_->database())); } },
+            { s.common_sort(),
+                [this] {
+                    gotoPage(this,
+                        new TagSortPage(
+                            TagSortPage::Kind::Groups, QString(), presenter_->database()));
+                } },
             { s.common_delete(), [this, group] { deleteGroup(group); } },
             { s.category_option_stat(), [group] { TagOptionDialogs::openGroupStat(group); } } });
 }
@@ -213,7 +225,8 @@ void TagListPage::changeGroup(const Tag &tag)
 {
     QPointer<TagListPage> self(this);
     auto holder = std::make_shared<QPointer<QWidget>>();
-    auto *sheet = new SelectTagGroupWidget({ tag.groupId },
+    auto *sheet = new SelectTagGroupWidget(
+        { tag.groupId },
         [self, holder, tag](const TagGroup &group) {
             if (*holder)
                 closeRoute(*holder);

@@ -22,8 +22,11 @@ TagManagePage::TagManagePage(Database *db, QWidget *parent)
     , list_(new TagListPage(db, this))
     , archive_(new ArchiveTagPage(db, this))
     , refresh_(new NXRefreshAppBarButton([this] { refresh(); }))
-    , tabs_(new SegmentedPageView({ S::current().tag_status_normal(), S::current().tag_status_archive() },
-          [this](int index) -> QWidget * { return index == 0 ? static_cast<QWidget *>(list_) : archive_; }))
+    , tabs_(new SegmentedPageView(
+          { S::current().tag_status_normal(), S::current().tag_status_archive() },
+          [this](int index) -> QWidget * {
+              return index == 0 ? static_cast<QWidget *>(list_) : archive_;
+          }))
 {
     // The tabs are made here (and started with the page) so that the archived tab keeps
     // listening to its refresh counter before it is first shown; the page view only places them.
@@ -31,7 +34,9 @@ TagManagePage::TagManagePage(Database *db, QWidget *parent)
     auto *help = NXAppBar::buildSimpleBarAction(
         [] { GotoHandler::openGoto(helpAddress()); }, { .icon = Icons::kHelp });
     bar_ = NXAppBar::build(QString(),
-        { .actions = { refresh_, help }, .centerTitle = true, .titleWidget = tabs_->control(),
+        { .actions = { refresh_, help },
+            .centerTitle = true,
+            .titleWidget = tabs_->control(),
             .withDivider = false });
 
     auto *layout = new QVBoxLayout(this);

@@ -2,7 +2,6 @@
 
 #include "gui/navigation/base_page.h"
 
-
 class ArchiveTagPage;
 class Database;
 class NXAppBar;

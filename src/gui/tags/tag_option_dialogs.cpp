@@ -2,9 +2,9 @@
 
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
-#include "base/statistics/single_stat_subject.h"
 #include "base/records/filter/tag_group_filter.h"
 #include "base/records/filter/tags_filter.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/tags/tag_manage_presenter_impl.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -92,12 +92,12 @@ void TagOptionDialogs::editTag(QWidget *context, TagManagePresenterImpl *present
                 return;
             sendFromForm(form, [page, owner, tag, name, color](std::function<void(bool)> onEnd) {
                 LoadingDialogHandle busy = showLoadingDialog(page);
-                const bool sent = owner->saveTag(tag.groupId, name,
-                    TagManagePresenterImpl::colorText(color), tag, false,
-                    [busy, onEnd](bool stored) mutable {
-                        busy.close();
-                        onEnd(stored);
-                    });
+                const bool sent
+                    = owner->saveTag(tag.groupId, name, TagManagePresenterImpl::colorText(color),
+                        tag, false, [busy, onEnd](bool stored) mutable {
+                            busy.close();
+                            onEnd(stored);
+                        });
                 if (!sent)
                     busy.close();
                 return sent;
@@ -129,13 +129,16 @@ void TagOptionDialogs::openTagStat(const Tag &tag)
 {
     const TagsFilter filter = TagsFilter::newSingle(tag);
     PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-        SingleStatArgs { .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = tag.name }.toArgs());
+        SingleStatArgs {
+            .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = tag.name }
+            .toArgs());
 }
 
 void TagOptionDialogs::openGroupStat(const TagGroup &group)
 {
     const TagGroupFilter filter(group);
     PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-        SingleStatArgs { .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = group.name }
+        SingleStatArgs {
+            .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = group.name }
             .toArgs());
 }

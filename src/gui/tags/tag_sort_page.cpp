@@ -181,7 +181,8 @@ void TagSortPage::moveRow(int from, int to)
 void TagSortPage::retranslate()
 {
     const S &s = S::current();
-    bar_->setTitle(presenter_->kind() == Kind::Groups ? s.tag_group_sort_title() : s.tag_sort_title());
+    bar_->setTitle(
+        presenter_->kind() == Kind::Groups ? s.tag_group_sort_title() : s.tag_sort_title());
     hint_->setText(s.category_sort_by_desktop());
     cancel_->setText(s.common_cancel());
     save_->setText(s.common_save());

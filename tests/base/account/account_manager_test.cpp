@@ -112,7 +112,8 @@ TEST_F(AccountTest, SettingsScopeAndSignedInIdFollowEveryChange)
 TEST_F(AccountTest, DamagedStoredValuesStartSignedOut)
 {
     const QString userJson = QString::fromStdString(makeUser(QStringLiteral("u1")).toJson().dump());
-    QString alteredToken = Encrypt::aesEncrypt(QStringLiteral("tok"), QStringLiteral("u_actok2_u1"));
+    QString alteredToken
+        = Encrypt::aesEncrypt(QStringLiteral("tok"), QStringLiteral("u_actok2_u1"));
     alteredToken[10] = alteredToken[10] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     const struct
     {
@@ -236,9 +237,8 @@ TEST_F(AccountTest, UpdateInfoStoresBeforeItAnnounces)
     EXPECT_TRUE(account().updateInfo(makeUser(QStringLiteral("u1"), QStringLiteral("Wen"))));
     EXPECT_EQ(events_, QStringList { QStringLiteral("account.refresh=true") });
     ASSERT_TRUE(storedUserAtEvent_.has_value());
-    const auto stored
-        = User::fromJson(Json::parse(
-            Encrypt::aesDecrypt(*storedUserAtEvent_, QStringLiteral("u_account_datav2"))
-                .toStdString()));
+    const auto stored = User::fromJson(
+        Json::parse(Encrypt::aesDecrypt(*storedUserAtEvent_, QStringLiteral("u_account_datav2"))
+                        .toStdString()));
     EXPECT_EQ(stored->name, QStringLiteral("Wen"));
 }

@@ -35,7 +35,8 @@ TEST(LoginTokenRefresher, NeedsRefreshOnlyForAHeldUserWithoutAUsableToken)
     }
 
     // A stored user whose token record is empty, as an older installation may leave it.
-    KV::saveSysString(QStringLiteral("u_account_data"), QString::fromStdString(user.toJson().dump()));
+    KV::saveSysString(
+        QStringLiteral("u_account_data"), QString::fromStdString(user.toJson().dump()));
     KV::saveSysString(QStringLiteral("u_actok_u1"), QStringLiteral(""));
     settings.reopen();
     EXPECT_TRUE(LoginTokenRefresher::needRefresh());

@@ -52,7 +52,8 @@ protected:
 
     void answerCheck(const FakeService::Reply &reply)
     {
-        api.service.on(QStringLiteral("asset/deletecheck"), [reply](const FakeService::Request &) { return reply; });
+        api.service.on(QStringLiteral("asset/deletecheck"),
+            [reply](const FakeService::Request &) { return reply; });
     }
     static Json counts(int plans, int tasks)
     {
@@ -77,30 +78,34 @@ TEST_F(AssetDeleteServiceTest, TheCheckDecidesWhetherToAskAgainOrToStop)
         Next next;
         QString message;
     };
-    const QString closing = QStringLiteral(
-        "Deleting this asset will also terminate the associated installments or repeat tasks. Are you "
-        "sure you want to continue?");
+    const QString closing = QStringLiteral("Deleting this asset will also terminate the associated "
+                                           "installments or repeat tasks. Are you "
+                                           "sure you want to continue?");
     const Case cases[] = {
         { "2 plans, no tasks", FakeService::Reply::ok(counts(2, 0)), Next::Confirm,
             QStringLiteral("Detected  2  installments and ") + closing },
         { "no plans, 3 tasks", FakeService::Reply::ok(counts(0, 3)), Next::Confirm,
             QStringLiteral("Detected  3  repeat tasks under this asset. ") + closing },
         { "both", FakeService::Reply::ok(counts(1, 1)), Next::Confirm,
-            QStringLiteral("Detected  1  installments and  1  repeat tasks under this asset. ") + closing },
+            QStringLiteral("Detected  1  installments and  1  repeat tasks under this asset. ")
+                + closing },
         { "nothing bound", FakeService::Reply::ok(counts(0, 0)), Next::Delete, QString() },
-        { "nothing bound, keys missing", FakeService::Reply::ok(Json::object()), Next::Delete, QString() },
+        { "nothing bound, keys missing", FakeService::Reply::ok(Json::object()), Next::Delete,
+            QString() },
         { "200 without data", FakeService::Reply::ok(Json()), Next::Stop, QString() },
-        { "refused", FakeService::Reply::error(500, QStringLiteral("busy")), Next::Stop, QString() },
+        { "refused", FakeService::Reply::error(500, QStringLiteral("busy")), Next::Stop,
+            QString() },
     };
     for (const Case &c : cases) {
         answerCheck(c.reply);
         api.service.clearRequests();
-        const AssetDeleteService::Check check = QCoro::waitFor(
-            AssetDeleteService::deleteCheck(QStringLiteral("u100"), account(7, Asset::kTypeCredit, -50)));
+        const AssetDeleteService::Check check = QCoro::waitFor(AssetDeleteService::deleteCheck(
+            QStringLiteral("u100"), account(7, Asset::kTypeCredit, -50)));
         EXPECT_EQ(check.next, c.next) << c.what;
         EXPECT_EQ(check.message, c.message) << c.what;
         ASSERT_EQ(api.service.requestCount(QStringLiteral("asset/deletecheck")), 1) << c.what;
-        EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/deletecheck"))->field(QStringLiteral("did")),
+        EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/deletecheck"))
+                      ->field(QStringLiteral("did")),
             QStringLiteral("7"));
     }
 
@@ -120,12 +125,15 @@ TEST_F(AssetDeleteServiceTest, ARefusedDeleteChangesNothingAndASuccessCleansUpBe
     AssetDao(db.get()).insertOrReplace(account(2, Asset::kTypeMoney, 10));
     BillDao(db.get()).saveAll({ linkedBill(10, Bill::kTypeSpend, 1),
         linkedBill(11, Bill::kTypeTransfer, -1, 2, 1), linkedBill(12, Bill::kTypeSpend, 2) });
-    EventRecorder events({ kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete });
+    EventRecorder events(
+        { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete });
 
-    for (const FakeService::Reply &refusal :
-        { FakeService::Reply::error(500, QStringLiteral("no")), FakeService::Reply::cutConnection() }) {
-        api.service.on(QStringLiteral("asset/delete"), [refusal](const FakeService::Request &) { return refusal; });
-        EXPECT_FALSE(QCoro::waitFor(AssetDeleteService::deleteAsset(db.get(), QStringLiteral("u100"), wallet)));
+    for (const FakeService::Reply &refusal : { FakeService::Reply::error(500, QStringLiteral("no")),
+             FakeService::Reply::cutConnection() }) {
+        api.service.on(QStringLiteral("asset/delete"),
+            [refusal](const FakeService::Request &) { return refusal; });
+        EXPECT_FALSE(QCoro::waitFor(
+            AssetDeleteService::deleteAsset(db.get(), QStringLiteral("u100"), wallet)));
         EXPECT_TRUE(AssetDao(db.get()).findById(1).has_value());
         EXPECT_TRUE(BillDao(db.get()).findById(11).has_value());
         EXPECT_EQ(BillDao(db.get()).findById(10)->assetid, 1);
@@ -136,17 +144,23 @@ TEST_F(AssetDeleteServiceTest, ARefusedDeleteChangesNothingAndASuccessCleansUpBe
     // Each event finds the clean-up done.
     QStringList seenWithAccount;
     EventBus::Listener probe = EventBus::makeListener([&](const QVariant &) {
-        seenWithAccount << (AssetDao(db.get()).findById(1) ? QStringLiteral("kept") : QStringLiteral("gone"));
+        seenWithAccount << (AssetDao(db.get()).findById(1) ? QStringLiteral("kept")
+                                                           : QStringLiteral("gone"));
     });
-    for (const QLatin1String name : { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete })
+    for (const QLatin1String name :
+        { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete })
         EventBus::eventBus().addListener(name, probe);
 
-    api.service.on(QStringLiteral("asset/delete"), [](const FakeService::Request &) { return FakeService::Reply::ok(); });
-    EXPECT_TRUE(QCoro::waitFor(AssetDeleteService::deleteAsset(db.get(), QStringLiteral("u100"), wallet)));
-    for (const QLatin1String name : { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete })
+    api.service.on(QStringLiteral("asset/delete"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    EXPECT_TRUE(
+        QCoro::waitFor(AssetDeleteService::deleteAsset(db.get(), QStringLiteral("u100"), wallet)));
+    for (const QLatin1String name :
+        { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete })
         EventBus::eventBus().removeListener(name, probe);
 
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/delete"))->field(QStringLiteral("did")), QStringLiteral("1"));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/delete"))->field(QStringLiteral("did")),
+        QStringLiteral("1"));
     EXPECT_EQ(events.names(),
         (QStringList { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete }));
     EXPECT_EQ(events.events().back().payload.value<Asset>().assetId, 1);

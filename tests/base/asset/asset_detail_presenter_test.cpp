@@ -141,8 +141,8 @@ TEST_F(AssetDetailPresenterTest, ShortcutsFollowTheBalanceRecordSwitch)
     using enum AssetDetailShortcut;
     EXPECT_EQ(AssetDetailPresenter::shortcuts(), (QList<AssetDetailShortcut> { Statistics, Edit }));
     UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
-    EXPECT_EQ(
-        AssetDetailPresenter::shortcuts(), (QList<AssetDetailShortcut> { Trend, Statistics, Edit }));
+    EXPECT_EQ(AssetDetailPresenter::shortcuts(),
+        (QList<AssetDetailShortcut> { Trend, Statistics, Edit }));
 }
 
 TEST_F(AssetDetailPresenterTest, ListsEveryBillOfTheAccountByStatementCycle)
@@ -247,8 +247,8 @@ TEST(AssetDetailGroup, MenuListsFiguresAboveZeroBetweenDividers)
     EXPECT_DOUBLE_EQ(asset_detail_group::outflow(both), 7);
     entries = asset_detail_group::menuEntries(both, QString());
     EXPECT_EQ(kinds(entries),
-        (QList<Kind> {
-            Kind::Title, Kind::Divider, Kind::Item, Kind::Item, Kind::Divider, Kind::Item, Kind::Item }));
+        (QList<Kind> { Kind::Title, Kind::Divider, Kind::Item, Kind::Item, Kind::Divider,
+            Kind::Item, Kind::Item }));
     EXPECT_EQ(entries[3].text, QStringLiteral("Debt - Interest Income: 2.00"));
     EXPECT_EQ(entries[6].text, QStringLiteral("Debt - Interest Expense: 4.00"));
 }

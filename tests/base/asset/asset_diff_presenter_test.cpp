@@ -35,7 +35,8 @@ protected:
         CategoryDao(db.get()).insertOrReplace(c);
     }
 
-    std::unique_ptr<AssetDiffPresenter> open(double newValue, double oldValue, bool billFlagOn = true)
+    std::unique_ptr<AssetDiffPresenter> open(
+        double newValue, double oldValue, bool billFlagOn = true)
     {
         auto presenter = std::make_unique<AssetDiffPresenter>(
             newValue, oldValue, QStringLiteral("u100"), billFlagOn, db.get());
@@ -130,7 +131,8 @@ TEST_F(AssetDiffPresenterTest, GenerateRemembersTheCategoryAndBitsAndSendsARemar
     BookDao(db.get()).insertOrReplace(Book(7, QStringLiteral("u100"), QStringLiteral("Travel")));
     category(3, 7, 0, QStringLiteral("Fees"));
     auto presenter = open(600, 800);
-    presenter->chooseCategory(*CategoryDao(db.get()).findById(3), Book(7, QStringLiteral("u100"), QStringLiteral("Travel")));
+    presenter->chooseCategory(*CategoryDao(db.get()).findById(3),
+        Book(7, QStringLiteral("u100"), QStringLiteral("Travel")));
     presenter->onBillFlagResult(true, 1);
     EXPECT_EQ(*presenter->billFlagText(), QStringLiteral("Exclude from I&E"));
 
@@ -144,7 +146,8 @@ TEST_F(AssetDiffPresenterTest, GenerateRemembersTheCategoryAndBitsAndSendsARemar
     EXPECT_EQ(next->billFlag(), 1);
 
     // A cleared remark: no "remark" key at all.
-    EXPECT_EQ(next->generate(QStringLiteral("   ")).toJson().dump(), R"({"cateid":3,"billflag":1})");
+    EXPECT_EQ(
+        next->generate(QStringLiteral("   ")).toJson().dump(), R"({"cateid":3,"billflag":1})");
 }
 
 TEST_F(AssetDiffPresenterTest, TheGuideOnceClosedStaysClosedAndTheMarkRowFollowsTheDialog)

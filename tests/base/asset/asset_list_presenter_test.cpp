@@ -40,8 +40,9 @@ protected:
             list.push_back(asset.toJson(QStringLiteral("CNY")));
         Json data = Json::object();
         data["list"] = list;
-        api.service.on(QStringLiteral("asset/list"),
-            [data, ms](const FakeService::Request &) { return FakeService::Reply::ok(data).after(ms); });
+        api.service.on(QStringLiteral("asset/list"), [data, ms](const FakeService::Request &) {
+            return FakeService::Reply::ok(data).after(ms);
+        });
     }
 
     static QList<qint64> rowIds(const AssetStat &stat)
@@ -54,7 +55,8 @@ protected:
 
     void waitIdle(AssetListPresenter &presenter)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.loadState().get().isLoading(); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !presenter.loadState().get().isLoading(); }, 5000));
     }
 
     FakeApi api;
@@ -92,7 +94,8 @@ TEST_F(AssetListPresenterTest, ForcedRefreshReplacesTheShownAccountsAndKeepsRepa
 
     EXPECT_EQ(rowIds(presenter.stat()), (QList<qint64> { 1, 4 }));
     EXPECT_DOUBLE_EQ(presenter.stat().getLeft(), 50 - 300);
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/list"))->field(QStringLiteral("status")),
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("asset/list"))->field(QStringLiteral("status")),
         QStringLiteral("0"));
     const std::optional<Asset> card = dao.findById(1);
     ASSERT_TRUE(card);
@@ -153,8 +156,9 @@ TEST_F(AssetListPresenterTest, RatesAnsweredAfterAFoldStillReachTheList)
 
     // A rebuilt list drops the rates asked for the earlier one.
     api.service.on(QStringLiteral("currency/listv2"), [](const FakeService::Request &) {
-        return FakeService::Reply::ok(currency_fixture::listData({ currency(QStringLiteral("CNY"), 1),
-                                          currency(QStringLiteral("USD"), 9) }))
+        return FakeService::Reply::ok(
+            currency_fixture::listData(
+                { currency(QStringLiteral("CNY"), 1), currency(QStringLiteral("USD"), 9) }))
             .after(100);
     });
     KV::removeUser(QStringLiteral("currency_list_refresh"));
@@ -173,7 +177,8 @@ TEST_F(AssetListPresenterTest, HidingStoresTheAccountAnnouncesItAndTellsTheServe
     AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
     presenter.refreshLocal();
     EventRecorder events({ kEventAssetRefreshLocal });
-    AssetDao(db.get()).insertOrReplace(account(1, Asset::kTypeMoney, 250)); // after the list was read
+    AssetDao(db.get()).insertOrReplace(
+        account(1, Asset::kTypeMoney, 250)); // after the list was read
 
     presenter.hideAsset(presenter.stat().assetList[0]);
 
@@ -182,7 +187,8 @@ TEST_F(AssetListPresenterTest, HidingStoresTheAccountAnnouncesItAndTellsTheServe
     EXPECT_EQ(events.count(kEventAssetRefreshLocal), 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return api.service.requestCount(QStringLiteral("asset/visible")) == 1; }, 5000));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
         QStringLiteral("1"));
     EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
 }

@@ -33,33 +33,43 @@ TEST(AssetPageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
         std::optional<PageArgs> expected; // none: refused
     };
     const Case cases[] = {
-        { "account id", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), AssetIdArgs { 12 }.toArgs(), PageArgs { { "id", qint64(12) } } },
-        { "account id from a link", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), { { "id", "12" } }, PageArgs { { "id", qint64(12) } } },
-        { "account id missing", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), {}, std::nullopt },
-        { "account id not a number", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), { { "id", "twelve" } }, std::nullopt },
+        { "account id", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")),
+            AssetIdArgs { 12 }.toArgs(), PageArgs { { "id", qint64(12) } } },
+        { "account id from a link", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")),
+            { { "id", "12" } }, PageArgs { { "id", qint64(12) } } },
+        { "account id missing", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), {},
+            std::nullopt },
+        { "account id not a number", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")),
+            { { "id", "twelve" } }, std::nullopt },
         { "editor edits", readerOf<SubmitAssetArgs>(), SubmitAssetArgs { .id = 5 }.toArgs(),
             PageArgs { { "id", qint64(5) } } },
-        { "editor new of a bank",
-            readerOf<SubmitAssetArgs>(),
-            SubmitAssetArgs { .type = 2, .stype = 0, .name = QStringLiteral("Card"), .bank = QStringLiteral("B") }
+        { "editor new of a bank", readerOf<SubmitAssetArgs>(),
+            SubmitAssetArgs {
+                .type = 2, .stype = 0, .name = QStringLiteral("Card"), .bank = QStringLiteral("B") }
                 .toArgs(),
             PageArgs { { "type", 2 }, { "stype", 0 }, { "name", "Card" }, { "bank", "B" } } },
-        { "editor without a kind", readerOf<SubmitAssetArgs>(), { { "name", "Card" } }, std::nullopt },
-        { "editor unknown key", readerOf<SubmitAssetArgs>(), { { "type", 1 }, { "kind", 1 } }, std::nullopt },
-        { "sort of a kind", readerOf<AssetSortArgs>(), AssetSortArgs { .type = 3 }.toArgs(), PageArgs { { "type", 3 } } },
+        { "editor without a kind", readerOf<SubmitAssetArgs>(), { { "name", "Card" } },
+            std::nullopt },
+        { "editor unknown key", readerOf<SubmitAssetArgs>(), { { "type", 1 }, { "kind", 1 } },
+            std::nullopt },
+        { "sort of a kind", readerOf<AssetSortArgs>(), AssetSortArgs { .type = 3 }.toArgs(),
+            PageArgs { { "type", 3 } } },
         { "sort of debts", readerOf<AssetSortArgs>(),
             AssetSortArgs { .type = Asset::kTypeDebtLoan, .stype = 52, .status = 1 }.toArgs(),
             PageArgs { { "type", Asset::kTypeDebtLoan }, { "stype", 52 }, { "status", 1 } } },
         { "sort without a kind", readerOf<AssetSortArgs>(), { { "stype", -1 } }, std::nullopt },
-        { "loan new", readerOf<SubmitLoanArgs>(), SubmitLoanArgs { .stype = 52 }.toArgs(), PageArgs { { "stype", 52 } } },
+        { "loan new", readerOf<SubmitLoanArgs>(), SubmitLoanArgs { .stype = 52 }.toArgs(),
+            PageArgs { { "stype", 52 } } },
         { "loan of another kind", readerOf<SubmitLoanArgs>(), { { "stype", 53 } }, std::nullopt },
         { "append to a debt", readerOf<AppendDebtArgs>(), AppendDebtArgs { .id = 9 }.toArgs(),
             PageArgs { { "id", qint64(9) } } },
         { "append without either", readerOf<AppendDebtArgs>(), {}, std::nullopt },
-        { "append with a text for a bill", readerOf<AppendDebtArgs>(), { { "bill", "41" } }, std::nullopt },
+        { "append with a text for a bill", readerOf<AppendDebtArgs>(), { { "bill", "41" } },
+            std::nullopt },
         { "debt home", readerOf<DebtLoanHomeArgs>(), DebtLoanHomeArgs { 52, 1 }.toArgs(),
             PageArgs { { "stype", 52 }, { "status", 1 } } },
-        { "debt home status not a number", readerOf<DebtLoanHomeArgs>(), { { "status", "done" } }, std::nullopt },
+        { "debt home status not a number", readerOf<DebtLoanHomeArgs>(), { { "status", "done" } },
+            std::nullopt },
     };
     for (const Case &c : cases) {
         RecordingHandledErrors errors;
@@ -72,7 +82,8 @@ TEST(AssetPageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
     }
 
     // A bill goes along as itself.
-    const std::optional<AppendDebtArgs> append = AppendDebtArgs::fromArgs(AppendDebtArgs { .bill = debtBill() }.toArgs());
+    const std::optional<AppendDebtArgs> append
+        = AppendDebtArgs::fromArgs(AppendDebtArgs { .bill = debtBill() }.toArgs());
     ASSERT_TRUE(append && append->bill);
     EXPECT_EQ(append->bill->id, 41);
     EXPECT_DOUBLE_EQ(append->bill->money, 300);

@@ -57,8 +57,8 @@ protected:
         hidden.status = Asset::kStatusHidden;
         Asset finished = account(3, Asset::kTypeMoney, 1);
         finished.status = Asset::kStatusFinished;
-        AssetDao(db.get()).saveAll(QList<Asset> { account(1, Asset::kTypeMoney, 1), hidden, finished,
-            debtLoan(4, Asset::kSubTypeDebt, -5) });
+        AssetDao(db.get()).saveAll(QList<Asset> { account(1, Asset::kTypeMoney, 1), hidden,
+            finished, debtLoan(4, Asset::kSubTypeDebt, -5) });
     }
 
     FakeApi api;
@@ -78,7 +78,8 @@ TEST_F(AssetPickerLoaderTest, LocalListHoldsEveryStatusButDebtsAndTheRefreshOnly
     const std::optional<QList<ChooseAssetItem>> remote = QCoro::waitFor(loader.loadRemote());
     ASSERT_TRUE(remote);
     EXPECT_EQ(pickerIds(*remote), (QList<qint64> { 1, 5, 2 })); // no finished account
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/list"))->field(QStringLiteral("status")),
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("asset/list"))->field(QStringLiteral("status")),
         QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(AssetDao(db.get()).findById(1)->money, 50); // stored
 
@@ -93,8 +94,9 @@ TEST_F(AssetPickerLoaderTest, ARefusedAnswerGivesNoListAndNoStamp)
 {
     FakeClock clock(1700000000000);
     storeSample();
-    api.service.on(QStringLiteral("asset/list"),
-        [](const FakeService::Request &) { return FakeService::Reply::error(500, QStringLiteral("busy")); });
+    api.service.on(QStringLiteral("asset/list"), [](const FakeService::Request &) {
+        return FakeService::Reply::error(500, QStringLiteral("busy"));
+    });
     const AssetPickerLoader loader(db.get(), QStringLiteral("u100"), {});
     EXPECT_FALSE(QCoro::waitFor(loader.loadRemote()));
     EXPECT_TRUE(AssetPickerLoader::needRefresh(5));

@@ -32,7 +32,8 @@ protected:
         Asset b = card(3, 200);
         b.installmentList = QList<Installment> { plan(1, 3, 300) };
         return { account(1, Asset::kTypeMoney, 1000), card(2, -500), b,
-            debtLoan(4, Asset::kSubTypeDebt, -2000, -2000), debtLoan(5, Asset::kSubTypeLoan, 800, 800) };
+            debtLoan(4, Asset::kSubTypeDebt, -2000, -2000),
+            debtLoan(5, Asset::kSubTypeLoan, 800, 800) };
     }
 
     static double sum(const AssetCurrencySet &set, const QString &code = QStringLiteral("CNY"))
@@ -118,8 +119,8 @@ TEST_F(AssetStatTest, UncountedAccountsAndOddBalancesLeaveTheRightTotals)
     }
     // The debt's +50 still reaches its group's sum.
     AssetStat stat;
-    stat.setAssetList({ debtLoan(4, Asset::kSubTypeDebt, 50) }, 0, true, true,
-        { .priceMap = prices(false) });
+    stat.setAssetList(
+        { debtLoan(4, Asset::kSubTypeDebt, 50) }, 0, true, true, { .priceMap = prices(false) });
     EXPECT_DOUBLE_EQ(stat.groupMoneyInBase(*header(stat, Asset::kTypeDebtLoan)), 50);
 }
 

@@ -84,10 +84,14 @@ protected:
         const int before = api.service.requestCount(QStringLiteral("asset/submit"));
         const int closedBefore = dialogs.closed;
         presenter.save(name, remark, money);
-        if (api.service.requestCount(QStringLiteral("asset/submit")) == before && !presenter.busy.get())
+        if (api.service.requestCount(QStringLiteral("asset/submit")) == before
+            && !presenter.busy.get())
             return std::nullopt;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.busy.get() || dialogs.closed > closedBefore; }, 5000));
-        return Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))->field(QStringLiteral("v")).toStdString());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !presenter.busy.get() || dialogs.closed > closedBefore; }, 5000));
+        return Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))
+                               ->field(QStringLiteral("v"))
+                               .toStdString());
     }
 
     SubmitDialogsStub dialogs;
@@ -132,10 +136,12 @@ TEST_F(AssetSubmitPresenterTest, ANewAccountCarriesItsTypeAndANewCardHasNoDays)
 
     // A card needs a limit or a shared limit.
     EXPECT_FALSE(saveAndWait(*presenter, QStringLiteral("Visa"), QStringLiteral("-10")));
-    EXPECT_EQ(api.toasts.messages(), QStringList { QStringLiteral("Please set the credit card limit.") });
+    EXPECT_EQ(
+        api.toasts.messages(), QStringList { QStringLiteral("Please set the credit card limit.") });
 
     presenter->setLimitText(QStringLiteral("0")); // a limit of 0 is a limit
-    const std::optional<Json> sent = saveAndWait(*presenter, QStringLiteral("Visa"), QStringLiteral("-10"));
+    const std::optional<Json> sent
+        = saveAndWait(*presenter, QStringLiteral("Visa"), QStringLiteral("-10"));
     ASSERT_TRUE(sent);
     EXPECT_EQ((*sent)["money"], -10.0);
     EXPECT_EQ((*sent)["type"], 2);
@@ -143,8 +149,10 @@ TEST_F(AssetSubmitPresenterTest, ANewAccountCarriesItsTypeAndANewCardHasNoDays)
     EXPECT_EQ((*sent)["icon"], "type-icon");
     EXPECT_EQ((*sent)["color"], "#112233");
     EXPECT_EQ((*sent)["currency"], "CNY"); // multi-currency off: the base currency
-    EXPECT_EQ((*sent)["credit"].dump(), R"({"statedate":-1,"paydate2":null,"limit":0.0,"statein":0})");
-    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/submit"))->hasField(QStringLiteral("diffparams")));
+    EXPECT_EQ(
+        (*sent)["credit"].dump(), R"({"statedate":-1,"paydate2":null,"limit":0.0,"statein":0})");
+    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/submit"))
+                     ->hasField(QStringLiteral("diffparams")));
 
     const std::optional<Asset> stored = AssetDao(db.get()).findById(900);
     ASSERT_TRUE(stored);
@@ -287,10 +295,12 @@ TEST_F(AssetSubmitPresenterTest, ACardsDebtIsEnteredWithItsInstallmentsAndStored
         auto presenter = openEdit(card(5, -200));
         EXPECT_EQ(presenter->installTotal(), -1000.0);
         EXPECT_EQ(presenter->balanceText.get(), QStringLiteral("-1200"));
-        const std::optional<Json> sent = saveAndWait(*presenter, QStringLiteral("Visa"), QString::fromUtf8(c.entered));
+        const std::optional<Json> sent
+            = saveAndWait(*presenter, QStringLiteral("Visa"), QString::fromUtf8(c.entered));
         if (!c.stored) {
             EXPECT_FALSE(sent);
-            EXPECT_EQ(api.toasts.messages(), QStringList { AssetSubmitPresenter::installDebtText() });
+            EXPECT_EQ(
+                api.toasts.messages(), QStringList { AssetSubmitPresenter::installDebtText() });
             continue;
         }
         ASSERT_TRUE(sent);
@@ -328,9 +338,11 @@ TEST_F(AssetSubmitPresenterTest, ABalanceChangeGoesThroughReconciliationUnlessBi
     EXPECT_EQ(presenter->balanceText.get(), QStringLiteral("800"));
 
     // An unchanged balance submits at once, without the balance page or "diffparams".
-    ASSERT_TRUE(saveAndWait(*presenter, QStringLiteral("a8"), QStringLiteral("800.00"), QStringLiteral("note")));
+    ASSERT_TRUE(saveAndWait(
+        *presenter, QStringLiteral("a8"), QStringLiteral("800.00"), QStringLiteral("note")));
     EXPECT_TRUE(dialogs.diffShown.empty());
-    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/submit"))->hasField(QStringLiteral("diffparams")));
+    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/submit"))
+                     ->hasField(QStringLiteral("diffparams")));
 
     // One unsynchronised bill: the dialog, nothing sent.
     Bill waiting;
@@ -357,11 +369,13 @@ TEST_F(AssetSubmitPresenterTest, ABalanceChangeGoesThroughReconciliationUnlessBi
     returnBill = diffBill;
     events.clear();
     presenter = openEdit(cash);
-    const std::optional<Json> sent = saveAndWait(*presenter, QStringLiteral("a8"), QStringLiteral("1000"));
+    const std::optional<Json> sent
+        = saveAndWait(*presenter, QStringLiteral("a8"), QStringLiteral("1000"));
     ASSERT_TRUE(sent);
     ASSERT_EQ(dialogs.diffShown.size(), 1u);
     EXPECT_EQ(dialogs.diffShown[0], std::make_pair(800.0, 1000.0));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/submit"))->field(QStringLiteral("diffparams")),
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/submit"))
+                  ->field(QStringLiteral("diffparams")),
         QStringLiteral(R"({"cateid":4,"billflag":2})"));
     EXPECT_TRUE(BillDao(db.get()).findById(71));
     EXPECT_EQ(AssetDao(db.get()).findById(8)->money, 1000);
@@ -422,7 +436,8 @@ TEST_F(AssetSubmitPresenterTest, ASharedLimitFollowsTheChainAndIsRefusedWhenOthe
     ASSERT_TRUE(presenter->shareAsset());
     EXPECT_EQ(presenter->shareAsset()->assetId, 1);
     EXPECT_FALSE(presenter->limit());
-    const std::optional<Json> sent = saveAndWait(*presenter, QStringLiteral("a3"), QStringLiteral("0"));
+    const std::optional<Json> sent
+        = saveAndWait(*presenter, QStringLiteral("a3"), QStringLiteral("0"));
     ASSERT_TRUE(sent);
     EXPECT_EQ((*sent)["credit"]["shareid"], 1);
     EXPECT_TRUE((*sent)["credit"]["limit"].is_null());
@@ -447,8 +462,10 @@ TEST_F(AssetSubmitPresenterTest, TheCurrencyFollowsTheMultiCurrencySwitch)
     AssetType type;
     type.type = Asset::kTypeMoney;
     type.stype = 11;
-    EXPECT_EQ(open({ .assetType = type })->currencyFlow(), AssetSubmitPresenter::CurrencyFlow::Guide);
-    EXPECT_EQ(open({ .assetType = type }, true)->currencyFlow(), AssetSubmitPresenter::CurrencyFlow::Choose);
+    EXPECT_EQ(
+        open({ .assetType = type })->currencyFlow(), AssetSubmitPresenter::CurrencyFlow::Guide);
+    EXPECT_EQ(open({ .assetType = type }, true)->currencyFlow(),
+        AssetSubmitPresenter::CurrencyFlow::Choose);
     Asset usd = account(8, Asset::kTypeMoney, 5);
     usd.currency = QStringLiteral("USD");
     AssetDao(db.get()).insertOrReplace(usd);
@@ -495,7 +512,8 @@ TEST_F(AssetSubmitPresenterTest, AnEditedAccountTakesItsTypeAndBankFromTheCached
     Asset other = account(9, Asset::kTypeInvest, 5, 41);
     other.icon = QStringLiteral("own-icon");
     other.color = QStringLiteral("#0A0B0C");
-    const std::optional<Json> sent = saveAndWait(*openEdit(other), QStringLiteral("a9"), QStringLiteral("5"));
+    const std::optional<Json> sent
+        = saveAndWait(*openEdit(other), QStringLiteral("a9"), QStringLiteral("5"));
     ASSERT_TRUE(sent);
     EXPECT_EQ((*sent)["icon"], "own-icon");
     EXPECT_EQ((*sent)["color"], "#0A0B0C");

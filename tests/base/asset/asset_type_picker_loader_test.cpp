@@ -56,13 +56,15 @@ protected:
             list.push_back(entry);
         Json data = Json::object();
         data["list"] = list;
-        api.service.on(path, [data](const FakeService::Request &) { return FakeService::Reply::ok(data); });
+        api.service.on(
+            path, [data](const FakeService::Request &) { return FakeService::Reply::ok(data); });
     }
 
     void refuse(const QString &path)
     {
-        api.service.on(path,
-            [](const FakeService::Request &) { return FakeService::Reply::error(500, QStringLiteral("busy")); });
+        api.service.on(path, [](const FakeService::Request &) {
+            return FakeService::Reply::error(500, QStringLiteral("busy"));
+        });
     }
 
     FakeApi api;
@@ -77,12 +79,16 @@ TEST_F(AssetTypePickerLoaderTest, TypesAreGroupedCachedAndRefreshedEvery12Hours)
     EXPECT_TRUE(AssetTypePicker::typesNeedRefresh(0));
 
     serveList(QStringLiteral("asset/typelist"),
-        { assetTypeEntry(QStringLiteral("Stray"), 99), assetTypeEntry(QStringLiteral("Funds"), std::nullopt),
-            assetTypeEntry(QStringLiteral("Cash"), 11), assetTypeEntry(QStringLiteral("Bank card"), 12),
-            assetTypeEntry(QStringLiteral("Credit"), std::nullopt), assetTypeEntry(QStringLiteral("Card"), 22, 2) });
+        { assetTypeEntry(QStringLiteral("Stray"), 99),
+            assetTypeEntry(QStringLiteral("Funds"), std::nullopt),
+            assetTypeEntry(QStringLiteral("Cash"), 11),
+            assetTypeEntry(QStringLiteral("Bank card"), 12),
+            assetTypeEntry(QStringLiteral("Credit"), std::nullopt),
+            assetTypeEntry(QStringLiteral("Card"), 22, 2) });
     const auto remote = QCoro::waitFor(AssetTypePicker::loadRemoteGroups(db.get()));
     ASSERT_TRUE(remote);
-    const QStringList expected { QStringLiteral("Funds:Cash,Bank card"), QStringLiteral("Credit:Card") };
+    const QStringList expected { QStringLiteral("Funds:Cash,Bank card"),
+        QStringLiteral("Credit:Card") };
     EXPECT_EQ(groupNames(*remote), expected);
     // Cached as received, grouped the same way on the next opening.
     EXPECT_EQ(groupNames(AssetTypePicker::loadLocalGroups(db.get())), expected);
@@ -106,9 +112,11 @@ TEST_F(AssetTypePickerLoaderTest, BanksOfOneKindAreCachedAndTheSearchSpansEveryK
             bankEntry(QStringLiteral("Bitcoin"), QStringLiteral("coin"), QStringLiteral("BTC")),
             bankEntry(QStringLiteral("River Bank"), QString()), bankEntry(QString(), QString()),
             bankEntry(QStringLiteral("Bank Token"), QStringLiteral("coin")) });
-    const auto coins = QCoro::waitFor(AssetTypePicker::loadRemoteBanks(db.get(), QStringLiteral("coin")));
+    const auto coins
+        = QCoro::waitFor(AssetTypePicker::loadRemoteBanks(db.get(), QStringLiteral("coin")));
     ASSERT_TRUE(coins);
-    EXPECT_EQ(bankNames(*coins), (QStringList { QStringLiteral("Bitcoin"), QStringLiteral("Bank Token") }));
+    EXPECT_EQ(bankNames(*coins),
+        (QStringList { QStringLiteral("Bitcoin"), QStringLiteral("Bank Token") }));
     // Every kind was stored: the banks of kind "" come from the cache, in the server's order.
     EXPECT_EQ(bankNames(AssetTypePicker::loadLocalBanks(db.get(), QString())),
         (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
@@ -117,7 +125,8 @@ TEST_F(AssetTypePickerLoaderTest, BanksOfOneKindAreCachedAndTheSearchSpansEveryK
     EXPECT_TRUE(AssetTypePicker::banksNeedRefresh(2));
 
     EXPECT_EQ(bankNames(AssetTypePicker::searchBanks(db.get(), QStringLiteral("Bank"))),
-        (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QStringLiteral("Bank Token") }));
+        (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"),
+            QStringLiteral("Bank Token") }));
     EXPECT_EQ(bankNames(AssetTypePicker::searchBanks(db.get(), QStringLiteral("BTC"))),
         (QStringList { QStringLiteral("Bitcoin") }));
 
@@ -132,8 +141,8 @@ TEST(AssetTypePickerBankKindTest, BanksForSubTypes12And21CoinsFor46)
     {
         int stype;
         std::optional<QString> kind;
-    } cases[] = { { 12, QStringLiteral("") }, { 21, QStringLiteral("") }, { 46, QStringLiteral("coin") },
-        { 11, std::nullopt }, { 22, std::nullopt } };
+    } cases[] = { { 12, QStringLiteral("") }, { 21, QStringLiteral("") },
+        { 46, QStringLiteral("coin") }, { 11, std::nullopt }, { 22, std::nullopt } };
     for (const auto &c : cases) {
         AssetType type;
         type.stype = c.stype;

@@ -77,7 +77,8 @@ TEST(CreditRowTest, RepaymentReminderByDaysLeft)
     using K = CreditPayReminder::Kind;
     const qint64 paidInMarch = localMs(2024, 3, 2) / 1000;
     const QList<Case> cases {
-        { "today", QStringLiteral("10"), -1, {}, K::Today, false, QStringLiteral("Repayment Today") },
+        { "today", QStringLiteral("10"), -1, {}, K::Today, false,
+            QStringLiteral("Repayment Today") },
         { "tomorrow", QStringLiteral("11"), -1, {}, K::Tomorrow, true,
             QStringLiteral("Repayment Tomorrow") },
         { "in 2 days", QStringLiteral("12"), -1, {}, K::DayAfterTomorrow, true,

@@ -51,9 +51,12 @@ TEST(DebtDetailItems, FiguresAreSizesOnTheSideOfTheKind)
     overpaid.loanInfo->totalpay = 520;
     Asset bare = account(3, Asset::kTypeDebtLoan, 80, Asset::kSubTypeLoan);
     const Case cases[] = {
-        { "debt", debt, QStringLiteral("200.00"), QStringLiteral("500.00"), QStringLiteral("300.00") },
-        { "overpaid debt", overpaid, QStringLiteral("0.00"), QStringLiteral("500.00"), QStringLiteral("520.00") },
-        { "loan without loan data", bare, QStringLiteral("80.00"), QStringLiteral("0.00"), QStringLiteral("0.00") },
+        { "debt", debt, QStringLiteral("200.00"), QStringLiteral("500.00"),
+            QStringLiteral("300.00") },
+        { "overpaid debt", overpaid, QStringLiteral("0.00"), QStringLiteral("500.00"),
+            QStringLiteral("520.00") },
+        { "loan without loan data", bare, QStringLiteral("80.00"), QStringLiteral("0.00"),
+            QStringLiteral("0.00") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,8 +79,9 @@ TEST(DebtDetailItems, InterestOfTheKindAndTheFinishDate)
     FakeApi api;
     using Key = DebtDetailItem::Key;
     Asset debt = debtLoan(1, Asset::kSubTypeDebt, -200, -500);
-    const QList<Bill> bills { interestBill(Bill::kTypeInterestSpend, 5), interestBill(Bill::kTypeInterestSpend, 2.5),
-        interestBill(Bill::kTypeInterestIncome, 100), interestBill(Bill::kTypeDebtRepay, 30) };
+    const QList<Bill> bills { interestBill(Bill::kTypeInterestSpend, 5),
+        interestBill(Bill::kTypeInterestSpend, 2.5), interestBill(Bill::kTypeInterestIncome, 100),
+        interestBill(Bill::kTypeDebtRepay, 30) };
     EXPECT_EQ(valueOf(debtDetailItems(debt, bills), Key::Interest), QStringLiteral("7.50"));
     debt.stype = Asset::kSubTypeLoan;
     EXPECT_EQ(valueOf(debtDetailItems(debt, bills), Key::Interest), QStringLiteral("100.00"));
@@ -98,7 +102,8 @@ protected:
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("finish.db")), QString());
         api.signIn();
         api.service.on(QStringLiteral("asset/finish"), [this](const FakeService::Request &) {
-            return refuse ? FakeService::Reply::error(500, QStringLiteral("busy")) : FakeService::Reply::ok(Json());
+            return refuse ? FakeService::Reply::error(500, QStringLiteral("busy"))
+                          : FakeService::Reply::ok(Json());
         });
         presenter = std::make_unique<DebtFinishPresenter>(QStringLiteral("u100"), db.get());
     }
@@ -134,21 +139,26 @@ TEST_F(DebtFinishPresenterTest, FinishingOnADayThenReopeningKeepsTheFinishTime)
 
     std::optional<Asset> finished = toggle(debt, QDate(2026, 3, 4));
     ASSERT_TRUE(finished);
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/finish"))->field(QStringLiteral("v")), QStringLiteral("2026-03-04"));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/finish"))->field(QStringLiteral("did")), QStringLiteral("40"));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/finish"))->field(QStringLiteral("v")),
+        QStringLiteral("2026-03-04"));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/finish"))->field(QStringLiteral("did")),
+        QStringLiteral("40"));
     std::optional<Asset> stored = AssetDao(db.get()).findById(40);
     EXPECT_EQ(stored->status, Asset::kStatusFinished);
     EXPECT_EQ(stored->extra->ftime, dayStart);
-    EXPECT_EQ(events.texts(), (QStringList { "asset.refresh_local", "asset.refresh_debt_local=51" }));
+    EXPECT_EQ(
+        events.texts(), (QStringList { "asset.refresh_local", "asset.refresh_debt_local=51" }));
 
     events.clear();
     std::optional<Asset> reopened = toggle(*finished, QDate(2027, 1, 1)); // the day is not sent
     ASSERT_TRUE(reopened);
-    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/finish"))->hasField(QStringLiteral("v")));
+    EXPECT_FALSE(
+        api.service.lastRequest(QStringLiteral("asset/finish"))->hasField(QStringLiteral("v")));
     stored = AssetDao(db.get()).findById(40);
     EXPECT_EQ(stored->status, Asset::kStatusShown);
     EXPECT_EQ(stored->extra->ftime, dayStart);
-    EXPECT_EQ(events.texts(), (QStringList { "asset.refresh_local", "asset.refresh_debt_local=51" }));
+    EXPECT_EQ(
+        events.texts(), (QStringList { "asset.refresh_local", "asset.refresh_debt_local=51" }));
 }
 
 // The page's copy is older than the table: finishing and reopening change only the status and

@@ -17,7 +17,8 @@ using namespace asset_fixture;
 
 namespace {
 
-Asset homeDebt(qint64 id, int stype, double money, double principal, int status = 0, int incount = 1)
+Asset homeDebt(
+    qint64 id, int stype, double money, double principal, int status = 0, int incount = 1)
 {
     Asset asset = debtLoan(id, stype, money, principal);
     asset.status = status;
@@ -118,8 +119,8 @@ TEST_F(DebtLoanHomePresenterTest, ALocalLoadLeavesARefreshUnderWayToFinish)
 TEST_F(DebtLoanHomePresenterTest, ARefreshReplacesOnlyItsOwnKindAndStatus)
 {
     AssetDao(db.get()).saveAll(QList<Asset> { homeDebt(1, Asset::kSubTypeDebt, -10, -10),
-        homeDebt(2, Asset::kSubTypeDebt, 0, -10, Asset::kStatusFinished), homeDebt(3, Asset::kSubTypeLoan, 10, 10),
-        account(4, Asset::kTypeMoney, 50) });
+        homeDebt(2, Asset::kSubTypeDebt, 0, -10, Asset::kStatusFinished),
+        homeDebt(3, Asset::kSubTypeLoan, 10, 10), account(4, Asset::kTypeMoney, 50) });
     DebtLoanHomePresenter presenter(Asset::kSubTypeDebt, 0, QStringLiteral("u100"), db.get());
     server = { homeDebt(5, Asset::kSubTypeDebt, -20, -20) };
     load(presenter, true);
@@ -133,7 +134,8 @@ TEST_F(DebtLoanHomePresenterTest, ARefreshReplacesOnlyItsOwnKindAndStatus)
 TEST_F(DebtLoanHomePresenterTest, SummaryCountsEveryRowButSumsOnlyCountedOpenOnes)
 {
     DebtLoanHomePresenter debts(Asset::kSubTypeDebt, 0, QStringLiteral("u100"), db.get());
-    debts.list.set({ homeDebt(1, Asset::kSubTypeDebt, -200, -500), homeDebt(2, Asset::kSubTypeDebt, -100, -100, 0, 0),
+    debts.list.set({ homeDebt(1, Asset::kSubTypeDebt, -200, -500),
+        homeDebt(2, Asset::kSubTypeDebt, -100, -100, 0, 0),
         homeDebt(3, Asset::kSubTypeDebt, -300, -300, Asset::kStatusFinished) });
     DebtLoanSummary summary = debts.summary();
     EXPECT_EQ(summary.left, 200);

@@ -349,9 +349,8 @@ TEST_F(DebtPresenterTest, EditsMoveBetweenMoneyAccounts)
         store({ ledgerDebtLoan(1, c.loan ? 1000 : -1000, 0, c.loan), ledgerAccount(2, 1000),
             ledgerAccount(4, 1000) });
         LedgerCheck ledger(db());
-        const auto moneyAccount = [this](std::optional<qint64> id) {
-            return id ? storedAccount(*id) : std::nullopt;
-        };
+        const auto moneyAccount
+            = [this](std::optional<qint64> id) { return id ? storedAccount(*id) : std::nullopt; };
         appendPresenter().saveAppendBill(book, *storedAccount(1), moneyAccount(c.oldMoney),
             c.oldAmount, c.loan ? Bill::kTypeDebtLend : Bill::kTypeDebtBorrow, QString(),
             1700000000, std::nullopt);
@@ -394,8 +393,8 @@ TEST_F(DebtPresenterTest, AnEditWithoutItsDebtIsRefused)
 TEST_F(DebtPresenterTest, TheEditAmountReadsBackUnderEverySeparator)
 {
     money.thousands = true; // grouping is on for shown amounts; the input must still not group
-    const std::pair<const char *, const char *> separators[] = { { ".", "," }, { ",", "." },
-        { ",", " " }, { ".", "'" } };
+    const std::pair<const char *, const char *> separators[]
+        = { { ".", "," }, { ",", "." }, { ",", " " }, { ".", "'" } };
     const double amounts[] = { 100, 0, 12.5, 1234.56, 1000000, 99999999.99 };
     for (const auto &[decimal, group] : separators) {
         ScopedMoneySeparators scoped { QString::fromUtf8(decimal), QString::fromUtf8(group) };
@@ -442,7 +441,8 @@ TEST_F(DebtPresenterTest, AnEditStartsFromTheBillsOwnBookAndAccounts)
     EXPECT_EQ(start.book.name, QStringLiteral("Old name"));
     EXPECT_FALSE(start.moneyAccount);
     borrowed.bookId = book.bookId;
-    EXPECT_EQ(AppendDebtPresenterImpl::editStart(borrowed, kUser, book, dbp()).book.name, QStringLiteral("Home"));
+    EXPECT_EQ(AppendDebtPresenterImpl::editStart(borrowed, kUser, book, dbp()).book.name,
+        QStringLiteral("Home"));
 
     // Saving the edit keeps the bill in its book.
     borrowed.bookId = 7;

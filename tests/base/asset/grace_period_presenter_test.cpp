@@ -33,8 +33,8 @@ protected:
     }
 
     // A card of `user` with statement day `stateDay` and repayment text `pay`.
-    Asset storeCard(qint64 id, int stateDay, const QString &pay,
-        const QString &user = QStringLiteral("u100"))
+    Asset storeCard(
+        qint64 id, int stateDay, const QString &pay, const QString &user = QStringLiteral("u100"))
     {
         Asset asset = card(id, -10);
         asset.userid = user;
@@ -120,7 +120,8 @@ TEST_F(GracePeriodPresenterTest, SwitchingOffTellsTheServerAndStoresTheSwitch)
     EXPECT_FALSE(presenter.entryText().shown);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }, 5000));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
         QStringLiteral("{\"graceperiod\":false}"));
     EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
 }

@@ -60,7 +60,8 @@ protected:
     void refresh(HideAssetListPresenter &presenter, bool force)
     {
         presenter.doRefresh(force);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.loadState().get().isLoading(); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !presenter.loadState().get().isLoading(); }, 5000));
     }
 
     FakeApi api;
@@ -91,7 +92,8 @@ TEST_F(HideAssetListPresenterTest, AsksTheServerOnlyWhenForcedStaleOrEmpty)
     };
     for (const Case &c : cases) {
         api.service.clearRequests();
-        AssetDao(db.get()).savePreviewList(QStringLiteral("u100"), { hidden(1) }, Asset::kStatusHidden);
+        AssetDao(db.get()).savePreviewList(
+            QStringLiteral("u100"), { hidden(1) }, Asset::kStatusHidden);
         if (c.stampAgeMs >= 0) {
             const qint64 now = clock.wallMs();
             clock.setWall(now - c.stampAgeMs);
@@ -103,11 +105,16 @@ TEST_F(HideAssetListPresenterTest, AsksTheServerOnlyWhenForcedStaleOrEmpty)
         }
         refresh(presenter, c.force);
         EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), c.asks ? 1 : 0) << c.what;
-        EXPECT_EQ(ids(presenter.stat()), c.asks ? QList<qint64> { 2 } : QList<qint64> { 1 }) << c.what;
+        EXPECT_EQ(ids(presenter.stat()), c.asks ? QList<qint64> { 2 } : QList<qint64> { 1 })
+            << c.what;
         if (c.asks) { // the answer replaced the stored hidden accounts and renewed the stamp
             EXPECT_FALSE(isExpired(HideAssetListPresenter::refreshKey(), 1000)) << c.what;
-            EXPECT_EQ(AssetDao(db.get()).listAllAssets(QStringLiteral("u100"), Asset::kStatusHidden).size(), 1);
-            EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/list"))->field(QStringLiteral("status")),
+            EXPECT_EQ(AssetDao(db.get())
+                          .listAllAssets(QStringLiteral("u100"), Asset::kStatusHidden)
+                          .size(),
+                1);
+            EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/list"))
+                          ->field(QStringLiteral("status")),
                 QStringLiteral("2"));
         }
     }
@@ -130,7 +137,8 @@ TEST_F(HideAssetListPresenterTest, RefusedAnswerKeepsTheStoredListAndTheStaleSta
     HideAssetListPresenter presenter(db.get(), QStringLiteral("u100"));
     refresh(presenter, false);
     EXPECT_EQ(ids(presenter.stat()), QList<qint64> { 1 });
-    EXPECT_TRUE(isExpired(HideAssetListPresenter::refreshKey(), HideAssetListPresenter::kRefreshSpanMs));
+    EXPECT_TRUE(
+        isExpired(HideAssetListPresenter::refreshKey(), HideAssetListPresenter::kRefreshSpanMs));
 }
 
 TEST_F(HideAssetListPresenterTest, ShowingAgainStoresAnnouncesAndTellsTheServer)
@@ -147,7 +155,8 @@ TEST_F(HideAssetListPresenterTest, ShowingAgainStoresAnnouncesAndTellsTheServer)
     EXPECT_DOUBLE_EQ(AssetDao(db.get()).findById(1)->money, 250); // only the status is written
     EXPECT_EQ(events.count(kEventAssetRefreshLocal), 1);
     ASSERT_TRUE(api.service.waitForRequests(1));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
         QStringLiteral("1"));
 }
 

@@ -60,12 +60,14 @@ TEST(SubmitLoanRequest, NewRecordsAreSignedByKindAndNeverMinusZero)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.amount.toStdString() + " stype " + std::to_string(c.stype));
-        const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(newForm(c.stype, c.amount));
+        const SubmitLoanRequest request
+            = SubmitLoanPresenterImpl::buildRequest(newForm(c.stype, c.amount));
         ASSERT_TRUE(request.asset) << request.error.toStdString();
         ASSERT_TRUE(request.asset->loanInfo && request.asset->loanInfo->money);
         EXPECT_EQ(request.asset->money, c.money);
         if (c.money == 0) {
-            EXPECT_FALSE(std::signbit(request.asset->money) || std::signbit(*request.asset->loanInfo->money));
+            EXPECT_FALSE(std::signbit(request.asset->money)
+                || std::signbit(*request.asset->loanInfo->money));
         }
         EXPECT_EQ(*request.asset->loanInfo->money, c.money);
         EXPECT_EQ(request.asset->loanInfo->startdate, QStringLiteral("2026-03-04"));
@@ -73,7 +75,8 @@ TEST(SubmitLoanRequest, NewRecordsAreSignedByKindAndNeverMinusZero)
         EXPECT_EQ(request.asset->type, Asset::kTypeDebtLoan);
         EXPECT_EQ(request.asset->stype, c.stype);
         // The server form never carries "-0.0".
-        EXPECT_EQ(request.asset->toJson(QStringLiteral("CNY")).dump().find("-0.0"), std::string::npos);
+        EXPECT_EQ(
+            request.asset->toJson(QStringLiteral("CNY")).dump().find("-0.0"), std::string::npos);
     }
 }
 
@@ -90,7 +93,8 @@ TEST(SubmitLoanRequest, ExtraMapOfANewRecord)
     form.payDate = QDate(2027, 1, 2);
     form.incount = false;
     request = SubmitLoanPresenterImpl::buildRequest(form);
-    EXPECT_EQ(request.extra.dump(), R"({"bookid":7,"remark":"rent","accountId":3,"images":"[\"k1\",\"k2\"]"})");
+    EXPECT_EQ(request.extra.dump(),
+        R"({"bookid":7,"remark":"rent","accountId":3,"images":"[\"k1\",\"k2\"]"})");
     EXPECT_EQ(request.asset->loanInfo->enddate, QStringLiteral("2027-01-02"));
     EXPECT_EQ(request.asset->incount, 0);
 }
@@ -107,14 +111,22 @@ TEST(SubmitLoanRequest, RefusalsNameTheMessageAndTheInput)
         Focus focus;
     };
     const Case cases[] = {
-        { QStringLiteral("   "), QStringLiteral("1"), true, QStringLiteral("Name cannot be empty"), Focus::Name },
-        { QString(31, QLatin1Char('n')), QStringLiteral("1"), true, QStringLiteral("Name cannot exceed30characters"), Focus::Name },
-        { QStringLiteral("Li"), QStringLiteral(" "), true, QStringLiteral("Please enter an amount"), Focus::Amount },
-        { QStringLiteral("Li"), QStringLiteral("1234567890123"), true, QStringLiteral("Amount cannot exceed 12 digits"), Focus::Amount },
-        { QStringLiteral("Li"), QStringLiteral("-5"), true, QStringLiteral("Please enter an amount"), Focus::Amount },
-        { QStringLiteral("Li"), QStringLiteral("1e308"), true, QStringLiteral("Please enter an amount"), Focus::Amount },
-        { QStringLiteral("Li"), QStringLiteral("100000000"), true, QStringLiteral("Entered amount is too large"), Focus::Amount },
-        { QStringLiteral("Li"), QStringLiteral("5"), false, QStringLiteral("Image is still uploading"), Focus::None },
+        { QStringLiteral("   "), QStringLiteral("1"), true, QStringLiteral("Name cannot be empty"),
+            Focus::Name },
+        { QString(31, QLatin1Char('n')), QStringLiteral("1"), true,
+            QStringLiteral("Name cannot exceed30characters"), Focus::Name },
+        { QStringLiteral("Li"), QStringLiteral(" "), true, QStringLiteral("Please enter an amount"),
+            Focus::Amount },
+        { QStringLiteral("Li"), QStringLiteral("1234567890123"), true,
+            QStringLiteral("Amount cannot exceed 12 digits"), Focus::Amount },
+        { QStringLiteral("Li"), QStringLiteral("-5"), true,
+            QStringLiteral("Please enter an amount"), Focus::Amount },
+        { QStringLiteral("Li"), QStringLiteral("1e308"), true,
+            QStringLiteral("Please enter an amount"), Focus::Amount },
+        { QStringLiteral("Li"), QStringLiteral("100000000"), true,
+            QStringLiteral("Entered amount is too large"), Focus::Amount },
+        { QStringLiteral("Li"), QStringLiteral("5"), false,
+            QStringLiteral("Image is still uploading"), Focus::None },
     };
     FakeApi api; // English texts
     for (const Case &c : cases) {
@@ -161,7 +173,8 @@ class SubmitLoanPresenterTest : public AssetSubmitServiceTest
 protected:
     Bill serverBill(int type, double money)
     {
-        Bill bill = Bill::newInstance(QStringLiteral("u100"), type, QString(), money, 1700000000, std::nullopt);
+        Bill bill = Bill::newInstance(
+            QStringLiteral("u100"), type, QString(), money, 1700000000, std::nullopt);
         bill.id = 77;
         return bill;
     }
@@ -201,7 +214,8 @@ TEST_F(SubmitLoanPresenterTest, TheMoneyAccountMovesOnItsStoredRowByTheBillsSize
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.billType);
-        presenter = std::make_unique<SubmitLoanPresenterImpl>(&view, QStringLiteral("u100"), db.get());
+        presenter
+            = std::make_unique<SubmitLoanPresenterImpl>(&view, QStringLiteral("u100"), db.get());
         view.results.clear();
         AssetDao(db.get()).insertOrReplace(account(3, Asset::kTypeMoney, 500));
         returnBill = serverBill(c.billType, c.billMoney);
@@ -222,7 +236,9 @@ TEST_F(SubmitLoanPresenterTest, TheMoneyAccountMovesOnItsStoredRowByTheBillsSize
             expected << "asset.detail_change_single";
         }
         changed << 900;
-        expected << "bill.add" << "asset.detail_change_single" << "asset.submit";
+        expected << "bill.add"
+                 << "asset.detail_change_single"
+                 << "asset.submit";
         EXPECT_EQ(events.names(), expected);
         QList<qint64> announced;
         for (const auto &[name, payload] : events.events())
@@ -239,12 +255,15 @@ TEST_F(SubmitLoanPresenterTest, NoMoneyAccountLeavesEveryAccountAlone)
     returnBill = serverBill(Bill::kTypeDebtBorrow, 100);
     SubmitLoanForm form = newForm(Asset::kSubTypeDebt, QStringLiteral("100"));
     const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(form);
-    local.submit(Book(-1, QStringLiteral("u100"), QStringLiteral("Local")), *request.asset, request.extra, std::nullopt);
+    local.submit(Book(-1, QStringLiteral("u100"), QStringLiteral("Local")), *request.asset,
+        request.extra, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.results.empty(); }, 5000));
     EXPECT_EQ(AssetDao(db.get()).findById(3)->money, 500);
     // Book -1 keeps the bill's own book name.
     EXPECT_EQ(BillDao(db.get()).findById(77)->bookName, returnBill->bookName);
-    const Json sent = Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))->field(QStringLiteral("extra")).toStdString());
+    const Json sent = Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))
+                                      ->field(QStringLiteral("extra"))
+                                      .toStdString());
     EXPECT_EQ(sent.dump(), R"({"bookid":7,"images":"null"})");
 }
 
@@ -255,8 +274,10 @@ TEST_F(SubmitLoanPresenterTest, ARefusalStoresAndAnnouncesNothing)
     refuse = true;
     returnBill = serverBill(Bill::kTypeDebtBorrow, 100);
     EventRecorder events({ kEventBillAdd, kEventAssetDetailChangeSingle, kEventAssetSubmit });
-    const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(newForm(Asset::kSubTypeDebt, QStringLiteral("100")));
-    local.submit(Book(7, QStringLiteral("u100")), *request.asset, request.extra, account(3, Asset::kTypeMoney, 500));
+    const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(
+        newForm(Asset::kSubTypeDebt, QStringLiteral("100")));
+    local.submit(Book(7, QStringLiteral("u100")), *request.asset, request.extra,
+        account(3, Asset::kTypeMoney, 500));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.results.empty(); }, 5000));
     EXPECT_EQ(view.results, std::vector<bool> { false });
     EXPECT_FALSE(local.isBusy());

@@ -102,7 +102,8 @@ TEST_F(EditorSaveTest, EditorSavesOfExpensesAndIncomes)
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
-        checkSave(c, [&] { BillBalanceService(dbp()).handleAssetForSpendOrIncome(c.bill, c.edited); });
+        checkSave(
+            c, [&] { BillBalanceService(dbp()).handleAssetForSpendOrIncome(c.bill, c.edited); });
         EXPECT_EQ(events.count(kEventAssetRefreshLocal), c.refreshed ? 1 : 0);
     }
 }

@@ -159,12 +159,12 @@ TEST_F(EditorConversionTest, ChangesAfterTheConversionKeepItsRate)
                 type("200");
             },
             195, 5, 200, 1384.5, { { kUsd, 9800 }, { kCnyIn, 11384.5 } } },
-        { "edited expense: 100 more typed", Bill::kTypeSpend, Edit, [&] { type("+100"); }, 1420,
-            0, 200, 1420, { { kCny, 8580 } } },
-        { "copied expense: 100 more typed", Bill::kTypeSpend, Copy, [&] { type("+100"); }, 1420,
-            0, 200, 1420, { { kCny, 7870 } } },
-        { "edited transfer: a fee typed", Bill::kTypeTransfer, Edit, [&] { fee("5"); }, 95, 5,
-            100, 674.5, { { kUsd, 9900 }, { kCnyIn, 10674.5 } } },
+        { "edited expense: 100 more typed", Bill::kTypeSpend, Edit, [&] { type("+100"); }, 1420, 0,
+            200, 1420, { { kCny, 8580 } } },
+        { "copied expense: 100 more typed", Bill::kTypeSpend, Copy, [&] { type("+100"); }, 1420, 0,
+            200, 1420, { { kCny, 7870 } } },
+        { "edited transfer: a fee typed", Bill::kTypeTransfer, Edit, [&] { fee("5"); }, 95, 5, 100,
+            674.5, { { kUsd, 9900 }, { kCnyIn, 10674.5 } } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

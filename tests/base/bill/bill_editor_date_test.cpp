@@ -3,8 +3,8 @@
 
 #include "base/bill/bill_editor_model.h"
 
-#include "support/texts_language_scope.h"
 #include "support/scoped_time_zone.h"
+#include "support/texts_language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ TEST(BillEditorDate, DaysBackFromToday)
         { at(2023, 12, 31, 22, 7), true, "2023-12-31 22:07", "2023-12-31 22:07" },
     };
     for (const bool chinese : { true, false }) {
-        const TextsLanguageScope language(chinese ? TextsLanguageScope::chinese() : TextsLanguageScope::english());
+        const TextsLanguageScope language(
+            chinese ? TextsLanguageScope::chinese() : TextsLanguageScope::english());
         for (const auto &c : cases) {
             SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
             EXPECT_EQ(BillEditorModel::printDate(c.date, c.timeOn, now),

@@ -168,8 +168,8 @@ TEST_F(EditorTest, RefusedSavesShowOneToastAndKeepTheEntry)
         // The keypad's sums can pass the largest amount one may type.
         { "a sum beyond the largest amount", 0, "99999999+1", true, 1, {}, "", "",
             s.bill_money_too_large() },
-        { "a transfer beyond the largest amount", 2, "99999999.99+99999999", false, 1, 2, "",
-            "", s.bill_money_too_large() },
+        { "a transfer beyond the largest amount", 2, "99999999.99+99999999", false, 1, 2, "", "",
+            s.bill_money_too_large() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

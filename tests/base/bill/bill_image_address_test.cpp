@@ -33,5 +33,6 @@ TEST(BillImageAddressTest, OnlyHttpsOnTheServiceHosts)
         EXPECT_EQ(BillImageAddress::isAllowed(QString::fromUtf8(c.address), hosts), c.allowed)
             << c.address;
     }
-    EXPECT_FALSE(BillImageAddress::isAllowed(QStringLiteral("https://img.nelvox.example/a.jpg"), {}));
+    EXPECT_FALSE(
+        BillImageAddress::isAllowed(QStringLiteral("https://img.nelvox.example/a.jpg"), {}));
 }

@@ -83,7 +83,8 @@ TEST(BillPreviewTest, AccountLabelByTypeInBothLanguages)
         { Bill::kTypeTransfer, "Account", "账户" },
     };
     for (const bool chinese : { false, true }) {
-        const TextsLanguageScope language(chinese ? TextsLanguageScope::chinese() : TextsLanguageScope::english());
+        const TextsLanguageScope language(
+            chinese ? TextsLanguageScope::chinese() : TextsLanguageScope::english());
         for (const auto &c : cases) {
             EXPECT_EQ(BillPreview::accountLabel(bill(1, c.type, 1)),
                 QString::fromUtf8(chinese ? c.chinese : c.english))
@@ -111,8 +112,8 @@ TEST_F(BalanceTest, PreviewLoadsLinkedBillsInOrder)
 {
     Category food(QStringLiteral("Food"), 0);
     food.id = 7;
-    const Bill expense
-        = previewLinked(bill(1, 5, 100), { { 12, 10 }, { 11, 5 } }, { { 22, 20 }, { 99, 1 }, { 21, 30 } });
+    const Bill expense = previewLinked(
+        bill(1, 5, 100), { { 12, 10 }, { 11, 5 } }, { { 22, 20 }, { 99, 1 }, { 21, 30 } });
     Bill refund = subBill(12, 20, 10, 10, 1);
     refund.cateid = 7;
     store({ expense, subBill(11, 20, 5, 10, 1), refund, subBill(21, 21, 30, 10, 1),

@@ -143,8 +143,8 @@ TEST(BillRowContentTest, ArrangementAndParts)
             A::IconsAndInfo, "Expense", "1234567890", true, false, false, false, false },
         { "11 units take the rest", RowBill().remark("x").desc("12345678901"), signedInAs("u1"),
             A::IconsAndInfo, "Expense", "12345678901", true, true, false, false, false },
-        { "flags without tags on the icons line", RowBill().flag(1), signedInAs("u1"),
-            A::IconsOnly, "Expense", "", true, true, false, false, false },
+        { "flags without tags on the icons line", RowBill().flag(1), signedInAs("u1"), A::IconsOnly,
+            "Expense", "", true, true, false, false, false },
         { "flags with tags on the tag line", RowBill().flag(3).tags(), signedInAs("u1"), A::Plain,
             "Expense", "", false, true, true, false, false },
         { "image alone makes an icons line", RowBill().image(), signedInAs("u1"), A::IconsOnly,
@@ -161,8 +161,8 @@ TEST(BillRowContentTest, ArrangementAndParts)
             "Expense", "", true, true, false, false, true },
         { "a member's bill signed out", RowBill().user("u2"), signedInAs(""), A::IconsOnly,
             "Expense", "", true, true, false, false, true },
-        { "a bill without user signed out", RowBill().user(""), signedInAs(""), A::Plain,
-            "Expense", "", false, true, false, false, false },
+        { "a bill without user signed out", RowBill().user(""), signedInAs(""), A::Plain, "Expense",
+            "", false, true, false, false, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,10 +211,10 @@ TEST(BillRowContentTest, ShownBillDateAndLabels)
     EXPECT_EQ(buildBillRowContent(RowBill().b, dated).dateText, QStringLiteral("2024-05-01 "));
 
     EXPECT_EQ(buildBillRowContent(RowBill().flag(3).b).flagLabel, QStringLiteral("Exclude"));
-    EXPECT_EQ(
-        buildBillRowContent(RowBill().flag(1).b).flagLabel, S::current().bill_flag_not_count_short());
-    EXPECT_EQ(
-        buildBillRowContent(RowBill().flag(2).b).flagLabel, S::current().bill_flag_not_budget_short());
+    EXPECT_EQ(buildBillRowContent(RowBill().flag(1).b).flagLabel,
+        S::current().bill_flag_not_count_short());
+    EXPECT_EQ(buildBillRowContent(RowBill().flag(2).b).flagLabel,
+        S::current().bill_flag_not_budget_short());
 
     BillRowOptions account;
     account.showBookName = true;
@@ -262,8 +262,10 @@ TEST(BillRowContentTest, ImportPreviewAndInstallmentRows)
             QStringLiteral("Income"), QStringLiteral("300.00"), false, QString(),
             QStringLiteral("2024-05-01 May pay"), 8 },
         { "reimbursed with account and flags", imported(reimbursed, ""), QStringLiteral("Reimb."),
-            QStringLiteral("60.00"), true, QStringLiteral("Exclude"), QStringLiteral("2024-05-01"), 8 },
-        { "waiting to be pushed", imported(RowBill(Bill::kTypeSpend, 1).status(Bill::kStatusChanged), ""),
+            QStringLiteral("60.00"), true, QStringLiteral("Exclude"), QStringLiteral("2024-05-01"),
+            8 },
+        { "waiting to be pushed",
+            imported(RowBill(Bill::kTypeSpend, 1).status(Bill::kStatusChanged), ""),
             QStringLiteral("Expense"), QStringLiteral("1.00"), false, QString(),
             QStringLiteral("2024-05-01"), 8 },
     };
@@ -280,7 +282,8 @@ TEST(BillRowContentTest, ImportPreviewAndInstallmentRows)
         EXPECT_EQ(row.descinfo, c.bill.descinfo);
         EXPECT_TRUE(row.number.isEmpty());
     }
-    const BillSideRowContent pictured = buildImportBillRowContent(imported(RowBill().image().tags(), ""));
+    const BillSideRowContent pictured
+        = buildImportBillRowContent(imported(RowBill().image().tags(), ""));
     EXPECT_EQ(pictured.imageKey, QStringLiteral("a.jpg"));
     EXPECT_EQ(pictured.thumbnailSize, 22);
     EXPECT_EQ(pictured.tags.size(), 1);
@@ -298,7 +301,8 @@ TEST(BillRowContentTest, ImportPreviewAndInstallmentRows)
         { "first, to come", RowBill(Bill::kTypeSpend, 100).image().b, 0, true, QStringLiteral("1"),
             QStringLiteral("-100.00"), QStringLiteral("2024-05-01") },
         { "twelfth, past, with remark", RowBill(Bill::kTypeIncome, 8).remark("fee back").b, 11,
-            false, QStringLiteral("12"), QStringLiteral("+8.00"), QStringLiteral("2024-05-01 fee back") },
+            false, QStringLiteral("12"), QStringLiteral("+8.00"),
+            QStringLiteral("2024-05-01 fee back") },
     };
     for (const auto &c : plan) {
         SCOPED_TRACE(c.name);

@@ -43,11 +43,20 @@ std::vector<int> keys(const char *typed)
     std::vector<int> out;
     for (const char *c = typed; *c; ++c) {
         switch (*c) {
-        case '.': out.push_back(kSep); break;
-        case '+': out.push_back(kPlus); break;
-        case '-': out.push_back(kMinus); break;
-        case '<': out.push_back(kBack); break;
-        default: out.push_back(digit(*c - '0'));
+        case '.':
+            out.push_back(kSep);
+            break;
+        case '+':
+            out.push_back(kPlus);
+            break;
+        case '-':
+            out.push_back(kMinus);
+            break;
+        case '<':
+            out.push_back(kBack);
+            break;
+        default:
+            out.push_back(digit(*c - '0'));
         }
     }
     return out;
@@ -70,16 +79,13 @@ class KeypadTest : public ::testing::TestWithParam<const char *>
 {
 protected:
     KeypadTest()
-        : separators(sep(), sep() == QStringLiteral(",") ? QStringLiteral(".")
-                                                         : QStringLiteral(","))
+        : separators(
+            sep(), sep() == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(","))
     { }
 
     QString sep() const { return QString::fromLatin1(GetParam()); }
     // A text written with "." in the separator of the run.
-    QString local(const char *text) const
-    {
-        return QString::fromUtf8(text).replace(u'.', sep());
-    }
+    QString local(const char *text) const { return QString::fromUtf8(text).replace(u'.', sep()); }
 
     ScopedMoneySeparators separators;
     RecordingToasts toasts;
@@ -100,8 +106,7 @@ TEST_P(KeypadTest, KeysEditTheExpression)
         { "a difference below zero reads 0", "0", "5-8", "5-8", true, 0 },
         { "and an operator after it gives 0", "5-8", "+", "0", true, 0 },
         { "leading zeros of the second number stay", "12+0", "5", "12+05", true, 17 },
-        { "plus writes the first number with two decimals", "0", "0.1+0.2", "0.10+0.2", true,
-            0.3 },
+        { "plus writes the first number with two decimals", "0", "0.1+0.2", "0.10+0.2", true, 0.3 },
         { "a trailing separator", "12.", "5", "12.5", true, 12.5 },
         { "separator after an operator", "12+", ".", "12+0.", true, 12 },
         { "second separator in a number", "12.5", ".", "12.5", false, 12.5 },
@@ -113,8 +118,7 @@ TEST_P(KeypadTest, KeysEditTheExpression)
         { "2 decimals after an operator", "1+2.34", "5", "1+2.34", false, 3.34, kDigits },
         { "10 integer digits before the separator", "1234567890.", "1", "1234567890.", false,
             1234567890, kLength },
-        { "an opened bill's 100.00 refuses a digit", "100.00", "5", "100.00", false, 100,
-            kDigits },
+        { "an opened bill's 100.00 refuses a digit", "100.00", "5", "100.00", false, 100, kDigits },
         { "backspace on 100.00", "100.00", "<", "100.0", true, 100 },
         { "minus on 100.00", "100.00", "-", "100-", true, 100 },
         { "backspace drops the operator", "12+", "<", "12", true, 12 },
@@ -144,8 +148,7 @@ TEST_P(KeypadTest, KeysEditTheExpression)
         }
         if (c.lastAccepted) {
             ASSERT_FALSE(changes.isEmpty());
-            EXPECT_EQ(changes.last(),
-                local(c.text) + QLatin1Char('=') + QString::number(c.value));
+            EXPECT_EQ(changes.last(), local(c.text) + QLatin1Char('=') + QString::number(c.value));
         }
     }
 }
@@ -169,10 +172,13 @@ TEST(Keypad, SavesPassTheValueAndResetOnlyWhenAccepted)
 {
     std::vector<std::pair<bool, double>> asked;
     bool accept = false;
-    CalculatePanelState pad(0, [&](bool again, double value) {
-        asked.emplace_back(again, value);
-        return accept;
-    }, [](double, const QString &) { ADD_FAILURE() << "a save is no change"; });
+    CalculatePanelState pad(
+        0,
+        [&](bool again, double value) {
+            asked.emplace_back(again, value);
+            return accept;
+        },
+        [](double, const QString &) { ADD_FAILURE() << "a save is no change"; });
     pad.setInputText(QStringLiteral("12+3"));
     EXPECT_FALSE(pad.onCellCallback(kSave));
     EXPECT_EQ(pad.inputText(), QStringLiteral("12+3"));
@@ -194,11 +200,14 @@ TEST(Keypad, SaveAgainIsIgnoredWithin300MsOfTheLastPress)
     FakeClock clock;
     int saves = 0;
     bool accept = false;
-    CalculatePanelState pad(0, [&](bool again, double) {
-        EXPECT_TRUE(again);
-        ++saves;
-        return accept;
-    }, nullptr);
+    CalculatePanelState pad(
+        0,
+        [&](bool again, double) {
+            EXPECT_TRUE(again);
+            ++saves;
+            return accept;
+        },
+        nullptr);
     pad.setInputText(QStringLiteral("5"));
     EXPECT_FALSE(pad.onCellCallback(kAgain)); // refused by the editor, still a press
     clock.advance(200);
@@ -272,12 +281,14 @@ TEST(Keypad, PhysicalKeysMapToTheGrid)
 TEST(Keypad, KeyEventsActOnPressesAndAHeldEnterSavesOnce)
 {
     int saves = 0;
-    CalculatePanelState pad(0, [&](bool, double) { return ++saves > 0; }, nullptr);
+    CalculatePanelState pad(
+        0, [&](bool, double) { return ++saves > 0; }, nullptr);
     const auto press = [&pad](int key, const QString &text, bool repeat = false) {
         return pad.onKeyboardInput(QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text, repeat));
     };
     EXPECT_TRUE(press(Qt::Key_4, "4"));
-    EXPECT_FALSE(pad.onKeyboardInput(QKeyEvent(QEvent::KeyRelease, Qt::Key_4, Qt::NoModifier, "4")));
+    EXPECT_FALSE(
+        pad.onKeyboardInput(QKeyEvent(QEvent::KeyRelease, Qt::Key_4, Qt::NoModifier, "4")));
     EXPECT_TRUE(press(Qt::Key_4, "4", true)); // a held digit repeats
     EXPECT_EQ(pad.inputText(), QStringLiteral("44"));
     EXPECT_FALSE(press(Qt::Key_Return, "\r", true)); // a repeat of Enter is no save

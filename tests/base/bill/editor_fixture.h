@@ -23,7 +23,8 @@ class RecordingEditorDialogs : public BillEditorDialogs
 {
 public:
     void showCurrencyConvert(int billType, const std::optional<Asset> &asset,
-        const CurrencyValues &values, std::function<void(const CurrencyValues &)> onConfirm) override
+        const CurrencyValues &values,
+        std::function<void(const CurrencyValues &)> onConfirm) override
     {
         ++currencyDialogs;
         lastType = billType;
@@ -84,7 +85,8 @@ protected:
         return e;
     }
 
-    BillEditorModel &open(BillEditorArgs args = {}, std::optional<BillEditorEnv> with = std::nullopt)
+    BillEditorModel &open(
+        BillEditorArgs args = {}, std::optional<BillEditorEnv> with = std::nullopt)
     {
         model.reset();
         model = std::make_unique<BillEditorModel>(std::move(args), with ? *with : env(), &dialogs);
@@ -98,11 +100,21 @@ protected:
         for (const char *c = typed; *c; ++c) {
             int index = 0;
             switch (*c) {
-            case '.': index = CalculatePanelState::kIndexSeparator; break;
-            case '+': index = CalculatePanelState::kIndexPlus; break;
-            case '-': index = CalculatePanelState::kIndexMinus; break;
-            case 's': index = CalculatePanelState::kIndexSave; break;
-            case 'a': index = CalculatePanelState::kIndexSaveAgain; break;
+            case '.':
+                index = CalculatePanelState::kIndexSeparator;
+                break;
+            case '+':
+                index = CalculatePanelState::kIndexPlus;
+                break;
+            case '-':
+                index = CalculatePanelState::kIndexMinus;
+                break;
+            case 's':
+                index = CalculatePanelState::kIndexSave;
+                break;
+            case 'a':
+                index = CalculatePanelState::kIndexSaveAgain;
+                break;
             default: {
                 const int d = *c - '0';
                 index = d == 0 ? CalculatePanelState::kIndexZero : (d - 1) / 3 * 4 + (d - 1) % 3;

@@ -44,7 +44,8 @@ protected:
     // The editor's category tab of `type`, loaded for the default book.
     std::unique_ptr<ChooseCategoryState> openTab(int type)
     {
-        auto tab = std::make_unique<ChooseCategoryState>(type, -1, model->chooseCategory(type),
+        auto tab = std::make_unique<ChooseCategoryState>(
+            type, -1, model->chooseCategory(type),
             [this](const std::optional<Category> &c) { model->onCategoryChosen(c); }, dbp(),
             QString(), false);
         QCoro::waitFor(tab->start(-1));
@@ -52,7 +53,8 @@ protected:
     }
 
     // The server's category of the guest's default book.
-    static Category served(qint64 id, const char *name, int type, qint64 parent = -1, bool fixed = false)
+    static Category served(
+        qint64 id, const char *name, int type, qint64 parent = -1, bool fixed = false)
     {
         Category c = FakeCategoryService::category(
             id, QString::fromUtf8(name), type, -1, parent, QString(), id);
@@ -138,7 +140,8 @@ TEST_F(OfflineCategoriesTest, BillsRecordedOfflineMoveToTheServersListWhenItCome
         EXPECT_EQ(b.status, Bill::kStatusChanged);
         EXPECT_EQ(b.updatetime, clock.wallMs() / 1000);
     }
-    EXPECT_EQ(refreshes.names(), (QStringList { "bill.main_refresh_local", "bill.main_refresh_local" }));
+    EXPECT_EQ(
+        refreshes.names(), (QStringList { "bill.main_refresh_local", "bill.main_refresh_local" }));
 }
 
 // The set is made only when nothing is stored and nothing came: a service that answers gives

@@ -75,8 +75,8 @@ protected:
         BookManager::bookManager().init();
         open();
         CategoryDao categories(db.get());
-        for (const auto &[id, name, type] :
-            { std::tuple { kSpendCategory, "Food", 0 }, std::tuple { kIncomeCategory, "Pay", 1 } }) {
+        for (const auto &[id, name, type] : { std::tuple { kSpendCategory, "Food", 0 },
+                 std::tuple { kIncomeCategory, "Pay", 1 } }) {
             Category category(QString::fromLatin1(name), type);
             category.id = id;
             category.bookId = -1;
@@ -87,8 +87,8 @@ protected:
 
     void open()
     {
-        db = DBProvider::openDatabase(
-            dir.filePath(QStringLiteral("nelvoxapp.db")), AccountManager::accountManager().getLoginUserId());
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("nelvoxapp.db")),
+            AccountManager::accountManager().getLoginUserId());
     }
     // The run ends and the application starts again on the same file.
     void restart()
@@ -150,13 +150,15 @@ TEST_F(SignedOutBillsTest, EveryReaderFindsTheBillsAfterARestart)
     } readers[] = {
         { "home list",
             [&] {
-                const HomePageDataList list = loadHomePageData(db.get(), HomeLoadContext::current(), march);
+                const HomePageDataList list
+                    = loadHomePageData(db.get(), HomeLoadContext::current(), march);
                 return Found { list.totalSpend(), list.totalIncome() };
             } },
         { "statistics",
             [&] {
                 const BookFilter books(book);
-                LocalStatHelper engine(db.get(), { account.signedInUserId(), QString(), QStringLiteral("CNY") });
+                LocalStatHelper engine(
+                    db.get(), { account.signedInUserId(), QString(), QStringLiteral("CNY") });
                 return totalsOf(engine.stat({ &march, &books, nullptr, nullptr }).totalStat);
             } },
         { "statistics day sheet",
@@ -173,8 +175,9 @@ TEST_F(SignedOutBillsTest, EveryReaderFindsTheBillsAfterARestart)
                     Category category(QStringLiteral("c"), id == kIncomeCategory ? 1 : 0);
                     category.id = id;
                     category.bookId = -1;
-                    const Found one = totalsOf(bill_sheets::loadCategory(
-                        db.get(), account.signedInUserId(), category, march, std::nullopt, false, std::nullopt));
+                    const Found one
+                        = totalsOf(bill_sheets::loadCategory(db.get(), account.signedInUserId(),
+                            category, march, std::nullopt, false, std::nullopt));
                     found.spend += one.spend;
                     found.income += one.income;
                 }
@@ -192,15 +195,16 @@ TEST_F(SignedOutBillsTest, EveryReaderFindsTheBillsAfterARestart)
             } },
         { "search",
             [&] {
-                SearchPresenter search(db.get(), [] { return QStringLiteral("march"); }, book);
+                SearchPresenter search(
+                    db.get(), [] { return QStringLiteral("march"); }, book);
                 search.load();
                 settle();
                 return totalsOf(search.results.get()->totalStat());
             } },
         { "weekly card",
             [&] {
-                const std::optional<WeeklyEntryData> week
-                    = WeeklyEntryHelper::loadData(1, book.bookId, account.signedInUserId(), 1, db.get());
+                const std::optional<WeeklyEntryData> week = WeeklyEntryHelper::loadData(
+                    1, book.bookId, account.signedInUserId(), 1, db.get());
                 return week ? totalsOf(week->dayList->totalStat()) : Found {};
             } },
     };

@@ -34,15 +34,16 @@ TEST(BillPageArgsTest, EditorAndRefundArgumentsRoundTripAndRefuseWhatTheyDoNotUn
     EXPECT_TRUE(editor.isCopy);
     EXPECT_EQ(editor.initType, Bill::kTypeSpend);
 
-    const std::optional<SubmitBillArgs> onDay
-        = SubmitBillArgs::fromArgs(SubmitBillArgs { .initType = Bill::kTypeIncome, .billTime = day }.toArgs());
+    const std::optional<SubmitBillArgs> onDay = SubmitBillArgs::fromArgs(
+        SubmitBillArgs { .initType = Bill::kTypeIncome, .billTime = day }.toArgs());
     ASSERT_TRUE(onDay);
     EXPECT_EQ(onDay->editorArgs().initType, Bill::kTypeIncome);
     EXPECT_EQ(onDay->editorArgs().billTime, day);
     EXPECT_EQ(SubmitBillArgs {}.toArgs(), PageArgs {}) << "a new bill with the editor's defaults";
     EXPECT_EQ(SubmitBillArgs::fromArgs({ { "initType", "1" } })->initType, 1) << "a link's text";
 
-    const std::optional<RefundPageArgs> refund = RefundPageArgs::fromArgs(RefundPageArgs { spend(8, 40), true }.toArgs());
+    const std::optional<RefundPageArgs> refund
+        = RefundPageArgs::fromArgs(RefundPageArgs { spend(8, 40), true }.toArgs());
     ASSERT_TRUE(refund);
     EXPECT_EQ(refund->bill.id, 8);
     EXPECT_TRUE(refund->isEdit);
@@ -56,14 +57,18 @@ TEST(BillPageArgsTest, EditorAndRefundArgumentsRoundTripAndRefuseWhatTheyDoNotUn
         { "initType a word", SubmitBillArgs::fromArgs({ { "initType", "income" } }).has_value() },
         { "editBill an id", SubmitBillArgs::fromArgs({ { "editBill", 3 } }).has_value() },
         { "isCopy a word", SubmitBillArgs::fromArgs({ { "isCopy", "maybe" } }).has_value() },
-        { "billTime a text", SubmitBillArgs::fromArgs({ { "billTime", "2024-03-05" } }).has_value() },
-        { "unknown key", SubmitBillArgs::fromArgs({ { "bill", QVariant::fromValue(spend(3, 1)) } }).has_value() },
+        { "billTime a text",
+            SubmitBillArgs::fromArgs({ { "billTime", "2024-03-05" } }).has_value() },
+        { "unknown key",
+            SubmitBillArgs::fromArgs({ { "bill", QVariant::fromValue(spend(3, 1)) } })
+                .has_value() },
         { "refund without a bill", RefundPageArgs::fromArgs({ { "isEdit", true } }).has_value() },
         { "refund of an id", RefundPageArgs::fromArgs({ { "bill", 8 } }).has_value() },
     };
     for (const auto &c : refused)
         EXPECT_FALSE(c.accepted) << c.name;
-    ASSERT_EQ(errors.reports().size(), static_cast<qsizetype>(std::size(refused))) << "one report each";
+    ASSERT_EQ(errors.reports().size(), static_cast<qsizetype>(std::size(refused)))
+        << "one report each";
     EXPECT_TRUE(errors.reports().first().contains(QLatin1String("SubmitBillPage")));
     EXPECT_TRUE(errors.reports().first().contains(QLatin1String("\"initType\"")));
 }

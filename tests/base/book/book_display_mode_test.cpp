@@ -1,15 +1,15 @@
 #include "base/book/book_display_mode.h"
 
 #include "base/account/account_manager.h"
-#include "base/records/book.h"
 #include "base/book/book_manager.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/intl/s.h"
+#include "base/records/book.h"
 
-#include "support/fake_api.h"
 #include "base/settings/kv.h"
+#include "support/fake_api.h"
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"
 

@@ -2,12 +2,12 @@
 #include "base/book/user_session.h"
 
 #include "base/account/account_manager.h"
-#include "support/account_records_fixture.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
+#include "support/account_records_fixture.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"

@@ -15,8 +15,8 @@ Category budgetCategory(qint64 id, const QString &name)
     return c;
 }
 
-UserBudget categoryBudget(const DateFilter &period, const Category &category, double limit,
-    double used, int count)
+UserBudget categoryBudget(
+    const DateFilter &period, const Category &category, double limit, double used, int count)
 {
     UserBudget b = UserBudget::newCategoryBudget(QStringLiteral("u1"), 7,
         UserBudget::buildTypeByFilter(period), UserBudget::buildTypeInfo(period), limit, category,
@@ -83,7 +83,8 @@ TEST(BudgetCompare, ChartGroupsScaleAndTooltips)
     const BudgetCompareChartModel chart = buildBudgetCompareChart(budgets);
 
     ASSERT_EQ(chart.groupCount(), 3);
-    EXPECT_EQ(chart.labels, (QStringList { QString(), QStringLiteral("Food"), QStringLiteral("Refund") }));
+    EXPECT_EQ(chart.labels,
+        (QStringList { QString(), QStringLiteral("Food"), QStringLiteral("Refund") }));
     EXPECT_EQ(chart.used, (QList<double> { 3500, 0, -250 }));
     EXPECT_EQ(chart.limits, (QList<double> { 3000, 800, 100 }));
     EXPECT_DOUBLE_EQ(chart.maxY, 3500);
@@ -103,8 +104,8 @@ TEST(BudgetCompare, ChartGroupsScaleAndTooltips)
     EXPECT_EQ(chart.tooltip(3), QString());
 
     // Nothing spent and nothing budgeted: no range, no grid.
-    const BudgetCompareChartModel flat
-        = buildBudgetCompareChart({ categoryBudget(march, budgetCategory(3, QStringLiteral("Food")), 0, 0, 0) });
+    const BudgetCompareChartModel flat = buildBudgetCompareChart(
+        { categoryBudget(march, budgetCategory(3, QStringLiteral("Food")), 0, 0, 0) });
     EXPECT_DOUBLE_EQ(flat.maxY, 100); // a category budget without a limit gets 100
     EXPECT_TRUE(buildBudgetCompareChart({}).isEmpty());
     EXPECT_DOUBLE_EQ(buildBudgetCompareChart({}).interval, 0);

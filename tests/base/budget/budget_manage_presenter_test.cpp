@@ -134,10 +134,10 @@ TEST_F(BudgetManagePresenterTest, SavesTheTotalAndCategoryBudgetsOfAMonthOrAYear
         EXPECT_TRUE(page->set().budgets().isEmpty());
 
         EXPECT_EQ(page->enterTotal("3000").outcome, BudgetInput::Changed);
-        EXPECT_EQ(page->enterCategoryLimit(std::nullopt, lunch, "200").outcome,
-            BudgetInput::Changed);
-        EXPECT_EQ(page->enterCategoryLimit(std::nullopt, food, "500").outcome,
-            BudgetInput::Changed);
+        EXPECT_EQ(
+            page->enterCategoryLimit(std::nullopt, lunch, "200").outcome, BudgetInput::Changed);
+        EXPECT_EQ(
+            page->enterCategoryLimit(std::nullopt, food, "500").outcome, BudgetInput::Changed);
         EXPECT_EQ(page->status.get().phase, Phase::Changed);
         EXPECT_FALSE(page->canRefresh()) << "no refresh over unsaved changes";
 
@@ -187,8 +187,8 @@ TEST_F(BudgetManagePresenterTest, AmountsFollowTheRulesOfTotalsAndCategories)
     const S &s = S::current();
 
     // A new category budget must be above 0; an empty confirm does nothing.
-    EXPECT_EQ(page->enterCategoryLimit(std::nullopt, rent, "0").outcome,
-        BudgetInput::MustBePositive);
+    EXPECT_EQ(
+        page->enterCategoryLimit(std::nullopt, rent, "0").outcome, BudgetInput::MustBePositive);
     EXPECT_EQ(api.toasts.messages(), QStringList { s.budget_error_limit_must_0() });
     EXPECT_EQ(page->enterCategoryLimit(std::nullopt, rent, "").outcome, BudgetInput::Unchanged);
     EXPECT_EQ(page->enterTotal("  ").outcome, BudgetInput::Unchanged);
@@ -254,7 +254,8 @@ TEST_F(BudgetManagePresenterTest, OnlyTypedAmountsBecomeBudgets)
         api.toasts.clear();
         EXPECT_EQ(page->enterTotal(c.text).outcome, BudgetInput::Refused);
         EXPECT_EQ(page->enterCategoryLimit(rentBudget, rent, c.text).outcome, BudgetInput::Refused);
-        EXPECT_EQ(page->enterCategoryLimit(std::nullopt, food, c.text).outcome, BudgetInput::Refused);
+        EXPECT_EQ(
+            page->enterCategoryLimit(std::nullopt, food, c.text).outcome, BudgetInput::Refused);
         EXPECT_EQ(api.toasts.messages(),
             (QStringList { c.totalToast, c.categoryToast, c.categoryToast }));
         EXPECT_EQ(limits(*page), before);
@@ -320,9 +321,8 @@ TEST_F(BudgetManagePresenterTest, EditsTypedDuringASaveStayUnsavedOverItsAnswer)
 {
     auto page = opened(DateFilter::create(2024, 3));
     page->enterTotal("100");
-    api.service.on(QStringLiteral("budget/submitv2"), [](const FakeService::Request &request) {
-        return acceptChangelist(request).after(300);
-    });
+    api.service.on(QStringLiteral("budget/submitv2"),
+        [](const FakeService::Request &request) { return acceptChangelist(request).after(300); });
     page->save();
     EXPECT_EQ(page->enterTotal("250").outcome, BudgetInput::Changed);
     page->finalAddCategory(rent, 40);
@@ -336,8 +336,8 @@ TEST_F(BudgetManagePresenterTest, EditsTypedDuringASaveStayUnsavedOverItsAnswer)
     ASSERT_TRUE(page->set().budgets()[1].category);
     EXPECT_EQ(page->set().budgets()[1].category->name, "Rent");
     EXPECT_EQ(UserBudgetDao(db.get())
-                  .listByDateFilter(kEditorUser, Book(kEditorBook, kEditorUser),
-                      DateFilter::create(2024, 3))
+                  .listByDateFilter(
+                      kEditorUser, Book(kEditorBook, kEditorUser), DateFilter::create(2024, 3))
                   .size(),
         1)
         << "only what was sent is stored";

@@ -268,8 +268,8 @@ TEST_F(HomeBudgetLoaderTest, TheCardSwitchIsPerBookAndOffWhileSignedOut)
     EXPECT_FALSE(enableBudgetEntry(kBudgetBook));
     EXPECT_TRUE(enableBudgetEntry(8));
     switchBudgetEntryOf(8, false); // the card's "Hide this module"
-    EXPECT_EQ(
-        api.toasts.messages(), QStringList { QStringLiteral("You can turn this module back on in Settings") });
+    EXPECT_EQ(api.toasts.messages(),
+        QStringList { QStringLiteral("You can turn this module back on in Settings") });
     EXPECT_FALSE(enableBudgetEntry(8));
     switchBudgetEntryOf(8, true);
     EXPECT_TRUE(enableBudgetEntry(8));

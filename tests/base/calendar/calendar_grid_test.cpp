@@ -111,8 +111,8 @@ TEST(LunarDay, NamesKnownDatesInEveryZone)
         ScopedTimeZone tz(zone);
         for (const LunarCase &c : cases) {
             SCOPED_TRACE(std::string(zone) + " " + c.date.toString(Qt::ISODate).toStdString());
-            EXPECT_EQ(LunarDay::dayName(LunarDay::lunarDayNumber(c.date)),
-                QString::fromUtf16(c.name));
+            EXPECT_EQ(
+                LunarDay::dayName(LunarDay::lunarDayNumber(c.date)), QString::fromUtf16(c.name));
             EXPECT_EQ(LunarDay::isLeapMonth(c.date), c.leap);
         }
     }

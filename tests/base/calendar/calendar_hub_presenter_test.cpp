@@ -33,8 +33,8 @@ protected:
 
     std::unique_ptr<CalendarHubPresenter> make(int year = 0, int month = 0)
     {
-        auto presenter = std::make_unique<CalendarHubPresenter>(
-            db.get(), [this] { return context; });
+        auto presenter
+            = std::make_unique<CalendarHubPresenter>(db.get(), [this] { return context; });
         presenter->open(year, month);
         return presenter;
     }
@@ -49,7 +49,8 @@ TEST_F(CalendarHubPresenterTest, MonthGivesDayFiguresTotalsLunarNamesAndTheFocus
     store(book_bills::bookBill(3, localSeconds(2024, 3, 2, 8), 12.5));
     store(book_bills::bookBill(4, localSeconds(2024, 3, 9, 8), 80, Bill::kTypeTransfer));
     store(book_bills::bookBill(5, localSeconds(2024, 4, 1, 0), 99)); // next month
-    store(book_bills::bookBill(6, localSeconds(2024, 3, 3, 8), 40, Bill::kTypeSpend, 8)); // other book
+    store(book_bills::bookBill(
+        6, localSeconds(2024, 3, 3, 8), 40, Bill::kTypeSpend, 8)); // other book
     auto presenter = make();
     presenter->autoRefresh();
     settle();

@@ -49,7 +49,9 @@ protected:
     {
         const Json row
             = db().query("SELECT cateid, status FROM user_bill WHERE id=?", { id }).at(0);
-        return QStringLiteral("%1/%2").arg(row["cateid"].get<qint64>()).arg(row["status"].get<qint64>());
+        return QStringLiteral("%1/%2")
+            .arg(row["cateid"].get<qint64>())
+            .arg(row["status"].get<qint64>());
     }
     static QString language()
     {
@@ -59,8 +61,9 @@ protected:
     QStringList storedBuiltInNames()
     {
         QStringList out;
-        for (const Json &row : db().query("SELECT name FROM category WHERE id BETWEEN ? AND ? ORDER BY id",
-                 { BuiltInCategories::kFirstId, BuiltInCategories::kLastId }))
+        for (const Json &row :
+            db().query("SELECT name FROM category WHERE id BETWEEN ? AND ? ORDER BY id",
+                { BuiltInCategories::kFirstId, BuiltInCategories::kLastId }))
             out << QString::fromStdString(row["name"].get<std::string>());
         return out;
     }
@@ -102,7 +105,8 @@ TEST_F(BuiltInCategoriesTest, TheSetIsWellFormedInBothLanguages)
         EXPECT_GE(subs, 2);
     }
     EXPECT_FALSE(BuiltInCategories::isBuiltIn(qint64(9000)));
-    EXPECT_TRUE(BuiltInCategories::glyphOf(QStringLiteral("https://res.example/food.png")).isEmpty());
+    EXPECT_TRUE(
+        BuiltInCategories::glyphOf(QStringLiteral("https://res.example/food.png")).isEmpty());
 }
 
 // A new list of the default book moves the bills of the built-in categories of its kind, in
@@ -133,8 +137,9 @@ TEST_F(BuiltInCategoriesTest, ANewListTakesOverTheBillsOfTheBuiltInCategories)
     daily.editable = 0;
     const QList<Category> expenses { cat(500, "交通运输", 0, -1, -1, ""), food, daily };
     EXPECT_EQ(presenter(QString()).saveList(expenses, 0, true), 4);
-    EXPECT_EQ(presenter(QString()).saveList(
-                  { cat(601, "兼职收入", 1, -1, -1, ""), cat(602, "bonus", 1, -1, -1, "") }, 1, true),
+    EXPECT_EQ(
+        presenter(QString()).saveList(
+            { cat(601, "兼职收入", 1, -1, -1, ""), cat(602, "bonus", 1, -1, -1, "") }, 1, true),
         2);
 
     const struct
@@ -156,7 +161,9 @@ TEST_F(BuiltInCategoriesTest, ANewListTakesOverTheBillsOfTheBuiltInCategories)
     }
     EXPECT_TRUE(storedBuiltInNames().isEmpty());
     // A new update time for the bills that go with the next push.
-    EXPECT_EQ(countRows("SELECT count(*) FROM user_bill WHERE updatetime=?", { clock.wallMs() / 1000 }), 5);
+    EXPECT_EQ(
+        countRows("SELECT count(*) FROM user_bill WHERE updatetime=?", { clock.wallMs() / 1000 }),
+        5);
 }
 
 // The server never hears of a built-in category: every operation naming one is refused with
@@ -168,7 +175,10 @@ TEST_F(BuiltInCategoriesTest, OperationsOnBuiltInCategoriesNeverReachTheServer)
     ManagePresenter p = presenter(QString());
     EXPECT_FALSE(await(p.submit(-1, food, -1, QStringLiteral("Lunch"), QString(), 0)));
     EXPECT_FALSE(await(p.submit(-1, -1, food, QStringLiteral("Meals"), QString(), 0)));
-    EXPECT_FALSE(await(p.submitMultiple(-1, food, { FakeCategoryService::icon(QStringLiteral("a"), QStringLiteral("a.png")) }, 0)).success);
+    EXPECT_FALSE(
+        await(p.submitMultiple(-1, food,
+                  { FakeCategoryService::icon(QStringLiteral("a"), QStringLiteral("a.png")) }, 0))
+            .success);
     EXPECT_FALSE(await(p.reOrder(BuiltInCategories::list(0, QStringLiteral("n91178")), 0)));
     EXPECT_FALSE(await(p.moveSubCategory(rent, food, 0)));
     EXPECT_FALSE(await(p.changeLevel(rent, -1, 0)));

@@ -55,7 +55,10 @@ protected:
         ASSERT_FALSE(presenter.refreshing.get());
     }
 
-    int listRequests() { return int(api.service.requestsTo(QStringLiteral("category/listv2")).size()); }
+    int listRequests()
+    {
+        return int(api.service.requestsTo(QStringLiteral("category/listv2")).size());
+    }
 
     static QStringList shown(const CateManageSinglePresenter &presenter)
     {
@@ -118,8 +121,8 @@ TEST_F(CateManageTabTest, RefreshesAfterTheFirstLoadByTheRule)
         settle(*presenter);
 
         EXPECT_EQ(listRequests() - before, c.asks ? 1 : 0);
-        EXPECT_EQ(shown(*presenter),
-            c.asks ? QStringList { "Server food" } : QStringList { "Food" });
+        EXPECT_EQ(
+            shown(*presenter), c.asks ? QStringList { "Server food" } : QStringList { "Food" });
     }
 }
 
@@ -162,7 +165,8 @@ TEST_F(CateManageTabTest, OptionsOfFirstLevelAndSubCategories)
     const QList<Category> list = *presenter->list.get();
 
     EXPECT_EQ(presenter->optionsOf(list[0]),
-        (QList<Option> { Option::Edit, Option::Sort, Option::Delete, Option::ToLevel2, Option::ViewStat }));
+        (QList<Option> {
+            Option::Edit, Option::Sort, Option::Delete, Option::ToLevel2, Option::ViewStat }));
     // "Sort" only where the parent has two sub-categories or more.
     EXPECT_EQ(presenter->optionsOf(list[0].subList->at(0)),
         (QList<Option> { Option::Sort, Option::Edit, Option::Delete, Option::ToLevel1,
@@ -213,7 +217,8 @@ TEST_F(CateManageTabTest, ParentPickersLeaveOutThePresentParentOrTheCategoryItse
     EXPECT_EQ(move.bookId, 7);
     EXPECT_EQ(move.type, 1);
     EXPECT_FALSE(move.canChangeBook);
-    EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(sub, true), "Choose a new parent category for \"Lunch\"");
+    EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(sub, true),
+        "Choose a new parent category for \"Lunch\"");
 
     // A category that becomes a sub-category cannot be offered as its own parent.
     store({ cat(1, "Food", 1, 7), cat(2, "Gym", 1, 7) });
@@ -223,7 +228,8 @@ TEST_F(CateManageTabTest, ParentPickersLeaveOutThePresentParentOrTheCategoryItse
     ChooseCategoryPresenter picker(level, dbp(), QStringLiteral("u1"));
     picker.start(Book());
     EXPECT_EQ(names(picker.loadLocal()), QStringList { "Food" });
-    EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(gym, false), "Choose a parent category for \"Gym\"");
+    EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(gym, false),
+        "Choose a parent category for \"Gym\"");
 }
 
 TEST_F(CateManageTabTest, MoveAndLevelChangeStoreTheAnswerAndAnnounceTheType)
@@ -237,12 +243,16 @@ TEST_F(CateManageTabTest, MoveAndLevelChangeStoreTheAnswerAndAnnounceTheType)
     EventRecorder events(kTabEvents);
 
     EXPECT_TRUE(await(presenter->moveSubCategory(cat(11, "Overtime", 1, 7, 1), 2)));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("category/movesubcate"))->field(QStringLiteral("parentid")), "2");
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("category/movesubcate"))
+                  ->field(QStringLiteral("parentid")),
+        "2");
     EXPECT_TRUE(await(presenter->changeLevel(cat(3, "Gifts", 1, 7), 1)));
     EXPECT_TRUE(await(presenter->changeLevel(cat(11, "Overtime", 1, 7, 2), -1)));
-    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("category/changelevel"))->hasField(QStringLiteral("parentid")));
+    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("category/changelevel"))
+                     ->hasField(QStringLiteral("parentid")));
 
-    EXPECT_EQ(events.texts(), (QStringList { "category.update=1", "category.update=1", "category.update=1" }));
+    EXPECT_EQ(events.texts(),
+        (QStringList { "category.update=1", "category.update=1", "category.update=1" }));
     presenter->load();
     EXPECT_EQ(shown(*presenter), (QStringList { "Salary[Gifts]", "Bonus", "Overtime" }));
 
@@ -255,7 +265,8 @@ TEST_F(CateManageTabTest, MoveAndLevelChangeStoreTheAnswerAndAnnounceTheType)
 
 TEST_F(CateManageTabTest, DeleteCheckDecidesBetweenTheCheckPageAndAnImmediateDelete)
 {
-    store({ cat(1, "Food", 0, 7), cat(2, "Gym", 0, 7), cat(3, "Rent", 0, 7), cat(4, "Toys", 0, 7) });
+    store(
+        { cat(1, "Food", 0, 7), cat(2, "Gym", 0, 7), cat(3, "Rent", 0, 7), cat(4, "Toys", 0, 7) });
     server.billCounts.insert(1, { 3, 0 });
     server.billCounts.insert(2, { 0, 4 }); // only other members' bills
     storeBill(100, "u1", 7, 4); // made here, not pushed: the server counts none
@@ -297,7 +308,8 @@ TEST_F(CateManageTabTest, DeleteWithoutReplacementAnnouncesTheCategoryAndItsType
     EventRecorder events(kTabEvents);
 
     EXPECT_TRUE(await(presenter->deleteWithoutReplacement(cat(3, "Rent", 1, 7))));
-    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("category/deletev2"))->hasField(QStringLiteral("newcateid")));
+    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("category/deletev2"))
+                     ->hasField(QStringLiteral("newcateid")));
     EXPECT_FALSE(CategoryDao(dbp()).findById(3));
     EXPECT_EQ(events.texts(), (QStringList { "bill.main_refresh_local", "category.delete=3,1" }));
 

@@ -39,14 +39,12 @@ TEST(CateSortMove, DropPositionsCountedBeforeTheRemoval)
         int insertAt;
     } cases[] = {
         { 0, 3, 2 }, // dropped below the last of three rows: the first goes last
-        { 0, 2, 1 },
-        { 2, 0, 0 },
-        { 1, 0, 0 },
-        { 1, 1, 1 }, // on itself
+        { 0, 2, 1 }, { 2, 0, 0 }, { 1, 0, 0 }, { 1, 1, 1 }, // on itself
         { 1, 2, 1 }, // just below itself: stays
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CateSortPresenter::insertionIndex(c.from, c.to), c.insertAt) << c.from << "->" << c.to;
+        EXPECT_EQ(CateSortPresenter::insertionIndex(c.from, c.to), c.insertAt)
+            << c.from << "->" << c.to;
 }
 
 class CateSortTest : public CategoryTest
@@ -117,7 +115,9 @@ TEST_F(CateSortTest, SubCategoriesOfEveryMemberAreSorted)
     sort.move(1, 0);
     sort.save({});
     ASSERT_TRUE(spinUntilIdle(sort));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("category/reorder2"))->field(QStringLiteral("v")), "[12,11]");
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("category/reorder2"))->field(QStringLiteral("v")),
+        "[12,11]");
     EXPECT_EQ(storedSorts(7, 0), (QStringList { "A:0", "B:1", "C:2", "A1:1", "A2:0" }));
 
     EXPECT_EQ(CateSortPresenter(dbp(), "u1", 7, 0).title(), "Sort Parent Categories");

@@ -48,7 +48,8 @@ TEST(CategoryIconGroups, HeadersOpenGroupsThatTheFollowingIconsJoin)
         QStringList groups;
     } cases[] = {
         { "empty", {}, {} },
-        { "two groups", { header("Food"), icon("Rice"), icon("Tea"), header("Travel"), icon("Bus") },
+        { "two groups",
+            { header("Food"), icon("Rice"), icon("Tea"), header("Travel"), icon("Bus") },
             { "Food[Rice,Tea]", "Travel[Bus]" } },
         { "icons before the first header", { icon("Gift"), header("Food"), icon("Rice") },
             { "-[Gift]", "Food[Rice]" } },
@@ -78,7 +79,8 @@ TEST(CategoryIconGridShape, FirstRuleThatHoldsDecides)
         { { 700, 1000 }, { 4, 1.5, 42, 4, 1 } }, // tablet in portrait
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height()).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2").arg(c.window.width()).arg(c.window.height()).toStdString());
         EXPECT_EQ(CategoryIconGridShape::of(c.window), c.shape);
     }
 }
@@ -126,7 +128,8 @@ TEST_F(CateSubmitTest, LibraryIsFetchedWhenNothingIsStoredOrItIsTwoHoursOld)
     EXPECT_EQ(iconRequests(), 0);
     loadLibrary(*first);
     EXPECT_EQ(iconRequests(), 1);
-    EXPECT_EQ(groupNames(first->groups.get()), (QStringList { "Food[Rice,Tea]", "Travel[Bus,Train]" }));
+    EXPECT_EQ(
+        groupNames(first->groups.get()), (QStringList { "Food[Rice,Tea]", "Travel[Bus,Train]" }));
     EXPECT_EQ(CategoryIconDao(dbp()).getAll().size(), 6);
 
     // Stored and younger than two hours: no request.
@@ -142,7 +145,8 @@ TEST_F(CateSubmitTest, LibraryIsFetchedWhenNothingIsStoredOrItIsTwoHoursOld)
     auto third = editor();
     loadLibrary(*third);
     EXPECT_EQ(iconRequests(), 2);
-    EXPECT_EQ(groupNames(third->groups.get()), (QStringList { "Food[Rice,Tea]", "Travel[Bus,Train]" }));
+    EXPECT_EQ(
+        groupNames(third->groups.get()), (QStringList { "Food[Rice,Tea]", "Travel[Bus,Train]" }));
     EXPECT_FALSE(CategoryIconPresenter::needRefresh());
 }
 
@@ -154,7 +158,9 @@ TEST_F(CateSubmitTest, FailedFirstFetchLeavesNoGroupsAndARetryFillsThem)
     EXPECT_TRUE(presenter->groups.get().isEmpty());
 
     server.answerWith(QStringLiteral("category/iconlist"),
-        Json { { "list", Json::array({ Json { { "group", "Food" } }, Json { { "name", "Rice" }, { "icon", "r.png" } } }) } });
+        Json { { "list",
+            Json::array({ Json { { "group", "Food" } },
+                Json { { "name", "Rice" }, { "icon", "r.png" } } }) } });
     await(presenter->fetchLibrary());
     EXPECT_EQ(groupNames(presenter->groups.get()), QStringList { "Food[Rice]" });
 }
@@ -233,7 +239,8 @@ TEST_F(CateSubmitTest, SendsTheRealTypeOfEditsAndSubCategories)
         auto presenter = editor(c.args);
         presenter->name.set(QStringLiteral("  Bonus "));
         EXPECT_TRUE(await(presenter->submit()));
-        const FakeService::Request sent = *api.service.lastRequest(QStringLiteral("category/submitv2"));
+        const FakeService::Request sent
+            = *api.service.lastRequest(QStringLiteral("category/submitv2"));
         EXPECT_EQ(sent.field(QStringLiteral("v")), "Bonus");
         EXPECT_EQ(sent.field(QStringLiteral("t")), c.type);
         EXPECT_EQ(sent.field(QStringLiteral("parentid")), c.parent);
@@ -242,7 +249,8 @@ TEST_F(CateSubmitTest, SendsTheRealTypeOfEditsAndSubCategories)
     }
     // The income sub-category stays on the income tab.
     EXPECT_EQ(CategoryDao(dbp()).findById(9001)->type, 1);
-    EXPECT_EQ(events.texts(), (QStringList { "category.update=1", "category.update=1", "category.update=1" }));
+    EXPECT_EQ(events.texts(),
+        (QStringList { "category.update=1", "category.update=1", "category.update=1" }));
 
     // A batch under an income parent too.
     auto batch = editor({ .parent = salary });
@@ -250,7 +258,8 @@ TEST_F(CateSubmitTest, SendsTheRealTypeOfEditsAndSubCategories)
     batch->setMultipleMode(true);
     batch->clickItem(0, 0);
     EXPECT_TRUE(await(batch->submitMultiple()).success);
-    const FakeService::Request sent = *api.service.lastRequest(QStringLiteral("category/submitmultiple"));
+    const FakeService::Request sent
+        = *api.service.lastRequest(QStringLiteral("category/submitmultiple"));
     EXPECT_EQ(sent.field(QStringLiteral("t")), "1");
     EXPECT_EQ(sent.field(QStringLiteral("parentid")), "20");
 }
@@ -285,8 +294,10 @@ TEST_F(CateSubmitTest, BatchOfEightIsConfirmedAndDuplicatesClearTheMarks)
     EXPECT_EQ(repeats[0].name, "I2");
     EXPECT_EQ(repeats[0].icon, "https://img.example/I2.png");
     EXPECT_TRUE(presenter->chosenIcons.get().isEmpty());
-    const Json sent = Json::parse(api.service.lastRequest(QStringLiteral("category/submitmultiple"))
-                                      ->field(QStringLiteral("v")).toStdString());
+    const Json sent
+        = Json::parse(api.service.lastRequest(QStringLiteral("category/submitmultiple"))
+                          ->field(QStringLiteral("v"))
+                          .toStdString());
     EXPECT_EQ(sent.size(), 7u);
     EXPECT_EQ(sent[0]["name"], "I0");
 

@@ -37,31 +37,40 @@ TEST_F(CategoryTest, DeleteCheckCountAndOptionSentences)
         const char *optionSentence;
     } cases[] = {
         { 3, 0, None, "There are already  3  bills under this category, ",
-            "If you want to delete the  Rent  category, please choose a new category for these bills." },
+            "If you want to delete the  Rent  category, please choose a new category for these "
+            "bills." },
         { 3, 0, SameBook, "There are already  3  bills under this category, ",
             "All bills in  Rent  will be moved to  Home " },
         { 3, 0, OtherBook, "There are already  3  bills under this category, ",
             "All bills in  Rent  will be moved to  Home " },
         { 2, 5, None, "There are already  2  of your bills, 5  of others' bills",
-            "If you want to delete the  Rent  category, please choose a new category for these bills." },
+            "If you want to delete the  Rent  category, please choose a new category for these "
+            "bills." },
         { 2, 5, SameBook, "There are already  2  of your bills, 5  of others' bills",
             "All bills in  Rent  will be moved to  Home " },
         { 2, 5, OtherBook, "There are already  2  of your bills, 5  of others' bills",
             "If you want to delete the  Rent  category, you can only move your bills to a new "
             "category, while others' bills will remain unchanged." },
         { 0, 4, None, "There are already  4  of others' bills",
-            "If you want to delete the  Rent  category, please choose a new category for these bills." },
+            "If you want to delete the  Rent  category, please choose a new category for these "
+            "bills." },
         { 0, 4, SameBook, "There are already  4  of others' bills",
             "All bills in  Rent  will be moved to  Home " },
         { 0, 4, OtherBook, "There are already  4  of others' bills",
             "Unless others move the bills under this category, you cannot delete this category." },
         { 0, 0, None, "There are already  0  bills under this category, ",
-            "If you want to delete the  Rent  category, please choose a new category for these bills." },
+            "If you want to delete the  Rent  category, please choose a new category for these "
+            "bills." },
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1/%2 choice %3").arg(c.count).arg(c.other).arg(c.choice).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1/%2 choice %3")
+                         .arg(c.count)
+                         .arg(c.other)
+                         .arg(c.choice)
+                         .toStdString());
         CategoryDeleteCheckPresenter page(nullptr, QStringLiteral("u1"),
-            FakeCategoryService::category(70, QStringLiteral("Rent"), 0, 7), counts(c.count, c.other));
+            FakeCategoryService::category(70, QStringLiteral("Rent"), 0, 7),
+            counts(c.count, c.other));
         if (c.choice != None)
             page.choose(FakeCategoryService::category(71, QStringLiteral("Home"), 0, 7),
                 bookOf(c.choice == SameBook ? 7 : 8));
@@ -118,7 +127,9 @@ TEST_F(CategoryDeleteCheckTest, DeleteIntoAnotherBookMovesTheUsersBillsThere)
 
     EXPECT_TRUE(await(p.deleteCategory()));
 
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("category/deletev2"))->field(QStringLiteral("newcateid")), "80");
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("category/deletev2"))
+                  ->field(QStringLiteral("newcateid")),
+        "80");
     EXPECT_EQ(bills(), (QStringList { "1:80@8", "2:70@7" }));
     EXPECT_EQ(events.texts(), (QStringList { "bill.main_refresh_local", "category.delete=70,0" }));
     EXPECT_FALSE(p.deleting.get());

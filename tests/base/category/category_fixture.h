@@ -21,8 +21,8 @@ protected:
     static Category cat(qint64 id, const char *name, int type, qint64 book, qint64 parent = -1,
         const char *user = "u1", qint64 sort = 0)
     {
-        return FakeCategoryService::category(id, QString::fromUtf8(name), type, book, parent,
-            QString::fromUtf8(user), sort);
+        return FakeCategoryService::category(
+            id, QString::fromUtf8(name), type, book, parent, QString::fromUtf8(user), sort);
     }
 
     void store(const QList<Category> &rows) { CategoryDao(dbp()).saveAll(rows); }
@@ -31,9 +31,9 @@ protected:
     void storeBill(qint64 id, const char *user, qint64 book, qint64 cateId)
     {
         RowDao("user_bill", dbp())
-            .insertOrReplaceRow(Json { { "id", id }, { "userid", user }, { "money", 10 },
-                { "status", 1 }, { "cateid", cateId }, { "time", 1700000000 + id },
-                { "bookid", book } });
+            .insertOrReplaceRow(
+                Json { { "id", id }, { "userid", user }, { "money", 10 }, { "status", 1 },
+                    { "cateid", cateId }, { "time", 1700000000 + id }, { "bookid", book } });
     }
     // "id:cateid@bookid" of every bill, by id.
     QStringList bills()
@@ -67,10 +67,10 @@ protected:
     QStringList storedSorts(qint64 book, int type, const QString &user = QStringLiteral("u1"))
     {
         QStringList out;
-        for (const Json &row : db().query(
-                 "SELECT name, sort FROM category WHERE bookid=? AND type=? AND "
-                 "(bookid!=-1 OR userid=?) ORDER BY id",
-                 { book, type, user }))
+        for (const Json &row :
+            db().query("SELECT name, sort FROM category WHERE bookid=? AND type=? AND "
+                       "(bookid!=-1 OR userid=?) ORDER BY id",
+                { book, type, user }))
             out << QString::fromStdString(row["name"].get<std::string>()) + QLatin1Char(':')
                     + QString::number(row["sort"].get<qint64>());
         return out;

@@ -55,7 +55,8 @@ TEST_F(CategoryTest, LoadListReadsOneScope)
         { "u1", 8, 0, {} },
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 book %2 type %3").arg(c.user).arg(c.book).arg(c.type).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 book %2 type %3").arg(c.user).arg(c.book).arg(c.type).toStdString());
         EXPECT_EQ(names(presenter(QString::fromUtf8(c.user)).loadList(c.book, c.type)), c.expected);
     }
 }
@@ -63,12 +64,9 @@ TEST_F(CategoryTest, LoadListReadsOneScope)
 TEST_F(CategoryTest, SubListIsWhatTheParentsRowShows)
 {
     store({
-        cat(1, "Food", 0, -1, -1, "n91178"),
-        cat(11, "Lunch", 0, -1, 1, "n91178", 1),
-        cat(12, "Snacks", 0, -1, 1, "n91178", 0),
-        cat(70, "Home", 0, 7, -1, "u2"),
-        cat(71, "Rent", 0, 7, 70, "u2", 1),
-        cat(72, "Repairs", 0, 7, 70, "u1", 0),
+        cat(1, "Food", 0, -1, -1, "n91178"), cat(11, "Lunch", 0, -1, 1, "n91178", 1),
+        cat(12, "Snacks", 0, -1, 1, "n91178", 0), cat(70, "Home", 0, 7, -1, "u2"),
+        cat(71, "Rent", 0, 7, 70, "u2", 1), cat(72, "Repairs", 0, 7, 70, "u1", 0),
         cat(73, "Other book", 0, 8, 70, "u1", 0), // names the parent but lies in another book
     });
     const struct
@@ -210,7 +208,8 @@ TEST_F(CategoryTest, SubmitStoresTheAnswerAndAnnouncesItsType)
     EventRecorder events(kCategoryEvents);
 
     // A new sub-category, then an edit of it.
-    EXPECT_TRUE(await(presenter().submit(7, 10, -1, QStringLiteral("Bonus"), QStringLiteral("gift"), 1)));
+    EXPECT_TRUE(
+        await(presenter().submit(7, 10, -1, QStringLiteral("Bonus"), QStringLiteral("gift"), 1)));
     const FakeService::Request sent = *api.service.lastRequest(QStringLiteral("category/submitv2"));
     EXPECT_EQ(sent.field(QStringLiteral("parentid")), "10");
     EXPECT_FALSE(sent.hasField(QStringLiteral("did")));
@@ -235,7 +234,10 @@ TEST_F(CategoryTest, SubmitFailsWithoutAStoredCategory)
     } cases[] = {
         { "refused", [this] { server.failWith("category/submitv2", 400, "Name taken"); },
             "Name taken" },
-        { "no category in a success", [this] { server.answerWith("category/submitv2", Json { { "x", 1 } }); },
+        { "no category in a success",
+            [this] {
+                server.answerWith("category/submitv2", Json { { "x", 1 } });
+            },
             "Request failed" },
         { "not storable",
             [this] {
@@ -269,12 +271,14 @@ TEST_F(CategoryTest, SubmitMultipleSendsIconsWithoutGroupsAndHandsOnRepeats)
         return i;
     };
 
-    const SubmitMultipleResult result = await(presenter().submitMultiple(7, -1,
-        { icon("Drinks", ""), icon("", "Coffee"), icon("", "Tea"), icon("Food", "") }, 0));
+    const SubmitMultipleResult result = await(presenter().submitMultiple(
+        7, -1, { icon("Drinks", ""), icon("", "Coffee"), icon("", "Tea"), icon("Food", "") }, 0));
 
     ASSERT_TRUE(result.success);
-    const Json sent = Json::parse(
-        api.service.lastRequest(QStringLiteral("category/submitmultiple"))->field(QStringLiteral("v")).toStdString());
+    const Json sent
+        = Json::parse(api.service.lastRequest(QStringLiteral("category/submitmultiple"))
+                          ->field(QStringLiteral("v"))
+                          .toStdString());
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0]["name"], "Coffee");
     EXPECT_EQ(sent[1]["name"], "Tea");
@@ -284,7 +288,8 @@ TEST_F(CategoryTest, SubmitMultipleSendsIconsWithoutGroupsAndHandsOnRepeats)
     EXPECT_EQ(events.texts(), (QStringList { "category.reorder=0" }));
 
     server.failWith(QStringLiteral("category/submitmultiple"), 500, QStringLiteral("Busy"));
-    const SubmitMultipleResult refused = await(presenter().submitMultiple(7, -1, { icon("", "Juice") }, 0));
+    const SubmitMultipleResult refused
+        = await(presenter().submitMultiple(7, -1, { icon("", "Juice") }, 0));
     EXPECT_FALSE(refused.success);
     EXPECT_FALSE(refused.repeats);
     EXPECT_EQ(events.texts().size(), 1);
@@ -302,7 +307,9 @@ TEST_F(CategoryTest, ReOrderStoresOnlyTheNewPositions)
 
     EXPECT_TRUE(await(presenter().reOrder({ page[2], page[0], page[1] }, 0)));
 
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("category/reorder2"))->field(QStringLiteral("v")), "[3,1,2]");
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("category/reorder2"))->field(QStringLiteral("v")),
+        "[3,1,2]");
     EXPECT_EQ(storedSorts(7, 0), (QStringList { "A:1", "B:2", "C:0", "D:9", "A1:4" }));
     EXPECT_EQ(events.texts(), (QStringList { "category.reorder=0" }));
 
@@ -370,7 +377,8 @@ TEST_F(CategoryDeleteTest, MovesTheBillsOfTheDeletedCategory)
 
         EXPECT_TRUE(await(presenter().deleteCategory(70, c.replacement, c.book)));
 
-        const FakeService::Request sent = *api.service.lastRequest(QStringLiteral("category/deletev2"));
+        const FakeService::Request sent
+            = *api.service.lastRequest(QStringLiteral("category/deletev2"));
         EXPECT_EQ(sent.field(QStringLiteral("did")), "70");
         EXPECT_EQ(sent.hasField(QStringLiteral("newcateid")), c.replacement > 0);
         EXPECT_FALSE(CategoryDao(dbp()).findById(70));
@@ -389,11 +397,17 @@ TEST_F(CategoryDeleteTest, ChangesNothingUnlessDeletedEverywhere)
         qint64 id;
         QStringList toasts;
     } cases[] = {
-        { "the server refuses", [this] { server.failWith("category/deletev2", 400, "In use"); },
-            70, { "In use" } },
-        { "the server answers v 0", [this] { server.answerWith("category/deletev2", Json { { "v", 0 } }); },
+        { "the server refuses", [this] { server.failWith("category/deletev2", 400, "In use"); }, 70,
+            { "In use" } },
+        { "the server answers v 0",
+            [this] {
+                server.answerWith("category/deletev2", Json { { "v", 0 } });
+            },
             70, {} },
-        { "the category is not stored here", [this] { server.answerWith("category/deletev2", Json { { "v", 1 } }); },
+        { "the category is not stored here",
+            [this] {
+                server.answerWith("category/deletev2", Json { { "v", 1 } });
+            },
             404, {} },
         { "the bills cannot be moved",
             [this] {

@@ -16,7 +16,8 @@ struct Watcher
 {
     Watcher(const QString &userId)
     {
-        baseCurrencyProvider().watch(userId, &context, [this](const QString &code) { shown << code; });
+        baseCurrencyProvider().watch(
+            userId, &context, [this](const QString &code) { shown << code; });
     }
     QObject context;
     QStringList shown;

@@ -186,15 +186,15 @@ TEST(ServerHostConfig, OnlyHttpsHostsAreUsedWhereverTheyAreRead)
         QString expectedApi;
         QString expectedRes;
     } cases[] = {
-        { "selected https route", "select_api_host", "https://route.example", "https://route.example/",
-            kRes },
+        { "selected https route", "select_api_host", "https://route.example",
+            "https://route.example/", kRes },
         { "selected http route", "select_api_host", "http://route.example/", kMain, kRes },
         { "selected route without scheme", "select_api_host", "route.example", kMain, kRes },
         { "selected loopback http", "select_api_host", "http://127.0.0.1:8080/", kMain, kRes },
         { "pushed http host", "configkit__api_host", "http://push.example/", kMain, kRes },
         { "pushed ftp host", "configkit__api_host", "ftp://push.example/", kMain, kRes },
-        { "pushed https host", "configkit__api_host", "https://push.example", "https://push.example/",
-            kRes },
+        { "pushed https host", "configkit__api_host", "https://push.example",
+            "https://push.example/", kRes },
         { "own http default", "api_host", "http://own.example/", kMain, kRes },
         { "http resource host", "configkit_res_host", "http://cdn.example/", kMain, kRes },
         { "https resource host", "configkit_res_host", "https://cdn.example", kMain,
@@ -215,7 +215,8 @@ TEST(ServerHostConfig, OnlyHttpsHostsAreUsedWhereverTheyAreRead)
     // A refused route falls back to the pushed host, not straight to the built-in one; the
     // overseas set follows the same rule.
     KV::remove(QStringLiteral("configkit_res_host"));
-    KV::saveSysString(QStringLiteral("configkit__api_host"), QStringLiteral("https://push.example/"));
+    KV::saveSysString(
+        QStringLiteral("configkit__api_host"), QStringLiteral("https://push.example/"));
     KV::saveSysString(QStringLiteral("select_api_host"), QStringLiteral("http://route.example/"));
     KV::saveSysString(
         QStringLiteral("configkit_overseas_api_host"), QStringLiteral("http://far.example/"));

@@ -2,12 +2,12 @@
 #include "base/crash/app_center/app_center_error_uploader.h"
 #include "base/crash/app_center/app_center_log.h"
 #include "base/crash/app_center/app_center_upload_http.h"
+#include "base/settings/kv.h"
+#include "base/utils/app_config.h"
+#include "base/utils/secure_url.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
-#include "base/settings/kv.h"
-#include "base/utils/secure_url.h"
 #include "support/qt_printers.h"
-#include "base/utils/app_config.h"
 
 #include <QTimeZone>
 #include <QUuid>

@@ -3,11 +3,11 @@
 #include "base/crash/app_error_white_list.h"
 #include "base/crash/catcher.h"
 #include "base/crash/crash_kit_handler.h"
+#include "base/utils/app_config.h"
+#include "base/utils/handled_errors.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
-#include "base/utils/app_config.h"
-#include "base/utils/handled_errors.h"
 
 #include <QElapsedTimer>
 #include <QFile>

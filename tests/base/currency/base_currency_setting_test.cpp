@@ -18,7 +18,8 @@ TEST(BaseCurrencySetting, OnlyTheServersYesChangesTheBaseCurrencyAndTellsThePage
     api.signIn(QStringLiteral("u9"));
     QObject view;
     QStringList shown;
-    baseCurrencyProvider().watch(QStringLiteral("u9"), &view, [&](const QString &code) { shown << code; });
+    baseCurrencyProvider().watch(
+        QStringLiteral("u9"), &view, [&](const QString &code) { shown << code; });
     EventRecorder events({ kEventAssetRefreshLocal, kEventBillMainRefreshLocal });
 
     EXPECT_FALSE(BaseCurrencySetting::isChange(QStringLiteral("CNY"))); // the same code
@@ -35,9 +36,12 @@ TEST(BaseCurrencySetting, OnlyTheServersYesChangesTheBaseCurrencyAndTellsThePage
     };
     for (const Case &c : refusals) {
         SCOPED_TRACE(c.name);
-        api.service.on(QStringLiteral("user/updateconfig"), [reply = c.reply](const auto &) { return reply; });
-        EXPECT_FALSE(FakeApi::await(BaseCurrencySetting::changeBaseCurrency(QStringLiteral("EUR"))));
-        EXPECT_EQ(KV::getUserString(QStringLiteral("confu_basecur"), QStringLiteral("none")), "none");
+        api.service.on(
+            QStringLiteral("user/updateconfig"), [reply = c.reply](const auto &) { return reply; });
+        EXPECT_FALSE(
+            FakeApi::await(BaseCurrencySetting::changeBaseCurrency(QStringLiteral("EUR"))));
+        EXPECT_EQ(
+            KV::getUserString(QStringLiteral("confu_basecur"), QStringLiteral("none")), "none");
         EXPECT_EQ(shown, QStringList { "CNY" });
         EXPECT_TRUE(events.names().isEmpty());
     }

@@ -101,9 +101,10 @@ TEST_F(CurrencyConvertPresenterTest, TheTargetAndItsTitlesFollowTheBillKindAndTh
         { "income of USD into a EUR account", 1, account("EUR"), "USD", "", "EUR", "Deduction",
             "consistent with deduction account", true },
         // The account is in the source currency: the target is the base (no English hint).
-        { "expense of USD from a USD account", 0, account("USD"), "USD", "", "CNY", "Base currency", "",
+        { "expense of USD from a USD account", 0, account("USD"), "USD", "", "CNY", "Base currency",
+            "", true },
+        { "expense of USD without account", 0, std::nullopt, "USD", "", "CNY", "Base currency", "",
             true },
-        { "expense of USD without account", 0, std::nullopt, "USD", "", "CNY", "Base currency", "", true },
         { "expense of CNY from a CNY account", 0, account("CNY"), "CNY", "", "CNY", "Base currency",
             "", true },
         { "transfer", 2, account("EUR"), "USD", "HKD", "HKD", "Inflow", "", false },
@@ -228,20 +229,23 @@ TEST_F(CurrencyConvertPresenterTest, TheInputsAreLinkedAndTheFormulaRepeatsTheTe
     const Step steps[] = {
         { "source", [&] { p->onSrcValueChanged(QStringLiteral(" 100 ")); }, "7.10000000", "674.50",
             "≈(100-5.00)*7.10000000" },
-        { "coupon: nothing recomputed", [&] { p->onFeeValueChanged(QStringLiteral("5")); }, "7.10000000",
-            "674.50", "≈(100-5.00)*7.10000000" },
-        { "rate", [&] { p->onPriceValueChanged(QStringLiteral("7.1")); }, "7.1", "674.50", "≈(100-5)*7.1" },
+        { "coupon: nothing recomputed", [&] { p->onFeeValueChanged(QStringLiteral("5")); },
+            "7.10000000", "674.50", "≈(100-5.00)*7.10000000" },
+        { "rate", [&] { p->onPriceValueChanged(QStringLiteral("7.1")); }, "7.1", "674.50",
+            "≈(100-5)*7.1" },
         // The target gives the rate over the whole source amount.
         { "target", [&] { p->onTargetValueChange(QStringLiteral("700")); }, "7.00000000", "700",
             "≈(100-5)*7.00000000" },
-        { "coupon emptied, new source", [&] {
-             p->onFeeValueChanged(QString());
-             p->onSrcValueChanged(QStringLiteral("10"));
-         },
+        { "coupon emptied, new source",
+            [&] {
+                p->onFeeValueChanged(QString());
+                p->onSrcValueChanged(QStringLiteral("10"));
+            },
             "7.00000000", "70.00", "≈10*7.00000000" },
         { "source emptied", [&] { p->onSrcValueChanged(QString()); }, "7.00000000", "0.00", "" },
         // Without a source amount no rate can come from the target.
-        { "target without source", [&] { p->onTargetValueChange(QStringLiteral("50")); }, "", "50", "" },
+        { "target without source", [&] { p->onTargetValueChange(QStringLiteral("50")); }, "", "50",
+            "" },
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);

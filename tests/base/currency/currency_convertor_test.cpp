@@ -21,7 +21,8 @@ CurrencyPriceMap priceMap(std::initializer_list<std::pair<const char *, double>>
     CurrencyPriceMap map;
     for (const auto &[code, price] : rows) {
         const QString symbol = QString::fromLatin1(code);
-        map.insert(symbol, price < 0 ? std::nullopt : std::optional<Currency>(currency(symbol, price)));
+        map.insert(
+            symbol, price < 0 ? std::nullopt : std::optional<Currency>(currency(symbol, price)));
     }
     return map;
 }
@@ -78,7 +79,8 @@ TEST_F(CurrencyConvertorTest, RatesAreAPriceOverTheBasePriceAndNeverUseAStandInB
             "USD", 0, true },
         { "EUR base priced 0", "EUR", priceMap({ { "USD", 7.1 }, { "EUR", 0 } }), "USD", 0, true },
         { "USD priced 0", "CNY", priceMap({ { "USD", 0 }, { "CNY", 1 } }), "USD", 0, true },
-        { "USD without a row", "CNY", priceMap({ { "USD", kNone }, { "CNY", 1 } }), "USD", 0, true },
+        { "USD without a row", "CNY", priceMap({ { "USD", kNone }, { "CNY", 1 } }), "USD", 0,
+            true },
         { "only the base, priced", "CNY", priceMap({ { "CNY", 1 } }), "CNY", 1, false },
         { "only the base, priced 0", "CNY", priceMap({ { "CNY", 0 } }), "CNY", 1, true },
     };
@@ -86,7 +88,8 @@ TEST_F(CurrencyConvertorTest, RatesAreAPriceOverTheBasePriceAndNeverUseAStandInB
         SCOPED_TRACE(c.name);
         setBase(QString::fromLatin1(c.base));
         const CurrencyPriceMap *map = c.map ? &*c.map : nullptr;
-        EXPECT_DOUBLE_EQ(CurrencyConvertor::getCurrencyPrice(map, QString::fromLatin1(c.code)), c.rate);
+        EXPECT_DOUBLE_EQ(
+            CurrencyConvertor::getCurrencyPrice(map, QString::fromLatin1(c.code)), c.rate);
         EXPECT_EQ(CurrencyConvertor::needConvert(map), c.needConvert);
     }
 }
@@ -152,7 +155,8 @@ TEST_F(CurrencyConvertorTest, ThePriceMapOfAccountsHoldsEachCodeOnceAndTheBaseCu
     const CurrencyPriceMap usdOnly
         = CurrencyConvertor::loadCurrencyMap({ account(QStringLiteral("USD")) }, db.get());
     EXPECT_EQ(usdOnly.keys(), (QStringList { "USD", "EUR" }));
-    EXPECT_DOUBLE_EQ(CurrencyConvertor::getCurrencyPrice(&usdOnly, QStringLiteral("USD")), 7.1 / 7.8);
+    EXPECT_DOUBLE_EQ(
+        CurrencyConvertor::getCurrencyPrice(&usdOnly, QStringLiteral("USD")), 7.1 / 7.8);
     EXPECT_FALSE(CurrencyConvertor::needConvert(&usdOnly));
 }
 
@@ -240,8 +244,8 @@ TEST_F(CurrencyConvertorTest, ACodeTheServerDoesNotListIsLeftOutWithAToast)
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->keys(), (QStringList { "USD", "CNY" }));
     EXPECT_EQ(api.toasts.messages(),
-        (QStringList { "Not support this currency, symbol=XYZ",
-            "Not support this currency, symbol=ABC" }));
+        (QStringList {
+            "Not support this currency, symbol=XYZ", "Not support this currency, symbol=ABC" }));
 }
 
 TEST_F(CurrencyConvertorTest, TheDialogsRowsComeFromTheTableAndFromTheServerWhenOneIsMissing)
@@ -249,8 +253,8 @@ TEST_F(CurrencyConvertorTest, TheDialogsRowsComeFromTheTableAndFromTheServerWhen
     store({ currency(QStringLiteral("USD"), 7.1), currency(QStringLiteral("CNY"), 1) });
 
     // Without a source or target code: three missing rows at once.
-    QCoro::Task<CurrencyRows> none
-        = CurrencyConvertor::loadCurrency(QString(), QStringLiteral("CNY"), QStringLiteral("CNY"), db.get());
+    QCoro::Task<CurrencyRows> none = CurrencyConvertor::loadCurrency(
+        QString(), QStringLiteral("CNY"), QStringLiteral("CNY"), db.get());
     ASSERT_TRUE(none.isReady());
     const CurrencyRows empty = FakeApi::await(std::move(none));
     EXPECT_FALSE(empty.source || empty.target || empty.base);

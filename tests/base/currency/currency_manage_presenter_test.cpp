@@ -22,7 +22,8 @@ class RecordingView : public ICurrencyManageView
 public:
     void onGetCurrencyList(const std::optional<QList<Currency>> &list, bool finished) override
     {
-        deliveries << (list ? QStringLiteral("list:") + symbolsOf(*list).join(u',') : QStringLiteral("none"))
+        deliveries << (list ? QStringLiteral("list:") + symbolsOf(*list).join(u',')
+                            : QStringLiteral("none"))
                 + (finished ? QStringLiteral(" finished") : QStringLiteral(" waiting"));
     }
     void onSearch(const QList<Currency> &list) override { searches << symbolsOf(list).join(u','); }
@@ -51,8 +52,9 @@ protected:
 
 TEST_F(CurrencyManagePresenterTest, ListsPutTheSelectedCurrenciesFirstThenGoByCode)
 {
-    QList<Currency> list { currency(QStringLiteral("EUR"), 7.8), currency(QStringLiteral("USD"), 7.1, 1),
-        currency(QStringLiteral("AUD"), 4.7, -1), currency(QStringLiteral("CNY"), 1, 1) };
+    QList<Currency> list { currency(QStringLiteral("EUR"), 7.8),
+        currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("AUD"), 4.7, -1),
+        currency(QStringLiteral("CNY"), 1, 1) };
     CurrencyManagePresenterImpl::sortList(list);
     EXPECT_EQ(symbolsOf(list), (QStringList { "CNY", "USD", "AUD", "EUR" }));
 
@@ -67,8 +69,8 @@ TEST_F(CurrencyManagePresenterTest, ListsPutTheSelectedCurrenciesFirstThenGoByCo
 TEST_F(CurrencyManagePresenterTest, ARefreshDeliversTheLocalListThenTheServersWhenDue)
 {
     FakeClock clock;
-    const QList<Currency> server { currency(QStringLiteral("USD"), 7.1), currency(QStringLiteral("AUD"), 4.7),
-        currency(QStringLiteral("EUR"), 7.8) };
+    const QList<Currency> server { currency(QStringLiteral("USD"), 7.1),
+        currency(QStringLiteral("AUD"), 4.7), currency(QStringLiteral("EUR"), 7.8) };
     struct Case
     {
         const char *name;
@@ -78,11 +80,13 @@ TEST_F(CurrencyManagePresenterTest, ARefreshDeliversTheLocalListThenTheServersWh
         int requests;
     };
     const Case cases[] = {
-        { "empty table, fresh stamp", [&] { recordExpire(QStringLiteral("currency_list_refresh")); }, false,
+        { "empty table, fresh stamp",
+            [&] { recordExpire(QStringLiteral("currency_list_refresh")); }, false,
             { "list: waiting", "list:AUD,EUR,USD finished" }, 1 },
         { "stored list fetched 10 minutes ago",
             [&] {
-                store({ currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("EUR"), 7.8) });
+                store({ currency(QStringLiteral("USD"), 7.1, 1),
+                    currency(QStringLiteral("EUR"), 7.8) });
                 recordExpire(QStringLiteral("currency_list_refresh"));
                 clock.advance(10 * 60 * 1000);
             },

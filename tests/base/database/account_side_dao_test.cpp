@@ -1,12 +1,12 @@
 // The smaller account-side tables: snapshots, account types, banks, the card wallet and the
 // cards left out of the interest-free comparison.
-#include "support/account_records_fixture.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/asset_type_dao.h"
 #include "base/database/bank_dao.h"
 #include "base/database/card_dao.h"
 #include "base/database/db_error.h"
 #include "base/database/grace_period_disable_dao.h"
+#include "support/account_records_fixture.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "base/database/asset_dao.h"
 
-#include "support/account_records_fixture.h"
 #include "base/database/db_error.h"
 #include "base/database/grace_period_disable_dao.h"
 #include "base/database/installment_dao.h"
+#include "support/account_records_fixture.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "base/records/ibean.h"
 #include "base/database/base_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
+#include "base/records/ibean.h"
 
 #include "db_test_support.h"
 #include "support/fake_clock.h"

@@ -1,5 +1,5 @@
-#include "base/records/filter/currency_filter.h"
 #include "base/database/category_dao.h"
+#include "base/records/filter/currency_filter.h"
 
 #include "bill_list_fixture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/database/bill_dao.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
-#include "base/database/bill_dao.h"
 
 #include "bill_factory.h"
 #include "support/dao_fixture.h"

@@ -123,9 +123,9 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        CategoryDao(dbp()).saveAll(std::vector<Category> { listCategory(1, "Food", -1),
-            listCategory(2, "Lunch", 1), listCategory(3, "Salary", -1),
-            listCategory(4, "Orphan", 99) });
+        CategoryDao(dbp()).saveAll(
+            std::vector<Category> { listCategory(1, "Food", -1), listCategory(2, "Lunch", 1),
+                listCategory(3, "Salary", -1), listCategory(4, "Orphan", 99) });
         TagDao(dbp()).saveAll(std::vector<Tag> { listTag("t1", "Trip", "g1"),
             listTag("t2", "Work", nullptr), listTag("t3", "家", "g1") });
 
@@ -167,8 +167,8 @@ protected:
         othersInDefault.userid = QStringLiteral("u2");
 
         BillDao(dbp()).saveAll(QList<Bill> {
-            withTags(fullBill(1, listTime(5, 9), 2), { QStringLiteral("t1"), QStringLiteral("t3"),
-                                                QStringLiteral("gone") }),
+            withTags(fullBill(1, listTime(5, 9), 2),
+                { QStringLiteral("t1"), QStringLiteral("t3"), QStringLiteral("gone") }),
             withTags(member, { QStringLiteral("t2") }),
             // Linked bills in the list (12, 13), outside the period (14) and gone (99).
             withBaoxiao(withRefunds(fullBill(3, listTime(10, 9), 2),
@@ -177,28 +177,32 @@ protected:
             // Ties of time: ordered by batch, then id.
             with(fullBill(4, listTime(5, 9), 4), [](Bill &b) { b.packId = 950; }),
             with(fullBill(5, listTime(5, 9), 50), [](Bill &b) { b.packId = -1; }),
-            with(fullBill(6, listTime(11, 9), 3), [](Bill &b) {
-                b.type = Bill::kTypeIncome;
-                b.images = std::nullopt;
-                b.extra = std::nullopt;
-            }),
+            with(fullBill(6, listTime(11, 9), 3),
+                [](Bill &b) {
+                    b.type = Bill::kTypeIncome;
+                    b.images = std::nullopt;
+                    b.extra = std::nullopt;
+                }),
             currency, transfer, deleted, refund, record, outside, otherBook, mine,
             othersInDefault });
         // Rows as other writers leave them: lenient values, unknown keys, NULLs.
         db().exec("INSERT INTO user_bill (id, userid, type, remark, money, status, cateid, time,"
                   " createtime, updatetime, assetid, fromid, targetid, descinfo, extra, fromact,"
                   " targetact, packid, bookid, images, platform, username, bookname) VALUES"
-                  " (20, 'u1', 0, NULL, 3, 1, 2, " + std::to_string(listTime(12, 9))
+                  " (20, 'u1', 0, NULL, 3, 1, 2, "
+            + std::to_string(listTime(12, 9))
             + ", NULL, NULL,"
-                  " NULL, NULL, NULL, NULL, '{\"transfee\":\"1.5\",\"flag\":\"2\",\"color\":"
-                  "\"red\",\"tags\":[\"t2\",\"t1\"]}', NULL, NULL, NULL, 7, '[\"a\", null]', NULL,"
-                  " NULL, NULL),"
-                  " (21, 'u1', 1, '', 7, 2, NULL, " + std::to_string(listTime(12, 9))
+              " NULL, NULL, NULL, NULL, '{\"transfee\":\"1.5\",\"flag\":\"2\",\"color\":"
+              "\"red\",\"tags\":[\"t2\",\"t1\"]}', NULL, NULL, NULL, 7, '[\"a\", null]', NULL,"
+              " NULL, NULL),"
+              " (21, 'u1', 1, '', 7, 2, NULL, "
+            + std::to_string(listTime(12, 9))
             + ", 5, 6, 31, -1,"
-                  " -1, '', NULL, '', '', -1, 7, NULL, 0, '', ''),"
-                  " (22, 'u1', 0, 'x', 1, 1, 1, " + std::to_string(listTime(13, 9))
+              " -1, '', NULL, '', '', -1, 7, NULL, 0, '', ''),"
+              " (22, 'u1', 0, 'x', 1, 1, 1, "
+            + std::to_string(listTime(13, 9))
             + ", 1, 1, 1, 1, 1,"
-                  " 'd', '[]', NULL, NULL, 1, 7, 'null', 0, 'Me', NULL)");
+              " 'd', '[]', NULL, NULL, 1, 7, 'null', 0, 'Me', NULL)");
     }
 };
 
@@ -301,8 +305,7 @@ TEST_F(BillListReadTest, MonthListsGiveTheBillsOfTheFullRead)
     ASSERT_TRUE(tagged.category && tagged.parentCategory && tagged.tagList && tagged.images);
     EXPECT_EQ(tagged.category->name, QStringLiteral("Lunch"));
     EXPECT_EQ(tagged.parentCategory->name, QStringLiteral("Food"));
-    EXPECT_EQ(
-        listTagNames(tagged), (QStringList { QStringLiteral("Trip"), QStringLiteral("家") }));
+    EXPECT_EQ(listTagNames(tagged), (QStringList { QStringLiteral("Trip"), QStringLiteral("家") }));
     EXPECT_EQ(tagged.images->size(), 2);
     const Bill &linked = byId(3);
     ASSERT_TRUE(linked.refundBills && linked.baoxiaoBills);
@@ -325,9 +328,9 @@ TEST_F(BillListReadTest, AccountListGivesTheBillsOfTheFullRead)
     BillDao dao(dbp());
     for (const qint64 account : { 31, 32, 77 }) {
         SCOPED_TRACE(account);
-        const Where where
-            = Where::sql({ "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?" },
-                { QStringLiteral("u1"), account, account, account, Bill::kStatusDeleted, 0 });
+        const Where where = Where::sql(
+            { "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?" },
+            { QStringLiteral("u1"), account, account, account, Bill::kStatusDeleted, 0 });
         const QList<Bill> expected
             = dao.listFromDB(dao.listAllRaw(where, BillDao::billOrderCols()), true);
         EXPECT_EQ(expected.isEmpty(), account == 77);

@@ -82,8 +82,7 @@ TEST_F(DaoTest, StatementReaderSharesParsedTextsWithinALoad)
         const char *images; // nullptr: NULL
     } cases[] = {
         { "default", R"({"baoxiaoed":0,"baoxiaotime":0,"baoxiaov":-1,"transfee":0})", "[]" },
-        { "default again", R"({"baoxiaoed":0,"baoxiaotime":0,"baoxiaov":-1,"transfee":0})",
-            "[]" },
+        { "default again", R"({"baoxiaoed":0,"baoxiaotime":0,"baoxiaov":-1,"transfee":0})", "[]" },
         { "every known key",
             R"({"baoxiaoed":1,"baoxiaotime":5,"baoxiaov":3.5,"transfee":-2,"refundid":9,)"
             R"("refundv":1.5,"rfds":{"5":2.0,"6":1},"refundsid":4,"flag":3,"bxs":{"7":1.25},)"
@@ -147,8 +146,8 @@ TEST_F(DaoTest, StatementReaderSharesParsedTextsWithinALoad)
     std::map<qint64, Bill *> byId;
     for (Bill &b : together) {
         SCOPED_TRACE(cases[b.id - 1].name);
-        EXPECT_EQ(b.toJson().dump() + (b.images ? " images" : " no images"),
-            alone[size_t(b.id - 1)]);
+        EXPECT_EQ(
+            b.toJson().dump() + (b.images ? " images" : " no images"), alone[size_t(b.id - 1)]);
         byId[b.id] = &b;
     }
 

@@ -1,3 +1,7 @@
+#include "base/config/user_api_configs.h"
+#include "base/database/bill_search_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/tag_dao.h"
 #include "base/records/filter/assets_filter.h"
 #include "base/records/filter/image_filter.h"
 #include "base/records/filter/keyword_filter.h"
@@ -5,10 +9,6 @@
 #include "base/records/filter/source_filter.h"
 #include "base/records/filter/tags_filter.h"
 #include "base/records/filter/types_filter.h"
-#include "base/config/user_api_configs.h"
-#include "base/database/bill_search_dao.h"
-#include "base/database/category_dao.h"
-#include "base/database/tag_dao.h"
 
 #include "bill_list_fixture.h"
 

@@ -1,5 +1,4 @@
 // Books, book kinds, members, installment plans and the user log.
-#include "support/account_records_fixture.h"
 #include "base/database/asset_dao.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/asset_type_dao.h"
@@ -13,9 +12,10 @@
 #include "base/database/installment_dao.h"
 #include "base/database/repeat_task_dao.h"
 #include "base/database/user_log_dao.h"
+#include "base/utils/date_utils.h"
+#include "support/account_records_fixture.h"
 #include "support/qt_printers.h"
 #include "support/scoped_time_zone.h"
-#include "base/utils/date_utils.h"
 
 #include <gtest/gtest.h>
 

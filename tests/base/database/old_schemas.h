@@ -141,8 +141,8 @@ PRAGMA user_version=300;
 )sql";
 
 // Version 938: the bill and category tables of that version (the other tables play no part in
-// the step after it). Bills saved while nobody was signed in were written with a NULL owner: 1 and 2 (one
-// deleted, not yet pushed); 3 is a signed-in user's, 4 already has the owner "".
+// the step after it). Bills saved while nobody was signed in were written with a NULL owner: 1 and
+// 2 (one deleted, not yet pushed); 3 is a signed-in user's, 4 already has the owner "".
 inline constexpr const char *kSchemaV938 = R"sql(
 CREATE TABLE user_bill (id INTEGER PRIMARY KEY, userid TEXT, type INTEGER DEFAULT 0, remark TEXT,
   money NUMBER NOT NULL, status INTEGER, cateid INTEGER, time INTEGER, createtime INTEGER,

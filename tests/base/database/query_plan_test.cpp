@@ -80,8 +80,8 @@ TEST(QueryPlan, BillQueriesUseIndexes)
             false, "idx_user_bill_target", false },
         { "bills unlinked from a deleted account (assetid)",
             { "assetid=?", "+userid=?", "status!=?" }, false, "idx_user_bill_asset", false },
-        { "bills unlinked from a deleted account (fromid)", { "fromid=?", "+userid=?", "status!=?" },
-            false, "idx_user_bill_from", false },
+        { "bills unlinked from a deleted account (fromid)",
+            { "fromid=?", "+userid=?", "status!=?" }, false, "idx_user_bill_from", false },
         { "bills unlinked from a deleted account (targetid)",
             { "targetid=?", "+userid=?", "status!=?" }, false, "idx_user_bill_target", false },
         // The bill editor: the account last used with a category (each category tap), and the
@@ -191,7 +191,8 @@ TEST(QueryPlan, BillQueriesUseIndexes)
     // Before a category without bills on the server is deleted, its bills stored here are
     // counted (those not pushed yet need a replacement): on the category index alone.
     const std::string localCount = queryPlan(*db,
-        "SELECT count(*) FROM user_bill" + bills.whereClause(Where::equals({ "cateid" }, { 1 })), 1);
+        "SELECT count(*) FROM user_bill" + bills.whereClause(Where::equals({ "cateid" }, { 1 })),
+        1);
     EXPECT_FALSE(has(localCount, "SCAN user_bill")) << localCount;
     EXPECT_TRUE(has(localCount, "USING COVERING INDEX idx_user_bill_cate_time (cateid=?)"))
         << localCount;

@@ -1,7 +1,7 @@
 // Repeat tasks with the tags their data names.
-#include "support/account_records_fixture.h"
 #include "base/database/repeat_task_dao.h"
 #include "base/database/tag_dao.h"
+#include "support/account_records_fixture.h"
 #include "support/qt_printers.h"
 
 #include <sqlite3.h>

@@ -76,7 +76,8 @@ TEST_F(SchemaTest, NewFileHasEveryTableAtTheCurrentVersion)
     // The remark index: its virtual table and the tables FTS5 keeps for it.
     for (const char *suffix : { "", "_config", "_content", "_data", "_docsize", "_idx" })
         expectedTables.insert(std::string(Schema::kRemarkIndex) + suffix);
-    expectedTables.insert(std::string(Schema::kRemarkIndexPending)); // bills whose entry is out of date
+    expectedTables.insert(
+        std::string(Schema::kRemarkIndexPending)); // bills whose entry is out of date
     for (const TableCase &c : kTables) {
         SCOPED_TRACE(c.table);
         expectedTables.insert(c.table);

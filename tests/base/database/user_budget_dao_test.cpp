@@ -151,8 +151,8 @@ TEST_F(UserBudgetDaoTest, UsageOfCategoriesAndTheWholeBook)
 TEST_F(UserBudgetDaoTest, APeriodWithoutBudgetsReadsNoBills)
 {
     store({ bill(10, Bill::kTypeSpend, 30, 1) });
-    dao().saveAll(QList<UserBudget> { budget(1, -1, UserBudget::kFlagFull, 100, std::nullopt,
-        "2024,4") });
+    dao().saveAll(
+        QList<UserBudget> { budget(1, -1, UserBudget::kFlagFull, 100, std::nullopt, "2024,4") });
     db().exec("DROP TABLE user_bill");
     EXPECT_TRUE(dao().listByDateFilter(kUser, defaultBook_, march_).isEmpty());
     EXPECT_THROW(dao().listByDateFilter(kUser, defaultBook_, DateFilter::create(2024, 4)), DbError)

@@ -1,9 +1,9 @@
 #include "base/encrypt/encrypt.h"
 #include "base/encrypt/encrypt_key_file.h"
 #include "base/utils/damaged_file.h"
+#include "base/utils/json.h"
 #include "support/legacy_cipher.h"
 #include "support/qt_printers.h"
-#include "base/utils/json.h"
 
 #include <QDir>
 #include <QFile>
@@ -317,7 +317,8 @@ TEST(EncryptKeyFile, DamagedFileIsKeptAsideAndReplaced)
     EXPECT_EQ(kept, path + QStringLiteral(".damaged.3"));
     QFile firstCopy(path + QStringLiteral(".damaged"));
     ASSERT_TRUE(firstCopy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(firstCopy.readAll(), QByteArray(R"({"key": "c2hvcnQ=", "iv": "AAAAAAAAAAAAAAAAAAAAAA=="})"));
+    EXPECT_EQ(firstCopy.readAll(),
+        QByteArray(R"({"key": "c2hvcnQ=", "iv": "AAAAAAAAAAAAAAAAAAAAAA=="})"));
     Encrypt::clearKey();
 }
 

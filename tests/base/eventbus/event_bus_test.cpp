@@ -1,7 +1,7 @@
 #include "base/eventbus/base_state.h"
 #include "base/eventbus/event_bus.h"
-#include "support/qt_printers.h"
 #include "base/utils/handled_errors.h"
+#include "support/qt_printers.h"
 
 #include <QObject>
 #include <QStringList>

@@ -47,7 +47,8 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
     plan.name = QStringLiteral("Phone");
 
     const auto billShown = [](const Bill &b) { return QString::number(b.id) + u':' + b.remark; };
-    const auto assetShown = [](const Asset &a) { return QString::number(a.assetId) + u':' + a.name; };
+    const auto assetShown
+        = [](const Asset &a) { return QString::number(a.assetId) + u':' + a.name; };
     const auto bookShown = [](const Book &b) { return QString::number(b.bookId) + u':' + b.name; };
 
     const QVariant none;
@@ -90,7 +91,9 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
             [&](const QVariant &p) { return shownRead(AssetEvents::submitted(p), assetShown); },
             "7:Wallet", "", { none, aBill } },
         { "asset_trend.refresh", [] { AssetEvents::sendTrendRefreshed(8'000'000'000LL); },
-            [](const QVariant &p) { return shownRead(AssetEvents::trendRefreshed(p), shownNumber); },
+            [](const QVariant &p) {
+                return shownRead(AssetEvents::trendRefreshed(p), shownNumber);
+            },
             "8000000000", "asset_trend.refresh=8000000000", { none, aText, aReal } },
         { "bill.add", [&] { BillEvents::sendAdded(bill); },
             [&](const QVariant &p) { return shownRead(BillEvents::added(p), billShown); },
@@ -138,13 +141,16 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
             [](const QVariant &p) { return shownRead(MoneyColorEvents::switched(p), shownFlag); },
             "true", "money_color_switch=true", { none, aNumber } },
         { "wechat_auth_callback",
-            [] { WechatEvents::sendAuthCallback({ QStringLiteral("code-1"), QStringLiteral("st") }); },
+            [] {
+                WechatEvents::sendAuthCallback({ QStringLiteral("code-1"), QStringLiteral("st") });
+            },
             [](const QVariant &p) {
                 return shownRead(WechatEvents::authCallback(p),
                     [](const WechatEvents::AuthCallback &a) { return a.code + u'|' + a.state; });
             },
             "code-1|st", "wechat_auth_callback=code-1,st",
-            { none, aText, QVariantList { QStringLiteral("c") }, QVariantList { QStringLiteral("c"), 2 } } },
+            { none, aText, QVariantList { QStringLiteral("c") },
+                QVariantList { QStringLiteral("c"), 2 } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -157,7 +163,8 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
             EXPECT_EQ(events.texts(), QStringList { c.recorded });
         }
         for (const QVariant &wrong : c.wrong)
-            EXPECT_FALSE(c.read(wrong).has_value()) << (wrong.isValid() ? wrong.typeName() : "none");
+            EXPECT_FALSE(c.read(wrong).has_value())
+                << (wrong.isValid() ? wrong.typeName() : "none");
     }
 }
 

@@ -41,7 +41,8 @@ QList<std::tuple<int, int, int>> monthsBack(int count)
 TEST(DashboardRules, TheBarChartFollowsThePeriodAndTheNumberOfMonths)
 {
     DateFilter range;
-    range.setTimeRangeFilter(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
+    range.setTimeRangeFilter(
+        QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
     const struct
     {
         const char *name;
@@ -65,7 +66,8 @@ TEST(DashboardRules, TheBarChartFollowsThePeriodAndTheNumberOfMonths)
     }
 
     // The day chart has a slot per day of March with both kinds side by side.
-    const auto daily = buildDashboardChart(dataOf(DateFilter::create(2024, 3), { { 2024, 3, 5 } }), nullptr);
+    const auto daily
+        = buildDashboardChart(dataOf(DateFilter::create(2024, 3), { { 2024, 3, 5 } }), nullptr);
     ASSERT_TRUE(daily);
     EXPECT_EQ(daily->model.positions.size(), 31);
     EXPECT_EQ(daily->model.values.at(4), (QList<double> { 10, 4 }));
@@ -76,8 +78,8 @@ TEST(DashboardRules, TheBarChartFollowsThePeriodAndTheNumberOfMonths)
 TEST(DashboardRules, AllTimeMonthsOfSeveralYearsTakeChronologicalSlots)
 {
     // March 2023 and March 2024: two entries, one per year, not one March.
-    const HomePageDataList data
-        = dataOf(DateFilter(), { { 2024, 3, 9 }, { 2024, 3, 2 }, { 2023, 3, 20 }, { 2023, 3, 10 } });
+    const HomePageDataList data = dataOf(
+        DateFilter(), { { 2024, 3, 9 }, { 2024, 3, 2 }, { 2023, 3, 20 }, { 2023, 3, 10 } });
     const AllTimeEntries entries = allTimeEntries(data);
     ASSERT_EQ(entries.months.size(), 2);
     EXPECT_EQ(entries.monthYears, (QList<int> { 2024, 2023 }));
@@ -91,11 +93,14 @@ TEST(DashboardRules, AllTimeMonthsOfSeveralYearsTakeChronologicalSlots)
     EXPECT_EQ(chart->model.values, (QList<QList<double>> { { 20, 8 }, { 20, 8 } }));
 
     // Different figures per year land in their own slot, oldest first.
-    const HomePageDataList uneven = dataOf(DateFilter(), { { 2024, 3, 9 }, { 2023, 3, 20 }, { 2023, 3, 10 }, { 2023, 3, 1 } });
-    EXPECT_EQ(buildDashboardChart(uneven, nullptr)->model.values, (QList<QList<double>> { { 30, 12 }, { 10, 4 } }));
+    const HomePageDataList uneven = dataOf(
+        DateFilter(), { { 2024, 3, 9 }, { 2023, 3, 20 }, { 2023, 3, 10 }, { 2023, 3, 1 } });
+    EXPECT_EQ(buildDashboardChart(uneven, nullptr)->model.values,
+        (QList<QList<double>> { { 30, 12 }, { 10, 4 } }));
 
     // Months of one year keep the month chart's slots 1 to 12.
-    const auto oneYear = buildDashboardChart(dataOf(DateFilter(), { { 2024, 3, 9 }, { 2024, 1, 2 } }), nullptr);
+    const auto oneYear
+        = buildDashboardChart(dataOf(DateFilter(), { { 2024, 3, 9 }, { 2024, 1, 2 } }), nullptr);
     ASSERT_TRUE(oneYear);
     EXPECT_EQ(oneYear->model.positions.size(), 12);
     EXPECT_EQ(oneYear->model.values.at(2), (QList<double> { 10, 4 }));

@@ -22,7 +22,8 @@ protected:
     }
     DesktopHomeState &makeDesktop()
     {
-        desktop = std::make_unique<DesktopHomeState>(*homeTime, *syncer, db.get(), [this] { return context; });
+        desktop = std::make_unique<DesktopHomeState>(
+            *homeTime, *syncer, db.get(), [this] { return context; });
         desktop->start();
         return *desktop;
     }
@@ -40,7 +41,8 @@ TEST_F(DesktopHomeDataTest, EventsReloadAndSyncAsTheirEntriesSay)
     home.onFirstFrame();
     waitForSync();
     EXPECT_EQ(server.calls(FakeSyncService::kPull), 1);
-    EXPECT_EQ(rowsOf(home.data().get()).mid(1), (QStringList { "B50", "G 03.05 Tue", "B1", "spend 4 income 0" }));
+    EXPECT_EQ(rowsOf(home.data().get()).mid(1),
+        (QStringList { "B50", "G 03.05 Tue", "B1", "spend 4 income 0" }));
 
     // A failing synchronisation does not start another from its own end: the success event of
     // any run only reloads.
@@ -86,7 +88,8 @@ TEST_F(DesktopHomeDataTest, BillEventsRaiseTheBudgetCounterAndReload)
     DesktopHomeState &home = makeDesktop();
     home.onFirstFrame(); // the first synchronisation: none is due afterwards
     waitForSync();
-    for (const QString &event : { QString(kEventBillAdd), QString(kEventBillEdit), QString(kEventBillDelete) }) {
+    for (const QString &event :
+        { QString(kEventBillAdd), QString(kEventBillEdit), QString(kEventBillDelete) }) {
         const qint64 budget = homeBudgetRefreshProvider().get();
         const quint64 reloads = home.reloads();
         store(makeBill(1, localSeconds(2024, 3, 5), 1));
@@ -119,7 +122,8 @@ TEST_F(DesktopHomeDataTest, TheNewBillButtonAndItsTipOnce)
     HomePageDataList some(DateFilter::create(2024, 3));
     some.refresh({ makeBill(1, localSeconds(2024, 3, 5)) }, some.dateFilter);
     EXPECT_FALSE(DesktopHomeState::newBillButtonVisible(false, empty));
-    EXPECT_TRUE(DesktopHomeState::newBillButtonVisible(false, some)) << "a signed-out user with local bills";
+    EXPECT_TRUE(DesktopHomeState::newBillButtonVisible(false, some))
+        << "a signed-out user with local bills";
     EXPECT_TRUE(DesktopHomeState::newBillButtonVisible(true, empty));
     EXPECT_FALSE(DesktopHomeState::refreshButtonVisible(false));
 

@@ -1,8 +1,8 @@
 // The home layouts' rules without widgets: the phone list's header cards, titles and labels by
 // period, the day header's editor time and the calendar cards' arithmetic.
 
-#include "base/home/home_layout_rules.h"
 #include "base/home/check_month.h"
+#include "base/home/home_layout_rules.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/records/bill.h"
@@ -91,7 +91,8 @@ TEST(HomeLayoutRules, TitlesLabelsAndRowDatesByPeriod)
 {
     EnglishTexts english;
     DateFilter range;
-    range.setTimeRangeFilter(QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2024, 3, 9), QTime()));
+    range.setTimeRangeFilter(
+        QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2024, 3, 9), QTime()));
     struct Case
     {
         DateFilter period;
@@ -128,12 +129,15 @@ TEST(HomeLayoutRules, HeaderLabelsAreThoseOfThePeriodKind)
     const HeaderLabels year = mainHeaderLabels(DateFilter::create(2024));
     const HeaderLabels month = mainHeaderLabels(DateFilter::create(2024, 3));
     const HeaderLabels all = mainHeaderLabels(DateFilter());
-    EXPECT_EQ(year, (HeaderLabels { S::current().annual_balance(), S::current().annual_income(),
-                        S::current().annual_spend() }));
-    EXPECT_EQ(month, (HeaderLabels { S::current().month_balance(), S::current().month_income(),
-                         S::current().month_spend() }));
-    EXPECT_EQ(all, (HeaderLabels { S::current().all_default_balance(),
-                       S::current().all_default_income(), S::current().all_default_spend() }));
+    EXPECT_EQ(year,
+        (HeaderLabels { S::current().annual_balance(), S::current().annual_income(),
+            S::current().annual_spend() }));
+    EXPECT_EQ(month,
+        (HeaderLabels { S::current().month_balance(), S::current().month_income(),
+            S::current().month_spend() }));
+    EXPECT_EQ(all,
+        (HeaderLabels { S::current().all_default_balance(), S::current().all_default_income(),
+            S::current().all_default_spend() }));
     EXPECT_EQ(year.income, "Income");
     EXPECT_EQ(month.spend, "Expense");
 }
@@ -166,9 +170,9 @@ TEST(HomeLayoutRules, CalendarGridCellsAndRatios)
     EXPECT_EQ(calendarLeadingEmptyCells(2024, 9), 6) << "1 September 2024 is a Sunday";
     EXPECT_EQ(calendarLeadingEmptyCells(2024, 3), 4) << "1 March 2024 is a Friday";
 
-    const std::pair<double, double> ratios[] = { { 929, 0.7 }, { 930, 0.75 }, { 959, 0.75 },
-        { 960, 0.85 }, { 1100, 0.85 }, { 1101, 1.0 }, { 1300, 1.0 }, { 1301, 1.1 },
-        { 1500, 1.1 }, { 1501, 1.35 } };
+    const std::pair<double, double> ratios[]
+        = { { 929, 0.7 }, { 930, 0.75 }, { 959, 0.75 }, { 960, 0.85 }, { 1100, 0.85 },
+              { 1101, 1.0 }, { 1300, 1.0 }, { 1301, 1.1 }, { 1500, 1.1 }, { 1501, 1.35 } };
     for (const auto &[width, ratio] : ratios)
         EXPECT_DOUBLE_EQ(calendarCellRatio(width), ratio) << width;
 }
@@ -195,7 +199,8 @@ TEST(HomeLayoutRules, CalendarHeaderSteps)
         EXPECT_EQ(calendarHeaderStep(c.period, c.direction, today), c.expected)
             << c.period.getValue().toStdString() << " " << c.direction;
     // Around the turn of the year for all time.
-    EXPECT_EQ(calendarHeaderStep(DateFilter(), -1, QDate(2025, 1, 3)), DateFilter::create(2024, 12));
+    EXPECT_EQ(
+        calendarHeaderStep(DateFilter(), -1, QDate(2025, 1, 3)), DateFilter::create(2024, 12));
 }
 
 TEST(HomeLayoutRules, YearCellsWriteTheShortestDecimal)
@@ -220,7 +225,8 @@ TEST(HomeLayoutRules, GroupMapsAreKeyedByDayAndMonth)
     EXPECT_TRUE(monthGroups(month.rangeList()).isEmpty());
 
     HomePageDataList year(DateFilter::create(2024));
-    year.refresh({ layoutBill(1, localSeconds(2024, 1, 1), 3), layoutBill(2, localSeconds(2024, 12, 31, 12), 4) },
+    year.refresh({ layoutBill(1, localSeconds(2024, 1, 1), 3),
+                     layoutBill(2, localSeconds(2024, 12, 31, 12), 4) },
         DateFilter::create(2024));
     const auto months = monthGroups(year.rangeList());
     EXPECT_EQ(months.keys(), QList<int>({ 1, 12 }));

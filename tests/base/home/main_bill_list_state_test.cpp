@@ -286,7 +286,8 @@ TEST_F(MainBillListTest, TheDesktopHomeDataTakeTheLatestLoadOfTheCurrentBook)
     EXPECT_FALSE(loader.loaded.get()) << "nothing published yet";
     EXPECT_TRUE(QCoro::waitFor(std::move(month)));
     EXPECT_TRUE(QCoro::waitFor(std::move(year)));
-    EXPECT_TRUE(loader.loaded.get()) << "the placeholder list counts as data only once a load published";
+    EXPECT_TRUE(loader.loaded.get())
+        << "the placeholder list counts as data only once a load published";
     EXPECT_EQ(shown, 1) << "the superseded load neither read nor published";
     EXPECT_EQ(loader.data.get().dateFilter, DateFilter::newYearFilter(2023));
     EXPECT_EQ(rowsOf(loader.data.get()).mid(1), (QStringList { "B2", "spend 2 income 0" }));

@@ -30,7 +30,8 @@ TEST(SideMenuRules, EntriesFollowTheStyleSignInSwitchesAndWidth)
         // Signed in: reimbursements only with their switch; cards and recurring bills.
         { MenuStyle::Desktop, { .signedIn = true, .assetOn = true, .baoxiaoOn = true },
             { "bills", "assets", "budgets", "baoxiao", "cards", "install_repeat", "settings" } },
-        { MenuStyle::Desktop, { .signedIn = true, .assetOn = false, .baoxiaoOn = false, .withSearch = true },
+        { MenuStyle::Desktop,
+            { .signedIn = true, .assetOn = false, .baoxiaoOn = false, .withSearch = true },
             { "bills", "budgets", "search", "cards", "install_repeat", "settings" } },
         // The drawer: no home, no assets; search, cards, feedback always.
         { MenuStyle::Drawer, { .signedIn = false, .assetOn = true, .baoxiaoOn = true },
@@ -40,7 +41,8 @@ TEST(SideMenuRules, EntriesFollowTheStyleSignInSwitchesAndWidth)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(menuKeys(c.style, c.facts), c.keys)
-            << int(c.style) << " signed in " << c.facts.signedIn << " search " << c.facts.withSearch;
+            << int(c.style) << " signed in " << c.facts.signedIn << " search "
+            << c.facts.withSearch;
     }
 }
 
@@ -56,7 +58,8 @@ TEST(SideMenuRules, TitlesPagesAndDayLine)
     // Only the drawer's budget page starts at the home period.
     const DateFilter month = DateFilter::create(2024, 3);
     EXPECT_TRUE(menuPage("budgets", MenuStyle::Desktop, month).args.isEmpty());
-    EXPECT_EQ(menuPage("budgets", MenuStyle::Drawer, month).args, (QVariantMap { { "year", 2024 }, { "month", 3 } }));
+    EXPECT_EQ(menuPage("budgets", MenuStyle::Drawer, month).args,
+        (QVariantMap { { "year", 2024 }, { "month", 3 } }));
     EXPECT_EQ(menuPage("budgets", MenuStyle::Drawer, DateFilter::newYearFilter(2023)).args,
         (QVariantMap { { "year", 2023 }, { "month", -1 } }));
     EXPECT_TRUE(menuPage("budgets", MenuStyle::Drawer, DateFilter()).args.isEmpty()) << "all time";
@@ -86,7 +89,8 @@ TEST(SideMenuRules, LayoutsByWidthAndTheHomeOfAWideLayoutByOrientation)
         { { 1200, 1300 }, HomeLayout::Desktop, true },
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(homeLayoutFor(c.window), c.layout) << c.window.width() << "x" << c.window.height();
+        EXPECT_EQ(homeLayoutFor(c.window), c.layout)
+            << c.window.width() << "x" << c.window.height();
         EXPECT_EQ(billsShowsDesktopHome(c.window), c.desktopHome)
             << c.window.width() << "x" << c.window.height();
     }
@@ -114,7 +118,8 @@ TEST(SideMenuRules, TheMenusFollowSignInAndABookSwitchReturnsTheDesktopMenuHome)
     baoxiaoSwitchProvider().set(true);
     desktop.setWithSearch(true);
     EXPECT_EQ(desktop.keys.get(),
-        (QStringList { "bills", "assets", "budgets", "baoxiao", "search", "cards", "install_repeat", "settings" }));
+        (QStringList { "bills", "assets", "budgets", "baoxiao", "search", "cards", "install_repeat",
+            "settings" }));
 
     // The budgets page shown on the desktop: a book switch brings the home back.
     desktop.onTabIndex("budgets");

@@ -45,7 +45,8 @@ TEST_F(ClientConfigsTest, AsksOnceWithinFourHoursAndAgainJustAfter)
 
 TEST_F(ClientConfigsTest, NewInstallOnlyOnTheFirstRequestAndARefusalIsAskedAgain)
 {
-    api.service.on(kInitPath, [](const FakeService::Request &) { return Reply::error(500, "busy"); });
+    api.service.on(
+        kInitPath, [](const FakeService::Request &) { return Reply::error(500, "busy"); });
     EXPECT_TRUE(refreshNow());
     EXPECT_TRUE(refreshNow()) << "a refusal stores no stamp: the next start asks again";
     const QList<FakeService::Request> sent = api.service.requestsTo(kInitPath);
@@ -126,7 +127,8 @@ TEST(HomeStartupChoice, NoticeWinsAndNoOfferBesideTheUpgradeLogOrAfterNotNow)
     UpgradeVersionInfo::markIgnored(1400);
     EXPECT_FALSE(HomeStartupTasks::chooseDialog(onlyOffer, false).offer) << "Not Now holds";
     onlyOffer.version->versionCode = 1401;
-    EXPECT_TRUE(HomeStartupTasks::chooseDialog(onlyOffer, false).offer) << "a higher code is offered";
+    EXPECT_TRUE(HomeStartupTasks::chooseDialog(onlyOffer, false).offer)
+        << "a higher code is offered";
 }
 
 // The whole work against the fake service: the remote configuration file and "client/init".
@@ -143,16 +145,17 @@ protected:
     void serve(const Json &windows)
     {
         api.service.serveFile(QStringLiteral("nx.json"),
-            QByteArray::fromStdString(Json { { "upkitInterval", -1 }, { "windows", windows } }.dump()));
+            QByteArray::fromStdString(
+                Json { { "upkitInterval", -1 }, { "windows", windows } }.dump()));
     }
 
     // Runs the work of one window and waits for its requests to end.
     void runOnce()
     {
         HomeStartupTasks tasks({ .showUpgradeLog = [this]() -> QCoro::Task<> {
-                                     ++logs;
-                                     co_return;
-                                 },
+                                    ++logs;
+                                    co_return;
+                                },
             .showNotice = [this](const ConfigKitNotice &n) { notices.append(n.noticeId); },
             .showUpgrade = [this](const UpgradeVersionInfo &o) { offers.append(o.versionCode); } });
         tasks.run();
@@ -189,8 +192,9 @@ TEST_F(HomeStartupRunTest, FirstStartOfABuildShowsTheLogAndANoticeButNoOffer)
 
     const qint64 seconds = kStartupNow / 1000;
     serve({ { "version", offer(newer) },
-        { "notice", { { "noticeId", "n7" }, { "title", "T" }, { "content", "C" },
-                        { "startTime", seconds - 60 }, { "endTime", seconds + 60 } } } });
+        { "notice",
+            { { "noticeId", "n7" }, { "title", "T" }, { "content", "C" },
+                { "startTime", seconds - 60 }, { "endTime", seconds + 60 } } } });
     runOnce();
     EXPECT_EQ(notices, QStringList({ "n7" }));
     EXPECT_EQ(offers.size(), 1) << "a notice wins over the offer";

@@ -123,7 +123,8 @@ TEST(WeeklyEntryPoints, FiguresPerCodeAndEmptyDays)
 class WeeklyEntryLoadTest : public DaoTest
 {
 protected:
-    std::optional<WeeklyEntryData> load(int code, qint64 book = kWeeklyBook, QString user = kWeeklyUser)
+    std::optional<WeeklyEntryData> load(
+        int code, qint64 book = kWeeklyBook, QString user = kWeeklyUser)
     {
         return WeeklyEntryHelper::loadData(code, book, user, 1, dbp());
     }
@@ -141,7 +142,8 @@ TEST_F(WeeklyEntryLoadTest, LoadsTheBooksBillsOfTheRangeAndPatchesThem)
         weeklyBill(5, 0, 3, monday + 60, 6) });
     std::optional<WeeklyEntryData> data = load(1);
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->dayList->bills().size(), 2) << "both ends in, the seconds beyond and other books out";
+    EXPECT_EQ(data->dayList->bills().size(), 2)
+        << "both ends in, the seconds beyond and other books out";
     EXPECT_EQ(weeklyValues(data->chartData), QList<double>({ 10, 0, 0, 0, 0, 0, 5 }));
     EXPECT_FALSE(load(-1));
 
@@ -156,15 +158,16 @@ TEST_F(WeeklyEntryLoadTest, LoadsTheBooksBillsOfTheRangeAndPatchesThem)
     EXPECT_TRUE(data->update(weeklyBill(1, 0, 10, monday - 3600), kWeeklyBook));
     EXPECT_TRUE(data->update(weeklyBill(4, 0, 9, sunday - 3600), kWeeklyBook));
     EXPECT_FALSE(data->update(weeklyBill(9, 0, 9, sunday + 10), kWeeklyBook));
-    EXPECT_TRUE(data->update(weeklyBill(2, 0, 5, sunday, 6), kWeeklyBook)) << "moved to another book";
+    EXPECT_TRUE(data->update(weeklyBill(2, 0, 5, sunday, 6), kWeeklyBook))
+        << "moved to another book";
     EXPECT_EQ(weeklyValues(data->chartData), QList<double>({ 0, 0, 2, 0, 0, 0, 9 }));
     EXPECT_TRUE(data->remove(weeklyBill(8, 0, 2, 0)));
     EXPECT_FALSE(data->remove(weeklyBill(8, 0, 2, 0)));
     EXPECT_EQ(data->dayList->totalStat().totalSpend(), 9);
 
     // Patched data equal a reload of the same rows.
-    BillDao(dbp()).saveAll({ weeklyBill(1, 0, 10, monday - 3600), weeklyBill(4, 0, 9, sunday - 3600),
-        weeklyBill(2, 0, 5, sunday, 6) });
+    BillDao(dbp()).saveAll({ weeklyBill(1, 0, 10, monday - 3600),
+        weeklyBill(4, 0, 9, sunday - 3600), weeklyBill(2, 0, 5, sunday, 6) });
     EXPECT_EQ(load(1)->chartData, data->chartData);
 }
 
@@ -174,7 +177,8 @@ TEST_F(WeeklyEntryLoadTest, TheDefaultBookOfNobodyHoldsOnlyBillsWithoutAUser)
     Bill mine = weeklyBill(1, 0, 4, today, -1);
     mine.userid = QStringLiteral("");
     BillDao(dbp()).saveAll({ mine, weeklyBill(2, 0, 6, today, -1) });
-    EXPECT_EQ(weeklyValues(load(2, -1, QString())->chartData), QList<double>({ 0, 0, 0, 0, 0, 0, 4 }));
+    EXPECT_EQ(
+        weeklyValues(load(2, -1, QString())->chartData), QList<double>({ 0, 0, 0, 0, 0, 0, 4 }));
 }
 
 TEST(WeeklyEntryParams, StoredCodeWhileThePeriodHoldsTodayElseHidden)
@@ -210,7 +214,8 @@ TEST(WeeklyEntrySettingState, CodesBothWays)
     for (const int code : { 1, 12, 13, 2, 22, 23 })
         EXPECT_EQ(WeeklyEntrySettingState::fromCode(code).toCode(), code);
     EXPECT_EQ((WeeklyEntrySettingState { 0, 2 }).toCode(), -1);
-    EXPECT_EQ((WeeklyEntrySettingState { 1, 3 }).toCode(), -1) << "expense and income has no choice";
+    EXPECT_EQ((WeeklyEntrySettingState { 1, 3 }).toCode(), -1)
+        << "expense and income has no choice";
     EXPECT_EQ((WeeklyEntrySettingState { 2, 3 }).toCode(), -1);
 }
 

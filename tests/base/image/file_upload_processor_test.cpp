@@ -60,8 +60,9 @@ struct Reports
 
     Reports()
     {
-        imageUploadProcessor().addCallback(&context,
-            [this](const FileItemPtr &item) { seen.append({ item, item->status }); });
+        imageUploadProcessor().addCallback(&context, [this](const FileItemPtr &item) {
+            seen.append({ item, item->status });
+        });
     }
     int count(const FileItemPtr &item, FileItem::Status status) const
     {
@@ -85,8 +86,8 @@ QStringList uploadFolderFiles()
 bool allEnded(const QList<FileItemPtr> &items)
 {
     for (const FileItemPtr &item : items)
-        if (item->status == FileItem::Status::Waiting
-            || item->status == FileItem::Status::Uploading || !item->path.isNull())
+        if (item->status == FileItem::Status::Waiting || item->status == FileItem::Status::Uploading
+            || !item->path.isNull())
             return false;
     return true;
 }
@@ -191,8 +192,8 @@ TEST_F(UploadQueueTest, TheTokenIsReusedForAnHourInEachRegionAndKeptEncrypted)
 
     EXPECT_EQ(token(), QStringLiteral("token-1"));
     EXPECT_EQ(FileUploadProcessor::tokenKeys(),
-        std::make_pair(QStringLiteral("qiniu_upload_token_1"),
-            QStringLiteral("qiniu_upload_tokentime_1")));
+        std::make_pair(
+            QStringLiteral("qiniu_upload_token_1"), QStringLiteral("qiniu_upload_tokentime_1")));
     EXPECT_EQ(KV::getSysInt(QStringLiteral("qiniu_upload_tokentime_1")), clock.wallMs() / 1000);
     // The write credential is not readable in the settings file.
     QFile settings(api.settings.settingsFile());
@@ -272,8 +273,7 @@ TEST_F(UploadQueueTest, WithoutATokenThePassFailsItsItemsWithOneToast)
 
 TEST_F(UploadQueueTest, PicturesAreCompressedOnTheWay)
 {
-    const QByteArray webp =
-        image_files::encode(image_files::quarters(QSize(40, 30)), "webp", 90);
+    const QByteArray webp = image_files::encode(image_files::quarters(QSize(40, 30)), "webp", 90);
     ASSERT_FALSE(webp.isEmpty());
     const QList<FileItemPtr> items = { pngItem(QStringLiteral("a.png")),
         FileItem::forFile(image_files::write(files.path(), QStringLiteral("b.webp"), webp)) };
@@ -282,12 +282,12 @@ TEST_F(UploadQueueTest, PicturesAreCompressedOnTheWay)
 
     ASSERT_EQ(cloud.uploadCount(), 2);
     for (const FakeImageCloud::Upload &upload : cloud.uploads()) {
-        EXPECT_TRUE(upload.fileName.endsWith(QLatin1String("_nxtmp.jpg"))) << upload.fileName.toStdString();
+        EXPECT_TRUE(upload.fileName.endsWith(QLatin1String("_nxtmp.jpg")))
+            << upload.fileName.toStdString();
         EXPECT_EQ(upload.token, QStringLiteral("token-1"));
     }
-    const FakeImageCloud::Upload png = cloud.uploads()[0].key == items[0]->fileKey
-        ? cloud.uploads()[0]
-        : cloud.uploads()[1];
+    const FakeImageCloud::Upload png
+        = cloud.uploads()[0].key == items[0]->fileKey ? cloud.uploads()[0] : cloud.uploads()[1];
     EXPECT_TRUE(image_files::isJpeg(png.bytes));
     EXPECT_EQ(cloud.stored(items[1]->fileKey), webp);
 }
@@ -310,8 +310,8 @@ TEST_F(UploadQueueTest, ASuccessCachesTheBytesAndCleansUp)
     EXPECT_EQ(reports.count(item, FileItem::Status::Done), 1);
 
     // The picture comes from the disk cache under its full address: no download.
-    const FetchedImage shown =
-        FakeApi::await(NetworkImageFetcher::fetch(item->buildImageUrl(false)));
+    const FetchedImage shown
+        = FakeApi::await(NetworkImageFetcher::fetch(item->buildImageUrl(false)));
     ASSERT_TRUE(shown.ok()) << shown.error.toStdString();
     EXPECT_EQ(shown.bytes, *cloud.stored(item->fileKey));
     EXPECT_EQ(cloud.downloadCount(item->fileKey), 0);
@@ -321,8 +321,10 @@ TEST_F(UploadQueueTest, ASuccessCachesTheBytesAndCleansUp)
     QStringList texts;
     for (const FileUploadLogStep &step : log->steps())
         texts << step.text;
-    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("预处理图片 source-size: "))) << texts.first().toStdString();
-    EXPECT_TRUE(texts.last().startsWith(QStringLiteral("上传完成！result=true,耗时="))) << texts.last().toStdString();
+    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("预处理图片 source-size: ")))
+        << texts.first().toStdString();
+    EXPECT_TRUE(texts.last().startsWith(QStringLiteral("上传完成！result=true,耗时=")))
+        << texts.last().toStdString();
     EXPECT_FALSE(texts.join('\n').contains(QStringLiteral("token-1"))); // never in a log
     EXPECT_TRUE(userLog().empty());
 }
@@ -482,7 +484,8 @@ TEST_F(UploadQueueTest, ListenersAreCalledOverASnapshotAndSkippedOnceGone)
     // The first listener closes the second view while it is called.
     queue.addCallback(first.get(), [&](const FileItemPtr &) { second.reset(); });
     queue.addCallback(second.get(), [&](const FileItemPtr &) { ++secondCalls; });
-    queue.addCallback(first.get(), [&](const FileItemPtr &) { ADD_FAILURE() << "registered twice"; });
+    queue.addCallback(
+        first.get(), [&](const FileItemPtr &) { ADD_FAILURE() << "registered twice"; });
 
     cloud.refuseTokens(2);
     const FileItemPtr item = pngItem(QStringLiteral("a.png"));

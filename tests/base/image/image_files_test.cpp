@@ -53,7 +53,8 @@ TEST(ImageCompressor, ReencodesWhatItCanDecodeAndPassesTheRest)
     const QByteArray png = image_files::encode(picture, "png");
     const QByteArray webp = image_files::encode(picture, "webp", 90);
     const QByteArray gif = image_files::tinyGif();
-    const QByteArray heic = QByteArray::fromHex("0000001c667479706865696300000000") + "not decodable";
+    const QByteArray heic
+        = QByteArray::fromHex("0000001c667479706865696300000000") + "not decodable";
 
     EXPECT_TRUE(image_files::isJpeg(ImageCompressor::compress(png)));
     EXPECT_EQ(decoded(ImageCompressor::compress(png)).size(), QSize(80, 60));
@@ -62,8 +63,8 @@ TEST(ImageCompressor, ReencodesWhatItCanDecodeAndPassesTheRest)
     EXPECT_EQ(ImageCompressor::compress(heic), heic);
 
     // Transparency is laid on white; EXIF rotation is applied to the pixels.
-    const QImage flat = decoded(
-        ImageCompressor::compress(image_files::encode(image_files::quarters(QSize(80, 60), true), "png")));
+    const QImage flat = decoded(ImageCompressor::compress(
+        image_files::encode(image_files::quarters(QSize(80, 60), true), "png")));
     EXPECT_GT(qGray(flat.pixel(5, 5)), 240);
     const QImage upright = decoded(ImageCompressor::compress(rotatedJpeg(QSize(80, 60))));
     EXPECT_EQ(upright.size(), QSize(60, 80));
@@ -75,8 +76,9 @@ TEST(ImageCompressor, PreparesIntoAPrivateFolderUnderANewName)
     const QString source = image_files::writePng(dir.path(), QStringLiteral("a.png"));
     const QString folder = ImageFileProcess::uploadFolder();
     ASSERT_FALSE(folder.isEmpty());
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther
-                  | QFile::WriteGroup | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+    EXPECT_EQ(QFileInfo(folder).permissions()
+            & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther
+                | QFile::ExeGroup | QFile::ExeOther),
         QFile::Permissions());
 
     const PreparedFile first = ImageCompressor::prepare(source, folder);
@@ -87,7 +89,8 @@ TEST(ImageCompressor, PreparesIntoAPrivateFolderUnderANewName)
     EXPECT_EQ(QFileInfo(first.path).absolutePath(), QFileInfo(folder).absoluteFilePath());
     EXPECT_EQ(QFileInfo(first.path).size(), first.size);
 
-    const PreparedFile missing = ImageCompressor::prepare(dir.filePath(QStringLiteral("no.png")), folder);
+    const PreparedFile missing
+        = ImageCompressor::prepare(dir.filePath(QStringLiteral("no.png")), folder);
     EXPECT_FALSE(missing.ok());
     EXPECT_TRUE(missing.path.isEmpty());
     QFile::remove(first.path);
@@ -114,8 +117,8 @@ TEST(ImageDecoder, ReducesToTheBoxWithoutEverEnlarging)
         EXPECT_EQ(ImageDecoder::targetSize(c.size, c.box, c.fit), c.expected);
 
     // The turned picture is measured as it is shown.
-    const QImage shown = ImageDecoder::decodeBytes(rotatedJpeg(QSize(400, 200)), QSize(100, 100),
-        ImageDecoder::Fit::Contain);
+    const QImage shown = ImageDecoder::decodeBytes(
+        rotatedJpeg(QSize(400, 200)), QSize(100, 100), ImageDecoder::Fit::Contain);
     EXPECT_EQ(shown.size(), QSize(50, 100));
 }
 
@@ -126,16 +129,17 @@ TEST(ImageCrop, SamplesToTheTargetOverTheScaleThenCutsTheArea)
     EXPECT_EQ(ImageCrop::sampleLimit(720, 720, 0.0), QSize());
 
     QTemporaryDir dir;
-    const QString source =
-        image_files::writePng(dir.path(), QStringLiteral("big.png"), QSize(3000, 2000));
-    const ImageCrop::Result sample =
-        ImageCrop::sample(source, ImageCrop::sampleLimit(720, 720, 0.5), dir.path());
+    const QString source
+        = image_files::writePng(dir.path(), QStringLiteral("big.png"), QSize(3000, 2000));
+    const ImageCrop::Result sample
+        = ImageCrop::sample(source, ImageCrop::sampleLimit(720, 720, 0.5), dir.path());
     ASSERT_TRUE(sample.ok()) << sample.error.toStdString();
     EXPECT_EQ(sample.size, QSize(1440, 960));
     EXPECT_EQ(QImageReader(sample.path).size(), QSize(1440, 960));
 
     // The right half, top half: the blue quarter.
-    const ImageCrop::Result cut = ImageCrop::crop(sample.path, QRectF(0.5, 0, 0.5, 0.5), dir.path());
+    const ImageCrop::Result cut
+        = ImageCrop::crop(sample.path, QRectF(0.5, 0, 0.5, 0.5), dir.path());
     ASSERT_TRUE(cut.ok()) << cut.error.toStdString();
     EXPECT_EQ(cut.size, QSize(720, 480));
     const QImage blue(cut.path);
@@ -143,7 +147,8 @@ TEST(ImageCrop, SamplesToTheTargetOverTheScaleThenCutsTheArea)
     EXPECT_LT(qRed(blue.pixel(360, 240)), 80);
 
     EXPECT_FALSE(ImageCrop::crop(sample.path, QRectF(1.5, 0, 0.5, 0.5), dir.path()).ok());
-    EXPECT_FALSE(ImageCrop::sample(dir.filePath(QStringLiteral("no.png")), QSize(10, 10), dir.path()).ok());
+    EXPECT_FALSE(
+        ImageCrop::sample(dir.filePath(QStringLiteral("no.png")), QSize(10, 10), dir.path()).ok());
 }
 
 TEST(ImageSave, SuggestsTheDateAndSecondsAndWritesWholeFilesOnly)
@@ -151,8 +156,8 @@ TEST(ImageSave, SuggestsTheDateAndSecondsAndWritesWholeFilesOnly)
     // 5 March 2024, 12:00 in Shanghai.
     const qint64 ms = QDateTime(QDate(2024, 3, 5), QTime(12, 0), QTimeZone("Asia/Shanghai"))
                           .toMSecsSinceEpoch();
-    EXPECT_EQ(ImageSave::suggestedName(ms),
-        QStringLiteral("Nelvox_2024-03-05-%1.jpg").arg(ms / 1000));
+    EXPECT_EQ(
+        ImageSave::suggestedName(ms), QStringLiteral("Nelvox_2024-03-05-%1.jpg").arg(ms / 1000));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.jpg"));
@@ -180,7 +185,8 @@ TEST(FileItem, AddressesAndTextForm)
         QStringLiteral("file-item-info:type=1; status=1; percent=0; fileKey=null; path=null"));
     item.fileKey = QStringLiteral("abc");
     EXPECT_TRUE(item.isUrl());
-    EXPECT_EQ(item.buildImageUrl(), ImageHostConfig::imageHost() + QStringLiteral("abc!webporigin"));
+    EXPECT_EQ(
+        item.buildImageUrl(), ImageHostConfig::imageHost() + QStringLiteral("abc!webporigin"));
     EXPECT_EQ(item.buildImageUrl(true),
         ImageHostConfig::imageHost() + QStringLiteral("abc!webpsmall240"));
     item.url = QStringLiteral("https://x.example/a.jpg");

@@ -15,8 +15,8 @@ constexpr auto kImage = Tile::Kind::Image;
 constexpr auto kAdd = Tile::Kind::Add;
 constexpr auto kPlace = Tile::Kind::Placeholder;
 
-FileItemPtr item(FileItem::Status status, const QString &key = QString(),
-    const QString &url = QString())
+FileItemPtr item(
+    FileItem::Status status, const QString &key = QString(), const QString &url = QString())
 {
     auto it = FileItem::forFile(QStringLiteral("/pictures/a.jpg"));
     it->status = status;
@@ -61,8 +61,8 @@ TEST(ImagePanelState, KeysAreNoneForAnEmptyPanelElseTheKeysInOrder)
 
     const FileItemPtr waiting = item(FileItem::Status::Waiting);
     const FileItemPtr removed = item(FileItem::Status::Uploading, QStringLiteral("k0"));
-    panel = ImagePanelState({ item(FileItem::Status::Done, QStringLiteral("k1")), waiting,
-        removed, item(FileItem::Status::Uploading, QStringLiteral("k2")) });
+    panel = ImagePanelState({ item(FileItem::Status::Done, QStringLiteral("k1")), waiting, removed,
+        item(FileItem::Status::Uploading, QStringLiteral("k2")) });
     EXPECT_EQ(panel.getImageKeys(), QStringList({ "k1", "k0", "k2" }));
 
     // A removed tile's key is no longer stored; its upload is not the panel's business.

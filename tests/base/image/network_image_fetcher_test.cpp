@@ -31,31 +31,31 @@ TEST(NetworkImageFetcher, BytesPutIntoTheCacheAreShownWithoutADownload)
 
     ASSERT_TRUE(NetworkImageFetcher::removeFromCache(url));
     QList<std::pair<std::optional<qint64>, qint64>> progress;
-    const FetchedImage downloaded = FakeApi::await(NetworkImageFetcher::fetch(url,
-        { .onProgress = [&](std::optional<qint64> total, qint64 received) {
+    const FetchedImage downloaded = FakeApi::await(NetworkImageFetcher::fetch(
+        url, { .onProgress = [&](std::optional<qint64> total, qint64 received) {
             progress.append({ total, received });
         } }));
     ASSERT_TRUE(downloaded.ok());
     EXPECT_EQ(downloaded.bytes, onHost);
     EXPECT_EQ(cloud.downloadCount(key), 1);
     ASSERT_FALSE(progress.isEmpty());
-    EXPECT_EQ(progress.last(), std::make_pair(std::optional<qint64>(onHost.size()),
-                                   static_cast<qint64>(onHost.size())));
+    EXPECT_EQ(progress.last(),
+        std::make_pair(std::optional<qint64>(onHost.size()), static_cast<qint64>(onHost.size())));
 }
 
 TEST(NetworkImageFetcher, ARefusedDownloadCarriesItsHttpStatus)
 {
     FakeApi api;
     FakeImageCloud cloud(api.service);
-    const FetchedImage missing =
-        FakeApi::await(NetworkImageFetcher::fetch(cloud.imageHost() + QStringLiteral("none!webporigin")));
+    const FetchedImage missing = FakeApi::await(
+        NetworkImageFetcher::fetch(cloud.imageHost() + QStringLiteral("none!webporigin")));
     EXPECT_FALSE(missing.ok());
     EXPECT_EQ(missing.httpStatus, 404);
     EXPECT_TRUE(missing.httpMessage.startsWith(QStringLiteral("HTTP 404")))
         << missing.httpMessage.toStdString();
 
-    const FetchedImage limited = FakeApi::await(NetworkImageFetcher::fetch(
-        QStringLiteral("http://127.0.0.1:1/a.png"), { .maxBytes = 10 }));
+    const FetchedImage limited = FakeApi::await(
+        NetworkImageFetcher::fetch(QStringLiteral("http://127.0.0.1:1/a.png"), { .maxBytes = 10 }));
     EXPECT_FALSE(limited.ok());
     EXPECT_EQ(limited.httpStatus, 0);
     EXPECT_TRUE(limited.httpMessage.isEmpty());
@@ -88,14 +88,16 @@ TEST(NetworkImageFetcher, AThumbnailIsDecodedAtItsSizeFromThePicturesMiddle)
         { "beyond the dimension limit", QSize(9000, 30), QSize(28, 28), false },
     };
     for (const auto &c : cases) {
-        const std::optional<QImage> image = NetworkImageFetcher::decodeRasterFilling(stripes(c.picture), c.fill);
+        const std::optional<QImage> image
+            = NetworkImageFetcher::decodeRasterFilling(stripes(c.picture), c.fill);
         ASSERT_EQ(image.has_value(), c.decoded) << c.name;
         if (!image)
             continue;
         EXPECT_EQ(image->size(), c.fill) << c.name;
         if (c.middleOnly) {
             // Only the middle stripe is left: no red or green at the edges.
-            for (const QPoint at : { QPoint(1, 1), QPoint(c.fill.width() - 2, c.fill.height() - 2) })
+            for (const QPoint at :
+                { QPoint(1, 1), QPoint(c.fill.width() - 2, c.fill.height() - 2) })
                 EXPECT_EQ(QColor(image->pixel(at)), QColor(Qt::blue)) << c.name;
         }
     }

@@ -76,19 +76,17 @@ TEST_F(ImportPackBillsPresenterTest, ListsThePacksLiveBillsByDayInEitherOrder)
     EXPECT_FALSE(presenter.list.get());
     presenter.load();
     ASSERT_TRUE(presenter.list.get());
-    EXPECT_EQ(rowsOf(presenter.list.get().get()),
-        (QStringList { "G", "3", "2", "G", "1" }));
+    EXPECT_EQ(rowsOf(presenter.list.get().get()), (QStringList { "G", "3", "2", "G", "1" }));
     // Day titles carry the year.
-    EXPECT_TRUE(presenter.list.get()->groups().front()->getTitle().startsWith(QStringLiteral("2024")));
+    EXPECT_TRUE(
+        presenter.list.get()->groups().front()->getTitle().startsWith(QStringLiteral("2024")));
 
     presenter.flipOrder();
     EXPECT_FALSE(presenter.sortByTimeDesc());
-    EXPECT_EQ(rowsOf(presenter.list.get().get()),
-        (QStringList { "G", "1", "G", "2", "3" }));
+    EXPECT_EQ(rowsOf(presenter.list.get().get()), (QStringList { "G", "1", "G", "2", "3" }));
     presenter.flipOrder();
     EXPECT_TRUE(presenter.sortByTimeDesc());
-    EXPECT_EQ(rowsOf(presenter.list.get().get()),
-        (QStringList { "G", "3", "2", "G", "1" }));
+    EXPECT_EQ(rowsOf(presenter.list.get().get()), (QStringList { "G", "3", "2", "G", "1" }));
 }
 
 TEST_F(ImportPackBillsPresenterTest, TitleCountsOnlyPacksOfMoreThanFiveBills)

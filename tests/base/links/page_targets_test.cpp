@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 // Each page reads back what its `toArgs` wrote, takes the texts of a link's parameters as
 // numbers, and refuses (with one report naming the page and the key) a value of the wrong type,
@@ -27,30 +25,39 @@ TEST(PageTargetsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
     const Case cases[] = {
         { "calendar round trip", readerOf<CalendarHubArgs>(), CalendarHubArgs { 2024, 3 }.toArgs(),
             PageArgs { { "year", 2024 }, { "month", 3 } } },
-        { "calendar defaults", readerOf<CalendarHubArgs>(), {}, PageArgs { { "year", 0 }, { "month", 0 } } },
-        { "calendar from link texts", readerOf<CalendarHubArgs>(), { { "year", "2024" }, { "month", "3" } },
+        { "calendar defaults", readerOf<CalendarHubArgs>(), {},
+            PageArgs { { "year", 0 }, { "month", 0 } } },
+        { "calendar from link texts", readerOf<CalendarHubArgs>(),
+            { { "year", "2024" }, { "month", "3" } },
             PageArgs { { "year", 2024 }, { "month", 3 } } },
-        { "calendar year not a number", readerOf<CalendarHubArgs>(), { { "year", "next" } }, std::nullopt,
-            "year" },
-        { "calendar year with a fraction", readerOf<CalendarHubArgs>(), { { "year", 2024.5 } }, std::nullopt,
-            "year" },
-        { "calendar month 13", readerOf<CalendarHubArgs>(), { { "month", 13 } }, std::nullopt, "month" },
+        { "calendar year not a number", readerOf<CalendarHubArgs>(), { { "year", "next" } },
+            std::nullopt, "year" },
+        { "calendar year with a fraction", readerOf<CalendarHubArgs>(), { { "year", 2024.5 } },
+            std::nullopt, "year" },
+        { "calendar month 13", readerOf<CalendarHubArgs>(), { { "month", 13 } }, std::nullopt,
+            "month" },
         { "calendar unknown key", readerOf<CalendarHubArgs>(), { { "year", 2024 }, { "day", 1 } },
             std::nullopt, "day" },
-        { "budget without a period", readerOf<BudgetManageArgs>(), BudgetManageArgs {}.toArgs(), PageArgs {} },
+        { "budget without a period", readerOf<BudgetManageArgs>(), BudgetManageArgs {}.toArgs(),
+            PageArgs {} },
         { "budget year", readerOf<BudgetManageArgs>(), { { "year", 2023 } },
             PageArgs { { "year", 2023 }, { "month", -1 } } },
-        { "budget month a list", readerOf<BudgetManageArgs>(), { { "year", 2023 }, { "month", QVariantList {} } },
-            std::nullopt, "month" },
-        { "tab round trip", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")), TabPageArgs { 2 }.toArgs(), PageArgs { { "index", 2 } } },
-        { "tab index a switch", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")), { { "index", true } }, std::nullopt, "index" },
-        { "tab index below 0", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")), { { "index", -1 } }, std::nullopt, "index" },
+        { "budget month a list", readerOf<BudgetManageArgs>(),
+            { { "year", 2023 }, { "month", QVariantList {} } }, std::nullopt, "month" },
+        { "tab round trip", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")),
+            TabPageArgs { 2 }.toArgs(), PageArgs { { "index", 2 } } },
+        { "tab index a switch", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")),
+            { { "index", true } }, std::nullopt, "index" },
+        { "tab index below 0", readerOf<TabPageArgs>(QStringLiteral("BxManagePage")),
+            { { "index", -1 } }, std::nullopt, "index" },
         { "share card without a year", readerOf<ShareCardArgs>(), {}, std::nullopt, "year" },
         { "book editor round trip", readerOf<BookSubmitArgs>(), BookSubmitArgs { 77 }.toArgs(),
             PageArgs { { "editBook", qint64(77) } } },
-        { "web page with a title", readerOf<WebPageArgs>(QStringLiteral("WebViewPage")), { { "url", "https://a.example" }, { "title", "T" } },
+        { "web page with a title", readerOf<WebPageArgs>(QStringLiteral("WebViewPage")),
+            { { "url", "https://a.example" }, { "title", "T" } },
             PageArgs { { "url", "https://a.example" }, { "title", "T" } } },
-        { "web page without an address", readerOf<WebPageArgs>(QStringLiteral("WebViewPage")), { { "title", "T" } }, std::nullopt, "url" },
+        { "web page without an address", readerOf<WebPageArgs>(QStringLiteral("WebViewPage")),
+            { { "title", "T" } }, std::nullopt, "url" },
     };
     for (const Case &c : cases) {
         RecordingHandledErrors errors;
@@ -62,10 +69,12 @@ TEST(PageTargetsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
             continue;
         }
         ASSERT_EQ(errors.reports().size(), 1) << c.name;
-        EXPECT_TRUE(errors.reports().first().contains(QLatin1Char('"') + QLatin1String(c.reportedKey) + QLatin1Char('"')))
+        EXPECT_TRUE(errors.reports().first().contains(
+            QLatin1Char('"') + QLatin1String(c.reportedKey) + QLatin1Char('"')))
             << c.name << ": " << errors.reports().first().toStdString();
     }
     RecordingHandledErrors errors;
     EXPECT_FALSE(CalendarHubArgs::fromArgs({ { "year", "x" } }));
-    EXPECT_TRUE(errors.reports().value(0).contains(QLatin1String("CalendarHubPage"))) << "the page is named";
+    EXPECT_TRUE(errors.reports().value(0).contains(QLatin1String("CalendarHubPage")))
+        << "the page is named";
 }

@@ -1,9 +1,9 @@
 #include "base/account/account_manager.h"
-#include "support/fake_clock.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
 #include "base/lock/local_auth_kit.h"
+#include "base/settings/kv.h"
 #include "base/utils/json.h"
+#include "support/fake_clock.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"
@@ -94,8 +94,8 @@ TEST(LocalAuthKit, AStoredModeThatIsNoKnownModeLocksWithTheCodeAndIsKept)
         {
             QFile file(settings.settingsFile());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QByteArray::fromStdString(
-                Json { { "format", 1 }, { "values", values } }.dump()));
+            file.write(
+                QByteArray::fromStdString(Json { { "format", 1 }, { "values", values } }.dump()));
         }
         settings.reopen();
         ASSERT_EQ(KV::userScope(), QStringLiteral("u1"));

@@ -161,4 +161,3 @@ TEST(HttpClientExit, NoNetworkThreadOutlivesTheApplication)
 }
 
 } // namespace
-

@@ -2,9 +2,6 @@
 #include "base/config/configs.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
-#include "support/closed_port.h"
-#include "support/fake_api.h"
-#include "support/fake_clock.h"
 #include "base/intl/s.h"
 #include "base/network/api/api_client.h"
 #include "base/network/api/api_request_helper.h"
@@ -18,10 +15,13 @@
 #include "base/network/parser/string_value_parser.h"
 #include "base/network/parser/user_parser.h"
 #include "base/network/proxy/proxy_http_overrides.h"
-#include "support/qt_printers.h"
 #include "base/utils/app_config.h"
 #include "base/utils/device_utils.h"
 #include "base/utils/functions.h"
+#include "support/closed_port.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/qt_printers.h"
 
 #include <QLocale>
 #include <QTcpServer>

@@ -28,8 +28,8 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
     api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::unique_ptr<Database> db
-        = DBProvider::openDatabase(dir.filePath(QStringLiteral("offline.db")), QStringLiteral("u1"));
+    std::unique_ptr<Database> db = DBProvider::openDatabase(
+        dir.filePath(QStringLiteral("offline.db")), QStringLiteral("u1"));
     for (const char *path : { "asset/list", "asset/listloan", "budget/list" }) {
         api.service.on(QString::fromLatin1(path),
             [](const FakeService::Request &) { return FakeService::Reply::cutConnection(); });

@@ -122,8 +122,8 @@ using Phase = LoadState::Phase;
 TEST(PageLoader, ShowsTheStoredBooksAtOnceThenStoresAndShowsTheServersList)
 {
     Bench b;
-    b.answerInTurn({ Reply::ok(bookList({ bookJson(7, "Home", 1), bookJson(8, "Travel", 2) }))
-                         .after(150) });
+    b.answerInTurn(
+        { Reply::ok(bookList({ bookJson(7, "Home", 1), bookJson(8, "Travel", 2) })).after(150) });
     b.presenter->load();
     // The stored list is on screen before the server has answered.
     EXPECT_EQ(namesOf(b.presenter->books.get()), QStringList { "Stored" });
@@ -139,12 +139,7 @@ TEST(PageLoader, ShowsTheStoredBooksAtOnceThenStoresAndShowsTheServersList)
 
 TEST(PageLoader, AFailedLoadEndsTheBusyStateWithTheMessageToShow)
 {
-    enum class Broken
-    {
-        Nothing,
-        Inserts,
-        Table
-    };
+    enum class Broken { Nothing, Inserts, Table };
     struct Case
     {
         const char *name;
@@ -273,7 +268,10 @@ TEST(PageLoader, WorksWithTypedResultsAndPlainValues)
     PageLoader loader;
     std::optional<int> shown;
     loader.load<TypedResult<int>>({
-        .remote = [] { return answerAfter(TypedResult<int> { 200, {}, 5 }, 5); },
+        .remote =
+            [] {
+                return answerAfter(TypedResult<int> { 200, {}, 5 }, 5);
+            },
         .showRemote = [&](TypedResult<int> r) { shown = r.value; },
     });
     ASSERT_TRUE(spinUntil([&] { return !loader.isLoading(); }));
@@ -281,7 +279,10 @@ TEST(PageLoader, WorksWithTypedResultsAndPlainValues)
     EXPECT_EQ(shown, 5);
 
     loader.load<TypedResult<int>>({
-        .remote = [] { return answerAfter(TypedResult<int> { 404, QStringLiteral("Gone") }, 5); },
+        .remote =
+            [] {
+                return answerAfter(TypedResult<int> { 404, QStringLiteral("Gone") }, 5);
+            },
         .showRemote = [&](TypedResult<int>) { shown = -1; },
     });
     ASSERT_TRUE(spinUntil([&] { return !loader.isLoading(); }));
@@ -299,7 +300,8 @@ TEST(PageLoader, WorksWithTypedResultsAndPlainValues)
     // Cancelled: back to idle, and the answer is dropped when it comes.
     bool lateAnswered = false;
     loader.load<QString>({
-        .remote = [&lateAnswered] { return answerAfter(QStringLiteral("late"), 20, &lateAnswered); },
+        .remote
+        = [&lateAnswered] { return answerAfter(QStringLiteral("late"), 20, &lateAnswered); },
         .showRemote = [&](QString value) { text = value; },
     });
     EXPECT_TRUE(loader.isLoading());
@@ -329,10 +331,11 @@ struct ReloadBench
     void request(int value, ReloadBusy busy = ReloadBusy::Always)
     {
         whenDone(loader.reload<int>({
-                     .read = [this, value] {
-                         ++reads;
-                         return value;
-                     },
+                     .read =
+                         [this, value] {
+                             ++reads;
+                             return value;
+                         },
                      .show = [this](int v) { shown << v; },
                      .busy = busy,
                  }),
@@ -373,12 +376,13 @@ TEST(PageLoaderReload, ARequestDuringAReadDropsThatReadsResult)
     ReloadBench b;
     bool nested = false;
     whenDone(b.loader.reload<int>({
-                 .read = [&] {
-                     // An event handled inside the read asks for a newer reload.
-                     nested = true;
-                     b.request(2);
-                     return 1;
-                 },
+                 .read =
+                     [&] {
+                         // An event handled inside the read asks for a newer reload.
+                         nested = true;
+                         b.request(2);
+                         return 1;
+                     },
                  .show = [&](int v) { b.shown << v; },
              }),
         &b.loader, [&](ReloadOutcome outcome) { b.outcomes << outcome; });

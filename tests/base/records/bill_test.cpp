@@ -1,6 +1,6 @@
+#include "base/config/image_host_config.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
-#include "base/config/image_host_config.h"
 
 #include "support/fake_clock.h"
 

@@ -18,8 +18,8 @@ Asset account(const char *currency)
     return a;
 }
 
-CurrencyValues model(const char *ss, double sv, const char *ts, double tv, const char *bs = "CNY",
-    double bv = 0)
+CurrencyValues model(
+    const char *ss, double sv, const char *ts, double tv, const char *bs = "CNY", double bv = 0)
 {
     CurrencyValues v;
     v.srcSymbol = ss ? QString::fromLatin1(ss) : QString();
@@ -184,10 +184,10 @@ TEST(CurrencyValues, RescalingAConfirmedConversion)
         { "amount with a fee", model("USD", 100, "CNY", 674.5, "CNY", 674.5), 5, 200, 5, 1384.5,
             1384.5 },
         { "a coupon added", model("USD", 100, "CNY", 710, "CNY", 710), 0, 100, -10, 639, 639 },
-        { "base of its own: the whole amount", model("USD", 100, "JPY", 1500, "CNY", 710), 0,
-            100, 10, 1350, 710 },
-        { "the fee takes the whole amount", model("USD", 100, "CNY", 710, "CNY", 710), 0, 100,
-            100, 0, 0 },
+        { "base of its own: the whole amount", model("USD", 100, "JPY", 1500, "CNY", 710), 0, 100,
+            10, 1350, 710 },
+        { "the fee takes the whole amount", model("USD", 100, "CNY", 710, "CNY", 710), 0, 100, 100,
+            0, 0 },
         { "no rate from 0", model("USD", 0, "CNY", 710, "EUR", 90), 0, 50, 0, 0, 0 },
         { "amount cleared", model("USD", 100, "CNY", 710, "CNY", 710), 0, 0, 0, 710, 710 },
     };

@@ -24,7 +24,8 @@ protected:
     {
         BalanceTest::SetUp();
         api.signIn(kUser, QStringLiteral("token-1"));
-        store({ ledgerAccount(1, 100), ledgerAccount(2, 50), ledgerAccount(3, 10, QStringLiteral("USD")) });
+        store({ ledgerAccount(1, 100), ledgerAccount(2, 50),
+            ledgerAccount(3, 10, QStringLiteral("USD")) });
         openLedger();
         // An expense of 100 paid from account 1, its effect applied.
         source = onAccount(10, Bill::kTypeSpend, 100, 1);
@@ -42,7 +43,8 @@ protected:
             refund.time = v["time"].get<qint64>();
             if (v.contains("currency"))
                 extraOf(refund).extra->curr = CurrencyExtra::fromJson(v["currency"]);
-            BillAmountList rfds = src.extra && src.extra->rfds ? *src.extra->rfds : BillAmountList();
+            BillAmountList rfds
+                = src.extra && src.extra->rfds ? *src.extra->rfds : BillAmountList();
             rfds.removeIf([id](const auto &entry) { return entry.first == id; });
             rfds.append({ id, refund.money });
             extraOf(src).extra->rfds = rfds;
@@ -60,9 +62,11 @@ protected:
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
 
-    std::unique_ptr<RefundSubmitPresenter> open(std::optional<Bill> src, std::optional<Bill> refund = std::nullopt)
+    std::unique_ptr<RefundSubmitPresenter> open(
+        std::optional<Bill> src, std::optional<Bill> refund = std::nullopt)
     {
-        auto p = std::make_unique<RefundSubmitPresenter>(std::move(src), std::move(refund), kUser, dbp());
+        auto p = std::make_unique<RefundSubmitPresenter>(
+            std::move(src), std::move(refund), kUser, dbp());
         p->loadDelayed();
         return p;
     }
@@ -77,12 +81,15 @@ protected:
     }
     Json lastRequest()
     {
-        return Json::parse(api.service.lastRequest(QStringLiteral("bill/refund2"))->field(QStringLiteral("v")).toStdString());
+        return Json::parse(api.service.lastRequest(QStringLiteral("bill/refund2"))
+                               ->field(QStringLiteral("v"))
+                               .toStdString());
     }
 
     FakeClock clock { 1700000500000LL };
     FakeApi api;
-    EventRecorder billEvents { QStringList { kEventBillAdd, kEventBillEdit, kEventBillMainRefreshLocal } };
+    EventRecorder billEvents { QStringList {
+        kEventBillAdd, kEventBillEdit, kEventBillMainRefreshLocal } };
     std::unique_ptr<LedgerCheck> ledger;
     Bill source;
     qint64 nextId = 100;
@@ -109,7 +116,8 @@ TEST_F(RefundTest, RequestKeysFollowTheEntry)
     } cases[] = {
         { "account, no tags, no images", true, false, std::nullopt, "money time assetid images" },
         { "no account", false, false, QStringList(), "money time images" },
-        { "a tag and an image", true, true, QStringList { "k1" }, "money time remark assetid images tags" },
+        { "a tag and an image", true, true, QStringList { "k1" },
+            "money time remark assetid images tags" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -58,7 +58,8 @@ protected:
 TEST_F(BaoxiaoPackDetailPresenterTest, ListsTheLiveRecordsOfThePackBySourceNewestFirst)
 {
     const qint64 t0 = 1700000000000;
-    store({ packRecord(1, t0 + 3000, 100), packRecord(2, t0 + 1000, 300), packRecord(3, t0 + 2000, 200) });
+    store({ packRecord(1, t0 + 3000, 100), packRecord(2, t0 + 1000, 300),
+        packRecord(3, t0 + 2000, 200) });
     Bill deleted = packRecord(4, t0 + 4000, 50);
     deleted.status = Bill::kStatusDeleted; // waiting for its push
     Bill otherAccount = packRecord(5, t0 + 5000, 50);
@@ -81,5 +82,6 @@ TEST(BaoxiaoPackDetailTitle, CountsFromSixRecords)
         = { { 0, "Reimb. records" }, { 1, "Reimb. records" }, { 5, "Reimb. records" },
               { 6, "Reimb. records(6)" }, { 12, "Reimb. records(12)" } };
     for (const auto &[count, title] : cases)
-        EXPECT_EQ(BaoxiaoPackDetailPresenter::title(base, count), QString::fromUtf8(title)) << count;
+        EXPECT_EQ(BaoxiaoPackDetailPresenter::title(base, count), QString::fromUtf8(title))
+            << count;
 }

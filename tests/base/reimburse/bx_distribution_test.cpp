@@ -89,11 +89,13 @@ TEST(BxDistributionTest, ConversionSharesAddUpAndNeverGoNegative)
         double sv, tv, bv;
         std::vector<std::array<double, 3>> parts; // source, target, base per bill
     } cases[] = {
-        { "100 into 720", { 30, 70 }, 100, 720, 720, { { { 30, 216, 216 } }, { { 70, 504, 504 } } } },
+        { "100 into 720", { 30, 70 }, 100, 720, 720,
+            { { { 30, 216, 216 } }, { { 70, 504, 504 } } } },
         // 2/3 rounds up to 0.67 three times: without the clamp the last bill's target rest is
         // -0.01 and it is left out.
         { "rounding up never leaves a negative rest", { 1, 1, 1, 5 }, 3, 2, 2,
-            { { { 1, 0.67, 0.67 } }, { { 1, 0.67, 0.67 } }, { { 1, 0.66, 0.66 } }, { { 0, 0, 0 } } } },
+            { { { 1, 0.67, 0.67 } }, { { 1, 0.67, 0.67 } }, { { 1, 0.66, 0.66 } },
+                { { 0, 0, 0 } } } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

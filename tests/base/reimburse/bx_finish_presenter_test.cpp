@@ -46,7 +46,8 @@ protected:
     RecordingToasts toasts;
     SelectBillNotifier selection;
     Bill cny = onAccount(10, Bill::kTypeBaoxiao, 30, 1);
-    Bill usd = withCurr(onAccount(11, Bill::kTypeBaoxiao, 20, 1), curr(QStringLiteral("USD"), 20, QStringLiteral("CNY"), 140));
+    Bill usd = withCurr(onAccount(11, Bill::kTypeBaoxiao, 20, 1),
+        curr(QStringLiteral("USD"), 20, QStringLiteral("CNY"), 140));
     bool refuse = false;
 };
 
@@ -155,7 +156,8 @@ TEST_F(BxFinishTest, CompletionRemembersTheAccountAndResets)
     EXPECT_FALSE(FakeApi::await(p->complete()));
     EXPECT_EQ(selection.length(), 1);
     EXPECT_TRUE(p->conversion.get());
-    EXPECT_FALSE(KV::getUserInt(QString::fromLatin1(BxFinishPresenter::kLastAccountKey)).has_value());
+    EXPECT_FALSE(
+        KV::getUserInt(QString::fromLatin1(BxFinishPresenter::kLastAccountKey)).has_value());
 
     refuse = false;
     EXPECT_TRUE(FakeApi::await(p->complete()));

@@ -43,7 +43,10 @@ protected:
         p.load();
         pending.takeLast()(bills);
     }
-    const AbsBillGroup &group(int index) const { return *p.monthList()->groups().at(size_t(index)); }
+    const AbsBillGroup &group(int index) const
+    {
+        return *p.monthList()->groups().at(size_t(index));
+    }
 
     TempSettings settings;
     FakeMoneySettings money;

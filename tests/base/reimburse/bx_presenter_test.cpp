@@ -30,7 +30,11 @@ protected:
         ledger = std::make_unique<LedgerCheck>(db());
         // Three reimbursable expenses paid from account 1, their effect applied.
         for (qint64 id : { 10, 11, 12 })
-            sources.append(onAccount(id, Bill::kTypeBaoxiao, id == 10 ? 30 : id == 11 ? 50 : 40, 1));
+            sources.append(onAccount(id, Bill::kTypeBaoxiao,
+                id == 10       ? 30
+                    : id == 11 ? 50
+                               : 40,
+                1));
         for (const Bill &b : sources)
             store({ b });
         store({ ledgerAccount(1, 880) });
@@ -41,7 +45,9 @@ protected:
             if (refuse)
                 return FakeService::Reply::error(500, QStringLiteral("refused"));
             const Json v = Json::parse(r.field(QStringLiteral("v")).toStdString());
-            const qint64 did = r.hasField(QStringLiteral("did")) ? r.field(QStringLiteral("did")).toLongLong() : -1;
+            const qint64 did = r.hasField(QStringLiteral("did"))
+                ? r.field(QStringLiteral("did")).toLongLong()
+                : -1;
             Json bills = Json::array();
             std::optional<Asset> account = did > 0 ? storedAccount(did) : std::nullopt;
             for (const auto &[key, entry] : v.items()) {
@@ -49,7 +55,8 @@ protected:
                 const double part = entry["money"].get<double>();
                 Bill record = subBill(++nextId, Bill::kTypeBaoxiaoRecord, part, did, src.id);
                 record.packId = 77;
-                BillAmountList bxs = src.extra && src.extra->bxs ? *src.extra->bxs : BillAmountList();
+                BillAmountList bxs
+                    = src.extra && src.extra->bxs ? *src.extra->bxs : BillAmountList();
                 bxs.append({ record.id, part });
                 extraOf(src).extra->bxs = bxs;
                 bills.push_back(src.toJson());
@@ -62,11 +69,12 @@ protected:
                 data["asset"] = account->toJson();
             return FakeService::Reply::ok(data);
         });
-        api.service.on(QStringLiteral("baoxiao/cancelbaoxiao"), [this](const FakeService::Request &) {
-            if (refuse)
-                return FakeService::Reply::error(500, QStringLiteral("refused"));
-            return FakeService::Reply::ok(Json { { "list", Json::array({ 1 }) } });
-        });
+        api.service.on(
+            QStringLiteral("baoxiao/cancelbaoxiao"), [this](const FakeService::Request &) {
+                if (refuse)
+                    return FakeService::Reply::error(500, QStringLiteral("refused"));
+                return FakeService::Reply::ok(Json { { "list", Json::array({ 1 }) } });
+            });
     }
 
     void expectLedgerHolds()
@@ -76,8 +84,9 @@ protected:
     }
     bool reimburse(const QList<Bill> &bills, double amount, std::optional<Asset> account)
     {
-        return FakeApi::await(BxPresenterImpl(kUser, dbp()).doBaoxiao(
-            std::move(account), bills, amount, 1700100000, std::nullopt));
+        return FakeApi::await(
+            BxPresenterImpl(kUser, dbp())
+                .doBaoxiao(std::move(account), bills, amount, 1700100000, std::nullopt));
     }
     bool cancel(const QList<Bill> &bills)
     {
@@ -105,7 +114,8 @@ TEST_F(BxPresenterTest, ReimburseSendsTheDistributionAndStoresTheAnswer)
     ASSERT_TRUE(reimburse(sources, 100, storedAccount(kReceiving)));
     const auto request = api.service.lastRequest(QStringLiteral("baoxiao/baoxiao"));
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->field(QStringLiteral("v")), QStringLiteral(R"({"10":{"money":30.0},"11":{"money":50.0},"12":{"money":20.0}})"));
+    EXPECT_EQ(request->field(QStringLiteral("v")),
+        QStringLiteral(R"({"10":{"money":30.0},"11":{"money":50.0},"12":{"money":20.0}})"));
     EXPECT_EQ(request->field(QStringLiteral("did")), QStringLiteral("2"));
     EXPECT_EQ(request->field(QStringLiteral("bxtime")), QStringLiteral("1700100000"));
     EXPECT_EQ(request->field(QStringLiteral("uid")), kUser);
@@ -114,8 +124,9 @@ TEST_F(BxPresenterTest, ReimburseSendsTheDistributionAndStoresTheAnswer)
     EXPECT_TRUE(storedBill(501).has_value());
     EXPECT_EQ(storedBill(12)->extra->bxs->size(), 1);
     // The stored account is announced, then the three events in order.
-    EXPECT_EQ(eventNames(), (QStringList { kEventAssetDetailChangeSingle, kEventAssetRefreshLocal,
-                                kEventBillMainRefreshLocal, kEventBillBaoxiaoChange }));
+    EXPECT_EQ(eventNames(),
+        (QStringList { kEventAssetDetailChangeSingle, kEventAssetRefreshLocal,
+            kEventBillMainRefreshLocal, kEventBillBaoxiaoChange }));
     expectLedgerHolds();
 }
 
@@ -130,7 +141,8 @@ TEST_F(BxPresenterTest, NoAccountIdAtOrBelowZeroIsSent)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(reimburse({ sources.at(0) }, 5, c.account));
-        EXPECT_FALSE(api.service.lastRequest(QStringLiteral("baoxiao/baoxiao"))->hasField(QStringLiteral("did")));
+        EXPECT_FALSE(api.service.lastRequest(QStringLiteral("baoxiao/baoxiao"))
+                         ->hasField(QStringLiteral("did")));
     }
     EXPECT_DOUBLE_EQ(balanceOf(kReceiving), 0);
     expectLedgerHolds();
@@ -148,7 +160,9 @@ TEST_F(BxPresenterTest, CancelReversesEveryRecordOfABillReimbursedTwice)
 
     // The page's copy of bill 10 is from before the reimbursements; bill 11 was never reimbursed.
     ASSERT_TRUE(cancel({ sources.at(0), sources.at(1) }));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("baoxiao/cancelbaoxiao"))->field(QStringLiteral("v")), QStringLiteral("[10,11]"));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("baoxiao/cancelbaoxiao"))
+                  ->field(QStringLiteral("v")),
+        QStringLiteral("[10,11]"));
     EXPECT_DOUBLE_EQ(balanceOf(kReceiving), 0);
     const Bill cancelled = *storedBill(10);
     EXPECT_FALSE(cancelled.hasBaoxiaoEdV2());
@@ -157,8 +171,9 @@ TEST_F(BxPresenterTest, CancelReversesEveryRecordOfABillReimbursedTwice)
     EXPECT_EQ(storedBill(11)->toDbJson(), sources.at(1).toDbJson());
     // R stored once.
     EXPECT_EQ(announcedIds(allEvents), QList<qint64> { kReceiving });
-    EXPECT_EQ(eventNames(), (QStringList { kEventAssetDetailChangeSingle, kEventAssetRefreshLocal,
-                                kEventBillMainRefreshLocal, kEventBillBaoxiaoChange }));
+    EXPECT_EQ(eventNames(),
+        (QStringList { kEventAssetDetailChangeSingle, kEventAssetRefreshLocal,
+            kEventBillMainRefreshLocal, kEventBillBaoxiaoChange }));
     expectLedgerHolds();
 }
 
@@ -181,8 +196,9 @@ TEST_F(BxPresenterTest, AnAnswerWithoutAccountOrBillsStillAnnounces)
 {
     api.service.onData(QStringLiteral("baoxiao/baoxiao"), Json::object());
     ASSERT_TRUE(reimburse(sources, 10, storedAccount(kReceiving)));
-    EXPECT_EQ(eventNames(), (QStringList { kEventAssetRefreshLocal, kEventBillMainRefreshLocal,
-                                kEventBillBaoxiaoChange }));
+    EXPECT_EQ(eventNames(),
+        (QStringList {
+            kEventAssetRefreshLocal, kEventBillMainRefreshLocal, kEventBillBaoxiaoChange }));
     expectLedgerHolds();
 }
 

@@ -44,12 +44,14 @@ TEST(BxUpgradePresenterTest, OnlyValueOneUpgrades)
         if (c.data)
             api.service.onData(QStringLiteral("baoxiao/upgradev2"), *c.data);
         else
-            api.service.on(QStringLiteral("baoxiao/upgradev2"),
-                [](const FakeService::Request &) { return FakeService::Reply::error(500, QStringLiteral("no")); });
+            api.service.on(QStringLiteral("baoxiao/upgradev2"), [](const FakeService::Request &) {
+                return FakeService::Reply::error(500, QStringLiteral("no"));
+            });
         int syncs = 0;
         BxUpgradePresenter p(QStringLiteral("u1"), [&syncs] { return countedUpgradeSync(&syncs); });
         EXPECT_EQ(FakeApi::await(p.startUpgrade()), c.upgraded);
-        EXPECT_EQ(KV::getUserBool(QString::fromLatin1(BxUpgradePresenter::kUpgradedKey)), c.upgraded);
+        EXPECT_EQ(
+            KV::getUserBool(QString::fromLatin1(BxUpgradePresenter::kUpgradedKey)), c.upgraded);
         EXPECT_EQ(syncs, c.upgraded ? 1 : 0);
         EXPECT_FALSE(p.busy.get());
         if (c.data) {
@@ -57,7 +59,9 @@ TEST(BxUpgradePresenterTest, OnlyValueOneUpgrades)
             EXPECT_EQ(toasts.messages(),
                 c.failedToast ? QStringList { S::current().common_error_failed() } : QStringList());
         }
-        EXPECT_EQ(api.service.lastRequest(QStringLiteral("baoxiao/upgradev2"))->field(QStringLiteral("uid")), "u1");
+        EXPECT_EQ(api.service.lastRequest(QStringLiteral("baoxiao/upgradev2"))
+                      ->field(QStringLiteral("uid")),
+            "u1");
         api.signOut();
     }
 }

@@ -57,16 +57,16 @@ protected:
     void SetUp() override
     {
         BookBillsTest::SetUp();
-        CategoryDao(db.get()).saveAll(std::vector<Category> { category(1, "Food"),
-            category(2, "Lunch", 1), category(3, "Rent") });
+        CategoryDao(db.get()).saveAll(std::vector<Category> {
+            category(1, "Food"), category(2, "Lunch", 1), category(3, "Rent") });
         // Three months of both books, with ties in time, categories, remarks, an income, a
         // transfer with a fee, a reimbursable expense, a pack of records and a deleted bill.
         QList<Bill> bills;
         qint64 id = 1;
         for (int month : { 1, 2, 3 }) {
             for (int day : { 3, 3, 3, 11, 20, 27 }) {
-                Bill b = book_bills::bookBill(id, localSeconds(2024, month, day, 9), 2.5 * double(id),
-                    id % 5 == 0 ? Bill::kTypeIncome : Bill::kTypeSpend,
+                Bill b = book_bills::bookBill(id, localSeconds(2024, month, day, 9),
+                    2.5 * double(id), id % 5 == 0 ? Bill::kTypeIncome : Bill::kTypeSpend,
                     id % 3 == 0 ? kSecondBook : book_bills::kBook);
                 b.cateid = id % 4 == 0 ? 2 : 3;
                 b.remark = id % 2 == 0 ? QStringLiteral("lunch with Ann") : QStringLiteral("rent");
@@ -142,7 +142,8 @@ protected:
             got.queries << query;
             got.figures = figures;
         };
-        reader.onError = [](quint64, const QString &error) { ADD_FAILURE() << error.toStdString(); };
+        reader.onError
+            = [](quint64, const QString &error) { ADD_FAILURE() << error.toStdString(); };
         reader.start(std::move(q));
         waitFor([&got] { return got.ended && got.figures; });
         return got;
@@ -200,8 +201,8 @@ TEST_F(BillPageReaderTest, PagesGiveTheRowsAndFiguresOfTheWholeRead)
             BillSearch search = q.filters.query(q.keyword);
             search.tagEnabled = false;
             RangeBillListMonth whole;
-            whole.refresh(BillSearchDao(db.get()).search(q.userId, books, search),
-                q.filters.newestFirst);
+            whole.refresh(
+                BillSearchDao(db.get()).search(q.userId, books, search), q.filters.newestFirst);
             QHash<int, QString> wholeMonths;
             for (const auto &group : whole.groups()) {
                 const qint64 time = static_cast<const BillGroupMonth &>(*group).time;
@@ -256,5 +257,6 @@ TEST_F(BillPageReaderTest, ANewerQueryDropsTheOlderOnesAnswers)
         QThread::msleep(2);
     }
     EXPECT_EQ(handed, (QList<quint64> { newer, newer }));
-    EXPECT_EQ(ids, (QList<qint64> { 16, 8 })); // the first page of the food bills (sub-category Lunch)
+    EXPECT_EQ(
+        ids, (QList<qint64> { 16, 8 })); // the first page of the food bills (sub-category Lunch)
 }

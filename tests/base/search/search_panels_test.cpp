@@ -131,9 +131,7 @@ TEST(MoreFilterState, AmountsTypesResetAndConfirm)
         double wantMax;
         bool clearShown;
     } cases[] = {
-        { "", "", -1, -1, false },
-        { " 50 ", "", 50, -1, true },
-        { "", "200", -1, 200, true },
+        { "", "", -1, -1, false }, { " 50 ", "", 50, -1, true }, { "", "200", -1, 200, true },
         { "0", "", 0, -1, true }, // a minimum of 0 shows the clear button
         { "", "0", -1, 0, false }, // a maximum of 0 alone does not
         { "1,234.5", "abc", 1234.5, 0, true }, // grouping dropped; no number counts as 0

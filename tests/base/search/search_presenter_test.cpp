@@ -65,7 +65,8 @@ class SearchPresenterTest : public BookBillsTest
 protected:
     std::unique_ptr<SearchPresenter> make(SearchPresenter::Runner runner = nullptr)
     {
-        return std::make_unique<SearchPresenter>(db.get(), [this] { return box; },
+        return std::make_unique<SearchPresenter>(
+            db.get(), [this] { return box; },
             Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")), nullptr, nullptr,
             std::move(runner));
     }
@@ -102,9 +103,12 @@ TEST_F(SearchPresenterTest, KeywordFindsCategoryRemarkAmountAndTag)
     food.cateid = 1;
     Bill lunch = book_bills::bookBill(10, day + 10);
     lunch.cateid = 2;
-    store({ book_bills::bookBill(1, day + 1, 50), foreign, remarked(book_bills::bookBill(3, day + 3), "paid 50x"),
-        remarked(book_bills::bookBill(4, day + 4), "nothing"), remarked(book_bills::bookBill(5, day + 5), "a_b test"),
-        remarked(book_bills::bookBill(6, day + 6), "AxB test"), remarked(book_bills::bookBill(7, day + 7), "Tom's cafe"),
+    store({ book_bills::bookBill(1, day + 1, 50), foreign,
+        remarked(book_bills::bookBill(3, day + 3), "paid 50x"),
+        remarked(book_bills::bookBill(4, day + 4), "nothing"),
+        remarked(book_bills::bookBill(5, day + 5), "a_b test"),
+        remarked(book_bills::bookBill(6, day + 6), "AxB test"),
+        remarked(book_bills::bookBill(7, day + 7), "Tom's cafe"),
         remarked(book_bills::bookBill(8, day + 8), "fee (card)"), food, lunch,
         tagged(remarked(book_bills::bookBill(11, day + 11), "ride"), { QStringLiteral("t1") }) });
 
@@ -119,8 +123,7 @@ TEST_F(SearchPresenterTest, KeywordFindsCategoryRemarkAmountAndTag)
         { "50", { 3, 2, 1 } }, // the money, the entered amount, the remark
         { "a_b", { 5 } }, // "_" is itself, not any character
         { "A_B", { 5 } }, // capitals find small letters
-        { "tom's", { 7 } },
-        { "(card)", { 8 } },
+        { "tom's", { 7 } }, { "(card)", { 8 } },
         { "food", { 10, 9 } }, // the category and its sub-category
         { "trip", {} }, // tags are off
     };
@@ -147,8 +150,8 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
     recurring.platform = 120;
     Bill withAccount = book_bills::bookBill(5, march + 5, 0);
     withAccount.assetid = 70;
-    QList<Bill> bills { book_bills::bookBill(1, feb, 10), withImage, imported, recurring, withAccount,
-        tagged(book_bills::bookBill(6, march + 6, 60), { QStringLiteral("t9") }),
+    QList<Bill> bills { book_bills::bookBill(1, feb, 10), withImage, imported, recurring,
+        withAccount, tagged(book_bills::bookBill(6, march + 6, 60), { QStringLiteral("t9") }),
         book_bills::bookBill(20, march + 20, 1, Bill::kTypeIncome) };
     const int debtTypes[] = { Bill::kTypeDebtReceive, Bill::kTypeDebtBorrow, Bill::kTypeDebtLend,
         Bill::kTypeDebtRepay, Bill::kTypeInterestSpend, Bill::kTypeInterestIncome };
@@ -232,7 +235,8 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
 
 TEST_F(SearchPresenterTest, ResultsAreGroupedByMonthWithTotals)
 {
-    store({ book_bills::bookBill(1, localSeconds(2024, 1, 5), 10), book_bills::bookBill(2, localSeconds(2024, 3, 2), 5),
+    store({ book_bills::bookBill(1, localSeconds(2024, 1, 5), 10),
+        book_bills::bookBill(2, localSeconds(2024, 3, 2), 5),
         book_bills::bookBill(3, localSeconds(2024, 3, 9), 2.5),
         book_bills::bookBill(4, localSeconds(2024, 3, 10), 100, Bill::kTypeIncome) });
     auto presenter = make();

@@ -278,8 +278,8 @@ TEST(KV, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
 
 TEST(KV, UnusableFilesAreKeptAsideWholeAndPrivate)
 {
-    const QByteArray tooLarge = QByteArray("{\"format\":1,\"values\":{}}")
-        + QByteArray(KV::kMaxFileSize, ' ');
+    const QByteArray tooLarge
+        = QByteArray("{\"format\":1,\"values\":{}}") + QByteArray(KV::kMaxFileSize, ' ');
     struct Case
     {
         const char *what;
@@ -500,7 +500,8 @@ TEST(KV, ProtectedValuesShareNoKeystreamInTheFile)
     EXPECT_NE(values["u_actok2_u1"], values["u_actok2_u2"]) << "same token, other cipher text";
 
     // A value copied under another key (the other user's token slot) does not read there.
-    KV::saveSysString(QStringLiteral("u_actok2_u3"), *KV::getSysString(QStringLiteral("u_actok2_u1")));
+    KV::saveSysString(
+        QStringLiteral("u_actok2_u3"), *KV::getSysString(QStringLiteral("u_actok2_u1")));
     EXPECT_THROW(KV::getString(QStringLiteral("u_actok2_u3"), true), EncryptError);
     EXPECT_EQ(KV::getString(QStringLiteral("u_actok2_u1"), true), token);
 }

@@ -12,8 +12,9 @@ TEST(PageProbeTest, ScriptStepsWithTheirArguments)
 {
     QString error;
     const std::optional<QList<Step>> steps = PageProbe::parseScript(
-        QStringLiteral("open stat BillStatPage {\"year\":2026,\"month\":-1,\"title\":\"x\",\"rate\":1.5};"
-                       " type word taxi fare\nscroll list 20; back;open search SearchPage"),
+        QStringLiteral(
+            "open stat BillStatPage {\"year\":2026,\"month\":-1,\"title\":\"x\",\"rate\":1.5};"
+            " type word taxi fare\nscroll list 20; back;open search SearchPage"),
         &error);
     ASSERT_TRUE(steps.has_value()) << error.toStdString();
     ASSERT_EQ(steps->size(), 5);
@@ -52,8 +53,10 @@ TEST(PageProbeTest, MalformedStepsAreRefusedWithWhatIsWrong)
     };
     for (const auto &c : cases) {
         QString error;
-        EXPECT_FALSE(PageProbe::parseScript(QString::fromUtf8(c.script), &error).has_value()) << c.script;
-        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << c.script << ": " << error.toStdString();
+        EXPECT_FALSE(PageProbe::parseScript(QString::fromUtf8(c.script), &error).has_value())
+            << c.script;
+        EXPECT_TRUE(error.contains(QLatin1String(c.error)))
+            << c.script << ": " << error.toStdString();
     }
 }
 
@@ -62,9 +65,11 @@ TEST(PageProbeTest, LinesReadBackAmongOtherOutput)
     const PageProbe::Timing page { QStringLiteral("search"), 88.5, 240.25, 47, 190000 };
     const PageProbe::ScrollTiming scroll { QStringLiteral("list"), 200, 4.2, 15.5, 201000 };
     EXPECT_EQ(PageProbe::formatLine(page),
-        "nelvox-page step=search first_paint_ms=88.5 data_ms=240.3 longest_frame_ms=47.0 rss_kb=190000\n");
-    const QByteArray output = "Qt warning\n" + PageProbe::formatLine(page) + "nelvox-page step=broken first_paint_ms=x\n"
-        + PageProbe::formatLine(scroll) + PageProbe::formatEnd(300000);
+        "nelvox-page step=search first_paint_ms=88.5 data_ms=240.3 longest_frame_ms=47.0 "
+        "rss_kb=190000\n");
+    const QByteArray output = "Qt warning\n" + PageProbe::formatLine(page)
+        + "nelvox-page step=broken first_paint_ms=x\n" + PageProbe::formatLine(scroll)
+        + PageProbe::formatEnd(300000);
     const QList<PageProbe::Timing> pages = PageProbe::parseTimings(output);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages.front().label, QStringLiteral("search"));

@@ -40,7 +40,8 @@ TEST(ServiceRun, ReadsTheHostAndTheSignInAndRefusesWhatIsUnsafeOrIncomplete)
         const char *error; // part of the error text, "" for none
     } cases[] = {
         { "nothing given", args({}), password, false, {}, {}, {}, "" },
-        { "loopback http with a sign-in", args({ "--service-host", "http://127.0.0.1:4711", "--sign-in", "demo@nelvox.example" }),
+        { "loopback http with a sign-in",
+            args({ "--service-host", "http://127.0.0.1:4711", "--sign-in", "demo@nelvox.example" }),
             password, true, "http://127.0.0.1:4711/", "demo@nelvox.example", "nelvox-local", "" },
         { "the = form, IPv6 loopback", args({ "--service-host=http://[::1]:4711/" }), {}, true,
             "http://[::1]:4711/", {}, "nelvox-local", "" },
@@ -55,13 +56,15 @@ TEST(ServiceRun, ReadsTheHostAndTheSignInAndRefusesWhatIsUnsafeOrIncomplete)
         { "credentials in the URL", args({ "--service-host", "https://me:pw@staging.example/" }),
             {}, false, {}, {}, {}, "http or https URL" },
         { "host without value", args({ "--service-host" }), {}, false, {}, {}, {}, "needs a URL" },
-        { "sign-in without a host", args({ "--sign-in", "demo@nelvox.example" }), password,
-            false, {}, {}, {}, "needs --service-host" },
+        { "sign-in without a host", args({ "--sign-in", "demo@nelvox.example" }), password, false,
+            {}, {}, {}, "needs --service-host" },
         { "sign-in without a password",
-            args({ "--service-host", "http://127.0.0.1:4711/", "--sign-in", "demo@nelvox.example" }),
+            args(
+                { "--service-host", "http://127.0.0.1:4711/", "--sign-in", "demo@nelvox.example" }),
             {}, false, {}, {}, {}, "NELVOX_SIGN_IN_PASSWORD" },
-        { "other arguments pass", args({ "nelvox://open?x=1", "--service-host", "http://127.0.0.1:1/" }),
-            {}, true, "http://127.0.0.1:1/", {}, "nelvox-local", "" },
+        { "other arguments pass",
+            args({ "nelvox://open?x=1", "--service-host", "http://127.0.0.1:1/" }), {}, true,
+            "http://127.0.0.1:1/", {}, "nelvox-local", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,7 +14,8 @@ TEST(StartupProbeTest, ReadsThePeakResidentMemoryOfAStatusText)
                               "VmHWM:\t  154321 kB\nVmRSS:\t  150000 kB\n";
     EXPECT_EQ(StartupProbe::parseVmHwmKb(status), std::optional<qint64>(154321));
     // Last line without a newline; a neighbour whose name only starts alike does not count.
-    EXPECT_EQ(StartupProbe::parseVmHwmKb("VmHWMx:\t1 kB\nVmHWM:\t77 kB"), std::optional<qint64>(77));
+    EXPECT_EQ(
+        StartupProbe::parseVmHwmKb("VmHWMx:\t1 kB\nVmHWM:\t77 kB"), std::optional<qint64>(77));
     EXPECT_EQ(StartupProbe::parseVmHwmKb("VmRSS:\t150000 kB\n"), std::nullopt);
     EXPECT_EQ(StartupProbe::parseVmHwmKb("VmHWM:\t many kB\n"), std::nullopt);
 }

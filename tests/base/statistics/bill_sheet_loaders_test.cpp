@@ -38,7 +38,8 @@ protected:
         edit(*b.extra);
     }
 
-    // An expense of `money` with refunds of `refunds` (one refund bill each, ids from `firstRefund`).
+    // An expense of `money` with refunds of `refunds` (one refund bill each, ids from
+    // `firstRefund`).
     void refunded(qint64 id, int type, double money, QList<double> refunds, qint64 firstRefund)
     {
         BillAmountList links;
@@ -68,9 +69,12 @@ TEST_F(BillSheetLoadersTest, RefundDifferenceListsExpensesRefundedBeyondTheirAmo
 TEST_F(BillSheetLoadersTest, FeeCouponAndTypeSheetsApplyTheirCondition)
 {
     const qint64 t = localSeconds(2024, 5, 12);
-    add(1, Bill::kTypeTransfer, 100, t, {}, [](Bill &b) { withExtra(b, [](BillExtra &e) { e.transfee = 2; }); });
-    add(2, Bill::kTypeSpend, 100, t - 1, {}, [](Bill &b) { withExtra(b, [](BillExtra &e) { e.transfee = -3; }); });
-    add(3, Bill::kTypeSpend, 100, t - 2, {}, [](Bill &b) { withExtra(b, [](BillExtra &e) { e.transfee = 0; }); });
+    add(1, Bill::kTypeTransfer, 100, t, {},
+        [](Bill &b) { withExtra(b, [](BillExtra &e) { e.transfee = 2; }); });
+    add(2, Bill::kTypeSpend, 100, t - 1, {},
+        [](Bill &b) { withExtra(b, [](BillExtra &e) { e.transfee = -3; }); });
+    add(3, Bill::kTypeSpend, 100, t - 2, {},
+        [](Bill &b) { withExtra(b, [](BillExtra &e) { e.transfee = 0; }); });
     add(4, Bill::kTypeBaoxiao, 100, t - 3); // no extra data: neither mode
     add(5, Bill::kTypeBaoxiao, 100, t - 4, {}, [](Bill &b) {
         b.status = Bill::kStatusDeleted;
@@ -118,10 +122,8 @@ TEST_F(BillSheetLoadersTest, FlagModeAndTitleFollowTheTotals)
         bool hasSwitch;
         int titleKind;
     } cases[] = {
-        { 5, 7, 0, FlagMode::NotCount, true, 0 },
-        { 5, 7, 1, FlagMode::NotBudget, true, 0 },
-        { 5, 0, 0, FlagMode::NotBudget, false, 2 },
-        { 0, 7, 1, FlagMode::NotCount, false, 1 },
+        { 5, 7, 0, FlagMode::NotCount, true, 0 }, { 5, 7, 1, FlagMode::NotBudget, true, 0 },
+        { 5, 0, 0, FlagMode::NotBudget, false, 2 }, { 0, 7, 1, FlagMode::NotCount, false, 1 },
         { 0, 0, 1, FlagMode::NotCount, false, 0 },
         { nan, 0, 0, FlagMode::NotBudget, false, 2 }, // not a number counts as non-zero
     };
@@ -140,9 +142,12 @@ TEST_F(BillSheetLoadersTest, ASheetOpenedByNameTakesTheCurrentBookOrTheUsersStor
     BookDao(dbp()).insertOrReplace(shared);
     // The current book as it is held (never read again), here the local default book.
     const Book current(-1, QStringLiteral("u1"), QStringLiteral("Mine"));
-    EXPECT_EQ(sheetBook(-1, QStringLiteral("u1"), current, dbp()).value_or(Book()).name, QStringLiteral("Mine"));
-    EXPECT_EQ(sheetBook(8, QStringLiteral("u1"), current, dbp()).value_or(Book()).name, QStringLiteral("Trip"));
-    EXPECT_EQ(sheetBook(8, QStringLiteral("u2"), current, dbp()).value_or(Book()).name, QStringLiteral("Trip"));
+    EXPECT_EQ(sheetBook(-1, QStringLiteral("u1"), current, dbp()).value_or(Book()).name,
+        QStringLiteral("Mine"));
+    EXPECT_EQ(sheetBook(8, QStringLiteral("u1"), current, dbp()).value_or(Book()).name,
+        QStringLiteral("Trip"));
+    EXPECT_EQ(sheetBook(8, QStringLiteral("u2"), current, dbp()).value_or(Book()).name,
+        QStringLiteral("Trip"));
     EXPECT_FALSE(sheetBook(8, QStringLiteral("u3"), current, dbp()).has_value());
     EXPECT_FALSE(sheetBook(9, QStringLiteral("u1"), current, dbp()).has_value());
 }
@@ -150,12 +155,12 @@ TEST_F(BillSheetLoadersTest, ASheetOpenedByNameTakesTheCurrentBookOrTheUsersStor
 TEST_F(BillSheetLoadersTest, DaySheetKeepsTheDayTheCurrencyAndDropsDeletedBills)
 {
     add(1, Bill::kTypeSpend, 10, localSeconds(2024, 5, 12, 0, 0, 0));
-    add(2, Bill::kTypeSpend, 20, localSeconds(2024, 5, 12, 23, 59, 59),
-        {}, [](Bill &b) { inCurrency(b, "USD", 3, 20); });
+    add(2, Bill::kTypeSpend, 20, localSeconds(2024, 5, 12, 23, 59, 59), {},
+        [](Bill &b) { inCurrency(b, "USD", 3, 20); });
     add(3, Bill::kTypeSpend, 30, localSeconds(2024, 5, 13, 0, 0, 0));
     add(4, Bill::kTypeSpend, 40, localSeconds(2024, 5, 11, 23, 59, 59));
-    add(5, Bill::kTypeSpend, 50, localSeconds(2024, 5, 12, 12),
-        {}, [](Bill &b) { b.status = Bill::kStatusDeleted; });
+    add(5, Bill::kTypeSpend, 50, localSeconds(2024, 5, 12, 12), {},
+        [](Bill &b) { b.status = Bill::kStatusDeleted; });
 
     SheetFilters day = may();
     day.date = DateFilter().setSingleDayFilter(localSeconds(2024, 5, 12, 15));
@@ -171,14 +176,18 @@ TEST_F(BillSheetLoadersTest, CategorySheetWithAndWithoutSubCategories)
 {
     add(1, Bill::kTypeSpend, 10, localSeconds(2024, 5, 3), 1);
     add(2, Bill::kTypeSpend, 20, localSeconds(2024, 5, 9), 11);
-    add(3, Bill::kTypeSpend, 30, localSeconds(2024, 5, 6), 12, [](Bill &b) { inCurrency(b, "USD", 4, 30); });
+    add(3, Bill::kTypeSpend, 30, localSeconds(2024, 5, 6), 12,
+        [](Bill &b) { inCurrency(b, "USD", 4, 30); });
     add(4, Bill::kTypeSpend, 40, localSeconds(2024, 4, 30, 23, 59, 59), 1);
     const QString u = QStringLiteral("u1");
     const Category food = category(1, 0, "Food");
     const DateFilter may = DateFilter::create(2024, 5);
-    EXPECT_EQ(ids(loadCategory(dbp(), u, food, may, std::nullopt, false, std::nullopt)), (QList<qint64> { 1 }));
-    EXPECT_EQ(ids(loadCategory(dbp(), u, food, may, std::nullopt, true, std::nullopt)), (QList<qint64> { 2, 3, 1 }));
-    EXPECT_EQ(ids(loadCategory(dbp(), u, food, may, std::nullopt, true, CurrencyFilter(QStringLiteral("USD")))),
+    EXPECT_EQ(ids(loadCategory(dbp(), u, food, may, std::nullopt, false, std::nullopt)),
+        (QList<qint64> { 1 }));
+    EXPECT_EQ(ids(loadCategory(dbp(), u, food, may, std::nullopt, true, std::nullopt)),
+        (QList<qint64> { 2, 3, 1 }));
+    EXPECT_EQ(ids(loadCategory(
+                  dbp(), u, food, may, std::nullopt, true, CurrencyFilter(QStringLiteral("USD")))),
         (QList<qint64> { 3 }));
     Category noId = food;
     noId.id.reset();
@@ -224,8 +233,9 @@ TEST_F(BillSheetLoadersTest, AccountSheetIncludesBothEndsOfThePeriod)
 
 TEST_F(BillSheetLoadersTest, AnEmptyTagSetListsNoBills)
 {
-    add(1, Bill::kTypeSpend, 10, localSeconds(2024, 5, 3), {},
-        [](Bill &b) { withExtra(b, [](BillExtra &e) { e.tagIDs = QStringList { QStringLiteral("t1") }; }); });
+    add(1, Bill::kTypeSpend, 10, localSeconds(2024, 5, 3), {}, [](Bill &b) {
+        withExtra(b, [](BillExtra &e) { e.tagIDs = QStringList { QStringLiteral("t1") }; });
+    });
     add(2, Bill::kTypeSpend, 10, localSeconds(2024, 5, 4));
     const DateFilter may = DateFilter::create(2024, 5);
     const QString u = QStringLiteral("u1");
@@ -237,7 +247,8 @@ TEST_F(BillSheetLoadersTest, ShownListRules)
 {
     // Full dates when the period's ends fall in different years.
     DateFilter range;
-    range.setTimeRangeFilter(QDateTime(QDate(2023, 12, 20), QTime()), QDateTime(QDate(2024, 1, 5), QTime()));
+    range.setTimeRangeFilter(
+        QDateTime(QDate(2023, 12, 20), QTime()), QDateTime(QDate(2024, 1, 5), QTime()));
     EXPECT_TRUE(fullDate(range));
     EXPECT_TRUE(fullDate(DateFilter()));
     EXPECT_FALSE(fullDate(DateFilter::create(2024, 5)));
@@ -247,7 +258,8 @@ TEST_F(BillSheetLoadersTest, ShownListRules)
     a.id = 1, a.userid = QStringLiteral("u1");
     b.id = 2, b.userid = QStringLiteral("u2");
     c.id = 3, c.userid = QStringLiteral("u1");
-    EXPECT_EQ(ids(applyMemberFilter({ a, b, c }, { QStringLiteral("u1") })), (QList<qint64> { 1, 3 }));
+    EXPECT_EQ(
+        ids(applyMemberFilter({ a, b, c }, { QStringLiteral("u1") })), (QList<qint64> { 1, 3 }));
     EXPECT_EQ(ids(applyMemberFilter({ a, b, c }, {})), (QList<qint64> { 1, 2, 3 }));
 
     QList<Bill> shown { a, b, c };
@@ -257,8 +269,10 @@ TEST_F(BillSheetLoadersTest, ShownListRules)
 
     EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 4, kCountFrom), QStringLiteral("Bills"));
     EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 5, kCountFrom), QStringLiteral("Bills（5）"));
-    EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 5, kCategoryCountFrom), QStringLiteral("Bills"));
-    EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 6, kCategoryCountFrom), QStringLiteral("Bills（6）"));
+    EXPECT_EQ(
+        countedTitle(QStringLiteral("Bills"), 5, kCategoryCountFrom), QStringLiteral("Bills"));
+    EXPECT_EQ(
+        countedTitle(QStringLiteral("Bills"), 6, kCategoryCountFrom), QStringLiteral("Bills（6）"));
 }
 
 TEST_F(BillSheetLoadersTest, SortingTwiceReturnsToTimeOrder)
@@ -315,9 +329,11 @@ TEST_F(BillSheetLoadersTest, AccountFlowsCountTheInitialAmount)
     EXPECT_DOUBLE_EQ(accountFlows({}, account, false).outflow, 0);
 
     Bill spend;
-    spend.id = 1, spend.type = Bill::kTypeSpend, spend.money = 30, spend.assetid = 9, spend.time = 100;
+    spend.id = 1, spend.type = Bill::kTypeSpend, spend.money = 30, spend.assetid = 9,
+    spend.time = 100;
     Bill income;
-    income.id = 2, income.type = Bill::kTypeIncome, income.money = 50, income.assetid = 9, income.time = 90;
+    income.id = 2, income.type = Bill::kTypeIncome, income.money = 50, income.assetid = 9,
+    income.time = 90;
     account.extra->initmoney = 10;
     const AccountFlows flows = accountFlows({ spend, income }, account, true);
     EXPECT_DOUBLE_EQ(flows.inflow, 60);

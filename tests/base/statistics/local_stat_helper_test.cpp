@@ -121,8 +121,8 @@ TEST_F(StatTest, SeriesRunNewestFirstAndTheAverageDividesByThePeriod)
         { "a month with a clock change", wallMsAt(2024, 6, 1), "Europe/Berlin",
             DateFilter::create(2024, 3), { at(2024, 3, 31, 10), at(2024, 3, 1) }, { 31, 1 }, 31 },
         { "year: months with bills", wallMsAt(2025, 1, 1), "Asia/Shanghai",
-            DateFilter::create(2024), { at(2024, 3, 1), at(2024, 5, 9), at(2024, 5, 1) },
-            { 5, 3 }, 2 },
+            DateFilter::create(2024), { at(2024, 3, 1), at(2024, 5, 9), at(2024, 5, 1) }, { 5, 3 },
+            2 },
         { "all time: years with bills", wallMsAt(2025, 1, 1), "Asia/Shanghai", DateFilter(),
             { at(2019, 3, 1), at(2024, 5, 1) }, { 2024, 2019 }, 2 },
     };
@@ -284,8 +284,7 @@ TEST_F(StatTest, CurrencyAndMemberFiltersKeepTheirBillsAndListEveryCurrency)
     } cases[] = {
         { "all, in the base currency", nullptr, nullptr, 48, 14, all },
         { "dollars, in dollars", &usd, nullptr, 2, 0, all },
-        { "one member", nullptr, &u2, 24, 5,
-            { QStringLiteral("CNY"), QStringLiteral("EUR") } },
+        { "one member", nullptr, &u2, 24, 5, { QStringLiteral("CNY"), QStringLiteral("EUR") } },
         { "one member in euros", &eur, &u2, 3, 0,
             { QStringLiteral("CNY"), QStringLiteral("EUR") } },
     };

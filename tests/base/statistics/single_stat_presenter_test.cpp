@@ -11,9 +11,9 @@
 #include "base/statistics/single_stat_subject.h"
 
 #include "stat_fixture.h"
-#include "support/recording_handled_errors.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
+#include "support/recording_handled_errors.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -90,8 +90,9 @@ protected:
             withTags(b, { QStringLiteral("t1") });
             b.assetid = 100;
         });
-        add(2, Bill::kTypeSpend, 20, localSeconds(2026, 3, 20, 9), 11,
-            [](Bill &b) { withTags(b, { QStringLiteral("t1"), QStringLiteral("t2") }); });
+        add(2, Bill::kTypeSpend, 20, localSeconds(2026, 3, 20, 9), 11, [](Bill &b) {
+            withTags(b, { QStringLiteral("t1"), QStringLiteral("t2") });
+        });
         add(3, Bill::kTypeIncome, 100, localSeconds(2026, 4, 1, 9), 3, [](Bill &b) {
             withTags(b, { QStringLiteral("t2") });
             b.assetid = 100;
@@ -100,7 +101,8 @@ protected:
             withTags(b, { QStringLiteral("t1") });
             b.userid = QStringLiteral("u2");
         });
-        add(5, Bill::kTypeSpend, 30, localSeconds(2026, 5, 1, 9), 1, [](Bill &b) { b.assetid = 200; });
+        add(5, Bill::kTypeSpend, 30, localSeconds(2026, 5, 1, 9), 1,
+            [](Bill &b) { b.assetid = 200; });
         add(6, Bill::kTypeSpend, 60, localSeconds(2025, 6, 1, 9), 1);
     }
 
@@ -132,7 +134,8 @@ TEST_F(SingleStatTest, EachKindQueriesItsBills)
     empty.name = QStringLiteral("Empty");
     const DateFilter year2026 = DateFilter::newYearFilter(2026);
     DateFilter march;
-    march.setTimeRangeFilter(QDateTime(QDate(2026, 3, 1), QTime()), QDateTime(QDate(2026, 3, 31), QTime()));
+    march.setTimeRangeFilter(
+        QDateTime(QDate(2026, 3, 1), QTime()), QDateTime(QDate(2026, 3, 31), QTime()));
     const struct
     {
         const char *name;
@@ -146,15 +149,17 @@ TEST_F(SingleStatTest, EachKindQueriesItsBills)
             { 1, 2 } },
         { "sub-category alone", SingleStatSubject::ofCategory(category(11, 0, "Lunch", 1)),
             year2026, { 2 } },
-        { "tag: the signed-in user's bills", SingleStatSubject::ofTag(singleTag("t1")), DateFilter(),
-            { 1, 2 } },
-        { "tag group: any of its tags", SingleStatSubject::ofTagGroup(both), year2026, { 1, 2, 3 } },
+        { "tag: the signed-in user's bills", SingleStatSubject::ofTag(singleTag("t1")),
+            DateFilter(), { 1, 2 } },
+        { "tag group: any of its tags", SingleStatSubject::ofTagGroup(both), year2026,
+            { 1, 2, 3 } },
         // Without tags the query would have no tag condition and list every bill.
         { "tag group without tags", SingleStatSubject::ofTagGroup(empty), year2026, {} },
-        { "member of the book, all time", SingleStatSubject::ofMember(BookMember(kBook, QStringLiteral("u2"))),
-            DateFilter(), { 4 } },
-        { "member outside the period", SingleStatSubject::ofMember(BookMember(kBook, QStringLiteral("u2"))),
-            year2026, {} },
+        { "member of the book, all time",
+            SingleStatSubject::ofMember(BookMember(kBook, QStringLiteral("u2"))), DateFilter(),
+            { 4 } },
+        { "member outside the period",
+            SingleStatSubject::ofMember(BookMember(kBook, QStringLiteral("u2"))), year2026, {} },
         { "account", SingleStatSubject::ofAsset(account(100)), year2026, { 1, 3 } },
         { "account, other year", SingleStatSubject::ofAsset(account(100)),
             DateFilter::newYearFilter(2025), {} },
@@ -174,10 +179,13 @@ TEST_F(SingleStatTest, AMonthGroupsByDayEverythingElseByMonth)
     DateFilter twoYears = DateFilter::newMonthFilter();
     twoYears.convertThis2Year();
     DateFilter range;
-    range.setTimeRangeFilter(QDateTime(QDate(2025, 1, 1), QTime()), QDateTime(QDate(2026, 2, 1), QTime()));
-    for (const DateFilter &period : { DateFilter::newYearFilter(2026), twoYears, range, DateFilter() }) {
+    range.setTimeRangeFilter(
+        QDateTime(QDate(2025, 1, 1), QTime()), QDateTime(QDate(2026, 2, 1), QTime()));
+    for (const DateFilter &period :
+        { DateFilter::newYearFilter(2026), twoYears, range, DateFilter() }) {
         const auto list = SingleStatPresenter::group(bills, period, true);
-        EXPECT_NE(dynamic_cast<const RangeBillListMonth *>(list.get()), nullptr) << period.getValue().toStdString();
+        EXPECT_NE(dynamic_cast<const RangeBillListMonth *>(list.get()), nullptr)
+            << period.getValue().toStdString();
         EXPECT_TRUE(list->loadTagStat);
     }
     // Months of all time: 2026-05, 2026-03, 2025-06, newest first.
@@ -197,7 +205,8 @@ TEST_F(SingleStatTest, HeadlineCellsAndAveragesByKindAndPeriod)
     both.tags = QList<Tag> { singleTag("t1"), singleTag("t2") };
     const SingleStatSubject group = SingleStatSubject::ofTagGroup(both);
     DateFilter range;
-    range.setTimeRangeFilter(QDateTime(QDate(2025, 1, 1), QTime()), QDateTime(QDate(2026, 12, 31), QTime()));
+    range.setTimeRangeFilter(
+        QDateTime(QDate(2025, 1, 1), QTime()), QDateTime(QDate(2026, 12, 31), QTime()));
     const struct
     {
         const char *name;
@@ -209,17 +218,20 @@ TEST_F(SingleStatTest, HeadlineCellsAndAveragesByKindAndPeriod)
     } cases[] = {
         // 10 + 20 + 30 over three bills; the current year counts the months so far (June: 6).
         { "category, this year", food, DateFilter::newYearFilter(2026),
-            { CellId::TotalSpend, CellId::TotalCount, CellId::AveragePerCount, CellId::AveragePerPeriod },
+            { CellId::TotalSpend, CellId::TotalCount, CellId::AveragePerCount,
+                CellId::AveragePerPeriod },
             QStringLiteral("Total amount: 60.0\nBill count: 3\nAverage: 60.0/3=20.00"),
             QStringLiteral("Total amount: 60.0\nMonths: 6\nAverage: 60.0/6=10.00") },
         // An earlier year divides by 12.
         { "category, earlier year", food, DateFilter::newYearFilter(2025),
-            { CellId::TotalSpend, CellId::TotalCount, CellId::AveragePerCount, CellId::AveragePerPeriod },
+            { CellId::TotalSpend, CellId::TotalCount, CellId::AveragePerCount,
+                CellId::AveragePerPeriod },
             QStringLiteral("Total amount: 60.0\nBill count: 1\nAverage: 60.0/1=60.00"),
             QStringLiteral("Total amount: 60.0\nMonths: 12\nAverage: 60.0/12=5.00") },
         // A past month divides by its days.
         { "category, a month", food, DateFilter::create(2026, 3),
-            { CellId::TotalSpend, CellId::TotalCount, CellId::AveragePerCount, CellId::AveragePerPeriod },
+            { CellId::TotalSpend, CellId::TotalCount, CellId::AveragePerCount,
+                CellId::AveragePerPeriod },
             QStringLiteral("Total amount: 30.0\nBill count: 2\nAverage: 30.0/2=15.00"),
             QStringLiteral("Total amount: 30.0\nDays: 31\nAverage: 30.0/31=0.97") },
         // The current month divides by today's day (the 15th); no bill: no per-bill cell, but
@@ -228,27 +240,33 @@ TEST_F(SingleStatTest, HeadlineCellsAndAveragesByKindAndPeriod)
             QStringLiteral("Total amount: 0.0\nDays: 15\nAverage: 0.0/15=0.00") },
         { "category, a range: no per-period average", food, range,
             { CellId::TotalSpend, CellId::TotalCount, CellId::AveragePerCount },
-            QStringLiteral("Total amount: 120.0\nBill count: 4\nAverage: 120.0/4=30.00"), QString() },
+            QStringLiteral("Total amount: 120.0\nBill count: 4\nAverage: 120.0/4=30.00"),
+            QString() },
         { "income category averages the income", salary, DateFilter::newYearFilter(2026),
-            { CellId::TotalIncome, CellId::TotalCount, CellId::AveragePerCount, CellId::AveragePerPeriod },
+            { CellId::TotalIncome, CellId::TotalCount, CellId::AveragePerCount,
+                CellId::AveragePerPeriod },
             QStringLiteral("Total amount: 100.0\nBill count: 1\nAverage: 100.0/1=100.00"),
             QStringLiteral("Total amount: 100.0\nMonths: 6\nAverage: 100.0/6=16.67") },
         // Both totals give the balance; other kinds have no averages.
         { "tag group with expense and income", group, DateFilter::newYearFilter(2026),
-            { CellId::TotalSpend, CellId::TotalIncome, CellId::Balance, CellId::TotalCount }, QString(),
-            QString() },
+            { CellId::TotalSpend, CellId::TotalIncome, CellId::Balance, CellId::TotalCount },
+            QString(), QString() },
     };
     for (const auto &c : cases) {
         const auto list = SingleStatPresenter::group(
-            SingleStatPresenter::query(dbp(), c.subject, c.period, QStringLiteral("u1")), c.period, false);
-        const single_stat::Headline headline = single_stat::headline(c.subject, c.period, *list, QString(), QString());
+            SingleStatPresenter::query(dbp(), c.subject, c.period, QStringLiteral("u1")), c.period,
+            false);
+        const single_stat::Headline headline
+            = single_stat::headline(c.subject, c.period, *list, QString(), QString());
         // The headline's cell for the empty month is the per-period one only.
         QList<CellId> expected = c.cells;
         if (expected.isEmpty() && !c.perPeriod.isEmpty())
             expected = { CellId::AveragePerPeriod };
         EXPECT_EQ(cellIds(headline), expected) << c.name;
-        EXPECT_EQ(headline.perBill ? headline.perBill->tipMessage(QString()) : QString(), c.perBill) << c.name;
-        EXPECT_EQ(headline.perPeriod ? headline.perPeriod->tipMessage(QString()) : QString(), c.perPeriod)
+        EXPECT_EQ(headline.perBill ? headline.perBill->tipMessage(QString()) : QString(), c.perBill)
+            << c.name;
+        EXPECT_EQ(
+            headline.perPeriod ? headline.perPeriod->tipMessage(QString()) : QString(), c.perPeriod)
             << c.name;
     }
 }
@@ -271,9 +289,11 @@ TEST_F(SingleStatTest, FigureCellsShowOnlyWhatTheBillsHold)
     const DateFilter year = DateFilter::newYearFilter(2024);
     const auto list = SingleStatPresenter::group(
         SingleStatPresenter::query(dbp(), card, year, QStringLiteral("u1")), year, false);
-    const single_stat::Headline headline = single_stat::headline(card, year, *list, QString(), QString());
+    const single_stat::Headline headline
+        = single_stat::headline(card, year, *list, QString(), QString());
     // A single bill already counts; a not-counted expense adds no spend.
-    EXPECT_EQ(cellIds(headline), (QList<CellId> { CellId::TotalCount, CellId::Transfer, CellId::FlagNotCount }));
+    EXPECT_EQ(cellIds(headline),
+        (QList<CellId> { CellId::TotalCount, CellId::Transfer, CellId::FlagNotCount }));
     EXPECT_EQ(headline.cells[0].value, QStringLiteral("2"));
     EXPECT_EQ(headline.cells[1].value, QStringLiteral("50.00"));
 }
@@ -284,22 +304,27 @@ TEST_F(SingleStatTest, FlagSheetsOpenOnlyForMembersAndCategories)
     RangeBillListMonth list;
     const DateFilter year = DateFilter::newYearFilter(2026);
     Category food = category(1, 0, "Food");
-    const auto sheet = single_stat::flagSheet(SingleStatSubject::ofCategory(food), year, list, CellId::FlagNotBudget);
+    const auto sheet = single_stat::flagSheet(
+        SingleStatSubject::ofCategory(food), year, list, CellId::FlagNotBudget);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->bookId, kBook);
     EXPECT_EQ(sheet->ownerId, QStringLiteral("u1"));
     EXPECT_EQ(sheet->initialTab, 1);
     EXPECT_TRUE(sheet->category);
-    const auto member = single_stat::flagSheet(
-        SingleStatSubject::ofMember(BookMember(9, QStringLiteral("u2"))), year, list, CellId::FlagNotCount);
+    const auto member
+        = single_stat::flagSheet(SingleStatSubject::ofMember(BookMember(9, QStringLiteral("u2"))),
+            year, list, CellId::FlagNotCount);
     ASSERT_TRUE(member);
     EXPECT_EQ(member->bookId, 9);
     EXPECT_EQ(member->ownerId, QStringLiteral(""));
     EXPECT_EQ(member->initialTab, 0);
     EXPECT_TRUE(member->member);
-    EXPECT_FALSE(single_stat::flagSheet(SingleStatSubject::ofTag(singleTag("t1")), year, list, CellId::FlagNotCount));
-    EXPECT_FALSE(single_stat::flagSheet(SingleStatSubject::ofAsset(account(1)), year, list, CellId::FlagNotCount));
-    EXPECT_FALSE(single_stat::flagSheet(SingleStatSubject::ofCategory(food), year, list, CellId::TotalSpend));
+    EXPECT_FALSE(single_stat::flagSheet(
+        SingleStatSubject::ofTag(singleTag("t1")), year, list, CellId::FlagNotCount));
+    EXPECT_FALSE(single_stat::flagSheet(
+        SingleStatSubject::ofAsset(account(1)), year, list, CellId::FlagNotCount));
+    EXPECT_FALSE(single_stat::flagSheet(
+        SingleStatSubject::ofCategory(food), year, list, CellId::TotalSpend));
 }
 
 TEST_F(SingleStatTest, PieKindFollowsTheSubjectAndTheBills)
@@ -308,7 +333,8 @@ TEST_F(SingleStatTest, PieKindFollowsTheSubjectAndTheBills)
     both.tags = QList<Tag> { singleTag("t1"), singleTag("t2") };
     const DateFilter year = DateFilter::newYearFilter(2026);
     const auto load = [this, &year](const SingleStatSubject &subject) {
-        return SingleStatPresenter::group(SingleStatPresenter::query(dbp(), subject, year, QStringLiteral("u1")), year, false);
+        return SingleStatPresenter::group(
+            SingleStatPresenter::query(dbp(), subject, year, QStringLiteral("u1")), year, false);
     };
     // Expense and income: the switch, the kind asked for.
     const SingleStatSubject group = SingleStatSubject::ofTagGroup(both);
@@ -333,7 +359,8 @@ TEST_F(SingleStatTest, PieKindFollowsTheSubjectAndTheBills)
     ASSERT_EQ(pie->stats.size(), 2);
     EXPECT_DOUBLE_EQ(pie->total, 60);
     // No bills: no pie.
-    const SingleStatSubject member = SingleStatSubject::ofMember(BookMember(kBook, QStringLiteral("u2")));
+    const SingleStatSubject member
+        = SingleStatSubject::ofMember(BookMember(kBook, QStringLiteral("u2")));
     EXPECT_FALSE(single_stat::pie(member, *load(member), 0));
 }
 
@@ -413,15 +440,17 @@ TEST(CategoryDatePanelModel, PresetsCustomRangesAndConfirm)
         labels.append(preset.label);
         selected.append(preset.selected);
     }
-    EXPECT_EQ(labels, (QStringList { QStringLiteral("Current month"), QStringLiteral("Last month"),
-                          QStringLiteral("Current year"), QStringLiteral("Last year"),
-                          QStringLiteral("2025-2026"), QStringLiteral("All") }));
+    EXPECT_EQ(labels,
+        (QStringList { QStringLiteral("Current month"), QStringLiteral("Last month"),
+            QStringLiteral("Current year"), QStringLiteral("Last year"),
+            QStringLiteral("2025-2026"), QStringLiteral("All") }));
     EXPECT_EQ(selected, (QList<bool> { false, false, false, true, false, false }));
     EXPECT_TRUE(presets[4].filter.isThis2Year());
     EXPECT_TRUE(presets[5].filter.isAll());
 
     // A start picked first: a range open towards the future; no preset selected meanwhile.
-    EXPECT_EQ(CategoryDatePanelModel::startPickerDate(DateFilter::newYearFilter(2025), today), today);
+    EXPECT_EQ(
+        CategoryDatePanelModel::startPickerDate(DateFilter::newYearFilter(2025), today), today);
     model.pickStart(QDate(2026, 3, 5));
     EXPECT_EQ(model.startText(), QStringLiteral("2026-03-05"));
     EXPECT_FALSE(model.endText());
@@ -465,14 +494,18 @@ TEST_F(SingleStatTest, PageArgumentsOfEveryCallerGiveTheSubject)
         std::optional<Kind> kind; // none: the arguments are refused
         QString subjectName;
     } cases[] = {
-        { "category option", { { "filterKey", "cates" }, { "filterValue", "1" }, { "category", foodJson } },
+        { "category option",
+            { { "filterKey", "cates" }, { "filterValue", "1" }, { "category", foodJson } },
             Kind::Category, "Food" },
         { "category by id", { { "title", "Food" }, { "cateId", 1 } }, Kind::Category, "Food" },
-        { "tag chip", { { "filterKey", "tags" }, { "filterValue", "t1" }, { "title", "Tag t1" } }, Kind::Tag,
-            "Tag t1" },
+        { "tag chip", { { "filterKey", "tags" }, { "filterValue", "t1" }, { "title", "Tag t1" } },
+            Kind::Tag, "Tag t1" },
         { "tag option", { { "filter", "tags" }, { "value", "t2" } }, Kind::Tag, "Tag t2" },
-        { "tag group option", { { "filter", "tag_group" }, { "value", "g1" } }, Kind::TagGroup, "Trips" },
-        { "bill owner", { { "filterKey", "member" }, { "bookId", 7 }, { "userId", "u2" }, { "userName", "Ann" } },
+        { "tag group option", { { "filter", "tag_group" }, { "value", "g1" } }, Kind::TagGroup,
+            "Trips" },
+        { "bill owner",
+            { { "filterKey", "member" }, { "bookId", 7 }, { "userId", "u2" },
+                { "userName", "Ann" } },
             Kind::Member, "Ann" },
         { "unknown category", { { "cateId", 999 } }, Kind::None, "" },
         { "unknown key", { { "filterKey", "books" } }, std::nullopt, "" },
@@ -494,14 +527,17 @@ TEST_F(SingleStatTest, PageArgumentsOfEveryCallerGiveTheSubject)
 
     // The page's own form carries the record through, a group's tags included.
     for (const SingleStatSubject &subject : { SingleStatSubject::ofCategory(food), group,
-             SingleStatSubject::ofMember(BookMember(kBook, QStringLiteral("u2"), QStringLiteral("Ann"))),
+             SingleStatSubject::ofMember(
+                 BookMember(kBook, QStringLiteral("u2"), QStringLiteral("Ann"))),
              SingleStatSubject::ofAsset(account(100)) }) {
-        const SingleStatSubject back = *SingleStatSubject::fromArgs(subject.toArgs(), nullptr, QString());
+        const SingleStatSubject back
+            = *SingleStatSubject::fromArgs(subject.toArgs(), nullptr, QString());
         EXPECT_EQ(back.kind, subject.kind);
         EXPECT_EQ(back.name(), subject.name());
         EXPECT_EQ(subject.toArgs().value(QStringLiteral("title")).toString(), subject.name());
     }
-    EXPECT_EQ(SingleStatSubject::fromArgs(group.toArgs(), nullptr, QString())->group->tags->size(), 2);
+    EXPECT_EQ(
+        SingleStatSubject::fromArgs(group.toArgs(), nullptr, QString())->group->tags->size(), 2);
 }
 
 } // namespace

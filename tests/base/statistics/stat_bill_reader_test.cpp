@@ -140,9 +140,9 @@ TEST_F(StatTest, LeanReadGivesTheFiguresOfTheFullLoad)
             if (refundable && pick(4) == 0) {
                 const int where = pick(4);
                 const qint64 linkedId = ++nextLinked;
-                const int linkedType
-                    = type == Bill::kTypeBaoxiao && pick(2) ? Bill::kTypeBaoxiaoRecord
-                                                            : Bill::kTypeRefund;
+                const int linkedType = type == Bill::kTypeBaoxiao && pick(2)
+                    ? Bill::kTypeBaoxiaoRecord
+                    : Bill::kTypeRefund;
                 const double amount = b.money / double(pick(3) + 1);
                 if (!b.extra)
                     b.extra = BillExtra();
@@ -200,9 +200,8 @@ TEST_F(StatTest, LeanReadGivesTheFiguresOfTheFullLoad)
                     options.baseCurrency = QStringLiteral("CNY");
                     options.currencyFilter = currency;
                     if (members)
-                        options.dbFilter = [](const Bill &b) {
-                            return b.userid == QStringLiteral("u2");
-                        };
+                        options.dbFilter
+                            = [](const Bill &b) { return b.userid == QStringLiteral("u2"); };
                     const QList<Bill> fullBills = BillDao(dbp()).listByTime(
                         QStringLiteral("u1"), *bookSet, date, nullptr, options);
                     const TimeRangeStatistics full
@@ -211,8 +210,7 @@ TEST_F(StatTest, LeanReadGivesTheFiguresOfTheFullLoad)
                     ASSERT_TRUE(lean.bills);
                     EXPECT_EQ(readerDigest(lean), readerDigest(full));
                     // The total also equals the full bills' own contributions, added up.
-                    const QString wanted
-                        = currency ? currency->currency : QStringLiteral("CNY");
+                    const QString wanted = currency ? currency->currency : QStringLiteral("CNY");
                     StatSet direct;
                     for (const Bill &b : fullBills) {
                         direct.copy(BillStatItem::fromBill2(b, false, wanted, QStringLiteral("CNY"))

@@ -88,8 +88,8 @@ TEST(StatDisplay, PieSlices)
 
     // An income-only member has no expense slice but keeps its row; colours follow the slices.
     TimeRangeStatistics result;
-    result.memberStats
-        = QList<MemberStat> { memberWith("a", 30, 0), memberWith("b", 0, 50), memberWith("c", 10, 0) };
+    result.memberStats = QList<MemberStat> { memberWith("a", 30, 0), memberWith("b", 0, 50),
+        memberWith("c", 10, 0) };
     result.totalStat.addPureSpend(40);
     result.totalStat.addPureIncome(50);
     const auto spend = stat_display::memberSlices(result, 0);
@@ -148,13 +148,16 @@ TEST(YearChart, ScaleByKind)
         EXPECT_DOUBLE_EQ(chart.bottom, c.bottom);
         EXPECT_DOUBLE_EQ(chart.gridInterval, c.grid);
         EXPECT_EQ(chart.groups.size(), c.years.size());
-        EXPECT_EQ(chart.groups.last().first().x(), double(static_cast<YearStat &>(*c.years.first()).year));
+        EXPECT_EQ(chart.groups.last().first().x(),
+            double(static_cast<YearStat &>(*c.years.first()).year));
     }
-    const YearChartData both = buildYearChart(QList<std::shared_ptr<TimeGroupStat>> { yearWith(2024, 100, 900) }, -1);
+    const YearChartData both
+        = buildYearChart(QList<std::shared_ptr<TimeGroupStat>> { yearWith(2024, 100, 900) }, -1);
     EXPECT_EQ(both.groups.first(), (QList<QPointF> { { 2024, 100 }, { 2024, 900 } }));
     EXPECT_EQ(both.seriesBillTypes, (QList<int> { 0, 1 }));
     EXPECT_TRUE(buildYearChart(std::nullopt, 0).isEmpty());
-    EXPECT_TRUE(buildYearChart(QList<std::shared_ptr<TimeGroupStat>> { yearWith(2024, 5, 5) }, 7).isEmpty());
+    EXPECT_TRUE(buildYearChart(QList<std::shared_ptr<TimeGroupStat>> { yearWith(2024, 5, 5) }, 7)
+                    .isEmpty());
 }
 
 TEST(YearChart, ModeDefaultsByRegistration)

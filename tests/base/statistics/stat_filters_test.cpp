@@ -106,8 +106,9 @@ TEST_F(StatFilterColumnTest, MembersApplyAtOnceBooksOnConfirm)
     QStringList ids;
     for (const BookMember &m : column.members.get())
         ids << m.id;
-    EXPECT_EQ(ids, (QStringList { QStringLiteral("u1"), QStringLiteral("u2"),
-                       QStringLiteral("u3") })); // u2 of both books once
+    EXPECT_EQ(ids,
+        (QStringList { QStringLiteral("u1"), QStringLiteral("u2"),
+            QStringLiteral("u3") })); // u2 of both books once
 
     EXPECT_TRUE(column.booksChanged.get());
     EXPECT_TRUE(column.showsConfirm());
@@ -199,8 +200,9 @@ TEST(StatFilterTimePanel, CustomRangeStateTable)
         { "a start after the end drops the end", false,
             { { false, QDate(2024, 3, 1), "~3/1", false },
                 { true, QDate(2024, 3, 9), "3/9~", false } } },
-        { "one day is a range", false, { { true, QDate(2024, 3, 5), "3/5~", false },
-                                            { false, QDate(2024, 3, 5), "3/5~3/5", true } } },
+        { "one day is a range", false,
+            { { true, QDate(2024, 3, 5), "3/5~", false },
+                { false, QDate(2024, 3, 5), "3/5~3/5", true } } },
         { "the phone takes a full range at once", false,
             { { true, QDate(2024, 3, 5), "3/5~", false },
                 { false, QDate(2024, 4, 20), "3/5~4/20", true } } },

@@ -97,7 +97,7 @@ protected:
 
     LocalStatHelper helper()
     {
-        return LocalStatHelper(dbp(),
-            { QStringLiteral("u1"), QStringLiteral("Me"), QStringLiteral("CNY") });
+        return LocalStatHelper(
+            dbp(), { QStringLiteral("u1"), QStringLiteral("Me"), QStringLiteral("CNY") });
     }
 };

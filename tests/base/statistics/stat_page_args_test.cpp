@@ -35,7 +35,8 @@ TEST(StatPageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
         .bookId = 7,
         .userId = QStringLiteral("u2"),
         .userName = QStringLiteral("Ann") };
-    const std::optional<SingleStatSubject> member = SingleStatSubject::fromArgs(owner.toArgs(), nullptr, QString());
+    const std::optional<SingleStatSubject> member
+        = SingleStatSubject::fromArgs(owner.toArgs(), nullptr, QString());
     ASSERT_TRUE(member && member->member);
     EXPECT_EQ(member->kind, SingleStatSubject::Kind::Member);
     EXPECT_EQ(member->member->bookId, 7);
@@ -50,7 +51,8 @@ TEST(StatPageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
     sheet.ownerId = QStringLiteral("u1");
     sheet.title = QStringLiteral("Food");
     sheet.category = food();
-    const std::optional<single_stat::FlagSheet> back = single_stat::FlagSheet::fromArgs(sheet.toArgs());
+    const std::optional<single_stat::FlagSheet> back
+        = single_stat::FlagSheet::fromArgs(sheet.toArgs());
     ASSERT_TRUE(back);
     EXPECT_DOUBLE_EQ(back->totalNotCount, 2.5);
     EXPECT_EQ(back->initialTab, 1);
@@ -72,16 +74,25 @@ TEST(StatPageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
         bool accepted;
     } refused[] = {
         { "statistics year a word", BillStatArgs::fromArgs({ { "year", "this" } }).has_value() },
-        { "statistics unknown key", BillStatArgs::fromArgs({ { "year", 2024 }, { "book", 1 } }).has_value() },
-        { "single subject of no kind", SingleStatArgs::fromArgs({ { "filterKey", "books" } }).has_value() },
-        { "single subject named by nothing", SingleStatArgs::fromArgs({ { "title", "Food" } }).has_value() },
-        { "single tag without an id", SingleStatArgs::fromArgs({ { "filterKey", "tags" } }).has_value() },
-        { "single book a word", SingleStatArgs::fromArgs({ { "filterKey", "member" }, { "userId", "u2" }, { "bookId", "seven" } }).has_value() },
-        { "single unknown key", SingleStatArgs::fromArgs({ { "cateId", 1 }, { "tagId", "t1" } }).has_value() },
+        { "statistics unknown key",
+            BillStatArgs::fromArgs({ { "year", 2024 }, { "book", 1 } }).has_value() },
+        { "single subject of no kind",
+            SingleStatArgs::fromArgs({ { "filterKey", "books" } }).has_value() },
+        { "single subject named by nothing",
+            SingleStatArgs::fromArgs({ { "title", "Food" } }).has_value() },
+        { "single tag without an id",
+            SingleStatArgs::fromArgs({ { "filterKey", "tags" } }).has_value() },
+        { "single book a word",
+            SingleStatArgs::fromArgs(
+                { { "filterKey", "member" }, { "userId", "u2" }, { "bookId", "seven" } })
+                .has_value() },
+        { "single unknown key",
+            SingleStatArgs::fromArgs({ { "cateId", 1 }, { "tagId", "t1" } }).has_value() },
         { "flag member not JSON", single_stat::FlagSheet::fromArgs(brokenMember).has_value() },
         { "flag total a list", single_stat::FlagSheet::fromArgs(textTotal).has_value() },
     };
     for (const auto &c : refused)
         EXPECT_FALSE(c.accepted) << c.name;
-    EXPECT_EQ(errors.reports().size(), static_cast<qsizetype>(std::size(refused))) << "one report each";
+    EXPECT_EQ(errors.reports().size(), static_cast<qsizetype>(std::size(refused)))
+        << "one report each";
 }

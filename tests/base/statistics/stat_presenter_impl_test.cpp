@@ -26,7 +26,8 @@ protected:
     {
         StatTest::SetUp();
         presenter = std::make_unique<StatPresenterImpl>(dbp(), [] {
-            return StatContext { QStringLiteral("u1"), QStringLiteral("Me"), QStringLiteral("CNY") };
+            return StatContext { QStringLiteral("u1"), QStringLiteral("Me"),
+                QStringLiteral("CNY") };
         });
     }
 
@@ -76,9 +77,7 @@ TEST_F(StatPresenterTest, AResultSupersededWhileItRunsIsDropped)
     QList<double> seen;
     QObject::connect(
         &late.data, &StateHolderBase::changed, [&] { seen << late.data.get().getTotalSpend(); });
-    duringRun = [&] {
-        late.refresh(DateFilter::create(2024, 2), books, nullptr, std::nullopt);
-    };
+    duringRun = [&] { late.refresh(DateFilter::create(2024, 2), books, nullptr, std::nullopt); };
     late.refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
     settle();
     EXPECT_EQ(late.runs(), 2);

@@ -44,7 +44,8 @@ TimeRangeStatistics withAverage(TimeRangeStatistics r, std::shared_ptr<TimeGroup
     average->isAverage = true;
     average->periodCount = 31;
     average->statSet.pureSpend = 10;
-    r.timeGroupStats = QList<std::shared_ptr<TimeGroupStat>> { std::move(group), std::move(average) };
+    r.timeGroupStats
+        = QList<std::shared_ptr<TimeGroupStat>> { std::move(group), std::move(average) };
     return r;
 }
 
@@ -57,13 +58,15 @@ TEST_F(StatTopItems, AnEmptyPeriodShowsTheThreeMainCellsAndOnlyTheBalanceReacts)
     EXPECT_EQ(cells[2].tap, Tap::Tip);
     EXPECT_FALSE(hasExpander(cells.size()));
 
-    TimeRangeStatistics days = withAverage({}, std::make_shared<DayStat>(), std::make_shared<DayStat>());
+    TimeRangeStatistics days
+        = withAverage({}, std::make_shared<DayStat>(), std::make_shared<DayStat>());
     const QList<Cell> withAvg = stat_top_items::cells(days, QString());
     ASSERT_EQ(withAvg.size(), 4);
     EXPECT_EQ(withAvg[3].label, QStringLiteral("Average Expense"));
     EXPECT_EQ(withAvg[3].value, v(10));
-    EXPECT_EQ(withAvg[3].tip, QStringLiteral("Days: 31\nTotal Expenses: ") + v(0)
-            + QStringLiteral("\nAverage Expense: ") + v(10));
+    EXPECT_EQ(withAvg[3].tip,
+        QStringLiteral("Days: 31\nTotal Expenses: ") + v(0) + QStringLiteral("\nAverage Expense: ")
+            + v(10));
 }
 
 TEST_F(StatTopItems, SecondaryCellsAppearWhenNotZeroInOrderWithTheirTaps)
@@ -129,12 +132,14 @@ TEST_F(StatTopItems, TipTexts)
     t.pureSpend = 100;
     t.transferFee = 2.5;
     // Only a fee: three lines.
-    EXPECT_EQ(expenseTip(t, QString()), QStringLiteral("Total Expenses: ") + v(t.totalSpend())
-            + QStringLiteral("\nNet Expenses: ") + v(100) + QStringLiteral("\nFee: ") + v(2.5));
+    EXPECT_EQ(expenseTip(t, QString()),
+        QStringLiteral("Total Expenses: ") + v(t.totalSpend()) + QStringLiteral("\nNet Expenses: ")
+            + v(100) + QStringLiteral("\nFee: ") + v(2.5));
     t.zhaiwuLixiSpend = 1;
     t.baoxiaoSpend = 3;
     EXPECT_EQ(expenseTip(t, QString()).split(u'\n').size(), 5);
-    EXPECT_TRUE(expenseTip(t, QString()).endsWith(QStringLiteral("Debt - Interest Expense: ") + v(1)));
+    EXPECT_TRUE(
+        expenseTip(t, QString()).endsWith(QStringLiteral("Debt - Interest Expense: ") + v(1)));
 
     StatSet plain;
     plain.pureIncome = 100;
@@ -148,8 +153,10 @@ TEST_F(StatTopItems, TipTexts)
     balance.pureIncome = 100;
     balance.pureSpend = 30;
     EXPECT_EQ(balanceTip(balance, QString()).split(u'\n'),
-        (QStringList { QStringLiteral("Total Income: ") + v(100), QStringLiteral("Total Expenses: ") + v(30),
-            QStringLiteral("Balance: ") + v(100) + QStringLiteral(" - ") + v(30) + QStringLiteral(" = ") + v(70) }));
+        (QStringList { QStringLiteral("Total Income: ") + v(100),
+            QStringLiteral("Total Expenses: ") + v(30),
+            QStringLiteral("Balance: ") + v(100) + QStringLiteral(" - ") + v(30)
+                + QStringLiteral(" = ") + v(70) }));
 }
 
 TEST_F(StatTopItems, ColumnsAndCollapsing)
@@ -168,7 +175,8 @@ TEST_F(StatTopItems, ColumnsAndCollapsing)
         { { 1000, 700 }, 6, 4, 2.5 }, // tablet landscape
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height() << " " << c.cells);
+        SCOPED_TRACE(
+            testing::Message() << c.window.width() << "x" << c.window.height() << " " << c.cells);
         const GridShape shape = gridShape(c.window, c.cells);
         EXPECT_EQ(shape.columns, c.columns);
         EXPECT_DOUBLE_EQ(shape.ratio, c.ratio);

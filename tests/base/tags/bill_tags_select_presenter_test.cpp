@@ -21,8 +21,9 @@ protected:
             tags.push_back(tag(id.c_str(), "g1", name.c_str(), 1600000000 + i));
         }
         tags.push_back(tag("ta", "g1", "Gone", 1600000000, 2));
-        server.setTagGroups(Json::array({ group("g1", "Trips", tags),
-                                group("", "", Json::array({ tag("s1", nullptr, "Solo", 1600000000) })) }),
+        server.setTagGroups(
+            Json::array({ group("g1", "Trips", tags),
+                group("", "", Json::array({ tag("s1", nullptr, "Solo", 1600000000) })) }),
             1600000009000LL);
     }
 
@@ -53,7 +54,10 @@ protected:
             out << t.id;
         return out;
     }
-    int listCalls() { return api.service.requestCount(QString::fromLatin1(FakeSyncService::kTags)); }
+    int listCalls()
+    {
+        return api.service.requestCount(QString::fromLatin1(FakeSyncService::kTags));
+    }
 
     QStringList changes;
 };
@@ -68,8 +72,8 @@ TEST_F(BillTagsSelectTest, TapsBuildTheSelectionAndWriteItForEveryOpener)
     EXPECT_EQ(p->toggle(storedTag("t1")), T::Removed);
     EXPECT_EQ(p->toggle(storedTag("t1")), T::Added); // back at the end
     // The tag the opener gave and no chip shows stays, and goes back with every change.
-    EXPECT_EQ(changes, QStringList({ "archived,t1", "archived,t1,t2", "archived,t2",
-                           "archived,t2,t1" }));
+    EXPECT_EQ(
+        changes, QStringList({ "archived,t1", "archived,t1,t2", "archived,t2", "archived,t2,t1" }));
     EXPECT_EQ(ids(billTagsProvider().get()), QStringList({ "archived", "t2", "t1" }));
     EXPECT_TRUE(p->isSelected(storedTag("t2")));
 }
@@ -107,7 +111,8 @@ TEST_F(BillTagsSelectTest, TheCompleteListIsFetchedOnlyWhenNothingShowsOrAnHourP
     EXPECT_EQ(listCalls(), 1);
     const FakeService::Request request = *api.service.lastRequest(FakeSyncService::kTags);
     EXPECT_EQ(request.field("lasttime"), "0");
-    EXPECT_EQ(names(p->groups.get()), QStringList({ "Trips[T1,T2,T3,T4,T5,T6,T7,T8,T9]", "-[Solo]" }));
+    EXPECT_EQ(
+        names(p->groups.get()), QStringList({ "Trips[T1,T2,T3,T4,T5,T6,T7,T8,T9]", "-[Solo]" }));
     EXPECT_EQ(p->tagCount.get(), 10);
 
     load(*p);
@@ -120,7 +125,8 @@ TEST_F(BillTagsSelectTest, TheCompleteListIsFetchedOnlyWhenNothingShowsOrAnHourP
 
     // A failed refresh keeps the list and stores no time: the next load asks again.
     clock.advance(BillTagsSelectPresenter::kRefreshSpanMs + 1);
-    server.failNext(QString::fromLatin1(FakeSyncService::kTags), FakeSyncService::FaultKind::ServerError);
+    server.failNext(
+        QString::fromLatin1(FakeSyncService::kTags), FakeSyncService::FaultKind::ServerError);
     load(*p);
     EXPECT_EQ(p->tagCount.get(), 10);
     EXPECT_TRUE(api.toasts.messages().isEmpty());
@@ -165,7 +171,8 @@ TEST_F(BillTagsSelectTest, ATagMadeFromTheSearchTextIsStoredNotChosen)
 
     // A refusal is shown and still ends the creation.
     ended = false;
-    server.failNext(QString::fromLatin1(FakeSyncService::kSubmitTag), FakeSyncService::FaultKind::ServerError);
+    server.failNext(
+        QString::fromLatin1(FakeSyncService::kSubmitTag), FakeSyncService::FaultKind::ServerError);
     ASSERT_TRUE(p->submitTag(QStringLiteral("Refused"), [&ended] { ended = true; }));
     ASSERT_TRUE(waitUntil([&ended] { return ended; }));
     EXPECT_EQ(api.toasts.messages(), QStringList({ "service unavailable" }));
@@ -173,7 +180,8 @@ TEST_F(BillTagsSelectTest, ATagMadeFromTheSearchTextIsStoredNotChosen)
 
 TEST_F(BillTagsSelectTest, AnswersAfterTheSelectorClosedAreDropped)
 {
-    server.failNext(QString::fromLatin1(FakeSyncService::kTags), { FakeSyncService::FaultKind::Late, 0, 200 });
+    server.failNext(
+        QString::fromLatin1(FakeSyncService::kTags), { FakeSyncService::FaultKind::Late, 0, 200 });
     auto p = selector();
     p->loadData();
     ASSERT_TRUE(p->loading.get());

@@ -47,8 +47,7 @@ class TagManagePresenterTest : public TagTest
 protected:
     std::unique_ptr<TagManagePresenterImpl> presenter(qint64 status = 1)
     {
-        return std::make_unique<TagManagePresenterImpl>(
-            &view, status, dbp(), QStringLiteral("u1"));
+        return std::make_unique<TagManagePresenterImpl>(&view, status, dbp(), QStringLiteral("u1"));
     }
     // Runs a load and waits for its end.
     void loadAuto(TagManagePresenterImpl &p, bool force)
@@ -72,8 +71,8 @@ protected:
 TEST_F(TagManagePresenterTest, EmptyTablesGiveTheCacheThenTheCompleteList)
 {
     server.setTagGroups(Json::array({ group("g1", "Trips",
-                                          Json::array({ tag("t1", "g1", "Beach", 1600000100),
-                                              tag("t2", "g1", "Old", 1600000200, 2) })) }),
+                            Json::array({ tag("t1", "g1", "Beach", 1600000100),
+                                tag("t2", "g1", "Old", 1600000200, 2) })) }),
         1600000200000LL);
     auto p = presenter();
     loadAuto(*p, false);
@@ -99,8 +98,7 @@ TEST_F(TagManagePresenterTest, AnUnchangedSetStoresNothingAndKeepsTheCacheAndThe
     auto p = presenter();
     loadAuto(*p, false);
 
-    EXPECT_EQ(api.service.lastRequest(FakeSyncService::kTags)->field("lasttime"),
-        "1600000100000");
+    EXPECT_EQ(api.service.lastRequest(FakeSyncService::kTags)->field("lasttime"), "1600000100000");
     EXPECT_EQ(view.calls, QStringList({ "cache:Trips[Local,Beach]" }));
     EXPECT_EQ(stored(), QStringList({ "Trips[Local,Beach]" }));
     EXPECT_EQ(refreshTime(), 1600000100000LL);
@@ -109,7 +107,8 @@ TEST_F(TagManagePresenterTest, AnUnchangedSetStoresNothingAndKeepsTheCacheAndThe
 
 TEST_F(TagManagePresenterTest, AForcedEmptyAnswerClearsOnlyThisUsersTags)
 {
-    store(Json::array({ group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }));
+    store(Json::array(
+        { group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }));
     store(Json::array({ group("g9", "Theirs",
               Json::array({ tag("t9", "g9", "Keep", 1600000100, 1, nullptr, "u2") }), 1600000000,
               "u2") }),
@@ -144,9 +143,11 @@ TEST_F(TagManagePresenterTest, TheAnswerIsNarrowedToTheStatusAndUngroupedTagsFol
 
 TEST_F(TagManagePresenterTest, AFailedListChangesNothing)
 {
-    store(Json::array({ group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }));
+    store(Json::array(
+        { group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }));
     server.setTagGroups(Json::array(), 1600000900000LL);
-    server.failNext(QString::fromLatin1(FakeSyncService::kTags), FakeSyncService::FaultKind::ServerError);
+    server.failNext(
+        QString::fromLatin1(FakeSyncService::kTags), FakeSyncService::FaultKind::ServerError);
     auto p = presenter();
     loadAuto(*p, true);
 
@@ -184,14 +185,15 @@ TEST_F(TagManagePresenterTest, NewTagsSendTheirGroupAndColourAndAreStored)
         SCOPED_TRACE(c.from);
         const auto before = counters();
         EXPECT_TRUE(run([&](auto onEnd) {
-            EXPECT_TRUE(p->saveTag(c.groupId, names.at(i), color, std::nullopt, c.groupId.isNull(),
-                std::move(onEnd)));
+            EXPECT_TRUE(p->saveTag(
+                c.groupId, names.at(i), color, std::nullopt, c.groupId.isNull(), std::move(onEnd)));
         }));
         const FakeService::Request request = *api.service.lastRequest(FakeSyncService::kSubmitTag);
         EXPECT_FALSE(request.hasField(QStringLiteral("did")));
         EXPECT_EQ(request.field("uid"), "u1");
         EXPECT_EQ(request.field("v"), c.sentV);
-        EXPECT_TRUE(stored().contains(QString::fromLatin1(c.storedAs))) << stored().join(' ').toStdString();
+        EXPECT_TRUE(stored().contains(QString::fromLatin1(c.storedAs)))
+            << stored().join(' ').toStdString();
         EXPECT_EQ(counters(), (std::array<int, 3> { before[0] + 1, before[1] + 1, before[2] + 1 }));
         EXPECT_FALSE(p->tagBusy.get());
         ++i;
@@ -200,10 +202,12 @@ TEST_F(TagManagePresenterTest, NewTagsSendTheirGroupAndColourAndAreStored)
 
 TEST_F(TagManagePresenterTest, RefusedOrEmptyTagsAndGroupsSendNothing)
 {
-    store(Json::array({ group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }));
+    store(Json::array(
+        { group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }));
     auto p = presenter();
     // A new tag of a name its group has; an empty name; a new group of a name the user has.
-    EXPECT_FALSE(p->saveTag(QStringLiteral("g1"), QStringLiteral("Beach"), QString(), std::nullopt, true));
+    EXPECT_FALSE(
+        p->saveTag(QStringLiteral("g1"), QStringLiteral("Beach"), QString(), std::nullopt, true));
     EXPECT_FALSE(p->saveTag(QStringLiteral("g1"), QString(), QString(), std::nullopt, true));
     EXPECT_FALSE(p->saveGroup(std::nullopt, QStringLiteral("  Trips ")));
     EXPECT_FALSE(p->saveGroup(std::nullopt, QStringLiteral("   ")));
@@ -216,8 +220,8 @@ TEST_F(TagManagePresenterTest, RefusedOrEmptyTagsAndGroupsSendNothing)
     server.setTagGroups(Json::array({ group("g1", "Trips"), group("g2", "Shops") }), 1);
     store(Json::array({ group("g1", "Trips"), group("g2", "Shops") }));
     EXPECT_TRUE(run([&](auto onEnd) {
-        EXPECT_TRUE(p->saveGroup(*TagGroup::fromJson(group("g2", "Shops")), QStringLiteral(" Trips "),
-            std::move(onEnd)));
+        EXPECT_TRUE(p->saveGroup(*TagGroup::fromJson(group("g2", "Shops")),
+            QStringLiteral(" Trips "), std::move(onEnd)));
         // One group request at a time.
         EXPECT_TRUE(p->groupBusy.get());
         EXPECT_FALSE(p->saveGroup(std::nullopt, QStringLiteral("Other")));
@@ -247,7 +251,8 @@ TEST_F(TagManagePresenterTest, ArchiveRestoreChangeGroupAndDelete)
 
     // A change of group sends the name and the colour text as stored (never "FF326beb").
     EXPECT_TRUE(run([&](auto onEnd) {
-        EXPECT_TRUE(p->changeGroup(beach, *TagGroup::fromJson(group("g2", "Shops")), std::move(onEnd)));
+        EXPECT_TRUE(
+            p->changeGroup(beach, *TagGroup::fromJson(group("g2", "Shops")), std::move(onEnd)));
     }));
     const FakeService::Request moved = *api.service.lastRequest(FakeSyncService::kSubmitTag);
     EXPECT_EQ(moved.field("did"), "t1");
@@ -258,16 +263,16 @@ TEST_F(TagManagePresenterTest, ArchiveRestoreChangeGroupAndDelete)
     const auto before = counters();
     EXPECT_TRUE(run([&](auto onEnd) { p->deleteTag(beach, true, std::move(onEnd)); }));
     EXPECT_EQ(stored(), QStringList({ "Trips[]", "Shops[]" }));
-    EXPECT_EQ(events.names(),
-        QStringList({ "bill.main_refresh_local", "asset.detail_change_single" }));
+    EXPECT_EQ(
+        events.names(), QStringList({ "bill.main_refresh_local", "asset.detail_change_single" }));
     EXPECT_EQ(counters(), (std::array<int, 3> { before[0] + 1, before[1] + 1, before[2] + 1 }));
 }
 
 TEST_F(TagManagePresenterTest, DeletingAGroupMovesItsTagsToUngrouped)
 {
     server.setTagGroups(Json::array({ group("g1", "Trips",
-                                          Json::array({ tag("t1", "g1", "Beach", 1600000100),
-                                              tag("t2", "g1", "Hotel", 1600000100, 2) })) }),
+                            Json::array({ tag("t1", "g1", "Beach", 1600000100),
+                                tag("t2", "g1", "Hotel", 1600000100, 2) })) }),
         1600000100000LL);
     auto p = presenter();
     loadAuto(*p, true);
@@ -283,16 +288,22 @@ TEST_F(TagManagePresenterTest, DeletingAGroupMovesItsTagsToUngrouped)
 
 TEST_F(TagManagePresenterTest, ARefusedActionChangesNothingAndRaisesNoCounter)
 {
-    store(Json::array({ group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }));
-    server.setTagGroups(Json::array({ group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }), 1);
-    server.failAlways(QString::fromLatin1(FakeSyncService::kDeleteTag), { FakeSyncService::FaultKind::ServerError });
-    server.failAlways(QString::fromLatin1(FakeSyncService::kSubmitTag), { FakeSyncService::FaultKind::ServerError });
+    store(Json::array(
+        { group("g1", "Trips", Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }));
+    server.setTagGroups(Json::array({ group("g1", "Trips",
+                            Json::array({ tag("t1", "g1", "Beach", 1600000100) })) }),
+        1);
+    server.failAlways(QString::fromLatin1(FakeSyncService::kDeleteTag),
+        { FakeSyncService::FaultKind::ServerError });
+    server.failAlways(QString::fromLatin1(FakeSyncService::kSubmitTag),
+        { FakeSyncService::FaultKind::ServerError });
     auto p = presenter();
     const auto before = counters();
     const Tag beach = *TagDao(dbp()).findById(QStringLiteral("t1"));
     EXPECT_FALSE(run([&](auto onEnd) { p->deleteTag(beach, true, std::move(onEnd)); }));
     EXPECT_FALSE(run([&](auto onEnd) {
-        p->saveTag(QString(), QStringLiteral("New"), QString(), std::nullopt, true, std::move(onEnd));
+        p->saveTag(
+            QString(), QStringLiteral("New"), QString(), std::nullopt, true, std::move(onEnd));
     }));
     EXPECT_EQ(stored(), QStringList({ "Trips[Beach]" }));
     EXPECT_EQ(counters(), before);
@@ -303,7 +314,8 @@ TEST_F(TagManagePresenterTest, ARefusedActionChangesNothingAndRaisesNoCounter)
 // the other tag views.
 TEST_F(TagManagePresenterTest, AnAnswerAfterThePageClosedIsStillStored)
 {
-    server.failNext(QString::fromLatin1(FakeSyncService::kSubmitTag), { FakeSyncService::FaultKind::Late, 0, 200 });
+    server.failNext(QString::fromLatin1(FakeSyncService::kSubmitTag),
+        { FakeSyncService::FaultKind::Late, 0, 200 });
     auto p = presenter();
     bool ended = false;
     EXPECT_TRUE(p->saveTag(QString(), QStringLiteral("Late"), QString(), std::nullopt, true,

@@ -11,9 +11,10 @@ protected:
     {
         TagTest::SetUp();
         const Json groups = Json::array({
-            group("g1", "A", Json::array({ tag("t1", "g1", "One", 1600000001),
-                                 tag("t2", "g1", "Two", 1600000002, 2),
-                                 tag("t3", "g1", "Three", 1600000003) }), 1600000001),
+            group("g1", "A",
+                Json::array({ tag("t1", "g1", "One", 1600000001),
+                    tag("t2", "g1", "Two", 1600000002, 2), tag("t3", "g1", "Three", 1600000003) }),
+                1600000001),
             group("g2", "B", Json::array(), 1600000002),
             group("g3", "C", Json::array(), 1600000003),
             group("", "", Json::array({ tag("u1", nullptr, "Loose", 1600000004) })),
@@ -94,11 +95,13 @@ TEST_F(TagSortTest, GroupsMoveCancelAndSaveTheSentOrder)
 
 TEST_F(TagSortTest, ARefusedSaveLeavesTheDatabaseAndKeepsTheNewOrder)
 {
-    TagSortPresenter p(TagSortPresenter::Kind::Tags, QStringLiteral("g1"), dbp(), QStringLiteral("u1"));
+    TagSortPresenter p(
+        TagSortPresenter::Kind::Tags, QStringLiteral("g1"), dbp(), QStringLiteral("u1"));
     p.load();
     EXPECT_EQ(ids(p.tags.get()), QStringList({ "t1", "t2", "t3" })); // archived ones too
     ASSERT_TRUE(p.move(0, 3));
-    server.failNext(QString::fromLatin1(FakeSyncService::kReorderTags), FakeSyncService::FaultKind::ServerError);
+    server.failNext(QString::fromLatin1(FakeSyncService::kReorderTags),
+        FakeSyncService::FaultKind::ServerError);
     const auto before = counters();
     EXPECT_FALSE(save(p));
     EXPECT_EQ(sorts("SELECT id, sort FROM bill_tags8 ORDER BY id"),

@@ -1,5 +1,5 @@
-#include "base/utils/local_day_cache.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_day_cache.h"
 #include "base/utils/ordered_map.h"
 
 #include "support/scoped_time_zone.h"

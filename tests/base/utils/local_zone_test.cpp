@@ -62,7 +62,8 @@ void expectSameAsQt(qint64 from, qint64 to, const char *zone)
                 ASSERT_EQ(getStartOfDay(t), qtSeconds(qt.date, QTime(0, 0, 0))) << zone << " " << t;
             }
             if (metOnce(qt.date, 86399)) {
-                ASSERT_EQ(getEndOfDay(t), qtSeconds(qt.date, QTime(23, 59, 59))) << zone << " " << t;
+                ASSERT_EQ(getEndOfDay(t), qtSeconds(qt.date, QTime(23, 59, 59)))
+                    << zone << " " << t;
             }
             if (metOnce(qt.date, qt.secondOfDay)) {
                 ASSERT_EQ(LocalZone::secondsOfWall(qt.date, qt.secondOfDay), t) << zone << " " << t;
@@ -134,8 +135,8 @@ TEST(LocalZone, ReadsTheZoneAgainWhenItChangesMidRun)
 TEST(LocalZone, TimesOutsideItsRangeAreLeftToQt)
 {
     ScopedTimeZone zone("Europe/Berlin");
-    for (const qint64 t : { qint64(-1), qint64(-86400 * 365), qint64(7258118400),
-             qint64(9000000000) }) {
+    for (const qint64 t :
+        { qint64(-1), qint64(-86400 * 365), qint64(7258118400), qint64(9000000000) }) {
         EXPECT_EQ(LocalZone::wallOf(t).date, qtWall(t).date) << t;
         EXPECT_EQ(LocalZone::wallOf(t).secondOfDay, qtWall(t).secondOfDay) << t;
         EXPECT_EQ(getEndOfDay(t), qtSeconds(qtWall(t).date, QTime(23, 59, 59))) << t;

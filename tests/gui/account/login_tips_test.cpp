@@ -28,7 +28,8 @@ protected:
     void SetUp() override
     {
         KitWindowTest::SetUp();
-        for (const QString &name : { QStringLiteral("LoginPage"), QStringLiteral("SubmitBillPage") }) {
+        for (const QString &name :
+            { QStringLiteral("LoginPage"), QStringLiteral("SubmitBillPage") }) {
             PageRegistry::instance().add(name, [this, name](const PageArgs &args) {
                 opened << name;
                 openedArgs << args;
@@ -83,10 +84,8 @@ TEST_F(LoginTipsTest, SmallWindowsOpenWithTheWelcomeTitleAndSmallerIcons)
         int icon;
         double cardShare; // of the widget's width
     } cases[] = {
-        { 360, 760, true, 24, 1.0 },
-        { 375, 760, true, 24, 1.0 }, // 375 is still a small phone
-        { 376, 760, false, 32, 1.0 },
-        { 420, 800, false, 32, 1.0 },
+        { 360, 760, true, 24, 1.0 }, { 375, 760, true, 24, 1.0 }, // 375 is still a small phone
+        { 376, 760, false, 32, 1.0 }, { 420, 800, false, 32, 1.0 },
         { 700, 900, false, 32, 0.8 }, // tablet, upright
         { 1200, 760, false, 32, 0.4 }, // desktop, landscape
         { 360, 700, true, 24, 1.0 }, // and back to small
@@ -100,7 +99,8 @@ TEST_F(LoginTipsTest, SmallWindowsOpenWithTheWelcomeTitleAndSmallerIcons)
         // The card holds all it shows: the note ends inside it.
         const QRect note(tips->note()->mapTo(tips->card(), QPoint()), tips->note()->size());
         EXPECT_TRUE(tips->card()->rect().contains(note)) << at;
-        EXPECT_GE(tips->note()->height(), tips->note()->heightForWidth(tips->note()->width())) << at;
+        EXPECT_GE(tips->note()->height(), tips->note()->heightForWidth(tips->note()->width()))
+            << at;
     }
 }
 
@@ -145,7 +145,8 @@ TEST_F(LoginTipsTest, TheHintRowOpensTheSignInPageFromItsCard)
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(nav, &change);
     EXPECT_EQ(row->text()->text(), S::current().login_tip_without_login_hint());
-    EXPECT_NE(row->text()->text(), "Note: You can also record bills without sign up, but cloud sync is not supported");
+    EXPECT_NE(row->text()->text(),
+        "Note: You can also record bills without sign up, but cloud sync is not supported");
     languageProvider().set(QLocale(QLocale::English));
 }
 
@@ -161,8 +162,10 @@ TEST_F(LoginTipsTest, Screenshots)
         std::function<QWidget *()> make;
     };
     const Shot views[] = {
-        { QStringLiteral("login_tips_card_wide"), { 900, 640 }, [] { return new LoginTipsWidget; } },
-        { QStringLiteral("login_tips_card_small"), { 360, 720 }, [] { return new LoginTipsWidget; } },
+        { QStringLiteral("login_tips_card_wide"), { 900, 640 },
+            [] { return new LoginTipsWidget; } },
+        { QStringLiteral("login_tips_card_small"), { 360, 720 },
+            [] { return new LoginTipsWidget; } },
         { QStringLiteral("login_tips_row"), { 420, 110 }, [] { return buildLoginTips(); } },
     };
     for (const Shot &view : views) {
@@ -174,11 +177,13 @@ TEST_F(LoginTipsTest, Screenshots)
             QCoreApplication::sendEvent(nav, &change);
             settle();
             // The window holds the whole view: it is not squeezed below its height.
-            EXPECT_GE(made->height(), made->heightForWidth(made->width())) << view.name.toStdString();
+            EXPECT_GE(made->height(), made->heightForWidth(made->width()))
+                << view.name.toStdString();
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, look.dark) << view.name.toStdString();
-            EXPECT_TRUE(saveWidgetScreenshot(
-                nav, shots + QLatin1Char('/') + view.name + QLatin1Char('_') + look.suffix() + QStringLiteral(".png")));
+            EXPECT_TRUE(saveWidgetScreenshot(nav,
+                shots + QLatin1Char('/') + view.name + QLatin1Char('_') + look.suffix()
+                    + QStringLiteral(".png")));
         });
         nav->pop();
         flushDeletes();

@@ -59,9 +59,8 @@ protected:
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("delete.db")), QString());
         api.signIn();
         checkWith(0, 0);
-        api.service.on(QStringLiteral("asset/delete"), [this](const FakeService::Request &) {
-            return deleteReply;
-        });
+        api.service.on(QStringLiteral("asset/delete"),
+            [this](const FakeService::Request &) { return deleteReply; });
     }
     void TearDown() override
     {
@@ -82,10 +81,12 @@ protected:
     void startAndConfirm(const Asset &asset)
     {
         AssetDao(db.get()).insertOrReplace(asset);
-        AssetDeleteFlow::start(home, asset, [this] { ++deleted; }, db.get(), QStringLiteral("u100"));
+        AssetDeleteFlow::start(
+            home, asset, [this] { ++deleted; }, db.get(), QStringLiteral("u100"));
         auto *warning = top<NXDialogReact>();
         ASSERT_NE(warning, nullptr);
-        EXPECT_EQ(warning->titleLabel()->text(), QStringLiteral("Are you sure you want to delete this asset?"));
+        EXPECT_EQ(warning->titleLabel()->text(),
+            QStringLiteral("Are you sure you want to delete this asset?"));
         EXPECT_EQ(warning->confirmButton()->text(), QStringLiteral("Confirm Deletion"));
         warning->confirmButton()->click();
         auto *code = top<ConfirmCodeDialog>();
@@ -94,7 +95,10 @@ protected:
         code->confirmButton()->click();
     }
 
-    int requests(const char *path) const { return api.service.requestCount(QString::fromLatin1(path)); }
+    int requests(const char *path) const
+    {
+        return api.service.requestCount(QString::fromLatin1(path));
+    }
 
     FakeApi api;
     QTemporaryDir dir;
@@ -105,7 +109,8 @@ protected:
 
 TEST_F(AssetDeleteFlowTest, ADebtSkipsTheCheckAndIsDeletedAfterTheCode)
 {
-    EventRecorder events({ kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete });
+    EventRecorder events(
+        { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete });
     deleteReply = FakeService::Reply::ok().after(200);
     startAndConfirm(stored(5, Asset::kTypeDebtLoan, Asset::kSubTypeDebt));
     auto *busy = top<LoadingDialog>();
@@ -116,7 +121,8 @@ TEST_F(AssetDeleteFlowTest, ADebtSkipsTheCheckAndIsDeletedAfterTheCode)
     EXPECT_EQ(requests("asset/delete"), 1);
     EXPECT_FALSE(AssetDao(db.get()).findById(5).has_value());
     EXPECT_EQ(events.texts().size(), 3u);
-    EXPECT_EQ(events.names(), (QStringList { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete }));
+    EXPECT_EQ(events.names(),
+        (QStringList { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete }));
 }
 
 TEST_F(AssetDeleteFlowTest, BoundPlansAskOnceMoreAndCancellingThereDeletesNothing)
@@ -129,8 +135,9 @@ TEST_F(AssetDeleteFlowTest, BoundPlansAskOnceMoreAndCancellingThereDeletesNothin
     }));
     auto *again = top<NXDialogReact>();
     EXPECT_EQ(again->messageLabel()->text(),
-        QStringLiteral("Detected  2  installments and Deleting this asset will also terminate the associated "
-                       "installments or repeat tasks. Are you sure you want to continue?"));
+        QStringLiteral(
+            "Detected  2  installments and Deleting this asset will also terminate the associated "
+            "installments or repeat tasks. Are you sure you want to continue?"));
     again->cancelButton()->click();
     spinFor(50);
     EXPECT_EQ(nav->top(), home);
@@ -150,7 +157,8 @@ TEST_F(AssetDeleteFlowTest, BoundPlansAskOnceMoreAndCancellingThereDeletesNothin
 
 TEST_F(AssetDeleteFlowTest, AnUnclearCheckOrAFailedDeleteChangesNothing)
 {
-    EventRecorder events({ kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete });
+    EventRecorder events(
+        { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete });
     BillDao(db.get()).saveAll({ [] {
         Bill bill;
         bill.id = 10;
@@ -191,7 +199,8 @@ TEST_F(AssetDeleteFlowTest, DismissingTheBusyDialogEarlyStillCompletesTheDeletio
     deleteReply = FakeService::Reply::ok().after(400);
     startAndConfirm(stored(1, Asset::kTypeMoney));
     ASSERT_TRUE(spinUntil([this] { return top<LoadingDialog>() != nullptr; }));
-    QTest::mouseClick(top<LoadingDialog>(), Qt::LeftButton, {}, QPoint(3, 3)); // a tap outside its box
+    QTest::mouseClick(
+        top<LoadingDialog>(), Qt::LeftButton, {}, QPoint(3, 3)); // a tap outside its box
     EXPECT_EQ(nav->top(), home);
     // Something else opens meanwhile: the answer must not close it.
     auto *other = new QLabel(QStringLiteral("other"));
@@ -258,7 +267,8 @@ TEST_F(AssetDeleteFlowTest, Screenshots)
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         Asset card = stored(1, Asset::kTypeMoney, 12);
         card.extra = AssetExtra {};
-        card.extra->bank = look.chinese ? QStringLiteral("招商银行") : QStringLiteral("Harbour Bank");
+        card.extra->bank
+            = look.chinese ? QStringLiteral("招商银行") : QStringLiteral("Harbour Bank");
         card.extra->initmoney = 1200;
         card.remark = look.chinese ? QStringLiteral("工资卡") : QStringLiteral("Salary account");
         const QString suffix = look.suffix() + QStringLiteral(".png");
@@ -266,13 +276,14 @@ TEST_F(AssetDeleteFlowTest, Screenshots)
         spinFor(30);
         auto *sheet = top<AssetInfoSheet>();
         ASSERT_NE(sheet, nullptr);
-        EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("asset_info_sheet_") + suffix)));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            frameOf(sheet), QDir(outDir).filePath(QStringLiteral("asset_info_sheet_") + suffix)));
         nav->popToFirst();
         AssetDeleteFlow::start(home, card, {}, db.get(), QStringLiteral("u100"));
         spinFor(30);
         ASSERT_NE(top<NXDialogReact>(), nullptr);
-        EXPECT_TRUE(saveWidgetScreenshot(
-            frameOf(top<NXDialogReact>()), QDir(outDir).filePath(QStringLiteral("asset_delete_warning_") + suffix)));
+        EXPECT_TRUE(saveWidgetScreenshot(frameOf(top<NXDialogReact>()),
+            QDir(outDir).filePath(QStringLiteral("asset_delete_warning_") + suffix)));
         top<NXDialogReact>()->cancelButton()->click();
         nav->popToFirst();
         flushDeletes();

@@ -89,7 +89,8 @@ protected:
             cardBill(1, atNoon(2024, 2, 20), Bill::kTypeSpend, 300, QStringLiteral("Groceries")),
             cardBill(2, atNoon(2024, 3, 2), Bill::kTypeSpend, 980.5, QStringLiteral("Flight")),
             cardBill(3, atNoon(2024, 3, 4), Bill::kTypeIncome, 20, QStringLiteral("Cash back")),
-            cardBill(4, atNoon(2024, 3, 6), Bill::kTypeTransfer, 500, QStringLiteral("Repaid"), -1, 2, 1),
+            cardBill(4, atNoon(2024, 3, 6), Bill::kTypeTransfer, 500, QStringLiteral("Repaid"), -1,
+                2, 1),
             cardBill(5, atNoon(2024, 3, 8), Bill::kTypeSpend, 520, QStringLiteral("Dinner")),
         });
     }
@@ -127,9 +128,10 @@ TEST_F(AssetDetailPageTest, ShowsTheCardAndToggleAndBreakDownItsGroups)
     EXPECT_EQ(page->tapGroupRow(4, QPoint(20, 20)), nullptr); // the title: opens the group
     EXPECT_EQ(model->rowCount(), 9);
 
-    const int x = AssetDetailDelegate::totalsRect(QRect(0, 0, page->listView()->viewport()->width(), 56))
-                      .center()
-                      .x();
+    const int x
+        = AssetDetailDelegate::totalsRect(QRect(0, 0, page->listView()->viewport()->width(), 56))
+              .center()
+              .x();
     QMenu *menu = page->tapGroupRow(4, QPoint(x, 30));
     ASSERT_NE(menu, nullptr);
     QStringList texts;
@@ -137,7 +139,8 @@ TEST_F(AssetDetailPageTest, ShowsTheCardAndToggleAndBreakDownItsGroups)
         texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
     EXPECT_EQ(texts,
         (QStringList { QStringLiteral("Summary for This Period"), QStringLiteral("--"),
-            QStringLiteral("Income: 20.00"), QStringLiteral("--"), QStringLiteral("Expense: 1280.50") }));
+            QStringLiteral("Income: 20.00"), QStringLiteral("--"),
+            QStringLiteral("Expense: 1280.50") }));
     menu->close();
 }
 
@@ -176,7 +179,8 @@ TEST_F(AssetDetailPageTest, BillsAreTheSharedRowsOpenTheirSheetAndTheBarScrollsT
     FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
     QList<Bill> bills;
     for (int i = 0; i < 30; ++i) // one long March cycle
-        bills << cardBill(100 + i, atNoon(2024, 3, 6) + i * 60, Bill::kTypeSpend, 10 + i, QStringLiteral("Lunch %1").arg(i));
+        bills << cardBill(100 + i, atNoon(2024, 3, 6) + i * 60, Bill::kTypeSpend, 10 + i,
+            QStringLiteral("Lunch %1").arg(i));
     bills[0].bookName = QStringLiteral("Travel");
     BillDao(db.get()).saveAll(bills);
     AssetDetailPage *page = open(sampleCard(QStringLiteral("Card")));
@@ -187,7 +191,8 @@ TEST_F(AssetDetailPageTest, BillsAreTheSharedRowsOpenTheirSheetAndTheBarScrollsT
     const BillListRowData *first = model->billRowAt(2);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->content.bill.id, 129); // newest first
-    EXPECT_TRUE(first->content.dateText.startsWith(QStringLiteral("03-06"))) << first->content.dateText.toStdString();
+    EXPECT_TRUE(first->content.dateText.startsWith(QStringLiteral("03-06")))
+        << first->content.dateText.toStdString();
     EXPECT_FALSE(first->roundBottom);
     EXPECT_TRUE(model->billRowAt(31)->roundBottom);
     EXPECT_EQ(model->billRowAt(31)->content.bookName, QStringLiteral("Travel"));
@@ -228,7 +233,8 @@ TEST_F(AssetDetailPageTest, OnlyASharedLimitListsTheCardsSharingIt)
 
     // A card read back without the list's facts shows its own "Limit": no tap.
     AssetDetailPage *plain = open(card);
-    auto *limit = plain->headerWidget()->findChild<HeaderItemWidget *>(QStringLiteral("assetDetailLimit"));
+    auto *limit
+        = plain->headerWidget()->findChild<HeaderItemWidget *>(QStringLiteral("assetDetailLimit"));
     ASSERT_NE(limit, nullptr);
     EXPECT_EQ(limit->titleLabel()->text(), QStringLiteral("Limit"));
     QTest::mouseClick(limit, Qt::LeftButton);
@@ -262,8 +268,8 @@ TEST_F(AssetDetailPageTest, Screenshots)
     const QString outDir = screenshotDir(temp.path());
     storeBills();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        AssetDetailPage *page
-            = open(sampleCard(look.chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card")));
+        AssetDetailPage *page = open(sampleCard(
+            look.chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card")));
         nav->resize(520, 900);
         spinFor(50);
         const QString name = QStringLiteral("asset_detail_credit_%1.png").arg(look.suffix());

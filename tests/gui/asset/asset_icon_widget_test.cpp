@@ -67,7 +67,8 @@ TEST_F(AssetIconWidgetTest, TintIsTheAccountsColourElseItsKinds)
     // No colour, or one that is not a colour: the kind's, which differs between kinds.
     const QColor cash = AssetIconWidget::tintOf(account(QStringLiteral("a"), {}, {}, 1));
     EXPECT_TRUE(cash.isValid());
-    EXPECT_EQ(AssetIconWidget::tintOf(account(QStringLiteral("a"), {}, QStringLiteral("nope"), 1)), cash);
+    EXPECT_EQ(
+        AssetIconWidget::tintOf(account(QStringLiteral("a"), {}, QStringLiteral("nope"), 1)), cash);
     EXPECT_NE(AssetIconWidget::tintOf(account(QStringLiteral("a"), {}, {}, 2)), cash);
 }
 

@@ -3,7 +3,9 @@
 // docs/screenshots/assets_tab_*.png).
 
 #include "base/asset/asset_list_presenter.h"
+#include "base/asset/grace_period_presenter.h"
 #include "base/book/user_session.h"
+#include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/currency_dao.h"
 #include "base/database/database.h"
@@ -11,13 +13,11 @@
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
-#include "gui/asset/grace_period_list_sheet.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
+#include "gui/asset/grace_period_list_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/simple_dialog_option.h"
-#include "base/config/user_api_configs.h"
-#include "base/asset/grace_period_presenter.h"
 #include "gui/navigation/navigator.h"
 
 #include "support/currency_fixture.h"
@@ -26,10 +26,10 @@
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,9 +69,8 @@ protected:
         KitWindowTest::SetUp();
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("assets.db")), QString());
         api.signIn();
-        api.service.on(QStringLiteral("asset/list"), [](const FakeService::Request &) {
-            return FakeService::Reply::error(503, QString());
-        });
+        api.service.on(QStringLiteral("asset/list"),
+            [](const FakeService::Request &) { return FakeService::Reply::error(503, QString()); });
     }
 
     void storeSample(bool chinese)
@@ -81,15 +80,17 @@ protected:
         };
         Asset notCounted = account(4, Asset::kTypeInvest, 5200, n("Fund", "基金"));
         notCounted.incount = 0;
-        Asset debt = account(6, Asset::kTypeDebtLoan, -2000, n("Alice", "张三"), Asset::kSubTypeDebt);
+        Asset debt
+            = account(6, Asset::kTypeDebtLoan, -2000, n("Alice", "张三"), Asset::kSubTypeDebt);
         Asset loan = account(7, Asset::kTypeDebtLoan, 800, n("Bob", "李四"), Asset::kSubTypeLoan);
         CurrencyDao(db.get()).saveAll(
             QList<Currency> { currency_fixture::currency(QStringLiteral("CNY"), 1) });
-        AssetDao(db.get()).saveAll(QList<Asset> { account(1, Asset::kTypeMoney, 1000, n("Wallet", "钱包")),
-            account(2, Asset::kTypeMoney, 15230.5, n("Savings", "储蓄卡")),
-            card(3, -2500, n("Travel card", "旅行信用卡"), 10000),
-            card(5, -12000, n("Daily card", "日常信用卡"), 10000, {}, QStringLiteral("20d")),
-            card(8, -300, n("Shared card", "副卡"), std::nullopt, 3), notCounted, debt, loan });
+        AssetDao(db.get()).saveAll(
+            QList<Asset> { account(1, Asset::kTypeMoney, 1000, n("Wallet", "钱包")),
+                account(2, Asset::kTypeMoney, 15230.5, n("Savings", "储蓄卡")),
+                card(3, -2500, n("Travel card", "旅行信用卡"), 10000),
+                card(5, -12000, n("Daily card", "日常信用卡"), 10000, {}, QStringLiteral("20d")),
+                card(8, -300, n("Shared card", "副卡"), std::nullopt, 3), notCounted, debt, loan });
     }
 
     void TearDown() override
@@ -132,7 +133,7 @@ TEST_F(AssetListPageTest, ShowsTheStoredAccountsFoldsGroupsAndOffersTheRowMenu)
 
     // A row of a picker (no hide, no sort) has no menu.
     AssetRowActions pickerRow;
-    pickerRow.onEdit = [](const Asset &) { };
+    pickerRow.onEdit = [](const Asset &) {};
     AssetItemWidget plain(account(9, 1, 1, QStringLiteral("x")), pickerRow);
     EXPECT_TRUE(plain.menuTexts().isEmpty());
 }
@@ -152,9 +153,11 @@ TEST_F(AssetListPageTest, TheGracePeriodEntryOpensTheListAndGoesWhenTheFeatureIs
 
     // The switch goes off (as the sheet does after its confirmation): the entry row goes.
     gracePeriodSwitchProvider().set(false);
-    EXPECT_EQ(page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry")), nullptr);
+    EXPECT_EQ(
+        page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry")), nullptr);
     gracePeriodSwitchProvider().set(true);
-    EXPECT_NE(page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry")), nullptr);
+    EXPECT_NE(
+        page->listContent()->findChild<QWidget *>(QStringLiteral("gracePeriodEntry")), nullptr);
 }
 
 TEST_F(AssetListPageTest, TheAddActionOpensTheTypePickerWithItsInstallmentEntry)
@@ -183,7 +186,8 @@ TEST_F(AssetListPageTest, HidingTheAnalysisCardAsksThenStoresTheSwitchAndTellsTh
     UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
     AssetListPage *page = open();
     const auto moreButton = [page] {
-        return page->listContent()->findChild<QAbstractButton *>(QStringLiteral("balanceSheetMore"));
+        return page->listContent()->findChild<QAbstractButton *>(
+            QStringLiteral("balanceSheetMore"));
     };
     ASSERT_NE(moreButton(), nullptr);
     const auto hideOption = [this]() -> QAbstractButton * {
@@ -217,7 +221,8 @@ TEST_F(AssetListPageTest, HidingTheAnalysisCardAsksThenStoresTheSwitchAndTellsTh
     EXPECT_FALSE(UserApiConfigs::isAssetRecordOpened());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }, 5000));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
         QStringLiteral("{\"assetrecord\":0}"));
 }
 

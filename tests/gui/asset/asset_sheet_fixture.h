@@ -29,7 +29,8 @@ protected:
     static void click(QWidget *widget)
     {
         ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+        QTest::mouseClick(
+            widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
     }
 
     // The rounded frame a sheet's content lies in, as the user sees it.

@@ -113,8 +113,9 @@ protected:
     AssetSubmitPage *openEdit(const Asset &asset)
     {
         AssetDao(db.get()).insertOrReplace(asset);
-        auto *page = new AssetSubmitPage({ .editAsset = AssetDao(db.get()).findById(asset.assetId) },
-            db.get(), QStringLiteral("u100"));
+        auto *page
+            = new AssetSubmitPage({ .editAsset = AssetDao(db.get()).findById(asset.assetId) },
+                db.get(), QStringLiteral("u100"));
         nav->push(page);
         return page;
     }
@@ -153,15 +154,18 @@ TEST_F(AssetSubmitPageTest, AnEditedCardWaitsForItsInstallmentsThenGeneratesTheD
     AssetDiffPage *diff = saveForDiff(page, QStringLiteral("-1500"));
     ASSERT_NE(diff, nullptr);
     EXPECT_EQ(diff->differenceLabel()->text(), QStringLiteral("-300.00"));
-    EXPECT_EQ(diff->remarkItem()->text(), QStringLiteral("Balance adjustment(-1200.00 ~ -1500.00)"));
+    EXPECT_EQ(
+        diff->remarkItem()->text(), QStringLiteral("Balance adjustment(-1200.00 ~ -1500.00)"));
     EXPECT_EQ(diff->categoryLabel()->text(), QStringLiteral("Not selected"));
     diff->generateButton()->click();
 
-    ASSERT_TRUE(spinUntil([this] { return api.service.requestCount(QStringLiteral("asset/submit")) == 1; }));
+    ASSERT_TRUE(spinUntil(
+        [this] { return api.service.requestCount(QStringLiteral("asset/submit")) == 1; }));
     ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() == nullptr; }));
     const FakeService::Request request = *api.service.lastRequest(QStringLiteral("asset/submit"));
     EXPECT_EQ(request.field(QStringLiteral("diffparams")),
-        QStringLiteral(R"x({"cateid":-1,"billflag":0,"remark":"Balance adjustment(-1200.00 ~ -1500.00)"})x"));
+        QStringLiteral(
+            R"x({"cateid":-1,"billflag":0,"remark":"Balance adjustment(-1200.00 ~ -1500.00)"})x"));
     EXPECT_EQ(AssetDao(db.get()).findById(5)->money, -500);
 }
 
@@ -185,10 +189,13 @@ TEST_F(AssetSubmitPageTest, NotGeneratingAsksFirstAndLeavingTheBalancePageSavesN
     diff->skipButton()->click();
     ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
     EXPECT_EQ(top<NXDialogReact>()->messageLabel()->text(),
-        QStringLiteral("Are you sure you want to save the asset without generating a modification record?"));
+        QStringLiteral(
+            "Are you sure you want to save the asset without generating a modification record?"));
     top<NXDialogReact>()->confirmButton()->click();
-    ASSERT_TRUE(spinUntil([this] { return api.service.requestCount(QStringLiteral("asset/submit")) == 1; }));
-    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/submit"))->hasField(QStringLiteral("diffparams")));
+    ASSERT_TRUE(spinUntil(
+        [this] { return api.service.requestCount(QStringLiteral("asset/submit")) == 1; }));
+    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/submit"))
+                     ->hasField(QStringLiteral("diffparams")));
     ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() == nullptr; }));
     EXPECT_EQ(AssetDao(db.get()).findById(8)->money, 1000);
 }
@@ -217,7 +224,8 @@ TEST_F(AssetSubmitPageTest, UnsyncedBillsBlockABalanceChange)
 TEST_F(AssetSubmitPageTest, TheLinkOpensANewAccountOfTheChosenTypeOrAnEditedOne)
 {
     std::optional<AssetSubmitArgs> args = AssetSubmitPresenter::argsFromLink(
-        { { QStringLiteral("type"), 2 }, { QStringLiteral("stype"), 22 }, { QStringLiteral("name"), QStringLiteral("Visa") } },
+        { { QStringLiteral("type"), 2 }, { QStringLiteral("stype"), 22 },
+            { QStringLiteral("name"), QStringLiteral("Visa") } },
         db.get());
     ASSERT_TRUE(args);
     auto *page = new AssetSubmitPage(*args, db.get(), QStringLiteral("u100"));
@@ -245,8 +253,10 @@ TEST_F(AssetSubmitPageTest, TheLinkOpensANewAccountOfTheChosenTypeOrAnEditedOne)
     debt.stype = Asset::kSubTypeDebt;
     AssetDao(db.get()).insertOrReplace(debt);
     EXPECT_TRUE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 8 } }, db.get()));
-    EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 9 } }, db.get())); // its own editor
-    EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 99 } }, db.get())); // gone
+    EXPECT_FALSE(AssetSubmitPresenter::argsFromLink(
+        { { QStringLiteral("id"), 9 } }, db.get())); // its own editor
+    EXPECT_FALSE(
+        AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 99 } }, db.get())); // gone
     EXPECT_FALSE(AssetSubmitPresenter::argsFromLink({ { QStringLiteral("type"), 5 } }, db.get()));
 }
 
@@ -262,7 +272,8 @@ TEST_F(AssetSubmitPageTest, TheLimitAndDayRowsTakeWhatTheirDialogsAnswer)
     ASSERT_TRUE(spinUntil([this] { return top<TextFieldAlertDialog>() != nullptr; }));
     top<TextFieldAlertDialog>()->field()->setPlainText(QStringLiteral("1500"));
     top<TextFieldAlertDialog>()->submit();
-    ASSERT_TRUE(spinUntil([page] { return page->limitWidget()->limitText() == QStringLiteral("1500.00"); }));
+    ASSERT_TRUE(spinUntil(
+        [page] { return page->limitWidget()->limitText() == QStringLiteral("1500.00"); }));
 
     // The statement day from its grid, then cleared again.
     page->openStateDateSheet();
@@ -304,7 +315,8 @@ TEST_F(AssetSubmitPageTest, TheCurrencyRowGuidesOrAsksBeforeTheCurrencyList)
     page->onClickCurrency();
     ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
     EXPECT_EQ(top<NXDialogReact>()->messageLabel()->text(),
-        QStringLiteral("Please be cautious when changing the currency of an asset, as it will affect previous bill statistics."));
+        QStringLiteral("Please be cautious when changing the currency of an asset, as it will "
+                       "affect previous bill statistics."));
     top<NXDialogReact>()->confirmButton()->click();
     ASSERT_TRUE(spinUntil([this] { return top<SelectedCurrencyListSheet>() != nullptr; }));
 }
@@ -341,10 +353,12 @@ TEST_F(AssetSubmitPageTest, RegisteredByName)
 {
     registerAssetPages();
     EXPECT_TRUE(PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"),
-        { { QStringLiteral("type"), 3 }, { QStringLiteral("stype"), 31 }, { QStringLiteral("name"), QStringLiteral("Bus card") } }));
+        { { QStringLiteral("type"), 3 }, { QStringLiteral("stype"), 31 },
+            { QStringLiteral("name"), QStringLiteral("Bus card") } }));
     ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() != nullptr; }));
     EXPECT_EQ(top<AssetSubmitPage>()->appBar()->title(), QStringLiteral("Add Asset-Bus card"));
-    std::unique_ptr<QWidget> none(PageCatalog::create(QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), 404 } }));
+    std::unique_ptr<QWidget> none(
+        PageCatalog::create(QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), 404 } }));
     EXPECT_EQ(none, nullptr);
 }
 
@@ -370,28 +384,34 @@ TEST_F(AssetSubmitPageTest, Screenshots)
             cash.type = Asset::kTypeMoney;
             cash.stype = 11;
             cash.c = QStringLiteral("#F5A623");
-            auto *created = new AssetSubmitPage({ .assetType = cash }, db.get(), QStringLiteral("u100"));
+            auto *created
+                = new AssetSubmitPage({ .assetType = cash }, db.get(), QStringLiteral("u100"));
             nav->push(created);
             spinFor(50);
             const QImage newImage = renderWidget(created);
             EXPECT_EQ(dark, meanLightness(newImage) < 0.5);
-            EXPECT_TRUE(saveWidgetScreenshot(created, QDir(outDir).filePath(QStringLiteral("asset_submit_new_") + suffix)));
+            EXPECT_TRUE(saveWidgetScreenshot(
+                created, QDir(outDir).filePath(QStringLiteral("asset_submit_new_") + suffix)));
             nav->pop();
             flushDeletes();
 
-            Asset card = submitCard(5, -200, chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card"));
-            card.remark = chinese ? QStringLiteral("出差专用") : QStringLiteral("For business trips");
+            Asset card = submitCard(
+                5, -200, chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card"));
+            card.remark
+                = chinese ? QStringLiteral("出差专用") : QStringLiteral("For business trips");
             auto *diff = new AssetDiffPage(1000, 800, {}, db.get(), QStringLiteral("u100"));
             nav->push(diff);
             spinFor(50);
-            EXPECT_TRUE(saveWidgetScreenshot(diff, QDir(outDir).filePath(QStringLiteral("asset_diff_") + suffix)));
+            EXPECT_TRUE(saveWidgetScreenshot(
+                diff, QDir(outDir).filePath(QStringLiteral("asset_diff_") + suffix)));
             nav->pop();
             flushDeletes();
 
             AssetSubmitPage *edited = openEdit(card);
             ASSERT_TRUE(spinUntil([edited] { return edited->saveButton()->isEnabled(); }));
             spinFor(50);
-            EXPECT_TRUE(saveWidgetScreenshot(edited, QDir(outDir).filePath(QStringLiteral("asset_submit_credit_") + suffix)));
+            EXPECT_TRUE(saveWidgetScreenshot(
+                edited, QDir(outDir).filePath(QStringLiteral("asset_submit_credit_") + suffix)));
             nav->pop();
             flushDeletes();
         }

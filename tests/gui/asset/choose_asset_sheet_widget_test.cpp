@@ -75,7 +75,8 @@ protected:
         });
     }
 
-    ChooseAssetSheetWidget *open(ChooseAssetArgs args = {}, ChooseAssetSheetWidget::OnChosen chosen = {})
+    ChooseAssetSheetWidget *open(
+        ChooseAssetArgs args = {}, ChooseAssetSheetWidget::OnChosen chosen = {})
     {
         auto *sheet = new ChooseAssetSheetWidget(std::move(chosen), std::move(args), db.get());
         showSheet(home, sheet);
@@ -150,7 +151,8 @@ TEST_F(ChooseAssetSheetTest, SingleChoiceReportsTheAccountOrNone)
 
 TEST(ChooseAssetGridColumns, FollowTheWindowWidth)
 {
-    const struct {
+    const struct
+    {
         double width;
         int columns;
     } cases[] = { { 320, 4 }, { 375, 4 }, { 376, 5 }, { 499, 5 }, { 500, 8 }, { 1099, 8 },
@@ -185,11 +187,10 @@ TEST_F(ChooseAssetSheetTest, MultipleChoiceTogglesTheSelectionAsAList)
     Asset gone = pickerAccount(99, Asset::kTypeMoney, 0, QStringLiteral("gone"));
     ChooseAssetSheetWidget *sheet = open({ .assetStatus = -1,
         .multipleSelects = { pickerAccount(1, Asset::kTypeMoney, 0, QStringLiteral("x")), gone },
-        .onMultipleSelected =
-            [&](const QList<Asset> &selection) {
-                reported = selection;
-                ++reports;
-            } });
+        .onMultipleSelected = [&](const QList<Asset> &selection) {
+            reported = selection;
+            ++reports;
+        } });
     EXPECT_FALSE(sheet->showsModeQuestion());
     EXPECT_FALSE(sheet->showsGrid());
     EXPECT_EQ(sheet->actionTexts(), (QStringList { QStringLiteral("Add") }));
@@ -218,7 +219,8 @@ TEST_F(ChooseAssetSheetTest, MultipleChoiceTogglesTheSelectionAsAList)
     flushDeletes();
     ActionItem done;
     done.text = QStringLiteral("Done");
-    sheet = open({ .actions = QList<ActionItem> { done }, .onMultipleSelected = [](const QList<Asset> &) { } });
+    sheet = open({ .actions = QList<ActionItem> { done },
+        .onMultipleSelected = [](const QList<Asset> &) {} });
     EXPECT_EQ(sheet->actionTexts(), (QStringList { QStringLiteral("Done") }));
 }
 
@@ -231,7 +233,8 @@ TEST_F(ChooseAssetSheetTest, WithoutAccountsOnlyTheAddBlockShowsAndASavedAccount
     // Fewer than two entries: the server is asked on every opening.
     EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 1);
 
-    AssetDao(db.get()).insertOrReplace(pickerAccount(1, Asset::kTypeMoney, 5, QStringLiteral("Wallet")));
+    AssetDao(db.get()).insertOrReplace(
+        pickerAccount(1, Asset::kTypeMoney, 5, QStringLiteral("Wallet")));
     EventBus::eventBus().sendEvent(kEventAssetSubmit);
     spinUntil([&] { return ids(sheet).size() == 2 && !sheet->isLoading(); });
     EXPECT_EQ(ids(sheet), (QList<qint64> { -1, 1 }));
@@ -263,7 +266,7 @@ TEST_F(ChooseAssetSheetTest, Screenshots)
         flushDeletes();
         sheet = open({ .assetStatus = -1,
             .multipleSelects = { pickerAccount(1, Asset::kTypeMoney, 0, QString()) },
-            .onMultipleSelected = [](const QList<Asset> &) { } });
+            .onMultipleSelected = [](const QList<Asset> &) {} });
         save(QStringLiteral("choose_asset_multiple_"), sheet);
         nav->pop();
         flushDeletes();

@@ -38,7 +38,9 @@ protected:
 
     void serve(bool chinese)
     {
-        const auto n = [chinese](const char *en, const char *zh) { return QString::fromUtf8(chinese ? zh : en); };
+        const auto n = [chinese](const char *en, const char *zh) {
+            return QString::fromUtf8(chinese ? zh : en);
+        };
         Json types = Json::array();
         for (const Json &entry : { assetTypeEntry(n("Funds", "资金"), std::nullopt, 0, {}),
                  assetTypeEntry(n("Cash", "现金"), 11, 1, QStringLiteral("#2E9D6A")),
@@ -54,10 +56,11 @@ protected:
         api.service.on(QStringLiteral("asset/typelist"),
             [typeData](const FakeService::Request &) { return FakeService::Reply::ok(typeData); });
         Json banks = Json::array();
-        for (const Json &bank : { bankEntry(n("Harbor Bank", "港湾银行"), QString(), QStringLiteral("HB")),
-                 bankEntry(n("River Bank", "江河银行"), QString(), QStringLiteral("RB")),
-                 bankEntry(QStringLiteral("Bitcoin"), QStringLiteral("coin"), QStringLiteral("BTC")),
-                 bankEntry(QString(), QString()) })
+        for (const Json &bank :
+            { bankEntry(n("Harbor Bank", "港湾银行"), QString(), QStringLiteral("HB")),
+                bankEntry(n("River Bank", "江河银行"), QString(), QStringLiteral("RB")),
+                bankEntry(QStringLiteral("Bitcoin"), QStringLiteral("coin"), QStringLiteral("BTC")),
+                bankEntry(QString(), QString()) })
             banks.push_back(bank);
         Json bankData = Json::object();
         bankData["list"] = banks;
@@ -65,7 +68,8 @@ protected:
             [bankData](const FakeService::Request &) { return FakeService::Reply::ok(bankData); });
     }
 
-    ChooseAssetTypeSheetWidget *open(ChooseAssetTypeSheetWidget::OnAnswer answer, bool withInstallment = false)
+    ChooseAssetTypeSheetWidget *open(
+        ChooseAssetTypeSheetWidget::OnAnswer answer, bool withInstallment = false)
     {
         auto *sheet = new ChooseAssetTypeSheetWidget(std::move(answer), withInstallment, db.get());
         showSheet(home, sheet, ChooseAssetTypeSheetWidget::sheetOptions());
@@ -94,10 +98,11 @@ TEST_F(ChooseAssetTypeSheetTest, APlainTypeAnswersAfterTheSheetHasClosed)
 {
     std::vector<std::pair<int, bool>> answers; // stype, bank given
     bool closedFirst = false;
-    ChooseAssetTypeSheetWidget *sheet = open([&](const AssetType &type, const std::optional<Bank> &bank) {
-        answers.emplace_back(type.stype.value_or(0), bank.has_value());
-        closedFirst = nav->top() == home;
-    });
+    ChooseAssetTypeSheetWidget *sheet
+        = open([&](const AssetType &type, const std::optional<Bank> &bank) {
+              answers.emplace_back(type.stype.value_or(0), bank.has_value());
+              closedFirst = nav->top() == home;
+          });
     EXPECT_EQ(sheet->items().size(), 3);
     EXPECT_EQ(sheet->body()->findChild<QWidget *>(QStringLiteral("installmentRow")), nullptr);
     click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_13")));
@@ -118,10 +123,11 @@ TEST_F(ChooseAssetTypeSheetTest, BankBoundTypesAskForABankAndSubType46ForACoin)
 {
     std::optional<Bank> answered;
     int answers = 0;
-    ChooseAssetTypeSheetWidget *sheet = open([&](const AssetType &, const std::optional<Bank> &bank) {
-        answered = bank;
-        ++answers;
-    });
+    ChooseAssetTypeSheetWidget *sheet
+        = open([&](const AssetType &, const std::optional<Bank> &bank) {
+              answered = bank;
+              ++answers;
+          });
     click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_46")));
     ChooseBankSheetWidget *banks = bankSheet();
     ASSERT_NE(banks, nullptr);
@@ -133,10 +139,12 @@ TEST_F(ChooseAssetTypeSheetTest, BankBoundTypesAskForABankAndSubType46ForACoin)
     click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_12")));
     banks = bankSheet();
     ASSERT_NE(banks, nullptr);
-    EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
+    EXPECT_EQ(names(banks),
+        (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
     // The bank without a name is the feedback link, not a bank.
     EXPECT_TRUE(ChooseBankSheetWidget::isFeedbackRow(banks->items().at(2)));
-    EXPECT_EQ(banks->model()->rowAt(2).title, QStringLiteral("Bank not found? Click here to provide feedback."));
+    EXPECT_EQ(banks->model()->rowAt(2).title,
+        QStringLiteral("Bank not found? Click here to provide feedback."));
     EXPECT_EQ(answers, 0);
 
     // A chosen bank closes both sheets and answers with it.
@@ -161,7 +169,8 @@ TEST_F(ChooseAssetTypeSheetTest, TheSearchRunsForTheSettledTextAcrossEveryKind)
     // Two letters in quick succession: only the settled text is searched.
     QTest::keyClicks(field, QStringLiteral("Bi"));
     timers.advance(SearchWidgetInList::kDebounceMs);
-    EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Bitcoin") })); // a coin, found from the banks
+    EXPECT_EQ(
+        names(banks), (QStringList { QStringLiteral("Bitcoin") })); // a coin, found from the banks
 
     // A trailing space starts no search: the last result stays.
     QTest::keyClicks(field, QStringLiteral(" "));
@@ -177,7 +186,8 @@ TEST_F(ChooseAssetTypeSheetTest, TheSearchRunsForTheSettledTextAcrossEveryKind)
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     timers.advance(SearchWidgetInList::kDebounceMs);
-    EXPECT_EQ(names(banks), (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
+    EXPECT_EQ(names(banks),
+        (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
 }
 
 TEST_F(ChooseAssetTypeSheetTest, Screenshots)
@@ -190,18 +200,22 @@ TEST_F(ChooseAssetTypeSheetTest, Screenshots)
         serve(look.chinese);
         // A fresh cache, so the names follow the language.
         db = DBProvider::openDatabase(
-            dir.filePath(QStringLiteral("types_%1_%2.db").arg(int(look.chinese)).arg(int(look.dark))), QString());
+            dir.filePath(
+                QStringLiteral("types_%1_%2.db").arg(int(look.chinese)).arg(int(look.dark))),
+            QString());
         KV::removeUser(QStringLiteral("time_refresh_assettypev3"));
         KV::removeUser(QStringLiteral("time_last_refresh_banks6"));
         const QString suffix = look.suffix() + QStringLiteral(".png");
         ChooseAssetTypeSheetWidget *sheet = open({}, true);
         spinFor(30);
-        EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("choose_asset_type_") + suffix)));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            frameOf(sheet), QDir(outDir).filePath(QStringLiteral("choose_asset_type_") + suffix)));
         click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_12")));
         ChooseBankSheetWidget *banks = bankSheet();
         ASSERT_NE(banks, nullptr);
         spinFor(30);
-        EXPECT_TRUE(saveWidgetScreenshot(frameOf(banks), QDir(outDir).filePath(QStringLiteral("choose_bank_") + suffix)));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            frameOf(banks), QDir(outDir).filePath(QStringLiteral("choose_bank_") + suffix)));
         nav->popToFirst();
         flushDeletes();
     });

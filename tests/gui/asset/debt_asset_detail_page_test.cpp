@@ -55,7 +55,8 @@ Bill debtBill(qint64 id, int type, double money, int day, const QString &remark)
     b.money = money;
     b.remark = remark;
     b.status = Bill::kStatusSynced;
-    b.time = b.createtime = b.updatetime = QDateTime(QDate(2024, 3, day), QTime(12, 0)).toSecsSinceEpoch();
+    b.time = b.createtime = b.updatetime
+        = QDateTime(QDate(2024, 3, day), QTime(12, 0)).toSecsSinceEpoch();
     if (type == Bill::kTypeInterestSpend) {
         b.fromid = 60;
         b.assetid = 2;
@@ -73,9 +74,8 @@ protected:
         KitWindowTest::SetUp();
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("debt.db")), QString());
         api.signIn();
-        api.service.on(QStringLiteral("asset/finish"), [](const FakeService::Request &) {
-            return FakeService::Reply::ok(Json());
-        });
+        api.service.on(QStringLiteral("asset/finish"),
+            [](const FakeService::Request &) { return FakeService::Reply::ok(Json()); });
     }
     void TearDown() override
     {
@@ -94,7 +94,8 @@ protected:
     static QStringList headerValues(DebtAssetDetailPage *page)
     {
         QStringList values;
-        for (QLabel *label : page->headerWidget()->findChildren<QLabel *>(QStringLiteral("debtHeaderValue")))
+        for (QLabel *label :
+            page->headerWidget()->findChildren<QLabel *>(QStringLiteral("debtHeaderValue")))
             values << label->text();
         return values;
     }
@@ -116,10 +117,12 @@ protected:
 
 TEST_F(DebtAssetDetailPageTest, AnOpenDebtFinishesOnADayAndReopens)
 {
-    BillDao(db.get()).saveAll({ debtBill(1, Bill::kTypeInterestSpend, 12, 3, QStringLiteral("Interest")) });
+    BillDao(db.get()).saveAll(
+        { debtBill(1, Bill::kTypeInterestSpend, 12, 3, QStringLiteral("Interest")) });
     DebtAssetDetailPage *page = open(sampleDebt(-200));
-    EXPECT_EQ(headerValues(page), (QStringList { "200.00", "500.00", "300.00", "12.00", "2024-01-05",
-                                      "2024-12-31", "2024-01-05", "Yes" }));
+    EXPECT_EQ(headerValues(page),
+        (QStringList { "200.00", "500.00", "300.00", "12.00", "2024-01-05", "2024-12-31",
+            "2024-01-05", "Yes" }));
     EXPECT_EQ(bottomTexts(page), (QStringList { "Repayment", "Append Loan", "Finish Debt/Loan" }));
 
     page->doFinish(QDate(2024, 3, 9));
@@ -127,15 +130,18 @@ TEST_F(DebtAssetDetailPageTest, AnOpenDebtFinishesOnADayAndReopens)
     spinFor(20);
     EXPECT_EQ(bottomTexts(page), (QStringList { "Finished" }));
     EXPECT_EQ(headerValues(page).last(), QStringLiteral("2024-03-09"));
-    EXPECT_TRUE(page->headerWidget()->findChild<QLabel *>(QStringLiteral("debtDetailFinishedLabel")));
+    EXPECT_TRUE(
+        page->headerWidget()->findChild<QLabel *>(QStringLiteral("debtDetailFinishedLabel")));
     EXPECT_EQ(AssetDao(db.get()).findById(60)->status, Asset::kStatusFinished);
 
     page->doFinish(QDate());
     ASSERT_TRUE(spinUntil([page] { return !page->presenter()->asset().isFinished(); }));
     spinFor(20);
     EXPECT_EQ(bottomTexts(page), (QStringList { "Repayment", "Append Loan", "Finish Debt/Loan" }));
-    EXPECT_FALSE(page->headerWidget()->findChild<QLabel *>(QStringLiteral("debtDetailFinishedLabel")));
-    EXPECT_FALSE(api.service.lastRequest(QStringLiteral("asset/finish"))->hasField(QStringLiteral("v")));
+    EXPECT_FALSE(
+        page->headerWidget()->findChild<QLabel *>(QStringLiteral("debtDetailFinishedLabel")));
+    EXPECT_FALSE(
+        api.service.lastRequest(QStringLiteral("asset/finish"))->hasField(QStringLiteral("v")));
 }
 
 TEST_F(DebtAssetDetailPageTest, AClearedDebtIsNotRepaid)
@@ -160,7 +166,8 @@ TEST_F(DebtAssetDetailPageTest, Screenshots)
     });
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         for (const bool finished : { false, true }) {
-            Asset debt = sampleDebt(-200, look.chinese ? QStringLiteral("李雷") : QStringLiteral("Li Lei"));
+            Asset debt = sampleDebt(
+                -200, look.chinese ? QStringLiteral("李雷") : QStringLiteral("Li Lei"));
             if (finished) {
                 debt.status = Asset::kStatusFinished;
                 AssetExtra extra;

@@ -26,7 +26,8 @@
 
 namespace {
 
-Asset homeRow(qint64 id, const QString &name, double money, double principal, int status = 0, int incount = 1)
+Asset homeRow(
+    qint64 id, const QString &name, double money, double principal, int status = 0, int incount = 1)
 {
     Asset asset(QStringLiteral("u100"));
     asset.assetId = id;
@@ -92,7 +93,8 @@ TEST_F(DebtLoanHomePageTest, OpenDebtsShowTheSummaryAndAFinishMovesOneToTheFinis
     DebtLoanHomePage *page = open(0);
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Debt Management"));
     EXPECT_EQ(texts(page, QStringLiteral("debtLoanLeft")), QStringList { "200.00" });
-    EXPECT_EQ(texts(page, QStringLiteral("debtLoanSummaryLine")), QStringList { "Total 2 Items, Total Debt 500.00" });
+    EXPECT_EQ(texts(page, QStringLiteral("debtLoanSummaryLine")),
+        QStringList { "Total 2 Items, Total Debt 500.00" });
     EXPECT_EQ(page->ring()->text(), QStringLiteral("60.00%"));
     EXPECT_EQ(texts(page, QStringLiteral("debtLoanMoney")), (QStringList { "200.00", "100.00" }));
     EXPECT_EQ(texts(page, QStringLiteral("debtLoanNotCounted")), QStringList { "Not Included" });
@@ -109,7 +111,8 @@ TEST_F(DebtLoanHomePageTest, OpenDebtsShowTheSummaryAndAFinishMovesOneToTheFinis
     EXPECT_EQ(finished->appBar()->title(), QStringLiteral("Finished Debt/Loan"));
     EXPECT_EQ(finished->ring(), nullptr);
     EXPECT_EQ(texts(finished, QStringLiteral("debtLoanMoney")), (QStringList { "200.00", "0.00" }));
-    EXPECT_EQ(texts(finished, QStringLiteral("debtLoanFinishedLabel")), (QStringList { "Finished", "Finished" }));
+    EXPECT_EQ(texts(finished, QStringLiteral("debtLoanFinishedLabel")),
+        (QStringList { "Finished", "Finished" }));
     EXPECT_TRUE(texts(page, QStringLiteral("debtLoanFinishedLabel")).isEmpty());
 }
 

@@ -37,7 +37,8 @@ namespace {
 
 const QString kDebtUser = QStringLiteral("u100");
 
-Asset movementAccount(qint64 id, double money, int stype = 0, const QString &name = QStringLiteral("Wallet"))
+Asset movementAccount(
+    qint64 id, double money, int stype = 0, const QString &name = QStringLiteral("Wallet"))
 {
     Asset asset(kDebtUser);
     asset.assetId = id;
@@ -63,8 +64,10 @@ protected:
         KitWindowTest::SetUp();
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("movement.db")), QString());
         AssetDao assets(db.get());
-        assets.insertOrReplace(movementAccount(60, -500, Asset::kSubTypeDebt, QStringLiteral("Li Lei")));
-        assets.insertOrReplace(movementAccount(61, 800, Asset::kSubTypeLoan, QStringLiteral("Han Meimei")));
+        assets.insertOrReplace(
+            movementAccount(60, -500, Asset::kSubTypeDebt, QStringLiteral("Li Lei")));
+        assets.insertOrReplace(
+            movementAccount(61, 800, Asset::kSubTypeLoan, QStringLiteral("Han Meimei")));
         assets.insertOrReplace(movementAccount(3, 1000));
     }
 
@@ -117,8 +120,8 @@ TEST_F(DebtMovementPageTest, AnEditKeepsItsAmountAndBookUnderACommaLocale)
 {
     ScopedMoneySeparators german { QStringLiteral(","), QStringLiteral(".") };
     BookDao(db.get()).insertOrReplace(Book(7, kDebtUser, QStringLiteral("Travel")));
-    Bill borrowed = Bill::newInstance(kDebtUser, Bill::kTypeDebtBorrow, QStringLiteral("car"), 1234.5,
-        QDateTime(QDate(2024, 2, 1), QTime(8, 0)).toSecsSinceEpoch(), std::nullopt);
+    Bill borrowed = Bill::newInstance(kDebtUser, Bill::kTypeDebtBorrow, QStringLiteral("car"),
+        1234.5, QDateTime(QDate(2024, 2, 1), QTime(8, 0)).toSecsSinceEpoch(), std::nullopt);
     borrowed.bookId = 7;
     borrowed.bookName = QStringLiteral("Travel");
     borrowed.assetid = 60;
@@ -222,7 +225,8 @@ TEST_F(DebtMovementPageTest, Screenshots)
         append->setMoneyAccount(AssetDao(db.get()).findById(3));
         nav->resize(520, 900);
         spinFor(50);
-        EXPECT_TRUE(saveWidgetScreenshot(append, QDir(outDir).filePath(QStringLiteral("debt_append_%1.png").arg(look.suffix()))));
+        EXPECT_TRUE(saveWidgetScreenshot(append,
+            QDir(outDir).filePath(QStringLiteral("debt_append_%1.png").arg(look.suffix()))));
         nav->pop();
         flushDeletes();
 
@@ -231,7 +235,8 @@ TEST_F(DebtMovementPageTest, Screenshots)
         pay->interestItem()->setText(QStringLiteral("5"));
         nav->resize(520, 900);
         spinFor(50);
-        EXPECT_TRUE(saveWidgetScreenshot(pay, QDir(outDir).filePath(QStringLiteral("debt_pay_%1.png").arg(look.suffix()))));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            pay, QDir(outDir).filePath(QStringLiteral("debt_pay_%1.png").arg(look.suffix()))));
         nav->pop();
         flushDeletes();
     });

@@ -149,7 +149,8 @@ TEST_F(GracePeriodListSheetTest, SwitchingOffAsksFirstThenTellsTheServerAndClose
     EXPECT_FALSE(UserApiConfigs::isGracePeriodEnabled());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return api.service.requestCount(QStringLiteral("user/updateconfig")) == 1; }, 5000));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
         QStringLiteral("{\"graceperiod\":false}"));
 }
 
@@ -162,7 +163,8 @@ TEST_F(GracePeriodListSheetTest, GuideListsItsFourItemsAndOpensFromTheSheet)
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->titles(),
         (QStringList { QStringLiteral("What is the grace period?"),
-            QStringLiteral("What is the use of the grace period?"), QStringLiteral("Longest Grace Period"),
+            QStringLiteral("What is the use of the grace period?"),
+            QStringLiteral("Longest Grace Period"),
             QStringLiteral("View more about the grace period") }));
 }
 
@@ -178,15 +180,16 @@ TEST_F(GracePeriodListSheetTest, Screenshots)
         const QString suffix = look.suffix() + QStringLiteral(".png");
         GracePeriodListSheet *sheet = open();
         spinFor(30);
-        EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet), QDir(outDir).filePath(QStringLiteral("grace_period_sheet_") + suffix)));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            frameOf(sheet), QDir(outDir).filePath(QStringLiteral("grace_period_sheet_") + suffix)));
         sheet->setEditMode(true);
         spinFor(30);
-        EXPECT_TRUE(saveWidgetScreenshot(
-            frameOf(sheet), QDir(outDir).filePath(QStringLiteral("grace_period_sheet_edit_") + suffix)));
+        EXPECT_TRUE(saveWidgetScreenshot(frameOf(sheet),
+            QDir(outDir).filePath(QStringLiteral("grace_period_sheet_edit_") + suffix)));
         sheet->openGuide();
         spinFor(30);
-        EXPECT_TRUE(saveWidgetScreenshot(
-            frameOf(nav->top()), QDir(outDir).filePath(QStringLiteral("grace_period_guide_") + suffix)));
+        EXPECT_TRUE(saveWidgetScreenshot(frameOf(nav->top()),
+            QDir(outDir).filePath(QStringLiteral("grace_period_guide_") + suffix)));
         nav->popToFirst();
         flushDeletes();
     });

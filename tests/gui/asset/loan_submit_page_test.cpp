@@ -86,12 +86,15 @@ TEST_F(SubmitLoanPageTest, ANewDebtIsSentSignedAndMovesTheChosenAccount)
     page->setLoanDate(QDate(2026, 5, 6));
     page->onSave();
     ASSERT_TRUE(spinUntil([this] { return top<SubmitLoanPage>() == nullptr; }));
-    const Json sent = Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))->field(QStringLiteral("v")).toStdString());
+    const Json sent = Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))
+                                      ->field(QStringLiteral("v"))
+                                      .toStdString());
     EXPECT_EQ(sent["money"], -120.5);
     EXPECT_EQ(sent["loan"]["money"], -120.5);
     EXPECT_EQ(sent["loan"]["startdate"], "2026-05-06");
-    const Json extra = Json::parse(
-        api.service.lastRequest(QStringLiteral("asset/submit"))->field(QStringLiteral("extra")).toStdString());
+    const Json extra = Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))
+                                       ->field(QStringLiteral("extra"))
+                                       .toStdString());
     EXPECT_EQ(extra["accountId"], 3);
     EXPECT_EQ(extra["images"], "null");
     EXPECT_EQ(AssetDao(db.get()).findById(3)->money, 620.5);

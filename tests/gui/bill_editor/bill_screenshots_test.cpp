@@ -20,8 +20,8 @@
 #include "bill_gui_fixture.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -75,12 +75,14 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         e.tagOn = true;
         auto *page = new SubmitBillPage(args, e);
         nav->push(page);
-        ASSERT_TRUE(spinUntil([page] { return page->categoryPage(0) && !page->categoryPage(0)->rowCells().isEmpty(); }));
+        ASSERT_TRUE(spinUntil([page] {
+            return page->categoryPage(0) && !page->categoryPage(0)->rowCells().isEmpty();
+        }));
         for (const char c : std::string("128.5")) {
             const int d = c - '0';
             page->model().keypad().onCellCallback(c == '.' ? CalculatePanelState::kIndexSeparator
-                    : d == 0                              ? CalculatePanelState::kIndexZero
-                                                          : (d - 1) / 3 * 4 + (d - 1) % 3);
+                    : d == 0                               ? CalculatePanelState::kIndexZero
+                                                           : (d - 1) / 3 * 4 + (d - 1) % 3);
         }
         page->remarkField()->setText(QStringLiteral("Dinner with friends"));
         shoot("bill_editor_expense");

@@ -51,7 +51,8 @@ protected:
         nav->push(page);
         for (const QChar c : digits) {
             const int d = c.digitValue();
-            QTest::mouseClick(page->keypad()->key(d == 0 ? CalculatePanelState::kIndexZero : (d - 1) / 3 * 4 + (d - 1) % 3),
+            QTest::mouseClick(page->keypad()->key(d == 0 ? CalculatePanelState::kIndexZero
+                                                         : (d - 1) / 3 * 4 + (d - 1) % 3),
                 Qt::LeftButton);
         }
         return page;

@@ -16,8 +16,8 @@
 #include "gui/bill_editor/submit_bill_tab_widget.h"
 #include "gui/bill_editor/transfer_page.h"
 #include "gui/billflag/bill_flag_dialog.h"
-#include "gui/image/image_panel_widget.h"
 #include "gui/category/category_item_cell.h"
+#include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_check_box.h"
@@ -38,11 +38,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLineEdit>
-#include <QPropertyAnimation>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,7 +95,8 @@ TEST_F(SubmitBillPageTest, TabsFollowTheMode)
         const char *barTitle; // null: the tab bar
     } cases[] = {
         { "new, signed out", false, std::nullopt, false, { "Expense", "Income" }, nullptr },
-        { "new, signed in", true, std::nullopt, false, { "Expense", "Income", "Transfer" }, nullptr },
+        { "new, signed in", true, std::nullopt, false, { "Expense", "Income", "Transfer" },
+            nullptr },
         { "edit an income", true, bill(Bill::kTypeIncome, 5), false, { "Income" }, "Edit" },
         { "copy a transfer", true, bill(Bill::kTypeTransfer, 5), true, { "Transfer/Repayment" },
             "Copy bill" },
@@ -138,7 +139,8 @@ TEST_F(SubmitBillPageTest, TabBarTapsSwitchThePageAndTakeTheTypeColour)
         SCOPED_TRACE(index);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
         EXPECT_EQ(tabs->currentIndex(), index);
-        const int type = QList<int> { Bill::kTypeSpend, Bill::kTypeIncome, Bill::kTypeTransfer }.at(index);
+        const int type
+            = QList<int> { Bill::kTypeSpend, Bill::kTypeIncome, Bill::kTypeTransfer }.at(index);
         EXPECT_EQ(page->model().billType.value(), type);
         EXPECT_EQ(tabs->selectedColor(), getBillColor(type));
         EXPECT_EQ(page->currentTabPage(),
@@ -161,9 +163,9 @@ TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
     SubmitBillPage *in = open();
     const auto chips = [](SubmitBillPage *p) {
         QString out;
-        const std::pair<const char *, QWidget *> all[] = { { "account", p->assetChip() },
-            { "book", p->bookChip() }, { "fee", p->feeChip() }, { "coupon", p->couponChip() },
-            { "add", p->addCategoryAction() } };
+        const std::pair<const char *, QWidget *> all[]
+            = { { "account", p->assetChip() }, { "book", p->bookChip() }, { "fee", p->feeChip() },
+                  { "coupon", p->couponChip() }, { "add", p->addCategoryAction() } };
         for (const auto &[name, w] : all) {
             if (shown(w))
                 out += QLatin1String(name) + QLatin1Char(' ');
@@ -304,7 +306,8 @@ TEST_F(SubmitBillPageTest, DraggingTheChipRowScrollsItAndTapsNothing)
     // The pointer moves on the screen while the widget under it scrolls away.
     const auto drag = [](QWidget *w, QPoint at, int dx) {
         const QPoint origin = w->mapToGlobal(at);
-        const auto send = [w, at, origin](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+        const auto send = [w, at, origin](
+                              QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
             QMouseEvent event(type, QPointF(local), QPointF(origin + (local - at)),
                 type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
             QApplication::sendEvent(w, &event);
@@ -388,7 +391,8 @@ TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
     BillEditorArgs args;
     args.initAssetId = 1;
     SubmitBillPage *page = open(args);
-    ASSERT_TRUE(spinUntil([page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+    ASSERT_TRUE(spinUntil(
+        [page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
 
     page->remarkField()->setFocus();
     QTest::keyClicks(page->remarkField(), "lunch 12");
@@ -441,7 +445,8 @@ TEST_F(SubmitBillPageTest, SavesCloseTheImagePanelFirst)
     BillEditorArgs args;
     args.initAssetId = 1;
     SubmitBillPage *page = open(args);
-    ASSERT_TRUE(spinUntil([page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+    ASSERT_TRUE(spinUntil(
+        [page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
     page->body()->setFocus();
     ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
 
@@ -451,8 +456,9 @@ TEST_F(SubmitBillPageTest, SavesCloseTheImagePanelFirst)
         page->imageChip()->click();
         EXPECT_TRUE(page->imagePanel()->isVisible());
         EXPECT_EQ(page->imagePanel()->state().count(), 0);
-        page->imagePanel()->processImage({ image_files::writePng(pictures.path(), QString::fromLatin1(first)),
-            image_files::writePng(pictures.path(), QString::fromLatin1(second)) });
+        page->imagePanel()->processImage(
+            { image_files::writePng(pictures.path(), QString::fromLatin1(first)),
+                image_files::writePng(pictures.path(), QString::fromLatin1(second)) });
         const QList<FileItemPtr> items = page->imagePanel()->state().items();
         picked << items;
         return items;
@@ -493,12 +499,14 @@ TEST_F(SubmitBillPageTest, SavesCloseTheImagePanelFirst)
     EXPECT_EQ(second.images, keysOf(nextTwo));
 
     // The uploads end before the test does.
-    ASSERT_TRUE(spinUntil([&] {
-        for (const FileItemPtr &item : picked)
-            if (item->status != FileItem::Status::Done)
-                return false;
-        return true;
-    }, 5000));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            for (const FileItemPtr &item : picked)
+                if (item->status != FileItem::Status::Done)
+                    return false;
+            return true;
+        },
+        5000));
     QThreadPool::globalInstance()->waitForDone();
 }
 
@@ -507,9 +515,10 @@ class BillFlagDialogTest : public EditorWindowTest
 protected:
     BillFlagDialog *show(qint64 bits, int type)
     {
-        auto *dialog = new BillFlagDialog(bits, type, [this](bool on, qint64 b) {
-            results << QStringLiteral("%1,%2").arg(on).arg(b);
-        }, QStringLiteral("u1"));
+        auto *dialog = new BillFlagDialog(
+            bits, type,
+            [this](bool on, qint64 b) { results << QStringLiteral("%1,%2").arg(on).arg(b); },
+            QStringLiteral("u1"));
         showSheet(home, dialog);
         spinFor(20);
         return dialog;
@@ -539,12 +548,17 @@ TEST_F(BillFlagDialogTest, SwitchingTheFeatureOffStoresAndSendsIt)
     dialog->onSwitch(false);
     auto *confirm = top<NXDialogReact>();
     ASSERT_NE(confirm, nullptr);
-    QTest::mouseClick(static_cast<QWidget *>(static_cast<QAbstractButton *>(confirm->confirmButton())), Qt::LeftButton);
+    QTest::mouseClick(
+        static_cast<QWidget *>(static_cast<QAbstractButton *>(confirm->confirmButton())),
+        Qt::LeftButton);
     ASSERT_TRUE(spinUntil([this] { return !results.isEmpty(); }));
     EXPECT_EQ(results, QStringList { "0,0" });
     EXPECT_FALSE(UserApiConfigs::isBillFlagOpen());
-    ASSERT_TRUE(spinUntil([this] { return api.service.lastRequest(QStringLiteral("user/updateconfig")).has_value(); }));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
+    ASSERT_TRUE(spinUntil([this] {
+        return api.service.lastRequest(QStringLiteral("user/updateconfig")).has_value();
+    }));
+    EXPECT_EQ(
+        api.service.lastRequest(QStringLiteral("user/updateconfig"))->field(QStringLiteral("v")),
         QStringLiteral("{\"billflag\":false}"));
     EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
 }
@@ -566,7 +580,8 @@ TEST_F(SubmitBillPageTest, RegisteredByNameReadingInitType)
     }
     // The bill actions' Edit and Copy hand over the bill.
     for (const bool copy : { false, true }) {
-        const PageArgs args { { QStringLiteral("editBill"), QVariant::fromValue(bill(Bill::kTypeIncome, 5)) },
+        const PageArgs args { { QStringLiteral("editBill"),
+                                  QVariant::fromValue(bill(Bill::kTypeIncome, 5)) },
             { QStringLiteral("isCopy"), copy } };
         std::unique_ptr<QWidget> page(PageCatalog::create(QStringLiteral("SubmitBillPage"), args));
         auto *editor = qobject_cast<SubmitBillPage *>(page.get());
@@ -583,16 +598,19 @@ TEST_F(SubmitBillPageTest, RegistrationRefusesArgumentsItDoesNotUnderstand)
 {
     registerBillPages();
     RecordingHandledErrors errors;
-    for (const auto &[name, args] : { std::pair { "SubmitBillPage", PageArgs { { QStringLiteral("initType"), QStringLiteral("income") } } },
-             std::pair { "SubmitBillPage", PageArgs { { QStringLiteral("editBill"), 5 } } },
-             std::pair { "SubmitBillPage", PageArgs { { QStringLiteral("type"), 1 } } },
-             std::pair { "RefundPage", PageArgs { { QStringLiteral("isEdit"), true } } } }) {
+    for (const auto &[name, args] :
+        { std::pair { "SubmitBillPage",
+              PageArgs { { QStringLiteral("initType"), QStringLiteral("income") } } },
+            std::pair { "SubmitBillPage", PageArgs { { QStringLiteral("editBill"), 5 } } },
+            std::pair { "SubmitBillPage", PageArgs { { QStringLiteral("type"), 1 } } },
+            std::pair { "RefundPage", PageArgs { { QStringLiteral("isEdit"), true } } } }) {
         std::unique_ptr<QWidget> page(PageCatalog::create(QString::fromLatin1(name), args));
         EXPECT_EQ(page, nullptr) << name << " " << args.firstKey().toStdString();
     }
     EXPECT_EQ(errors.reports().size(), 4);
     const int depth = nav->depth();
-    EXPECT_TRUE(PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), { { QStringLiteral("initType"), QStringLiteral("x") } }));
+    EXPECT_TRUE(PageRegistry::instance().open(
+        QStringLiteral("SubmitBillPage"), { { QStringLiteral("initType"), QStringLiteral("x") } }));
     spinFor(20);
     EXPECT_EQ(nav->depth(), depth) << "nothing pushed";
 }

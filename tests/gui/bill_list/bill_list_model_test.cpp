@@ -37,9 +37,12 @@ QStringList rowTexts(const BillListModel &model)
                      .arg(row.title, row.rightText, row.hint)
                      .arg(row.groupIndex)
                      .arg(row.content.bill.id)
-                     .arg(row.content.title + QLatin1Char('/') + row.content.moneyText + QLatin1Char('/')
-                         + row.content.infoText)
-                     .arg(QStringLiteral("%1%2%3").arg(row.roundTop).arg(row.roundBottom).arg(row.checked))
+                     .arg(row.content.title + QLatin1Char('/') + row.content.moneyText
+                         + QLatin1Char('/') + row.content.infoText)
+                     .arg(QStringLiteral("%1%2%3")
+                              .arg(row.roundTop)
+                              .arg(row.roundBottom)
+                              .arg(row.checked))
                      .arg(row.content.bill.money);
     }
     return texts;
@@ -152,13 +155,12 @@ TEST_P(BillListModelPatchTest, RowsEqualAFreshRebuild)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, BillListModelPatchTest,
-    ::testing::Values(
-        PatchCase { "add into an existing day", { add(10, 12, 20, 7) }, 1, 0 },
+    ::testing::Values(PatchCase { "add into an existing day", { add(10, 12, 20, 7) }, 1, 0 },
         PatchCase { "add a new newest day", { add(10, 25, 9, 7) }, 2, 0 },
         PatchCase { "add a new day between", { add(10, 15, 9, 7) }, 2, 0 },
         PatchCase { "edit amount", { edit(4, [](Bill &b) { b.money = 99; }) }, 0, 0 },
-        PatchCase { "edit the only bill of a day",
-            { edit(3, [](Bill &b) { b.money = 1.5; }) }, 0, 0 },
+        PatchCase {
+            "edit the only bill of a day", { edit(3, [](Bill &b) { b.money = 1.5; }) }, 0, 0 },
         PatchCase { "move to another existing day",
             { edit(1, [](Bill &b) { b.time = localSeconds(2024, 5, 20, 23, 0); }) }, 1, 1 },
         PatchCase { "move the only bill of a day to a new day",
@@ -175,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Sequences, BillListModelPatchTest,
                 removeBill(10), removeBill(11) },
             // 1 in; 2 in, 1 out; 2 out; 1 in; none; 1 out; 2 out
             4, 6 }),
-    [](const ::testing::TestParamInfo<PatchCase> &info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<PatchCase> &info) {
+        return "case" + std::to_string(info.index);
+    });
 
 // A patch that does not match the rows (another bill changed than the one named, rows set from
 // a plain run of bills) is set anew, never left wrong.
@@ -227,8 +231,8 @@ TEST(BillListModelPatch, APackRowFollowsItsRecords)
     model.setList(list);
     QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
 
-    Bill record = *std::find_if(list.bills().cbegin(), list.bills().cend(),
-        [](const Bill &b) { return b.id == 21; });
+    Bill record = *std::find_if(
+        list.bills().cbegin(), list.bills().cend(), [](const Bill &b) { return b.id == 21; });
     record.money = 40;
     list.update(record);
     model.patchList(list, { 21 });
@@ -252,9 +256,8 @@ namespace {
 QList<Bill> pagedBills()
 {
     QList<Bill> bills;
-    const auto at = [](int month, int day, int hour) {
-        return localSeconds(2024, month, day, hour, 0);
-    };
+    const auto at
+        = [](int month, int day, int hour) { return localSeconds(2024, month, day, hour, 0); };
     qint64 id = 1;
     for (int month : { 3, 4, 5 }) {
         for (int day : { 2, 2, 9, 17, 28 }) {

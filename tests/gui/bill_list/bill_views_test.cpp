@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
-#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -161,9 +160,9 @@ TEST_F(BillViewsTest, ListRowsHeadersAndCachedSizes)
     EXPECT_FALSE(model->rowAt(0)->rightText.isEmpty());
     EXPECT_EQ(model->rowOfBill(4), 5);
 
-    const BillRowArrangement arrangements[] = { BillRowArrangement::Plain,
-        BillRowArrangement::InfoOnly, BillRowArrangement::IconsOnly,
-        BillRowArrangement::IconsAndInfo };
+    const BillRowArrangement arrangements[]
+        = { BillRowArrangement::Plain, BillRowArrangement::InfoOnly, BillRowArrangement::IconsOnly,
+              BillRowArrangement::IconsAndInfo };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(model->rowAt(i < 3 ? i + 1 : 5)->content.arrangement(), arrangements[i]) << i;
 
@@ -263,11 +262,13 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
         { "the title gives way", day, dateKeep + 8 + figuresNeed, Shows::Elided, Shows::Whole },
         { "the title between", day, dayNeed + 8 + figuresNeed - 4, Shows::Elided, Shows::Whole },
         { "then the figures", day, dateKeep + 8 + figuresNeed / 2, Shows::Elided, Shows::Elided },
-        { "a month stays whole", month, monthNeed + 8 + figuresNeed / 2, Shows::Whole, Shows::Elided },
+        { "a month stays whole", month, monthNeed + 8 + figuresNeed / 2, Shows::Whole,
+            Shows::Elided },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const BillItemDelegate::HeaderFit fit = BillItemDelegate::fitHeader(m, c.title, figures, c.width);
+        const BillItemDelegate::HeaderFit fit
+            = BillItemDelegate::fitHeader(m, c.title, figures, c.width);
         EXPECT_LE(fit.titleWidth + 8 + fit.rightWidth, c.width);
         EXPECT_LE(m.horizontalAdvance(fit.title), fit.titleWidth);
         EXPECT_LE(m.horizontalAdvance(fit.right), fit.rightWidth);
@@ -283,7 +284,8 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
             EXPECT_TRUE(fit.right.startsWith(QStringLiteral("…"))) << fit.right.toStdString();
     }
     // Without figures the title has the whole width.
-    const BillItemDelegate::HeaderFit alone = BillItemDelegate::fitHeader(m, day, QString(), dayNeed);
+    const BillItemDelegate::HeaderFit alone
+        = BillItemDelegate::fitHeader(m, day, QString(), dayNeed);
     EXPECT_EQ(alone.title, day);
 }
 
@@ -315,7 +317,8 @@ TEST_F(BillViewsTest, SelectionModeChecks)
     QApplication::processEvents();
     BillListModel *model = view.billModel();
     const auto tapBox = [&view](int row) {
-        const QRect box = BillItemDelegate::checkBoxRect(view.visualRect(view.billModel()->index(row)));
+        const QRect box
+            = BillItemDelegate::checkBoxRect(view.visualRect(view.billModel()->index(row)));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
     };
     const auto state = [model](int row) {
@@ -335,7 +338,8 @@ TEST_F(BillViewsTest, SelectionModeChecks)
 
     // The rest of the row does not toggle.
     const QRect row0 = view.visualRect(model->index(0));
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(row0.right() - 20, row0.center().y()));
+    QTest::mouseClick(
+        view.viewport(), Qt::LeftButton, {}, QPoint(row0.right() - 20, row0.center().y()));
     EXPECT_EQ(toggled.size(), 2);
     EXPECT_EQ(state(0), Qt::Checked);
 
@@ -374,7 +378,8 @@ TEST_F(BillViewsTest, ImportAndPlanRows)
     view.show();
     QApplication::processEvents();
     EXPECT_FALSE(renderWidget(&view).isNull());
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model->index(0)).center());
+    QTest::mouseClick(
+        view.viewport(), Qt::LeftButton, {}, view.visualRect(model->index(0)).center());
     EXPECT_EQ(opened, 0);
 
     ImportBill imported;
@@ -386,7 +391,8 @@ TEST_F(BillViewsTest, ImportAndPlanRows)
     EXPECT_TRUE(model->rowAt(0)->roundTop && model->rowAt(0)->roundBottom);
     EXPECT_GT(view.billDelegate()->rowHeight(*model->rowAt(0)), 40);
     EXPECT_FALSE(renderWidget(&view).isNull());
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model->index(0)).center());
+    QTest::mouseClick(
+        view.viewport(), Qt::LeftButton, {}, view.visualRect(model->index(0)).center());
     EXPECT_EQ(opened, 0);
 }
 
@@ -397,8 +403,8 @@ TEST_F(BillViewsTest, SummaryCardFigures)
     RangeBillListDay list(false);
     list.refresh(arrangementBills());
     int sorts = 0;
-    BillListStatSummaryWidget card(QStringLiteral("Summary"), true, [&sorts] { ++sorts; },
-        QStringLiteral("arrow_downward"));
+    BillListStatSummaryWidget card(
+        QStringLiteral("Summary"), true, [&sorts] { ++sorts; }, QStringLiteral("arrow_downward"));
     card.resize(600, 300);
     card.refresh(&list);
     EXPECT_FALSE(card.isHidden());
@@ -547,7 +553,8 @@ TEST_F(BillSheetFlowTest, DeleteThroughTheQuestion)
         auto *remove = qobject_cast<QAbstractButton *>(sheet->actionViews().last());
         ASSERT_NE(remove, nullptr);
         remove->click();
-        ASSERT_TRUE(spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }));
+        ASSERT_TRUE(
+            spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }));
         auto *question = qobject_cast<NXDialogReact *>(nav->top());
         EXPECT_TRUE(question->findChild<QLabel *>() != nullptr);
         question->confirmButton()->click();
@@ -581,7 +588,6 @@ TEST_F(BillViewsTest, Screenshots)
     const QString dir = screenshotDir(temp.path());
     const Bill expense = withLinkedRefunds();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
-
         RangeBillListDay list(false);
         list.refresh(arrangementBills());
         QWidget page;
@@ -591,9 +597,9 @@ TEST_F(BillViewsTest, Screenshots)
         page.setPalette(palette);
         auto *column = new QVBoxLayout(&page);
         column->setContentsMargins(12, 0, 12, 12);
-        auto *card = new BillListStatSummaryWidget(S::current().common_gong2().isEmpty()
-                ? QStringLiteral("Summary")
-                : QStringLiteral("搜索汇总"),
+        auto *card = new BillListStatSummaryWidget(
+            S::current().common_gong2().isEmpty() ? QStringLiteral("Summary")
+                                                  : QStringLiteral("搜索汇总"),
             true, [] {}, QStringLiteral("arrow_downward"));
         column->addWidget(card);
         auto *view = new BillListView(asFirstUser());
@@ -606,8 +612,8 @@ TEST_F(BillViewsTest, Screenshots)
         const QImage image = renderWidget(&page);
         EXPECT_EQ(image.size(), QSize(1120, 1920));
         EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
-        EXPECT_TRUE(saveWidgetScreenshot(
-            &page, dir + QStringLiteral("/bill_list_%1.png").arg(v.suffix())));
+        EXPECT_TRUE(
+            saveWidgetScreenshot(&page, dir + QStringLiteral("/bill_list_%1.png").arg(v.suffix())));
 
         BillPreviewSheet sheet(expense, true, true, dbp());
         sheet.start();

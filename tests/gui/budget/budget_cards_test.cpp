@@ -118,12 +118,13 @@ TEST(BudgetRing, ShowsLeftOrExceededWithTheShareOfTheLimitLeft)
         double filled;
     };
     const S &s = S::current();
-    const RingCase cases[] = { { 50, "left", "150", 0.75 }, { 250, "over", "50", 1 },
-        { 200, "left", "0.00", 0 } };
+    const RingCase cases[]
+        = { { 50, "left", "150", 0.75 }, { 250, "over", "50", 1 }, { 200, "left", "0.00", 0 } };
     for (const RingCase &c : cases) {
         BudgetCircleProgressWidget ring(c.used, 200, 60, 4);
         EXPECT_EQ(ring.labelText(),
-            QString::fromUtf8(c.label) == "left" ? s.budget_money_left() : s.budget_money_overflow());
+            QString::fromUtf8(c.label) == "left" ? s.budget_money_left()
+                                                 : s.budget_money_overflow());
         EXPECT_EQ(ring.amountText(), QString::fromUtf8(c.amount));
         EXPECT_DOUBLE_EQ(ring.progress().filled(), c.filled);
         EXPECT_EQ(ring.ringColor(), getBillColor(c.used > 200 ? 0 : 1, isDarkTheme()));
@@ -139,7 +140,8 @@ TEST_F(BudgetCardsTest, EveryLineOfTheRingsLiesWholeInsideTheRing)
     for (const double used : { 1200.0, 3300.0 }) {
         card->showSet(wholeBookSet(march, 3000, used));
         card->setTodaySpend(used > 3000 ? 12345.67 : 50);
-        for (const QLocale &language : { QLocale(QLocale::English), QLocale(QLocale::Chinese, QLocale::China) }) {
+        for (const QLocale &language :
+            { QLocale(QLocale::English), QLocale(QLocale::Chinese, QLocale::China) }) {
             SCOPED_TRACE(language.name().toStdString());
             languageProvider().set(language);
             QEvent change(QEvent::LanguageChange);

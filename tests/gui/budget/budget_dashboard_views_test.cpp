@@ -4,8 +4,8 @@
 #include "base/intl/s.h"
 #include "gui/budget/budget_dashboard_views.h"
 #include "gui/budget/budget_views.h"
-#include "gui/kit/slidable_row.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/slidable_row.h"
 #include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
 #include "support/temp_settings.h"
@@ -66,8 +66,8 @@ TEST_F(BudgetDashboardViewsTest, TableShowsTheCategoryRowsAndTheTotalAndOpensARo
             travel = r;
     }
     ASSERT_GE(travel, 0);
-    EXPECT_EQ(table.rowTexts(travel),
-        (QStringList { "Travel", "5", "500.00", "720.00", "-220.00" }));
+    EXPECT_EQ(
+        table.rowTexts(travel), (QStringList { "Travel", "5", "500.00", "720.00", "-220.00" }));
     EXPECT_EQ(table.differenceColor(travel), getBillColor(0, isDarkTheme()));
     EXPECT_NE(table.differenceColor(1 - travel), getBillColor(0, isDarkTheme()));
     EXPECT_EQ(table.rowTexts(2),

@@ -16,10 +16,10 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/page_guide.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/theme/app_theme.h"
-#include "gui/kit/refresh_button.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
@@ -68,7 +68,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         api.signIn(kPageUser, QStringLiteral("token-1"));
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("page.db")), kPageUser);
-        BookManager::bookManager().switchBook(Book(kPageBook, kPageUser, QStringLiteral("Family")), false);
+        BookManager::bookManager().switchBook(
+            Book(kPageBook, kPageUser, QStringLiteral("Family")), false);
         CategoryDao(db.get()).saveAll(QList<Category> { pageCategory(1, QStringLiteral("Food")),
             pageCategory(2, QStringLiteral("Lunch"), 1), pageCategory(3, QStringLiteral("Rent")) });
         const QList<UserBudget> budgets { pageBudget(1, UserBudget::kFlagFull, 3000),
@@ -103,11 +104,12 @@ protected:
     // Answers "submitv2" with what was sent, after `delayMs`.
     void acceptSaves(int delayMs = 0)
     {
-        api.service.on(QStringLiteral("budget/submitv2"), [delayMs](const FakeService::Request &request) {
-            Json data = Json::object();
-            data["list"] = Json::parse(request.field("changelist").toStdString());
-            return FakeService::Reply::ok(data).after(delayMs);
-        });
+        api.service.on(
+            QStringLiteral("budget/submitv2"), [delayMs](const FakeService::Request &request) {
+                Json data = Json::object();
+                data["list"] = Json::parse(request.field("changelist").toStdString());
+                return FakeService::Reply::ok(data).after(delayMs);
+            });
     }
     // Clicks the button of that text in the dialog on top.
     void answerDialog(const QString &text)
@@ -295,7 +297,9 @@ TEST_F(BudgetManagePageTest, LeavingWithUnsavedChangesAsksToSaveDiscardOrStay)
         [](const FakeService::Request &) { return FakeService::Reply::error(500, "busy"); });
     back(page)->click();
     answerDialog(s.common_save());
-    ASSERT_TRUE(spinUntil([&] { return api.service.requestCount(submit) == 1 && !page->presenter()->status.get().saving(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        return api.service.requestCount(submit) == 1 && !page->presenter()->status.get().saving();
+    }));
     spinFor(50);
     EXPECT_EQ(nav->top(), page) << "a refused save keeps the page";
     EXPECT_TRUE(page->saveBar()->isVisible());

@@ -158,10 +158,12 @@ TEST_F(CalendarHubPageTest, TheSwipeHintLiesBelowTheGridAtEveryWidth)
             QCoreApplication::processEvents();
         const QRect gridBox(grid->mapTo(page, QPoint(0, 0)), grid->size());
         const QRect hintBox(hint->mapTo(page, QPoint(0, 0)), hint->size());
-        EXPECT_GE(hintBox.top(), gridBox.bottom()) << width << ": the weekday row and the days stay clear";
+        EXPECT_GE(hintBox.top(), gridBox.bottom())
+            << width << ": the weekday row and the days stay clear";
         EXPECT_GT(hintBox.height(), 0) << width;
         EXPECT_LE(hintBox.right(), gridBox.right()) << width;
-        EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width())) << width << ": the grid keeps its rows";
+        EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width()))
+            << width << ": the grid keeps its rows";
     }
 }
 
@@ -172,7 +174,8 @@ TEST_F(CalendarHubPageTest, TappingADayListsItsBillsAndDismissesTheHint)
     ASSERT_GT(grid->width(), 0);
     const auto [row, column] = std::pair { 3, 3 }; // 21 March 2024, Monday first
     const QSize cell = grid->cellSize();
-    const QPoint centre((grid->width() - cell.width() * 7) / 2 + column * cell.width() + cell.width() / 2,
+    const QPoint centre(
+        (grid->width() - cell.width() * 7) / 2 + column * cell.width() + cell.width() / 2,
         CalendarMonthView::kWeekRowHeight + row * cell.height() + cell.height() / 2);
     ASSERT_EQ(grid->dayAt(centre), QDate(2024, 3, 21));
     QTest::mouseClick(grid, Qt::LeftButton, {}, centre);
@@ -253,7 +256,8 @@ TEST_F(CalendarHubPageTest, WeekStartBillEventsAndAddingABillOnTheFocusedDay)
         [](const FakeService::Request &) { return FakeService::Reply::ok(); });
     CalendarHubPage *page = openPage(2024, 3);
     CalendarMonthView *grid = page->monthView();
-    EXPECT_EQ(grid->dayAt(QPoint(grid->cellSize().width() / 2 + (grid->width() - grid->cellSize().width() * 7) / 2,
+    EXPECT_EQ(grid->dayAt(QPoint(
+                  grid->cellSize().width() / 2 + (grid->width() - grid->cellSize().width() * 7) / 2,
                   CalendarMonthView::kWeekRowHeight + grid->cellSize().height() / 2)),
         QDate()); // Monday first: 1 March 2024 is a Friday
     page->showWeekStartPicker();
@@ -272,7 +276,8 @@ TEST_F(CalendarHubPageTest, WeekStartBillEventsAndAddingABillOnTheFocusedDay)
 
     // A bill added elsewhere reloads the month.
     const int reads = page->presenter()->monthReads();
-    BillDao(db.get()).insertOrReplace(hubBill(9, Bill::kTypeSpend, 5, localSeconds(2024, 3, 30, 9)));
+    BillDao(db.get()).insertOrReplace(
+        hubBill(9, Bill::kTypeSpend, 5, localSeconds(2024, 3, 30, 9)));
     EventBus::eventBus().sendEvent(kEventBillAdd, QVariant::fromValue(hubBill(9, 0, 5, 0)));
     ASSERT_TRUE(spinUntil([&] { return page->presenter()->monthReads() == reads + 1; }));
     spinFor(20);
@@ -285,7 +290,8 @@ TEST_F(CalendarHubPageTest, WeekStartBillEventsAndAddingABillOnTheFocusedDay)
     page->addBill();
     PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
     EXPECT_EQ(opened.value(QStringLiteral("initType")).toInt(), Bill::kTypeSpend);
-    EXPECT_EQ(opened.value(QStringLiteral("billTime")).toDateTime(), page->presenter()->focusedDay.get());
+    EXPECT_EQ(
+        opened.value(QStringLiteral("billTime")).toDateTime(), page->presenter()->focusedDay.get());
     EXPECT_EQ(opened.value(QStringLiteral("billTime")).toDateTime().date(), QDate(2024, 3, 15));
 }
 

@@ -55,8 +55,7 @@ protected:
         QWidget *viewport = list->viewport();
         const QRect start = list->handleRect(from);
         const QRect target = list->visualRect(list->sortModel()->index(over));
-        const QPoint end(start.center().x(),
-            lowerHalf ? target.bottom() - 4 : target.top() + 4);
+        const QPoint end(start.center().x(), lowerHalf ? target.bottom() - 4 : target.top() + 4);
         QTest::mousePress(viewport, button, {}, start.center());
         QTest::mouseMove(viewport, QPoint(start.center().x(), (start.center().y() + end.y()) / 2));
         QTest::mouseMove(viewport, end);
@@ -109,7 +108,8 @@ TEST_F(CateSortPageTest, DraggingAndKeysReorderTheRows)
         EXPECT_EQ(list->draggedRow(), 0);
         QTest::keyClick(list, Qt::Key_Escape);
         EXPECT_EQ(list->draggedRow(), -1);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->sortModel()->index(2)).center());
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {},
+            list->visualRect(list->sortModel()->index(2)).center());
     }
     EXPECT_EQ(shown(page), (QStringList { "Food", "Travel", "Rent" }));
     // Alt+Up and Alt+Down carry the current row.

@@ -31,7 +31,8 @@ protected:
         CategoryWindowTest::SetUp();
         api.signIn(QStringLiteral("u1"));
         Book family(7, QStringLiteral("u1"), QStringLiteral("Family"));
-        BookDao(dbp()).saveAll(QList<Book> { family, Book(8, QStringLiteral("u1"), QStringLiteral("Trip")) });
+        BookDao(dbp()).saveAll(
+            QList<Book> { family, Book(8, QStringLiteral("u1"), QStringLiteral("Trip")) });
         const QList<Category> rows { cat(1, "Food", 0, 7), cat(11, "Lunch", 0, 7, 1),
             cat(2, "Rent", 0, 7, -1, "u1", 1), cat(80, "Hotel", 0, 8) };
         store(rows);
@@ -52,7 +53,8 @@ protected:
     // Opens the replacement's picker, switches it to `book` when given, and taps `name`.
     void pick(CategoryDeleteCheckPage *page, const QString &name, std::optional<qint64> book = {})
     {
-        QTest::mouseClick(page->replacementRow(), Qt::LeftButton, {}, page->replacementRow()->rect().center());
+        QTest::mouseClick(
+            page->replacementRow(), Qt::LeftButton, {}, page->replacementRow()->rect().center());
         auto *picker = qobject_cast<ChooseCategorySheetWidget *>(nav->top());
         ASSERT_NE(picker, nullptr);
         ASSERT_TRUE(spinUntil([picker] { return !picker->isLoading(); }));
@@ -79,10 +81,11 @@ TEST_F(CategoryDeleteCheckPageTest, TellsWhatHappensAndOffersTheDeleteOnlyAfterA
     CategoryDeleteCheckPage *page = open(2, 5);
     EXPECT_EQ(page->appBar()->title(), "Delete Category");
     EXPECT_EQ(page->replacementLabel()->text(), "Not selected");
-    EXPECT_EQ(page->countLabel()->text(),
-        "- There are already  2  of your bills, 5  of others' bills");
+    EXPECT_EQ(
+        page->countLabel()->text(), "- There are already  2  of your bills, 5  of others' bills");
     EXPECT_EQ(page->optionLabel()->text(),
-        "- If you want to delete the  Lunch  category, please choose a new category for these bills.");
+        "- If you want to delete the  Lunch  category, please choose a new category for these "
+        "bills.");
     EXPECT_FALSE(page->deleteButton()->isVisibleTo(page));
     EXPECT_FALSE(page->newBookLabel()->isVisibleTo(page));
 
@@ -126,7 +129,8 @@ TEST_F(CategoryDeleteCheckPageTest, DeletesOnlyWithTheRightCodeAndStaysWhenRefus
     server.deleteAnswer = 0;
     dialog->field()->setPlainText(dialog->code());
     dialog->confirmButton()->click();
-    ASSERT_TRUE(spinUntil([this] { return api.service.requestCount(QStringLiteral("category/deletev2")) == 1; }));
+    ASSERT_TRUE(spinUntil(
+        [this] { return api.service.requestCount(QStringLiteral("category/deletev2")) == 1; }));
     ASSERT_TRUE(spinUntil([this, &page] { return nav->top() == page; }));
     EXPECT_FALSE(page->deleteButton()->isLoading());
     EXPECT_EQ(page->replacementLabel()->text(), "Rent");

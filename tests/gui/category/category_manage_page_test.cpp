@@ -132,7 +132,8 @@ protected:
     static void expand(CategoryManageRow *row)
     {
         if (!row->isExpanded())
-            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, CategoryManageRow::kHeaderHeight / 2));
+            QTest::mouseClick(
+                row, Qt::LeftButton, {}, QPoint(40, CategoryManageRow::kHeaderHeight / 2));
         QCoreApplication::processEvents();
     }
     // The choice of the parent picker on top: its rows, and a tap on `name`.
@@ -314,7 +315,8 @@ TEST_F(CategoryManagePageTest, RowsExpandAndOfferTheOptionsOfTheirLevel)
 
     food->moreButton()->click();
     EXPECT_EQ(optionTexts(),
-        (QStringList { "Edit", "Sort", "Delete", "Change to level 2", "View Statistics", "Cancel" }));
+        (QStringList {
+            "Edit", "Sort", "Delete", "Change to level 2", "View Statistics", "Cancel" }));
     choose("Edit");
     auto *editor = top<CategorySubmitPage>();
     ASSERT_NE(editor, nullptr);
@@ -366,7 +368,8 @@ TEST_F(CategoryManagePageTest, DeletesRefusesOrOpensTheCheckPage)
     // A first-level category with sub-categories: refused, nothing asked.
     tab->rowOf(1)->moreButton()->click();
     choose("Delete");
-    EXPECT_EQ(toasts.messages(), QStringList { "This category has subcategories, so it cannot be deleted" });
+    EXPECT_EQ(toasts.messages(),
+        QStringList { "This category has subcategories, so it cannot be deleted" });
     EXPECT_EQ(nav->top(), page);
 
     // No bill anywhere: asked in the error colour, then deleted at once.
@@ -445,7 +448,8 @@ TEST_F(CategoryManagePageTest, LevelChangesAndMovesPickAParentAndStoreTheAnswer)
     choose("Change to level 1");
     auto *ask = top<NXDialogReact>();
     ASSERT_NE(ask, nullptr);
-    EXPECT_EQ(ask->messageLabel()->text(), "Are you sure you want to change this category to level 1 ？");
+    EXPECT_EQ(
+        ask->messageLabel()->text(), "Are you sure you want to change this category to level 1 ？");
     ask->confirmButton()->click();
     ASSERT_TRUE(spinUntil([&events] { return events.events().size() == 3; }));
     ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
@@ -455,7 +459,8 @@ TEST_F(CategoryManagePageTest, LevelChangesAndMovesPickAParentAndStoreTheAnswer)
     const int changes = requests("category/changelevel");
     tab->rowOf(1)->moreButton()->click();
     choose("Change to level 2");
-    EXPECT_EQ(toasts.messages(), QStringList { "This category has subcategories, so it cannot become a subcategory" });
+    EXPECT_EQ(toasts.messages(),
+        QStringList { "This category has subcategories, so it cannot become a subcategory" });
     EXPECT_EQ(nav->top(), page);
     EXPECT_EQ(requests("category/changelevel"), changes);
 }

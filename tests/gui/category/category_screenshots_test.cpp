@@ -36,8 +36,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,9 +107,10 @@ protected:
         NetworkImageFetcher::setPolicy(policy);
         NetworkImageCache::instance().clear();
         for (const QString &glyph : kGlyphs) {
-            api.service.serveFile(
-                QStringLiteral("icons/") + glyph + QStringLiteral(".png"), glyphPng(glyph), "image/png");
-            urls_ << api.service.url(QStringLiteral("icons/") + glyph + QStringLiteral(".png")).toString();
+            api.service.serveFile(QStringLiteral("icons/") + glyph + QStringLiteral(".png"),
+                glyphPng(glyph), "image/png");
+            urls_ << api.service.url(QStringLiteral("icons/") + glyph + QStringLiteral(".png"))
+                         .toString();
         }
         for (const QString &url : std::as_const(urls_))
             NetworkImageCache::instance().image(url, QSize(41, 41));
@@ -164,8 +165,8 @@ protected:
             CategoryItemCell::forSelect(4, sample(5), false, tap),
             CategoryItemCell::forSelect(5, sample(6), false, tap),
             CategoryItemCell::forSelect(6, nameless, false, tap),
-            new CategoryItemCell({ .glyph = Icons::kAddCircle,
-                .text = S::current().category_option_add_sub() }),
+            new CategoryItemCell(
+                { .glyph = Icons::kAddCircle, .text = S::current().category_option_add_sub() }),
         };
         for (int i = 0; i < cells.size(); ++i)
             grid->addWidget(cells[i], i / 4, i % 4);
@@ -175,7 +176,8 @@ protected:
         icons->setSpacing(16);
         icons->addWidget(new CategoryIconView(sample(7).name, sample(7).icon, { .iconSize = 24 }));
         icons->addWidget(new CategoryIconView(sample(8).name, sample(8).icon, {}));
-        icons->addWidget(new CategoryIconView(food.name, food.icon, { .iconSize = 44, .withSub = true }));
+        icons->addWidget(
+            new CategoryIconView(food.name, food.icon, { .iconSize = 44, .withSub = true }));
         icons->addWidget(new CategoryIconView(
             sample(9).name, sample(9).icon, { .iconSize = 44, .isSelected = true }));
         icons->addWidget(new CategoryIconView(sample(6).name, QString(), { .iconSize = 44 }));
@@ -216,9 +218,9 @@ protected:
         family.name = names_.book;
         BookDao(dbp()).update(family);
         BookManager::bookManager().init();
-        store({ sample(0, 7, -1, 0), sample(1, 7, 100, 0), sample(2, 7, 100, 1), sample(3, 7, -1, 1),
-            sample(4, 7, -1, 2), sample(5, 7, -1, 3), sample(9, 7, 105, 0), sample(6, 7, -1, 4),
-            sample(7, 7, -1, 5), sample(8, 7, -1, 6) });
+        store({ sample(0, 7, -1, 0), sample(1, 7, 100, 0), sample(2, 7, 100, 1),
+            sample(3, 7, -1, 1), sample(4, 7, -1, 2), sample(5, 7, -1, 3), sample(9, 7, 105, 0),
+            sample(6, 7, -1, 4), sample(7, 7, -1, 5), sample(8, 7, -1, 6) });
     }
 
     QStringList urls_;
@@ -302,10 +304,12 @@ TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLan
         }
         store(incomeRows);
         server.icons.clear();
-        server.icons << FakeCategoryService::icon({}, {}, chinese ? QStringLiteral("餐饮") : QStringLiteral("Food"));
+        server.icons << FakeCategoryService::icon(
+            {}, {}, chinese ? QStringLiteral("餐饮") : QStringLiteral("Food"));
         for (int i = 0; i < 3; ++i)
             server.icons << FakeCategoryService::icon(names_.list.at(i), urls_.at(i));
-        server.icons << FakeCategoryService::icon({}, {}, chinese ? QStringLiteral("出行") : QStringLiteral("Travel"));
+        server.icons << FakeCategoryService::icon(
+            {}, {}, chinese ? QStringLiteral("出行") : QStringLiteral("Travel"));
         for (int i = 3; i < 10; ++i)
             server.icons << FakeCategoryService::icon(names_.list.at(i), urls_.at(i));
         CategoryIconDao(dbp()).saveNewList({});
@@ -350,8 +354,8 @@ TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLan
         flushDeletes();
 
         Category lunch = sample(1, 7, 100);
-        auto *check = new CategoryDeleteCheckPage(lunch, DeleteCategoryCheckResult { 2, 5 }, dbp(),
-            QStringLiteral("u1"));
+        auto *check = new CategoryDeleteCheckPage(
+            lunch, DeleteCategoryCheckResult { 2, 5 }, dbp(), QStringLiteral("u1"));
         nav->push(check);
         check->presenter()->choose(sample(3), std::nullopt);
         shoot(QStringLiteral("delete_check"), QSize(720, 520));

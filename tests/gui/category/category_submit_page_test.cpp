@@ -10,10 +10,10 @@
 #include "gui/category/category_submit_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/card_frame.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/tips_sheet.h"
-#include "gui/kit/card_frame.h"
 #include "gui/navigation/navigator.h"
 
 #include "category_gui_fixture.h"
@@ -46,8 +46,8 @@ protected:
             Icon::icon(QStringLiteral("Tea"), iconUrl(QStringLiteral("tea"))),
             Icon::icon({}, {}, QStringLiteral("Things")) };
         for (int i = 1; i <= 9; ++i) {
-            server.icons << Icon::icon(QStringLiteral("Thing%1").arg(i),
-                iconUrl(QStringLiteral("t%1").arg(i)));
+            server.icons << Icon::icon(
+                QStringLiteral("Thing%1").arg(i), iconUrl(QStringLiteral("t%1").arg(i)));
         }
     }
 
@@ -186,7 +186,8 @@ TEST_F(CategorySubmitPageTest, BatchOfMarkedIconsIsConfirmedFromEightAndShowsDup
     for (int i = 0; i < 8; ++i)
         tapIcon(page, i);
     tapIcon(page, 7); // unmarked again
-    EXPECT_EQ(marks(page), (QList<bool> { true, true, true, true, true, true, true, false, false }));
+    EXPECT_EQ(
+        marks(page), (QList<bool> { true, true, true, true, true, true, true, false, false }));
     tapIcon(page, 8);
     server.existingNames = { QStringLiteral("Thing2") };
     qobject_cast<QAbstractButton *>(page->saveButton())->click();

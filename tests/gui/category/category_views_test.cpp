@@ -53,11 +53,11 @@ TEST_F(CategoryViewsTest, SelectCellShowsAChosenSubCategoryButReportsItsParent)
     Category parentWithIcon = food;
     parentWithIcon.icon = QStringLiteral("assets/icons/food.svg");
     EXPECT_EQ(CategoryItemCell::selectIcon(parentWithIcon, lunch), "assets/icons/food.svg");
-    std::unique_ptr<CategoryItemCell> sub(
-        CategoryItemCell::forSelect(0, withSubs(cat(11, "Lunch", 0, 7, 1), { cat(12, "x", 0, 7, 11) }),
-            false, onTap));
+    std::unique_ptr<CategoryItemCell> sub(CategoryItemCell::forSelect(
+        0, withSubs(cat(11, "Lunch", 0, 7, 1), { cat(12, "x", 0, 7, 11) }), false, onTap));
     EXPECT_FALSE(sub->args().withSub);
-    std::unique_ptr<CategoryItemCell> plain(CategoryItemCell::forSelect(0, cat(2, "Rent", 0, 7), false, onTap));
+    std::unique_ptr<CategoryItemCell> plain(
+        CategoryItemCell::forSelect(0, cat(2, "Rent", 0, 7), false, onTap));
     EXPECT_FALSE(plain->args().withSub);
     EXPECT_EQ(plain->args().text, "Rent");
 }
@@ -91,8 +91,8 @@ TEST_F(CategoryViewsTest, SubCategoryGridFollowsTheWindowWidth)
         EXPECT_EQ(CategorySubListView::columnsFor(w.width), w.columns) << w.width;
 
     QStringList calls;
-    const Category food = withSubs(
-        cat(1, "Food", 0, 7), { cat(11, "Lunch", 0, 7, 1), cat(12, "Snacks", 0, 7, 1) });
+    const Category food
+        = withSubs(cat(1, "Food", 0, 7), { cat(11, "Lunch", 0, 7, 1), cat(12, "Snacks", 0, 7, 1) });
     auto *grid = new CategorySubListView(
         food,
         [&calls](const Category &parent, const Category &sub) {
@@ -197,8 +197,8 @@ TEST_F(CategoryViewsTest, BuiltInIconsAreGlyphsOfTheIconFont)
             const QString glyph = BuiltInCategories::glyphOf(category.icon);
             SCOPED_TRACE(glyph.toStdString());
             ASSERT_FALSE(glyph.isEmpty());
-            const QImage alone = paint(
-                [&](QPainter &p) { Icons::paint(&p, QRectF(108, 8, 24, 24), glyph, ink); });
+            const QImage alone
+                = paint([&](QPainter &p) { Icons::paint(&p, QRectF(108, 8, 24, 24), glyph, ink); });
             int first = alone.width(), last = -1;
             for (int y = 0; y < alone.height(); ++y) {
                 for (int x = 0; x < alone.width(); ++x) {

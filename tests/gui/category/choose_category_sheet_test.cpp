@@ -37,16 +37,18 @@ protected:
         api.signIn(QStringLiteral("u1"));
         Book shared(7, QStringLiteral("u2"), QStringLiteral("Shared"));
         shared.memberId = QStringLiteral("u1");
-        BookDao(dbp()).saveAll(QList<Book> { shared, Book(8, QStringLiteral("u1"), QStringLiteral("Trip")) });
-        store({ cat(1, "Food", 0, 7), cat(11, "Lunch", 0, 7, 1), cat(2, "Rent", 0, 7, -1, "u2", 1) });
+        BookDao(dbp()).saveAll(
+            QList<Book> { shared, Book(8, QStringLiteral("u1"), QStringLiteral("Trip")) });
+        store(
+            { cat(1, "Food", 0, 7), cat(11, "Lunch", 0, 7, 1), cat(2, "Rent", 0, 7, -1, "u2", 1) });
         server.add(cat(80, "Hotel", 0, 8));
         server.add(cat(81, "Flights", 0, 8, -1, "u1", 1));
     }
 
     ChooseCategorySheetWidget *open(ChooseCategoryArgs args)
     {
-        auto *sheet = new ChooseCategorySheetWidget(QStringLiteral("Choose Category"),
-            std::move(args),
+        auto *sheet = new ChooseCategorySheetWidget(
+            QStringLiteral("Choose Category"), std::move(args),
             [this](const Category &category, const std::optional<Book> &book) {
                 chosen << category.name + QLatin1Char('@')
                         + (book ? QString::number(book->bookId) : QStringLiteral("none"));

@@ -48,7 +48,8 @@ protected:
     }
     CurrencyConvertDialog *open(int billType, std::optional<Asset> asset, CurrencyValues v)
     {
-        CurrencyConvertDialog::show(home, billType, std::move(asset), std::move(v),
+        CurrencyConvertDialog::show(
+            home, billType, std::move(asset), std::move(v),
             [this](const CurrencyValues &result) { converted << result; }, db.get());
         auto *dialog = top<CurrencyConvertDialog>();
         EXPECT_NE(dialog, nullptr);
@@ -103,7 +104,8 @@ TEST_F(CurrencyConvertDialogTest, TheUserSeesTheRateAndTheTargetFollowWhatHeType
         sheet->listView()->visualRect(sheet->model()->index(cny)).center());
     EXPECT_EQ(top<CurrencyConvertDialog>(), dialog);
     EXPECT_EQ(dialog->srcChip()->code(), "CNY");
-    ASSERT_TRUE(spinUntil([dialog] { return dialog->rateInput()->text() == QStringLiteral("0.12820513"); }));
+    ASSERT_TRUE(spinUntil(
+        [dialog] { return dialog->rateInput()->text() == QStringLiteral("0.12820513"); }));
     EXPECT_EQ(dialog->srcInput()->text(), "200");
     EXPECT_EQ(dialog->targetInput()->text(), "25.64");
 
@@ -131,7 +133,8 @@ TEST_F(CurrencyConvertDialogTest, ConfirmationHandsBackTheValuesOnlyWhenTheCheck
     type(dialog->feeInput(), QStringLiteral("150"));
     dialog->confirmButton()->click();
     EXPECT_EQ(api.toasts.messages(),
-        (QStringList { "Enter the amount to convert", "Handling fee cannot exceed the total transfer-out amount" }));
+        (QStringList { "Enter the amount to convert",
+            "Handling fee cannot exceed the total transfer-out amount" }));
     EXPECT_EQ(top<CurrencyConvertDialog>(), dialog); // still open, inputs unchanged
     EXPECT_EQ(dialog->feeInput()->text(), "150");
     EXPECT_TRUE(converted.isEmpty());
@@ -153,12 +156,12 @@ TEST_F(CurrencyConvertDialogTest, TheDetailSheetShowsHowATotalWasConverted)
     set.record(QStringLiteral("CNY"), 100);
     set.record(QStringLiteral("USD"), 10);
     set.record(QStringLiteral("XYZ"), 5);
-    const CurrencyPriceMap prices
-        = CurrencyConvertor::loadPriceMap({ QStringLiteral("CNY"), QStringLiteral("USD"), QStringLiteral("XYZ") }, db.get());
+    const CurrencyPriceMap prices = CurrencyConvertor::loadPriceMap(
+        { QStringLiteral("CNY"), QStringLiteral("USD"), QStringLiteral("XYZ") }, db.get());
 
     // All in the base currency: nothing to explain.
-    EXPECT_FALSE(CurrencySetDetailSheet::show(home, set,
-        CurrencyConvertor::loadPriceMap({ QStringLiteral("CNY") }, db.get())));
+    EXPECT_FALSE(CurrencySetDetailSheet::show(
+        home, set, CurrencyConvertor::loadPriceMap({ QStringLiteral("CNY") }, db.get())));
     EXPECT_EQ(nav->top(), home);
 
     ASSERT_TRUE(CurrencySetDetailSheet::show(home, set, prices));

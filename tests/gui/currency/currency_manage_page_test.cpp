@@ -43,7 +43,9 @@ protected:
         const int index = int(shownCodes(page).indexOf(code));
         ASSERT_GE(index, 0) << code.toStdString();
         QTest::mouseClick(page->listView(), Qt::LeftButton, {},
-            CurrencyManageItemWidget::switchRect(page->listView()->rowRect(index)).center().toPoint());
+            CurrencyManageItemWidget::switchRect(page->listView()->rowRect(index))
+                .center()
+                .toPoint());
     }
     static void typeSearch(CurrencyManagePage *page, const QString &text)
     {
@@ -267,7 +269,8 @@ TEST_F(CurrencyManagePageTest, OpensAsADialogOnTheDesktopAndFromTheLinkAndTheHom
     CurrencyManagePage *page = openPage();
     qobject_cast<QAbstractButton *>(page->helpButton())->click();
     ASSERT_EQ(browser.opened().size(), 1);
-    EXPECT_EQ(browser.opened().at(0).toString(), "https://docs.nelvox.example/multiple_currency.html");
+    EXPECT_EQ(
+        browser.opened().at(0).toString(), "https://docs.nelvox.example/multiple_currency.html");
     nav->pop();
     flushDeletes();
 

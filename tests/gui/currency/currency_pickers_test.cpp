@@ -44,8 +44,8 @@ protected:
     static void tapRow(AbsListSheetBase *sheet, int row)
     {
         QListView *list = sheet->listView();
-        QTest::mouseClick(
-            list->viewport(), Qt::LeftButton, {}, list->visualRect(sheet->model()->index(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+            list->visualRect(sheet->model()->index(row)).center());
     }
 };
 
@@ -58,7 +58,8 @@ TEST_F(CurrencyPickersTest, TheSelectedCurrenciesShowPricesOverTheBaseCurrencysS
     setBase(QStringLiteral("EUR")); // stored, not selected
     QStringList picked;
     auto *sheet = open(new SelectedCurrencyListSheet(
-        QStringLiteral("Currency Management"), [&](const Currency &c) { picked << c.symbol; }, db.get()));
+        QStringLiteral("Currency Management"), [&](const Currency &c) { picked << c.symbol; },
+        db.get()));
     EXPECT_EQ(symbolsOf(sheet->items()), (QStringList { "CNY", "USD" }));
     EXPECT_EQ(priceColumn(sheet, 1), "≈0.910256 1.0 USD/EUR"); // 7.1 / 7.8, not 7.1 / 1
     EXPECT_EQ(priceColumn(sheet, 0), "≈0.128205 1.0 CNY/EUR");
@@ -149,7 +150,8 @@ TEST_F(CurrencyPickersTest, TheCompactControlCallsBackOnlyWhenEnabled)
 {
     int taps = 0;
     CurrencyChooseWidget enabled(QStringLiteral("USD"), [&] { ++taps; });
-    CurrencyChooseWidget disabled(QStringLiteral("EUR"), [&] { ++taps; }, false);
+    CurrencyChooseWidget disabled(
+        QStringLiteral("EUR"), [&] { ++taps; }, false);
     EXPECT_EQ(enabled.accessibleName(), "Switch Currency");
     QTest::mouseClick(&enabled, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
@@ -188,13 +190,15 @@ TEST_F(CurrencyPickersTest, TheBaseCurrencyChangesOnlyAfterConfirmationAndTheSer
     auto *dialog = top<NXDialogReact>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleLabel()->text(), "Tips");
-    EXPECT_TRUE(dialog->messageLabel()->text().startsWith(QStringLiteral("Changing the base currency")));
+    EXPECT_TRUE(
+        dialog->messageLabel()->text().startsWith(QStringLiteral("Changing the base currency")));
     EXPECT_EQ(dialog->confirmButton()->text(), "Yes, change it");
     dialog->cancelButton()->click();
     EXPECT_EQ(api.service.requestCount(QStringLiteral("user/updateconfig")), 0);
 
     // Confirmed: the busy dialog waits for the server, then only it closes.
-    api.service.on(QStringLiteral("user/updateconfig"), [](const auto &) { return Reply::ok().after(100); });
+    api.service.on(
+        QStringLiteral("user/updateconfig"), [](const auto &) { return Reply::ok().after(100); });
     pick(QStringLiteral("EUR"));
     top<NXDialogReact>()->confirmButton()->click();
     ASSERT_NE(top<LoadingDialog>(), nullptr);
@@ -216,9 +220,8 @@ TEST_F(CurrencyPickersTest, TheBaseCurrencyChangesOnlyAfterConfirmationAndTheSer
 
     // A refusal changes nothing.
     events.clear();
-    api.service.on(QStringLiteral("user/updateconfig"), [](const auto &) {
-        return Reply::error(4001, QStringLiteral("No"));
-    });
+    api.service.on(QStringLiteral("user/updateconfig"),
+        [](const auto &) { return Reply::error(4001, QStringLiteral("No")); });
     pick(QStringLiteral("JPY"));
     top<NXDialogReact>()->confirmButton()->click();
     ASSERT_TRUE(spinUntil([&] { return top<LoadingDialog>() == nullptr; }));

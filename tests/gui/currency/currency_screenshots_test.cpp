@@ -60,7 +60,6 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
     nav->resize(1200, 800);
 
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
-
         CurrencyManagePage::show(home, db.get());
         auto *page = top<CurrencyManagePage>();
         ASSERT_NE(page, nullptr);
@@ -98,9 +97,9 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
     EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Page);
     ASSERT_TRUE(settle(page));
     spinFor(50);
-    EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/currency_manage_phone_light_en.png")));
+    EXPECT_TRUE(
+        saveWidgetScreenshot(nav, dir + QStringLiteral("/currency_manage_phone_light_en.png")));
 }
-
 
 TEST_F(CurrencyScreenshots, ManagementPageWithoutCurrencies)
 {

@@ -11,11 +11,11 @@
 #include "base/statistics/stat_display.h"
 #include "base/sync/data_syncer_v2.h"
 #include "gui/account/login_tips_widget.h"
+#include "gui/bill_list/bill_list_view.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/desktop_home.h"
 #include "gui/home/main_bill_list_for_pc.h"
 #include "gui/home/main_layouts.h"
-#include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
@@ -129,8 +129,8 @@ protected:
         context.userId = kUser;
         context.book = Book(kBook, kUser, QStringLiteral("Home"));
         context.book.cover = QStringLiteral("-"); // a plain cover: no picture to fetch
-        for (const QString &name : { QStringLiteral("SubmitBillPage"), QStringLiteral("BillStatPage"),
-                 QStringLiteral("SearchPage") }) {
+        for (const QString &name : { QStringLiteral("SubmitBillPage"),
+                 QStringLiteral("BillStatPage"), QStringLiteral("SearchPage") }) {
             PageRegistry::instance().add(name, [this, name](const PageArgs &args) {
                 opened << name;
                 openedArgs = args;
@@ -147,8 +147,8 @@ protected:
         }
         syncer.reset();
         FakeApi::waitForRequestsToEnd();
-        for (const QString &name : { QStringLiteral("SubmitBillPage"), QStringLiteral("BillStatPage"),
-                 QStringLiteral("SearchPage") })
+        for (const QString &name : { QStringLiteral("SubmitBillPage"),
+                 QStringLiteral("BillStatPage"), QStringLiteral("SearchPage") })
             PageRegistry::instance().remove(name);
     }
 
@@ -193,7 +193,8 @@ protected:
                     { .db = db.get(),
                         .context = [this] { return context; },
                         .signedIn = [this] { return signedIn; },
-                        .pieStatistics = [](const HomePageDataList &) { return categoriesOf(6, 2); } },
+                        .pieStatistics
+                        = [](const HomePageDataList &) { return categoriesOf(6, 2); } },
                     parent);
                 return home;
             });
@@ -209,7 +210,8 @@ protected:
             settle();
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
-            EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QStringLiteral("/%1_%2.png").arg(name, look.suffix())));
+            EXPECT_TRUE(saveWidgetScreenshot(
+                nav, shots + QStringLiteral("/%1_%2.png").arg(name, look.suffix())));
         });
     }
 
@@ -250,7 +252,8 @@ TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
     // The book editor renames the current book: the switcher shows it at once; another book's
     // change does not touch it.
     context.book.name = QStringLiteral("Family");
-    EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(Book(8, kUser, QStringLiteral("Other"))));
+    EventBus::eventBus().sendEvent(
+        kEventBookSubmit, QVariant::fromValue(Book(8, kUser, QStringLiteral("Other"))));
     EXPECT_EQ(home->bookEntry()->bookName(), "Home");
     EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(context.book));
     EXPECT_EQ(home->bookEntry()->bookName(), "Family");
@@ -272,7 +275,8 @@ TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
 
     // A custom range has no bar chart card.
     DateFilter range;
-    range.setTimeRangeFilter(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
+    range.setTimeRangeFilter(
+        QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
     homeTime.set(range);
     settle();
     spinUntil([dashboard] { return !dashboard->barChart()->isVisible(); }, 2000);
@@ -329,7 +333,8 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
 
     // Right after that frame: the bills.
     MainDashBoardPage *dashboard = home->dashboard();
-    ASSERT_TRUE(spinUntil([dashboard] { return !dashboard->summary()->valueTexts().value(0).isEmpty(); }, 5000));
+    ASSERT_TRUE(spinUntil(
+        [dashboard] { return !dashboard->summary()->valueTexts().value(0).isEmpty(); }, 5000));
     EXPECT_GE(home->state().reloads(), 1u);
     EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "30.00", "100.00", "70.00" }));
     EXPECT_FALSE(dashboard->pieCard()->indicator()->isVisibleTo(dashboard));
@@ -354,9 +359,11 @@ TEST_F(DesktopHomeTest, TheNewBillButtonOpensTheEditorWithTheTipOverItOnce)
     const int depth = nav->depth();
     home->newBillButton()->click();
     EXPECT_EQ(opened, QStringList { "SubmitBillPage" }) << "the first tap opens the editor too";
-    ASSERT_TRUE(spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }, 2000));
+    ASSERT_TRUE(
+        spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }, 2000));
     ASSERT_EQ(nav->depth(), depth + 2);
-    EXPECT_NE(qobject_cast<QLabel *>(nav->contentAt(depth)), nullptr) << "the tip lies over the editor";
+    EXPECT_NE(qobject_cast<QLabel *>(nav->contentAt(depth)), nullptr)
+        << "the tip lies over the editor";
     EXPECT_TRUE(KV::getSysBool(QStringLiteral("pc_add_new_date_tip")));
     closeRoute(nav->top());
     flushDeletes();
@@ -479,21 +486,25 @@ TEST_F(DesktopHomeTest, ThePieCardListsTheTopFiveWithTheSlicesColours)
             data, [&c](const HomePageDataList &) { return categoriesOf(c.spend, c.income); });
         nav->push(card);
         card->setIncome(c.income_);
-        const std::string at = std::to_string(c.spend) + "/" + std::to_string(c.income) + (c.income_ ? " income" : " expense");
+        const std::string at = std::to_string(c.spend) + "/" + std::to_string(c.income)
+            + (c.income_ ? " income" : " expense");
         EXPECT_EQ(card->topHeading()->isVisibleTo(card), c.heading) << at;
         EXPECT_EQ(card->rows().size(), c.rows) << at;
         EXPECT_EQ(card->noDataLabel()->isVisibleTo(card), c.noData) << at;
         // The pie is only made when there are categories to draw.
         EXPECT_EQ(card->pie() && card->pie()->isVisibleTo(card), c.pie) << at;
         if (c.noData) {
-            EXPECT_EQ(card->noDataLabel()->text(), c.income_ ? "No revenue data" : "No expenditure data");
+            EXPECT_EQ(
+                card->noDataLabel()->text(), c.income_ ? "No revenue data" : "No expenditure data");
         }
         // The dot of row i has the colour of slice i.
-        const QList<QPieSlice *> slices = card->pie() ? card->pie()->series()->slices() : QList<QPieSlice *>();
+        const QList<QPieSlice *> slices
+            = card->pie() ? card->pie()->series()->slices() : QList<QPieSlice *>();
         for (int i = 0; i < card->rows().size(); ++i) {
             ASSERT_LT(i, slices.size()) << at;
             EXPECT_EQ(card->rows().at(i)->dotColor(), slices.at(i)->color()) << at << " row " << i;
-            EXPECT_EQ(card->rows().at(i)->dotColor(), stat_display::paletteColor(c.income_ ? 1 : 0, i));
+            EXPECT_EQ(
+                card->rows().at(i)->dotColor(), stat_display::paletteColor(c.income_ ? 1 : 0, i));
         }
         nav->pop();
         flushDeletes();

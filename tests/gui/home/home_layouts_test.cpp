@@ -9,6 +9,8 @@
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
 #include "base/home/home_layout_rules.h"
 #include "base/home/home_page_data_loader.h"
@@ -32,8 +34,6 @@
 #include "gui/kit/fab_button.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/pickers/year_month_picker.h"
-#include "base/eventbus/event_bus.h"
-#include "base/eventbus/event_names.h"
 #include "support/fake_api.h"
 #include "support/fake_app_state.h"
 #include "support/fake_clock.h"
@@ -94,10 +94,10 @@ protected:
         BookManager::bookManager().switchBook(context.book, false);
         homeTime = std::make_unique<HomeTimeProvider>(
             [this] { return checkMonth(context.book.config, Clock::now()); });
-        weeklyEntryParamProvider().set(WeeklyEntryHelper::paramsForPeriod(
-            homeTime->get(), nullptr, kLayoutBook));
-        PageRegistry::instance().add(QStringLiteral("SubmitBillPage"),
-            [this](const PageArgs &args) { opened << args; });
+        weeklyEntryParamProvider().set(
+            WeeklyEntryHelper::paramsForPeriod(homeTime->get(), nullptr, kLayoutBook));
+        PageRegistry::instance().add(
+            QStringLiteral("SubmitBillPage"), [this](const PageArgs &args) { opened << args; });
         // No activity: the banner slot stays empty.
         api.service.on(QStringLiteral("active/home"),
             [](const FakeService::Request &) { return FakeService::Reply::error(1, {}); });
@@ -422,7 +422,8 @@ TEST_F(HomeLayoutsTest, AddButtonsFollowTheAssetSwitchAndASignedOutEmptyList)
 
     // A tap adds an expense, a long press (or a right click) an income.
     QTest::mouseClick(tablet->addButton(), Qt::LeftButton);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(4, 4), tablet->addButton()->mapToGlobal(QPoint(4, 4)));
+    QContextMenuEvent menu(
+        QContextMenuEvent::Mouse, QPoint(4, 4), tablet->addButton()->mapToGlobal(QPoint(4, 4)));
     QCoreApplication::sendEvent(tablet->addButton(), &menu);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_FALSE(opened[0].contains(QStringLiteral("initType")));
@@ -554,15 +555,17 @@ TEST_F(HomeLayoutsTest, Screenshots)
             const QImage image = renderWidget(nav);
             EXPECT_GT(image.height(), 800);
             EXPECT_EQ(meanLightness(image) < 0.5, look.dark) << view.name.toStdString();
-            EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QLatin1Char('/') + view.name
-                    + QLatin1Char('_') + look.suffix() + QStringLiteral(".png")));
+            EXPECT_TRUE(saveWidgetScreenshot(nav,
+                shots + QLatin1Char('/') + view.name + QLatin1Char('_') + look.suffix()
+                    + QStringLiteral(".png")));
             if (auto *tablet = qobject_cast<HomePageForTablet *>(page)) {
                 // Scrolled to the end: the last row above the add button.
                 QScrollBar *bar = tablet->billList()->scrollArea()->verticalScrollBar();
                 bar->setValue(bar->maximum());
                 spinFor(10);
-                EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QLatin1Char('/') + view.name
-                        + QStringLiteral("_end_") + look.suffix() + QStringLiteral(".png")));
+                EXPECT_TRUE(saveWidgetScreenshot(nav,
+                    shots + QLatin1Char('/') + view.name + QStringLiteral("_end_") + look.suffix()
+                        + QStringLiteral(".png")));
                 bar->setValue(0);
             }
         });

@@ -70,9 +70,11 @@ TEST_F(HomePageTest, StartUpWorkShowsTheUpgradeLogAndTheNoticeOverTheHome)
         api.service.url(QStringLiteral("nx.json")).toString());
     const qint64 seconds = 1700000000;
     api.service.serveFile(QStringLiteral("nx.json"),
-        QByteArray::fromStdString(Json { { "windows",
-            { { "notice", { { "noticeId", "n1" }, { "title", "Maintenance" }, { "content", "Tonight" },
-                              { "startTime", seconds - 60 }, { "endTime", seconds + 60 } } } } } }
+        QByteArray::fromStdString(Json {
+            { "windows",
+                { { "notice",
+                    { { "noticeId", "n1" }, { "title", "Maintenance" }, { "content", "Tonight" },
+                        { "startTime", seconds - 60 }, { "endTime", seconds + 60 } } } } } }
                                       .dump()));
     api.service.onData(QStringLiteral("client/init"), Json::object());
 
@@ -83,7 +85,8 @@ TEST_F(HomePageTest, StartUpWorkShowsTheUpgradeLogAndTheNoticeOverTheHome)
     ASSERT_TRUE(spinUntil([this] { return nav->findChild<ConfigKitNoticeDialog *>() != nullptr; }));
     EXPECT_NE(nav->findChild<UpgradeInfoDialog *>(), nullptr) << "both can be open at once";
     ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
-    EXPECT_EQ(api.service.requestCount(QStringLiteral("client/init")), 1) << "not awaited by the rest";
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("client/init")), 1)
+        << "not awaited by the rest";
 }
 
 } // namespace

@@ -75,8 +75,8 @@ protected:
             [this] { return checkMonth(context.book.config, Clock::now()); });
         // The desktop home's loader, in short: every period change reloads the holder.
         QObject::connect(homeTime.get(), &StateHolderBase::changed, &data, [this] { load(); });
-        PageRegistry::instance().add(QStringLiteral("SubmitBillPage"),
-            [this](const PageArgs &args) { opened << args; });
+        PageRegistry::instance().add(
+            QStringLiteral("SubmitBillPage"), [this](const PageArgs &args) { opened << args; });
         money.thousands = true;
     }
     void TearDown() override
@@ -112,8 +112,9 @@ TEST_F(MainBillListForPCTest, TheCalendarCardAndRowDatesFollowThePeriod)
 {
     Bill transfer = pcBill(4, localSeconds(2024, 3, 20, 9), 50, Bill::kTypeTransfer);
     BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 1200),
-        pcBill(2, localSeconds(2024, 3, 5, 20), 0.5), pcBill(3, localSeconds(2024, 3, 12, 18), 35, Bill::kTypeIncome),
-        transfer, pcBill(5, localSeconds(2024, 1, 2, 9), 12.5) });
+        pcBill(2, localSeconds(2024, 3, 5, 20), 0.5),
+        pcBill(3, localSeconds(2024, 3, 12, 18), 35, Bill::kTypeIncome), transfer,
+        pcBill(5, localSeconds(2024, 1, 2, 9), 12.5) });
     MainBillListForPC *list = openList();
     CalendarDashBoardDaily *daily = list->dailyCard();
     ASSERT_TRUE(daily->isVisible());
@@ -229,7 +230,8 @@ TEST_F(MainBillListForPCTest, TheHeaderStepsTheHomePeriod)
     for (const Case &c : cases) {
         homeTime->set(c.from);
         int reloads = 0;
-        auto counting = QObject::connect(homeTime.get(), &StateHolderBase::changed, [&reloads] { ++reloads; });
+        auto counting = QObject::connect(
+            homeTime.get(), &StateHolderBase::changed, [&reloads] { ++reloads; });
         QTest::mouseClick(c.left ? header->leftButton() : header->rightButton(), Qt::LeftButton);
         QObject::disconnect(counting);
         EXPECT_EQ(homeTime->get(), c.to) << c.from.getValue().toStdString();
@@ -242,12 +244,13 @@ TEST_F(MainBillListForPCTest, ABookOfTenthDayMonthsShowsTheCalendarMonthFromTheD
     context.book.config = BookConfig();
     context.book.config->setRangeValue(QStringLiteral("m10"));
     homeTime->resetMonth(); // 15 March: the month from 10 March to 9 April
-    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 40), pcBill(2, localSeconds(2024, 3, 12, 9), 7),
-        pcBill(3, localSeconds(2024, 4, 2, 9), 9) });
+    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 40),
+        pcBill(2, localSeconds(2024, 3, 12, 9), 7), pcBill(3, localSeconds(2024, 4, 2, 9), 9) });
     MainBillListForPC *list = openList();
     CalendarDashBoardDaily *daily = list->dailyCard();
     EXPECT_GT(daily->monthReads(), 0);
-    EXPECT_EQ(daily->cellLines(5), QStringList({ "-40" })) << "before the home month, in the calendar month";
+    EXPECT_EQ(daily->cellLines(5), QStringList({ "-40" }))
+        << "before the home month, in the calendar month";
     EXPECT_EQ(daily->cellLines(12), QStringList({ "-7" }));
     EXPECT_EQ(daily->cellCount(), 35);
     // The list itself keeps the book's month: 12 March and 2 April.
@@ -279,8 +282,7 @@ TEST_F(MainBillListForPCTest, TheWeekdayHeadsAreInTheDisplayLanguageAndFollowASw
         return grid->grab(QRect(0, 0, grid->width(), 24)).toImage();
     };
     const QImage english = headRow(QLocale(QLocale::English));
-    EXPECT_EQ(daily->weekHeads(),
-        QStringList({ "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" }));
+    EXPECT_EQ(daily->weekHeads(), QStringList({ "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" }));
     const QImage chinese = headRow(QLocale(QLocale::Chinese, QLocale::China));
     EXPECT_EQ(daily->weekHeads(),
         QStringList({ "周一", "周二", "周三", "周四", "周五", "周六", "周日" }));
@@ -291,7 +293,8 @@ TEST_F(MainBillListForPCTest, TheWeekdayHeadsAreInTheDisplayLanguageAndFollowASw
 
 TEST_F(MainBillListForPCTest, Screenshots)
 {
-    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 1200), pcBill(2, localSeconds(2024, 3, 12, 18), 35, Bill::kTypeIncome),
+    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 1200),
+        pcBill(2, localSeconds(2024, 3, 12, 18), 35, Bill::kTypeIncome),
         pcBill(3, localSeconds(2024, 3, 14, 12), 42.5) });
     ApplicationFontScope fonts;
     QTemporaryDir temp;
@@ -305,8 +308,8 @@ TEST_F(MainBillListForPCTest, Screenshots)
         spinFor(30);
         const QImage image = renderWidget(list);
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
-        EXPECT_TRUE(saveWidgetScreenshot(
-            list, shots + QStringLiteral("/home_pc_list_") + look.suffix() + QStringLiteral(".png")));
+        EXPECT_TRUE(saveWidgetScreenshot(list,
+            shots + QStringLiteral("/home_pc_list_") + look.suffix() + QStringLiteral(".png")));
     });
 }
 

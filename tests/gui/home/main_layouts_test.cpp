@@ -106,7 +106,8 @@ TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
     };
     for (const auto &step : steps) {
         resizeWindow(step.window.width(), step.window.height());
-        const QString at = QStringLiteral("%1x%2").arg(step.window.width()).arg(step.window.height());
+        const QString at
+            = QStringLiteral("%1x%2").arg(step.window.width()).arg(step.window.height());
         EXPECT_EQ(layouts->layout(), step.layout) << at.toStdString();
         EXPECT_EQ(rightName(), step.right) << at.toStdString();
         if (step.layout == side_menu::HomeLayout::Phone) {
@@ -116,7 +117,8 @@ TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
         EXPECT_TRUE(layouts->sideMenu()->isVisible()) << at.toStdString();
         EXPECT_EQ(layouts->sideMenu()->width(), 160);
         EXPECT_EQ(layouts->gap()->isVisible(), step.layout == side_menu::HomeLayout::Tablet);
-        EXPECT_EQ(layouts->sideMenu()->item(QStringLiteral("search")) != nullptr, step.search) << at.toStdString();
+        EXPECT_EQ(layouts->sideMenu()->item(QStringLiteral("search")) != nullptr, step.search)
+            << at.toStdString();
     }
 
     // The phone home is made once and kept across the other layouts.
@@ -130,7 +132,8 @@ TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
 TEST_F(MainLayoutsTest, MenuEntriesShowTheirPagesAndABookSwitchBringsTheHomeBack)
 {
     // Signed out: Home, Assets, Budgets, Settings.
-    EXPECT_EQ(keysOf(layouts->sideMenu()), (QStringList { "bills", "assets", "budgets", "settings" }));
+    EXPECT_EQ(
+        keysOf(layouts->sideMenu()), (QStringList { "bills", "assets", "budgets", "settings" }));
     EXPECT_EQ(layouts->sideMenu()->header()->height(), 120);
 
     layouts->sideMenu()->item(QStringLiteral("budgets"))->click();
@@ -166,7 +169,8 @@ TEST_F(MainLayoutsTest, ThePhoneDrawerOpensPagesOnTopWithTheHomePeriod)
     auto *drawer = phone->findChild<MobileLeftSide *>();
     ASSERT_NE(drawer, nullptr);
     spinUntil([drawer] { return drawer->isStarted(); }, 2000);
-    EXPECT_EQ(keysOf(drawer), (QStringList { "budgets", "search", "cards", "feedback", "settings" }));
+    EXPECT_EQ(
+        keysOf(drawer), (QStringList { "budgets", "search", "cards", "feedback", "settings" }));
     EXPECT_EQ(drawer->header()->nameText(), "Not Logged In");
 
     drawer->item(QStringLiteral("search"))->click();

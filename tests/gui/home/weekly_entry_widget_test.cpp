@@ -5,9 +5,9 @@
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/records/filter/date_filter.h"
 #include "base/home/weekly_entry_helper.h"
 #include "base/intl/s.h"
+#include "base/records/filter/date_filter.h"
 #include "gui/home/weekly_chart_widget.h"
 #include "gui/home/weekly_entry_setting_sheet.h"
 #include "gui/home/weekly_entry_widget.h"
@@ -107,7 +107,8 @@ TEST_F(WeeklyCardTest, ShowsTheFigureOfItsCodeAndLabelsOnlyAboveZero)
     Bill other = cardBill(9, 0, 1, localSeconds(2024, 3, 13, 10));
     other.bookId = 8;
     EXPECT_FALSE(patch(MainBillListState::BillChange::Add, other));
-    EXPECT_TRUE(patch(MainBillListState::BillChange::Add, cardBill(9, 0, 1, localSeconds(2024, 3, 13, 10))));
+    EXPECT_TRUE(patch(
+        MainBillListState::BillChange::Add, cardBill(9, 0, 1, localSeconds(2024, 3, 13, 10))));
     EXPECT_EQ(card->data()->chartData[2].value, 13);
     EXPECT_TRUE(patch(MainBillListState::BillChange::Delete, cardBill(9, 0, 1, 0)));
 
@@ -147,8 +148,10 @@ TEST_F(WeeklyCardTest, TheSheetStoresTheChosenCodeAndHidingTellsWhereToShowItAga
     EXPECT_TRUE(sheet->figureRow()->isVisible());
 
     // Last 7 days of income.
-    QTest::mouseClick(sheet->rangeSwitch(), Qt::LeftButton, {}, sheet->rangeSwitch()->segmentRect(2).center());
-    QTest::mouseClick(sheet->figureSwitch(), Qt::LeftButton, {}, sheet->figureSwitch()->segmentRect(1).center());
+    QTest::mouseClick(
+        sheet->rangeSwitch(), Qt::LeftButton, {}, sheet->rangeSwitch()->segmentRect(2).center());
+    QTest::mouseClick(
+        sheet->figureSwitch(), Qt::LeftButton, {}, sheet->figureSwitch()->segmentRect(1).center());
     EXPECT_EQ(sheet->state(), (WeeklyEntrySettingState { 2, 1 }));
     QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(WeeklyEntryHelper::showWeeklyEntry(kCardBook), 22);
@@ -161,7 +164,8 @@ TEST_F(WeeklyCardTest, TheSheetStoresTheChosenCodeAndHidingTellsWhereToShowItAga
     QTest::mouseClick(card->moreButton(), Qt::LeftButton);
     sheet = top<WeeklyEntrySettingSheet>();
     ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(sheet->rangeSwitch(), Qt::LeftButton, {}, sheet->rangeSwitch()->segmentRect(0).center());
+    QTest::mouseClick(
+        sheet->rangeSwitch(), Qt::LeftButton, {}, sheet->rangeSwitch()->segmentRect(0).center());
     EXPECT_FALSE(sheet->figureRow()->isVisible());
     sheet->confirm();
     EXPECT_EQ(WeeklyEntryHelper::showWeeklyEntry(kCardBook), -1);
@@ -183,7 +187,8 @@ TEST_F(WeeklyCardTest, Screenshots)
         const QImage image = renderWidget(card);
         EXPECT_GT(image.height(), 200);
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
-        EXPECT_TRUE(saveWidgetScreenshot(card, shots + QStringLiteral("/weekly_card_%1.png").arg(suffix)));
+        EXPECT_TRUE(
+            saveWidgetScreenshot(card, shots + QStringLiteral("/weekly_card_%1.png").arg(suffix)));
         weeklyEntryParamProvider().refreshType(13);
         QCoreApplication::processEvents();
         EXPECT_TRUE(saveWidgetScreenshot(
@@ -191,7 +196,8 @@ TEST_F(WeeklyCardTest, Screenshots)
 
         card->openSettings();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(saveWidgetScreenshot(nav, shots + QStringLiteral("/weekly_sheet_%1.png").arg(suffix)));
+        EXPECT_TRUE(
+            saveWidgetScreenshot(nav, shots + QStringLiteral("/weekly_sheet_%1.png").arg(suffix)));
         nav->pop();
         flushDeletes();
     });

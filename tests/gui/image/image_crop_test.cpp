@@ -64,7 +64,8 @@ TEST_F(ImageCropTest, SavingGivesAFileOfTheTargetShape)
     for (const Case c : { Case { 720, 720 }, Case { 1080, 435 } }) {
         SCOPED_TRACE(c.width);
         closed = false;
-        ImageCropPage *page = openCrop(png(QStringLiteral("photo.png"), QSize(1600, 1200)), c.width, c.height);
+        ImageCropPage *page
+            = openCrop(png(QStringLiteral("photo.png"), QSize(1600, 1200)), c.width, c.height);
         ASSERT_TRUE(spinUntil([&] { return page->cropView()->hasImage(); }));
         const QRectF frame = page->cropView()->frameRect();
         EXPECT_NEAR(frame.width() / frame.height(), double(c.width) / c.height, 0.01);

@@ -16,9 +16,9 @@
 #include "image_views_fixture.h"
 #include "support/qt_printers.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QContextMenuEvent>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -29,8 +29,8 @@ namespace {
 bool allEnded(const QList<FileItemPtr> &items)
 {
     for (const FileItemPtr &item : items)
-        if (item->status == FileItem::Status::Waiting
-            || item->status == FileItem::Status::Uploading || !item->path.isNull())
+        if (item->status == FileItem::Status::Waiting || item->status == FileItem::Status::Uploading
+            || !item->path.isNull())
             return false;
     return true;
 }
@@ -127,8 +127,8 @@ TEST_F(ImagePanelTest, PickedFilesFillTheFreePlacesAndTheGridFollows)
         int placeholders; // including the empty cells that keep a short row's columns
     };
     // 0 -> 2 -> 3 -> 4 -> 6 (8 picked on 4 places, 2 fit).
-    const Step steps[] = { { 2, 2, true, 0 }, { 1, 3, true, 2 }, { 1, 4, true, 1 },
-        { 8, 6, false, 0 } };
+    const Step steps[]
+        = { { 2, 2, true, 0 }, { 1, 3, true, 2 }, { 1, 4, true, 1 }, { 8, 6, false, 0 } };
     EXPECT_TRUE(panel->addTile()->isVisibleTo(panel));
     EXPECT_EQ(panel->placeholderCount(), 2);
     int made = 0;
@@ -217,9 +217,10 @@ TEST_F(ImagePanelTest, ALongPressShowsTheUploadLogOrSaysThereIsNone)
     ASSERT_TRUE(spinUntil([&] { return !sheet->lines().isEmpty(); }));
     const QStringList lines = sheet->lines();
     // "2023-11-15 06:13:20 预处理图片 source-size: ..." : the local time and the text.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 预处理图片"))
-                    .match(lines.first())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 预处理图片"))
+            .match(lines.first())
+            .hasMatch())
         << lines.first().toStdString();
     EXPECT_EQ(qobject_cast<ImagePreviewPage *>(nav->top()), nullptr); // a long press is no tap
 }
@@ -246,8 +247,8 @@ TEST_F(ImagePanelTest, TheLinesUnderTheGridAndTheIndicator)
     EXPECT_EQ(imageUploadProcessor().queuedCount(), 2); // clearing stops no upload
 
     // The region entry replaces the hint where the device may be abroad.
-    ImagePanelWidget *billPanel = showPanel({ FileItem::forKey(QStringLiteral("k1")),
-                                                FileItem::forKey(QStringLiteral("k2")) },
+    ImagePanelWidget *billPanel = showPanel(
+        { FileItem::forKey(QStringLiteral("k1")), FileItem::forKey(QStringLiteral("k2")) },
         /*locationEntry=*/true);
     EXPECT_EQ(billPanel->footerKind(),
         ImageHostConfig::maybeOverseas() ? ImagePanelState::Footer::RegionEntry

@@ -80,7 +80,8 @@ TEST_F(ImagePreviewTest, PagesShowTheLocalFileTheNetworkPictureOrWhyNot)
     FileItemPtr uploaded = remote();
     uploaded->path = png(QStringLiteral("uploaded.png"), QSize(30, 20));
     FileItemPtr missing = FileItem::forKey(QStringLiteral("never-uploaded"));
-    ImagePreviewPage *page = open({ uploaded, remote(QSize(90, 60)), missing, std::make_shared<FileItem>() }, 0);
+    ImagePreviewPage *page
+        = open({ uploaded, remote(QSize(90, 60)), missing, std::make_shared<FileItem>() }, 0);
 
     GalleryPage *fromFile = page->gallery()->page(0);
     ASSERT_TRUE(settled(fromFile));
@@ -134,7 +135,8 @@ TEST_F(ImagePreviewTest, TheDownloadLogShowsTheStepsAndClearsTheCache)
     const QStringList lines = log->lines();
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], S::current().image_load_log_title());
-    EXPECT_TRUE(lines[1].startsWith(S::current().image_load_log_elapsed_prefix())) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(S::current().image_load_log_elapsed_prefix()))
+        << lines[1].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Host: ") + cloud.imageHost());
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("percent=100.00%; download: ")));
 
@@ -146,7 +148,8 @@ TEST_F(ImagePreviewTest, TheDownloadLogShowsTheStepsAndClearsTheCache)
 
     // A local picture has no download: the first lines only.
     const ImageLoadLogWidget none(nullptr, [] {});
-    EXPECT_EQ(none.lines(), QStringList({ S::current().image_load_log_title(), QStringLiteral("Host: ") }));
+    EXPECT_EQ(none.lines(),
+        QStringList({ S::current().image_load_log_title(), QStringLiteral("Host: ") }));
 }
 
 TEST_F(ImagePreviewTest, SavingEndsWithTheRightMessageAndAlwaysClosesTheBusyDialog)
@@ -163,7 +166,8 @@ TEST_F(ImagePreviewTest, SavingEndsWithTheRightMessageAndAlwaysClosesTheBusyDial
     const QString folder = files.path();
     const Case cases[] = {
         { "cancelled", true, std::nullopt, {}, false },
-        { "saved", true, folder + QStringLiteral("/saved.jpg"), { S::current().image_saved() }, true },
+        { "saved", true, folder + QStringLiteral("/saved.jpg"), { S::current().image_saved() },
+            true },
         { "download failed", false, folder + QStringLiteral("/never.jpg"),
             { S::current().image_save_failed() }, false },
         { "write failed", true, folder + QStringLiteral("/no/such/folder/x.jpg"),
@@ -188,7 +192,8 @@ TEST_F(ImagePreviewTest, SavingEndsWithTheRightMessageAndAlwaysClosesTheBusyDial
         if (c.written) {
             QFile saved(*c.target);
             ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-            EXPECT_EQ(saved.readAll(), hostBytes.value(item->fileKey)); // the cached bytes as they are
+            EXPECT_EQ(
+                saved.readAll(), hostBytes.value(item->fileKey)); // the cached bytes as they are
         }
         nav->pop();
     }

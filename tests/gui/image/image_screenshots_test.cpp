@@ -70,10 +70,12 @@ protected:
     {
         FileItemPtr done = onHost(QColor(0x42, 0x8B, 0xCA));
         done->status = FileItem::Status::Done;
-        FileItemPtr uploading = FileItem::forFile(localPhoto("uploading.jpg", QColor(0xEF, 0x8A, 0x62)));
+        FileItemPtr uploading
+            = FileItem::forFile(localPhoto("uploading.jpg", QColor(0xEF, 0x8A, 0x62)));
         uploading->fileKey = QStringLiteral("uploading-key");
         uploading->status = FileItem::Status::Uploading;
-        FileItemPtr waiting = FileItem::forFile(localPhoto("waiting.jpg", QColor(0x7E, 0x57, 0xC2)));
+        FileItemPtr waiting
+            = FileItem::forFile(localPhoto("waiting.jpg", QColor(0x7E, 0x57, 0xC2)));
         FileItemPtr failed = FileItem::forFile(localPhoto("failed.jpg", QColor(0x26, 0xA6, 0x9A)));
         failed->status = FileItem::Status::Failed;
         FileItemPtr broken = std::make_shared<FileItem>();
@@ -101,7 +103,8 @@ protected:
             && !name.startsWith(QLatin1String("image_crop"))) {
             EXPECT_TRUE(dark ? light < 0.35 : light > 0.6) << name.toStdString() << " " << light;
         }
-        EXPECT_TRUE(saveWidgetScreenshot(nav, dir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(
+            saveWidgetScreenshot(nav, dir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
     QTemporaryDir temp;
@@ -151,11 +154,12 @@ TEST_F(ImageScreenshots, SheetsAndCropPage)
         bool dark;
         QString lang;
     };
-    for (const Shot &shot : { Shot { false, QStringLiteral("en") }, Shot { true, QStringLiteral("zh") } }) {
+    for (const Shot &shot :
+        { Shot { false, QStringLiteral("en") }, Shot { true, QStringLiteral("zh") } }) {
         AppTheme::instance().apply(AppTheme::build(shot.dark));
         languageProvider().set(DisplayLanguage::fromCode(shot.lang));
-        const QString suffix =
-            (shot.dark ? QStringLiteral("dark_") : QStringLiteral("light_")) + shot.lang;
+        const QString suffix
+            = (shot.dark ? QStringLiteral("dark_") : QStringLiteral("light_")) + shot.lang;
         auto *form = new ImageAttachmentFormPage(tilesInEveryState());
         nav->push(form);
         ASSERT_TRUE(picturesShown(form->panel(), 4));
@@ -169,23 +173,34 @@ TEST_F(ImageScreenshots, SheetsAndCropPage)
         nav->pop();
 
         auto log = std::make_shared<FileUploadLog>();
-        log->addStep(QStringLiteral("预处理图片 source-size: 2483220 /home/me/Pictures/receipt.jpg"));
-        log->addStep(QStringLiteral("预处理图片完成 = 412876 /tmp/nelvox-upload-a1B2c3/Xk29Qa0m_nxtmp.jpg"));
-        log->addStep(QStringLiteral("开始上传图片:uploadPath=/tmp/nelvox-upload-a1B2c3/Xk29Qa0m_nxtmp.jpg"));
+        log->addStep(
+            QStringLiteral("预处理图片 source-size: 2483220 /home/me/Pictures/receipt.jpg"));
+        log->addStep(
+            QStringLiteral("预处理图片完成 = 412876 /tmp/nelvox-upload-a1B2c3/Xk29Qa0m_nxtmp.jpg"));
+        log->addStep(
+            QStringLiteral("开始上传图片:uploadPath=/tmp/nelvox-upload-a1B2c3/Xk29Qa0m_nxtmp.jpg"));
         log->addStep(QStringLiteral("上传状态变更：status=Request"));
         for (const char *fraction : { "0.25", "0.5", "0.75", "1" })
             log->addStep(QStringLiteral("上传进度: ") + QLatin1String(fraction));
         log->addStep(QStringLiteral("上传状态变更：status=Success"));
-        log->addStep(QStringLiteral("文件上传完毕，原始响应数据 {\"hash\":\"Fh412876\",\"key\":\"0f4c2e8d9b7a4c1e8f3d2b6a5c4e3f21\"}"));
-        log->addStep(QStringLiteral("上传完成！result=true,耗时=842 file=file-item-info:type=1; status=4; percent=1; fileKey=0f4c2e8d9b7a4c1e8f3d2b6a5c4e3f21; path=/tmp/nelvox-upload-a1B2c3/Xk29Qa0m_nxtmp.jpg"));
-        showSheet(form, new FileUploadLogSheet(log), { .isFullHeight = true, .showAsDialog = true });
+        log->addStep(
+            QStringLiteral("文件上传完毕，原始响应数据 "
+                           "{\"hash\":\"Fh412876\",\"key\":\"0f4c2e8d9b7a4c1e8f3d2b6a5c4e3f21\"}"));
+        log->addStep(
+            QStringLiteral("上传完成！result=true,耗时=842 file=file-item-info:type=1; status=4; "
+                           "percent=1; fileKey=0f4c2e8d9b7a4c1e8f3d2b6a5c4e3f21; "
+                           "path=/tmp/nelvox-upload-a1B2c3/Xk29Qa0m_nxtmp.jpg"));
+        showSheet(
+            form, new FileUploadLogSheet(log), { .isFullHeight = true, .showAsDialog = true });
         spinFor(50);
         {
             // The steps are the upload's diagnostic record, written as the upload writes them (its
             // error line also goes to the user log sent to the service), in every language.
-            const AllowedHanTexts steps({ QStringLiteral("预处理图片完成"), QStringLiteral("预处理图片"),
-                QStringLiteral("开始上传图片"), QStringLiteral("上传状态变更："), QStringLiteral("上传进度"),
-                QStringLiteral("文件上传完毕，原始响应数据"), QStringLiteral("上传完成！"), QStringLiteral("耗时") });
+            const AllowedHanTexts steps(
+                { QStringLiteral("预处理图片完成"), QStringLiteral("预处理图片"),
+                    QStringLiteral("开始上传图片"), QStringLiteral("上传状态变更："),
+                    QStringLiteral("上传进度"), QStringLiteral("文件上传完毕，原始响应数据"),
+                    QStringLiteral("上传完成！"), QStringLiteral("耗时") });
             shoot(QStringLiteral("image_upload_log_") + suffix, shot.dark);
         }
         nav->pop();

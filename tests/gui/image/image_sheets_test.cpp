@@ -5,8 +5,8 @@
 
 #include "base/config/image_host_config.h"
 #include "base/image/file_upload_processor.h"
-#include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/tips_sheet.h"
 
 #include "image_views_fixture.h"

@@ -92,7 +92,8 @@ TEST_F(AppBarTest, TapsScrollToTheTopAndCallOnTapOnlyWhenAsked)
     QTest::mouseClick(page->bar, Qt::LeftButton, {}, QPoint(300, 28));
     EXPECT_EQ(taps, 1);
     // The scroll is animated over a second.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->list->verticalScrollBar()->value() == 0; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return page->list->verticalScrollBar()->value() == 0; }, 10000));
 
     // Neither option: not tappable.
     EXPECT_FALSE(first->bar->isTappable());
@@ -136,9 +137,9 @@ TEST_F(AppBarTest, ATitleWidgetThatGrowsLaterGetsItsRoom)
 TEST_F(AppBarTest, SimpleActionIconsFollowAThemeChangeUnlessGivenAColour)
 {
     std::unique_ptr<QWidget> themed(
-        NXAppBar::buildSimpleBarAction([] { }, { .icon = QStringLiteral("search") }));
+        NXAppBar::buildSimpleBarAction([] {}, { .icon = QStringLiteral("search") }));
     std::unique_ptr<QWidget> fixed(NXAppBar::buildSimpleBarAction(
-        [] { }, { .icon = QStringLiteral("search"), .iconColor = QColor(Qt::red) }));
+        [] {}, { .icon = QStringLiteral("search"), .iconColor = QColor(Qt::red) }));
     auto *themedIcon = qobject_cast<IconButton *>(themed.get());
     auto *fixedIcon = qobject_cast<IconButton *>(fixed.get());
     ASSERT_TRUE(themedIcon && fixedIcon);
@@ -191,7 +192,8 @@ TEST_F(AppBarTest, ActionsThatDoNotFitMoveIntoTheMoreMenuNeverOverTheBackArrow)
             EXPECT_LE(box.right(), bar->width());
         }
         EXPECT_EQ(inBar + bar->overflowActions().size(), 11);
-        EXPECT_EQ(bar->moreButton() && bar->moreButton()->isVisible(), !bar->overflowActions().isEmpty());
+        EXPECT_EQ(
+            bar->moreButton() && bar->moreButton()->isVisible(), !bar->overflowActions().isEmpty());
         if (!bar->overflowActions().isEmpty()) {
             // The menu runs a hidden action.
             QMenu *menu = bar->openOverflowMenu();

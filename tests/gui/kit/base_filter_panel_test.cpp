@@ -134,7 +134,8 @@ TEST(BaseFilterPanel, WithoutTheSlideShowsAndHidesAtOnceAndRebuildReplacesTheCon
 TEST(FilterDatePeriodButton, TapRunsTheActionAndLeavesTheSelectionToThePanel)
 {
     int taps = 0;
-    FilterDatePeriodButton chip(QStringLiteral("This month"), [&] { ++taps; }, false);
+    FilterDatePeriodButton chip(
+        QStringLiteral("This month"), [&] { ++taps; }, false);
     const QSize unselected = chip.sizeHint();
     chip.click();
     EXPECT_EQ(taps, 1);

@@ -3,10 +3,10 @@
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/kit/text_field_alert_dialog.h"
 
-#include "support/kit_fixture.h"
-#include "support/recording_toasts.h"
 #include "base/utils/precision_limit_formatter.h"
 #include "base/utils/when_done.h"
+#include "support/kit_fixture.h"
+#include "support/recording_toasts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,7 +96,8 @@ TEST_F(DialogsTest, TheButtonsHoldTheirWholeTextsAtEveryWindowWidth)
     // window a dialog takes is narrower than its two buttons' texts in English.
     const QString message(300, QLatin1Char('x'));
     for (const int width : { 360, 520, 800, 1200 }) {
-        for (const QString &confirm : { QStringLiteral("Confirm Deletion"), QStringLiteral("确认删除") }) {
+        for (const QString &confirm :
+            { QStringLiteral("Confirm Deletion"), QStringLiteral("确认删除") }) {
             nav->resize(width, 900);
             showDialogReact(home, QStringLiteral("Delete this account?"), message,
                 { .confirmText = confirm, .themeColor = Qt::red });

@@ -78,7 +78,8 @@ QWidget *formPage()
     row->addWidget(new StatusBadgeWidget(s.sync_ing(), QColor(0x4C, 0xAF, 0x50)));
     row->addWidget(new ColoredLabel(QStringLiteral("VIP"), QColor(0xFF, 0x98, 0x00), {}));
     row->addWidget(new BaseListLabelWidget(s.common_hidden(), QColor(0x88, 0x4A, 0x39)));
-    row->addWidget(new BaseListLabelWidget(s.common_hidden(), QColor(0x88, 0x4A, 0x39), { .solid = true }));
+    row->addWidget(
+        new BaseListLabelWidget(s.common_hidden(), QColor(0x88, 0x4A, 0x39), { .solid = true }));
     row->addStretch(1);
     layout->addWidget(labels);
     layout->addSpacing(16);

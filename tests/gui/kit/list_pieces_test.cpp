@@ -10,13 +10,13 @@
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/search_widget_in_list.h"
 
+#include "base/image/network_image_fetcher.h"
+#include "base/utils/when_done.h"
+#include "gui/kit/app_bar.h"
 #include "support/fake_money_settings.h"
 #include "support/fake_service.h"
 #include "support/fake_timers.h"
-#include "base/image/network_image_fetcher.h"
-#include "gui/kit/app_bar.h"
 #include "support/kit_fixture.h"
-#include "base/utils/when_done.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

@@ -3,9 +3,9 @@
 #include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/simple_option_list_sheet.h"
 
+#include "base/utils/handled_errors.h"
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
-#include "base/utils/handled_errors.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoro/QCoroTimer>

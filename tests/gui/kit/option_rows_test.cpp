@@ -305,14 +305,17 @@ TEST_F(OptionRowsTest, ListLabelsAreTintedOrSolid)
     EXPECT_EQ(tinted.palette().color(QPalette::WindowText), brown);
     EXPECT_NEAR(tinted.color().alphaF(), 0.12, 0.001);
     EXPECT_EQ(tinted.color().rgb(), brown.rgb());
-    EXPECT_EQ(tinted.contentsMargins() - QMargins(4, 1, 4, 1), BaseListLabelWidget::kDefaultSpacing);
+    EXPECT_EQ(
+        tinted.contentsMargins() - QMargins(4, 1, 4, 1), BaseListLabelWidget::kDefaultSpacing);
 
-    BaseListLabelWidget solid(QStringLiteral("Creator"), brown, { .solid = true, .spacing = QMargins() });
+    BaseListLabelWidget solid(
+        QStringLiteral("Creator"), brown, { .solid = true, .spacing = QMargins() });
     EXPECT_EQ(solid.color(), brown);
     EXPECT_EQ(solid.palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(solid.contentsMargins(), QMargins(4, 1, 4, 1));
 
-    BaseListLabelWidget hint(QStringLiteral("Not Included"), [] { return AppTheme::current().hintColor; });
+    BaseListLabelWidget hint(
+        QStringLiteral("Not Included"), [] { return AppTheme::current().hintColor; });
     AppTheme::instance().apply(AppTheme::build(true));
     EXPECT_NEAR(tinted.color().alphaF(), 0.35, 0.001);
     EXPECT_EQ(hint.palette().color(QPalette::WindowText), AppTheme::current().hintColor);

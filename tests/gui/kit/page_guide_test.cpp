@@ -1,7 +1,7 @@
 #include "gui/kit/page_guide.h"
 
-#include "gui/kit/icon_button.h"
 #include "base/settings/kv.h"
+#include "gui/kit/icon_button.h"
 #include "support/temp_settings.h"
 
 #include <QLayout>

@@ -1,9 +1,9 @@
 #include "gui/kit/refresh_button.h"
 
-#include "support/fake_clock.h"
 #include "base/intl/display_language.h"
-#include "support/recording_toasts.h"
 #include "gui/theme/app_theme.h"
+#include "support/fake_clock.h"
+#include "support/recording_toasts.h"
 
 #include <QCoreApplication>
 #include <QLocale>

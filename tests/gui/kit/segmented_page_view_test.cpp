@@ -38,7 +38,8 @@ protected:
 
     SegmentedPageView *make(int initial)
     {
-        auto *view = new SegmentedPageView({ QStringLiteral("Expense"), QStringLiteral("Income") },
+        auto *view = new SegmentedPageView(
+            { QStringLiteral("Expense"), QStringLiteral("Income") },
             [this](int index) -> QWidget * {
                 ++built[index];
                 return new QLabel(QStringLiteral("page %1").arg(index));
@@ -85,7 +86,8 @@ TEST_F(SegmentedPageViewTest, TapSlidesThePagesAndReportsOnce)
     QSignalSpy changes(view, &SegmentedPageView::currentIndexChanged);
     QSignalSpy swiped(view->pages(), &NXPageView::pageChanged);
 
-    QTest::mouseClick(view->control(), Qt::LeftButton, {}, view->control()->segmentRect(1).center());
+    QTest::mouseClick(
+        view->control(), Qt::LeftButton, {}, view->control()->segmentRect(1).center());
     EXPECT_EQ(view->control()->currentIndex(), 1);
     EXPECT_TRUE(view->pages()->isAnimating());
     EXPECT_EQ(built[1], 1); // built as the slide starts
@@ -99,7 +101,8 @@ TEST_F(SegmentedPageViewTest, TapSlidesThePagesAndReportsOnce)
     EXPECT_EQ(swiped.count(), 0);
 
     // A tap on the shown segment changes nothing.
-    QTest::mouseClick(view->control(), Qt::LeftButton, {}, view->control()->segmentRect(1).center());
+    QTest::mouseClick(
+        view->control(), Qt::LeftButton, {}, view->control()->segmentRect(1).center());
     EXPECT_EQ(changes.count(), 1);
 }
 

@@ -108,8 +108,8 @@ TEST(NXSlidableRow, AnActionClosesTheRowAndRunsAndASidewaysSwipeOpensIt)
     // A touchpad swipe to the left (pixel deltas), then the pause that settles it.
     const QPointF at(200, 28);
     for (int i = 0; i < 5; ++i) {
-        QWheelEvent swipe(at, f.row->mapToGlobal(at), QPoint(-20, 0), QPoint(-80, 0),
-            Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QWheelEvent swipe(at, f.row->mapToGlobal(at), QPoint(-20, 0), QPoint(-80, 0), Qt::NoButton,
+            Qt::NoModifier, Qt::ScrollUpdate, false);
         QApplication::sendEvent(f.row, &swipe);
     }
     EXPECT_EQ(f.row->offset(), 100);

@@ -2,9 +2,9 @@
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/toast_overlay.h"
 
+#include "base/utils/handled_errors.h"
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
-#include "base/utils/handled_errors.h"
 
 #include <QCoro/QCoroTimer>
 #include <QListWidget>

@@ -15,11 +15,11 @@
 
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/intl/display_language.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
-#include "base/intl/display_language.h"
-#include "gui/navigation/navigator.h"
 #include "base/statistics/category_date_provider.h"
+#include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
 #include "support/fake_clock.h"

@@ -55,7 +55,8 @@ TEST_F(RefundPageTest, SavesWhatIsLeftAndCloses)
         Bill refund = source;
         refund.id = 11;
         refund.type = Bill::kTypeRefund;
-        return FakeService::Reply::ok(Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
+        return FakeService::Reply::ok(
+            Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
     });
     auto *page = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
     nav->push(page);
@@ -76,7 +77,8 @@ TEST_F(RefundPageTest, OpenersRefuseWhatCannotBeRefunded)
     EXPECT_FALSE(RefundSubmitPage::newRefund(home, income));
     EXPECT_FALSE(RefundSubmitPage::editRefund(home, income));
     EXPECT_EQ(toasts.messages(),
-        (QStringList { "This type of bill is not supported for refund", "wrong refund bill type" }));
+        (QStringList {
+            "This type of bill is not supported for refund", "wrong refund bill type" }));
 }
 
 // A new refund asks the opener's session, not the application (signed in as "u1" here): signed
@@ -146,7 +148,8 @@ TEST_F(RefundPageTest, TheCurrencyDialogOfASaveHandsItsValuesToTheNextSave)
         Bill refund = source;
         refund.id = 11;
         refund.type = Bill::kTypeRefund;
-        return FakeService::Reply::ok(Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
+        return FakeService::Reply::ok(
+            Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
     });
     auto *page = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
     nav->push(page);
@@ -189,7 +192,8 @@ TEST_F(RefundPageTest, TheCurrencyDialogOfASaveHandsItsValuesToTheNextSave)
         sheet->listView()->visualRect(sheet->model()->index(eur)).center());
     ASSERT_EQ(top<CurrencyConvertDialog>(), dialog);
     EXPECT_EQ(dialog->srcChip()->code(), "EUR");
-    ASSERT_TRUE(spinUntil([dialog] { return dialog->rateInput()->text() == QStringLiteral("1.09859155"); }));
+    ASSERT_TRUE(spinUntil(
+        [dialog] { return dialog->rateInput()->text() == QStringLiteral("1.09859155"); }));
     retype(dialog->rateInput(), QStringLiteral("1.1"));
     EXPECT_EQ(dialog->targetInput()->text(), "55.00");
     dialog->confirmButton()->click();
@@ -201,8 +205,9 @@ TEST_F(RefundPageTest, TheCurrencyDialogOfASaveHandsItsValuesToTheNextSave)
 
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
-    const Json sent = Json::parse(
-        api.service.lastRequest(QStringLiteral("bill/refund2"))->field(QStringLiteral("v")).toStdString());
+    const Json sent = Json::parse(api.service.lastRequest(QStringLiteral("bill/refund2"))
+                                      ->field(QStringLiteral("v"))
+                                      .toStdString());
     ASSERT_TRUE(sent.contains("currency"));
     EXPECT_EQ(sent["currency"]["ss"], "EUR");
     EXPECT_EQ(sent["currency"]["sv"], 50.0);

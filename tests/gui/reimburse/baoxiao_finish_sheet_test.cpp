@@ -43,7 +43,8 @@ protected:
         EditorWindowTest::SetUp();
         UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
         using currency_fixture::currency;
-        CurrencyDao(db.get()).saveAll({ currency(QStringLiteral("CNY"), 1, 1), currency(QStringLiteral("USD"), 7, 1) });
+        CurrencyDao(db.get()).saveAll(
+            { currency(QStringLiteral("CNY"), 1, 1), currency(QStringLiteral("USD"), 7, 1) });
         recordExpire(QStringLiteral("currency_list_refresh"));
         Asset usd = account(kUsdAccount, 10);
         usd.name = QStringLiteral("Dollar card");
@@ -182,7 +183,8 @@ TEST_F(BoxiaoFinishSheetTest, ThroughItsDialogsToAStoredReimbursement)
     ASSERT_TRUE(first->extra && first->extra->bxs);
     EXPECT_EQ(first->extra->bxs->size(), 1);
     EXPECT_EQ(selection.length(), 0);
-    EXPECT_EQ(KV::getUserInt(QString::fromLatin1(BxFinishPresenter::kLastAccountKey)), std::optional<qint64>(kUsdAccount));
+    EXPECT_EQ(KV::getUserInt(QString::fromLatin1(BxFinishPresenter::kLastAccountKey)),
+        std::optional<qint64>(kUsdAccount));
 }
 
 } // namespace

@@ -40,7 +40,8 @@ protected:
             b.money = 20 + 10 * i;
             b.assetid = 1;
             b.packId = 77;
-            b.remark = chinese ? QStringLiteral("报销 %1").arg(i + 1) : QStringLiteral("Reimbursed %1").arg(i + 1);
+            b.remark = chinese ? QStringLiteral("报销 %1").arg(i + 1)
+                               : QStringLiteral("Reimbursed %1").arg(i + 1);
             b.time = localSeconds(2024, 3, 20, 10);
             b.status = Bill::kStatusSynced;
             BillExtra extra;
@@ -78,7 +79,8 @@ TEST_F(BaoxiaoPackDetailPageTest, TitleCountsAndADeletionReloads)
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Reimb. records(6)"));
     EXPECT_EQ(billRows(page), 6);
     // Newest source first: the record of the source of March 6.
-    EXPECT_EQ(page->listView()->billModel()->data(page->listView()->billModel()->index(0), BillListModel::BillIdRole),
+    EXPECT_EQ(page->listView()->billModel()->data(
+                  page->listView()->billModel()->index(0), BillListModel::BillIdRole),
         QVariant(qint64(505)));
     EXPECT_TRUE(page->hintLabel()->text().startsWith(QStringLiteral("Note:")));
 
@@ -120,7 +122,8 @@ TEST_F(BaoxiaoPackDetailPageTest, ScreenshotsInBothThemesAndLanguages)
             EXPECT_LT(meanLightness(image), 0.35);
         else
             EXPECT_GT(meanLightness(image), 0.6);
-        EXPECT_TRUE(saveWidgetScreenshot(page, dir + QStringLiteral("/reimburse_pack_") + look.suffix() + QStringLiteral(".png")));
+        EXPECT_TRUE(saveWidgetScreenshot(page,
+            dir + QStringLiteral("/reimburse_pack_") + look.suffix() + QStringLiteral(".png")));
         nav->popToFirst();
         flushDeletes();
     });

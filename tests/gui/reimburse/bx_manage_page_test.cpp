@@ -32,8 +32,9 @@ class BxManagePageTest : public EditorWindowTest
 protected:
     void storeBills(bool chinese = false)
     {
-        const QStringList remarks = chinese ? QStringList { "出差打车", "客户午餐", "酒店", "机票" }
-                                            : QStringList { "Taxi to client", "Client lunch", "Hotel", "Flight" };
+        const QStringList remarks = chinese
+            ? QStringList { "出差打车", "客户午餐", "酒店", "机票" }
+            : QStringList { "Taxi to client", "Client lunch", "Hotel", "Flight" };
         const int months[] = { 3, 3, 2, 1 };
         const double money[] = { 36.5, 128, 460, 1280 };
         for (int i = 0; i < 4; ++i) {
@@ -95,7 +96,9 @@ TEST_F(BxManagePageTest, NewestMonthOpenAndATickSlidesThePanelIn)
     EXPECT_NE(page->actionPanel()->inlineForm(), nullptr);
 
     // The month's check box selects the whole month; emptying it slides the panel out.
-    page->listView()->tapRow(0, BaoxiaoListDelegate::monthCheckRect(page->listView()->visualRect(model->index(0))).center());
+    page->listView()->tapRow(0,
+        BaoxiaoListDelegate::monthCheckRect(page->listView()->visualRect(model->index(0)))
+            .center());
     EXPECT_EQ(page->presenter()->selection.length(), 2);
     EXPECT_TRUE(model->rowAt(0)->ticked);
     page->presenter()->selection.clear();
@@ -122,8 +125,9 @@ TEST_F(BxManagePageTest, WithoutArgumentsTheSessionsUserAndBookAreListed)
 TEST_F(BxManagePageTest, UpgradeCardUntilUpgradedAndASecondPressIsIgnored)
 {
     storeBills();
-    api.service.on(QStringLiteral("baoxiao/upgradev2"),
-        [](const FakeService::Request &) { return FakeService::Reply::ok(Json { { "v", 1 } }).after(100); });
+    api.service.on(QStringLiteral("baoxiao/upgradev2"), [](const FakeService::Request &) {
+        return FakeService::Reply::ok(Json { { "v", 1 } }).after(100);
+    });
     BxManagePage *page = openPage(false);
     ASSERT_NE(page->upgradeCard(), nullptr);
     EXPECT_TRUE(page->upgradeCard()->isVisible());
@@ -155,7 +159,8 @@ TEST_F(BxManagePageTest, ScreenshotsInBothThemesAndLanguages)
             EXPECT_LT(meanLightness(image), 0.35);
         else
             EXPECT_GT(meanLightness(image), 0.6);
-        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/reimburse_manage_") + look.suffix() + QStringLiteral(".png")));
+        EXPECT_TRUE(saveWidgetScreenshot(nav,
+            dir + QStringLiteral("/reimburse_manage_") + look.suffix() + QStringLiteral(".png")));
         page->presenter()->selection.clear();
         nav->popToFirst();
         flushDeletes();

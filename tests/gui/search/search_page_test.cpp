@@ -14,9 +14,9 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/search/search_presenter.h"
+#include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_stat_summary_widget.h"
-#include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/bill_list/bill_list_view.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/search_widget_in_list.h"
@@ -35,8 +35,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,9 +78,9 @@ protected:
         KitWindowTest::SetUp();
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("search.db")), QString());
         api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
-        BookDao(db.get()).saveAll(QList<Book> { Book(kSearchPageBook, QStringLiteral("u1"),
-                                                    QStringLiteral("Family")),
-            Book(8, QStringLiteral("u1"), QStringLiteral("Trip")) });
+        BookDao(db.get()).saveAll(
+            QList<Book> { Book(kSearchPageBook, QStringLiteral("u1"), QStringLiteral("Family")),
+                Book(8, QStringLiteral("u1"), QStringLiteral("Trip")) });
         BookManager::bookManager().switchBook(
             Book(kSearchPageBook, QStringLiteral("u1"), QStringLiteral("Family")), false);
         BillDao(db.get()).saveAll({
@@ -224,8 +224,8 @@ TEST_F(SearchPageTest, WithoutMatchesTheListSaysWhyAndRetriesAFailedSearch)
     page->presenter()->filters.date = everything;
     db->exec("DELETE FROM user_bill");
     ASSERT_TRUE(searchAgain());
-    EXPECT_EQ(says(),
-        (QStringList { "No bills yet", "The bills you record can be searched here" }));
+    EXPECT_EQ(
+        says(), (QStringList { "No bills yet", "The bills you record can be searched here" }));
 
     // A search that fails says so; Retry searches again.
     db->exec("ALTER TABLE user_bill RENAME TO user_bill_away");
@@ -237,8 +237,8 @@ TEST_F(SearchPageTest, WithoutMatchesTheListSaysWhyAndRetriesAFailedSearch)
         { searchPageBill(6, Bill::kTypeSpend, 8, localSeconds(2024, 3, 2, 9), "tea") });
     const int taken = page->presenter()->answersTaken();
     page->emptyView()->actionButton()->click();
-    ASSERT_TRUE(spinUntil(
-        [page, taken] { return page->presenter()->answersTaken() == taken + 1; }));
+    ASSERT_TRUE(
+        spinUntil([page, taken] { return page->presenter()->answersTaken() == taken + 1; }));
     EXPECT_EQ(shownIds(page), QList<qint64> { 6 });
     EXPECT_EQ(says(), QStringList {});
     EXPECT_TRUE(page->resultList()->isVisibleTo(page));
@@ -295,7 +295,8 @@ TEST_F(SearchPageTest, DatePanelReportsAPeriodAndCloses)
     EXPECT_TRUE(spinUntil([page] { return !page->dimLayer()->isVisible(); }, 3000));
     page->toggleDatePanel();
     finishAnimations();
-    QTest::mouseClick(page->dimLayer(), Qt::LeftButton, {}, QPoint(10, page->dimLayer()->height() - 10));
+    QTest::mouseClick(
+        page->dimLayer(), Qt::LeftButton, {}, QPoint(10, page->dimLayer()->height() - 10));
     EXPECT_FALSE(panel->isOpen());
 
     // Days picked and not confirmed stay in the panel and do not reach the page.
@@ -435,7 +436,8 @@ TEST_F(SearchPageTest, BooksEntryChoosesBooksAndRefusesNone)
     QPointer<ChooseBookSheet> alive(sheet);
     QTest::mouseClick(button(QStringLiteral("Confirm")), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(api.toasts.messages().contains(QStringLiteral("Please select at least one account book")));
+    EXPECT_TRUE(
+        api.toasts.messages().contains(QStringLiteral("Please select at least one account book")));
     ASSERT_TRUE(alive);
 
     QTest::mouseClick(button(QStringLiteral("Select all")), Qt::LeftButton);
@@ -469,7 +471,8 @@ TEST_F(SearchPageTest, TheSummaryFollowsAChangeOfThemeAndLanguageWhileOpen)
     SearchPage *page = openPage();
     BillListStatSummaryWidget *summary = page->summary();
     ASSERT_TRUE(summary->isVisibleTo(page));
-    const auto textColour = [](const QWidget *w) { return w->palette().color(QPalette::WindowText); };
+    const auto textColour
+        = [](const QWidget *w) { return w->palette().color(QPalette::WindowText); };
     for (const bool dark : { true, false }) {
         AppTheme::instance().apply(AppTheme::build(dark));
         settle();
@@ -513,8 +516,8 @@ TEST_F(SearchPageTest, Screenshots)
     shoot(QStringLiteral("search_page"));
     page->searchBox()->field()->setText(QStringLiteral("zebra"));
     page->presenter()->load();
-    ASSERT_TRUE(spinUntil(
-        [page] { return page->presenter()->shownKeyword() == QStringLiteral("zebra"); }));
+    ASSERT_TRUE(
+        spinUntil([page] { return page->presenter()->shownKeyword() == QStringLiteral("zebra"); }));
     shoot(QStringLiteral("search_no_result"));
     page->searchBox()->field()->clear();
     page->presenter()->load();

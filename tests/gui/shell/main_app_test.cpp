@@ -1,34 +1,34 @@
-#include "gui/shell/app_shell.h"
-#include "gui/home/main_layouts.h"
-#include "gui/home/side_menus.h"
-#include "gui/shell/main_app.h"
-#include "gui/shell/main_window.h"
-#include "gui/navigation/navigator.h"
-#include "gui/shell/page_catalog.h"
-#include "gui/shell/placeholder_pages.h"
-#include "gui/shell/root_view.h"
-#include "base/startup/home_window_listener.h"
 #include "base/account/account_manager.h"
 #include "base/home/startup_tasks.h"
 #include "base/remote_config/config_kit.h"
+#include "base/startup/home_window_listener.h"
+#include "base/startup/window_geometry.h"
 #include "gui/home/home_page.h"
+#include "gui/home/main_layouts.h"
+#include "gui/home/side_menus.h"
 #include "gui/home/upgrade_info_dialog.h"
+#include "gui/navigation/navigator.h"
+#include "gui/shell/app_shell.h"
+#include "gui/shell/main_app.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/page_catalog.h"
+#include "gui/shell/placeholder_pages.h"
+#include "gui/shell/root_view.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
-#include "base/startup/window_geometry.h"
 
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
-#include "gui/kit/app_bar.h"
-#include "gui/kit/nx_dialog_react.h"
-#include "gui/shell/settings_notice.h"
-#include "gui/kit/toast_overlay.h"
 #include "base/settings/kv.h"
-#include "support/fixed_screens.h"
-#include "support/temp_settings.h"
-#include "gui/theme/app_theme.h"
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/toast_overlay.h"
+#include "gui/shell/settings_notice.h"
+#include "gui/theme/app_theme.h"
+#include "support/fixed_screens.h"
+#include "support/temp_settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -238,14 +238,15 @@ TEST_F(MainAppTest, SettingsNoticeNamesEveryCopyAndWhetherChangesAreSaved)
     const QString notSaved = QStringLiteral(
         "The settings file could not be read and was left as it is. Changes made now will not be "
         "saved until it can be read again.");
-    EXPECT_EQ(SettingsNotice::message({ { "/d/settings.json.damaged.2", "/d/settings.key.damaged" },
-                  false }),
+    EXPECT_EQ(SettingsNotice::message(
+                  { { "/d/settings.json.damaged.2", "/d/settings.key.damaged" }, false }),
         kept + "\n/d/settings.json.damaged.2\n/d/settings.key.damaged");
     EXPECT_EQ(SettingsNotice::message({ {}, true }), notSaved);
     EXPECT_EQ(SettingsNotice::message({ { "/d/settings.key.damaged" }, true }),
         kept + "\n/d/settings.key.damaged\n\n" + notSaved);
     languageProvider().set(QLocale(QLocale::Chinese));
-    EXPECT_TRUE(SettingsNotice::message({ {}, true }).startsWith(QStringLiteral("设置文件无法读取")));
+    EXPECT_TRUE(
+        SettingsNotice::message({ {}, true }).startsWith(QStringLiteral("设置文件无法读取")));
     languageProvider().set(QLocale(QLocale::English));
 }
 

@@ -25,9 +25,12 @@ protected:
     // Registers `kProbeSheetName` as a sheet that shows its "text" argument.
     static void registerProbeSheet(SheetOptions options = {})
     {
-        PageCatalog::registerSheet(kProbeSheetName, [](const PageArgs &args) -> QWidget * {
-            return new QLabel(args.value(QStringLiteral("text")).toString());
-        }, options);
+        PageCatalog::registerSheet(
+            kProbeSheetName,
+            [](const PageArgs &args) -> QWidget * {
+                return new QLabel(args.value(QStringLiteral("text")).toString());
+            },
+            options);
     }
 };
 
@@ -51,7 +54,8 @@ TEST_F(PageCatalogTest, ASheetOpenedByNameShowsAsASheetForTheWindowsWidth)
         nav->resize(c.width, 760);
         registerProbeSheet(c.options);
         ASSERT_TRUE(PageCatalog::isSheet(kProbeSheetName));
-        ASSERT_TRUE(PageRegistry::instance().open(kProbeSheetName, { { QStringLiteral("text"), QStringLiteral("hi") } }));
+        ASSERT_TRUE(PageRegistry::instance().open(
+            kProbeSheetName, { { QStringLiteral("text"), QStringLiteral("hi") } }));
         ASSERT_EQ(nav->depth(), 2);
         EXPECT_EQ(nav->kindAt(1), c.kind);
         auto *label = qobject_cast<QLabel *>(nav->top());
@@ -61,7 +65,8 @@ TEST_F(PageCatalogTest, ASheetOpenedByNameShowsAsASheetForTheWindowsWidth)
         flushDeletes();
     }
     // Holders that embed it still make it by name.
-    std::unique_ptr<QWidget> made(PageCatalog::create(kProbeSheetName, { { QStringLiteral("text"), QStringLiteral("x") } }));
+    std::unique_ptr<QWidget> made(
+        PageCatalog::create(kProbeSheetName, { { QStringLiteral("text"), QStringLiteral("x") } }));
     EXPECT_NE(qobject_cast<QLabel *>(made.get()), nullptr);
 }
 
@@ -69,14 +74,15 @@ TEST_F(PageCatalogTest, ASheetOpenedByNameShowsAsASheetForTheWindowsWidth)
 TEST_F(PageCatalogTest, ALaterPageRegistrationOfTheNameIsAPageAgain)
 {
     registerProbeSheet();
-    PageCatalog::registerPage(kProbeSheetName, [](const PageArgs &) -> QWidget * { return new QLabel; });
+    PageCatalog::registerPage(
+        kProbeSheetName, [](const PageArgs &) -> QWidget * { return new QLabel; });
     EXPECT_FALSE(PageCatalog::isSheet(kProbeSheetName));
     ASSERT_TRUE(PageRegistry::instance().open(kProbeSheetName));
     ASSERT_EQ(nav->depth(), 2);
     EXPECT_EQ(nav->kindAt(1), Navigator::Kind::Page);
 
     registerProbeSheet();
-    PageCatalog::registerOpener(kProbeSheetName, [](const PageArgs &) { });
+    PageCatalog::registerOpener(kProbeSheetName, [](const PageArgs &) {});
     EXPECT_FALSE(PageCatalog::isSheet(kProbeSheetName));
 }
 

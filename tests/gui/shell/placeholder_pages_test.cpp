@@ -25,7 +25,8 @@ protected:
     {
         KitWindowTest::SetUp();
         BookManager::bookManager().init(); // signed out: the local default book
-        PageRegistry::instance().add(QStringLiteral("SearchPage"), [this](const PageArgs &) { ++searches; });
+        PageRegistry::instance().add(
+            QStringLiteral("SearchPage"), [this](const PageArgs &) { ++searches; });
     }
     void TearDown() override
     {
@@ -51,9 +52,10 @@ TEST_F(PlaceholderPagesTest, BackClosesTheSettingsPageAtEveryWidth)
         ASSERT_NE(back, nullptr);
         // Every entry is in the bar, clear of the arrow, or in its "more" menu.
         const QRect backBox(back->mapTo(bar, QPoint(0, 0)), back->size());
-        const QList<QWidget *> entries = { page->billEntry(), page->searchEntry(), page->refundEntry(),
-            page->calendarEntry(), page->reimburseEntry(), page->categoriesAction(), page->tagsEntry(),
-            page->currencyEntry(), page->accountsEntry(), page->imagesEntry() };
+        const QList<QWidget *> entries
+            = { page->billEntry(), page->searchEntry(), page->refundEntry(), page->calendarEntry(),
+                  page->reimburseEntry(), page->categoriesAction(), page->tagsEntry(),
+                  page->currencyEntry(), page->accountsEntry(), page->imagesEntry() };
         for (QWidget *entry : entries) {
             if (bar->overflowActions().contains(entry)) {
                 EXPECT_FALSE(entry->isVisible());

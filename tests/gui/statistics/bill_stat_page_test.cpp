@@ -1,8 +1,10 @@
 #include "base/eventbus/event_bus.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_filter_holders.h"
-#include "base/sync/sync_state.h"
 #include "base/statistics/stat_presenter_impl.h"
+#include "base/sync/sync_state.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/sync_ing_action_button.h"
 #include "gui/statistics/bill_stat_filter_list.h"
 #include "gui/statistics/category_pie_chart_wrapper.h"
 #include "gui/statistics/category_stat_widget.h"
@@ -10,8 +12,6 @@
 #include "gui/statistics/member_pie_chart_wrapper.h"
 #include "gui/statistics/stat_detail_table.h"
 #include "gui/statistics/stat_pie_chart.h"
-#include "gui/kit/app_bar.h"
-#include "gui/kit/sync_ing_action_button.h"
 
 #include "stat_gui_fixture.h"
 
@@ -40,8 +40,9 @@ TEST_F(BillStatPageTest, ShowsTheMonthWithPiesRowsAndTable)
     EXPECT_EQ(page->memberCard()->rowCount(), 2);
     ASSERT_EQ(page->table()->rowCount(), 9); // eight days with bills and the average
     EXPECT_EQ(page->table()->rowTexts(8).first(), QStringLiteral("Average"));
-    EXPECT_EQ(page->table()->rowTexts(0), (QStringList { QStringLiteral("5/23"),
-        QStringLiteral("0.00"), QStringLiteral("12.00"), QStringLiteral("-12.00") }));
+    EXPECT_EQ(page->table()->rowTexts(0),
+        (QStringList { QStringLiteral("5/23"), QStringLiteral("0.00"), QStringLiteral("12.00"),
+            QStringLiteral("-12.00") }));
     EXPECT_FALSE(page->naturalMonthNote()->isVisibleTo(page));
     EXPECT_TRUE(page->periodBar()->arrowsShown());
 

@@ -1,28 +1,28 @@
 #include "base/database/tag_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/links/page_registry.h"
 #include "base/records/bill_extra.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/category_date_provider.h"
+#include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_stat_summary_widget.h"
 #include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/choice_chip.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_dialog_react.h"
-#include "gui/shell/page_catalog.h"
-#include "base/links/page_registry.h"
 #include "gui/kit/switch_button.h"
 #include "gui/pickers/month_slider.h"
-#include "gui/kit/choice_chip.h"
+#include "gui/shell/page_catalog.h"
 #include "gui/statistics/asset_init_value_widget.h"
 #include "gui/statistics/category_date_filter_panel.h"
 #include "gui/statistics/single_stat_bar_chart.h"
 #include "gui/statistics/single_stat_category_pie_chart.h"
 #include "gui/statistics/single_stat_page.h"
-#include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/statistics/single_state_page_header.h"
 #include "gui/statistics/stat_pie_chart.h"
 #include "gui/theme/app_theme.h"
@@ -90,9 +90,9 @@ TEST_F(SingleStatPageTest, ACategoryPageShowsFiguresChartsPieAndItsBills)
     // A year: no second title line, the filter icon untinted.
     EXPECT_FALSE(page->subtitleLabel()->isVisibleTo(page));
     EXPECT_FALSE(page->filterButton()->iconColor() == AppTheme::current().colorScheme.secondary);
-    EXPECT_EQ(cellTexts(page), (QStringList { QStringLiteral("Total Expenses=60.00"),
-                                   QStringLiteral("Total count=3"), QStringLiteral("Average=20.00"),
-                                   QStringLiteral("Ave monthly=10.00") }));
+    EXPECT_EQ(cellTexts(page),
+        (QStringList { QStringLiteral("Total Expenses=60.00"), QStringLiteral("Total count=3"),
+            QStringLiteral("Average=20.00"), QStringLiteral("Ave monthly=10.00") }));
     EXPECT_TRUE(page->card()->isVisibleTo(page));
     EXPECT_FALSE(page->emptyText()->isVisibleTo(page));
     EXPECT_NE(page->timeChart()->chartView(), nullptr);
@@ -133,7 +133,8 @@ TEST_F(SingleStatPageTest, ChipsAndThePanelChangeThePeriodAndReload)
     const qsizetype may = slider->filters().indexOf(DateFilter::create(2024, 5));
     ASSERT_GE(may, 0);
     QTest::mouseClick(slider->chips()[may], Qt::LeftButton);
-    spinUntil([page] { return page->presenter()->result.get()->period == DateFilter::create(2024, 5); });
+    spinUntil(
+        [page] { return page->presenter()->result.get()->period == DateFilter::create(2024, 5); });
     EXPECT_NE(dynamic_cast<const RangeBillListDay *>(&shown(page)), nullptr);
     EXPECT_TRUE(cellTexts(page).contains(QStringLiteral("Ave daily=1.35")));
 
@@ -169,12 +170,15 @@ TEST_F(SingleStatPageTest, ChipsAndThePanelChangeThePeriodAndReload)
         EXPECT_FALSE(chip->isSelected());
     QTest::mouseClick(panel->confirmChip(), Qt::LeftButton);
     EXPECT_FALSE(panel->isOpen());
-    spinUntil([page] { return page->presenter()->result.get()->period.kind() == DateFilter::Kind::Range; });
+    spinUntil([page] {
+        return page->presenter()->result.get()->period.kind() == DateFilter::Kind::Range;
+    });
     EXPECT_EQ(shown(page).bills().size(), 1); // the 8 March bill
     EXPECT_EQ(page->subtitleLabel()->text(), QStringLiteral("2024-03-01~2024-03-31"));
     // A tap on the dimmed page closes the panel.
     page->setPanelOpen(true);
-    QTest::mouseClick(page->dimLayer(), Qt::LeftButton, {}, QPoint(10, page->dimLayer()->height() - 10));
+    QTest::mouseClick(
+        page->dimLayer(), Qt::LeftButton, {}, QPoint(10, page->dimLayer()->height() - 10));
     EXPECT_FALSE(panel->isOpen());
 }
 
@@ -246,7 +250,8 @@ TEST_F(SingleStatPageTest, TagGroupsCollectTagStatisticsAndMembersWithoutBillsHa
     nav->pop();
     flushDeletes();
 
-    SingleStatPage *member = openPage(SingleStatSubject::ofMember(BookMember(7, QStringLiteral("u3"), QStringLiteral("Bo"))));
+    SingleStatPage *member = openPage(
+        SingleStatSubject::ofMember(BookMember(7, QStringLiteral("u3"), QStringLiteral("Bo"))));
     EXPECT_FALSE(member->categoryPie()->isVisibleTo(member));
     EXPECT_TRUE(member->emptyText()->isVisibleTo(member));
 }
@@ -287,7 +292,8 @@ TEST_F(SingleStatPageTest, AverageCellsOpenTheirTipsAndFlagCellsTheFlaggedBills)
 
     // The catalogue turns those arguments into the flagged-bills sheet of the period and category.
     PageCatalog::registerAll();
-    std::unique_ptr<QWidget> made(PageCatalog::create(QStringLiteral("BillListByBillFlag"), opened));
+    std::unique_ptr<QWidget> made(
+        PageCatalog::create(QStringLiteral("BillListByBillFlag"), opened));
     auto *sheet = dynamic_cast<BillListByBillFlag *>(made.get());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->mode(), bill_sheets::FlagMode::NotBudget);
@@ -324,11 +330,13 @@ TEST_F(SingleStatPageTest, MembersAndAccountsOpenByName)
     SingleStatCategoryPieChart *pie = member->categoryPie();
     ASSERT_TRUE(pie->kindSwitch()->isVisibleTo(member));
     EXPECT_EQ(pie->kind(), 0);
-    QTest::mouseClick(pie->kindSwitch(), Qt::LeftButton, {}, pie->kindSwitch()->itemRect(1).center());
+    QTest::mouseClick(
+        pie->kindSwitch(), Qt::LeftButton, {}, pie->kindSwitch()->itemRect(1).center());
     EXPECT_EQ(pie->kind(), 1);
     EXPECT_EQ(pie->pie()->series()->count(), 1);
     spinFor(20); // the chart's switch is shown from the event loop
-    EXPECT_TRUE(member->timeChart()->kindSwitch() && member->timeChart()->kindSwitch()->isVisibleTo(member));
+    EXPECT_TRUE(member->timeChart()->kindSwitch()
+        && member->timeChart()->kindSwitch()->isVisibleTo(member));
     nav->pop();
     flushDeletes();
 
@@ -389,7 +397,9 @@ TEST_F(SingleStatPageTest, Screenshots)
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(nav,
-                out + QStringLiteral("/single_stat_%1_%2.png").arg(QLatin1String(wide ? "wide" : "narrow"), v.suffix())));
+                out
+                    + QStringLiteral("/single_stat_%1_%2.png")
+                          .arg(QLatin1String(wide ? "wide" : "narrow"), v.suffix())));
             if (!wide) {
                 page->setPanelOpen(true);
                 ASSERT_TRUE(settleAnimations(nav)); // the panel's fade

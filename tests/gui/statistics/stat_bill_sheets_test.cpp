@@ -4,9 +4,9 @@
 
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
-#include "base/statistics/bill_change_events.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/bill_list/bill_list_model.h"
@@ -72,9 +72,11 @@ protected:
 
     BillListByCategorySheet *openCarSheet()
     {
-        showSheet(home, new BillListByCategorySheet(
-            { .title = S::current().bill_list_title(), .filters = may(), .category = category(2, 0, "Car") },
-            db.get()));
+        showSheet(home,
+            new BillListByCategorySheet({ .title = S::current().bill_list_title(),
+                                            .filters = may(),
+                                            .category = category(2, 0, "Car") },
+                db.get()));
         return waitForSheet<BillListByCategorySheet>();
     }
 };
@@ -319,8 +321,9 @@ TEST_F(StatBillSheetsTest, MemberSheetSwitchesToOtherBills)
     add(3, Bill::kTypeBaoxiao, 30, t - 2, 1);
     add(4, Bill::kTypeTransfer, 40, t - 3, -1);
     add(5, Bill::kTypeSpend, 50, t - 4, 1, "u2");
-    showSheet(home, new BillListByMemberSheet(QStringLiteral("Me's bill"),
-        BookMember(7, QStringLiteral("u1"), QStringLiteral("Me")), 0, may(), db.get()));
+    showSheet(home,
+        new BillListByMemberSheet(QStringLiteral("Me's bill"),
+            BookMember(7, QStringLiteral("u1"), QStringLiteral("Me")), 0, may(), db.get()));
     auto *sheet = waitForSheet<BillListByMemberSheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(shownIds(sheet), (QList<qint64> { 1 }));
@@ -340,7 +343,9 @@ TEST_F(StatBillSheetsTest, AccountSheetCountsANegativeInitialAmountAsOutflow)
     AssetExtra extra;
     extra.initmoney = -200;
     account.extra = extra;
-    showSheet(home, new BillListByAsset(QStringLiteral("Cash"), account, DateFilter::create(2024, 5), true, db.get()));
+    showSheet(home,
+        new BillListByAsset(
+            QStringLiteral("Cash"), account, DateFilter::create(2024, 5), true, db.get()));
     auto *sheet = waitForSheet<BillListByAsset>();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->items().isEmpty());
@@ -356,12 +361,14 @@ TEST_F(StatBillSheetsTest, BudgetFiguresOpenTheirBills)
 {
     someBills(); // Food 420.5 on itself, Lunch 36
     UserBudget food = UserBudget::newCategoryBudget(QStringLiteral("u1"), 7, 0,
-        UserBudget::buildTypeInfo(DateFilter::create(2024, 5)), 500, category(1, 0, "Food"), 456.5, 2);
+        UserBudget::buildTypeInfo(DateFilter::create(2024, 5)), 500, category(1, 0, "Food"), 456.5,
+        2);
     showBudgetCategoryBills(home, food, DateFilter::create(2024, 5), db.get());
     auto *sheet = waitForSheet<BillListByCategorySheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Food"));
-    EXPECT_EQ(shownIds(sheet), (QList<qint64> { 6, 1 })); // with the first-level category's sub-categories
+    EXPECT_EQ(shownIds(sheet),
+        (QList<qint64> { 6, 1 })); // with the first-level category's sub-categories
     nav->pop();
     flushDeletes();
 
@@ -403,7 +410,8 @@ TEST_F(StatBillSheetsTest, Screenshots)
         ASSERT_TRUE(sheet);
         sheet->toggleSort();
         spinFor(50);
-        EXPECT_TRUE(saveWidgetScreenshot(nav, out + QStringLiteral("/stat_bill_sheet_%1.png").arg(v.suffix())));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, out + QStringLiteral("/stat_bill_sheet_%1.png").arg(v.suffix())));
         nav->pop();
         flushDeletes();
 
@@ -411,7 +419,8 @@ TEST_F(StatBillSheetsTest, Screenshots)
         spinFor(250);
         StatTopItemsWidget *overview = page->overview();
         EXPECT_EQ(overview->cellWidgets().size(), 6);
-        EXPECT_TRUE(saveWidgetScreenshot(overview, out + QStringLiteral("/stat_overview_%1.png").arg(v.suffix())));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            overview, out + QStringLiteral("/stat_overview_%1.png").arg(v.suffix())));
         nav->pop();
         flushDeletes();
     });

@@ -188,7 +188,8 @@ TEST(StatPieLabels, LinesStartOnTheRingAndTextsAreWholeAndApart)
     const double values[] = { 60, 50, 40, 30, 2, 1.5, 1, 0.5 };
     for (int i = 0; i < 8; ++i) {
         slices << stat_display::Slice { QString::number(i),
-            (i == 3 ? QStringLiteral("Transport 14.29%") : QStringLiteral("C%1 %2%").arg(i).arg(values[i])),
+            (i == 3 ? QStringLiteral("Transport 14.29%")
+                    : QStringLiteral("C%1 %2%").arg(i).arg(values[i])),
             values[i], colours.at(i % colours.size()) };
     }
     for (const int width : { 360, 560, 900 }) {
@@ -216,7 +217,8 @@ TEST(StatPieLabels, LinesStartOnTheRingAndTextsAreWholeAndApart)
             const QColor slice = slices.at(label.slice).color;
             EXPECT_LT(std::abs(seen.hue() - slice.hue()), 12) << at;
             // The whole line runs outside the ring: it never crosses a slice on its way out.
-            for (const auto &[from, to] : { std::pair(label.start, label.elbow), std::pair(label.elbow, label.end) }) {
+            for (const auto &[from, to] :
+                { std::pair(label.start, label.elbow), std::pair(label.elbow, label.end) }) {
                 for (int step = 0; step <= 10; ++step) {
                     const QPointF point = from + (to - from) * (step / 10.0);
                     EXPECT_GE(QLineF(centre, point).length(), radius - 0.5) << at;
@@ -224,7 +226,8 @@ TEST(StatPieLabels, LinesStartOnTheRingAndTextsAreWholeAndApart)
             }
             EXPECT_EQ(label.text, slices.at(label.slice).label) << at << ": not cut";
             // No text covers the pie: the point of its box nearest the centre lies outside it.
-            const QPointF nearest(std::clamp(centre.x(), label.textRect.left(), label.textRect.right()),
+            const QPointF nearest(
+                std::clamp(centre.x(), label.textRect.left(), label.textRect.right()),
                 std::clamp(centre.y(), label.textRect.top(), label.textRect.bottom()));
             EXPECT_GE(QLineF(centre, nearest).length(), radius) << at;
             EXPECT_TRUE(QRectF(pie->rect()).contains(label.textRect)) << at;

@@ -215,8 +215,8 @@ TEST_F(StatFilterViewsTest, WithoutABookThePageStartsOnItsSessionsBook)
     User me;
     me.id = QStringLiteral("u1");
     FixedUserSession session(me, book(7, "Family"));
-    auto *page = new BillStatPage(
-        DateFilter::create(2024, 5), db.get(), std::nullopt, nullptr, session);
+    auto *page
+        = new BillStatPage(DateFilter::create(2024, 5), db.get(), std::nullopt, nullptr, session);
     nav->push(page);
     spinUntil([page] { return page->presenter().runs() > 0; });
     EXPECT_EQ(page->holders().books.firstId(), 7);
@@ -282,7 +282,8 @@ TEST_F(StatFilterViewsTest, TheTitleSwitchesBetweenMonthAndYear)
     StatFilterHolders &holders = page->holders();
     StatTitleWidget2 *title = page->titleSwitch();
     DateFilter range;
-    range.setTimeRangeFilter(QDateTime(QDate(2024, 3, 5), QTime()), QDateTime(QDate(2024, 4, 20), QTime()));
+    range.setTimeRangeFilter(
+        QDateTime(QDate(2024, 3, 5), QTime()), QDateTime(QDate(2024, 4, 20), QTime()));
     holders.choosePeriod(range);
     EXPECT_EQ(title->segment(), 0);
     qint64 reloads = holders.refresh.get();

@@ -71,8 +71,7 @@ protected:
         return b;
     }
 
-    Bill add(qint64 id, int type, double money, qint64 time, qint64 cateid,
-        const char *user = "u1")
+    Bill add(qint64 id, int type, double money, qint64 time, qint64 cateid, const char *user = "u1")
     {
         Bill b;
         b.id = id;

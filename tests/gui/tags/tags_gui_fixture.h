@@ -54,7 +54,8 @@ protected:
         const Json groups = Json::array({
             group("g1", "Travel",
                 Json::array({ tag("t1", "g1", "Beach", "3792fa", 1, 0),
-                    tag("t2", "g1", "Hotel", "23771e", 1, 1), tag("t3", "g1", "Flights", "ff8000", 1, 2),
+                    tag("t2", "g1", "Hotel", "23771e", 1, 1),
+                    tag("t3", "g1", "Flights", "ff8000", 1, 2),
                     tag("t4", "g1", "Old trip", "708090", 2, 3) }),
                 0),
             group("g2", "Shopping",
@@ -62,8 +63,10 @@ protected:
                     tag("t6", "g2", "Gifts", nullptr, 2, 1) }),
                 1),
             group("g3", "Work", Json::array(), 2),
-            group("", "", Json::array({ tag("t7", nullptr, "Coffee", "884a39", 1, 0),
-                              tag("t8", nullptr, "Taxi", nullptr, 1, 1) }), 3),
+            group("", "",
+                Json::array({ tag("t7", nullptr, "Coffee", "884a39", 1, 0),
+                    tag("t8", nullptr, "Taxi", nullptr, 1, 1) }),
+                3),
         });
         server.setTagGroups(groups, 1600000100000LL);
         QList<TagGroup> list;

@@ -41,7 +41,6 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
     nav->resize(900, 700);
 
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
-
         auto *page = new TagManagePage(db.get());
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] { return page->listPage()->groupCards().size() == 4; }));
@@ -49,20 +48,24 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
         const QImage normal = renderWidget(nav);
         EXPECT_EQ(normal.size(), QSize(1800, 1400));
         EXPECT_EQ(meanLightness(normal) < 0.5, v.dark);
-        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_normal_%1.png").arg(v.suffix())));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, dir + QStringLiteral("/tag_manage_normal_%1.png").arg(v.suffix())));
 
         page->setCurrentIndex(1);
         ASSERT_TRUE(spinUntil([page] { return page->archivePage()->groupCards().size() == 2; }));
         settleShot();
-        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_manage_archived_%1.png").arg(v.suffix())));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, dir + QStringLiteral("/tag_manage_archived_%1.png").arg(v.suffix())));
         nav->pop();
 
-        BillTagsSelectWidget::show(home, { *TagDao(db.get()).findById(QStringLiteral("t2")) }, {}, db.get());
+        BillTagsSelectWidget::show(
+            home, { *TagDao(db.get()).findById(QStringLiteral("t2")) }, {}, db.get());
         auto *selector = top<BillTagsSelectWidget>();
         ASSERT_NE(selector, nullptr);
         ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
         settleShot();
-        EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_%1.png").arg(v.suffix())));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, dir + QStringLiteral("/tag_selector_%1.png").arg(v.suffix())));
         nav->pop();
         flushDeletes();
     });
@@ -77,7 +80,8 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
     ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
     settleShot();
     EXPECT_GE(selector->width(), selector->minimumSizeHint().width());
-    EXPECT_TRUE(saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_narrow_light_en.png")));
+    EXPECT_TRUE(
+        saveWidgetScreenshot(nav, dir + QStringLiteral("/tag_selector_narrow_light_en.png")));
 }
 
 } // namespace

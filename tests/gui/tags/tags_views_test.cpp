@@ -3,21 +3,21 @@
 #include "base/intl/s.h"
 #include "base/tags/bill_tags_select_presenter.h"
 #include "base/tags/tag_refresh.h"
+#include "gui/kit/buttons.h"
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/decoration.h"
-#include "gui/kit/buttons.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/kit/text_field_alert_dialog.h"
-#include "gui/theme/app_theme.h"
+#include "gui/tags/archive_tag_page.h"
 #include "gui/tags/bill_tags_select_widget.h"
 #include "gui/tags/edit_tag_dialog.h"
 #include "gui/tags/tag_group_with_list_widget.h"
-#include "gui/kit/refresh_button.h"
 #include "gui/tags/tag_list_page.h"
-#include "gui/tags/archive_tag_page.h"
 #include "gui/tags/tag_manage_page.h"
 #include "gui/tags/tag_option_dialogs.h"
+#include "gui/theme/app_theme.h"
 
 #include "support/event_recorder.h"
 #include "support/qt_printers.h"
@@ -61,15 +61,16 @@ TEST(TagWidgetColours, FollowTheStyleAndTheTagsOwnColour)
         QColor border;
     };
     const Case cases[] = {
-        { "tinted", tagOf("a", "3792fa"), TagWidgetStyle::Tinted, blue, withOpacity(blue, 0.15), {} },
+        { "tinted", tagOf("a", "3792fa"), TagWidgetStyle::Tinted, blue, withOpacity(blue, 0.15),
+            {} },
         { "tinted without colour", tagOf("a", nullptr), TagWidgetStyle::Tinted, accent,
             withOpacity(accent, 0.15), {} },
         { "filled: white on any colour", tagOf("a", "ffe000"), TagWidgetStyle::Filled,
             QColor(Qt::white), yellow, {} },
         { "filled without colour", tagOf("a", ""), TagWidgetStyle::Filled,
             theme.colorScheme.onSecondary, accent, {} },
-        { "outlined", tagOf("a", "3792fa"), TagWidgetStyle::Outlined, blue,
-            QColor(Qt::transparent), withOpacity(blue, 0.6) },
+        { "outlined", tagOf("a", "3792fa"), TagWidgetStyle::Outlined, blue, QColor(Qt::transparent),
+            withOpacity(blue, 0.6) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +234,8 @@ TEST_F(TagViewsTest, TheTabsSlideBetweenTheListsAndAPullLoadsTheWholeList)
     EXPECT_TRUE(list->refreshIndicator()->isRefreshing());
     ASSERT_TRUE(spinUntil([list] { return !list->refreshIndicator()->isRefreshing(); }));
     EXPECT_EQ(api.service.requestCount(path), before + 1);
-    EXPECT_EQ(api.service.lastRequest(path)->field(QStringLiteral("lasttime")), QStringLiteral("0"));
+    EXPECT_EQ(
+        api.service.lastRequest(path)->field(QStringLiteral("lasttime")), QStringLiteral("0"));
 }
 
 TEST_F(TagViewsTest, DeletingATagTakesTwoConfirmationsAndTellsTheBillLists)
@@ -249,7 +251,8 @@ TEST_F(TagViewsTest, DeletingATagTakesTwoConfirmationsAndTellsTheBillLists)
     list->showTagOptions(beach);
     // "Delete" is the fifth row.
     QList<QAbstractButton *> rows = nav->top()->findChildren<QAbstractButton *>();
-    auto row = std::find_if(rows.begin(), rows.end(), [](QAbstractButton *b) { return b->text() == "Delete"; });
+    auto row = std::find_if(
+        rows.begin(), rows.end(), [](QAbstractButton *b) { return b->text() == "Delete"; });
     ASSERT_NE(row, rows.end());
     (*row)->click();
     ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
@@ -260,7 +263,8 @@ TEST_F(TagViewsTest, DeletingATagTakesTwoConfirmationsAndTellsTheBillLists)
     code->field()->setText(code->code());
     code->submit();
     ASSERT_TRUE(spinUntil([this] { return !TagDao(db.get()).findById(QStringLiteral("t1")); }));
-    EXPECT_EQ(events.names(), QStringList({ "bill.main_refresh_local", "asset.detail_change_single" }));
+    EXPECT_EQ(
+        events.names(), QStringList({ "bill.main_refresh_local", "asset.detail_change_single" }));
     ASSERT_TRUE(spinUntil([list] {
         return list->groupCards().size() == 4 && list->groupCards().first()->chips().size() == 2;
     }));
@@ -295,8 +299,12 @@ TEST_F(TagViewsTest, ARefusedTagOrGroupKeepsItsDialogWithTheTypedName)
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("Museum"));
     EXPECT_FALSE(api.toasts.messages().isEmpty()) << "the server's refusal is shown";
     form->confirm();
-    ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !form; }));
-    EXPECT_TRUE(TagDao(db.get()).findByName(QStringLiteral("u1"), QStringLiteral("Museum"), QString()));
+    ASSERT_TRUE(spinUntil([&] {
+        flushDeletes();
+        return !form;
+    }));
+    EXPECT_TRUE(
+        TagDao(db.get()).findByName(QStringLiteral("u1"), QStringLiteral("Museum"), QString()));
     EXPECT_EQ(api.service.requestCount(submitTag), 2);
 
     // A name the group already has: refused here, nothing sent, the dialog stays.
@@ -312,20 +320,28 @@ TEST_F(TagViewsTest, ARefusedTagOrGroupKeepsItsDialogWithTheTypedName)
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("Beach"));
     EXPECT_EQ(api.service.requestCount(submitTag), 2);
     closeRoute(form);
-    ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !form; }));
+    ASSERT_TRUE(spinUntil([&] {
+        flushDeletes();
+        return !form;
+    }));
 
     // Editing a tag, refused.
     server.failNext(submitTag, FakeSyncService::FaultKind::ServerError);
-    TagOptionDialogs::editTag(list, list->presenter(), *TagDao(db.get()).findById(QStringLiteral("t1")));
+    TagOptionDialogs::editTag(
+        list, list->presenter(), *TagDao(db.get()).findById(QStringLiteral("t1")));
     form = openForm();
     ASSERT_TRUE(form);
     form->nameField()->setText(QStringLiteral("Seaside"));
     form->confirm();
-    ASSERT_TRUE(spinUntil([&] { return api.service.requestCount(submitTag) == 3 && form && !form->isBusy(); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return api.service.requestCount(submitTag) == 3 && form && !form->isBusy(); }));
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("Seaside"));
     EXPECT_EQ(TagDao(db.get()).findById(QStringLiteral("t1"))->name, QStringLiteral("Beach"));
     closeRoute(form);
-    ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !form; }));
+    ASSERT_TRUE(spinUntil([&] {
+        flushDeletes();
+        return !form;
+    }));
 
     // A new group and a renamed one: refused by the server, or a name already taken.
     struct GroupCase
@@ -361,7 +377,10 @@ TEST_F(TagViewsTest, ARefusedTagOrGroupKeepsItsDialogWithTheTypedName)
             EXPECT_EQ(api.toasts.messages().last(), s.tag_group_exist());
         }
         closeRoute(dialog);
-        ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !dialog; }));
+        ASSERT_TRUE(spinUntil([&] {
+            flushDeletes();
+            return !dialog;
+        }));
     }
 
     // Accepted: the dialog closes and the group is stored.
@@ -370,7 +389,10 @@ TEST_F(TagViewsTest, ARefusedTagOrGroupKeepsItsDialogWithTheTypedName)
     QPointer<TextFieldAlertDialog> dialog = top<TextFieldAlertDialog>();
     dialog->field()->setText(QStringLiteral("Trips"));
     dialog->submit();
-    ASSERT_TRUE(spinUntil([&] { flushDeletes(); return !dialog; }));
+    ASSERT_TRUE(spinUntil([&] {
+        flushDeletes();
+        return !dialog;
+    }));
     EXPECT_TRUE(TagGroupDao(db.get()).findByName(QStringLiteral("u1"), QStringLiteral("Trips")));
 }
 

@@ -1,7 +1,7 @@
 #include "base/crash/app_center/app_center_configs.h"
 
-#include "base/utils/secure_url.h"
 #include "base/utils/app_config.h"
+#include "base/utils/secure_url.h"
 
 #include <QByteArray>
 

@@ -359,9 +359,8 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
             throw Failure { FailureKind::Connection, errorText };
         const int code = status.toInt();
         if (code < 200 || code > 400)
-            throw Failure {
-                FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code), code
-            };
+            throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code),
+                code };
         co_return readEnvelope(request, body, read);
     } catch (const Failure &failure) {
         onRequestError(request, failure);

@@ -1,13 +1,13 @@
 #include "base/network/api/account_api.h"
 
-#include "base/records/json_utils.h"
-#include "base/records/login_record.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/parser/empty_parser.h"
 #include "base/network/parser/login_data.h"
 #include "base/network/parser/string_value_parser.h"
 #include "base/network/parser/user_parser.h"
+#include "base/records/json_utils.h"
+#include "base/records/login_record.h"
 #include "base/utils/functions.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,5 @@
 #include "base/network/api/asset_api.h"
 
-#include "base/records/asset.h"
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/api/id_list_request.h"
@@ -11,6 +9,8 @@
 #include "base/network/parser/bank_list_parser.h"
 #include "base/network/parser/empty_parser.h"
 #include "base/network/parser/submit_asset_parser.h"
+#include "base/records/asset.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,12 +1,12 @@
 #include "base/network/api/asset_line_api.h"
 
-#include "base/records/asset_snapshot.h"
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/api/id_list_request.h"
 #include "base/network/parser/empty_parser.h"
 #include "base/network/parser/int_value_parser.h"
+#include "base/records/asset_snapshot.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

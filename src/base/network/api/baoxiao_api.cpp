@@ -1,12 +1,12 @@
 #include "base/network/api/baoxiao_api.h"
 
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/api/id_list_request.h"
 #include "base/network/parser/baoxiao_result_parser.h"
 #include "base/network/parser/int_list_parser.h"
 #include "base/network/parser/int_value_parser.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 #include "base/network/api/bill_api.h"
 
-#include "base/records/bill.h"
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/parser/bill_list_parser.h"
 #include "base/network/parser/sync_result_parser.h"
+#include "base/records/bill.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

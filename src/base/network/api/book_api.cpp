@@ -1,15 +1,15 @@
 #include "base/network/api/book_api.h"
 
-#include "base/records/book.h"
-#include "base/records/book_config.h"
-#include "base/records/json_utils.h"
-#include "base/records/book_type.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/parser/book_member_list_parser.h"
 #include "base/network/parser/empty_parser.h"
 #include "base/network/parser/string_list_parser.h"
 #include "base/network/parser/string_value_parser.h"
+#include "base/records/book.h"
+#include "base/records/book_config.h"
+#include "base/records/book_type.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,11 +1,11 @@
 #include "base/network/api/budget_api.h"
 
-#include "base/records/filter/date_filter.h"
-#include "base/records/json_utils.h"
-#include "base/records/user_budget.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/parser/budget_list_parser.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/json_utils.h"
+#include "base/records/user_budget.h"
 #include "base/utils/device_utils.h"
 
 using namespace Qt::StringLiterals;

@@ -1,11 +1,11 @@
 #include "base/network/api/card_api.h"
 
-#include "base/records/card.h"
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/api/id_list_request.h"
 #include "base/network/parser/empty_parser.h"
+#include "base/records/card.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,5 @@
 #include "base/network/api/category_api.h"
 
-#include "base/records/category.h"
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/api/id_list_request.h"
@@ -11,6 +9,8 @@
 #include "base/network/parser/delete_category_check_result_parser.h"
 #include "base/network/parser/empty_parser.h"
 #include "base/network/parser/int_value_parser.h"
+#include "base/records/category.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

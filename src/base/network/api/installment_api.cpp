@@ -1,10 +1,10 @@
 #include "base/network/api/installment_api.h"
 
-#include "base/records/filter/sort_filter.h"
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/parser/empty_parser.h"
+#include "base/records/filter/sort_filter.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/network/api/api_result.h"
 #include "base/records/bill.h"
 #include "base/records/installment.h"
-#include "base/network/api/api_result.h"
 #include "base/utils/json.h"
 
 #include <QCoro/QCoroTask>

@@ -1,9 +1,9 @@
 #include "base/network/api/sync_api.h"
 
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/parser/sync_result_pull.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,5 @@
 #include "base/network/api/tag_api.h"
 
-#include "base/records/json_utils.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
 #include "base/network/api/id_list_request.h"
@@ -8,6 +7,7 @@
 #include "base/network/parser/tag_group_list_parser.h"
 #include "base/network/parser/tag_group_parser.h"
 #include "base/network/parser/tag_parser.h"
+#include "base/records/json_utils.h"
 
 using namespace Qt::StringLiterals;
 

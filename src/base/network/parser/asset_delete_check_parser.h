@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/asset_delete_check.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/asset_delete_check.h"
 
 // The whole data object read as an AssetDeleteCheck ("installcount", "repeatcount", 0 when absent).
 class AssetDeleteCheckParser : public AbsParser<AssetDeleteCheck>

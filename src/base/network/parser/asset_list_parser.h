@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/asset.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/asset.h"
 
 // Each element of "list" read as an Asset.
 class AssetListParser : public AbsListParser<Asset>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/bank.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/bank.h"
 
 // Each element of "list" read as a Bank.
 class BankListParser : public AbsListParser<Bank>

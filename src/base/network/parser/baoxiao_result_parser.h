@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/network/parser/abs_parser.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
-#include "base/network/parser/abs_parser.h"
 
 #include <QList>
 

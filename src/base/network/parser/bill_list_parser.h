@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/bill.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/bill.h"
 
 // Each element of "list" read as a Bill.
 class BillListParser : public AbsListParser<Bill>

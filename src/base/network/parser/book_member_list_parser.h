@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/book_member.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/book_member.h"
 
 // Each element of "list" read as a BookMember.
 class BookMemberListParser : public AbsListParser<BookMember>

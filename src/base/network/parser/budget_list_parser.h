@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/user_budget.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/user_budget.h"
 
 // Each element of "list" read as a UserBudget.
 class BudgetListParser : public AbsListParser<UserBudget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/category.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/category.h"
 
 // Each element of "list" read as a CategoryIcon (an icon or an icon group).
 class CateIconListParser : public AbsListParser<CategoryIcon>

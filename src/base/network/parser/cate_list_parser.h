@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/category.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/category.h"
 
 // Each element of "list" read as a Category.
 class CateListParser : public AbsListParser<Category>

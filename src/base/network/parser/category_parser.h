@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/category.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/category.h"
 
 // The whole data object read as a Category; none without data.
 class CategoryParser : public AbsParser<Category>

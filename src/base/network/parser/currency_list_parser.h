@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/currency.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/currency.h"
 
 // Each element of "list" read as a Currency.
 class CurrencyListParser : public AbsListParser<Currency>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/delete_category_check_result.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/delete_category_check_result.h"
 
 // The whole data object read as a DeleteCategoryCheckResult ("count", "other", 0 when absent).
 class DeleteCategoryCheckResultParser : public AbsParser<DeleteCategoryCheckResult>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/home_activity.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/home_activity.h"
 
 // The whole data object read as a HomeActivity (an empty one without data).
 class HomeActivityParser : public AbsParser<HomeActivity>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/import_pack.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/import_pack.h"
 
 // Each element of "list" read as an ImportPack (the past imports).
 class ImportPackListParser : public AbsListParser<ImportPack>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/import_pack.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/import_pack.h"
 
 // "pack" of the answer's data read as an ImportPack; none when it is missing or null.
 class ImportPackParser : public AbsParser<ImportPack>

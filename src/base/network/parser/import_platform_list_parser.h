@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/import_pack.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/import_pack.h"
 
 // Each element of "list" read as an ImportPlatform: "name", "icon" and "id".
 class ImportPlatformListParser : public AbsListParser<ImportPlatform>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/user.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/user.h"
 
 // The answer of sign-in and registration: the user and his login token.
 class LoginData

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/json_utils.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/json_utils.h"
 
 // The elements of "list" as texts.
 class StringListParser : public AbsListParser<QString>

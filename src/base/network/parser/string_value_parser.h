@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/json_utils.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/json_utils.h"
 
 // The text under "v" of the answer's data; none when "v" is missing or null.
 class StringValueParser : public AbsParser<QString>

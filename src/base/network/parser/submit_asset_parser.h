@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/submit_asset_wrapper.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/submit_asset_wrapper.h"
 
 // The answer of saving an account: "asset" read as an Asset and, when present, "bill" read as
 // the Bill recorded with it.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/network/parser/abs_parser.h"
 #include "base/records/bill.h"
 #include "base/records/category.h"
-#include "base/network/parser/abs_parser.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/tag_group.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/tag_group.h"
 
 // Each element of "list" read as a TagGroup with its tags.
 class TagGroupListParser : public AbsListParser<TagGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/tag_group.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/tag_group.h"
 
 // The whole data object read as a TagGroup; data that gives no group throws JsonTypeError.
 class TagGroupParser : public AbsParser<TagGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/tag.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/tag.h"
 
 // The whole data object read as a Tag; data that gives no tag throws JsonTypeError.
 class TagParser : public AbsParser<Tag>

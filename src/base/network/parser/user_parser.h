@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/records/user.h"
 #include "base/network/parser/abs_parser.h"
+#include "base/records/user.h"
 
 // The whole data object, or with the key "user" the object under it, read as a User. None when
 // there is no data or it holds no user id.

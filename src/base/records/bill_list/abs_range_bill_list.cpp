@@ -108,7 +108,8 @@ QString AbsRangeBillList::currencyOf(const std::optional<Asset> &asset)
     return MoneySettings::current().getBaseCurrency();
 }
 
-StatSet AbsRangeBillList::totalFigures(const QList<Bill> &bills, const std::optional<Asset> &account)
+StatSet AbsRangeBillList::totalFigures(
+    const QList<Bill> &bills, const std::optional<Asset> &account)
 {
     const QString baseCurrency = MoneySettings::current().getBaseCurrency();
     const qint64 accountId = account ? account->assetId : -1;

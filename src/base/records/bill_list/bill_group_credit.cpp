@@ -1,7 +1,7 @@
 #include "base/records/bill_list/bill_group_credit.h"
 
-#include "base/records/bill_list/range_bill_list_credit.h"
 #include "base/intl/s.h"
+#include "base/records/bill_list/range_bill_list_credit.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/local_zone.h"
 #include "base/utils/money/money_text.h"

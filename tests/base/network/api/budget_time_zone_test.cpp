@@ -4,9 +4,9 @@
 #include "support/fake_clock.h"
 #include "support/scoped_time_zone.h"
 
+#include "base/network/api/budget_api.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/user_budget.h"
-#include "base/network/api/budget_api.h"
 
 #include <gtest/gtest.h>
 

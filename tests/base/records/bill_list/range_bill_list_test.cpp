@@ -1,3 +1,4 @@
+#include "base/intl/s.h"
 #include "base/records/bill_list/bill_group_credit.h"
 #include "base/records/bill_list/bill_group_day.h"
 #include "base/records/bill_list/bill_group_month.h"
@@ -6,7 +7,6 @@
 #include "base/records/bill_list/range_bill_list_debt.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/bill_list/range_bill_list_single_group.h"
-#include "base/intl/s.h"
 #include "base/utils/date_utils.h"
 
 #include "support/fake_clock.h"

@@ -106,8 +106,8 @@ TEST(MoneyInput, TheFieldsRulesDecideSignDecimalsLimitAndAStoredAmount)
 
     const MoneyInput::Rules signedRules { .allowNegative = true };
     EXPECT_EQ(MoneyInput::read(QStringLiteral("-1,234.5"), signedRules).value, -1234.5);
-    EXPECT_EQ(MoneyInput::read(QStringLiteral("-100000000"), signedRules).problem,
-        Problem::TooLarge);
+    EXPECT_EQ(
+        MoneyInput::read(QStringLiteral("-100000000"), signedRules).problem, Problem::TooLarge);
     EXPECT_EQ(MoneyInput::read(QStringLiteral("-99999999.99"), signedRules).value, -99999999.99);
 
     const MoneyInput::Rules rate { .decimals = 8, .max = 1e12 };
