@@ -242,6 +242,123 @@ QString billCurrency(const Bill &bill, const QString &baseCurrency)
     return baseCurrency;
 }
 
+// The test of a list of a period: the caller's test and the currency filter.
+std::function<bool(const Bill &)> listTest(const BillListOptions &options)
+{
+    if (!options.currencyFilter)
+        return options.dbFilter;
+    const QString wanted = options.currencyFilter->currency;
+    const QString base = options.baseCurrency.isNull() ? MoneySettings::current().getBaseCurrency()
+                                                       : options.baseCurrency;
+    return [wanted, base, dbFilter = options.dbFilter](const Bill &bill) {
+        return (!dbFilter || dbFilter(bill)) && billCurrency(bill, base) == wanted;
+    };
+}
+
+// The bills of one book in [start, end] (listByTime): of the default book (-1) only the user's,
+// of a shared book every member's unless `memberId` is given; and the same rows, deleted ones
+// included, counted on the index alone.
+std::pair<Where, Where> bookPeriodWhere(
+    const QString &userId, qint64 bookId, qint64 start, qint64 end, const QString &memberId)
+{
+    if (bookId == -1)
+        return { Where::sql({ "userid=?", "bookid=?", "time>=?", "time<=?", "status!=?" },
+                     { userId, bookId, start, end, Bill::kStatusDeleted }),
+            Where::sql(
+                { "userid=?", "bookid=?", "time>=?", "time<=?" }, { userId, bookId, start, end }) };
+    if (memberId.isNull())
+        return { Where::sql({ "bookid=?", "time>=?", "time<=?", "status!=?" },
+                     { bookId, start, end, Bill::kStatusDeleted }),
+            Where::sql({ "bookid=?", "time>=?", "time<=?" }, { bookId, start, end }) };
+    return { Where::sql({ "bookid=?", "time>=?", "time<=?", "status!=?", "userid=?" },
+                 { bookId, start, end, Bill::kStatusDeleted, memberId }),
+        Where::sql(
+            { "bookid=?", "time>=?", "time<=?", "userid=?" }, { bookId, start, end, memberId }) };
+}
+
+// The bills of one category in [start, end]: for book -1 the user's of every book.
+Where categoryPeriodWhere(
+    const QString &userId, qint64 bookId, qint64 categoryId, qint64 start, qint64 end)
+{
+    return bookId == -1
+        ? Where::sql({ "userid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
+            { userId, categoryId, start, end, Bill::kStatusDeleted })
+        // "+bookid" keeps the planner off the book-time index, which gives the bill order
+        // without a sort but walks every bill of the book in the period; the category-time
+        // index reads only the category's bills, and sorting those few costs less.
+        : Where::sql({ "+bookid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
+            { bookId, categoryId, start, end, Bill::kStatusDeleted });
+}
+
+// The user's bills of every book between the two seconds that may carry one of the tags.
+Where tagPeriodWhere(
+    const QString &userId, const QSet<QString> &tagIds, qint64 endSec, qint64 startSec)
+{
+    std::vector<std::string> conditions = { "userid=?", "status!=?" };
+    SqlArgs args = { userId, Bill::kStatusDeleted };
+    if (startSec >= 0) {
+        conditions.emplace_back("time>=?");
+        args.emplace_back(startSec);
+    }
+    if (endSec > 0) {
+        conditions.emplace_back("time<=?");
+        args.emplace_back(endSec);
+    }
+    if (!tagIds.isEmpty()) {
+        // A bill's tag ids are JSON texts in its stored extra data: rows holding none of the
+        // quoted ids are skipped in SQL, before they are read and parsed (a year of every book is
+        // tens of thousands of rows for a few hundred tagged ones). The tag test still decides.
+        // Only ids that JSON writes unchanged take part; any other id leaves the rows unnarrowed.
+        static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+        std::string anyOf;
+        SqlArgs quoted;
+        for (const QString &id : tagIds) {
+            if (!plainId.match(id).hasMatch()) {
+                quoted.clear();
+                break;
+            }
+            anyOf += anyOf.empty() ? "(instr(extra,?)>0" : " OR instr(extra,?)>0";
+            quoted.emplace_back(QStringLiteral("\"") + id + u'"');
+        }
+        if (!quoted.empty()) {
+            conditions.emplace_back(anyOf + ")");
+            for (SqlValue &value : quoted)
+                args.emplace_back(std::move(value));
+        }
+    }
+    return Where::sql(conditions, args);
+}
+
+// The sort key of a bill in a list order, as SQL compares its row.
+std::vector<OrderByCol> listOrderCols(BillListOrder order)
+{
+    std::vector<OrderByCol> cols = BillDao::billOrderCols();
+    if (order == BillListOrder::Money)
+        cols.insert(cols.begin(), OrderByCol { "money", false });
+    return cols;
+}
+
+// `where` narrowed to the rows after `after` in `order`.
+Where afterPlace(const Where &where, BillListOrder order, const std::optional<Bill> &after)
+{
+    if (!after)
+        return where;
+    std::vector<std::string> terms = where.terms().value_or(std::vector<std::string> {});
+    SqlArgs args = where.args();
+    if (order == BillListOrder::Money) {
+        terms.emplace_back("(money, time, packid, id) < (?, ?, ?, ?)");
+        args.emplace_back(after->money);
+    } else {
+        // The bare bound lets the time index start at the place.
+        terms.emplace_back("time<=?");
+        args.emplace_back(after->time);
+        terms.emplace_back("(time, packid, id) < (?, ?, ?)");
+    }
+    args.emplace_back(after->time);
+    args.emplace_back(after->packId);
+    args.emplace_back(after->id);
+    return Where::sql(std::move(terms), std::move(args));
+}
 } // namespace
 
 std::vector<OrderByCol> BillDao::billOrderCols(bool asc)
@@ -407,38 +524,11 @@ QList<Bill> BillDao::listByTime(const QString &userId, const BookFilter &books,
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
     BillLoadOptions load;
     load.loadParentCategory = options.loadParentCategory;
-    if (options.currencyFilter) {
-        const QString wanted = options.currencyFilter->currency;
-        const QString base = options.baseCurrency.isNull()
-            ? MoneySettings::current().getBaseCurrency()
-            : options.baseCurrency;
-        load.filter = [wanted, base, dbFilter = options.dbFilter](const Bill &bill) {
-            return (!dbFilter || dbFilter(bill)) && billCurrency(bill, base) == wanted;
-        };
-    } else {
-        load.filter = options.dbFilter;
-    }
+    load.filter = listTest(options);
     const std::vector<OrderByCol> order
         = options.order.empty() ? billOrderCols(!options.sortByTimeDesc) : options.order;
     for (qint64 bookId : bookIds) {
-        // `counted`: the same rows, deleted ones included, counted on the index alone.
-        Where where;
-        Where counted;
-        if (bookId == -1) {
-            where = Where::sql({ "userid=?", "bookid=?", "time>=?", "time<=?", "status!=?" },
-                { userId, bookId, start, end, Bill::kStatusDeleted });
-            counted = Where::sql(
-                { "userid=?", "bookid=?", "time>=?", "time<=?" }, { userId, bookId, start, end });
-        } else if (options.memberId.isNull()) {
-            where = Where::sql({ "bookid=?", "time>=?", "time<=?", "status!=?" },
-                { bookId, start, end, Bill::kStatusDeleted });
-            counted = Where::sql({ "bookid=?", "time>=?", "time<=?" }, { bookId, start, end });
-        } else {
-            where = Where::sql({ "bookid=?", "time>=?", "time<=?", "status!=?", "userid=?" },
-                { bookId, start, end, Bill::kStatusDeleted, options.memberId });
-            counted = Where::sql({ "bookid=?", "time>=?", "time<=?", "userid=?" },
-                { bookId, start, end, options.memberId });
-        }
+        const auto [where, counted] = bookPeriodWhere(userId, bookId, start, end, options.memberId);
         QList<Bill> bills = loadCountedList(where, counted, order, true, load);
         if (bookIds.size() == 1)
             return bills;
@@ -470,17 +560,10 @@ QList<Bill> BillDao::listByMember(const QString &userId, const QString &memberId
 QList<Bill> BillDao::listOfCategory(const QString &userId, qint64 bookId, qint64 categoryId,
     qint64 start, qint64 end, const BillFilter &test)
 {
-    const Where where = bookId == -1
-        ? Where::sql({ "userid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
-            { userId, categoryId, start, end, Bill::kStatusDeleted })
-        // "+bookid" keeps the planner off the book-time index, which gives the bill order
-        // without a sort but walks every bill of the book in the period; the category-time
-        // index reads only the category's bills, and sorting those few costs less.
-        : Where::sql({ "+bookid=?", "cateid=?", "time>=?", "time<=?", "status!=?" },
-            { bookId, categoryId, start, end, Bill::kStatusDeleted });
     BillLoadOptions load;
     load.filter = test;
-    return loadList(where, billOrderCols(), std::nullopt, true, load);
+    return loadList(categoryPeriodWhere(userId, bookId, categoryId, start, end), billOrderCols(),
+        std::nullopt, true, load);
 }
 
 QList<Bill> BillDao::listByCategory(const QString &userId, qint64 bookId, qint64 categoryId,
@@ -488,16 +571,7 @@ QList<Bill> BillDao::listByCategory(const QString &userId, qint64 bookId, qint64
     const BillListOptions &options)
 {
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
-    BillFilter test = options.dbFilter;
-    if (options.currencyFilter) {
-        const QString wanted = options.currencyFilter->currency;
-        const QString base = options.baseCurrency.isNull()
-            ? MoneySettings::current().getBaseCurrency()
-            : options.baseCurrency;
-        test = [wanted, base, dbFilter = options.dbFilter](const Bill &bill) {
-            return (!dbFilter || dbFilter(bill)) && billCurrency(bill, base) == wanted;
-        };
-    }
+    const BillFilter test = listTest(options);
     QList<Bill> result = listOfCategory(userId, bookId, categoryId, start, end, test);
     if (!includeSubCategories)
         return result;
@@ -512,41 +586,11 @@ QList<Bill> BillDao::listByCategory(const QString &userId, qint64 bookId, qint64
 QList<Bill> BillDao::listByTag(
     const QString &userId, const QSet<QString> &tagIds, qint64 endSec, qint64 startSec)
 {
-    std::vector<std::string> conditions = { "userid=?", "status!=?" };
-    SqlArgs args = { userId, Bill::kStatusDeleted };
-    if (startSec >= 0) {
-        conditions.emplace_back("time>=?");
-        args.emplace_back(startSec);
-    }
-    if (endSec > 0) {
-        conditions.emplace_back("time<=?");
-        args.emplace_back(endSec);
-    }
     BillLoadOptions options;
-    if (!tagIds.isEmpty()) {
+    if (!tagIds.isEmpty())
         options.filter = [&tagIds](const Bill &bill) { return hasAnyTag(bill, tagIds); };
-        // A bill's tag ids are JSON texts in its stored extra data: rows holding none of the
-        // quoted ids are skipped in SQL, before they are read and parsed (a year of every book is
-        // tens of thousands of rows for a few hundred tagged ones). The test above still decides.
-        // Only ids that JSON writes unchanged take part; any other id leaves the rows unnarrowed.
-        static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-        std::string anyOf;
-        SqlArgs quoted;
-        for (const QString &id : tagIds) {
-            if (!plainId.match(id).hasMatch()) {
-                quoted.clear();
-                break;
-            }
-            anyOf += anyOf.empty() ? "(instr(extra,?)>0" : " OR instr(extra,?)>0";
-            quoted.emplace_back(QStringLiteral("\"") + id + u'"');
-        }
-        if (!quoted.empty()) {
-            conditions.emplace_back(anyOf + ")");
-            for (SqlValue &value : quoted)
-                args.emplace_back(std::move(value));
-        }
-    }
-    return loadList(Where::sql(conditions, args), billOrderCols(), std::nullopt, true, options);
+    return loadList(tagPeriodWhere(userId, tagIds, endSec, startSec), billOrderCols(), std::nullopt,
+        true, options);
 }
 
 QList<Bill> BillDao::listByAsset(
@@ -585,6 +629,154 @@ QList<Bill> BillDao::listByPackId(
     }
     return loadList(
         Where::sql(conditions, args), billOrderCols(!sortByTimeDesc), std::nullopt, true);
+}
+
+BillListParts BillDao::partsByTime(const QString &userId, const BookFilter &books,
+    const DateFilter &date, const BookConfig *config, const BillListOptions &options)
+{
+    BillListParts list;
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    for (qint64 bookId : books.ids())
+        list.parts.push_back(bookPeriodWhere(userId, bookId, start, end, options.memberId).first);
+    list.test = listTest(options);
+    return list;
+}
+
+BillListParts BillDao::partsByCategory(const QString &userId, qint64 bookId, qint64 categoryId,
+    const DateFilter &date, const BookConfig *config, bool includeSubCategories,
+    const BillListOptions &options)
+{
+    BillListParts list;
+    const auto [start, end] = BookConfig::getTimeRangeByDateFilter(date, config);
+    list.parts.push_back(categoryPeriodWhere(userId, bookId, categoryId, start, end));
+    if (includeSubCategories) {
+        for (qint64 subId : CategoryDao(&database()).getSubListIds(categoryId))
+            list.parts.push_back(categoryPeriodWhere(userId, bookId, subId, start, end));
+    }
+    list.test = listTest(options);
+    return list;
+}
+
+BillListParts BillDao::partsByTag(
+    const QString &userId, const QSet<QString> &tagIds, qint64 endSec, qint64 startSec)
+{
+    BillListParts list;
+    list.parts.push_back(tagPeriodWhere(userId, tagIds, endSec, startSec));
+    if (!tagIds.isEmpty())
+        list.test = [tagIds](const Bill &bill) { return hasAnyTag(bill, tagIds); };
+    return list;
+}
+
+bool BillDao::listedBefore(const Bill &a, const Bill &b, BillListOrder order)
+{
+    if (order == BillListOrder::Money && a.money != b.money)
+        return a.money > b.money;
+    if (a.time != b.time)
+        return a.time > b.time;
+    if (a.packId != b.packId)
+        return a.packId > b.packId;
+    return a.id > b.id;
+}
+
+QList<Bill> BillDao::readPartAfter(const Where &part, const BillFilter &test, BillListOrder order,
+    const std::optional<Bill> &after, qint64 wanted, bool loadCategory)
+{
+    // Rows after the place, read in the part's order in growing runs until enough are kept or
+    // no row follows. Each run starts after the last row the one before read (kept or not).
+    const std::vector<OrderByCol> cols = listOrderCols(order);
+    QList<Bill> kept;
+    std::optional<Bill> from = after;
+    qint64 run = std::clamp<qint64>(wanted, 1, kListRunMax);
+    for (;;) {
+        qint64 read = 0;
+        Bill last;
+        BillLoadOptions load;
+        load.filter = [&](const Bill &bill) {
+            ++read;
+            last.money = bill.money;
+            last.time = bill.time;
+            last.packId = bill.packId;
+            last.id = bill.id;
+            return !test || test(bill);
+        };
+        kept.append(loadList(afterPlace(part, order, from), cols, run, loadCategory, load));
+        // A run that read no row ends the part; one that read fewer rows than asked is followed
+        // by one more (cheap on the index), as a row the reader could not take leaves a
+        // shorter run without ending the part.
+        if (kept.size() >= wanted || read == 0)
+            break;
+        from = std::move(last);
+        run = std::min<qint64>(run * 2, kListRunMax);
+    }
+    return kept;
+}
+
+BillListPage BillDao::readPage(
+    const BillListParts &list, BillListOrder order, const std::optional<Bill> &after, int size)
+{
+    BillListPage page;
+    if (size <= 0)
+        return page;
+    // Each part gives its first bills after the place and one more; merged in the list's
+    // order, the first `size` of them are the page and the next one tells what follows.
+    const auto before = [order](const Bill &a, const Bill &b) { return listedBefore(a, b, order); };
+    QList<Bill> merged;
+    for (const Where &part : list.parts) {
+        QList<Bill> bills = readPartAfter(part, list.test, order, after, size + 1, true);
+        if (merged.isEmpty()) {
+            merged = std::move(bills);
+        } else if (!bills.isEmpty()) {
+            QList<Bill> both;
+            both.reserve(merged.size() + bills.size());
+            std::merge(std::make_move_iterator(merged.begin()),
+                std::make_move_iterator(merged.end()), std::make_move_iterator(bills.begin()),
+                std::make_move_iterator(bills.end()), std::back_inserter(both), before);
+            merged = std::move(both);
+        }
+        if (merged.size() > size + 1)
+            merged.resize(size + 1);
+    }
+    if (merged.size() > size) {
+        page.next = std::move(merged[size]);
+        merged.resize(size);
+    }
+    page.bills = std::move(merged);
+    return page;
+}
+
+qint64 BillDao::countList(const BillListParts &list)
+{
+    qint64 count = 0;
+    for (const Where &part : list.parts) {
+        if (!list.test) {
+            Statement st = database().prepare("SELECT count(*) FROM user_bill" + whereClause(part));
+            st.bindAll(part.args());
+            if (st.step())
+                count += st.columnInt64(0);
+            continue;
+        }
+        // The test needs the bills: the part is read in steps and only the number kept stays.
+        std::optional<Bill> from;
+        for (;;) {
+            qint64 read = 0;
+            Bill last;
+            BillLoadOptions load;
+            load.filter = [&](const Bill &bill) {
+                ++read;
+                last.time = bill.time;
+                last.packId = bill.packId;
+                last.id = bill.id;
+                return list.test(bill);
+            };
+            count += loadList(afterPlace(part, BillListOrder::Time, from), billOrderCols(),
+                kListRunMax, false, load)
+                         .size();
+            if (read == 0)
+                break;
+            from = std::move(last);
+        }
+    }
+    return count;
 }
 
 qint64 BillDao::findLastBillOfTransfer(const QString &userId, qint64 bookId)

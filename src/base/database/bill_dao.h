@@ -8,6 +8,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <vector>
 
 // What the bill loader fills besides the bills themselves (see BillDao::listFromDB).
 struct BillLoadOptions
@@ -40,6 +42,28 @@ struct BillListOptions
     // The order of each book's query; empty: the bill order.
     std::vector<OrderByCol> order = {};
     bool sortByTimeDesc = true;
+};
+
+// The orders of a list read page by page: the bill order, or by amount (larger first, then in
+// the bill order, as Bill::sortByMoney leaves a list in the bill order).
+enum class BillListOrder { Time, Money };
+
+// A list read in parts: each part one query over the table (the same conditions its whole read
+// uses), the list the bills of every part that `test` keeps (none: all of them), merged in the
+// list's order. No bill is in two parts. Every value is a copy, so it can be read on another
+// thread.
+struct BillListParts
+{
+    std::vector<Where> parts = {};
+    // Sees a bill with its refund and reimbursement bills, as BillListOptions::dbFilter does.
+    std::function<bool(const Bill &)> test = nullptr;
+};
+
+// One keyset page of a list: its bills in the list's order and the bill after them.
+struct BillListPage
+{
+    QList<Bill> bills;
+    std::optional<Bill> next; // none: the page ends the list
 };
 
 // The bills of the `user_bill` table: the loader that fills categories, tags and the refund and
@@ -125,6 +149,27 @@ public:
         const DateFilter &date, const BookConfig *config, bool includeSubCategories,
         const BillListOptions &options = {});
 
+    // -- The same lists in parts, read page by page ------------------------------------------
+    // The parts of listByTime, listByCategory and listByTag: the same bills, once merged.
+    BillListParts partsByTime(const QString &userId, const BookFilter &books,
+        const DateFilter &date, const BookConfig *config, const BillListOptions &options = {});
+    BillListParts partsByCategory(const QString &userId, qint64 bookId, qint64 categoryId,
+        const DateFilter &date, const BookConfig *config, bool includeSubCategories,
+        const BillListOptions &options = {});
+    BillListParts partsByTag(
+        const QString &userId, const QSet<QString> &tagIds, qint64 endSec, qint64 startSec);
+    // The first `size` bills of `list` in `order` that follow `after` (none: from the start),
+    // and the one after them. Each part is read from the place on in the order of its query,
+    // so a page costs about its own size times the parts whatever the size of the list (the
+    // amount order has no index: each page sorts the part's rows after the place).
+    BillListPage readPage(
+        const BillListParts &list, BillListOrder order, const std::optional<Bill> &after, int size);
+    // The number of bills of `list`: one count per part, or, when a test decides, the parts'
+    // rows read in steps and counted as the test keeps them.
+    qint64 countList(const BillListParts &list);
+    // Whether `a` comes before `b` in `order`.
+    static bool listedBefore(const Bill &a, const Bill &b, BillListOrder order);
+
     // -- Single values ---------------------------------------------------------------------------
 
     // The source account of the user's latest transfer or repayment in the book; -1 for none.
@@ -175,6 +220,12 @@ public:
     static bool hasAnyTag(const Bill &bill, const QSet<QString> &tagIds);
 
 private:
+    // The most rows one run of a paged read asks for.
+    static constexpr qint64 kListRunMax = 4096;
+    // At least `wanted` bills of `part` that follow `after` in `order` and that `test` keeps
+    // (fewer when the part ends), in that order.
+    QList<Bill> readPartAfter(const Where &part, const BillFilter &test, BillListOrder order,
+        const std::optional<Bill> &after, qint64 wanted, bool loadCategory);
     QList<Bill> listOfCategory(const QString &userId, qint64 bookId, qint64 categoryId,
         qint64 start, qint64 end, const BillFilter &test);
     QList<Bill> loadBills(

@@ -89,6 +89,7 @@ quint64 BillPageReader::start(BillPageQuery query)
     const quint64 id = latest_.load() + 1;
     latest_.store(id);
     query_ = std::make_shared<const BillPageQuery>(std::move(query));
+    source_.reset();
     {
         std::lock_guard lock(mutex_);
         pages_.clear();
@@ -103,9 +104,40 @@ quint64 BillPageReader::start(BillPageQuery query)
     return id;
 }
 
+quint64 BillPageReader::start(BillPageSource source)
+{
+    const quint64 id = latest_.load() + 1;
+    latest_.store(id);
+    query_.reset();
+    source_ = std::make_shared<const BillPageSource>(std::move(source));
+    {
+        std::lock_guard lock(mutex_);
+        pages_.clear();
+        figures_.clear();
+    }
+    const auto from = source_;
+    post(true, id, [this, from, id](Database &db) { readSourcePage(db, from, id, std::nullopt); });
+    if (from->figures) {
+        post(false, id, [this, from, id](Database &db) {
+            BillPageFigures figures = from->figures(db);
+            handBack(id, [this, id, figures = std::move(figures)] {
+                if (onFigures)
+                    onFigures(id, figures);
+            });
+        });
+    }
+    return id;
+}
+
 void BillPageReader::fetch(const Bill &last, QSet<int> knownMonths)
 {
     const quint64 id = latest_.load();
+    if (source_) {
+        const auto from = source_;
+        post(
+            true, id, [this, from, id, last](Database &db) { readSourcePage(db, from, id, last); });
+        return;
+    }
     if (!query_)
         return;
     const auto q = query_;
@@ -118,6 +150,7 @@ void BillPageReader::stop()
 {
     latest_.store(latest_.load() + 1);
     query_.reset();
+    source_.reset();
     std::lock_guard lock(mutex_);
     pages_.clear();
     figures_.clear();
@@ -257,6 +290,21 @@ void BillPageReader::readFigures(Database &db, const std::shared_ptr<FigurePass>
     handBack(pass->id, [this, id = pass->id, figures = pass->figures] {
         if (onFigures)
             onFigures(id, figures);
+    });
+}
+
+void BillPageReader::readSourcePage(Database &db,
+    const std::shared_ptr<const BillPageSource> &source, quint64 id,
+    const std::optional<Bill> &last)
+{
+    BillListPage page = source->page(db, last, pageSize_);
+    BillPage out;
+    out.query = id;
+    out.bills = std::move(page.bills);
+    out.next = std::move(page.next);
+    handBack(id, [this, out = std::move(out)]() mutable {
+        if (onPage)
+            onPage(std::move(out));
     });
 }
 

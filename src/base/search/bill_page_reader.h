@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/database/bill_dao.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/stat_set.h"
 #include "base/search/search_filters.h"
@@ -54,6 +55,16 @@ struct BillPage
     QHash<int, StatSet> monthFigures; // by year * 100 + month
 };
 
+// A list read by rules of its own (the bills behind a figure): `page` reads the `size` bills
+// that follow `last` (none: from the start) and the one after them; `figures`, when given, works
+// out the figures of the whole list. Both run on the reader's thread with its connection, so
+// they must hold copies only.
+struct BillPageSource
+{
+    std::function<BillListPage(Database &db, const std::optional<Bill> &last, int size)> page;
+    std::function<BillPageFigures(Database &db)> figures;
+};
+
 // Reads the pages and figures of one list at a time on a thread of its own with a read-only
 // connection to the database file, so no read freezes the window, and hands each answer back
 // on the thread that made the reader. Starting a query drops the older one: its pending reads
@@ -76,6 +87,10 @@ public:
 
     // Starts a query: its first page and then its figures are read. Gives its number.
     quint64 start(BillPageQuery query);
+    // Starts a list of `source` in place of a search: its first page and then its figures
+    // (when it has them) are read, and `fetch` reads its next pages (without month figures).
+    // Gives its number.
+    quint64 start(BillPageSource source);
     // Asks for the page of the current query that follows `last` (the last bill of the pages
     // so far); `knownMonths`: months whose figures the earlier pages brought.
     void fetch(const Bill &last, QSet<int> knownMonths);
@@ -102,6 +117,8 @@ private:
     void readPage(Database &db, const std::shared_ptr<const BillPageQuery> &query, quint64 id,
         std::optional<Bill> last, QSet<int> knownMonths);
     void readFigures(Database &db, const std::shared_ptr<FigurePass> &pass);
+    void readSourcePage(Database &db, const std::shared_ptr<const BillPageSource> &source,
+        quint64 id, const std::optional<Bill> &last);
     // Hands `deliver` to the owner's thread unless query `id` is no longer the latest.
     void handBack(quint64 id, std::function<void()> deliver);
     bool stale(quint64 id) const { return id != latest_.load(); }
@@ -112,6 +129,7 @@ private:
     int pageSize_;
     std::atomic<quint64> latest_ { 0 };
     std::shared_ptr<const BillPageQuery> query_;
+    std::shared_ptr<const BillPageSource> source_; // set instead of `query_`
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -2,6 +2,7 @@
 
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
+#include "base/database/db_provider.h"
 #include "base/records/asset.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/book_filter.h"
@@ -34,6 +35,47 @@ QList<Bill> sheetListByTime(Database *db, const QString &userId, const SheetFilt
     options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
     return BillDao(db).listByTime(
         userId, books, filters.date, config ? &*config : nullptr, options);
+}
+
+BillListParts sheetPartsByTime(Database *db, const QString &userId, const SheetFilters &filters,
+    std::function<bool(const Bill &)> keep)
+{
+    BookFilter books;
+    filters.fillBooks(books);
+    const std::optional<BookConfig> config = books.getBookConfig();
+    BillListOptions options;
+    options.dbFilter = std::move(keep);
+    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    return BillDao(db).partsByTime(
+        userId, books, filters.date, config ? &*config : nullptr, options);
+}
+
+// Each part of `list` with one more condition.
+void narrowParts(BillListParts &list, const std::string &condition, const SqlArgs &args)
+{
+    for (Where &part : list.parts) {
+        std::vector<std::string> terms = part.terms().value_or(std::vector<std::string> {});
+        terms.push_back(condition);
+        SqlArgs all = part.args();
+        all.insert(all.end(), args.begin(), args.end());
+        part = Where::sql(std::move(terms), std::move(all));
+    }
+}
+
+// The refund test of loadRefundDiff.
+bool refundBeyondExpense(const Bill &bill)
+{
+    if (!bill.extra || !(bill.isAllSpend() || bill.type == Bill::kTypeBaoxiao))
+        return false;
+    return bill.getTotalRefundMoneyStat() > bill.getMoneyInBase();
+}
+
+std::function<bool(const Bill &)> feeTest(bool feeMode)
+{
+    return [feeMode](const Bill &bill) {
+        const double fee = bill.extra ? bill.extra->transfee : 0;
+        return feeMode ? fee > 0 : fee < 0;
+    };
 }
 
 std::function<bool(const Bill &)> flagTest(FlagMode mode)
@@ -154,20 +196,13 @@ QList<Bill> loadFlagged(Database *db, const QString &userId, const SheetFilters 
 
 QList<Bill> loadRefundDiff(Database *db, const QString &userId, const SheetFilters &filters)
 {
-    return sheetListByTime(db, userId, filters, [](const Bill &bill) {
-        if (!bill.extra || !(bill.isAllSpend() || bill.type == Bill::kTypeBaoxiao))
-            return false;
-        return bill.getTotalRefundMoneyStat() > bill.getMoneyInBase();
-    });
+    return sheetListByTime(db, userId, filters, refundBeyondExpense);
 }
 
 QList<Bill> loadFeeOrCoupon(
     Database *db, const QString &userId, const SheetFilters &filters, bool feeMode)
 {
-    return sheetListByTime(db, userId, filters, [feeMode](const Bill &bill) {
-        const double fee = bill.extra ? bill.extra->transfee : 0;
-        return feeMode ? fee > 0 : fee < 0;
-    });
+    return sheetListByTime(db, userId, filters, feeTest(feeMode));
 }
 
 QList<Bill> loadByType(Database *db, const QString &userId, const SheetFilters &filters, int type)
@@ -224,6 +259,115 @@ QList<Bill> loadTags(
     if (tagIds.isEmpty())
         return {};
     return BillDao(db).listByTag(userId, tagIds, date.getEndDayInSec(), date.getStartDayInSec());
+}
+
+BillListParts flaggedParts(Database *db, const QString &userId, const SheetFilters &filters,
+    FlagMode mode, const CategoryFilter *category)
+{
+    if (!category)
+        return sheetPartsByTime(db, userId, filters, flagTest(mode));
+    BookFilter books;
+    filters.fillBooks(books);
+    const std::optional<BookConfig> config = books.getBookConfig();
+    const std::optional<Category> single = category->getSingle();
+    const qint64 categoryId = single && single->id ? *single->id : -1;
+    BillListOptions options;
+    options.dbFilter = flagTest(mode);
+    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    return BillDao(db).partsByCategory(userId, books.firstId(), categoryId, filters.date,
+        config ? &*config : nullptr, true, options);
+}
+
+BillListParts refundDiffParts(Database *db, const QString &userId, const SheetFilters &filters)
+{
+    return sheetPartsByTime(db, userId, filters, refundBeyondExpense);
+}
+
+BillListParts feeOrCouponParts(
+    Database *db, const QString &userId, const SheetFilters &filters, bool feeMode)
+{
+    return sheetPartsByTime(db, userId, filters, feeTest(feeMode));
+}
+
+BillListParts typeParts(Database *db, const QString &userId, const SheetFilters &filters, int type)
+{
+    BillListParts list = sheetPartsByTime(db, userId, filters, nullptr);
+    narrowParts(list, "type=?", { type });
+    return list;
+}
+
+BillListParts dayParts(Database *db, const QString &userId, const SheetFilters &filters)
+{
+    BookFilter books;
+    filters.fillBooks(books);
+    BillListOptions options;
+    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    return BillDao(db).partsByTime(userId, books, filters.date, nullptr, options);
+}
+
+BillListParts categoryParts(Database *db, const QString &userId, const Category &category,
+    const DateFilter &date, const std::optional<BookConfig> &config, bool includeSubCategories,
+    const std::optional<CurrencyFilter> &currency)
+{
+    BillListOptions options;
+    options.currencyFilter = currency ? &*currency : nullptr;
+    return BillDao(db).partsByCategory(userId, category.bookId.value_or(-1),
+        category.id.value_or(-1), date, config ? &*config : nullptr, includeSubCategories, options);
+}
+
+BillListParts memberParts(Database *db, const QString &userId, const QString &memberId,
+    const SheetFilters &filters, int kind)
+{
+    BookFilter books;
+    filters.fillBooks(books);
+    BillListOptions options;
+    options.memberId = memberId.isNull() ? QStringLiteral("") : memberId;
+    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    BillListParts list = BillDao(db).partsByTime(userId, books, filters.date, nullptr, options);
+    // memberKindKeeps as a condition (a row without a whole-number type is never read).
+    if (kind == 0 || kind == 1)
+        narrowParts(list, "type=?", { kind });
+    else
+        narrowParts(list, "type NOT IN (0, 1)", {});
+    return list;
+}
+
+BillListParts tagParts(
+    Database *db, const QString &userId, const QSet<QString> &tagIds, const DateFilter &date)
+{
+    if (tagIds.isEmpty())
+        return {};
+    return BillDao(db).partsByTag(userId, tagIds, date.getEndDayInSec(), date.getStartDayInSec());
+}
+
+BillListPage readSheetPage(Database &db, const BillListParts &list, BillListOrder order,
+    const std::optional<Bill> &after, int size)
+{
+    return BillDao(&db).readPage(list, order, after, size);
+}
+
+qint64 countSheet(Database &db, const BillListParts &list)
+{
+    return BillDao(&db).countList(list);
+}
+
+Database &sheetDatabase(Database *db)
+{
+    return db ? *db : DBProvider::instance().database();
+}
+
+void narrowToMembers(BillListParts &list, const QStringList &members)
+{
+    if (members.isEmpty())
+        return;
+    std::string in = "+userid IN (";
+    SqlArgs args;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        in += i == 0 ? "?" : ", ?";
+        args.emplace_back(members[i]);
+    }
+    // "+": the user's index would walk every bill of a single-user file.
+    narrowParts(list, in + ")", args);
 }
 
 double subCategoryAmount(const CategoryStat &entry)

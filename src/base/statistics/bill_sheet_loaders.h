@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/database/bill_dao.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
 #include "base/records/category.h"
@@ -117,6 +118,35 @@ QList<Bill> loadAsset(Database *db, const QString &userId, qint64 assetId, const
 // (a tag group without tags) gives no bills.
 QList<Bill> loadTags(
     Database *db, const QString &userId, const QSet<QString> &tagIds, const DateFilter &date);
+
+// -- The same lists in parts, read page by page -------------------------------------------
+// The parts of each loader's list (see BillDao::readPage): the same bills in the same order,
+// once merged. The member kinds and the bill type are conditions of the query, so those lists
+// are counted in SQL unless a currency is chosen.
+BillListParts flaggedParts(Database *db, const QString &userId, const SheetFilters &filters,
+    FlagMode mode, const CategoryFilter *category = nullptr);
+BillListParts refundDiffParts(Database *db, const QString &userId, const SheetFilters &filters);
+BillListParts feeOrCouponParts(
+    Database *db, const QString &userId, const SheetFilters &filters, bool feeMode);
+BillListParts typeParts(Database *db, const QString &userId, const SheetFilters &filters, int type);
+BillListParts dayParts(Database *db, const QString &userId, const SheetFilters &filters);
+BillListParts categoryParts(Database *db, const QString &userId, const Category &category,
+    const DateFilter &date, const std::optional<BookConfig> &config, bool includeSubCategories,
+    const std::optional<CurrencyFilter> &currency);
+BillListParts memberParts(Database *db, const QString &userId, const QString &memberId,
+    const SheetFilters &filters, int kind);
+BillListParts tagParts(
+    Database *db, const QString &userId, const QSet<QString> &tagIds, const DateFilter &date);
+// The page of `list` in `order` after `after` (BillDao::readPage) and the number of its bills
+// (BillDao::countList), read on `db` (a reader thread's connection).
+BillListPage readSheetPage(Database &db, const BillListParts &list, BillListOrder order,
+    const std::optional<Bill> &after, int size);
+qint64 countSheet(Database &db, const BillListParts &list);
+// `db`, or the application's database for null.
+Database &sheetDatabase(Database *db);
+// Narrows `list` to the bills whose author is among `members` (applyMemberFilter in the query);
+// none: unchanged.
+void narrowToMembers(BillListParts &list, const QStringList &members);
 
 // The rows of the sub-category sheet: the entry itself when booked on directly (self value
 // above 0), then its sub-categories, by amount, largest first.

@@ -37,15 +37,144 @@ AbsBillListByFilterSheet::AbsBillListByFilterSheet(QString title, bill_sheets::S
 
 bool AbsBillListByFilterSheet::offersSort() const
 {
-    return canSort() && items().size() > bill_sheets::kSortAbove;
+    return canSort() && billCount() > bill_sheets::kSortAbove;
+}
+
+qsizetype AbsBillListByFilterSheet::billCount() const
+{
+    return paged_ && count_ ? qsizetype(*count_) : items().size();
 }
 
 void AbsBillListByFilterSheet::toggleSort()
 {
     byMoney_ = !byMoney_;
+    if (paged_ && !allPagesIn()) {
+        // Only part of the list is in: its pages are read again in the other order.
+        if (list_)
+            list_->scrollToTop();
+        reload();
+        rebuildTitle();
+        return;
+    }
     bill_sheets::sortBills(editItems(), byMoney_);
     refreshRows();
     showBills();
+    rebuildTitle();
+}
+
+void AbsBillListByFilterSheet::reload()
+{
+    if (std::optional<BillListParts> parts = listParts()) {
+        startPages(std::move(*parts), false);
+        return;
+    }
+    loadDataFromLocal();
+}
+
+void AbsBillListByFilterSheet::restartLoad()
+{
+    if (std::optional<BillListParts> parts = listParts()) {
+        startPages(std::move(*parts), true);
+        return;
+    }
+    loadData();
+}
+
+void AbsBillListByFilterSheet::startLoad()
+{
+    restartLoad();
+}
+
+BillPageReader &AbsBillListByFilterSheet::reader()
+{
+    if (!reader_) {
+        Database &database = bill_sheets::sheetDatabase(db_);
+        reader_ = new BillPageReader(database, this, pageSize_);
+        reader_->onPage = [this](BillPage page) { onPage(std::move(page)); };
+        reader_->onFigures = [this](quint64 query, const BillPageFigures &figures) {
+            if (query != query_)
+                return;
+            count_ = figures.count;
+            if (firstShown_)
+                rebuildTitle();
+            else
+                showFirstPage();
+        };
+        reader_->onError = [this](quint64 query, const QString &error) {
+            if (query == query_)
+                failLoad(pageGeneration_, QStringLiteral("loadPage"), error);
+        };
+    }
+    return *reader_;
+}
+
+void AbsBillListByFilterSheet::startPages(BillListParts parts, bool showLoading)
+{
+    if (!isStarted())
+        return;
+    paged_ = true;
+    // A whole read still under way is dropped too.
+    pageGeneration_ = newGeneration();
+    if (showLoading)
+        setLoading(true);
+    bill_sheets::narrowToMembers(parts, filters_.members);
+    firstShown_ = false;
+    morePages_ = false;
+    firstPage_.reset();
+    count_.reset();
+    const BillListOrder order = byMoney_ ? BillListOrder::Money : BillListOrder::Time;
+    BillPageSource source;
+    source.page = [parts, order](Database &db, const std::optional<Bill> &last, int size) {
+        return bill_sheets::readSheetPage(db, parts, order, last, size);
+    };
+    // The sheets that sort count their bills in the title.
+    if (canSort()) {
+        source.figures = [parts](Database &db) {
+            BillPageFigures figures;
+            figures.count = bill_sheets::countSheet(db, parts);
+            return figures;
+        };
+    }
+    query_ = reader().start(std::move(source));
+}
+
+void AbsBillListByFilterSheet::onPage(BillPage page)
+{
+    if (page.query != query_ || !isCurrent(pageGeneration_))
+        return;
+    if (!firstShown_) {
+        firstPage_ = std::move(page);
+        showFirstPage();
+        return;
+    }
+    morePages_ = page.next.has_value() && !page.bills.isEmpty();
+    editItems().append(page.bills);
+    if (list_)
+        list_->billModel()->appendBills(page.bills, page.next);
+    refreshRows();
+}
+
+void AbsBillListByFilterSheet::showFirstPage()
+{
+    if (!firstPage_ || (canSort() && !count_) || !isCurrent(pageGeneration_))
+        return;
+    BillPage page = std::move(*firstPage_);
+    firstPage_.reset();
+    firstShown_ = true;
+    morePages_ = page.next.has_value() && !page.bills.isEmpty();
+    editItems() = std::move(page.bills);
+    if (list_) {
+        BillListModel *model = list_->billModel();
+        model->startPages([this, query = query_] {
+            // Rows of an older query ask nothing: the newer one's first page replaces them.
+            if (query == query_ && list_ && list_->billModel()->lastPagedBill())
+                reader().fetch(*list_->billModel()->lastPagedBill(), {});
+        });
+        model->appendBills(items(), page.next);
+    }
+    setLoading(false);
+    refreshRows();
+    itemsUpdated();
     rebuildTitle();
 }
 
@@ -189,7 +318,14 @@ void AbsBillListByFilterSheet::onDelete(const QVariant &payload)
     if (!bill_sheets::removeBill(editItems(), bill->id))
         return;
     refreshRows();
-    showBills();
+    if (paged_) {
+        if (count_ && *count_ > 0)
+            --*count_;
+        if (list_)
+            list_->billModel()->removeBillRow(bill->id);
+    } else {
+        showBills();
+    }
     itemsUpdated();
     rebuildTitle();
 }

@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/records/bill.h"
+#include "base/search/bill_page_reader.h"
 #include "base/statistics/bill_sheet_loaders.h"
 #include "gui/kit/abs_list_sheet.h"
 
@@ -11,11 +12,17 @@ class QVBoxLayout;
 
 // The base of the bill sheets that list the bills behind one figure: the bills of one period
 // (and books, members, currency) that meet one more condition. It loads once after the first
-// frame through `loadBills`, keeps the loaded bills of the chosen members, shows them as bill
-// rows (full dates when the period crosses a year) in one painted list, reloads once per burst
-// of changes of the stored bills (`kBillChangeEvents`; a deleted bill's row goes at once), and
-// shows "No data found" when there is nothing. A newer load always wins over an older one that
-// answers later.
+// frame, keeps the bills of the chosen members, shows them as bill rows (full dates when the
+// period crosses a year) in one painted list, reloads once per burst of changes of the stored
+// bills (`kBillChangeEvents`; a deleted bill's row goes at once), and shows "No data found" when
+// there is nothing. A newer load always wins over an older one that answers later.
+//
+// A sheet that gives `listParts` reads its list page by page as the rows scroll into view, on a
+// reader thread with its own read-only connection (`BillPageReader`): `items()` holds the pages
+// read so far, `billCount()` the number of the whole list, counted with the first page (the
+// first rows and the title show together). The sort action then reads the pages anew in the
+// other order, unless every page is in already. Other sheets read the whole list through
+// `loadBills`.
 //
 // The title row is rebuilt from `makeTitle` whenever the shown bills change (counts, sort
 // action), the sort order changes or the language changes. Subclasses that offer the sort
@@ -36,16 +43,30 @@ public:
     virtual QString titleText() const { return options().title; }
     // Whether the sort action is offered (sorting sheets with more than 4 bills).
     bool offersSort() const;
-    // Switches between time and amount order, sorting the shown bills in place.
+    // Switches between time and amount order: sorts the shown bills in place when the whole list
+    // is in, else reads the pages anew in the new order.
     void toggleSort();
-    // Reloads the bills from the database.
-    void reload() { loadDataFromLocal(); }
+    // Reloads the bills from the database (the shown rows stay until the new ones are in).
+    void reload();
+    // The number of the sheet's bills: of the whole list when read page by page (as counted
+    // with its first page), else of the bills shown.
+    qsizetype billCount() const;
+    // Whether the sheet reads its list page by page, and whether every page of it is in.
+    bool isPaged() const { return paged_; }
+    bool allPagesIn() const { return paged_ && firstShown_ && !morePages_; }
+    // The bills of one page (before the first load; 0: the reader's default).
+    void setPageSize(int size) { pageSize_ = size; }
     // Reloads on the next turn of the event loop; more calls before it give that one reload.
     void scheduleReload();
 
 protected:
-    // The sheet's bills, newest first.
+    // The sheet's bills, newest first (the whole read, for sheets without `listParts`).
     virtual QList<Bill> loadBills() = 0;
+    // The sheet's list in parts, read page by page; none: the whole list through `loadBills`.
+    // The chosen members' narrowing is added here.
+    virtual std::optional<BillListParts> listParts() { return std::nullopt; }
+    // Loads again with the loading indicator (a switch of kind or mode).
+    void restartLoad();
     // The shown bills were replaced or one was removed (before the title row is rebuilt).
     virtual void itemsUpdated() { }
     // Whether this sheet sorts (day, category and member sheets do).
@@ -61,6 +82,7 @@ protected:
     QString userId() const { return session_->userId(); }
     Database *db() const { return db_; }
 
+    void startLoad() override;
     QCoro::Task<List> loadFromDB() override;
     QCoro::Task<bool> needRefresh(List local) override;
     QCoro::Task<List> loadFromAPI() override;
@@ -75,6 +97,12 @@ protected:
 private:
     void showBills();
     void onDelete(const QVariant &payload);
+    // Starts reading the pages of `parts` in the current order.
+    void startPages(BillListParts parts, bool showLoading);
+    void onPage(BillPage page);
+    // Shows the first page once it and (for sheets that count) the count are in.
+    void showFirstPage();
+    BillPageReader &reader();
 
     bill_sheets::SheetFilters filters_;
     Database *db_;
@@ -85,4 +113,15 @@ private:
     QWidget *titleBox_ = nullptr;
     QVBoxLayout *titleLayout_ = nullptr;
     bool reloadScheduled_ = false;
+
+    // Paged reads.
+    BillPageReader *reader_ = nullptr;
+    int pageSize_ = 0;
+    bool paged_ = false;
+    quint64 query_ = 0; // the reader's query whose answers are taken
+    quint64 pageGeneration_ = 0; // the load generation of that query
+    bool firstShown_ = false;
+    bool morePages_ = false;
+    std::optional<BillPage> firstPage_;
+    std::optional<qint64> count_;
 };

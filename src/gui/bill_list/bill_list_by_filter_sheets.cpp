@@ -21,7 +21,7 @@ void BillListByBillFlag::setMode(bill_sheets::FlagMode mode)
         return;
     mode_ = mode;
     rebuildTitle();
-    loadData();
+    restartLoad();
 }
 
 QString BillListByBillFlag::titleText() const
@@ -63,5 +63,11 @@ QWidget *BillListByBillFlag::makeTitle()
 QList<Bill> BillListByBillFlag::loadBills()
 {
     return bill_sheets::loadFlagged(
+        db(), userId(), filters(), mode_, args_.category ? &*args_.category : nullptr);
+}
+
+std::optional<BillListParts> BillListByBillFlag::listParts()
+{
+    return bill_sheets::flaggedParts(
         db(), userId(), filters(), mode_, args_.category ? &*args_.category : nullptr);
 }

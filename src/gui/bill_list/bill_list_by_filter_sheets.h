@@ -39,6 +39,7 @@ public:
 
 protected:
     QList<Bill> loadBills() override;
+    std::optional<BillListParts> listParts() override;
     QWidget *makeTitle() override;
 
 private:

@@ -459,6 +459,57 @@ void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bil
     endInsertRows();
 }
 
+void BillListModel::appendBills(const QList<Bill> &bills, const std::optional<Bill> &next)
+{
+    if (!paging_)
+        return;
+    Paging &paging = *paging_;
+    paging.waiting = false;
+    paging.more = next.has_value() && !bills.isEmpty();
+    if (bills.isEmpty())
+        return;
+    std::vector<std::unique_ptr<BillListRowData>> fresh;
+    fresh.reserve(size_t(bills.size()));
+    for (const Bill &bill : bills)
+        fresh.push_back(std::make_unique<BillListRowData>(billRow(bill, listRowOptions_)));
+    fresh.front()->roundTop = rows_.empty();
+    fresh.back()->roundBottom = !next;
+    paging.lastBill = bills.last();
+
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(fresh.size()) - 1);
+    rows_.insert(
+        rows_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    endInsertRows();
+}
+
+bool BillListModel::removeBillRow(qint64 billId)
+{
+    if (fromList_)
+        return false;
+    const int row = rowOfBill(billId);
+    if (row < 0 || rows_[size_t(row)]->kind != BillListRowData::Kind::Bill)
+        return false;
+    const bool wasLast = size_t(row) + 1 == rows_.size();
+    beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+    if (rows_.empty())
+        return true;
+    if (row == 0 && !rows_.front()->roundTop) {
+        rows_.front()->roundTop = true;
+        Q_EMIT dataChanged(index(0), index(0));
+    }
+    // A paged run whose next page has not come keeps its last row open at the bottom.
+    const bool ends = !paging_ || !paging_->more;
+    if (wasLast && ends && !rows_.back()->roundBottom) {
+        rows_.back()->roundBottom = true;
+        const int last = int(rows_.size()) - 1;
+        Q_EMIT dataChanged(index(last), index(last));
+    }
+    return true;
+}
+
 const std::optional<Bill> &BillListModel::lastPagedBill() const
 {
     static const std::optional<Bill> none;

@@ -124,6 +124,15 @@ public:
     // last bill rounded only when the month ends with it.
     void appendPage(const QList<Bill> &bills, const std::optional<Bill> &next,
         const QHash<int, StatSet> &monthFigures, bool newestFirst);
+    // Appends the rows of the next page of a plain run (the short form of `setBills`, read page
+    // by page): `bills` as bill rows without headers, `next` the bill after them (none: the run
+    // ends here). The rows end as `setBills` would give them for the run up to these bills: the
+    // first row rounded at the top, the last at the bottom only when the run ends with it.
+    void appendBills(const QList<Bill> &bills, const std::optional<Bill> &next);
+    // Removes the row of the bill with `billId` from a plain run (`setBills` or `appendBills`),
+    // the rows that now begin or end the run rounded as `setBills` would round them. Whether a
+    // row went (never from rows of a grouped list).
+    bool removeBillRow(qint64 billId);
     bool isPaged() const { return paging_.has_value(); }
     // The last bill of the pages appended, none before the first.
     const std::optional<Bill> &lastPagedBill() const;

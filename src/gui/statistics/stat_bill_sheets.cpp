@@ -95,12 +95,17 @@ BillListByDay::BillListByDay(QString title, bill_sheets::SheetFilters filters, D
 
 QString BillListByDay::titleText() const
 {
-    return bill_sheets::countedTitle(options().title, items().size(), bill_sheets::kCountFrom);
+    return bill_sheets::countedTitle(options().title, billCount(), bill_sheets::kCountFrom);
 }
 
 QList<Bill> BillListByDay::loadBills()
 {
     return bill_sheets::loadDay(db(), userId(), filters());
+}
+
+std::optional<BillListParts> BillListByDay::listParts()
+{
+    return bill_sheets::dayParts(db(), userId(), filters());
 }
 
 QWidget *BillListByDay::makeTitle()
@@ -125,13 +130,18 @@ BillListByCategorySheet::BillListByCategorySheet(
 
 QString BillListByCategorySheet::titleText() const
 {
-    return bill_sheets::countedTitle(
-        options().title, items().size(), bill_sheets::kCategoryCountFrom);
+    return bill_sheets::countedTitle(options().title, billCount(), bill_sheets::kCategoryCountFrom);
 }
 
 QList<Bill> BillListByCategorySheet::loadBills()
 {
     return bill_sheets::loadCategory(db(), userId(), args_.category, filters().date, args_.config,
+        args_.includeSubCategories, filters().currency);
+}
+
+std::optional<BillListParts> BillListByCategorySheet::listParts()
+{
+    return bill_sheets::categoryParts(db(), userId(), args_.category, filters().date, args_.config,
         args_.includeSubCategories, filters().currency);
 }
 
@@ -161,7 +171,7 @@ BillListByMemberSheet::BillListByMemberSheet(QString title, BookMember member, i
 
 QString BillListByMemberSheet::titleText() const
 {
-    return bill_sheets::countedTitle(options().title, items().size(), bill_sheets::kCountFrom);
+    return bill_sheets::countedTitle(options().title, billCount(), bill_sheets::kCountFrom);
 }
 
 void BillListByMemberSheet::setKind(int kind)
@@ -170,12 +180,17 @@ void BillListByMemberSheet::setKind(int kind)
         billList()->verticalScrollBar()->setValue(0);
     kind_ = kind;
     rebuildTitle();
-    loadData();
+    restartLoad();
 }
 
 QList<Bill> BillListByMemberSheet::loadBills()
 {
     return bill_sheets::loadMember(db(), userId(), member_.id, filters(), kind_);
+}
+
+std::optional<BillListParts> BillListByMemberSheet::listParts()
+{
+    return bill_sheets::memberParts(db(), userId(), member_.id, filters(), kind_);
 }
 
 QList<ActionItem> BillListByMemberSheet::buildActions()
@@ -232,7 +247,7 @@ BillListByAsset::BillListByAsset(QString title, Asset account, const DateFilter 
 
 QString BillListByAsset::titleText() const
 {
-    return bill_sheets::countedTitle(options().title, items().size(), bill_sheets::kCountFrom);
+    return bill_sheets::countedTitle(options().title, billCount(), bill_sheets::kCountFrom);
 }
 
 QString BillListByAsset::flowText() const
@@ -285,6 +300,11 @@ QList<Bill> BillListByRefundDiff::loadBills()
     return bill_sheets::loadRefundDiff(db(), userId(), filters());
 }
 
+std::optional<BillListParts> BillListByRefundDiff::listParts()
+{
+    return bill_sheets::refundDiffParts(db(), userId(), filters());
+}
+
 // --- Fee or coupon ---------------------------------------------------------------------------
 
 BillListByTransfeeSheet::BillListByTransfeeSheet(QString title, bool feeMode,
@@ -298,6 +318,11 @@ QList<Bill> BillListByTransfeeSheet::loadBills()
     return bill_sheets::loadFeeOrCoupon(db(), userId(), filters(), feeMode_);
 }
 
+std::optional<BillListParts> BillListByTransfeeSheet::listParts()
+{
+    return bill_sheets::feeOrCouponParts(db(), userId(), filters(), feeMode_);
+}
+
 // --- One bill type ---------------------------------------------------------------------------
 
 BillListByTypeSheet::BillListByTypeSheet(QString title, int type, bill_sheets::SheetFilters filters,
@@ -309,4 +334,9 @@ BillListByTypeSheet::BillListByTypeSheet(QString title, int type, bill_sheets::S
 QList<Bill> BillListByTypeSheet::loadBills()
 {
     return bill_sheets::loadByType(db(), userId(), filters(), type_);
+}
+
+std::optional<BillListParts> BillListByTypeSheet::listParts()
+{
+    return bill_sheets::typeParts(db(), userId(), filters(), type_);
 }

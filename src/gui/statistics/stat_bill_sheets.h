@@ -31,6 +31,7 @@ public:
 
 protected:
     QList<Bill> loadBills() override;
+    std::optional<BillListParts> listParts() override;
     bool canSort() const override { return true; }
     QWidget *makeTitle() override;
 };
@@ -60,6 +61,7 @@ public:
 
 protected:
     QList<Bill> loadBills() override;
+    std::optional<BillListParts> listParts() override;
     bool canSort() const override { return true; }
     QList<ActionItem> buildActions() override;
 
@@ -85,6 +87,7 @@ public:
 
 protected:
     QList<Bill> loadBills() override;
+    std::optional<BillListParts> listParts() override;
     bool canSort() const override { return true; }
     QList<ActionItem> buildActions() override;
     QWidget *makeTitle() override;
@@ -132,6 +135,7 @@ public:
 
 protected:
     QList<Bill> loadBills() override;
+    std::optional<BillListParts> listParts() override;
 };
 
 // The bills with a fee (`feeMode`) or with a coupon.
@@ -146,6 +150,7 @@ public:
 
 protected:
     QList<Bill> loadBills() override;
+    std::optional<BillListParts> listParts() override;
 
 private:
     bool feeMode_;
@@ -163,6 +168,7 @@ public:
 
 protected:
     QList<Bill> loadBills() override;
+    std::optional<BillListParts> listParts() override;
 
 private:
     int type_;

@@ -196,6 +196,61 @@ TEST_F(StatBillSheetsTest, ASheetFollowsNewAndChangedBillsReloadingOncePerBurst)
     EXPECT_EQ(sheet->billList()->billModel()->rowCount(), 6);
 }
 
+// A large list is read page by page as it scrolls: pages of three fetched to the end give the
+// whole read's bills and rows, the title counts the whole list from the first page on, and a
+// load started while another is read (the sort switched during a reload) shows only its rows.
+TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
+{
+    for (int i = 0; i < 20; ++i)
+        add(201 + i, Bill::kTypeSpend, 10 + (i * 7) % 5, localSeconds(2024, 5, 1 + i, 12), 2);
+    auto *sheet = new BillListByCategorySheet({ .title = S::current().bill_list_title(),
+                                                  .filters = may(),
+                                                  .category = category(2, 0, "Car") },
+        db.get());
+    sheet->setPageSize(3);
+    showSheet(home, sheet);
+    ASSERT_EQ(waitForSheet<BillListByCategorySheet>(), sheet);
+    EXPECT_TRUE(sheet->isPaged());
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（20）"));
+    EXPECT_TRUE(sheet->offersSort());
+    BillListModel *model = sheet->billList()->billModel();
+    const auto readToTheEnd = [&] {
+        spinUntil([&] {
+            if (model->canFetchMore())
+                model->fetchMore();
+            return sheet->allPagesIn();
+        });
+    };
+    const auto whole = [&](bool byMoney) {
+        QList<Bill> bills = bill_sheets::loadCategory(db.get(), QStringLiteral("u1"),
+            category(2, 0, "Car"), may().date, std::nullopt, false, std::nullopt);
+        bill_sheets::sortBills(bills, byMoney);
+        QList<qint64> ids;
+        for (const Bill &b : bills)
+            ids.append(b.id);
+        return ids;
+    };
+    readToTheEnd();
+    EXPECT_EQ(shownIds(sheet), whole(false));
+    ASSERT_EQ(model->rowCount(), 20);
+    EXPECT_TRUE(model->rowAt(0)->roundTop);
+    EXPECT_FALSE(model->rowAt(2)->roundBottom);
+    EXPECT_FALSE(model->rowAt(3)->roundTop);
+    EXPECT_TRUE(model->rowAt(19)->roundBottom);
+
+    // A reload, and before its pages are in, the other order: only the amount order's pages.
+    const quint64 generation = sheet->loadGeneration();
+    sheet->reload();
+    sheet->toggleSort();
+    EXPECT_TRUE(sheet->sortedByMoney());
+    spinUntil([&] { return sheet->loadGeneration() == generation + 2 && !sheet->isLoading(); });
+    spinFor(20);
+    readToTheEnd();
+    EXPECT_EQ(shownIds(sheet), whole(true));
+    EXPECT_EQ(model->rowCount(), 20);
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（20）"));
+}
+
 TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)
 {
     someBills();
