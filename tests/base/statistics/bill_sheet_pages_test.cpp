@@ -96,8 +96,9 @@ protected:
             const BillListPage following
                 = BillDao(dbp()).readPage(parts, order, page.bills.last(), 1);
             EXPECT_FALSE(following.bills.isEmpty());
-            if (!following.bills.isEmpty())
+            if (!following.bills.isEmpty()) {
                 EXPECT_EQ(following.bills.first().id, page.next->id);
+            }
             last = page.bills.last();
         }
         ADD_FAILURE() << "no end";
