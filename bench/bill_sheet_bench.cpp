@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QHash>
 
 // Opening the sheet of the bills behind a figure at 1,000,000 bills: the largest category of the
 // fixture with its sub-categories over all time (the sheet a tap on its row of an all-time
