@@ -60,6 +60,9 @@ void AbsBillListByFilterSheet::toggleSort()
     refreshRows();
     showBills();
     rebuildTitle();
+    // A load under way reads in the order it started with: it starts again in this one.
+    if (paged_ && !firstShown_)
+        reload();
 }
 
 void AbsBillListByFilterSheet::reload()
@@ -95,6 +98,7 @@ BillPageReader &AbsBillListByFilterSheet::reader()
             if (query != query_)
                 return;
             count_ = figures.count;
+            countIn_ = true;
             if (firstShown_)
                 rebuildTitle();
             else
@@ -119,9 +123,8 @@ void AbsBillListByFilterSheet::startPages(BillListParts parts, bool showLoading)
         setLoading(true);
     bill_sheets::narrowToMembers(parts, filters_.members);
     firstShown_ = false;
-    morePages_ = false;
     firstPage_.reset();
-    count_.reset();
+    countIn_ = false;
     const BillListOrder order = byMoney_ ? BillListOrder::Money : BillListOrder::Time;
     BillPageSource source;
     source.page = [parts, order](Database &db, const std::optional<Bill> &last, int size) {
@@ -156,11 +159,12 @@ void AbsBillListByFilterSheet::onPage(BillPage page)
 
 void AbsBillListByFilterSheet::showFirstPage()
 {
-    if (!firstPage_ || (canSort() && !count_) || !isCurrent(pageGeneration_))
+    if (!firstPage_ || (canSort() && !countIn_) || !isCurrent(pageGeneration_))
         return;
     BillPage page = std::move(*firstPage_);
     firstPage_.reset();
     firstShown_ = true;
+    shownOnce_ = true;
     morePages_ = page.next.has_value() && !page.bills.isEmpty();
     editItems() = std::move(page.bills);
     if (list_) {

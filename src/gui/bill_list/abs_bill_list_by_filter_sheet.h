@@ -53,7 +53,7 @@ public:
     qsizetype billCount() const;
     // Whether the sheet reads its list page by page, and whether every page of it is in.
     bool isPaged() const { return paged_; }
-    bool allPagesIn() const { return paged_ && firstShown_ && !morePages_; }
+    bool allPagesIn() const { return paged_ && shownOnce_ && !morePages_; }
     // The bills of one page (before the first load; 0: the reader's default).
     void setPageSize(int size) { pageSize_ = size; }
     // Reloads on the next turn of the event loop; more calls before it give that one reload.
@@ -120,8 +120,11 @@ private:
     bool paged_ = false;
     quint64 query_ = 0; // the reader's query whose answers are taken
     quint64 pageGeneration_ = 0; // the load generation of that query
-    bool firstShown_ = false;
-    bool morePages_ = false;
+    bool firstShown_ = false; // the first page of the current query is shown
+    bool shownOnce_ = false; // a first page has been shown
+    bool morePages_ = false; // the shown list has pages still to read
     std::optional<BillPage> firstPage_;
+    // The count of the shown list (kept until the next query's count is in).
     std::optional<qint64> count_;
+    bool countIn_ = false; // the current query's count is in
 };

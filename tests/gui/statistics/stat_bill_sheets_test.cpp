@@ -201,8 +201,10 @@ TEST_F(StatBillSheetsTest, ASheetFollowsNewAndChangedBillsReloadingOncePerBurst)
 // load started while another is read (the sort switched during a reload) shows only its rows.
 TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
 {
-    for (int i = 0; i < 20; ++i)
-        add(201 + i, Bill::kTypeSpend, 10 + (i * 7) % 5, localSeconds(2024, 5, 1 + i, 12), 2);
+    // More rows than the sheet's height shows, so the view does not read them all by itself.
+    for (int i = 0; i < 60; ++i)
+        add(201 + i, Bill::kTypeSpend, 10 + (i * 7) % 5,
+            localSeconds(2024, 5, 1 + i / 2, 8 + 4 * (i % 2)), 2);
     auto *sheet = new BillListByCategorySheet({ .title = S::current().bill_list_title(),
                                                   .filters = may(),
                                                   .category = category(2, 0, "Car") },
@@ -211,7 +213,7 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
     showSheet(home, sheet);
     ASSERT_EQ(waitForSheet<BillListByCategorySheet>(), sheet);
     EXPECT_TRUE(sheet->isPaged());
-    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（20）"));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（60）"));
     EXPECT_TRUE(sheet->offersSort());
     BillListModel *model = sheet->billList()->billModel();
     const auto readToTheEnd = [&] {
@@ -230,13 +232,8 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
             ids.append(b.id);
         return ids;
     };
-    readToTheEnd();
-    EXPECT_EQ(shownIds(sheet), whole(false));
-    ASSERT_EQ(model->rowCount(), 20);
-    EXPECT_TRUE(model->rowAt(0)->roundTop);
-    EXPECT_FALSE(model->rowAt(2)->roundBottom);
-    EXPECT_FALSE(model->rowAt(3)->roundTop);
-    EXPECT_TRUE(model->rowAt(19)->roundBottom);
+    EXPECT_EQ(shownIds(sheet).size() % 3, 0);
+    EXPECT_FALSE(sheet->allPagesIn());
 
     // A reload, and before its pages are in, the other order: only the amount order's pages.
     const quint64 generation = sheet->loadGeneration();
@@ -244,11 +241,21 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
     sheet->toggleSort();
     EXPECT_TRUE(sheet->sortedByMoney());
     spinUntil([&] { return sheet->loadGeneration() == generation + 2 && !sheet->isLoading(); });
-    spinFor(20);
     readToTheEnd();
     EXPECT_EQ(shownIds(sheet), whole(true));
-    EXPECT_EQ(model->rowCount(), 20);
-    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（20）"));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（60）"));
+    ASSERT_EQ(model->rowCount(), 60);
+    EXPECT_EQ(model->rowAt(0)->content.bill.id, whole(true).first());
+    EXPECT_TRUE(model->rowAt(0)->roundTop);
+    EXPECT_FALSE(model->rowAt(2)->roundBottom);
+    EXPECT_FALSE(model->rowAt(3)->roundTop);
+    EXPECT_TRUE(model->rowAt(59)->roundBottom);
+
+    // Every page in: the order switches in place.
+    sheet->toggleSort();
+    EXPECT_EQ(shownIds(sheet), whole(false));
+    EXPECT_EQ(model->rowAt(0)->content.bill.id, whole(false).first());
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（60）"));
 }
 
 TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)
