@@ -2,6 +2,7 @@
 #include "bill_fixture.h"
 
 #include "base/database/bill_dao.h"
+#include "base/database/database.h"
 #include "base/database/statement.h"
 #include "base/records/category.h"
 #include "base/records/filter/date_filter.h"

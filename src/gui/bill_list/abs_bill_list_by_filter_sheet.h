@@ -54,6 +54,8 @@ public:
     // Whether the sheet reads its list page by page, and whether every page of it is in.
     bool isPaged() const { return paged_; }
     bool allPagesIn() const { return paged_ && shownOnce_ && !morePages_; }
+    // Whether the newest load's first page is shown (a load still under way: not yet).
+    bool newestPageShown() const { return paged_ && firstShown_; }
     // The bills of one page (before the first load; 0: the reader's default).
     void setPageSize(int size) { pageSize_ = size; }
     // Reloads on the next turn of the event loop; more calls before it give that one reload.

@@ -169,7 +169,8 @@ TEST_F(StatBillSheetsTest, ASheetFollowsNewAndChangedBillsReloadingOncePerBurst)
     ASSERT_TRUE(sheet);
     EventBus &bus = EventBus::eventBus();
     const auto settle = [&](quint64 generation) {
-        spinUntil([&] { return sheet->loadGeneration() > generation; });
+        // The pages are read on the reader's thread: wait for the reload's first page.
+        spinUntil([&] { return sheet->loadGeneration() > generation && sheet->newestPageShown(); });
         spinFor(20);
     };
 
