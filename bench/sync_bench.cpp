@@ -6,6 +6,7 @@
 #include "base/database/db_provider.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/database/schema.h"
+#include "base/database/statement.h"
 #include "base/database/transaction.h"
 #include "base/records/bill.h"
 #include "base/records/user.h"
@@ -30,8 +31,11 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The client's side of a synchronisation through the fake sync service on loopback: pushing
 // 10,000 changed bills (five pushes of ten passes of 200) and pulling 100,000 bills (pages of
@@ -46,6 +50,9 @@
 // - "wall_us_per_bill": the wall time of the whole run, the service's answers included. Far
 //   above the CPU time, it shows the time spent waiting (a request stalled on the wire).
 // The "CPU" column of the table is the benchmark thread's alone; read the counters instead.
+// Beside the pull, its floor: "bare_cpu_us_per_bill", the same rows stored by bare SQL in the
+// same pages (100 rows a statement), and "bare_row_cpu_us_per_bill", the same with a statement
+// per row.
 
 namespace {
 
@@ -239,6 +246,44 @@ BENCHMARK(BM_Push10000ChangedBills)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The floor of a pull's writes: the same rows stored by bare SQL into the same database, pages
+// of 1,000 in a transaction each, the values bound from ready arguments (no request, no parsing,
+// no records). `rowsPerStatement` rows go in each INSERT OR REPLACE statement. Gives the thread's
+// CPU time in nanoseconds.
+qint64 storeBare(Database &db, const std::vector<SqlArgs> &rows, const std::string &columns,
+    qsizetype rowsPerStatement)
+{
+    const qsizetype pageSize = 1000;
+    const qsizetype columnCount = qsizetype(rows.front().size());
+    const auto sqlFor = [&](qsizetype count) {
+        std::string marks = "(?";
+        for (qsizetype i = 1; i < columnCount; ++i)
+            marks += ",?";
+        marks += ")";
+        std::string sql = "INSERT OR REPLACE INTO user_bill (" + columns + ") VALUES " + marks;
+        for (qsizetype i = 1; i < count; ++i)
+            sql += "," + marks;
+        return sql;
+    };
+    const qint64 start = cpuNs(CLOCK_THREAD_CPUTIME_ID);
+    for (qsizetype page = 0; page < qsizetype(rows.size()); page += pageSize) {
+        const qsizetype pageEnd = std::min(page + pageSize, qsizetype(rows.size()));
+        Transaction tx(db);
+        for (qsizetype first = page; first < pageEnd; first += rowsPerStatement) {
+            const qsizetype count = std::min(rowsPerStatement, pageEnd - first);
+            Statement insert = db.prepare(sqlFor(count));
+            int index = 0;
+            for (qsizetype row = first; row < first + count; ++row) {
+                for (const SqlValue &value : rows[size_t(row)])
+                    insert.bind(++index, value);
+            }
+            insert.execute();
+        }
+        tx.commit();
+    }
+    return cpuNs(CLOCK_THREAD_CPUTIME_ID) - start;
+}
+
 void BM_Pull100000Bills(benchmark::State &state)
 {
     Client client(baseOf(state));
@@ -250,6 +295,21 @@ void BM_Pull100000Bills(benchmark::State &state)
         }
         client.service.sync().setPageSize(1000);
     });
+    // The rows the pull stores, as bare arguments for the floor.
+    std::vector<SqlArgs> bareRows;
+    std::string bareColumns;
+    for (qint64 id = 1; id <= kPullBills; ++id) {
+        Bill b = changedBill(client.userId, client.bookId, kFirstBenchId + id);
+        b.status = Bill::kStatusSynced;
+        const Json row = b.toDbJson();
+        SqlArgs args;
+        for (const auto &[key, value] : row.items()) {
+            if (id == 1)
+                bareColumns += (bareColumns.empty() ? "" : ",") + key;
+            args.emplace_back(value);
+        }
+        bareRows.push_back(std::move(args));
+    }
     for (auto _ : state) {
         state.PauseTiming();
         client.freshDatabase();
@@ -278,6 +338,18 @@ void BM_Pull100000Bills(benchmark::State &state)
         state.counters["index_cpu_us_per_bill"]
             = double(cpuNs(CLOCK_THREAD_CPUTIME_ID) - indexStart) / 1e3 / double(kPullBills);
         state.counters["index_backlog_after_pull"] = double(backlog);
+
+        // The floor, into the same database as the pull found it: a statement per row, and
+        // 100 rows a statement.
+        state.PauseTiming();
+        for (const qsizetype rowsPerStatement : { 1, 100 }) {
+            client.freshDatabase();
+            const qint64 ns = storeBare(*client.db, bareRows, bareColumns, rowsPerStatement);
+            state.counters[rowsPerStatement == 1 ? "bare_row_cpu_us_per_bill"
+                                                 : "bare_cpu_us_per_bill"]
+                = double(ns) / 1e3 / double(kPullBills);
+        }
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Pull100000Bills)

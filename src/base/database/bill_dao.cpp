@@ -902,8 +902,9 @@ void BillDao::saveAll(const QList<Bill> &bills)
     tx.commit();
 }
 
-// Row by row inside the caller's transaction: a savepoint of its own would make SQLite copy
-// every page it touches to the statement journal first (a third of the time of a pulled page).
+// Inside the caller's transaction, with no savepoint of its own (which would make SQLite copy
+// every page it touches to the statement journal first), in statements of many rows
+// (RowDao::insertOrReplaceRows).
 //
 // The rows go in ascending id order (a later bill of the same id still wins): the remark index
 // (FTS5) writes its pending entries out as a new segment whenever a row id is not above the one

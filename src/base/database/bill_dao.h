@@ -212,8 +212,8 @@ public:
     // Stores bills made by the server (insert or replace by id) with their categories (the
     // first bill's category of each id), all in one transaction.
     void saveAll(const QList<Bill> &bills);
-    // The same inside the caller's transaction, row by row, without a savepoint of its own
-    // (for a pulled page, see BillSyncDao::savePullResult).
+    // The same inside the caller's transaction, without a savepoint of its own (for a pulled
+    // page, see BillSyncDao::savePullResult).
     void storeBills(const QList<Bill> &bills);
 
     // Whether the bill carries one of these tag ids.

@@ -103,6 +103,18 @@ std::string describe(const Where &where)
     return "[" + text + "]";
 }
 
+// Whether two rows name the same columns in the same order.
+bool sameColumns(const Json &a, const Json &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+        if (x.key() != y.key())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RowDao::RowDao(std::string_view tableName, Database *db)
@@ -218,7 +230,7 @@ Json RowDao::storableRow(const Json &row) const
     return result;
 }
 
-std::string RowDao::insertSql(const Json &row, std::string_view verb) const
+std::string RowDao::insertSql(const Json &row, std::string_view verb, size_t rowCount) const
 {
     std::string names;
     std::string marks;
@@ -228,8 +240,11 @@ std::string RowDao::insertSql(const Json &row, std::string_view verb) const
     }
     if (names.empty())
         return std::string(verb) + " INTO " + quote(table_->name) + " DEFAULT VALUES";
-    return std::string(verb) + " INTO " + quote(table_->name) + " (" + names + ") VALUES (" + marks
-        + ")";
+    std::string sql = std::string(verb) + " INTO " + quote(table_->name) + " (" + names
+        + ") VALUES (" + marks + ")";
+    for (size_t i = 1; i < rowCount; ++i)
+        sql += ", (" + marks + ")";
+    return sql;
 }
 
 SqlArgs RowDao::rowArgs(const Json &row)
@@ -249,19 +264,38 @@ bool RowDao::insertOrReplaceRow(const Json &row)
 
 void RowDao::insertOrReplaceRows(const std::vector<Json> &rows)
 {
-    std::string sql;
+    std::vector<Json> stored;
+    stored.reserve(rows.size());
+    for (const Json &row : rows)
+        stored.push_back(storableRow(row));
+    Database &db = database();
+    const int maxArgs = sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    std::string lastSql;
     Statement insert;
-    for (const Json &row : rows) {
-        const Json stored = storableRow(row);
-        std::string rowSql = insertSql(stored, "INSERT OR REPLACE");
-        if (!insert.isValid() || rowSql != sql) {
-            insert = database().prepare(rowSql);
-            sql = std::move(rowSql);
+    for (size_t begin = 0; begin < stored.size();) {
+        // A run of rows with the same columns, as many as one statement takes.
+        const Json &first = stored[begin];
+        // A row without columns is its own DEFAULT VALUES statement.
+        const size_t most = first.empty()
+            ? 1
+            : std::clamp<size_t>(size_t(maxArgs) / first.size(), 1, kRowsPerInsert);
+        size_t end = begin + 1;
+        while (end < stored.size() && end - begin < most && sameColumns(stored[end], first))
+            ++end;
+        std::string sql = insertSql(first, "INSERT OR REPLACE", end - begin);
+        if (sql != lastSql) {
+            insert = db.prepare(sql);
+            lastSql = std::move(sql);
         } else {
             insert.reset(true);
         }
-        insert.bindAll(rowArgs(stored));
+        int index = 0;
+        for (size_t i = begin; i < end; ++i) {
+            for (const auto &[key, value] : stored[i].items())
+                insert.bind(++index, SqlValue(value));
+        }
         insert.execute();
+        begin = end;
     }
 }
 

@@ -50,10 +50,14 @@ public:
     // that the row leaves null get their neutral value (see storableRow). Gives true when the
     // row was written.
     bool insertOrReplaceRow(const Json &row);
-    // The same for each row, in the caller's transaction (none of its own), preparing the
-    // statement once for a run of rows with the same columns (a page of bills) instead of once
-    // a row.
+    // The same for each row in turn, in the caller's transaction (none of its own). A run of
+    // rows with the same columns (a page of bills) goes in statements of up to kRowsPerInsert
+    // rows each: inside a transaction SQLite copies every page a statement changes to the
+    // statement journal before changing it, and writes that journal to a temporary file once
+    // one statement has changed more than 64 KiB; a statement per row copied the same index
+    // pages again for every row.
     void insertOrReplaceRows(const std::vector<Json> &rows);
+    static constexpr size_t kRowsPerInsert = 100;
     // Plain INSERT of a new row under a new local id: the key column (an integer key) takes the
     // row's id when it is above 0, else a fresh one; when that id is taken, a fresh id is drawn
     // and the insert tried again, so an existing row is never replaced. Gives the id stored.
@@ -118,7 +122,8 @@ public:
     static QString escapeKeyword(const QString &keyword);
 
 private:
-    std::string insertSql(const Json &row, std::string_view verb) const;
+    // "<verb> INTO table (row's columns) VALUES (?, ...)", with `rowCount` groups of marks.
+    std::string insertSql(const Json &row, std::string_view verb, size_t rowCount = 1) const;
     static SqlArgs rowArgs(const Json &row);
     void requireKey() const;
     bool integerKey() const;

@@ -2,9 +2,14 @@
 #include "base/database/bill_sync_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/db_error.h"
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
+#include "base/database/transaction.h"
 
 #include "bill_factory.h"
 #include "support/dao_fixture.h"
+
+#include <algorithm>
 
 using namespace billtest;
 
@@ -39,6 +44,19 @@ protected:
     void store(const QList<Bill> &bills) { BillDao(dbp()).saveAll(bills); }
 
     std::optional<Bill> stored(qint64 id) { return BillDao(dbp()).findById(id); }
+
+    // Every column of every row of `table` in rowid order, each as its storage class and its
+    // bytes, so two files compare byte for byte.
+    static Json storedBytes(Database &db, const std::string &table)
+    {
+        std::string columns;
+        for (const Json &column :
+            db.query("SELECT name FROM pragma_table_info(?) ORDER BY cid", { table })) {
+            const std::string name = "\"" + column["name"].get<std::string>() + "\"";
+            columns += (columns.empty() ? "" : ", ") + ("typeof(" + name + "), hex(" + name + ")");
+        }
+        return Json(db.query("SELECT rowid, " + columns + " FROM " + table + " ORDER BY rowid"));
+    }
 
     // Extra data of a stored row as written (links are compared as stored).
     Json storedExtra(qint64 id)
@@ -137,6 +155,85 @@ TEST_F(BillSyncDaoTest, PulledPageIsStoredWholeOrNotAtAll)
         DbError);
     EXPECT_FALSE(stored(3));
     EXPECT_TRUE(stored(1));
+}
+
+// A page is written in statements of many rows; the rows it leaves (and the remark index ids the
+// triggers note) are byte for byte those of one INSERT OR REPLACE per bill in id order, as pages
+// were stored before: every column kind, nulls, texts, odd amounts, extra data and images, a
+// bill sent twice in the page (the later one wins), bills replacing stored ones, and more bills
+// than one statement takes.
+TEST_F(BillSyncDaoTest, PulledPageStoresTheSameBytesAsAStatementPerBill)
+{
+    const char *const remarks[] = { "", "it's \"quoted\"", "雨天 ☔ 午饭", "ab", "taxi 42" };
+    const double amounts[] = { 0.1, 3.0, -5.5, 1234567.891, 1e15 + 0.5, 2.675, 0 };
+    QList<Bill> page;
+    for (qint64 i = 0; i < 2 * qint64(RowDao::kRowsPerInsert) + 37; ++i) {
+        const qint64 id = 1000 + (i * 7919) % 180; // ids out of order, some sent twice
+        Bill b = withRemark(bill(id, 1'700'000'000 + i * 3'600), remarks[i % 5]);
+        b.money = amounts[i % 7];
+        b.bookId = i % 3 == 0 ? -1 : 77;
+        if (i % 4 == 0)
+            b.remark = QString();
+        if (i % 6 == 0)
+            b.cateid = 12 + i % 5;
+        if (i % 5 == 0)
+            b = withTags(withRefunds(b, { { 5, 1.5 } }), { QStringLiteral("t1") });
+        if (i % 7 == 0)
+            b.images = QStringList { QStringLiteral("a.png"), QStringLiteral("b c.jpg") };
+        if (i % 11 == 0)
+            b.userid = QString(); // nobody's
+        b.descinfo = i % 2 ? QStringLiteral("desc %1").arg(i) : QString();
+        b.fromact = i % 8 == 0 ? QStringLiteral("from") : QString();
+        b.assetid = i % 9 == 0 ? 31 : -1;
+        b.platform = i % 10;
+        page.append(b);
+    }
+    const QList<Bill> before = { withRemark(bill(1000, 5), "stored before"), bill(1007, 6),
+        withRemark(bill(5, 7), "untouched") };
+
+    QTemporaryDir otherDir;
+    ASSERT_TRUE(otherDir.isValid());
+    const std::unique_ptr<Database> other
+        = DBProvider::openDatabase(otherDir.filePath(QStringLiteral("other.db")), QString());
+    // The former way: the page in id order (a later bill of an id after an earlier one), one
+    // statement per bill.
+    const auto statementPerBill = [](Database &db, QList<Bill> bills) {
+        std::stable_sort(
+            bills.begin(), bills.end(), [](const Bill &a, const Bill &b) { return a.id < b.id; });
+        Transaction tx(db);
+        BillDao dao(&db);
+        for (const Bill &b : bills)
+            dao.insertOrReplaceRow(b.toDbJson());
+        tx.commit();
+    };
+    statementPerBill(*other, before);
+    statementPerBill(*other, page);
+    store(before);
+    EXPECT_EQ(BillSyncDao(dbp()).savePullResult(page, std::nullopt, std::nullopt), page.size());
+
+    const Json rows = storedBytes(db(), "user_bill");
+    EXPECT_EQ(rows.size(), 181u); // 180 ids of the page and one untouched
+    EXPECT_EQ(rows, storedBytes(*other, "user_bill"));
+    const std::string pending(Schema::kRemarkIndexPending);
+    EXPECT_EQ(storedBytes(db(), pending), storedBytes(*other, pending));
+    // The later bill of an id sent twice is the one kept.
+    const auto last
+        = std::find_if(page.crbegin(), page.crend(), [](const Bill &b) { return b.id == 1000; });
+    ASSERT_NE(last, page.crend());
+    EXPECT_EQ(stored(1000)->time, last->time);
+}
+
+// A bill refused half way through the page's last statement undoes the statements before it.
+TEST_F(BillSyncDaoTest, APageFailingInALaterStatementStoresNothing)
+{
+    store({ bill(1, 100) });
+    failInsertsWhen("user_bill", "NEW.id=" + std::to_string(2 * RowDao::kRowsPerInsert + 5));
+    QList<Bill> page;
+    for (qint64 id = 1; id <= 2 * qint64(RowDao::kRowsPerInsert) + 10; ++id)
+        page.append(withRemark(bill(id, 200), "pulled"));
+    EXPECT_THROW(BillSyncDao(dbp()).savePullResult(page, std::nullopt, std::nullopt), DbError);
+    EXPECT_EQ(countRows("SELECT count(*) FROM user_bill"), 1);
+    EXPECT_EQ(stored(1)->remark, QString());
 }
 
 TEST_F(BillSyncDaoTest, PushVerdictsMarkMoveAndDelete)
