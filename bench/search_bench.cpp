@@ -8,9 +8,12 @@
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
 #include "base/search/bill_page_reader.h"
+#include "base/search/search_presenter.h"
 #include "base/utils/money/money_settings.h"
 
 #include <QCoreApplication>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -169,5 +172,82 @@ void BM_SearchPagedBesideWhole(benchmark::State &state)
     times.setCounters(state, "paged", "whole");
 }
 BENCHMARK(BM_SearchPagedBesideWhole)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The heap in use now (glibc's count of the bytes handed out), in bytes.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// The search page as it opens (the empty keyword: every bill of the shared book) through its
+// presenter: the search started, its first page taken (what the list shows first) and the
+// figures of every match taken (the summary card), beside today's whole read of the page (the
+// search and the month grouping), both in turn in every iteration. The process's CPU counts the
+// reader's thread. `first_page_wall_ms` and `figures_wall_ms`: wall time from the start of the
+// search to its first page and to its figures. `held_mb` and `whole_held_mb`: the heap each side
+// holds at its end (the presenter with its page, figures, reader and its connection; the whole
+// list), beside what it held before.
+void BM_SearchOpenBesideWhole(benchmark::State &state)
+{
+    Database &db = defaultBillDatabase();
+    BillSearchDao dao(&db);
+    const Book book(defaultBillFixture().bookIds[1], defaultBillFixture().userId);
+    double held[2] = { 0, 0 };
+    qint64 bills[2] = { 0, 0 };
+    double firstPageMs = 0;
+    double figuresMs = 0;
+    BesideTimes times;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            const double before = heapBytes();
+            if (side == 0) {
+                BookFilter books;
+                books.addBook(book);
+                BillSearch query;
+                query.tagEnabled = true;
+                RangeBillListMonth list;
+                list.refresh(dao.search(defaultBillFixture().userId, books, query), true);
+                benchmark::DoNotOptimize(list.rowCount());
+                held[0] += heapBytes() - before;
+                bills[0] = list.bills().size();
+                return;
+            }
+            // A new presenter, as a new page has: its reader opens its own connection.
+            SearchPresenter presenter(
+                &db, [] { return QString(); }, book, nullptr,
+                [] { return defaultBillFixture().userId; });
+            const int answers = presenter.answersTaken();
+            const auto start = std::chrono::steady_clock::now();
+            const auto sinceStart = [&start] {
+                return std::chrono::duration<double, std::milli>(
+                    std::chrono::steady_clock::now() - start)
+                    .count();
+            };
+            presenter.load();
+            while (presenter.answersTaken() == answers)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            firstPageMs += sinceStart();
+            while (!presenter.results.get()->figures)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            figuresMs += sinceStart();
+            held[1] += heapBytes() - before;
+            bills[1] = presenter.results.get()->figures->count;
+        });
+    }
+    const double runs = double(times.runs);
+    state.counters["bills"] = static_cast<double>(bills[1]);
+    state.counters["whole_bills"] = static_cast<double>(bills[0]);
+    state.counters["first_page_wall_ms"] = firstPageMs / runs;
+    state.counters["figures_wall_ms"] = figuresMs / runs;
+    state.counters["held_mb"] = held[1] / runs / 1e6;
+    state.counters["whole_held_mb"] = held[0] / runs / 1e6;
+    times.setCounters(state, "open", "whole");
+}
+BENCHMARK(BM_SearchOpenBesideWhole)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,16 +10,23 @@ QList<BillSummaryFigure> billListSummaryFigures(const AbsRangeBillList *list, bo
 {
     if (!list || list->bills().isEmpty())
         return {};
-    QHash<int, int> counts;
+    QHash<int, qint64> counts;
     for (const Bill &bill : list->bills())
         ++counts[bill.type];
-    const auto title = [&](const QString &text, int count) {
-        return showCounts && count >= 1
-            ? text + QLatin1Char('(') + QString::number(count) + QLatin1Char(')')
+    return billListSummaryFigures(list->totalStat(), counts, list->bills().size(), showCounts);
+}
+
+QList<BillSummaryFigure> billListSummaryFigures(
+    const StatSet &t, const QHash<int, qint64> &counts, qint64 count, bool showCounts)
+{
+    if (count <= 0)
+        return {};
+    const auto title = [&](const QString &text, qint64 n) {
+        return showCounts && n >= 1
+            ? text + QLatin1Char('(') + QString::number(n) + QLatin1Char(')')
             : text;
     };
     const S &s = S::current();
-    const StatSet &t = list->totalStat();
     QList<BillSummaryFigure> figures {
         { title(s.spend(), counts.value(Bill::kTypeSpend)), formatMoney(t.totalSpend()) },
         { title(s.income(), counts.value(Bill::kTypeIncome)), formatMoney(t.totalIncome()) },
@@ -49,7 +56,11 @@ QList<BillSummaryFigure> billListSummaryFigures(const AbsRangeBillList *list, bo
 
 QString billListCountText(const AbsRangeBillList &list)
 {
+    return billListCountText(qint64(list.bills().size()));
+}
+
+QString billListCountText(qint64 count)
+{
     const S &s = S::current();
-    return s.common_gong2() + QString::number(list.bills().size()) + s.common_bi()
-        + QLatin1Char(' ');
+    return s.common_gong2() + QString::number(count) + s.common_bi() + QLatin1Char(' ');
 }

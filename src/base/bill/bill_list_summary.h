@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 class AbsRangeBillList;
+class StatSet;
 
 // One figure of the summary card above a bill list: its title (with the number of bills of its
 // types when the card shows counts) and its value text.
@@ -22,7 +24,13 @@ struct BillSummaryFigure
 // Expense, Income, Transfer/Repayment, Reimb. and Refund end in "(n)" when n bills of their
 // types are in the list. Empty for no list or a list without bills.
 QList<BillSummaryFigure> billListSummaryFigures(const AbsRangeBillList *list, bool showCounts);
+// The same figures of a list known by its totals `total`, its number of bills by type
+// `typeCounts` and its number of bills `count` (a list read page by page): empty for none.
+QList<BillSummaryFigure> billListSummaryFigures(
+    const StatSet &total, const QHash<int, qint64> &typeCounts, qint64 count, bool showCounts);
 
 // The count text of the card's title row: "共12笔 " in Chinese, "12 txns " in English. Every
 // bill counts, reimbursement records gathered into one pack row included.
 QString billListCountText(const AbsRangeBillList &list);
+// The same text for `count` bills.
+QString billListCountText(qint64 count);

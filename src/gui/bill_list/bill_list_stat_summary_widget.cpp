@@ -242,14 +242,24 @@ QList<StatTopItemsCellWidget *> BillListStatSummaryWidget::cells() const
 
 void BillListStatSummaryWidget::refresh(const AbsRangeBillList *list)
 {
+    showFigures(billListSummaryFigures(list, showCounts_), list ? list->bills().size() : 0);
+}
+
+void BillListStatSummaryWidget::refresh(
+    const StatSet &total, const QHash<int, qint64> &typeCounts, qint64 count)
+{
+    showFigures(billListSummaryFigures(total, typeCounts, count, showCounts_), count);
+}
+
+void BillListStatSummaryWidget::showFigures(const QList<BillSummaryFigure> &figures, qint64 count)
+{
     for (StatTopItemsCellWidget *cell : cells())
         delete cell;
-    const QList<BillSummaryFigure> figures = billListSummaryFigures(list, showCounts_);
     if (figures.isEmpty()) {
         hide();
         return;
     }
-    count_->setText(billListCountText(*list));
+    count_->setText(billListCountText(count));
     for (const BillSummaryFigure &figure : figures)
         new StatTopItemsCellWidget(figure.title, figure.value, {}, body_);
     layoutCells();

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
 class AbsRangeBillList;
+class StatSet;
+struct BillSummaryFigure;
 class QGridLayout;
 class QLabel;
 
@@ -68,6 +71,9 @@ public:
 
     // Shows the figures of `list` (none: the card goes).
     void refresh(const AbsRangeBillList *list);
+    // Shows the figures of a list known by its totals, its bills by type and their number (a
+    // list read page by page; no bill: the card goes).
+    void refresh(const StatSet &total, const QHash<int, qint64> &typeCounts, qint64 count);
 
     // A new title (the page's, in a new display language).
     void setTitle(const QString &title);
@@ -84,6 +90,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showFigures(const QList<BillSummaryFigure> &figures, qint64 count);
     void layoutCells();
 
     QString title_;

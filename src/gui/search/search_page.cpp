@@ -117,6 +117,7 @@ SearchPage::SearchPage(Database *db, QWidget *parent, UserSession &session)
     presenter_ = new SearchPresenter(
         db, [this] { return search_ ? search_->field()->text() : QString(); },
         session.currentBook(), this, [&session] { return session.userId(); });
+    presenter_->onPage = [this](const BillPage &page, bool first) { showPage(page, first); };
     const S &s = S::current();
 
     auto *layout = new QVBoxLayout(this);
@@ -255,15 +256,35 @@ void SearchPage::onStart()
 
 void SearchPage::showResults()
 {
-    const RangeBillListMonth *list = presenter_->results.get().get();
-    summary_->refresh(list && !list->bills().isEmpty() ? list : nullptr);
+    // The card sums up every match from the search's figures, and goes until they are read.
+    const std::optional<BillPageFigures> &figures = presenter_->results.get()->figures;
+    if (figures)
+        summary_->refresh(figures->total, figures->typeCounts, figures->count);
+    else
+        summary_->refresh(nullptr);
     if (auto *sort = qobject_cast<IconButton *>(summary_->sortButton()))
         sort->setGlyph(searchSortIcon(presenter_->filters.newestFirst));
-    if (list)
-        list_->billModel()->setList(*list);
-    else
-        list_->billModel()->clear();
     showEmpty();
+}
+
+void SearchPage::showPage(const BillPage &page, bool first)
+{
+    BillListModel *model = list_->billModel();
+    if (first || !model->isPaged())
+        model->startPages([this] { presenter_->fetchMore(); });
+    model->appendPage(
+        page.bills, page.next, page.monthFigures, presenter_->results.get()->newestFirst);
+}
+
+void SearchPage::showRows()
+{
+    const QList<BillPage> &pages = presenter_->pages();
+    if (pages.isEmpty()) {
+        list_->billModel()->clear();
+        return;
+    }
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        showPage(pages[i], i == 0);
 }
 
 void SearchPage::showEmpty()
@@ -383,8 +404,11 @@ void SearchPage::retranslate()
     datePanel_->rebuild();
     morePanel_->rebuild();
     placeOverlays();
-    if (isStarted())
+    if (isStarted()) {
+        // The rows' texts are those of the new language: built again from the pages read.
+        showRows();
         showResults();
+    }
 }
 
 void SearchPage::applyTheme()

@@ -4,6 +4,7 @@
 #include "gui/navigation/base_page.h"
 
 class ActivityIndicator;
+struct BillPage;
 class BillListStatSummaryWidget;
 class BillListView;
 class Database;
@@ -18,7 +19,8 @@ class QWidget;
 
 // The local bill search: the app bar (a small indicator while a synchronisation runs), the
 // Date, Filter and Books entries, and under them the search box, the summary of the matches and
-// the matches grouped by month on the shared bill rows. The Date and Filter entries drop their
+// the matches grouped by month on the shared bill rows, read page by page as they scroll into
+// view (the summary from the figures of every match). The Date and Filter entries drop their
 // panels over the list behind a dimming layer; a tap on the layer or Escape closes them. The box
 // searches 200 ms after the typing stops, Enter at once; the first search runs 300 ms after the
 // page opens and covers every bill of the current book. Bill changes and a finished
@@ -68,6 +70,10 @@ protected:
 
 private:
     void showResults();
+    // Puts the rows of `page` after those shown (`first`: in their place).
+    void showPage(const BillPage &page, bool first);
+    // Builds the rows of the pages read again.
+    void showRows();
     void showEmpty();
     void refreshEntries();
     void placeOverlays();

@@ -19,7 +19,9 @@
 #include "support/local_seconds.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -198,8 +200,16 @@ TEST_F(SignedOutBillsTest, EveryReaderFindsTheBillsAfterARestart)
                 SearchPresenter search(
                     db.get(), [] { return QStringLiteral("march"); }, book);
                 search.load();
-                settle();
-                return totalsOf(search.results.get()->totalStat());
+                // The figures of every match come from the search's reader thread.
+                QElapsedTimer waited;
+                waited.start();
+                while (!search.results.get()->figures && waited.elapsed() < 20000) {
+                    QCoreApplication::processEvents();
+                    QThread::msleep(1);
+                }
+                if (!search.results.get()->figures)
+                    return Found {};
+                return totalsOf(search.results.get()->figures->total);
             } },
         { "weekly card",
             [&] {

@@ -17,7 +17,9 @@
 #include "support/local_seconds.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -63,20 +65,59 @@ Asset searchAsset(qint64 id, const char *name)
 class SearchPresenterTest : public BookBillsTest
 {
 protected:
-    std::unique_ptr<SearchPresenter> make(SearchPresenter::Runner runner = nullptr)
+    std::unique_ptr<SearchPresenter> make()
     {
         return std::make_unique<SearchPresenter>(
             db.get(), [this] { return box; },
-            Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")), nullptr, nullptr,
-            std::move(runner));
+            Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")));
+    }
+    // Lets the reader's thread answer until `done` holds (at most 20 s).
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return done();
+    }
+    // Lets the reader hand on whatever it still had to (100 ms).
+    static void drain()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 100) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+    }
+    // Waits for the answer of the search started last: its first page and its figures, then
+    // fetches its pages to the end. Gives the ids of every bill of its pages.
+    static QList<qint64> readToTheEnd(SearchPresenter &presenter, int answersBefore)
+    {
+        EXPECT_TRUE(waitFor([&] {
+            return presenter.answersTaken() > answersBefore && presenter.results.get()->figures;
+        }));
+        for (;;) {
+            const int pages = presenter.pagesTaken();
+            if (!presenter.canFetchMore())
+                break;
+            presenter.fetchMore();
+            EXPECT_TRUE(waitFor([&] { return presenter.pagesTaken() > pages; }));
+        }
+        QList<qint64> ids;
+        for (const BillPage &page : presenter.pages())
+            ids << billtest::ids(page.bills);
+        return ids;
     }
     // The ids the presenter shows after searching `keyword`.
     QList<qint64> searchFor(SearchPresenter &presenter, const QString &keyword)
     {
         box = keyword;
+        const int before = presenter.answersTaken();
         presenter.load();
-        settle();
-        return billtest::ids(presenter.results.get()->bills());
+        return readToTheEnd(presenter, before);
     }
 
     QString box;
@@ -233,33 +274,51 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
     }
 }
 
-TEST_F(SearchPresenterTest, ResultsAreGroupedByMonthWithTotals)
+TEST_F(SearchPresenterTest, ResultsComeByMonthWithTheFiguresOfEveryMatch)
 {
     store({ book_bills::bookBill(1, localSeconds(2024, 1, 5), 10),
         book_bills::bookBill(2, localSeconds(2024, 3, 2), 5),
         book_bills::bookBill(3, localSeconds(2024, 3, 9), 2.5),
         book_bills::bookBill(4, localSeconds(2024, 3, 10), 100, Bill::kTypeIncome) });
     auto presenter = make();
-    searchFor(*presenter, QString());
-    const auto &list = *presenter->results.get();
-    ASSERT_EQ(list.groups().size(), 2u);
-    EXPECT_EQ(list.rowCount(), 6); // two headers, four bills
-    EXPECT_DOUBLE_EQ(list.totalStat().totalSpend(), 17.5);
-    EXPECT_DOUBLE_EQ(list.totalStat().totalIncome(), 100);
-    EXPECT_EQ(billtest::ids(list.bills()), (QList<qint64> { 4, 3, 2, 1 }));
+    presenter->setPageSize(1);
+    QList<bool> firsts;
+    presenter->onPage = [&firsts](const BillPage &, bool first) { firsts << first; };
+    EXPECT_EQ(searchFor(*presenter, QString()), (QList<qint64> { 4, 3, 2, 1 }));
+    EXPECT_EQ(firsts, (QList<bool> { true, false, false, false }));
+    // Each month's figures come once, with the page that opens it, over the whole month.
+    QHash<int, StatSet> months;
+    for (const BillPage &page : presenter->pages())
+        months.insert(page.monthFigures);
+    ASSERT_EQ(months.size(), 2);
+    EXPECT_DOUBLE_EQ(months.value(202403).totalSpend(), 7.5);
+    EXPECT_DOUBLE_EQ(months.value(202403).totalIncome(), 100);
+    EXPECT_DOUBLE_EQ(months.value(202401).totalSpend(), 10);
+    const BillPageFigures &figures = *presenter->results.get()->figures;
+    EXPECT_DOUBLE_EQ(figures.total.totalSpend(), 17.5);
+    EXPECT_DOUBLE_EQ(figures.total.totalIncome(), 100);
+    EXPECT_EQ(figures.count, 4);
+    EXPECT_EQ(figures.typeCounts,
+        (QHash<int, qint64> { { Bill::kTypeSpend, 3 }, { Bill::kTypeIncome, 1 } }));
 
+    const int before = presenter->answersTaken();
     presenter->toggleOrder();
-    settle();
-    EXPECT_EQ(billtest::ids(presenter->results.get()->bills()), (QList<qint64> { 1, 2, 3, 4 }));
-    ASSERT_NE(presenter->results.get()->groupAt(0), nullptr);
-    EXPECT_DOUBLE_EQ(presenter->results.get()->groups().front()->getTotalSpend(), 10);
+    EXPECT_EQ(readToTheEnd(*presenter, before), (QList<qint64> { 1, 2, 3, 4 }));
+    EXPECT_FALSE(presenter->results.get()->newestFirst);
 }
 
 TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
 {
     store({ remarked(book_bills::bookBill(1, localSeconds(2024, 3, 1)), "lunch"),
-        remarked(book_bills::bookBill(2, localSeconds(2024, 3, 2)), "food") });
+        remarked(book_bills::bookBill(2, localSeconds(2024, 3, 2)), "food"),
+        remarked(book_bills::bookBill(3, localSeconds(2024, 3, 3)), "food") });
     auto presenter = make();
+    presenter->setPageSize(1);
+    // Every page handed to the rows: its search's keyword and its bills.
+    QList<QPair<QString, QList<qint64>>> handed;
+    presenter->onPage = [&](const BillPage &page, bool) {
+        handed.append({ presenter->shownKeyword(), billtest::ids(page.bills) });
+    };
 
     // The box moved on before the answer came: it is dropped and the busy mark stays for the
     // search of the newer text.
@@ -267,54 +326,69 @@ TEST_F(SearchPresenterTest, OnlyTheLatestSearchForTheBoxTextIsTaken)
     presenter->load();
     box = QStringLiteral("food");
     settle();
+    drain(); // whatever the reader had to hand on
     EXPECT_EQ(presenter->answersTaken(), 0);
     EXPECT_TRUE(presenter->loading.get());
-    presenter->load();
-    settle();
-    EXPECT_EQ(billtest::ids(presenter->results.get()->bills()), (QList<qint64> { 2 }));
+    EXPECT_EQ(searchFor(*presenter, QStringLiteral("food")), (QList<qint64> { 3, 2 }));
     EXPECT_FALSE(presenter->loading.get());
+
+    // A newer search while a page of the shown one is on its way: that page never reaches the
+    // rows, and the newer search's rows start anew.
+    handed.clear();
+    box = QString();
+    presenter->load();
+    ASSERT_TRUE(waitFor([&] { return presenter->answersTaken() == 2; }));
+    ASSERT_TRUE(presenter->canFetchMore());
+    presenter->fetchMore();
+    box = QStringLiteral("lunch");
+    presenter->load();
+    ASSERT_TRUE(waitFor([&] { return presenter->answersTaken() == 3; }));
+    drain();
+    EXPECT_EQ(handed,
+        (QList<QPair<QString, QList<qint64>>> {
+            { QString(), { 3 } }, { QStringLiteral("lunch"), { 1 } } }));
 
     // Same keyword, newer filters: only the newer search runs and is shown.
     box = QString();
     presenter->load();
     presenter->filters.date = DateFilter::create(2024, 2);
     presenter->load();
-    settle();
-    EXPECT_EQ(presenter->answersTaken(), 2);
-    EXPECT_TRUE(presenter->results.get()->bills().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return presenter->answersTaken() == 4; }));
+    EXPECT_EQ(presenter->searches(), 4);
+    EXPECT_FALSE(presenter->results.get()->hasBills);
+    EXPECT_EQ(presenter->emptyReason(), EmptyReason::noMatch());
 
-    // A late answer of an older search is not taken.
-    presenter->onGetListFromLocal(QString(), 1, { book_bills::bookBill(9, 1) }, 0);
-    EXPECT_TRUE(presenter->results.get()->bills().isEmpty());
+    // A late page of an older search is not taken.
+    BillPage late;
+    late.query = 1;
+    late.bills = { book_bills::bookBill(9, 1) };
+    presenter->onPageRead(late);
+    EXPECT_EQ(presenter->answersTaken(), 4);
+    EXPECT_TRUE(presenter->pages().first().bills.isEmpty());
 
-    // Gone before the answer: nothing runs.
-    int runs = 0;
-    auto closing = make([&runs](const QString &, const BookFilter &, const BillSearch &) {
-        ++runs;
-        return QList<Bill>();
-    });
+    // Gone before the answer: nothing is handed on.
+    int pages = 0;
+    auto closing = make();
+    closing->onPage = [&pages](const BillPage &, bool) { ++pages; };
     closing->load();
     closing.reset();
-    settle();
-    EXPECT_EQ(runs, 0);
+    drain();
+    EXPECT_EQ(pages, 0);
 }
 
 TEST_F(SearchPresenterTest, AFailedSearchKeepsTheResultsAndClearsTheBusyMark)
 {
-    bool fail = false;
-    auto presenter = make([&fail](const QString &, const BookFilter &, const BillSearch &) {
-        if (fail)
-            throw DbError("disk I/O error");
-        return QList<Bill> { book_bills::bookBill(1, localSeconds(2024, 3, 1)) };
-    });
-    searchFor(*presenter, QString());
-    ASSERT_EQ(presenter->results.get()->bills().size(), 1);
-    fail = true;
+    store(book_bills::bookBill(1, localSeconds(2024, 3, 1)));
+    auto presenter = make();
+    EXPECT_EQ(searchFor(*presenter, QString()), QList<qint64> { 1 });
+    db->exec("ALTER TABLE user_bill RENAME TO user_bill_away");
     box = QStringLiteral("x");
     presenter->load();
-    settle();
-    EXPECT_FALSE(presenter->loading.get());
-    EXPECT_EQ(presenter->results.get()->bills().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return !presenter->loading.get(); }));
+    EXPECT_TRUE(presenter->loadState.get().hasFailed());
+    EXPECT_EQ(presenter->answersTaken(), 1);
+    EXPECT_EQ(billtest::ids(presenter->pages().first().bills), QList<qint64> { 1 });
+    EXPECT_TRUE(presenter->emptyReason().isNone()); // the rows shown stay
     ASSERT_EQ(api.toasts.requests().size(), 1);
     EXPECT_TRUE(api.toasts.requests().first().error);
 }

@@ -5,14 +5,18 @@
 
 #include "gui/search/search_page.h"
 
+#include "base/bill/bill_list_summary.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_search_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/records/filter/book_filter.h"
 #include "base/search/search_presenter.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/bill_list/bill_list_model.h"
@@ -40,6 +44,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -62,12 +67,34 @@ Bill searchPageBill(qint64 id, int type, double money, qint64 time, const char *
     return b;
 }
 
+// The bills of the pages the page has read.
 QList<qint64> shownIds(SearchPage *page)
 {
     QList<qint64> ids;
-    for (const Bill &b : page->presenter()->results.get()->bills())
-        ids << b.id;
+    for (const BillPage &p : page->presenter()->pages()) {
+        for (const Bill &b : p.bills)
+            ids << b.id;
+    }
     return ids;
+}
+
+// Everything a row of the results shows or acts on, as one text per row.
+QStringList searchRowTexts(const BillListModel &model)
+{
+    QStringList texts;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const BillListRowData &row = *model.rowAt(i);
+        texts << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                     .arg(int(row.kind))
+                     .arg(row.title, row.rightText, row.hint)
+                     .arg(row.groupIndex)
+                     .arg(row.content.bill.id)
+                     .arg(row.content.title + QLatin1Char('/') + row.content.moneyText
+                         + QLatin1Char('/') + row.content.infoText + QLatin1Char('/')
+                         + row.content.dateText)
+                     .arg(QStringLiteral("%1%2").arg(row.roundTop).arg(row.roundBottom));
+    }
+    return texts;
 }
 
 class SearchPageTest : public KitWindowTest
@@ -115,6 +142,58 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
+    // Three months of bills in both books beside those of SetUp: several a day, incomes,
+    // remarks to search for and a pack of reimbursement records shown as one row.
+    void storeMonthsOfBills()
+    {
+        QList<Bill> more;
+        qint64 id = 20;
+        for (int month : { 1, 2, 3 }) {
+            for (int day : { 2, 2, 9, 17, 25 }) {
+                more << searchPageBill(id, id % 4 == 0 ? Bill::kTypeIncome : Bill::kTypeSpend,
+                    3.5 * double(id), localSeconds(2024, month, day, 10), id % 2 ? "lunch" : "taxi",
+                    id % 3 == 0 ? 8 : kSearchPageBook);
+                ++id;
+            }
+        }
+        for (qint64 record : { 50, 51, 52 }) {
+            Bill r = searchPageBill(
+                record, Bill::kTypeBaoxiaoRecord, 5, localSeconds(2024, 2, 9, 11), "taxi");
+            r.packId = 900;
+            r.assetid = 3;
+            more << r;
+        }
+        BillDao(db.get()).saveAll(more);
+    }
+    // The rows of the whole read of the page's search now (the box's text and the filters), as
+    // the page showed them before it read page by page, and that list.
+    QStringList wholeRows(SearchPage *page, RangeBillListMonth &whole)
+    {
+        const SearchFilters &filters = page->presenter()->filters;
+        BookFilter books;
+        books.addAll(filters.books);
+        const QString keyword = page->searchBox()->field()->text().trimmed();
+        whole.refresh(
+            BillSearchDao(db.get()).search(QStringLiteral("u1"), books, filters.query(keyword)),
+            filters.newestFirst);
+        BillListModel expected(page->resultList()->billModel()->options());
+        expected.setList(whole);
+        return searchRowTexts(expected);
+    }
+    // Searches anew and, as the view asks, reads the pages until the rows number `rows`.
+    static bool searchAndReadTo(SearchPage *page, qsizetype rows)
+    {
+        const int taken = page->presenter()->answersTaken();
+        page->presenter()->load();
+        BillListModel *model = page->resultList()->billModel();
+        return spinUntil([page, model, taken, rows] {
+            if (model->canFetchMore())
+                model->fetchMore();
+            return page->presenter()->answersTaken() > taken
+                && page->presenter()->results.get()->figures && model->rowCount() >= rows;
+        });
+    }
+
     // The panels' slides and the dimming layer's fade run to their end.
     void finishAnimations() { EXPECT_TRUE(settleAnimations(nav)); }
 
@@ -490,6 +569,93 @@ TEST_F(SearchPageTest, TheSummaryFollowsAChangeOfThemeAndLanguageWhileOpen)
     settle();
     EXPECT_EQ(summary->titleLabel()->text(), QStringLiteral("搜索汇总"));
     languageProvider().set(QLocale(QLocale::English));
+}
+
+// Read page by page (pages of two bills, read on as the view asks), a search shows the rows,
+// month headers and summary card that the whole read gives, for a table of searches.
+TEST_F(SearchPageTest, PagedRowsAndSummaryEqualTheWholeRead)
+{
+    storeMonthsOfBills();
+    SearchPage *page = openPage();
+    page->presenter()->setPageSize(2);
+    const QList<Book> both { Book(kSearchPageBook, QStringLiteral("u1")),
+        Book(8, QStringLiteral("u1")) };
+    struct Case
+    {
+        const char *name;
+        const char *keyword;
+        std::function<void(SearchFilters &)> narrow;
+    } cases[] = {
+        { "every bill of both books", "", [&both](SearchFilters &f) { f.books = both; } },
+        { "every bill, oldest first", "", [](SearchFilters &f) { f.newestFirst = false; } },
+        { "a keyword in both books", "lunch", [&both](SearchFilters &f) { f.books = both; } },
+        { "a keyword in both books, oldest first", "taxi",
+            [&both](SearchFilters &f) {
+                f.books = both;
+                f.newestFirst = false;
+            } },
+        { "incomes of February", "",
+            [](SearchFilters &f) {
+                f.date = DateFilter::create(2024, 2);
+                f.types = TypesFilter(false);
+                f.types.add(Bill::kTypeIncome);
+            } },
+        { "no match", "zebra", {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchFilters &filters = page->presenter()->filters;
+        filters = SearchFilters();
+        filters.books = { Book(kSearchPageBook, QStringLiteral("u1")) };
+        if (c.narrow)
+            c.narrow(filters);
+        page->searchBox()->field()->setText(QString::fromUtf8(c.keyword));
+        RangeBillListMonth whole;
+        const QStringList expected = wholeRows(page, whole);
+        ASSERT_TRUE(searchAndReadTo(page, expected.size()));
+        settle();
+        EXPECT_EQ(searchRowTexts(*page->resultList()->billModel()), expected);
+
+        // The card's figures are those of the whole list.
+        BillListStatSummaryWidget *summary = page->summary();
+        EXPECT_EQ(summary->isVisibleTo(page), !whole.bills().isEmpty());
+        QList<BillSummaryFigure> shown;
+        for (StatTopItemsCellWidget *cell : summary->cells())
+            shown.append({ cell->titleLabel()->text(), cell->valueLabel()->text() });
+        EXPECT_EQ(shown, billListSummaryFigures(&whole, false));
+        if (!whole.bills().isEmpty())
+            EXPECT_EQ(summary->countLabel()->text(), billListCountText(whole));
+    }
+}
+
+// A newer search while a page of the older one is on its way: only the newer search's rows are
+// shown, however late the older page comes.
+TEST_F(SearchPageTest, ASearchSupersededWhileItsPagesAreReadShowsOnlyTheNewRows)
+{
+    storeMonthsOfBills();
+    SearchPage *page = openPage();
+    page->presenter()->setPageSize(2);
+    BillListModel *model = page->resultList()->billModel();
+    const int taken = page->presenter()->answersTaken();
+    page->presenter()->load();
+    ASSERT_TRUE(spinUntil([&] { return page->presenter()->answersTaken() > taken; }));
+    if (model->canFetchMore())
+        model->fetchMore();
+    ASSERT_FALSE(model->canFetchMore()); // a page of the older search is on its way
+
+    page->searchBox()->field()->setText(QStringLiteral("taxi"));
+    RangeBillListMonth whole;
+    const QStringList expected = wholeRows(page, whole);
+    ASSERT_TRUE(searchAndReadTo(page, expected.size()));
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(searchRowTexts(*model), expected);
+    QList<qint64> wholeIds;
+    for (const Bill &b : whole.bills())
+        wholeIds << b.id;
+    EXPECT_EQ(shownIds(page), wholeIds);
 }
 
 TEST_F(SearchPageTest, Screenshots)
