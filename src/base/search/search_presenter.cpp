@@ -83,10 +83,10 @@ void SearchPresenter::startSearch(const QString &keyword)
     query.tagEnabled = UserApiConfigs::isTagEnabled();
     query.baseCurrency = MoneySettings::current().getBaseCurrency();
     BillPageReader &pages = reader();
-    pending_ = Pending { .query = 0,
-        .request = loader_.reloadRequests(),
-        .keyword = keyword,
-        .newestFirst = filters.newestFirst };
+    pending_.emplace();
+    pending_->request = loader_.reloadRequests();
+    pending_->keyword = keyword;
+    pending_->newestFirst = filters.newestFirst;
     pending_->query = pages.start(std::move(query));
     // A page of the shown search asked for before is dropped with its query.
     fetching_ = false;

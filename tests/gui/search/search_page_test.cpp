@@ -623,8 +623,9 @@ TEST_F(SearchPageTest, PagedRowsAndSummaryEqualTheWholeRead)
         for (StatTopItemsCellWidget *cell : summary->cells())
             shown.append({ cell->titleLabel()->text(), cell->valueLabel()->text() });
         EXPECT_EQ(shown, billListSummaryFigures(&whole, false));
-        if (!whole.bills().isEmpty())
+        if (!whole.bills().isEmpty()) {
             EXPECT_EQ(summary->countLabel()->text(), billListCountText(whole));
+        }
     }
 }
 
