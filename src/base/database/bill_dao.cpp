@@ -28,6 +28,25 @@ bool isSubBillType(int type)
     return type == Bill::kTypeRefund || type == Bill::kTypeBaoxiaoRecord;
 }
 
+// The conditions "id IN (?, ...)" over `ids`, 500 at a time (well below SQLite's limit of
+// bound values).
+template<typename Id> std::vector<Where> idsInChunks(const QList<Id> &ids)
+{
+    constexpr qsizetype kChunk = 500;
+    std::vector<Where> chunks;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        std::string in = "id IN (";
+        SqlArgs args;
+        for (qsizetype i = from; i < std::min(ids.size(), from + kChunk); ++i) {
+            in += i == from ? "?" : ",?";
+            args.emplace_back(ids[i]);
+        }
+        in += ")";
+        chunks.push_back(Where::sql({ in }, std::move(args)));
+    }
+    return chunks;
+}
+
 // The refund and reimbursement bills among the rows of a load as they were read (before any of
 // them is filled), by id; of equal ids the last.
 template<typename Bills> QHash<qint64, Bill> listedSubBillsOf(const Bills &bills)
@@ -103,16 +122,8 @@ public:
                 }
             }
         }
-        constexpr qsizetype kChunk = 500;
-        for (qsizetype from = 0; from < wanted.size(); from += kChunk) {
-            std::string in = "id IN (";
-            SqlArgs args;
-            for (qsizetype i = from; i < std::min(wanted.size(), from + kChunk); ++i) {
-                in += i == from ? "?" : ",?";
-                args.emplace_back(wanted[i]);
-            }
-            in += ")";
-            for (const Json &row : tags_.listAllRaw(Where::sql({ in }, std::move(args)))) {
+        for (const Where &chunk : idsInChunks(wanted)) {
+            for (const Json &row : tags_.listAllRaw(chunk)) {
                 const auto id = row.find("id");
                 if (id == row.end() || !id->is_string())
                     continue;
@@ -188,16 +199,8 @@ private:
     // Fills the cache entries of these ids (already there, empty) with the categories found.
     void readCategories(const QList<qint64> &ids)
     {
-        constexpr qsizetype kChunk = 500; // well below SQLite's limit of bound values
-        for (qsizetype from = 0; from < ids.size(); from += kChunk) {
-            std::string in = "id IN (";
-            SqlArgs args;
-            for (qsizetype i = from; i < std::min(ids.size(), from + kChunk); ++i) {
-                in += i == from ? "?" : ",?";
-                args.emplace_back(ids[i]);
-            }
-            in += ")";
-            for (const Json &row : categories_.listAllRaw(Where::sql({ in }, std::move(args)))) {
+        for (const Where &chunk : idsInChunks(ids)) {
+            for (const Json &row : categories_.listAllRaw(chunk)) {
                 const auto id = row.find("id");
                 if (id == row.end() || !id->is_number_integer())
                     continue;

@@ -85,6 +85,26 @@ std::function<bool(const Bill &)> flagTest(FlagMode mode)
     return [](const Bill &bill) { return bill.isNotCount(); };
 }
 
+// The flagged bills of one category: the books, their settings and the list's options, the same
+// for the whole read and the page read.
+struct FlaggedInCategory
+{
+    FlaggedInCategory(const SheetFilters &filters, FlagMode mode, const CategoryFilter &category)
+    {
+        filters.fillBooks(books);
+        config = books.getBookConfig();
+        const std::optional<Category> single = category.getSingle();
+        categoryId = single && single->id ? *single->id : -1;
+        options.dbFilter = flagTest(mode);
+        options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    }
+
+    BookFilter books;
+    std::optional<BookConfig> config;
+    qint64 categoryId = -1;
+    BillListOptions options;
+};
+
 } // namespace
 
 void SheetFilters::fillBooks(BookFilter &out) const
@@ -182,16 +202,9 @@ QList<Bill> loadFlagged(Database *db, const QString &userId, const SheetFilters 
 {
     if (!category)
         return sheetListByTime(db, userId, filters, flagTest(mode));
-    BookFilter books;
-    filters.fillBooks(books);
-    const std::optional<BookConfig> config = books.getBookConfig();
-    const std::optional<Category> single = category->getSingle();
-    const qint64 categoryId = single && single->id ? *single->id : -1;
-    BillListOptions options;
-    options.dbFilter = flagTest(mode);
-    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
-    return BillDao(db).listByCategory(userId, books.firstId(), categoryId, filters.date,
-        config ? &*config : nullptr, true, options);
+    const FlaggedInCategory q(filters, mode, *category);
+    return BillDao(db).listByCategory(userId, q.books.firstId(), q.categoryId, filters.date,
+        q.config ? &*q.config : nullptr, true, q.options);
 }
 
 QList<Bill> loadRefundDiff(Database *db, const QString &userId, const SheetFilters &filters)
@@ -266,16 +279,9 @@ BillListParts flaggedParts(Database *db, const QString &userId, const SheetFilte
 {
     if (!category)
         return sheetPartsByTime(db, userId, filters, flagTest(mode));
-    BookFilter books;
-    filters.fillBooks(books);
-    const std::optional<BookConfig> config = books.getBookConfig();
-    const std::optional<Category> single = category->getSingle();
-    const qint64 categoryId = single && single->id ? *single->id : -1;
-    BillListOptions options;
-    options.dbFilter = flagTest(mode);
-    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
-    return BillDao(db).partsByCategory(userId, books.firstId(), categoryId, filters.date,
-        config ? &*config : nullptr, true, options);
+    const FlaggedInCategory q(filters, mode, *category);
+    return BillDao(db).partsByCategory(userId, q.books.firstId(), q.categoryId, filters.date,
+        q.config ? &*q.config : nullptr, true, q.options);
 }
 
 BillListParts refundDiffParts(Database *db, const QString &userId, const SheetFilters &filters)
