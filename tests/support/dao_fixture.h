@@ -10,15 +10,21 @@
 #include <memory>
 #include <string>
 
-// A fresh database file with the current schema for each test.
+// A fresh database file (or, where the fixture says so, one in memory) with the current schema
+// for each test.
 class DaoTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        db_ = DBProvider::openDatabase(dir_.filePath(QStringLiteral("dao.db")), QString());
+        db_ = DBProvider::openDatabase(
+            inMemory() ? QStringLiteral(":memory:") : dir_.filePath(QStringLiteral("dao.db")),
+            QString());
     }
+
+    // Whether the database has no file (a fixture may say so; a file by default).
+    virtual bool inMemory() const { return false; }
 
     Database &db() { return *db_; }
     Database *dbp() { return db_.get(); }

@@ -60,6 +60,11 @@ template<typename T> struct ReloadSteps
 {
     // Reads the database (may throw). Runs on the event-loop turn after the request.
     std::function<T()> read {};
+    // In place of `read`, a read that runs elsewhere (off the window's thread), started on the
+    // same turn: its answer is shown as `read`'s would be, and its error fails the reload as
+    // `read`'s would. None: a newer read overtook it, so nothing is shown (also when no newer
+    // request of this loader came, e.g. the reader was deleted).
+    std::function<QCoro::Task<std::optional<T>>()> readLater {};
     // Shows what was read. Runs only when no newer request came during the read.
     std::function<void(T)> show {};
     // Asked before the read: false drops the request (the page moved on, e.g. another book
@@ -284,9 +289,20 @@ public:
         } else {
             std::optional<T> value;
             try {
-                value.emplace(steps.read());
+                if (steps.readLater) {
+                    auto later = steps.readLater();
+                    value = co_await std::move(later);
+                } else {
+                    value.emplace(steps.read());
+                }
             } catch (...) {
                 error = std::current_exception();
+            }
+            if (!error && !value) {
+                if (!self)
+                    co_return ReloadOutcome::Gone;
+                endReload(request, steps.busy, ReloadOutcome::Dropped);
+                co_return ReloadOutcome::Dropped;
             }
             if (!error && self && request == reloadRequest_ && steps.show)
                 steps.show(std::move(*value));

@@ -1,10 +1,13 @@
 #include "base/statistics/stat_presenter_impl.h"
 
+#include "base/database/db_provider.h"
+
 StatPresenterImpl::StatPresenterImpl(
     Database *db, std::function<StatContext()> context, QObject *parent)
     : QObject(parent)
     , db_(db)
     , context_(std::move(context))
+    , reader_(db ? *db : DBProvider::instance().database())
 { }
 
 void StatPresenterImpl::refresh(const DateFilter &date, const BookFilter &books,
@@ -13,18 +16,40 @@ void StatPresenterImpl::refresh(const DateFilter &date, const BookFilter &books,
     Request request { date, books.books(), members ? members->members() : QList<BookMember>(),
         currency };
     loader_.requestReload<TimeRangeStatistics>({
-        .read = [this, request = std::move(request)] { return run(request); },
-        .show =
-            [this](TimeRangeStatistics result) {
-                result.prepare();
-                data.set(std::move(result));
-            },
+        .readLater = [this, request = std::move(request)] { return runLater(request); },
+        .show = [this](TimeRangeStatistics result) { data.set(std::move(result)); },
         .busy = ReloadBusy::Never,
         .toastOnFailure = false,
     });
 }
 
-TimeRangeStatistics StatPresenterImpl::run(const Request &request)
+QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenterImpl::runLater(Request request)
+{
+    // The user and the currency are the application's of this moment, read on this thread.
+    const StatContext context = context_ ? context_() : StatContext();
+    QPointer<StatPresenterImpl> self(this);
+    auto read
+        = reader_.read<TimeRangeStatistics>([request = std::move(request), context](Database &db) {
+              return run(db, request, context);
+          });
+    std::optional<TimeRangeStatistics> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await std::move(read);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A computation that ended, with or without an answer to show, counts as run; one that a
+    // newer one overtook before it started does not.
+    if (self && (answer || error))
+        ++self->runs_;
+    if (error)
+        std::rethrow_exception(error);
+    co_return answer;
+}
+
+TimeRangeStatistics StatPresenterImpl::run(
+    Database &db, const Request &request, const StatContext &context)
 {
     BookFilter books;
     books.addAll(request.books);
@@ -33,7 +58,8 @@ TimeRangeStatistics StatPresenterImpl::run(const Request &request)
         members.addMember(member);
     const CurrencyFilter *currency = request.currency ? &*request.currency : nullptr;
 
-    ++runs_;
-    return LocalStatHelper(db_, context_ ? context_() : StatContext())
-        .stat({ &request.date, &books, &members, currency });
+    TimeRangeStatistics result
+        = LocalStatHelper(&db, context).stat({ &request.date, &books, &members, currency });
+    result.prepare();
+    return result;
 }

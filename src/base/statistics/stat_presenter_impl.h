@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/database/background_reader.h"
 #include "base/presenter/page_loader.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/book_member_filter.h"
@@ -24,6 +25,11 @@ class Database;
 // gives one computation over the last filters, and a result is shown only when no request came
 // during its run, so a stale result never replaces a newer one. A failed run keeps what `data`
 // holds and reports the error (no toast).
+//
+// The computation (the read, the walk and the sorting) runs on a `BackgroundReader`, so the
+// window is never frozen by it; the user and currency it is for are taken on the window's
+// thread when it starts. A newer request stops an older computation under way. A database
+// without a file computes on the window's thread.
 class StatPresenterImpl : public QObject
 {
 public:
@@ -36,8 +42,10 @@ public:
     void refresh(const DateFilter &date, const BookFilter &books, const BookMemberFilter *members,
         const std::optional<CurrencyFilter> &currency);
 
-    // Computations run (for tests and the bench).
+    // Computations run, counted as their answers come back (for tests and the bench).
     qint64 runs() const { return runs_; }
+    // Whether the computations run off the window's thread.
+    bool offThread() const { return reader_.threaded(); }
 
 private:
     struct Request
@@ -48,10 +56,16 @@ private:
         std::optional<CurrencyFilter> currency;
     };
 
-    TimeRangeStatistics run(const Request &request);
+    // The statistics of `request`, sorted for display; runs on the reader's connection.
+    static TimeRangeStatistics run(
+        Database &db, const Request &request, const StatContext &context);
+    QCoro::Task<std::optional<TimeRangeStatistics>> runLater(Request request);
 
     Database *db_;
     std::function<StatContext()> context_;
     qint64 runs_ = 0;
+    // Before the loader, so that the loader goes first: a computation awaited when the reader
+    // goes then finds its loader gone.
+    BackgroundReader reader_;
     PageLoader loader_ { QStringLiteral("StatPresenterImpl") };
 };

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QTimeZone>
 
 #include <unicode/dtptngen.h>
@@ -58,6 +59,10 @@ icu::SimpleDateFormat *formatterFor(const QString &skeleton, const QLocale &loca
 QString DateTimeExtension::formatSkeleton(
     const QDate &date, const QString &skeleton, const QLocale &locale)
 {
+    // The formatters are shared by every thread (the statistics are labelled on a reader's
+    // thread) and an ICU formatter is not safe to use from two threads at once.
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
     icu::SimpleDateFormat *format = formatterFor(skeleton, locale);
     if (!format || !date.isValid())
         return locale.toString(date, QLocale::ShortFormat);

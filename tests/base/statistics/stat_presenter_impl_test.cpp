@@ -1,41 +1,66 @@
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_presenter_impl.h"
 
+#include "base/database/transaction.h"
+
 #include "support/fake_clock.h"
+#include "support/recording_handled_errors.h"
+#include "support/recording_toasts.h"
 
 #include "stat_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void settle()
+// Turns the event loop until `presenter` has computed `runs` times (or 10 s passed), then a few
+// turns more, so that a computation that would follow shows too.
+void settleRuns(const StatPresenterImpl &presenter, qint64 runs)
 {
-    for (int i = 0; i < 3; ++i)
+    QElapsedTimer t;
+    t.start();
+    while (presenter.runs() < runs && t.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(5);
         QCoreApplication::processEvents();
+    }
+}
+
+StatContext me()
+{
+    return StatContext { QStringLiteral("u1"), QStringLiteral("Me"), QStringLiteral("CNY") };
 }
 
 } // namespace
 
-class StatPresenterTest : public StatTest
+// Every case runs twice: the computations on the presenter's reader thread (a database file)
+// and inline (a database in memory, which has no second connection).
+class StatPresenterTest : public StatTest, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
         StatTest::SetUp();
-        presenter = std::make_unique<StatPresenterImpl>(dbp(), [] {
-            return StatContext { QStringLiteral("u1"), QStringLiteral("Me"),
-                QStringLiteral("CNY") };
-        });
+        presenter = std::make_unique<StatPresenterImpl>(dbp(), [] { return me(); });
+        ASSERT_EQ(presenter->offThread(), GetParam());
     }
+    bool inMemory() const override { return !GetParam(); }
 
     std::unique_ptr<StatPresenterImpl> presenter;
 };
 
+INSTANTIATE_TEST_SUITE_P(OnThreadAndInline, StatPresenterTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool> &info) {
+        return std::string(info.param ? "OnItsThread" : "Inline");
+    });
+
 // A burst of requests runs once, over the last filters; a later request runs again.
-TEST_F(StatPresenterTest, ABurstOfRequestsRunsOnceOverTheLastFilters)
+TEST_P(StatPresenterTest, ABurstOfRequestsRunsOnceOverTheLastFilters)
 {
     FakeClock clock(localSeconds(2024, 6, 1) * 1000);
     add(1, Bill::kTypeSpend, 10, localSeconds(2024, 1, 5));
@@ -49,50 +74,96 @@ TEST_F(StatPresenterTest, ABurstOfRequestsRunsOnceOverTheLastFilters)
         presenter->refresh(DateFilter::create(2024, month), holders.books, &holders.members,
             holders.currency.get());
     EXPECT_EQ(presenter->runs(), 0); // nothing runs inside refresh
-    settle();
+    settleRuns(*presenter, 1);
     EXPECT_EQ(presenter->runs(), 1);
     EXPECT_EQ(shown, 1);
     EXPECT_DOUBLE_EQ(presenter->data.get().getTotalSpend(), 40);
 
     presenter->refresh(DateFilter::create(2024), holders.books, &holders.members, std::nullopt);
-    settle();
+    settleRuns(*presenter, 2);
     EXPECT_EQ(presenter->runs(), 2);
     EXPECT_DOUBLE_EQ(presenter->data.get().getTotalSpend(), 70);
 }
 
-// A request made while a run is under way supersedes it: its result is never shown, the newer
-// one is.
-TEST_F(StatPresenterTest, AResultSupersededWhileItRunsIsDropped)
+// A request made while an older computation is under way supersedes it: only the newer result
+// is shown, whether the request came as the older one started (from an event handled then) or
+// on the next turn, with the older one handed to the thread (or, inline, waiting for its turn).
+TEST_P(StatPresenterTest, ANewerRequestWhileAnOlderOneRunsShowsOnlyTheNewerResult)
 {
     FakeClock clock(localSeconds(2024, 6, 1) * 1000);
-    add(1, Bill::kTypeSpend, 10, localSeconds(2024, 1, 5));
-    add(2, Bill::kTypeSpend, 20, localSeconds(2024, 2, 5));
+    {
+        Transaction tx(db());
+        // Enough bills in January that its computation takes a while.
+        for (qint64 id = 1; id <= 3000; ++id)
+            add(id, Bill::kTypeSpend, 1, localSeconds(2024, 1, 1 + int(id % 28)));
+        add(5000, Bill::kTypeSpend, 20, localSeconds(2024, 2, 5));
+        tx.commit();
+    }
     BookFilter books(book());
-    std::function<void()> duringRun;
-    StatPresenterImpl late(dbp(), [&] {
-        if (duringRun)
-            std::exchange(duringRun, nullptr)();
-        return StatContext { QStringLiteral("u1"), QStringLiteral("Me"), QStringLiteral("CNY") };
-    });
-    QList<double> seen;
-    QObject::connect(
-        &late.data, &StateHolderBase::changed, [&] { seen << late.data.get().getTotalSpend(); });
-    duringRun = [&] { late.refresh(DateFilter::create(2024, 2), books, nullptr, std::nullopt); };
-    late.refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
-    settle();
-    EXPECT_EQ(late.runs(), 2);
-    EXPECT_EQ(seen, (QList<double> { 20 }));
+    for (const bool asItStarts : { true, false }) {
+        std::function<void()> asContextIsRead;
+        StatPresenterImpl late(dbp(), [&] {
+            if (asContextIsRead)
+                std::exchange(asContextIsRead, nullptr)();
+            return me();
+        });
+        QList<double> seen;
+        QObject::connect(&late.data, &StateHolderBase::changed,
+            [&] { seen << late.data.get().getTotalSpend(); });
+        const auto february
+            = [&] { late.refresh(DateFilter::create(2024, 2), books, nullptr, std::nullopt); };
+        // January's context is read as its computation is handed on.
+        if (asItStarts)
+            asContextIsRead = february;
+        else
+            asContextIsRead
+                = [&] { QMetaObject::invokeMethod(&late, february, Qt::QueuedConnection); };
+        late.refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
+        QElapsedTimer t;
+        t.start();
+        while (seen.isEmpty() && t.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(20);
+        settleRuns(late, 1);
+        EXPECT_EQ(seen, (QList<double> { 20 })) << asItStarts;
+        EXPECT_GE(late.runs(), 1);
+        EXPECT_LE(late.runs(), 2);
+    }
 }
 
-TEST_F(StatPresenterTest, ResultsComeSortedForDisplay)
+TEST_P(StatPresenterTest, ResultsComeSortedForDisplay)
 {
     FakeClock clock(localSeconds(2024, 6, 1) * 1000);
     add(1, Bill::kTypeSpend, 10, localSeconds(2024, 1, 5), 1);
     add(2, Bill::kTypeSpend, 20, localSeconds(2024, 1, 6), 2);
     BookFilter books(book());
     presenter->refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
-    settle();
+    settleRuns(*presenter, 1);
     EXPECT_EQ(presenter->data.get().spendCateStats->first().title(), QStringLiteral("Car"));
+}
+
+// A failed computation keeps the figures shown and is reported, without a toast.
+TEST_P(StatPresenterTest, AFailedComputationKeepsTheFiguresAndIsReported)
+{
+    FakeClock clock(localSeconds(2024, 6, 1) * 1000);
+    add(1, Bill::kTypeSpend, 10, localSeconds(2024, 1, 5), 1);
+    BookFilter books(book());
+    presenter->refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
+    settleRuns(*presenter, 1);
+    ASSERT_DOUBLE_EQ(presenter->data.get().getTotalSpend(), 10);
+
+    RecordingHandledErrors errors;
+    RecordingToasts toasts;
+    db().exec("DROP TABLE user_bill");
+    presenter->refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
+    settleRuns(*presenter, 2);
+    EXPECT_EQ(presenter->runs(), 2);
+    EXPECT_DOUBLE_EQ(presenter->data.get().getTotalSpend(), 10);
+    ASSERT_EQ(errors.reports().size(), 1);
+    EXPECT_TRUE(
+        errors.reports().first().startsWith(QStringLiteral("StatPresenterImpl reload failed:")))
+        << errors.reports().first().toStdString();
+    EXPECT_TRUE(toasts.messages().isEmpty());
 }
 
 // The currency choice belongs to one period: any period set clears it, books and members keep it.
