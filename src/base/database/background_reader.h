@@ -47,18 +47,21 @@ public:
     template<typename T> QCoro::Task<std::optional<T>> read(std::function<T(Database &)> read)
     {
         auto answer = std::make_shared<Answer<T>>();
-        const bool answered = co_await Handoff(
-            this, [read = std::move(read), answer](Database *db, std::exception_ptr noConnection) {
-                if (noConnection) {
-                    answer->error = std::move(noConnection);
-                    return;
-                }
-                try {
-                    answer->value.emplace(read(*db));
-                } catch (...) {
-                    answer->error = std::current_exception();
-                }
-            });
+        // Made in statements of their own: GCC 12 frees the temporaries of a `co_await`
+        // expression wrongly (a lambda built inside it was destroyed twice).
+        Run run = [read = std::move(read), answer](Database *db, std::exception_ptr noConnection) {
+            if (noConnection) {
+                answer->error = std::move(noConnection);
+                return;
+            }
+            try {
+                answer->value.emplace(read(*db));
+            } catch (...) {
+                answer->error = std::current_exception();
+            }
+        };
+        Handoff handoff(this, std::move(run));
+        const bool answered = co_await handoff;
         if (!answered)
             co_return std::nullopt;
         if (answer->error)

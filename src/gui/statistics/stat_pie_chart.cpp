@@ -103,6 +103,8 @@ void StatPieChart::setSlices(const QList<stat_display::Slice> &slices, const QSt
 {
     const ThemeData &theme = AppTheme::current();
     series_->clear();
+    QList<QPieSlice *> made;
+    made.reserve(slices.size());
     for (const stat_display::Slice &s : slices) {
         auto *slice = new QPieSlice(s.label, s.value);
         slice->setColor(s.color);
@@ -110,8 +112,11 @@ void StatPieChart::setSlices(const QList<stat_display::Slice> &slices, const QSt
         slice->setBorderWidth(1);
         // The pie draws the labels itself (the chart's own start away from the ring).
         slice->setLabelVisible(false);
-        series_->append(slice);
+        made.append(slice);
     }
+    // All at once: the chart makes its (hidden) legend's markers again for every change of the
+    // series, so slices appended one by one cost the square of their number.
+    series_->append(made);
     labels_->update();
     if (centerTitle.isEmpty() && centerValue.isEmpty()) {
         center_->hide();
