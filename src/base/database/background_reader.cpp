@@ -79,7 +79,7 @@ void BackgroundReader::start(Run run, std::shared_ptr<Finish> finish)
 
 void BackgroundReader::loop()
 {
-    std::unique_ptr<Database> db;
+    std::unique_ptr<Database> &db = connection_;
     for (;;) {
         Job job;
         {
@@ -115,9 +115,10 @@ void BackgroundReader::loop()
         job.run = nullptr;
         handBack(job.id, ran, std::move(job.finish));
     }
+    // The connection is closed by the destructor, on the owner's thread, with the objects that
+    // live there (a database's closing also ends its index upkeep there).
     std::lock_guard lock(mutex_);
     threadDb_ = nullptr;
-    db.reset();
 }
 
 void BackgroundReader::handBack(quint64 id, bool ran, std::shared_ptr<Finish> finish)

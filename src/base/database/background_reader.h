@@ -147,5 +147,7 @@ private:
     quint64 running_ = 0; // guarded by mutex_: the read under way, 0 for none
     Database *threadDb_ = nullptr; // guarded by mutex_: the thread's connection once open
     bool quit_ = false; // guarded by mutex_
+    // The thread's connection: opened and used by the thread, closed by the destructor.
+    std::unique_ptr<Database> connection_;
     std::thread thread_;
 };
