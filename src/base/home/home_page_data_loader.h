@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/database/background_reader.h"
 #include "base/presenter/page_loader.h"
 #include "base/records/book.h"
 #include "base/records/filter/date_filter.h"
@@ -36,7 +37,10 @@ HomePageDataList loadHomePageData(
 //
 // Loads are reloads of its `PageLoader`: each reads after the current event has been handled, and
 // is published only while it is the latest load and its book is still the current one, so a
-// burst of requests reads once and a late answer never replaces a newer one.
+// burst of requests reads once and a late answer never replaces a newer one. The bills are read
+// on a `BackgroundReader` (a month of a large book takes longer than a frame) and grouped on the
+// window's thread, where the user's money settings live; a database without a file is read on
+// the window's thread.
 class HomePageDataLoader : public QObject
 {
 public:
@@ -55,8 +59,16 @@ public:
     // handled error, `data` unchanged).
     QCoro::Task<bool> loadData(DateFilter period);
 
+    // Loads that read the database (for tests).
+    quint64 reads() const { return reader_.started(); }
+    // Whether the bills are read off the window's thread.
+    bool offThread() const { return reader_.threaded(); }
+
 private:
     Database *db_;
     std::function<HomeLoadContext()> context_;
+    // Before the loader, so that the loader goes first: a read awaited when the reader goes then
+    // finds its loader gone.
+    BackgroundReader reader_;
     PageLoader loader_ { QStringLiteral("HomePageDataLoader") };
 };

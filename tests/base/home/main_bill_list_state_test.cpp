@@ -298,5 +298,38 @@ TEST_F(MainBillListTest, TheDesktopHomeDataTakeTheLatestLoadOfTheCurrentBook)
     EXPECT_EQ(shown, 1) << "a load of a book no longer current is dropped";
 }
 
+// Read off the window's thread (as the application reads a database file): the same rows and
+// figures as the read on it, and a load overtaken after its read went to the reader's thread is
+// never published.
+TEST_F(MainBillListTest, TheDesktopHomeDataReadOffTheWindowsThreadAsOnIt)
+{
+    store(makeBill(1, localSeconds(2024, 3, 5), 1));
+    store(makeBill(2, localSeconds(2024, 3, 15, 9), 7));
+    store(makeBill(3, localSeconds(2023, 6, 5), 2));
+    store(makeBill(4, localSeconds(2024, 3, 10), 9, 8)); // another book
+    HomePageDataLoader loader(db.get(), [this] { return context; });
+    ASSERT_TRUE(loader.offThread());
+    int shown = 0;
+    QObject::connect(&loader.data, &StateHolderBase::changed, [&shown] { ++shown; });
+
+    const DateFilter march = DateFilter::create(2024, 3);
+    EXPECT_TRUE(QCoro::waitFor(loader.loadData(march)));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(loader.loaded.get());
+    EXPECT_EQ(rowsOf(loader.data.get()), rowsOf(loadHomePageData(db.get(), context, march)));
+    EXPECT_EQ(rowsOf(loader.data.get()).mid(1),
+        (QStringList { "B2", "G 03.05 Tue", "B1", "spend 8 income 0" }));
+
+    auto overtaken = loader.loadData(DateFilter::newYearFilter(2024));
+    QCoreApplication::processEvents(); // its turn: the read goes to the reader's thread
+    EXPECT_EQ(loader.reads(), 2u);
+    auto latest = loader.loadData(DateFilter::newYearFilter(2023));
+    EXPECT_TRUE(QCoro::waitFor(std::move(overtaken)));
+    EXPECT_TRUE(QCoro::waitFor(std::move(latest)));
+    EXPECT_EQ(shown, 2) << "only the latest load was published";
+    EXPECT_EQ(loader.data.get().dateFilter, DateFilter::newYearFilter(2023));
+    EXPECT_EQ(rowsOf(loader.data.get()).mid(1), (QStringList { "B3", "spend 2 income 0" }));
+}
+
 } // namespace
 } // namespace homelist
