@@ -90,6 +90,7 @@ void BackgroundReader::loop()
             job = std::move(jobs_.front());
             jobs_.pop_front();
             running_ = job.id;
+            runningId_.store(job.id);
         }
         const bool ran = job.id == latest_.load();
         if (ran) {
@@ -98,6 +99,10 @@ void BackgroundReader::loop()
                 try {
                     auto opened = std::make_unique<Database>(path_, Database::OpenMode::ReadOnly);
                     opened->exec("PRAGMA query_only=ON");
+                    // An interruption only stops a statement already running: one that a read
+                    // starts just after a newer read came is stopped by this check instead.
+                    sqlite3_progress_handler(
+                        opened->handle(), 1000, &BackgroundReader::overtaken, this);
                     std::lock_guard lock(mutex_);
                     db = std::move(opened);
                     threadDb_ = db.get();
@@ -110,6 +115,7 @@ void BackgroundReader::loop()
         {
             std::lock_guard lock(mutex_);
             running_ = 0;
+            runningId_.store(0);
         }
         // The read's captures go here; its completion goes back to the owner's thread.
         job.run = nullptr;
@@ -119,6 +125,13 @@ void BackgroundReader::loop()
     // live there (a database's closing also ends its index upkeep there).
     std::lock_guard lock(mutex_);
     threadDb_ = nullptr;
+}
+
+int BackgroundReader::overtaken(void *reader)
+{
+    const auto *self = static_cast<const BackgroundReader *>(reader);
+    const quint64 running = self->runningId_.load();
+    return running != 0 && running != self->latest_.load() ? 1 : 0;
 }
 
 void BackgroundReader::handBack(quint64 id, bool ran, std::shared_ptr<Finish> finish)

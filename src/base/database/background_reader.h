@@ -71,6 +71,8 @@ public:
 
     // Reads started so far.
     quint64 started() const { return latest_.load(); }
+    // Reads of every reader whose awaiting caller has not been resumed yet (tests wait for 0).
+    static int readsUnderWay() { return underWay_.load(); }
 
 private:
     template<typename T> struct Answer
@@ -87,14 +89,18 @@ private:
     public:
         explicit Finish(std::function<void(bool)> done)
             : done_(std::move(done))
-        { }
+        {
+            ++underWay_;
+        }
         Finish(const Finish &) = delete;
         Finish &operator=(const Finish &) = delete;
         ~Finish() { (*this)(false); }
         void operator()(bool answered)
         {
-            if (done_)
-                std::exchange(done_, nullptr)(answered);
+            if (!done_)
+                return;
+            --underWay_;
+            std::exchange(done_, nullptr)(answered);
         }
 
     private:
@@ -131,10 +137,15 @@ private:
     };
 
     void start(Run run, std::shared_ptr<Finish> finish);
+    // SQLite's progress check on the thread's connection: stops the statement of a read that a
+    // newer one overtook.
+    static int overtaken(void *reader);
     void loop();
     // Calls `finish` on the owner's thread on a later turn: the answer counts when read `id` is
     // still the latest then.
     void handBack(quint64 id, bool ran, std::shared_ptr<Finish> finish);
+
+    static inline std::atomic<int> underWay_ { 0 };
 
     Database &owner_;
     QString path_;
@@ -145,6 +156,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_; // guarded by mutex_
     quint64 running_ = 0; // guarded by mutex_: the read under way, 0 for none
+    std::atomic<quint64> runningId_ { 0 }; // the same, for SQLite's progress check
     Database *threadDb_ = nullptr; // guarded by mutex_: the thread's connection once open
     bool quit_ = false; // guarded by mutex_
     // The thread's connection: opened and used by the thread, closed by the destructor.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -20,9 +21,11 @@
 #include "support/local_seconds.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -112,11 +115,18 @@ protected:
         state->start();
         return *state;
     }
-    // Lets the loads started so far run.
+    // Lets the loads started so far run (those on a reader's thread to their end).
     static void settle()
     {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            if (BackgroundReader::readsUnderWay() == 0 || waited.elapsed() > 10000)
+                break;
+            QThread::msleep(1);
+        }
     }
     void waitForSync()
     {
