@@ -6,10 +6,15 @@
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -165,6 +170,39 @@ NXDialogReact::NXDialogReact(DialogReactOptions o, QWidget *parent)
         row->addWidget(confirm_, 1);
     }
     layout->addLayout(row);
+}
+
+void NXDialogReact::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!confirm_)
+        return;
+    const QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        return;
+    for (QWidget *widget : findChildren<QWidget *>()) {
+        if (widget->isVisibleTo(this)
+            && (qobject_cast<QLineEdit *>(widget) || qobject_cast<QTextEdit *>(widget)
+                || qobject_cast<QPlainTextEdit *>(widget))) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    confirm_->setFocus(Qt::OtherFocusReason);
+}
+
+void NXDialogReact::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~(Qt::KeypadModifier))) {
+        DialogButton *target = cancel_ && focusWidget() == cancel_ ? cancel_ : confirm_;
+        if (target && target->isEnabled()) {
+            event->accept();
+            target->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<bool> showDialogReact(

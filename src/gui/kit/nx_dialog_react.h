@@ -86,6 +86,12 @@ public:
     DialogButton *cancelButton() const { return cancel_; }
     DialogButton *confirmButton() const { return confirm_; }
 
+protected:
+    // On showing, the keys go to the message's text field when it has one, else to Confirm.
+    void showEvent(QShowEvent *event) override;
+    // Enter presses the focused Cancel, or else Confirm (Escape closes through the route).
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QLabel *title_ = nullptr;
     QLabel *message_ = nullptr;

@@ -12,6 +12,22 @@
 
 namespace {
 
+// Where the keys go in a sheet or dialog just shown: the child it chose itself (when it showed),
+// or else the first child in its focus chain that takes focus by Tab (a text field, a button),
+// never a label that takes focus only by a click.
+QWidget *firstFocus(QWidget *content)
+{
+    if (QWidget *chosen = content->focusWidget(); chosen && content->isAncestorOf(chosen))
+        return chosen;
+    for (QWidget *w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain()) {
+        if (!content->isAncestorOf(w))
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(content) && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
 QPointer<Navigator> gRoot;
 bool gAnimations = true;
 
@@ -140,7 +156,7 @@ std::shared_ptr<RouteResult> Navigator::addRoute(
     restack();
     if (kind != Kind::Page && !covered_) {
         route.host->setFocus(Qt::OtherFocusReason);
-        if (QWidget *focus = content->nextInFocusChain(); focus && content->isAncestorOf(focus))
+        if (QWidget *focus = firstFocus(content))
             focus->setFocus(Qt::OtherFocusReason);
     }
     animateIn(route);

@@ -18,6 +18,7 @@
 #include "base/userlog/location_switch_log.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "gui/home/home_page.h"
+#include "gui/kit/button_keys.h"
 #include "gui/shell/main_app.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/page_catalog.h"
@@ -46,7 +47,9 @@ QCoro::Task<> signInAtStart(QString account, QString password)
 
 AppShell::AppShell(ServiceRun run)
     : run_(std::move(run))
-{ }
+{
+    ButtonKeys::install();
+}
 
 AppShell::~AppShell()
 {

@@ -39,6 +39,23 @@ TEST_F(DialogsTest, TheStandardDialogClosesBeforeItsCallbackAndReportsWhichButto
                 QTest::keyClick(d->parentWidget()->parentWidget(), Qt::Key_Escape);
             },
             false, 0, 0 },
+        // The keyboard: the keys go to Confirm when the dialog shows; Enter presses the focused
+        // button; Escape from a button closes as from the route.
+        { "enter",
+            [](NXDialogReact *d) {
+                EXPECT_EQ(d->focusWidget(), d->confirmButton());
+                QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            },
+            true, 1, 0 },
+        { "enter on cancel",
+            [](NXDialogReact *d) {
+                d->cancelButton()->setFocus();
+                QTest::keyClick(d->cancelButton(), Qt::Key_Enter, Qt::KeypadModifier);
+            },
+            false, 0, 1 },
+        { "escape from a button",
+            [](NXDialogReact *d) { QTest::keyClick(d->confirmButton(), Qt::Key_Escape); }, false, 0,
+            0 },
     };
     for (const Case &c : cases) {
         int confirms = 0;

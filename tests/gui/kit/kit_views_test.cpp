@@ -1,3 +1,4 @@
+#include "gui/kit/button_keys.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/decoration.h"
@@ -7,8 +8,10 @@
 #include "support/temp_settings.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,35 @@ TEST(KitButtons, AButtonWithoutAHandlerIsDisabledAndIgnoresPresses)
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_EQ(presses, 22);
+}
+
+// With the application's filter, Enter presses the button that holds the focus, as Space does;
+// a modified Enter, a disabled button and a key that a text field passes on press nothing.
+TEST(KitButtons, EnterPressesTheFocusedButton)
+{
+    ButtonKeys::install();
+    int presses = 0;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *button = new NXButtonCommon(QStringLiteral("Save"), [&] { ++presses; });
+    auto *field = new QLineEdit;
+    layout->addWidget(button);
+    layout->addWidget(field);
+    window.show();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(presses, 2);
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(presses, 2);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return); // passed on to the window, never to the button
+    QTest::keyClick(button, Qt::Key_Return); // not the focused widget
+    EXPECT_EQ(presses, 2);
+    button->setFocus();
+    button->setOnPressed({});
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(presses, 2);
 }
 
 TEST(ResponsiveView, ShowsTheChildOfTheWindowsBreakpoint)
