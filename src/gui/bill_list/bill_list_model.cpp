@@ -459,6 +459,37 @@ void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bil
     endInsertRows();
 }
 
+void BillListModel::appendGroupedPage(const AbsRangeBillList &page, const std::optional<Bill> &next)
+{
+    if (!paging_)
+        return;
+    Paging &paging = *paging_;
+    paging.waiting = false;
+    paging.more = next.has_value() && !page.bills().isEmpty();
+    if (page.bills().isEmpty())
+        return;
+    std::vector<std::unique_ptr<BillListRowData>> fresh;
+    fresh.reserve(size_t(page.rowCount()));
+    for (qsizetype i = 0; i < page.rowCount(); ++i) {
+        if (page.groupAt(i)) {
+            BillListRowData header = headerRow(page, i);
+            header.groupIndex += paging.groups;
+            fresh.push_back(std::make_unique<BillListRowData>(std::move(header)));
+        } else {
+            fresh.push_back(
+                std::make_unique<BillListRowData>(listBillRow(page, i, listRowOptions_)));
+        }
+    }
+    paging.groups += qsizetype(page.groups().size());
+    paging.lastBill = page.bills().last();
+
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(fresh.size()) - 1);
+    rows_.insert(
+        rows_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    endInsertRows();
+}
+
 void BillListModel::appendBills(const QList<Bill> &bills, const std::optional<Bill> &next)
 {
     if (!paging_)

@@ -124,6 +124,11 @@ public:
     // last bill rounded only when the month ends with it.
     void appendPage(const QList<Bill> &bills, const std::optional<Bill> &next,
         const QHash<int, StatSet> &monthFigures, bool newestFirst);
+    // Appends the rows of the next page of a list whose pages never end inside a row group
+    // (a day of an import pack): `page` holds the page's bills grouped on their own, `next` the
+    // bill after them (none: the list ends here). The rows end as `setList` would give them for
+    // the whole list up to these bills.
+    void appendGroupedPage(const AbsRangeBillList &page, const std::optional<Bill> &next);
     // Appends the rows of the next page of a plain run (the short form of `setBills`, read page
     // by page): `bills` as bill rows without headers, `next` the bill after them (none: the run
     // ends here). The rows end as `setBills` would give them for the run up to these bills: the

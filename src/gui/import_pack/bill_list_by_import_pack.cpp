@@ -3,12 +3,15 @@
 #include "base/eventbus/event_names.h"
 #include "base/import_pack/import_pack_bills_presenter.h"
 #include "base/intl/s.h"
+#include "base/records/bill_list/range_bill_list_day.h"
+#include "base/utils/handled_errors.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_stat_summary_widget.h"
 #include "gui/bill_list/bill_list_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/icon_button.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,7 +46,11 @@ BillListByImportPack::BillListByImportPack(qint64 packId, Database *db, QWidget 
     body->setContentsMargins(kPackListMargin, kPackListMargin, kPackListMargin, 0);
     body->setSpacing(kPackListMargin);
     summary_ = new BillListStatSummaryWidget(
-        S::current().import_summary(), true, [this] { presenter_->flipOrder(); },
+        S::current().import_summary(), true,
+        [this] {
+            presenter_->toggleOrder();
+            reload();
+        },
         packSortIcon(true));
     body->addWidget(summary_);
     body->addWidget(list_, 1);
@@ -54,31 +61,127 @@ BillListByImportPack::~BillListByImportPack() = default;
 
 BaseState::EventMap BillListByImportPack::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { presenter_->load(); };
+    const auto reload = [this](const QVariant &) { scheduleReload(); };
     return { { kEventBillEdit, reload }, { kEventBillDelete, reload } };
 }
 
 void BillListByImportPack::onStart()
 {
-    presenter_->list.watch(this, [this](const auto &) { showList(); });
-    presenter_->load();
+    reload();
 }
 
-void BillListByImportPack::showList()
+BillPageReader &BillListByImportPack::reader()
 {
-    const RangeBillListDay *list = presenter_->list.get().get();
-    bar_->setTitle(ImportPackBillsPresenter::title(S::current().import_pack_detail(), list));
-    summary_->refresh(list);
-    if (auto *sort = qobject_cast<IconButton *>(summary_->sortButton()))
-        sort->setGlyph(packSortIcon(presenter_->sortByTimeDesc()));
-    if (list)
-        list_->billModel()->setList(*list);
+    if (!reader_) {
+        reader_ = new BillPageReader(presenter_->database(), this, pageSize_);
+        reader_->onPage = [this](BillPage page) { onPage(std::move(page)); };
+        reader_->onFigures = [this](quint64 query, const BillPageFigures &figures) {
+            if (query != query_)
+                return;
+            pendingFigures_ = figures;
+            showFirstPage();
+        };
+        reader_->onError = [this](quint64 query, const QString &error) {
+            if (query != query_)
+                return;
+            // Nothing of the pack can be shown: the list and the card go, as for a failed read.
+            reader_->stop();
+            firstPage_.reset();
+            pendingFigures_.reset();
+            figures_.reset();
+            firstShown_ = true;
+            list_->billModel()->clear();
+            showFigures();
+            HandledErrors::report(QStringLiteral("BillListByImportPack: ") + error);
+        };
+    }
+    return *reader_;
+}
+
+void BillListByImportPack::reload()
+{
+    if (!isStarted())
+        return;
+    firstShown_ = false;
+    firstPage_.reset();
+    pendingFigures_.reset();
+    newestFirst_ = presenter_->sortByTimeDesc();
+    BillPageSource source;
+    source.page = presenter_->pageReader();
+    source.figures = [read = presenter_->figuresReader()](Database &db) {
+        ImportPackFigures figures = read(db);
+        return BillPageFigures { std::move(figures.total), std::move(figures.typeCounts),
+            figures.count };
+    };
+    query_ = reader().start(std::move(source));
+}
+
+void BillListByImportPack::scheduleReload()
+{
+    if (reloadScheduled_)
+        return;
+    reloadScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        reloadScheduled_ = false;
+        reload();
+    });
+}
+
+void BillListByImportPack::onPage(BillPage page)
+{
+    if (page.query != query_)
+        return;
+    if (!firstShown_) {
+        firstPage_ = std::move(page);
+        showFirstPage();
+        return;
+    }
+    appendPage(page);
+}
+
+void BillListByImportPack::showFirstPage()
+{
+    if (!firstPage_ || !pendingFigures_)
+        return;
+    BillPage page = std::move(*firstPage_);
+    firstPage_.reset();
+    figures_ = std::move(pendingFigures_);
+    pendingFigures_.reset();
+    firstShown_ = true;
+    BillListModel *model = list_->billModel();
+    model->startPages([this, query = query_] {
+        // Rows of an older query ask nothing: the newer one's first page replaces them.
+        if (query == query_ && list_->billModel()->lastPagedBill())
+            reader().fetch(*list_->billModel()->lastPagedBill(), {});
+    });
+    appendPage(page);
+    showFigures();
+}
+
+void BillListByImportPack::appendPage(const BillPage &page)
+{
+    RangeBillListDay grouped(true);
+    grouped.refresh(page.bills, newestFirst_);
+    list_->billModel()->appendGroupedPage(grouped, page.next);
+}
+
+void BillListByImportPack::showFigures()
+{
+    const qint64 count = figures_ ? figures_->count : 0;
+    bar_->setTitle(ImportPackBillsPresenter::title(S::current().import_pack_detail(), count));
+    if (figures_)
+        summary_->refresh(figures_->total, figures_->typeCounts, figures_->count);
     else
-        list_->billModel()->clear();
+        summary_->refresh(nullptr);
+    if (auto *sort = qobject_cast<IconButton *>(summary_->sortButton()))
+        sort->setGlyph(packSortIcon(newestFirst_));
 }
 
 void BillListByImportPack::retranslate()
 {
-    if (isStarted())
-        showList();
+    if (!isStarted())
+        return;
+    showFigures();
+    // The day titles are in the rows: they are read again in the new language.
+    reload();
 }

@@ -34,6 +34,25 @@ Bill packBill(qint64 id, qint64 time, qint64 packId = kPack, const QString &user
     return b;
 }
 
+// Every row of a grouped list as it shows: a day header's title and total, a bill's id, a pack
+// row's account and money.
+QStringList shownRows(const AbsRangeBillList &list)
+{
+    QStringList out;
+    for (qsizetype row = 0; row < list.rowCount(); ++row) {
+        const BillListItem item = list.itemAt(row);
+        if (item.group)
+            out << QStringLiteral("G %1 %2").arg(item.group->getTitle(), item.group->getTotal());
+        else if (list.rows()[size_t(row)].kind == BillListRow::Kind::Pack)
+            out << QStringLiteral("P %1 %2").arg(item.bill->assetid).arg(item.bill->money);
+        else
+            out << QString::number(item.bill->id);
+        if (item.bill && item.bill->isLastInGroup)
+            out.last() += QStringLiteral(" end");
+    }
+    return out;
+}
+
 // The ids of a grouped list, row by row, "G" for a day header.
 QStringList rowsOf(const RangeBillListDay *list)
 {
@@ -116,6 +135,93 @@ TEST_F(ImportPackBillsPresenterTest, APackWhoseBillsWereAllDeletedShowsNothing)
     ASSERT_TRUE(presenter.list.get());
     EXPECT_EQ(presenter.list.get()->rowCount(), 0);
     EXPECT_EQ(presenter.list.get()->totalStat().totalSpend(), 0);
+}
+
+TEST_F(ImportPackBillsPresenterTest, PagesReadToTheEndShowWhatTheWholeReadShows)
+{
+    const auto record = [](qint64 id, qint64 time, qint64 assetId) {
+        Bill b = packBill(id, time);
+        b.type = Bill::kTypeBaoxiaoRecord;
+        b.assetid = assetId;
+        return b;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<Bill> bills;
+    };
+    QList<Bill> many;
+    qint64 id = 100;
+    for (int day = 1; day <= 9; ++day) {
+        // One to four bills a day, some at the same second, an income among them.
+        for (int n = 0; n <= day % 4; ++n) {
+            Bill b = packBill(++id, localSeconds(2024, 1, day, 8 + (n / 2)));
+            b.type = n == 2 ? Bill::kTypeIncome : Bill::kTypeSpend;
+            b.money = double(day * 10 + n);
+            many << b;
+        }
+    }
+    const QList<Case> cases = {
+        { "empty", {} },
+        { "one bill", { packBill(1, localSeconds(2024, 2, 3, 9)) } },
+        { "more than a page", many },
+        { "reimbursement records as one row",
+            { packBill(1, localSeconds(2024, 2, 3, 9)), record(2, localSeconds(2024, 2, 2, 22), 5),
+                record(3, localSeconds(2024, 2, 2, 21), 5),
+                record(4, localSeconds(2024, 2, 1, 23), 5), // the same row on the day before
+                record(5, localSeconds(2024, 2, 1, 20), 6),
+                packBill(6, localSeconds(2024, 2, 1, 9)),
+                packBill(7, localSeconds(2023, 12, 31, 9)) } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db->execute("DELETE FROM user_bill");
+        for (const Bill &bill : c.bills)
+            store(bill);
+        // Another user's bill and a deleted one of the pack are in no read.
+        store(packBill(900, localSeconds(2024, 1, 5, 9), kPack, QStringLiteral("u200")));
+        Bill deleted = packBill(901, localSeconds(2024, 1, 5, 9));
+        deleted.status = Bill::kStatusDeleted;
+        store(deleted);
+
+        ImportPackBillsPresenter presenter(kPack, db.get(), [] { return kPackUser; });
+        for (bool newestFirst : { true, false }) {
+            SCOPED_TRACE(newestFirst ? "newest first" : "oldest first");
+            if (presenter.sortByTimeDesc() != newestFirst)
+                presenter.toggleOrder();
+            presenter.load();
+            const RangeBillListDay &whole = *presenter.list.get();
+
+            QStringList paged;
+            qsizetype groups = 0;
+            std::optional<Bill> after;
+            for (int pages = 0; pages < 100; ++pages) {
+                const BillListPage page = presenter.pageReader()(*db, after, 2);
+                RangeBillListDay grouped(true);
+                grouped.refresh(page.bills, newestFirst);
+                paged << shownRows(grouped);
+                groups += qsizetype(grouped.groups().size());
+                if (!page.next)
+                    break;
+                ASSERT_FALSE(page.bills.isEmpty());
+                after = page.bills.last();
+            }
+            EXPECT_EQ(paged, shownRows(whole));
+            EXPECT_EQ(groups, qsizetype(whole.groups().size()));
+
+            const ImportPackFigures figures = presenter.figuresReader()(*db);
+            EXPECT_EQ(figures.count, whole.bills().size());
+            QHash<int, qint64> types;
+            for (const Bill &bill : whole.bills())
+                ++types[bill.type];
+            EXPECT_EQ(figures.typeCounts, types);
+            EXPECT_EQ(figures.total.totalSpend(), whole.totalStat().totalSpend());
+            EXPECT_EQ(figures.total.totalIncome(), whole.totalStat().totalIncome());
+            EXPECT_EQ(figures.total.totalBaoXiao, whole.totalStat().totalBaoXiao);
+            EXPECT_EQ(ImportPackBillsPresenter::title(QStringLiteral("T"), figures.count),
+                ImportPackBillsPresenter::title(QStringLiteral("T"), &whole));
+        }
+    }
 }
 
 } // namespace

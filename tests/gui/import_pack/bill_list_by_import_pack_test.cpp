@@ -26,6 +26,34 @@
 
 namespace {
 
+// Every row as it shows: a header's title and right-hand text, a bill's id and whether its
+// bottom is rounded.
+QStringList rowsOf(const BillListModel &model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const BillListRowData *data = model.rowAt(row);
+        if (data->kind == BillListRowData::Kind::Group)
+            out << QStringLiteral("G%1 %2 %3")
+                       .arg(data->groupIndex)
+                       .arg(data->title, data->rightText);
+        else
+            out << model.data(model.index(row), BillListModel::BillIdRole).toString()
+                    + (data->roundBottom ? QStringLiteral(" end") : QString());
+    }
+    return out;
+}
+
+// Fetches the pages of `model` until the list ends.
+void fetchAll(BillListModel &model)
+{
+    for (int pages = 0; pages < 100 && model.canFetchMore(); ++pages) {
+        const int before = model.rowCount();
+        model.fetchMore();
+        QTRY_VERIFY(model.rowCount() > before);
+    }
+}
+
 qint64 billIdAt(const BillListView *list, int row)
 {
     const BillListModel *model = list->billModel();
@@ -75,7 +103,7 @@ TEST_F(ImportPackPageTest, TitleOrderAndReloadsFollowThePack)
         BillDao(db.get()).insertOrReplace(importedBill(id, localSeconds(2024, 1, int(id), 9)));
     auto *page = new BillListByImportPack(9, db.get());
     nav->push(page);
-    QCoreApplication::processEvents();
+    QTRY_VERIFY(page->newestShown());
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(6)"));
     // Six day headers and six bills, the newest day first.
     ASSERT_EQ(page->listView()->billModel()->rowCount(), 12);
@@ -85,6 +113,7 @@ TEST_F(ImportPackPageTest, TitleOrderAndReloadsFollowThePack)
     ASSERT_TRUE(sort);
     const QString newestFirst = sort->glyph();
     sort->click();
+    QTRY_VERIFY(page->newestShown());
     EXPECT_EQ(billIdAt(page->listView(), 1), 1);
     EXPECT_NE(sort->glyph(), newestFirst);
 
@@ -95,11 +124,56 @@ TEST_F(ImportPackPageTest, TitleOrderAndReloadsFollowThePack)
     BillDao(db.get()).insertOrReplace(importedBill(7, localSeconds(2024, 1, 7, 9)));
     EventBus::eventBus().sendEvent(kEventBillAdd, QVariant::fromValue(importedBill(7, 0)));
     QCoreApplication::processEvents();
+    EXPECT_TRUE(page->newestShown());
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(6)"));
     EventBus::eventBus().sendEvent(kEventBillDelete, QVariant::fromValue(gone));
     QCoreApplication::processEvents();
+    QTRY_VERIFY(page->newestShown());
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(6)")); // 1..5 and 7
     EXPECT_EQ(billIdAt(page->listView(), page->listView()->billModel()->rowCount() - 1), 7);
+}
+
+TEST_F(ImportPackPageTest, PagesShowTheWholeListAndANewerLoadOnlyItsOwnRows)
+{
+    qint64 id = 0;
+    for (int day = 1; day <= 7; ++day) {
+        for (int n = 0; n <= day % 3; ++n) {
+            Bill bill = importedBill(++id, localSeconds(2024, 1, day, 9 + n));
+            bill.money = double(day * 10 + n);
+            BillDao(db.get()).insertOrReplace(bill);
+        }
+    }
+    const auto wholeRows = [this] {
+        ImportPackBillsPresenter whole(9, db.get(), [] { return QStringLiteral("u1"); });
+        whole.load();
+        BillListModel model;
+        model.setList(*whole.list.get());
+        return rowsOf(model);
+    };
+
+    auto *page = new BillListByImportPack(9, db.get());
+    page->setPageSize(2);
+    nav->push(page);
+    QTRY_VERIFY(page->newestShown());
+    BillListModel &model = *page->listView()->billModel();
+    EXPECT_TRUE(model.canFetchMore());
+    EXPECT_LT(model.rowCount(), int(id));
+    fetchAll(model);
+    EXPECT_EQ(rowsOf(model), wholeRows());
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(%1)").arg(id));
+
+    // Reloaded while the rows of the last load still ask for pages, and again before the first
+    // reload answers: only the newest load's rows show.
+    page->reload();
+    Bill gone = importedBill(1, localSeconds(2024, 1, 1, 9));
+    gone.status = Bill::kStatusDeleted;
+    BillDao(db.get()).insertOrReplace(gone);
+    BillDao(db.get()).insertOrReplace(importedBill(50, localSeconds(2024, 1, 4, 20)));
+    page->reload();
+    QTRY_VERIFY(page->newestShown());
+    fetchAll(model);
+    EXPECT_EQ(rowsOf(model), wholeRows());
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(%1)").arg(id));
 }
 
 } // namespace
