@@ -44,14 +44,13 @@ QStringList rowsOf(const BillListModel &model)
     return out;
 }
 
-// Fetches the pages of `model` until the list ends.
-void fetchAll(BillListModel &model)
+// Whether the rows of `model`, its pages fetched to the end (by the view as it fills or here),
+// come to `expected`.
+bool fetchedTo(BillListModel &model, const QStringList &expected)
 {
-    for (int pages = 0; pages < 100 && model.canFetchMore(); ++pages) {
-        const int before = model.rowCount();
+    if (model.canFetchMore())
         model.fetchMore();
-        QTRY_VERIFY(model.rowCount() > before);
-    }
+    return rowsOf(model) == expected;
 }
 
 qint64 billIdAt(const BillListView *list, int row)
@@ -156,10 +155,9 @@ TEST_F(ImportPackPageTest, PagesShowTheWholeListAndANewerLoadOnlyItsOwnRows)
     nav->push(page);
     QTRY_VERIFY(page->newestShown());
     BillListModel &model = *page->listView()->billModel();
-    EXPECT_TRUE(model.canFetchMore());
-    EXPECT_LT(model.rowCount(), int(id));
-    fetchAll(model);
-    EXPECT_EQ(rowsOf(model), wholeRows());
+    EXPECT_TRUE(model.isPaged());
+    const QStringList before = wholeRows();
+    QTRY_VERIFY(fetchedTo(model, before));
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(%1)").arg(id));
 
     // Reloaded while the rows of the last load still ask for pages, and again before the first
@@ -171,8 +169,9 @@ TEST_F(ImportPackPageTest, PagesShowTheWholeListAndANewerLoadOnlyItsOwnRows)
     BillDao(db.get()).insertOrReplace(importedBill(50, localSeconds(2024, 1, 4, 20)));
     page->reload();
     QTRY_VERIFY(page->newestShown());
-    fetchAll(model);
-    EXPECT_EQ(rowsOf(model), wholeRows());
+    const QStringList after = wholeRows();
+    EXPECT_NE(after, before);
+    QTRY_VERIFY(fetchedTo(model, after));
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(%1)").arg(id));
 }
 
