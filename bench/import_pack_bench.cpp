@@ -12,13 +12,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 // The lists of an import pack's page and of the calendar's focused day at 1,000,000 bills.
 //
 // BM_ImportPackFirstPageBesideWholeRead: a pack of 20,000 of the user's bills spread over the
-// fixture's ten years (every 25th of them tagged in a copy of the fixture made once per run).
-// Side 0 is the whole read the page made before it read pages (every bill of the pack read,
+// fixture's ten years (evenly chosen among them and tagged in a copy of the fixture made once per
+// run). Side 0 is the whole read the page made before it read pages (every bill of the pack read,
 // filled and grouped by day: `ImportPackBillsPresenter::load`); side 1 what the paged page
 // reads before it shows: its first page (200 bills and the rest of the last day) grouped, and
 // with arg 0 the figures of the whole pack too (its summary card and title, read on the same
@@ -39,9 +40,15 @@ Database &packDatabase()
     static const std::unique_ptr<Database> db = [] {
         std::unique_ptr<Database> copy = openDefaultBillFixtureCopy(QStringLiteral("-pack"));
         const BillFixture &f = defaultBillFixture();
-        copy->execute("UPDATE user_bill SET packid=? WHERE id IN (SELECT id FROM user_bill"
-                      " WHERE userid=? AND status!=0 AND id % 25 = 0 ORDER BY id LIMIT ?)",
-            { kPackId, f.userId, kPackBills });
+        Statement count
+            = copy->prepare("SELECT count(*) FROM user_bill WHERE userid=? AND status!=0");
+        count.bindAll({ f.userId });
+        const qint64 every
+            = count.step() ? std::max<qint64>(1, count.columnInt64(0) / kPackBills) : 1;
+        copy->execute("UPDATE user_bill SET packid=? WHERE id IN (SELECT id FROM (SELECT id,"
+                      " row_number() OVER (ORDER BY id) AS n FROM user_bill"
+                      " WHERE userid=? AND status!=0) WHERE n % ? = 0 LIMIT ?)",
+            { kPackId, f.userId, every, kPackBills });
         return copy;
     }();
     return *db;

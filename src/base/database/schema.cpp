@@ -327,6 +327,10 @@ const std::vector<IndexDef> &Schema::indexes()
             "CREATE INDEX IF NOT EXISTS idx_user_bill_cate_time ON user_bill(cateid, time)" },
         { "idx_user_bill_pack",
             "CREATE INDEX IF NOT EXISTS idx_user_bill_pack ON user_bill(packid)" },
+        // The bills of one import batch in the bill order, so a page of a large batch reads its
+        // own rows only, without sorting the batch.
+        { "idx_user_bill_pack_time",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_pack_time ON user_bill(packid, time)" },
         // Bills of one type: the reimbursable expenses of a book (the reimbursement page, in
         // the bill order for one status) and the user's reimbursement records, without reading
         // the book's or the user's other bills.
