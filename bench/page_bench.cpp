@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -18,10 +19,13 @@
 // the page probe (PageProbe), signed in on a book of 1,000,000 bills and on a small one of 10,000
 // (ten years each, ending with the current year), opens in turn the home, the statistics page
 // (month and year), the search page (as it opens, then a common remark word typed), the detail
-// of the account with most bills and the single statistics of the largest category, and
-// scrolls the search page's list through 200 screens. For each page the program prints the time
-// to its first frame, the time until its data is on screen (its last frame before the window
-// fell quiet), the longest busy span of the event loop in between, and its resident memory.
+// of the account with most bills and the single statistics of the largest category. Scrolled
+// offscreen: the home's main list (the month's bills, 100 screens) and the search page's list
+// (every bill of the book, read page by page, 200 screens); each gives its frame times p50/p99
+// (the single statistics list a year by month, a screen or two). For each page the
+// program prints the time to its first frame, the time until its data is on screen (its last
+// frame before the window fell quiet; for the home, its first frame after the home's data were
+// published), the longest busy span of the event loop in between, and its resident memory.
 //
 // `BM_PagesLargeBesideSmall`: both books in turn in every iteration; each counter is the median
 // over the iterations: `<page>_<book>_first_ms`, `_data_ms`, `_frame_ms`, `_rss_mb`, and for the
@@ -63,6 +67,7 @@ ProbedBook prepareBook(qint64 bills)
     const qint64 category = largest("cateid");
     const QDate today = QDate::currentDate();
     book.script = QStringList {
+        QStringLiteral("scroll home_scroll 100"),
         QStringLiteral("open stat_month BillStatPage {\"year\":%1,\"month\":%2}").arg(today.year()).arg(today.month()),
         QStringLiteral("back"),
         QStringLiteral("open stat_year BillStatPage {\"year\":%1,\"month\":-1}").arg(today.year()),
@@ -106,6 +111,11 @@ std::optional<Readings> runOnce(bool large, QString *error)
     if (!run.error.isEmpty() || !PageProbe::endedWell(run.output)) {
         *error = QString::fromUtf8(run.output.right(400)) + run.error;
         return std::nullopt;
+    }
+    // Every run's lines on the error output, to follow a long run and to read single runs.
+    for (const QByteArray &line : run.output.split('\n')) {
+        if (line.startsWith(PageProbe::kLinePrefix))
+            std::fprintf(stderr, "%s %s\n", large ? "large" : "small", line.constData());
     }
     Readings readings { PageProbe::parseTimings(run.output),
         PageProbe::parseScrollTimings(run.output), 0 };

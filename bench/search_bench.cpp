@@ -9,9 +9,11 @@
 #include "base/records/filter/book_filter.h"
 #include "base/search/bill_page_reader.h"
 #include "base/search/search_presenter.h"
+#include "base/settings/kv.h"
 #include "base/utils/money/money_settings.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -194,6 +196,9 @@ double heapBytes()
 // list), beside what it held before.
 void BM_SearchOpenBesideWhole(benchmark::State &state)
 {
+    // The presenter reads the user's settings (its search options): a store of their own.
+    QTemporaryDir settings;
+    KV::openAt(settings.path());
     Database &db = defaultBillDatabase();
     BillSearchDao dao(&db);
     const Book book(defaultBillFixture().bookIds[1], defaultBillFixture().userId);
@@ -202,6 +207,7 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
     double firstPageMs = 0;
     double figuresMs = 0;
     BesideTimes times;
+    bool failed = false;
     for (auto _ : state) {
         times.runBoth([&](int side) {
             const double before = heapBytes();
@@ -229,15 +235,30 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
                     .count();
             };
             presenter.load();
-            while (presenter.answersTaken() == answers)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            // A failed load answers nothing: the run ends with an error instead of waiting.
+            const auto waitFor = [&sinceStart](const auto &done) {
+                while (!done() && sinceStart() < 120'000)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                return done();
+            };
+            if (!waitFor([&] { return presenter.answersTaken() != answers; })) {
+                failed = true;
+                return;
+            }
             firstPageMs += sinceStart();
-            while (!presenter.results.get()->figures)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (!waitFor([&] { return bool(presenter.results.get()->figures); })) {
+                failed = true;
+                return;
+            }
             figuresMs += sinceStart();
             held[1] += heapBytes() - before;
             bills[1] = presenter.results.get()->figures->count;
         });
+        if (failed) {
+            KV::close();
+            state.SkipWithError("the search page's presenter answered nothing in two minutes");
+            return;
+        }
     }
     const double runs = double(times.runs);
     state.counters["bills"] = static_cast<double>(bills[1]);
@@ -247,6 +268,7 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
     state.counters["held_mb"] = held[1] / runs / 1e6;
     state.counters["whole_held_mb"] = held[0] / runs / 1e6;
     times.setCounters(state, "open", "whole");
+    KV::close();
 }
 BENCHMARK(BM_SearchOpenBesideWhole)->Unit(benchmark::kMillisecond);
 

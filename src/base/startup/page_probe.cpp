@@ -63,6 +63,79 @@ QVariant argumentValue(const QVariant &value)
 
 namespace PageProbe {
 
+void StepMeter::begin(const QString &label, double startMs)
+{
+    timing_ = Timing { label };
+    measuring_ = true;
+    startMs_ = startMs;
+    if (busySinceMs_ >= 0)
+        busySinceMs_ = std::max(busySinceMs_, startMs);
+    paintedInSpan_ = false;
+    dataExpected_ = false;
+    dataPublished_ = false;
+    dataPaintedInSpan_ = false;
+    dataShown_ = false;
+}
+
+void StepMeter::awake(double ms)
+{
+    if (busySinceMs_ < 0)
+        busySinceMs_ = ms;
+}
+
+void StepMeter::painted()
+{
+    if (!measuring_)
+        return;
+    paintedInSpan_ = true;
+    if (dataPublished_)
+        dataPaintedInSpan_ = true;
+}
+
+void StepMeter::expectData()
+{
+    dataExpected_ = true;
+}
+
+void StepMeter::dataPublished()
+{
+    dataPublished_ = true;
+}
+
+bool StepMeter::aboutToBlock(double ms)
+{
+    if (measuring_ && busySinceMs_ >= 0)
+        timing_.longestFrameMs = std::max(timing_.longestFrameMs, ms - busySinceMs_);
+    busySinceMs_ = -1;
+    if (!measuring_ || !paintedInSpan_)
+        return false;
+    // A frame was drawn in this span: it is on screen now.
+    paintedInSpan_ = false;
+    const double sinceStart = ms - startMs_;
+    if (timing_.firstPaintMs < 0)
+        timing_.firstPaintMs = sinceStart;
+    if (!dataExpected_) {
+        timing_.dataMs = sinceStart;
+    } else if (dataPaintedInSpan_ && !dataShown_) {
+        dataShown_ = true;
+        timing_.dataMs = sinceStart;
+    }
+    dataPaintedInSpan_ = false;
+    return true;
+}
+
+bool StepMeter::complete() const
+{
+    return timing_.firstPaintMs >= 0 && (!dataExpected_ || dataShown_);
+}
+
+Timing StepMeter::finish(qint64 rssKb)
+{
+    measuring_ = false;
+    timing_.rssKb = rssKb;
+    return timing_;
+}
+
 bool requested()
 {
     const QByteArray value = qgetenv(kEnvironmentVariable);

@@ -17,11 +17,12 @@
 //   open <label> <PageName> [<JSON object of page arguments>]
 //   type <label> <text>        types the text into the search field of the top page
 //   scroll <label> <screens>   scrolls the longest list of the top page through that many screens
+//                              (rows a paged list reads at its end are waited for, not timed)
 //   back                       closes every page above the home
 // A line per measured step: "nelvox-page step=<label> first_paint_ms=<ms> data_ms=<ms>
 // longest_frame_ms=<ms> rss_kb=<kB>" (times from the step's start: the first frame painted, the
-// last frame painted before the window fell quiet, the longest time the event loop was busy
-// without a break in between; the resident memory then); for a scroll, "nelvox-page
+// data on screen (see StepMeter), the longest time the event loop was busy without a break in
+// between; the resident memory then); for a scroll, "nelvox-page
 // step=<label> frames=<n> p50_ms=<ms> p99_ms=<ms> rss_kb=<kB>". The last line:
 // "nelvox-page-end peak_rss_kb=<kB>" (or "nelvox-page-end error=<what>" when a step could not
 // run).
@@ -63,6 +64,49 @@ struct ScrollTiming
     qint64 rssKb = -1;
 
     bool operator==(const ScrollTiming &) const = default;
+};
+
+// The readings of one step, from what the runner sees of the event loop: its busy spans (from
+// waking to waiting again), the paints within them and, for a page whose views are fed from one
+// holder of data, the moment those data are published. Without such a moment the data are on
+// screen with the last frame before the window falls quiet; with it, with the first frame
+// painted after it, whatever is drawn later (a sheet, a toast of the start-up work).
+class StepMeter
+{
+public:
+    // Starts measuring the step `label` from `startMs` (a busy span under way counts from then).
+    void begin(const QString &label, double startMs);
+    // The event loop woke up at `ms`.
+    void awake(double ms);
+    // A widget painted in the span under way.
+    void painted();
+    // The step's data will be published: its data count from the first frame after that.
+    void expectData();
+    // The step's data were handed to their views (an expected publish that already happened
+    // counts at once).
+    void dataPublished();
+    // The event loop waits again at `ms`; true when the span ended drew a frame.
+    bool aboutToBlock(double ms);
+    // Whether the step has its readings: a frame drawn, and its data on screen when expected.
+    bool complete() const;
+    // Ends the step with its memory; its readings.
+    Timing finish(qint64 rssKb);
+
+    bool measuring() const { return measuring_; }
+    bool paintedInSpan() const { return measuring_ && paintedInSpan_; }
+    bool dataExpected() const { return dataExpected_; }
+    const Timing &timing() const { return timing_; }
+
+private:
+    Timing timing_;
+    bool measuring_ = false;
+    double startMs_ = 0;
+    double busySinceMs_ = -1;
+    bool paintedInSpan_ = false;
+    bool dataExpected_ = false;
+    bool dataPublished_ = false;
+    bool dataPaintedInSpan_ = false;
+    bool dataShown_ = false;
 };
 
 // Whether this run measures its pages (the variable set, not "0").

@@ -1,10 +1,13 @@
 #include "gui/shell/page_probe_runner.h"
 
+#include "base/home/desktop_home_data.h"
+#include "base/home/startup_tasks.h"
 #include "base/links/page_registry.h"
 #include "base/startup/startup_probe.h"
 #include "gui/navigation/navigator.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
@@ -52,6 +55,28 @@ QAbstractScrollArea *longestList(QWidget *root)
     return best;
 }
 
+// At the end of what `area` holds: whether its list read more rows (a list read page by page
+// fetches them as its end comes into view, on another thread). Waiting is not a frame.
+bool moreRowsCame(QAbstractScrollArea *area)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(area);
+    QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model)
+        return false;
+    const int before = area->verticalScrollBar()->maximum();
+    // A fetch may already be under way (the view asks when its end shows): give it a moment.
+    int waitMs = 2000;
+    if (model->canFetchMore(view->rootIndex())) {
+        model->fetchMore(view->rootIndex());
+        waitMs = 10000;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (area->verticalScrollBar()->maximum() == before && waited.elapsed() < waitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return area->verticalScrollBar()->maximum() > before;
+}
+
 } // namespace
 
 void PageProbeRunner::installIfRequested()
@@ -70,6 +95,9 @@ void PageProbeRunner::installIfRequested()
     // A blinking text cursor would paint twice a second for ever: the window could never fall
     // quiet after a step that types.
     QApplication::setCursorFlashTime(0);
+    // The what's-new sheet (due on a fresh folder) would open over the home a second after it
+    // starts and stay over every page measured after it.
+    HomeStartupTasks::setAutoRunEnabled(false);
     qApp->installEventFilter(new PageProbeRunner(std::move(*steps), qApp));
 }
 
@@ -92,6 +120,7 @@ PageProbeRunner::PageProbeRunner(QList<PageProbe::Step> steps, QObject *parent)
     }
     // The home counts from the process's start.
     begin(QStringLiteral("home"), -processStartMs_);
+    homeStep_ = true;
 }
 
 double PageProbeRunner::now() const
@@ -101,57 +130,72 @@ double PageProbeRunner::now() const
 
 void PageProbeRunner::begin(const QString &label, double startMs)
 {
-    timing_ = PageProbe::Timing { label };
-    stepStartMs_ = startMs;
-    measuring_ = true;
-    paintedInSpan_ = false;
-    // The span under way counts from the step's start, not from before it.
-    if (busySinceMs_ >= 0)
-        busySinceMs_ = std::max(busySinceMs_, startMs);
+    homeStep_ = false;
+    meter_.begin(label, startMs);
     giveUp_.start();
+}
+
+// The desktop home's data holder, once its widgets are up: its data count from the first frame
+// after it publishes the period's bills. Another layout's home keeps the quiet rule.
+void PageProbeRunner::watchHomeData()
+{
+    Navigator *navigator = Navigator::root();
+    QWidget *window = navigator ? navigator->window() : nullptr;
+    if (!window)
+        return;
+    DesktopHomeState *state = nullptr;
+    for (QObject *child : window->findChildren<QObject *>()) {
+        if ((state = dynamic_cast<DesktopHomeState *>(child)))
+            break;
+    }
+    if (!state)
+        return;
+    homeStep_ = false;
+    meter_.expectData();
+    StateHolder<bool> &loaded = state->loader().loaded;
+    if (loaded.get()) {
+        // Published before this frame ended: on screen with it at the latest.
+        meter_.dataPublished();
+        meter_.painted();
+        return;
+    }
+    connect(&loaded, &StateHolderBase::changed, this, [this, &loaded] {
+        if (loaded.get() && meter_.measuring())
+            meter_.dataPublished();
+    });
 }
 
 bool PageProbeRunner::eventFilter(QObject *watched, QEvent *event)
 {
-    if (measuring_ && event->type() == QEvent::Paint && watched->isWidgetType())
-        paintedInSpan_ = true;
+    if (event->type() == QEvent::Paint && watched->isWidgetType())
+        meter_.painted();
     return QObject::eventFilter(watched, event);
 }
 
 void PageProbeRunner::awake()
 {
-    if (busySinceMs_ < 0)
-        busySinceMs_ = now();
+    meter_.awake(now());
 }
 
 void PageProbeRunner::aboutToBlock()
 {
     const double end = now();
-    if (measuring_ && busySinceMs_ >= 0)
-        timing_.longestFrameMs = std::max(timing_.longestFrameMs, end - busySinceMs_);
-    busySinceMs_ = -1;
-    if (measuring_ && paintedInSpan_) {
-        // A frame was drawn in this span: it is on screen now.
-        paintedInSpan_ = false;
-        const double sinceStart = end - stepStartMs_;
-        if (timing_.firstPaintMs < 0)
-            timing_.firstPaintMs = sinceStart;
-        timing_.dataMs = sinceStart;
+    // The home's widgets are up with its first frame.
+    if (homeStep_ && meter_.paintedInSpan())
+        watchHomeData();
+    if (meter_.aboutToBlock(end))
         quiet_.start();
-    }
 }
 
 void PageProbeRunner::stepQuiet()
 {
-    if (!measuring_)
+    if (!meter_.measuring())
         return;
-    if (timing_.firstPaintMs < 0 && giveUp_.isActive())
-        return; // nothing drawn yet: keep waiting
-    measuring_ = false;
+    if (!meter_.complete() && giveUp_.isActive())
+        return; // nothing drawn yet, or not the data: keep waiting
     quiet_.stop();
     giveUp_.stop();
-    timing_.rssKb = PageProbe::rssKb().value_or(-1);
-    print(PageProbe::formatLine(timing_));
+    print(PageProbe::formatLine(meter_.finish(PageProbe::rssKb().value_or(-1))));
     QTimer::singleShot(0, this, &PageProbeRunner::next);
 }
 
@@ -206,7 +250,7 @@ void PageProbeRunner::scroll(const PageProbe::Step &step)
     // An empty page has no list on show: nothing to scroll, no frames.
     QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
     for (int i = 0; bar && i < step.screens; ++i) {
-        if (bar->value() >= bar->maximum())
+        if (bar->value() >= bar->maximum() && !moreRowsCame(area))
             break;
         const double start = now();
         bar->setValue(bar->value() + bar->pageStep());
@@ -224,7 +268,7 @@ void PageProbeRunner::scroll(const PageProbe::Step &step)
 
 void PageProbeRunner::stop(const QString &error)
 {
-    measuring_ = false;
+    meter_.finish(-1);
     print(PageProbe::formatError(error));
     QCoreApplication::exit(2);
 }

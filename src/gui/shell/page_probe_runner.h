@@ -8,9 +8,13 @@
 
 // The page measure's runner (see PageProbe): it times the home from the process's start, then
 // runs the script's steps one after the other, printing a line per step, and ends the run with
-// 0 (2 when a step cannot run). A step's data is on screen once the window has painted nothing
-// for a second; its frames are the event loop's busy spans, from waking to waiting again (the
-// event loop without GLib, QT_NO_GLIB=1, tells both; GLib's tells only the waiting).
+// 0 (2 when a step cannot run). A step ends once the window has painted nothing for a second;
+// its data are on screen with the last frame before that, except for the desktop home, whose
+// data are on screen with the first frame after its data holder published the period's bills
+// (later frames are the background synchronisation's). Its frames are the event loop's busy
+// spans, from waking to waiting again (the event loop without GLib, QT_NO_GLIB=1, tells both;
+// GLib's tells only the waiting). The home's start-up work (the what's-new sheet, the remote
+// configuration) does not run under the measure: it would open over the pages measured.
 class PageProbeRunner : public QObject
 {
     Q_OBJECT
@@ -25,6 +29,7 @@ public:
 private:
     double now() const;
     void begin(const QString &label, double startMs);
+    void watchHomeData();
     void awake();
     void aboutToBlock();
     void stepQuiet();
@@ -37,11 +42,8 @@ private:
     QElapsedTimer clock_;
     double processStartMs_ = 0; // the clock's zero, in ms after the process's start
 
-    bool measuring_ = false;
-    PageProbe::Timing timing_;
-    double stepStartMs_ = 0;
-    double busySinceMs_ = -1;
-    bool paintedInSpan_ = false;
+    PageProbe::StepMeter meter_;
+    bool homeStep_ = false; // the home's step, whose data holder is still to be found
     QTimer quiet_;
     QTimer giveUp_;
 };

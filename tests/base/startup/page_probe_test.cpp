@@ -80,6 +80,64 @@ TEST(PageProbeTest, LinesReadBackAmongOtherOutput)
     EXPECT_FALSE(PageProbe::endedWell(PageProbe::formatError(QStringLiteral("no page X"))));
 }
 
+// A span of the event loop from `from` to `to` ms, painting when `paints`.
+void span(PageProbe::StepMeter &meter, double from, double to, bool paints = true)
+{
+    meter.awake(from);
+    if (paints)
+        meter.painted();
+    meter.aboutToBlock(to);
+}
+
+TEST(PageProbeTest, DataOnScreenWithTheLastFrameBeforeQuiet)
+{
+    PageProbe::StepMeter meter;
+    meter.awake(90); // a span under way when the step starts counts from its start
+    meter.begin(QStringLiteral("stat"), 100);
+    meter.painted();
+    EXPECT_TRUE(meter.aboutToBlock(130));
+    span(meter, 200, 210, false);
+    span(meter, 400, 470);
+    EXPECT_TRUE(meter.complete());
+    const PageProbe::Timing timing = meter.finish(5000);
+    EXPECT_EQ(timing, (PageProbe::Timing { QStringLiteral("stat"), 30, 370, 70, 5000 }));
+    // Nothing is measured between steps.
+    span(meter, 600, 900);
+    EXPECT_FALSE(meter.measuring());
+}
+
+TEST(PageProbeTest, PublishedDataOnScreenWithTheFirstFrameAfterThePublish)
+{
+    // The home: its first frame, then a frame before the bills (the loading look), the publish
+    // with a paint before it in the same span, the bills' own frame, then later frames (a sheet,
+    // a toast) that are not its data.
+    PageProbe::StepMeter meter;
+    meter.begin(QStringLiteral("home"), 0);
+    span(meter, 400, 500);
+    meter.expectData();
+    span(meter, 520, 530);
+    EXPECT_FALSE(meter.complete());
+    meter.awake(700);
+    meter.painted();
+    meter.dataPublished();
+    meter.aboutToBlock(720);
+    EXPECT_FALSE(meter.complete()) << "the paint came before the publish";
+    EXPECT_EQ(meter.timing().dataMs, -1);
+    span(meter, 730, 790);
+    EXPECT_TRUE(meter.complete());
+    span(meter, 1500, 1620);
+    span(meter, 2000, 2010);
+    const PageProbe::Timing timing = meter.finish(7000);
+    EXPECT_EQ(timing.firstPaintMs, 500);
+    EXPECT_EQ(timing.dataMs, 790);
+    EXPECT_EQ(timing.longestFrameMs, 120);
+
+    // A new step forgets the expected data.
+    meter.begin(QStringLiteral("next"), 3000);
+    span(meter, 3000, 3010);
+    EXPECT_TRUE(meter.complete());
+}
+
 TEST(PageProbeTest, QuantilesByNearestRank)
 {
     const QList<double> frames { 9, 1, 5, 3, 7, 2, 8, 4, 6, 10 };
