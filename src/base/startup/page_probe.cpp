@@ -94,7 +94,11 @@ void StepMeter::painted()
 
 void StepMeter::expectData()
 {
+    if (dataExpected_)
+        return;
     dataExpected_ = true;
+    // The frames so far were not the data's.
+    timing_.dataMs = -1;
 }
 
 void StepMeter::dataPublished()

@@ -154,9 +154,10 @@ void PageProbeRunner::watchHomeData()
     meter_.expectData();
     StateHolder<bool> &loaded = state->loader().loaded;
     if (loaded.get()) {
-        // Published before this frame ended: on screen with it at the latest.
+        // Published before this span ended: on screen with its frame at the latest.
         meter_.dataPublished();
-        meter_.painted();
+        if (meter_.paintedInSpan())
+            meter_.painted();
         return;
     }
     connect(&loaded, &StateHolderBase::changed, this, [this, &loaded] {
@@ -180,8 +181,9 @@ void PageProbeRunner::awake()
 void PageProbeRunner::aboutToBlock()
 {
     const double end = now();
-    // The home's widgets are up with its first frame.
-    if (homeStep_ && meter_.paintedInSpan())
+    // Looked for at every wait until found, so that a publish in the span of the first frame is
+    // seen: the data are on screen with that frame only when a paint followed the publish.
+    if (homeStep_)
         watchHomeData();
     if (meter_.aboutToBlock(end))
         quiet_.start();
