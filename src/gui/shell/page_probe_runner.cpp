@@ -154,7 +154,8 @@ void PageProbeRunner::watchHomeData()
     meter_.expectData();
     StateHolder<bool> &loaded = state->loader().loaded;
     if (loaded.get()) {
-        // Published before this span ended: on screen with its frame at the latest.
+        // Made and published within this span: counted with its frame when it painted (which
+        // came first within the span is not known).
         meter_.dataPublished();
         if (meter_.paintedInSpan())
             meter_.painted();
