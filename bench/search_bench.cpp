@@ -4,6 +4,7 @@
 #include "base/database/bill_search_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
@@ -271,5 +272,109 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
     KV::close();
 }
 BENCHMARK(BM_SearchOpenBesideWhole)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The figures of a search as the figure step walked them before: every match read as a bill in
+// keyset steps of 2,000 and added one by one.
+BillPageFigures walkedFigures(Database &db, const BillPageQuery &query)
+{
+    BookFilter books;
+    books.addAll(query.books);
+    BillSearch search = query.filters.query(query.keyword);
+    search.tagEnabled = query.tagEnabled;
+    BillSearchDao dao(&db);
+    BillPageFigures figures;
+    std::optional<BillOrderKey> after;
+    for (;;) {
+        const BillSearchPage step = dao.searchPage(query.userId, books, search, after, 2000);
+        for (const Bill &bill : step.bills) {
+            AbsRangeBillList::addBillFigures(
+                figures.total, bill, -1, query.baseCurrency, query.baseCurrency);
+            ++figures.typeCounts[bill.type];
+            ++figures.count;
+        }
+        if (!step.next || step.bills.isEmpty())
+            return figures;
+        after = BillOrderKey::of(step.bills.last());
+    }
+}
+
+// The bare floor of the figures: the matches' number and amounts summed by SQLite alone.
+qint64 bareFigures(Database &db, const char *word)
+{
+    const QString text = QString::fromUtf8(word);
+    const qint64 book = defaultBillFixture().bookIds[1];
+    Statement st = text.isEmpty()
+        ? db.prepare("SELECT count(*), sum(money) FROM user_bill WHERE bookid=? AND status!=0")
+        : db.prepare("SELECT count(*), sum(money) FROM user_bill WHERE id IN (SELECT rowid FROM "
+                     "bill_remark_fts WHERE bill_remark_fts MATCH ?) AND +bookid=? AND "
+                     "status!=0");
+    if (text.isEmpty())
+        st.bindAll({ book });
+    else
+        st.bindAll({ QLatin1Char('"') + text + QLatin1Char('"'), book });
+    st.step();
+    benchmark::DoNotOptimize(st.columnDouble(1));
+    return st.columnInt64(0);
+}
+
+// The search figures of the shared book (the summary card: totals, counts by type, number)
+// summed by SQL with the few bills SQL cannot sum added one by one (BillPageReader::figuresOf),
+// beside a floor. Case (word, 0): beside the bare `count(*), sum(money)` of the same matches;
+// case (word, 1): beside the walk of every match as a bill that it replaces (side 0 the sums,
+// side 1 the walk, so "ratio_cpu" is how many times the walk costs). Words: 0 none (every bill
+// of the book), 1 "taxi" (about 5% of the bills).
+void BM_SearchFiguresBesideFloor(benchmark::State &state)
+{
+    Database &db = defaultBillDatabase();
+    const char *word = kPageSearchWords[state.range(0)];
+    const bool besideWalk = state.range(1) == 1;
+    BillPageQuery query;
+    query.userId = defaultBillFixture().userId;
+    query.books = { Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
+    query.filters.books = query.books;
+    query.keyword = QString::fromUtf8(word);
+    query.tagEnabled = true;
+    query.baseCurrency = MoneySettings::current().getBaseCurrency();
+    qint64 counted[2] = { 0, 0 };
+    double spend[2] = { 0, 0 };
+    BesideTimes times;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            if (side == 0 && !besideWalk) {
+                counted[0] = bareFigures(db, word);
+                return;
+            }
+            const bool sums = side == (besideWalk ? 0 : 1);
+            const BillPageFigures f
+                = sums ? BillPageReader::figuresOf(db, query) : walkedFigures(db, query);
+            counted[side] = f.count;
+            spend[side] = f.total.totalSpend();
+        });
+    }
+    // How many matches SQL summed and how many were read as bills.
+    BookFilter books;
+    books.addAll(query.books);
+    BillSearch search = query.filters.query(query.keyword);
+    search.tagEnabled = query.tagEnabled;
+    const BillSearchFigureRows rows
+        = BillSearchDao(&db).searchFigureRows(query.userId, books, search);
+    qint64 summed = 0;
+    for (const BillSearchSums &sums : rows.sums)
+        summed += sums.count;
+    state.counters["summed_bills"] = static_cast<double>(summed);
+    state.counters["read_bills"] = static_cast<double>(rows.rest.size());
+    state.counters["bills"] = static_cast<double>(counted[besideWalk ? 0 : 1]);
+    state.counters["floor_bills"] = static_cast<double>(counted[besideWalk ? 1 : 0]);
+    if (besideWalk)
+        state.counters["spend_diff"] = spend[1] - spend[0];
+    times.setCounters(state, besideWalk ? "walk" : "sums", besideWalk ? "sums" : "bare");
+}
+BENCHMARK(BM_SearchFiguresBesideFloor)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/database/db_log.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/database/schema.h"
+#include "base/database/statement.h"
 #include "base/database/tag_dao.h"
 #include "base/database/transaction.h"
 #include "base/records/filter/assets_filter.h"
@@ -17,6 +18,7 @@
 #include "base/records/filter/source_filter.h"
 #include "base/records/filter/tags_filter.h"
 #include "base/records/filter/types_filter.h"
+#include "base/records/json_reader.h"
 #include "base/utils/money/nx_money_formatter.h"
 
 #include <QHash>
@@ -24,6 +26,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -202,6 +207,15 @@ public:
         return !remarkQuery.isEmpty() && categoryIds.isEmpty() && number <= 0 && tagIds.isEmpty();
     }
 
+    // Whether the candidate condition accepts exactly the rows that `matches` accepts among
+    // those without tags and without a currency record: no tag or amount alternative, and a
+    // remark pattern that LIKE compares exactly as the remark test.
+    bool exactInSql() const
+    {
+        return tagIds.isEmpty() && number <= 0
+            && remarkLike == QStringLiteral("%") + escaped + QStringLiteral("%");
+    }
+
     bool matches(const Bill &bill) const
     {
         if (bill.cateid && categoryIds.contains(*bill.cateid))
@@ -250,6 +264,30 @@ public:
             sql += (sql.empty() ? "(" : " OR (") + a + ")";
         return sql;
     }
+};
+
+// The conditions of one book's search and the test that decides each candidate row.
+struct BillSearchDao::SearchSql
+{
+    std::vector<std::string> conditions;
+    SqlArgs args;
+    std::optional<KeywordTest> keyword;
+    QSet<QString> tagIds;
+    QSet<qint64> assetIds;
+    bool hasKeyword = false;
+
+    // Whether the conditions alone decide every row whose extra data holds no tags: the keyword
+    // test and the tag filter need no bill then.
+    bool exactWithoutTags() const
+    {
+        if (!tagIds.isEmpty())
+            return false;
+        if (!hasKeyword)
+            return true;
+        return keyword && keyword->exactInSql();
+    }
+    // The loader's options: each row is kept by the search's test.
+    BillLoadOptions load() const;
 };
 
 QSet<qint64> BillSearchDao::searchCategoryIds(
@@ -367,21 +405,22 @@ BillSearchPage BillSearchDao::searchPage(const QString &userId, const BookFilter
     return page;
 }
 
-QList<Bill> BillSearchDao::searchInner(
+std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
     const QString &userId, qint64 bookId, const BillSearch &query, const PageBounds *page)
 {
-    const std::optional<KeywordTest> keyword
-        = buildSearchDBFilter(userId, bookId, query.keyword, query.includeSubCategories,
-            tagSwitch(query.tagEnabled), page ? page->remarkIndexWrites : true);
+    SearchSql out;
+    out.keyword = buildSearchDBFilter(userId, bookId, query.keyword, query.includeSubCategories,
+        tagSwitch(query.tagEnabled), page ? page->remarkIndexWrites : true);
     // Over all time the few rows the remark index names are read by id; SQLite would rather walk
     // the whole book on its index and test each row against the index's list, so the book's
     // columns are kept off their indexes ("+"). Within a date range the book's index stays.
+    const std::optional<KeywordTest> &keyword = out.keyword;
     const bool byRemarkIndex
         = keyword && keyword->onlyThroughRemarkIndex() && (!query.date || query.date->isAll());
     const std::string noIndex = byRemarkIndex ? "+" : "";
 
-    std::vector<std::string> conditions;
-    SqlArgs args;
+    std::vector<std::string> &conditions = out.conditions;
+    SqlArgs &args = out.args;
     const auto add
         = [&conditions](std::string condition) { conditions.push_back(std::move(condition)); };
     if (bookId == -1) {
@@ -404,7 +443,7 @@ QList<Bill> BillSearchDao::searchInner(
     }
     if (query.types && !query.types->isAll()) {
         if (query.types->types().isEmpty())
-            return {};
+            return std::nullopt;
         add(inList("type", query.types->types(), args));
     }
     if (query.source && query.source->source != -1) {
@@ -447,7 +486,7 @@ QList<Bill> BillSearchDao::searchInner(
     if (query.withoutAssets)
         add("assetid<=0 AND fromid<=0 AND targetid<=0");
 
-    const QSet<QString> tagIds = [&query] {
+    out.tagIds = [&query] {
         QSet<QString> ids;
         if (query.tags) {
             for (const QString &id : query.tags->getTagIds())
@@ -455,7 +494,7 @@ QList<Bill> BillSearchDao::searchInner(
         }
         return ids;
     }();
-    const QSet<qint64> assetIds = [&query] {
+    out.assetIds = [&query] {
         QSet<qint64> ids;
         if (query.assets) {
             for (qint64 id : query.assets->ids())
@@ -463,6 +502,8 @@ QList<Bill> BillSearchDao::searchInner(
         }
         return ids;
     }();
+    const QSet<qint64> &assetIds = out.assetIds;
+    const QSet<QString> &tagIds = out.tagIds;
     qCDebug(lcDb) << "=======搜索筛选 " << assetIds << "  " << tagIds;
 
     // Narrowing that the final test repeats exactly, so that only candidate rows are read.
@@ -480,12 +521,16 @@ QList<Bill> BillSearchDao::searchInner(
         }
         add(any);
     }
-    const bool hasKeyword = !query.keyword.trimmed().isEmpty();
+    out.hasKeyword = !query.keyword.trimmed().isEmpty();
     if (keyword)
         add(keyword->candidates(args));
+    return out;
+}
 
+BillLoadOptions BillSearchDao::SearchSql::load() const
+{
     BillLoadOptions load;
-    load.filter = [&](const Bill &bill) {
+    load.filter = [this](const Bill &bill) {
         if (!assetIds.isEmpty() && !assetIds.contains(bill.assetid)
             && !assetIds.contains(bill.fromid) && !assetIds.contains(bill.targetid))
             return false;
@@ -495,6 +540,18 @@ QList<Bill> BillSearchDao::searchInner(
             return true;
         return keyword && keyword->matches(bill);
     };
+    return load;
+}
+
+QList<Bill> BillSearchDao::searchInner(
+    const QString &userId, qint64 bookId, const BillSearch &query, const PageBounds *page)
+{
+    const std::optional<SearchSql> sql = searchSql(userId, bookId, query, page);
+    if (!sql)
+        return {};
+    const std::vector<std::string> &conditions = sql->conditions;
+    const SqlArgs &args = sql->args;
+    const BillLoadOptions load = sql->load();
     const std::vector<OrderByCol> order = BillDao::billOrderCols(!query.newestFirst);
     if (!page)
         return bills_.loadList(Where::sql(conditions, args), order, std::nullopt, true, load);
@@ -538,6 +595,123 @@ QList<Bill> BillSearchDao::searchInner(
     if (found.size() > page->size)
         found.resize(page->size);
     return found;
+}
+
+namespace {
+
+// Whether the row's columns other than its extra data let its figures be summed: whole numbers
+// where the bill reads ids and type, an amount above 0 in whole cents, no images.
+constexpr const char *kFigureColumnsSql
+    = "(typeof(type)='integer' AND typeof(assetid)='integer' AND typeof(fromid)='integer'"
+      " AND typeof(targetid)='integer' AND typeof(money) IN ('integer', 'real') AND money>0"
+      " AND abs(money*100-round(money*100))<1e-6 AND (images IS NULL OR images='[]'))";
+
+// The flags of a bill whose stored extra data (read as the bill loader reads it) lets its
+// figures be summed; none when the figures need more: reimbursed in either style, a fee or a
+// coupon, a currency record, refunds, or extra data the loader would not read.
+std::optional<qint64> plainFigureFlag(const std::string &extra)
+{
+    try {
+        Json row = Json::object();
+        row["extra"] = extra;
+        const std::optional<Json> map = JsonReader(row, "Bill").nested("extra");
+        if (!map)
+            return 0;
+        const BillExtra e = BillExtra::fromJson(*map);
+        if (e.baoxiaoed != 0 || e.transfee != 0 || e.curr || (e.rfds && !e.rfds->isEmpty())
+            || (e.bxs && !e.bxs->isEmpty()))
+            return std::nullopt;
+        return e.flag;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::string joined(const std::vector<std::string> &conditions)
+{
+    std::string sql;
+    for (const std::string &c : conditions)
+        sql += (sql.empty() ? "(" : " AND (") + c + ")";
+    return sql;
+}
+
+// Bills whose ids are listed, this many per query.
+constexpr qsizetype kIdsPerRead = 2000;
+
+} // namespace
+
+BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, const BookFilter &books,
+    const BillSearch &query, std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites)
+{
+    BillSearchFigureRows out;
+    const PageBounds bounds { std::nullopt, 0, span, remarkIndexWrites };
+    Database &db = bills_.database();
+    const std::vector<OrderByCol> order = BillDao::billOrderCols(!query.newestFirst);
+    for (qint64 bookId : books.ids()) {
+        const std::optional<SearchSql> sql = searchSql(userId, bookId, query, &bounds);
+        if (!sql || (sql->hasKeyword && !sql->keyword))
+            continue;
+        const BillLoadOptions load = sql->load();
+        // Where the conditions alone decide the matches (a tag test needs the bill), one pass
+        // sums the plain matches by group and lists the ids of the others, read after it.
+        std::optional<QList<qint64>> restIds;
+        if (sql->exactWithoutTags()) {
+            // Each distinct extra text is read once; the sums are kept by what the figures
+            // look at besides the amount.
+            Statement st = db.prepare(std::string("SELECT type, extra, ") + kFigureColumnsSql
+                + ", assetid=-1, fromid=-1, targetid=-1, CAST(round(money*100) AS INTEGER), id"
+                  " FROM user_bill WHERE "
+                + joined(sql->conditions));
+            st.bindAll(sql->args);
+            std::unordered_map<std::string, std::optional<qint64>> flags;
+            std::map<std::tuple<int, qint64, int>, qsizetype> groups;
+            QList<qint64> ids;
+            while (st.step()) {
+                std::optional<qint64> flag;
+                if (st.columnInt64(2) != 0) {
+                    std::string extra = st.isNull(1) ? std::string("null") : st.columnText(1);
+                    auto known = flags.find(extra);
+                    if (known == flags.end())
+                        known = flags.emplace(extra, plainFigureFlag(extra)).first;
+                    flag = known->second;
+                }
+                if (!flag) {
+                    ids.append(st.columnInt64(7));
+                    continue;
+                }
+                const int type = int(st.columnInt64(0));
+                const int links = (st.columnInt64(3) != 0 ? 1 : 0)
+                    | (st.columnInt64(4) != 0 ? 2 : 0) | (st.columnInt64(5) != 0 ? 4 : 0);
+                const auto key = std::make_tuple(type, *flag, links);
+                auto group = groups.find(key);
+                if (group == groups.end()) {
+                    group = groups.emplace(key, out.sums.size()).first;
+                    out.sums.append({ type, *flag, (links & 1) != 0, (links & 2) != 0,
+                        (links & 4) != 0, 0, 0 });
+                }
+                BillSearchSums &sums = out.sums[group->second];
+                ++sums.count;
+                sums.cents += st.columnInt64(6);
+            }
+            restIds = std::move(ids);
+        }
+        if (!restIds) {
+            out.rest.append(bills_.loadList(
+                Where::sql(sql->conditions, sql->args), order, std::nullopt, true, load));
+            continue;
+        }
+        out.rest.reserve(out.rest.size() + restIds->size());
+        for (qsizetype from = 0; from < restIds->size(); from += kIdsPerRead) {
+            std::string list = "[";
+            for (qsizetype i = from; i < std::min(restIds->size(), from + kIdsPerRead); ++i)
+                list += (i == from ? "" : ",") + std::to_string(restIds->at(i));
+            list += "]";
+            out.rest.append(bills_.loadList(Where::sql({ "id IN (SELECT value FROM json_each(?))" },
+                                                { QString::fromStdString(list) }),
+                {}, std::nullopt, true, load));
+        }
+    }
+    return out;
 }
 
 QList<Bill> BillSearchDao::loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,

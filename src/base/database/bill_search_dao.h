@@ -60,6 +60,30 @@ struct BillSearchPage
     std::optional<Bill> next; // the match after the page; none: the page ends the list
 };
 
+// Matches whose figures follow from their type, amount and flags alone: no currency record, no
+// refund or reimbursement bills, no fee or coupon, not reimbursed in the old style, no images,
+// an amount above 0 in whole cents. Such matches are summed from one read of a few columns (the
+// extra data parsed once per distinct text), grouped by all the figures look at besides the
+// amount: the type, the flags and whether each account id is -1 (the account id of a list
+// without an account).
+struct BillSearchSums
+{
+    int type = 0;
+    qint64 flag = 0; // BillExtra::flag
+    bool noAsset = false; // assetid == -1
+    bool noFrom = false; // fromid == -1
+    bool noTarget = false; // targetid == -1
+    qint64 count = 0;
+    qint64 cents = 0; // the amounts' sum in cents
+};
+
+// The matches of a search split for their figures (see BillSearchDao::searchFigureRows).
+struct BillSearchFigureRows
+{
+    QList<BillSearchSums> sums;
+    QList<Bill> rest; // the other matches, in no particular order
+};
+
 // The reimbursement state that the reimbursement list shows.
 enum class BXFilterType {
     All, // every reimbursable expense
@@ -108,6 +132,12 @@ public:
         const BillSearch &query, const std::optional<BillOrderKey> &after, int size,
         std::optional<std::pair<qint64, qint64>> span = std::nullopt,
         bool remarkIndexWrites = true);
+    // The matches of the search (as searchPage reads them, within `span` when given) split for
+    // their figures: the sums of those that can be summed, and the bills whose figures need
+    // more. Where the keyword or tag test needs the bill itself, every match is read as a bill.
+    BillSearchFigureRows searchFigureRows(const QString &userId, const BookFilter &books,
+        const BillSearch &query, std::optional<std::pair<qint64, qint64>> span = std::nullopt,
+        bool remarkIndexWrites = true);
     // The reimbursable expenses (type 5) of a book in the chosen state, synchronised ones only,
     // narrowed by a keyword as in the search (without sub-categories; `tagEnabled` as in
     // BillSearch).
@@ -130,6 +160,10 @@ private:
         std::optional<std::pair<qint64, qint64>> span;
         bool remarkIndexWrites = true;
     };
+    struct SearchSql;
+    // The conditions of a book's search (null: it matches nothing), narrowed to `page->span`.
+    std::optional<SearchSql> searchSql(
+        const QString &userId, qint64 bookId, const BillSearch &query, const PageBounds *page);
     QList<Bill> searchInner(const QString &userId, qint64 bookId, const BillSearch &query,
         const PageBounds *page = nullptr);
 

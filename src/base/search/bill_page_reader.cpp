@@ -14,9 +14,6 @@
 
 namespace {
 
-// Matches read per step of a figure pass: the pages asked for meanwhile wait at most one step.
-constexpr int kFigureStep = 2000;
-
 BillSearch searchOf(const BillPageQuery &query)
 {
     BillSearch search = query.filters.query(query.keyword);
@@ -41,14 +38,37 @@ std::pair<qint64, qint64> monthSpan(int key)
     return { start, end };
 }
 
+// Adds to `set` what `count` bills of the figures `unit` each, amounts summing to `amount`, add:
+// every amount of `unit` (what a bill of amount 1 adds) times `amount`, every count times `count`.
+void addScaled(StatSet &set, const StatSet &unit, double amount, qint64 count)
+{
+    for (double StatSet::*field : { &StatSet::incomeIn, &StatSet::baoxiaoIn, &StatSet::refundIn,
+             &StatSet::transferIn, &StatSet::creditHuanKuanIn, &StatSet::zhaiwuShouKuanIn,
+             &StatSet::zhaiwuLixiInflow, &StatSet::pureIncome, &StatSet::baoxiaoIncome,
+             &StatSet::refundIncome, &StatSet::refundSpend, &StatSet::zhaiwuDebtIn,
+             &StatSet::zhaiwuLixiIncome, &StatSet::spendOut, &StatSet::baoxiaoOut,
+             &StatSet::transferOut, &StatSet::transferFeeOut, &StatSet::creditHuanKuanOut,
+             &StatSet::zhaiwuLoanOut, &StatSet::zhaiwuHuanKuanOut, &StatSet::zhaiwuLixiOutflow,
+             &StatSet::pureSpend, &StatSet::baoxiaoSpend, &StatSet::transferFee,
+             &StatSet::zhaiwuLixiSpend, &StatSet::totalBaoXiao, &StatSet::notBaoXiao,
+             &StatSet::hasBaoXiao, &StatSet::baoxiaoWithRefund, &StatSet::transfer,
+             &StatSet::creditHuanKuan, &StatSet::coupon, &StatSet::edBaoxiao, &StatSet::refund,
+             &StatSet::totalFlagBoth, &StatSet::totalFlagNotBudget, &StatSet::totalFlagNotCount }) {
+        if (unit.*field != 0)
+            set.*field += unit.*field * amount;
+    }
+    for (qint64 StatSet::*field : { &StatSet::transferCount, &StatSet::creditHuanKuanCount,
+             &StatSet::spendCount, &StatSet::incomeCount, &StatSet::totalBaoXiaoCount,
+             &StatSet::notBaoXiaoCount, &StatSet::refundCount, &StatSet::imageCount })
+        set.*field += unit.*field * count;
+}
+
 } // namespace
 
 struct BillPageReader::FigurePass
 {
     std::shared_ptr<const BillPageQuery> query;
     quint64 id = 0;
-    std::optional<BillOrderKey> after;
-    BillPageFigures figures;
 };
 
 BillPageReader::BillPageReader(Database &db, QObject *parent, int pageSize)
@@ -76,6 +96,9 @@ BillPageReader::~BillPageReader()
         wake_.notify_all();
         thread_.join();
     }
+    // The thread's connection is closed here, on the owner's thread, with the objects that live
+    // there (a database's closing also ends its index upkeep, kept by this thread).
+    connection_.reset();
 }
 
 int BillPageReader::monthKey(qint64 time)
@@ -185,7 +208,7 @@ void BillPageReader::post(bool page, quint64 query, std::function<void(Database 
 
 void BillPageReader::loop()
 {
-    std::unique_ptr<Database> db;
+    std::unique_ptr<Database> &db = connection_;
     for (;;) {
         Job job;
         {
@@ -238,27 +261,15 @@ void BillPageReader::readPage(Database &db, const std::shared_ptr<const BillPage
 
     BillPage out;
     out.query = id;
-    // Each month the page opens or goes on with gets the figures of all its matches, read in
-    // the list's order as the whole list adds them.
+    // Each month the page opens or goes on with gets the figures of all its matches.
     LocalDayCache days;
     for (const Bill &bill : std::as_const(page.bills)) {
         const int key = days.of(bill.time).monthKey();
         if (knownMonths.contains(key) || out.monthFigures.contains(key))
             continue;
-        StatSet &figures = out.monthFigures[key];
-        std::optional<BillOrderKey> from;
-        for (;;) {
-            if (stale(id))
-                return;
-            const BillSearchPage step = dao.searchPage(
-                query->userId, books, search, from, kFigureStep, monthSpan(key), writes);
-            for (const Bill &matched : step.bills)
-                AbsRangeBillList::addBillFigures(
-                    figures, matched, -1, query->baseCurrency, query->baseCurrency);
-            if (!step.next || step.bills.isEmpty())
-                break;
-            from = BillOrderKey::of(step.bills.last());
-        }
+        if (stale(id))
+            return;
+        out.monthFigures[key] = figuresOf(db, *query, monthSpan(key), writes).total;
     }
     out.bills = std::move(page.bills);
     out.next = std::move(page.next);
@@ -270,27 +281,44 @@ void BillPageReader::readPage(Database &db, const std::shared_ptr<const BillPage
 
 void BillPageReader::readFigures(Database &db, const std::shared_ptr<FigurePass> &pass)
 {
-    BookFilter books;
-    books.addAll(pass->query->books);
-    const BillSearch search = searchOf(*pass->query);
-    const BillSearchPage step = BillSearchDao(&db).searchPage(
-        pass->query->userId, books, search, pass->after, kFigureStep, std::nullopt, !threaded_);
-    const QString &currency = pass->query->baseCurrency;
-    for (const Bill &bill : step.bills) {
-        AbsRangeBillList::addBillFigures(pass->figures.total, bill, -1, currency, currency);
-        ++pass->figures.typeCounts[bill.type];
-        ++pass->figures.count;
-    }
-    if (step.next && !step.bills.isEmpty()) {
-        // The next step queues behind the pages asked for meanwhile.
-        pass->after = BillOrderKey::of(step.bills.last());
-        post(false, pass->id, [this, pass](Database &next) { readFigures(next, pass); });
-        return;
-    }
-    handBack(pass->id, [this, id = pass->id, figures = pass->figures] {
+    BillPageFigures figures = figuresOf(db, *pass->query, std::nullopt, !threaded_);
+    handBack(pass->id, [this, id = pass->id, figures = std::move(figures)] {
         if (onFigures)
             onFigures(id, figures);
     });
+}
+
+BillPageFigures BillPageReader::figuresOf(Database &db, const BillPageQuery &query,
+    std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites)
+{
+    BookFilter books;
+    books.addAll(query.books);
+    const BillSearchFigureRows rows = BillSearchDao(&db).searchFigureRows(
+        query.userId, books, searchOf(query), span, remarkIndexWrites);
+    const QString &currency = query.baseCurrency;
+    BillPageFigures figures;
+    for (const BillSearchSums &sums : rows.sums) {
+        // What one such bill of amount 1 adds, by the list's own rules, scaled to the group.
+        Bill unit;
+        unit.type = sums.type;
+        unit.money = 1;
+        unit.assetid = sums.noAsset ? -1 : -2;
+        unit.fromid = sums.noFrom ? -1 : -2;
+        unit.targetid = sums.noTarget ? -1 : -2;
+        unit.extra = BillExtra();
+        unit.extra->flag = sums.flag;
+        StatSet one;
+        AbsRangeBillList::addBillFigures(one, unit, -1, currency, currency);
+        addScaled(figures.total, one, double(sums.cents) / 100.0, sums.count);
+        figures.typeCounts[sums.type] += sums.count;
+        figures.count += sums.count;
+    }
+    for (const Bill &bill : rows.rest) {
+        AbsRangeBillList::addBillFigures(figures.total, bill, -1, currency, currency);
+        ++figures.typeCounts[bill.type];
+        ++figures.count;
+    }
+    return figures;
 }
 
 void BillPageReader::readSourcePage(Database &db,

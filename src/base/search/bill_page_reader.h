@@ -68,8 +68,9 @@ struct BillPageSource
 // Reads the pages and figures of one list at a time on a thread of its own with a read-only
 // connection to the database file, so no read freezes the window, and hands each answer back
 // on the thread that made the reader. Starting a query drops the older one: its pending reads
-// are skipped, a figure pass under way stops at its next step and its late answers are never
-// handed on. Pages are read before figure steps, so scrolling does not wait for the figures.
+// are skipped and the late answers of a read under way are never handed on. Pages asked for
+// are read before pending figures. The figures are sums over the query (see `figuresOf`), not a
+// walk of its bills.
 //
 // A database without a file (":memory:") has no second connection: the reads then run on the
 // owner's connection on the owner's thread, still one per turn of the event loop.
@@ -84,6 +85,13 @@ public:
 
     // The local month key (year * 100 + month) of an epoch-seconds time.
     static int monthKey(qint64 time);
+
+    // The figures of the query's matches (within `span`, inclusive seconds, when given): the
+    // matches whose figures follow from type, amount, flags and account links are summed by
+    // group from one read of a few columns, the others read as bills and added one by one.
+    static BillPageFigures figuresOf(Database &db, const BillPageQuery &query,
+        std::optional<std::pair<qint64, qint64>> span = std::nullopt,
+        bool remarkIndexWrites = true);
 
     // Starts a query: its first page and then its figures are read. Gives its number.
     quint64 start(BillPageQuery query);
@@ -136,5 +144,7 @@ private:
     std::deque<Job> pages_;
     std::deque<Job> figures_;
     bool quit_ = false;
+    // The thread's connection: opened and used by the thread, closed by the destructor.
+    std::unique_ptr<Database> connection_;
     std::thread thread_;
 };

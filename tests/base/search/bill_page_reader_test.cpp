@@ -7,9 +7,13 @@
 #include "base/database/bill_search_dao.h"
 #include "base/database/category_dao.h"
 #include "base/records/bill_list/abs_bill_group.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/bill_list/bill_group_month.h"
 #include "base/records/bill_list/range_bill_list_month.h"
+#include "base/records/filter/assets_filter.h"
 #include "base/records/filter/book_filter.h"
+#include "base/records/filter/image_filter.h"
+#include "base/records/filter/tags_filter.h"
 #include "base/utils/money/money_settings.h"
 
 #include "support/book_bills_fixture.h"
@@ -241,11 +245,12 @@ TEST_F(BillPageReaderTest, ANewerQueryDropsTheOlderOnesAnswers)
     };
     reader.onFigures = [&](quint64 query, BillPageFigures) { handed << query; };
 
-    // The older query's first page is in; its next page and its figures are on their way when
-    // the newer query starts.
+    // The older query's first page is in (its figures, read in one pass, may be too); its next
+    // page is on its way when the newer query starts.
     const quint64 older = reader.start(query(QString()));
     waitFor([&firstPage] { return firstPage; });
-    ASSERT_EQ(handed, QList<quint64> { older });
+    ASSERT_EQ(handed.first(), older);
+    ASSERT_EQ(handed.count(older), handed.size());
     reader.fetch(book_bills::bookBill(ids.last(), localSeconds(2024, 3, 27, 9)), {});
     handed.clear();
     ids.clear();
@@ -259,4 +264,182 @@ TEST_F(BillPageReaderTest, ANewerQueryDropsTheOlderOnesAnswers)
     EXPECT_EQ(handed, (QList<quint64> { newer, newer }));
     EXPECT_EQ(
         ids, (QList<qint64> { 16, 8 })); // the first page of the food bills (sub-category Lunch)
+}
+
+namespace {
+
+// Every field of a set of figures as one text, amounts to a millionth: sums in another order
+// may differ in the last bits of a double, never by a millionth.
+QString allFigures(const StatSet &s)
+{
+    QStringList parts;
+    for (double StatSet::*field : { &StatSet::incomeIn, &StatSet::baoxiaoIn, &StatSet::refundIn,
+             &StatSet::transferIn, &StatSet::creditHuanKuanIn, &StatSet::zhaiwuShouKuanIn,
+             &StatSet::zhaiwuLixiInflow, &StatSet::pureIncome, &StatSet::baoxiaoIncome,
+             &StatSet::refundIncome, &StatSet::refundSpend, &StatSet::zhaiwuDebtIn,
+             &StatSet::zhaiwuLixiIncome, &StatSet::spendOut, &StatSet::baoxiaoOut,
+             &StatSet::transferOut, &StatSet::transferFeeOut, &StatSet::creditHuanKuanOut,
+             &StatSet::zhaiwuLoanOut, &StatSet::zhaiwuHuanKuanOut, &StatSet::zhaiwuLixiOutflow,
+             &StatSet::pureSpend, &StatSet::baoxiaoSpend, &StatSet::transferFee,
+             &StatSet::zhaiwuLixiSpend, &StatSet::totalBaoXiao, &StatSet::notBaoXiao,
+             &StatSet::hasBaoXiao, &StatSet::baoxiaoWithRefund, &StatSet::transfer,
+             &StatSet::creditHuanKuan, &StatSet::coupon, &StatSet::edBaoxiao, &StatSet::refund,
+             &StatSet::totalFlagBoth, &StatSet::totalFlagNotBudget, &StatSet::totalFlagNotCount })
+        parts << QString::number(s.*field + 0.0, 'f', 6);
+    for (qint64 StatSet::*field : { &StatSet::transferCount, &StatSet::creditHuanKuanCount,
+             &StatSet::spendCount, &StatSet::incomeCount, &StatSet::totalBaoXiaoCount,
+             &StatSet::notBaoXiaoCount, &StatSet::refundCount, &StatSet::imageCount })
+        parts << QString::number(s.*field);
+    return parts.join(u' ');
+}
+
+} // namespace
+
+TEST_F(BillPageReaderTest, FiguresSummedBySqlAreThoseOfEveryMatchAddedOneByOne)
+{
+    // Bills of every kind the figures treat apart, besides the plain ones of the fixture.
+    const qint64 day = localSeconds(2024, 2, 14, 10);
+    const auto make = [day](qint64 id, int type, double money) {
+        Bill b = book_bills::bookBill(id, day + id * 60, money, type);
+        b.extra = BillExtra();
+        return b;
+    };
+    QList<Bill> more;
+    Bill usd = make(100, Bill::kTypeSpend, 70); // another currency
+    usd.remark = QStringLiteral("lunch in dollars");
+    usd.extra->curr = CurrencyExtra { QStringLiteral("USD"), 10, QStringLiteral("CNY"), 70,
+        QStringLiteral("CNY"), 70 };
+    more << usd;
+    Bill eur = make(101, Bill::kTypeIncome, 8); // another currency, no base value
+    eur.extra->curr = CurrencyExtra { QStringLiteral("EUR"), 1, QStringLiteral("EUR"), 1,
+        QStringLiteral("JPY"), 160 };
+    more << eur;
+    Bill refunded = make(102, Bill::kTypeSpend, 20); // refunded in part
+    refunded.remark = QStringLiteral("lunch refunded");
+    refunded.extra->rfds = BillAmountList { { 103, 4 } };
+    more << refunded << make(103, Bill::kTypeRefund, 4);
+    Bill over = make(104, Bill::kTypeSpend, 3); // refunded beyond its amount
+    over.extra->rfds = BillAmountList { { 105, 5 } };
+    more << over << make(105, Bill::kTypeRefund, 5);
+    Bill notCounted = make(106, Bill::kTypeIncome, 12.34);
+    notCounted.extra->flag = BillExtra::kFlagNotCount;
+    Bill bothFlags = make(107, Bill::kTypeSpend, 7.1);
+    bothFlags.extra->flag = BillExtra::kFlagNotCount | BillExtra::kFlagNotBudget;
+    Bill notBudget = make(108, Bill::kTypeSpend, 0.29);
+    notBudget.extra->flag = BillExtra::kFlagNotBudget;
+    more << notCounted << bothFlags << notBudget;
+    Bill reimbursed = make(110, Bill::kTypeBaoxiao, 40); // a pack of reimbursement records
+    reimbursed.extra->bxs = BillAmountList { { 111, 30 }, { 112, 15 } };
+    more << reimbursed;
+    for (qint64 record : { 111, 112 }) {
+        Bill r = make(record, Bill::kTypeBaoxiaoRecord, record == 111 ? 30 : 15);
+        r.packId = 901;
+        more << r;
+    }
+    Bill oldStyle = make(113, Bill::kTypeBaoxiao, 25);
+    oldStyle.extra->baoxiaoed = 1;
+    oldStyle.extra->baoxiaov = 20;
+    more << oldStyle << make(114, Bill::kTypeBaoxiao, 9.99);
+    Bill coupon = make(115, Bill::kTypeTransfer, 100);
+    coupon.extra->transfee = -2;
+    coupon.targetid = 5;
+    Bill repay = make(116, Bill::kTypeCreditRepay, 60);
+    repay.fromid = 4;
+    more << coupon << repay << make(117, Bill::kTypeCreditRepay, 61);
+    for (qint64 id = 120; id < 132; ++id) {
+        Bill debt = make(id, 0, 10.5 + double(id));
+        debt.type = QList<int> { Bill::kTypeDebtReceive, Bill::kTypeDebtBorrow, Bill::kTypeDebtLend,
+            Bill::kTypeDebtRepay, Bill::kTypeInterestSpend, Bill::kTypeInterestIncome }[id % 6];
+        if (id % 2 == 0) {
+            debt.assetid = 6;
+            debt.fromid = 6;
+            debt.targetid = 6;
+        }
+        more << debt;
+    }
+    Bill pictured = make(140, Bill::kTypeSpend, 5);
+    pictured.images = QStringList { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
+    pictured.remark = QStringLiteral("Lunch photo");
+    Bill tagged = make(141, Bill::kTypeSpend, 6);
+    tagged.extra->tagIDs = QStringList { QStringLiteral("t1") };
+    tagged.remark = QStringLiteral("lunch tagged");
+    Bill onAccount = make(142, Bill::kTypeSpend, 1.005); // not whole cents
+    onAccount.assetid = 2;
+    Bill noExtra = make(143, Bill::kTypeIncome, 3);
+    noExtra.extra.reset();
+    more << pictured << tagged << onAccount << noExtra << make(144, Bill::kTypeSpend, 0)
+         << make(145, Bill::kTypeIncome, 1234567.89);
+    store(more);
+    // Extra data the reader takes leniently: a flag as a text, a fee of 0 as a text.
+    db->exec("UPDATE user_bill SET extra='{\"flag\":\"1\",\"transfee\":0}' WHERE id=106");
+    db->exec("UPDATE user_bill SET extra='{\"transfee\":\"0\"}' WHERE id=114");
+
+    struct Case
+    {
+        const char *name;
+        const char *keyword;
+        std::function<void(SearchFilters &)> narrow;
+    } cases[] = {
+        { "everything", "", {} },
+        { "a remark", "lunch", {} },
+        { "a remark with a letter others fold onto", "k", {} },
+        { "a category", "food", {} },
+        { "an amount", "25", {} },
+        { "refunds and expenses", "",
+            [](SearchFilters &f) {
+                f.types = TypesFilter(false);
+                f.types.add(Bill::kTypeSpend);
+                f.types.add(Bill::kTypeRefund);
+            } },
+        { "february", "", [](SearchFilters &f) { f.date = DateFilter::create(2024, 2); } },
+        { "with images", "", [](SearchFilters &f) { f.image = ImageFilter(1); } },
+        { "one account", "",
+            [](SearchFilters &f) {
+                Asset a;
+                a.assetId = 6;
+                f.assets = AssetsFilter(a);
+            } },
+        { "a tag", "",
+            [](SearchFilters &f) {
+                Tag t;
+                t.id = QStringLiteral("t1");
+                f.tags = TagsFilter();
+                f.tags->add(t);
+            } },
+        { "without accounts", "", [](SearchFilters &f) { f.withoutAssets = true; } },
+        { "one book", "lunch", [](SearchFilters &f) { f.books = { f.books.front() }; } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillPageQuery q = query(QString::fromUtf8(c.keyword), c.narrow);
+        q.books = q.filters.books;
+        BookFilter books;
+        books.addAll(q.books);
+        BillSearch search = q.filters.query(q.keyword);
+        search.tagEnabled = false;
+        const QList<Bill> matches = BillSearchDao(db.get()).search(q.userId, books, search);
+
+        // The whole list and each month, every match added one by one.
+        BillPageFigures walk;
+        QHash<int, StatSet> walkMonths;
+        for (const Bill &b : matches) {
+            AbsRangeBillList::addBillFigures(walk.total, b, -1, q.baseCurrency, q.baseCurrency);
+            AbsRangeBillList::addBillFigures(walkMonths[BillPageReader::monthKey(b.time)], b, -1,
+                q.baseCurrency, q.baseCurrency);
+            ++walk.typeCounts[b.type];
+            ++walk.count;
+        }
+        const BillPageFigures summed = BillPageReader::figuresOf(*db, q);
+        EXPECT_EQ(allFigures(summed.total), allFigures(walk.total));
+        EXPECT_EQ(summed.typeCounts, walk.typeCounts);
+        EXPECT_EQ(summed.count, walk.count);
+        for (int month : { 202401, 202402, 202403 }) {
+            const QDate first(month / 100, month % 100, 1);
+            const std::pair<qint64, qint64> span { first.startOfDay().toSecsSinceEpoch(),
+                first.addMonths(1).startOfDay().toSecsSinceEpoch() - 1 };
+            EXPECT_EQ(allFigures(BillPageReader::figuresOf(*db, q, span).total),
+                allFigures(walkMonths.value(month)))
+                << month;
+        }
+    }
 }
