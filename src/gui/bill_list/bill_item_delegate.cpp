@@ -99,8 +99,8 @@ int BillItemDelegate::kindKey(const BillListRowData &row)
         return row.hint.isEmpty() ? 1 : 2;
     if (row.kind == BillListRowData::Kind::ImportBill
         || row.kind == BillListRowData::Kind::PlanBill) {
-        return 100 + int(row.kind) * 100 + row.side.paddingV * 4 + (row.side.tags.isEmpty() ? 0 : 1)
-            + (row.side.imageKey.isEmpty() ? 0 : 2);
+        return 100 + int(row.kind) * 100 + row.side->paddingV * 4
+            + (row.side->tags.isEmpty() ? 0 : 1) + (row.side->imageKey.isEmpty() ? 0 : 2);
     }
     return 10 + int(row.content.arrangement()) * 2 + (row.content.hasTagLine() ? 1 : 0);
 }
@@ -115,8 +115,8 @@ int BillItemDelegate::rowHeight(const BillListRowData &row) const
     if (row.kind == BillListRowData::Kind::Group) {
         height = kHeaderTopMargin + 2 * kPaddingV + 20 + (row.hint.isEmpty() ? 0 : 18);
     } else if (row.kind != BillListRowData::Kind::Bill) {
-        height = 2 * row.side.paddingV + kTitleLine + kLineGap + sideSecondLine(row)
-            + (row.side.tags.isEmpty() ? 0 : kTagLine);
+        height = 2 * row.side->paddingV + kTitleLine + kLineGap + sideSecondLine(row)
+            + (row.side->tags.isEmpty() ? 0 : kTagLine);
     } else {
         const int tags = row.content.hasTagLine() ? kTagLine : 0;
         switch (row.content.arrangement()) {
@@ -180,14 +180,14 @@ void BillItemDelegate::paintRow(QPainter *painter, const QRect &rect, const Bill
 
 int BillItemDelegate::sideSecondLine(const BillListRowData &row)
 {
-    return qMax(kSecondLine, row.side.imageKey.isEmpty() ? 0 : row.side.thumbnailSize);
+    return qMax(kSecondLine, row.side->imageKey.isEmpty() ? 0 : row.side->thumbnailSize);
 }
 
 void BillItemDelegate::paintSide(
     QPainter *painter, const QRect &rect, const BillListRowData &row) const
 {
     const ThemeData &theme = AppTheme::current();
-    const BillSideRowContent &c = row.side;
+    const BillSideRowContent &c = *row.side;
     const bool dark = theme.isDark();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

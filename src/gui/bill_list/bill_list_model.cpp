@@ -30,7 +30,7 @@ BillListRowData sideRow(BillListRowData::Kind kind, BillSideRowContent side)
     row.kind = kind;
     if (!side.imageKey.isEmpty())
         row.thumbnailUrl = BillImageAddress::imageUrl(side.imageKey, true);
-    row.side = std::move(side);
+    row.side = std::make_shared<const BillSideRowContent>(std::move(side));
     return row;
 }
 
@@ -572,7 +572,7 @@ int BillListModel::rowOfBill(qint64 billId) const
         const BillListRowData &row = *rows_[i];
         if ((row.kind == BillListRowData::Kind::Bill && row.content.bill.id == billId)
             || (row.kind != BillListRowData::Kind::Group && row.kind != BillListRowData::Kind::Bill
-                && row.side.bill.id == billId))
+                && row.side->bill.id == billId))
             return int(i);
     }
     return -1;
@@ -628,7 +628,7 @@ QVariant BillListModel::data(const QModelIndex &index, int role) const
         case BillListRowData::Kind::Bill:
             return row->content.bill.id;
         default:
-            return row->side.bill.id;
+            return row->side->bill.id;
         }
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -638,7 +638,7 @@ QVariant BillListModel::data(const QModelIndex &index, int role) const
         case BillListRowData::Kind::Bill:
             return row->content.title + QLatin1Char(' ') + row->content.moneyText;
         default:
-            return row->side.title + QLatin1Char(' ') + row->side.moneyText;
+            return row->side->title + QLatin1Char(' ') + row->side->moneyText;
         }
     default:
         return {};

@@ -62,7 +62,8 @@ struct BillListRowData
     qsizetype groupIndex = -1; // the header's group in the list, -1 for a free header
     // Bills.
     BillRowContent content;
-    BillSideRowContent side; // ImportBill and PlanBill
+    // ImportBill and PlanBill; null on other rows (a bill row holds its bill once, in `content`).
+    std::shared_ptr<const BillSideRowContent> side;
     QString thumbnailUrl; // the first image's small address when it may be fetched, else null
     bool roundTop = false;
     bool roundBottom = false; // the last row of its group or list

@@ -13,6 +13,7 @@
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/sync_ing_action_button.h"
 #include "gui/navigation/navigator.h"
+#include "gui/navigation/opening_fade.h"
 #include "gui/statistics/bill_stat_currency_action_button.h"
 #include "gui/statistics/bill_stat_filter_list.h"
 #include "gui/statistics/category_pie_chart_wrapper.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -197,7 +199,19 @@ void BillStatPage::onGetData(const TimeRangeStatistics &result)
 {
     stat_ = result;
     kind_ = stat_display::kindToShow(stat_, kind_);
-    rebuild();
+    // Figures that come while the page still fades in are shown once the fade is over: the
+    // filled page is laid out and painted once, not into every step of the fade.
+    if (fillPending_)
+        return;
+    fillPending_ = true;
+    const bool opening = opening_fade::running(this);
+    opening_fade::whenDone(this, [this, opening] {
+        fillPending_ = false;
+        if (opening)
+            fillInTurns();
+        else
+            rebuild();
+    });
 }
 
 void BillStatPage::setKind(int kind)
@@ -244,19 +258,50 @@ QList<CategoryStatWidget *> BillStatPage::categoryRows() const
 
 void BillStatPage::rebuild()
 {
-    const std::optional<CurrencyFilter> &currency = holders_->currency.get();
-    const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
+    ++fillGeneration_; // covers every part a fill in turns still has to come
+    rebuildSummary();
+    rebuildSeries();
+    rebuildBreakdown();
+}
+
+void BillStatPage::fillInTurns()
+{
+    const int generation = ++fillGeneration_;
+    rebuildSummary();
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != fillGeneration_)
+            return;
+        rebuildSeries();
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == fillGeneration_)
+                rebuildBreakdown();
+        });
+    });
+}
+
+void BillStatPage::rebuildSummary()
+{
     note_->setVisible(stat_display::showsNaturalMonthNote(holders_->date.get(), holders_->books));
     // The currency button: only with two currencies or more in the period.
     currency_->setCurrencies(stat_.currencies);
     overview_->refresh(stat_);
+}
 
+void BillStatPage::rebuildSeries()
+{
+    const std::optional<CurrencyFilter> &currency = holders_->currency.get();
+    const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
     const bool hasSeries = stat_.timeGroupStats && !stat_.timeGroupStats->isEmpty();
     table_->setVisible(hasSeries);
     rebuildChart();
     if (hasSeries)
         table_->setSeries(*stat_.timeGroupStats, sign);
+}
 
+void BillStatPage::rebuildBreakdown()
+{
+    const std::optional<CurrencyFilter> &currency = holders_->currency.get();
+    const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
     members_->setVisible(stat_.memberStats && stat_.memberStats->size() >= 2);
     if (members_->isVisibleTo(this))
         members_->setResult(stat_, sign);

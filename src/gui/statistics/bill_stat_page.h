@@ -90,7 +90,15 @@ private:
     void refresh();
     void onGetData(const TimeRangeStatistics &result);
     void rebuild();
+    // The parts of `rebuild`, top to bottom: the note, currency button and overview; the chart
+    // card and the period table; the member pie and the category pie with its rows.
+    void rebuildSummary();
     void rebuildChart();
+    void rebuildSeries();
+    void rebuildBreakdown();
+    // The figures that came while the page faded in, shown a part per turn of the event loop
+    // so that no frame lays out and paints the whole filled page.
+    void fillInTurns();
     void layoutForWidth();
     // The filters of the page's sheets: its period, books, members and currency of the moment.
     bill_sheets::SheetFilters sheetFilters() const;
@@ -105,6 +113,8 @@ private:
     std::unique_ptr<StatFilterHolders> holders_;
     StatPresenterImpl *presenter_;
     TimeRangeStatistics stat_;
+    bool fillPending_ = false; // new figures wait for the end of the opening fade
+    int fillGeneration_ = 0; // parts of `fillInTurns` still to come run while it is unchanged
     int kind_ = 0;
     NXAppBar *bar_;
     SyncIngActionButton *sync_;

@@ -6,11 +6,12 @@
 #include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -25,134 +26,214 @@ QString entryLabel(const TimeGroupStat &entry)
     return QString();
 }
 
-// A row of the four columns (flex 2, 3, 3, 3) and the 16-px gap, texts right-aligned.
-class TableLine : public QWidget
+// Around each line's texts, and between its columns.
+constexpr int kLineLeft = 8;
+constexpr int kLineRight = 16;
+constexpr int kLineVertical = 10;
+constexpr int kColumnGap = 6;
+// The columns' shares of the width: date, income, expense, balance.
+constexpr int kFlex[] = { 2, 3, 3, 3 };
+constexpr int kFlexSum = 11;
+
+} // namespace
+
+// The lines of the table painted by one widget (a month has 30 lines of four texts): the
+// column header, then one line per entry. Each line has the four texts right-aligned in their
+// columns and a divider along its bottom edge.
+class StatDetailTable::Lines : public QWidget
 {
 public:
-    TableLine(const QStringList &texts, bool bold, const QColor &balanceColor,
-        std::function<void()> onTap = {})
-        : onTap_(std::move(onTap))
+    struct Line
     {
-        const ThemeData &theme = AppTheme::current();
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(8, 10, 16, 10);
-        const int flex[] = { 2, 3, 3, 3 };
-        for (int i = 0; i < texts.size(); ++i) {
-            auto *label = new QLabel(texts[i]);
-            TextStyle style = theme.bodyMedium;
-            if (bold)
-                style.weight = QFont::Bold;
-            if (i == 3 && balanceColor.isValid())
-                style.color = balanceColor;
-            styleText(label, style);
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            layout->addWidget(label, flex[i]);
-            labels_ << label;
-        }
-        if (onTap_)
-            setCursor(Qt::PointingHandCursor);
-    }
-    QStringList texts() const
+        QStringList texts;
+        bool bold = false;
+        QColor balanceColor; // invalid: the text colour
+        std::optional<qint64> dayTime; // a tap opens the day
+    };
+
+    explicit Lines(StatDetailTable *table)
+        : table_(table)
     {
-        QStringList out;
-        for (QLabel *l : labels_)
-            out << l->text();
-        return out;
-    }
-    void tap()
-    {
-        if (onTap_)
-            onTap_();
+        setMouseTracking(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
+    void setLines(QList<Line> lines)
+    {
+        lines_ = std::move(lines);
+        updateGeometry();
+        update();
+    }
+    const QList<Line> &lines() const { return lines_; }
+
+    QSize sizeHint() const override { return { 0, lineTop(lines_.size()) }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const ThemeData &theme = AppTheme::current();
+        QPainter painter(this);
+        const QRect dirty = event->rect();
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            const Line &line = lines_[i];
+            const int top = lineTop(i);
+            const int height = lineHeight(line);
+            if (top > dirty.bottom())
+                break;
+            if (top + height < dirty.top())
+                continue;
+            TextStyle style = theme.bodyMedium;
+            if (line.bold)
+                style.weight = QFont::Bold;
+            painter.setFont(style.font());
+            const QColor textColor
+                = style.color.isValid() ? style.color : palette().color(QPalette::WindowText);
+            int x = kLineLeft;
+            const QList<int> widths = columnWidths();
+            for (int c = 0; c < line.texts.size() && c < widths.size(); ++c) {
+                painter.setPen(
+                    c == 3 && line.balanceColor.isValid() ? line.balanceColor : textColor);
+                painter.drawText(
+                    QRect(x, top + kLineVertical, widths[c], height - 2 * kLineVertical),
+                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, line.texts[c]);
+                x += widths[c] + kColumnGap;
+            }
+            painter.setPen(QPen(theme.dividerColor, 0.5));
+            painter.drawLine(QPointF(0, top + height - 0.5), QPointF(width(), top + height - 0.5));
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        const int at = lineAt(event->position().toPoint().y());
+        const bool tappable = at >= 0 && lines_[at].dayTime.has_value();
+        if (tappable)
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
+    }
+
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (rect().contains(event->position().toPoint()))
-            tap();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(QPen(AppTheme::current().dividerColor, 0.5));
-        painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+        if (!rect().contains(event->position().toPoint()))
+            return;
+        const int at = lineAt(event->position().toPoint().y());
+        if (at >= 0)
+            table_->tapRow(at - 1);
     }
 
 private:
-    std::function<void()> onTap_;
-    QList<QLabel *> labels_;
-};
+    int lineHeight(const Line &line) const
+    {
+        TextStyle style = AppTheme::current().bodyMedium;
+        if (line.bold)
+            style.weight = QFont::Bold;
+        return QFontMetrics(style.font()).height() + 2 * kLineVertical;
+    }
+    int lineTop(qsizetype index) const
+    {
+        int top = 0;
+        for (qsizetype i = 0; i < index && i < lines_.size(); ++i)
+            top += lineHeight(lines_[i]);
+        return top;
+    }
+    int lineAt(int y) const
+    {
+        int top = 0;
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            const int bottom = top + lineHeight(lines_[i]);
+            if (y >= top && y < bottom)
+                return int(i);
+            top = bottom;
+        }
+        return -1;
+    }
+    // The width of each column: what the line leaves between its margins and gaps, shared out by
+    // the columns' shares.
+    QList<int> columnWidths() const
+    {
+        const int free = std::max(0, width() - kLineLeft - kLineRight - 3 * kColumnGap);
+        QList<int> widths;
+        int given = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int w = c == 3 ? free - given : free * kFlex[c] / kFlexSum;
+            widths << w;
+            given += w;
+        }
+        return widths;
+    }
 
-} // namespace
+    StatDetailTable *table_;
+    QList<Line> lines_;
+};
 
 StatDetailTable::StatDetailTable(std::function<void(qint64)> onDay, QWidget *parent)
     : QWidget(parent)
     , onDay_(std::move(onDay))
-    , rows_(new QVBoxLayout)
+    , lines_(new Lines(this))
     , title_(new QLabel(this))
 {
     TextStyle style = AppTheme::current().titleMedium;
     style.weight = QFont::Bold;
     styleText(title_, style);
     title_->setAlignment(Qt::AlignCenter);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 8);
     layout->setSpacing(12);
     layout->addWidget(title_);
-    layout->addLayout(rows_);
+    layout->addWidget(lines_);
 }
+
+StatDetailTable::~StatDetailTable() = default;
 
 void StatDetailTable::setSeries(
     const QList<std::shared_ptr<TimeGroupStat>> &series, const QString &sign)
 {
     const S &s = S::current();
     series_ = series;
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const bool years = !series.isEmpty() && dynamic_cast<const YearStat *>(series.first().get());
     const bool months = !series.isEmpty() && dynamic_cast<const MonthStat *>(series.first().get());
     title_->setText(years ? s.stat_title_table_annual()
             : months      ? s.stat_title_table_month()
                           : s.stat_title_table_daily());
-    rows_->addWidget(new TableLine({ s.date(), s.income(), s.spend(), s.balance() }, true, {}));
+    QList<Lines::Line> lines;
+    lines.reserve(series.size() + 1);
+    lines.append({ { s.date(), s.income(), s.spend(), s.balance() }, true, {}, std::nullopt });
     const bool dark = AppTheme::current().isDark();
     for (const std::shared_ptr<TimeGroupStat> &entry : series) {
         const StatSet &set = entry->statSet;
         const double balance = set.jieYu();
-        std::function<void()> tap;
-        if (auto day = std::dynamic_pointer_cast<DayStat>(entry); day && !entry->isAverage)
-            tap = [this, time = day->time] {
-                if (onDay_)
-                    onDay_(time);
-            };
-        rows_->addWidget(new TableLine(
-            { entryLabel(*entry), stat_display::tableAmount(set.totalIncome(), sign),
-                stat_display::tableAmount(set.totalSpend(), sign),
-                stat_display::tableBalance(balance, sign) },
-            false, getBillColor(balance > 0 ? Bill::kTypeIncome : Bill::kTypeSpend, dark), tap));
+        std::optional<qint64> dayTime;
+        if (auto day = dynamic_cast<const DayStat *>(entry.get()); day && !entry->isAverage)
+            dayTime = day->time;
+        lines.append({ { entryLabel(*entry), stat_display::tableAmount(set.totalIncome(), sign),
+                           stat_display::tableAmount(set.totalSpend(), sign),
+                           stat_display::tableBalance(balance, sign) },
+            false, getBillColor(balance > 0 ? Bill::kTypeIncome : Bill::kTypeSpend, dark),
+            dayTime });
     }
+    lines_->setLines(std::move(lines));
 }
 
 int StatDetailTable::rowCount() const
 {
-    return std::max(0, int(rows_->count()) - 1);
+    return std::max(0, int(lines_->lines().size()) - 1);
 }
 
 QStringList StatDetailTable::rowTexts(int row) const
 {
-    QLayoutItem *item = rows_->itemAt(row + 1);
-    auto *line = item ? static_cast<TableLine *>(item->widget()) : nullptr;
-    return line ? line->texts() : QStringList();
+    const QList<Lines::Line> &lines = lines_->lines();
+    return row >= 0 && row + 1 < lines.size() ? lines[row + 1].texts : QStringList();
 }
 
 void StatDetailTable::tapRow(int row)
 {
-    if (QLayoutItem *item = rows_->itemAt(row + 1))
-        static_cast<TableLine *>(item->widget())->tap();
+    const QList<Lines::Line> &lines = lines_->lines();
+    if (row < 0 || row + 1 >= lines.size() || !lines[row + 1].dayTime)
+        return;
+    if (onDay_)
+        onDay_(*lines[row + 1].dayTime);
 }
 
 void StatDetailTable::paintEvent(QPaintEvent *)

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class QVBoxLayout;
+class QLabel;
 
 // The period table of the statistics page: a header titled by the series kind ("Daily report",
 // "Monthly report", "Annual report") with the columns date, income, expense and balance, then
@@ -18,6 +18,7 @@ class StatDetailTable : public QWidget
 {
 public:
     explicit StatDetailTable(std::function<void(qint64 dayTime)> onDay, QWidget *parent = nullptr);
+    ~StatDetailTable() override;
 
     void setSeries(const QList<std::shared_ptr<TimeGroupStat>> &series, const QString &sign);
     int rowCount() const;
@@ -29,8 +30,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    class Lines;
+
     std::function<void(qint64)> onDay_;
     QList<std::shared_ptr<TimeGroupStat>> series_;
-    QVBoxLayout *rows_;
-    class QLabel *title_;
+    Lines *lines_; // the column header and the entries, painted as one widget
+    QLabel *title_;
 };

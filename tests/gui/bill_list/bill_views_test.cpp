@@ -368,11 +368,11 @@ TEST_F(BillViewsTest, ImportAndPlanRows)
     BillListModel *model = view.billModel();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->rowAt(0)->kind, BillListRowData::Kind::PlanBill);
-    EXPECT_EQ(model->rowAt(0)->side.number, QStringLiteral("1"));
-    EXPECT_FALSE(model->rowAt(0)->side.future);
-    EXPECT_TRUE(model->rowAt(1)->side.future);
+    EXPECT_EQ(model->rowAt(0)->side->number, QStringLiteral("1"));
+    EXPECT_FALSE(model->rowAt(0)->side->future);
+    EXPECT_TRUE(model->rowAt(1)->side->future);
     EXPECT_TRUE(model->rowAt(1)->thumbnailUrl.isNull());
-    EXPECT_FALSE(model->rowAt(1)->side.imageKey.isEmpty());
+    EXPECT_FALSE(model->rowAt(1)->side->imageKey.isEmpty());
     EXPECT_EQ(model->rowOfBill(2), 1);
     view.resize(400, 300);
     view.show();

@@ -5,6 +5,8 @@
 #include "base/sync/sync_state.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/sync_ing_action_button.h"
+#include "gui/navigation/navigator.h"
+#include "gui/navigation/opening_fade.h"
 #include "gui/statistics/bill_stat_filter_list.h"
 #include "gui/statistics/category_pie_chart_wrapper.h"
 #include "gui/statistics/category_stat_widget.h"
@@ -49,6 +51,34 @@ TEST_F(BillStatPageTest, ShowsTheMonthWithPiesRowsAndTable)
     page->setKind(1);
     ASSERT_EQ(page->categoryRows().size(), 2);
     EXPECT_EQ(page->categoryRows().first()->color(), stat_display::paletteColor(1, 0));
+}
+
+// Figures that come while the page fades in wait for the end of the fade, then fill the page a
+// part per turn: the same rows, table and pies as a page opened without the fade.
+TEST_F(BillStatPageTest, FiguresComingDuringTheFadeFillThePageAfterIt)
+{
+    someBills();
+    Navigator::setAnimationsEnabled(true);
+    auto *page = new BillStatPage(DateFilter::create(2024, 5), db.get(), book(7, "Family"));
+    nav->push(page);
+    ASSERT_TRUE(opening_fade::running(page));
+    ASSERT_TRUE(spinUntil([page] { return page->presenter().runs() > 0; }));
+    spinUntil([page] { return page->statistics().getTotalSpend() > 0; });
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 973.8);
+    if (opening_fade::running(page)) {
+        // In, but not shown while the page fades.
+        EXPECT_EQ(page->table()->rowCount(), 0);
+        EXPECT_TRUE(page->categoryRows().isEmpty());
+    }
+    ASSERT_TRUE(spinUntil([page] { return !opening_fade::running(page); }));
+    ASSERT_TRUE(spinUntil([page] { return page->categoryRows().size() == 5; }));
+    Navigator::setAnimationsEnabled(false);
+    EXPECT_EQ(page->table()->rowCount(), 9);
+    EXPECT_EQ(page->table()->rowTexts(0),
+        (QStringList { QStringLiteral("5/23"), QStringLiteral("0.00"), QStringLiteral("12.00"),
+            QStringLiteral("-12.00") }));
+    EXPECT_EQ(page->categoryCard()->pie()->series()->count(), 5);
+    EXPECT_EQ(page->memberCard()->rowCount(), 2);
 }
 
 TEST_F(BillStatPageTest, AMonthOfIncomesOnlyOpensOnIncomes)
