@@ -42,24 +42,11 @@ std::pair<qint64, qint64> monthSpan(int key)
 // every amount of `unit` (what a bill of amount 1 adds) times `amount`, every count times `count`.
 void addScaled(StatSet &set, const StatSet &unit, double amount, qint64 count)
 {
-    for (double StatSet::*field : { &StatSet::incomeIn, &StatSet::baoxiaoIn, &StatSet::refundIn,
-             &StatSet::transferIn, &StatSet::creditHuanKuanIn, &StatSet::zhaiwuShouKuanIn,
-             &StatSet::zhaiwuLixiInflow, &StatSet::pureIncome, &StatSet::baoxiaoIncome,
-             &StatSet::refundIncome, &StatSet::refundSpend, &StatSet::zhaiwuDebtIn,
-             &StatSet::zhaiwuLixiIncome, &StatSet::spendOut, &StatSet::baoxiaoOut,
-             &StatSet::transferOut, &StatSet::transferFeeOut, &StatSet::creditHuanKuanOut,
-             &StatSet::zhaiwuLoanOut, &StatSet::zhaiwuHuanKuanOut, &StatSet::zhaiwuLixiOutflow,
-             &StatSet::pureSpend, &StatSet::baoxiaoSpend, &StatSet::transferFee,
-             &StatSet::zhaiwuLixiSpend, &StatSet::totalBaoXiao, &StatSet::notBaoXiao,
-             &StatSet::hasBaoXiao, &StatSet::baoxiaoWithRefund, &StatSet::transfer,
-             &StatSet::creditHuanKuan, &StatSet::coupon, &StatSet::edBaoxiao, &StatSet::refund,
-             &StatSet::totalFlagBoth, &StatSet::totalFlagNotBudget, &StatSet::totalFlagNotCount }) {
+    for (double StatSet::*field : StatSet::amountFields()) {
         if (unit.*field != 0)
             set.*field += unit.*field * amount;
     }
-    for (qint64 StatSet::*field : { &StatSet::transferCount, &StatSet::creditHuanKuanCount,
-             &StatSet::spendCount, &StatSet::incomeCount, &StatSet::totalBaoXiaoCount,
-             &StatSet::notBaoXiaoCount, &StatSet::refundCount, &StatSet::imageCount })
+    for (qint64 StatSet::*field : StatSet::countFields())
         set.*field += unit.*field * count;
 }
 

@@ -273,22 +273,9 @@ namespace {
 QString allFigures(const StatSet &s)
 {
     QStringList parts;
-    for (double StatSet::*field : { &StatSet::incomeIn, &StatSet::baoxiaoIn, &StatSet::refundIn,
-             &StatSet::transferIn, &StatSet::creditHuanKuanIn, &StatSet::zhaiwuShouKuanIn,
-             &StatSet::zhaiwuLixiInflow, &StatSet::pureIncome, &StatSet::baoxiaoIncome,
-             &StatSet::refundIncome, &StatSet::refundSpend, &StatSet::zhaiwuDebtIn,
-             &StatSet::zhaiwuLixiIncome, &StatSet::spendOut, &StatSet::baoxiaoOut,
-             &StatSet::transferOut, &StatSet::transferFeeOut, &StatSet::creditHuanKuanOut,
-             &StatSet::zhaiwuLoanOut, &StatSet::zhaiwuHuanKuanOut, &StatSet::zhaiwuLixiOutflow,
-             &StatSet::pureSpend, &StatSet::baoxiaoSpend, &StatSet::transferFee,
-             &StatSet::zhaiwuLixiSpend, &StatSet::totalBaoXiao, &StatSet::notBaoXiao,
-             &StatSet::hasBaoXiao, &StatSet::baoxiaoWithRefund, &StatSet::transfer,
-             &StatSet::creditHuanKuan, &StatSet::coupon, &StatSet::edBaoxiao, &StatSet::refund,
-             &StatSet::totalFlagBoth, &StatSet::totalFlagNotBudget, &StatSet::totalFlagNotCount })
+    for (double StatSet::*field : StatSet::amountFields())
         parts << QString::number(s.*field + 0.0, 'f', 6);
-    for (qint64 StatSet::*field : { &StatSet::transferCount, &StatSet::creditHuanKuanCount,
-             &StatSet::spendCount, &StatSet::incomeCount, &StatSet::totalBaoXiaoCount,
-             &StatSet::notBaoXiaoCount, &StatSet::refundCount, &StatSet::imageCount })
+    for (qint64 StatSet::*field : StatSet::countFields())
         parts << QString::number(s.*field);
     return parts.join(u' ');
 }

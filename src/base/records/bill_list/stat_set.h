@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 // The running sums and counters of one set of bills (a day, a month, a category, a tag, a
 // member, a range, a budget): one figure per kind of money movement. Bills never add themselves
 // directly; each is first turned into its contribution (`BillStatItem`), whose figures the
@@ -204,4 +206,30 @@ public:
     // Adds every figure of `other` through the add operations, so each counter counts one per
     // positive figure merged under its own condition (other's counts are not added).
     void copy(const StatSet &other);
+
+    // Every amount and every count of the set, for code that treats them all alike.
+    static constexpr std::array<double StatSet::*, 37> amountFields();
+    static constexpr std::array<qint64 StatSet::*, 8> countFields();
 };
+
+constexpr std::array<double StatSet::*, 37> StatSet::amountFields()
+{
+    return { &StatSet::incomeIn, &StatSet::baoxiaoIn, &StatSet::refundIn, &StatSet::transferIn,
+        &StatSet::creditHuanKuanIn, &StatSet::zhaiwuShouKuanIn, &StatSet::zhaiwuLixiInflow,
+        &StatSet::pureIncome, &StatSet::baoxiaoIncome, &StatSet::refundIncome,
+        &StatSet::refundSpend, &StatSet::zhaiwuDebtIn, &StatSet::zhaiwuLixiIncome,
+        &StatSet::spendOut, &StatSet::baoxiaoOut, &StatSet::transferOut, &StatSet::transferFeeOut,
+        &StatSet::creditHuanKuanOut, &StatSet::zhaiwuLoanOut, &StatSet::zhaiwuHuanKuanOut,
+        &StatSet::zhaiwuLixiOutflow, &StatSet::pureSpend, &StatSet::baoxiaoSpend,
+        &StatSet::transferFee, &StatSet::zhaiwuLixiSpend, &StatSet::totalBaoXiao,
+        &StatSet::notBaoXiao, &StatSet::hasBaoXiao, &StatSet::baoxiaoWithRefund, &StatSet::transfer,
+        &StatSet::creditHuanKuan, &StatSet::coupon, &StatSet::edBaoxiao, &StatSet::refund,
+        &StatSet::totalFlagBoth, &StatSet::totalFlagNotBudget, &StatSet::totalFlagNotCount };
+}
+
+constexpr std::array<qint64 StatSet::*, 8> StatSet::countFields()
+{
+    return { &StatSet::transferCount, &StatSet::creditHuanKuanCount, &StatSet::spendCount,
+        &StatSet::incomeCount, &StatSet::totalBaoXiaoCount, &StatSet::notBaoXiaoCount,
+        &StatSet::refundCount, &StatSet::imageCount };
+}
