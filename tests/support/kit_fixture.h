@@ -76,6 +76,8 @@ inline bool animationRunsUnder(const QObject *root)
 // within `ms`. A shot waits on this, never a fixed time, which a busy machine may overrun.
 inline bool settleAnimations(const QObject *root, int ms = 10000)
 {
+    // The layouts and polishes posted so far first: a chart starts its series animation there.
+    QCoreApplication::processEvents();
     const bool settled = spinUntil([root] { return !animationRunsUnder(root); }, ms);
     QCoreApplication::processEvents();
     return settled;
