@@ -24,8 +24,25 @@ QString fromIcu(const icu::UnicodeString &text)
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-// One formatter per locale and skeleton, made on first use (building a pattern generator is
-// far dearer than formatting).
+// One pattern generator per locale, made on first use: building one reads the locale's data
+// and is far dearer than asking it for a pattern. Null when the locale has none.
+icu::DateTimePatternGenerator *generatorFor(const QString &localeName, const icu::Locale &locale)
+{
+    static QHash<QString, std::shared_ptr<icu::DateTimePatternGenerator>> cache;
+    const auto found = cache.constFind(localeName);
+    if (found != cache.constEnd())
+        return found->get();
+    UErrorCode status = U_ZERO_ERROR;
+    std::shared_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        generator.reset();
+    cache.insert(localeName, generator);
+    return generator.get();
+}
+
+// One formatter per locale and skeleton, made on first use (making a formatter is far dearer
+// than formatting).
 icu::SimpleDateFormat *formatterFor(const QString &skeleton, const QLocale &locale)
 {
     static QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> cache;
@@ -37,10 +54,9 @@ icu::SimpleDateFormat *formatterFor(const QString &skeleton, const QLocale &loca
 
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(localeName.toLatin1().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+    icu::DateTimePatternGenerator *generator = generatorFor(localeName, icuLocale);
     std::shared_ptr<icu::SimpleDateFormat> format;
-    if (U_SUCCESS(status)) {
+    if (generator) {
         const icu::UnicodeString pattern = generator->getBestPattern(toIcu(skeleton), status);
         if (U_SUCCESS(status)) {
             format = std::make_shared<icu::SimpleDateFormat>(pattern, icuLocale, status);
