@@ -7,14 +7,17 @@
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
 
+#include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <stdexcept>
 
 // Opening the detail page of an account with 20,000 bills in the 1,000,000-bill fixture: the
-// bills read through BillDao::listByAsset and grouped by statement cycle with their totals
-// (AssetDetailPresenter::doRefresh), beside the bare indexed query that reads the same rows with
+// statement cycles with their totals read from a few columns of each bill, and the bills of the
+// open (newest) cycle (AssetDetailPresenter::doRefresh, on its reader's thread, waited for),
+// beside the bare indexed query that reads the same rows with
 // every column (the floor). Before the runs, untimed, a credit card with its bills is added
 // (spends and incomes on it, transfers from and to it) to a copy of the fixture.
 
@@ -86,6 +89,23 @@ qint64 readDetailBare(Database &db)
     return readAllColumns(st);
 }
 
+// The page's load, started and waited for.
+void refreshed(AssetDetailPresenter &presenter)
+{
+    presenter.doRefresh();
+    while (presenter.loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Whether the groups hold every bill of the account.
+bool everyBillGrouped(const AssetDetailPresenter &presenter)
+{
+    qint64 count = 0;
+    for (const AssetDetailList::Part &part : presenter.billList().parts())
+        count += part.run.count;
+    return count == kDetailBills;
+}
+
 // The same rows stepped through with only each column's kind asked (no value read): below
 // the floor, which reads every value.
 void BM_AssetDetail20000Bills_Bare(benchmark::State &state)
@@ -112,10 +132,10 @@ void BM_AssetDetail20000Bills_Presenter(benchmark::State &state)
     Database &db = database();
     AssetDetailPresenter presenter(&db, defaultBillFixture().userId, detailCard());
     for (auto _ : state) {
-        presenter.doRefresh();
+        refreshed(presenter);
         benchmark::DoNotOptimize(presenter.billList().rowCount());
     }
-    if (presenter.billList().bills().size() != kDetailBills)
+    if (!everyBillGrouped(presenter))
         state.SkipWithError("wrong number of bills");
 }
 BENCHMARK(BM_AssetDetail20000Bills_Presenter)->Unit(benchmark::kMillisecond);
@@ -134,7 +154,7 @@ void BM_AssetDetail20000Bills_PresenterBesideBare(benchmark::State &state)
                     state.SkipWithError("wrong number of bills");
                 return;
             }
-            presenter.doRefresh();
+            refreshed(presenter);
             benchmark::DoNotOptimize(presenter.billList().rowCount());
         });
     }

@@ -2,15 +2,31 @@
 
 #include "base/config/user_api_configs.h"
 #include "base/currency/currency_helper.h"
+#include "base/database/account_runs_dao.h"
 #include "base/database/asset_dao.h"
+#include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
+#include "base/database/db_provider.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/range_bill_list_credit.h"
 #include "base/records/bill_list/range_bill_list_debt.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/utils/date_time_extension.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/money/money_settings.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/timers.h"
+#include "base/utils/when_done.h"
+
+// What one read gives: with the groups, their layout and the bills of every group wanted (by
+// group); without, the bills of the groups asked for.
+struct AssetDetailPresenter::Read
+{
+    std::optional<AssetDetailList::Layout> layout;
+    std::vector<std::optional<QList<Bill>>> bills;
+    std::vector<qsizetype> parts; // without the groups: the parts read
+    std::vector<AccountBillRun> runs; // and their runs as they were asked for
+};
 
 AssetDetailPresenter::AssetDetailPresenter(
     Database *db, QString userId, Asset asset, QObject *parent)
@@ -18,17 +34,20 @@ AssetDetailPresenter::AssetDetailPresenter(
     , db_(db)
     , userId_(std::move(userId))
     , asset_(std::move(asset))
-{
-    if (asset_.type == Asset::kTypeCredit)
-        billList_ = std::make_unique<RangeBillListCredit>(asset_);
-    else if (asset_.isDebtLoan())
-        billList_ = std::make_unique<RangeBillListDebt>(asset_);
-    else
-        billList_ = std::make_unique<RangeBillListMonth>(asset_);
-    billList_->setCollapseParam();
-}
+    , list_(asset_.isDebtLoan())
+    , reader_(std::make_unique<BackgroundReader>(db ? *db : DBProvider::instance().database()))
+{ }
 
 AssetDetailPresenter::~AssetDetailPresenter() = default;
+
+std::unique_ptr<AbsRangeBillList> AssetDetailPresenter::makeList() const
+{
+    if (asset_.type == Asset::kTypeCredit)
+        return std::make_unique<RangeBillListCredit>(asset_);
+    if (asset_.isDebtLoan())
+        return std::make_unique<RangeBillListDebt>(asset_);
+    return std::make_unique<RangeBillListMonth>(asset_);
+}
 
 AssetDetailHeader AssetDetailPresenter::header() const
 {
@@ -87,19 +106,93 @@ QList<AssetDetailShortcut> AssetDetailPresenter::shortcuts()
 
 void AssetDetailPresenter::requestRefresh()
 {
-    if (refreshQueued_)
-        return;
-    refreshQueued_ = true;
-    Timers::singleShot(0, this, [this] {
-        refreshQueued_ = false;
-        doRefresh();
-    });
+    refreshLater_.request();
 }
 
 void AssetDetailPresenter::doRefresh()
 {
-    ++loads_;
-    billList_->refresh(BillDao(db_).listByAsset(userId_, asset_.assetId));
+    groupsWanted_ = true;
+    startRead();
+}
+
+void AssetDetailPresenter::startRead()
+{
+    const bool withGroups = groupsWanted_;
+    std::vector<qsizetype> parts;
+    std::vector<AccountBillRun> runs;
+    if (!withGroups) {
+        parts = list_.partsToRead();
+        if (parts.empty())
+            return;
+        for (qsizetype part : parts)
+            runs.push_back(list_.parts()[size_t(part)].run);
+    } else {
+        ++loads_;
+    }
+    reading_ = true;
+    // What the read needs is taken here, on this thread: the grouping rule (a list of its own,
+    // used by the read alone), the base currency, the collapse states.
+    std::shared_ptr<AbsRangeBillList> rule = makeList();
+    const QString baseCurrency = MoneySettings::current().getBaseCurrency();
+    auto read = [userId = userId_, assetId = asset_.assetId, rule, baseCurrency, withGroups,
+                    states = list_.collapseStates(), keepEvery = list_.keepsEveryBill(),
+                    parts = std::move(parts), runs = std::move(runs)](Database &db) {
+        Read out;
+        BillDao bills(&db);
+        const auto billsOf = [&](const AccountBillRun &run) {
+            return bills.listByAssetBetween(userId, assetId, run.oldest, run.newest);
+        };
+        if (!withGroups) {
+            out.parts = parts;
+            out.runs = runs;
+            for (const AccountBillRun &run : runs)
+                out.bills.emplace_back(billsOf(run));
+            return out;
+        }
+        AssetDetailList::Layout layout = AssetDetailList::layoutOf(
+            AccountRunsDao(db).runs(userId, *rule, baseCurrency), *rule);
+        std::vector<QString> keys;
+        for (const auto &group : layout.groups)
+            keys.push_back(group->getCollapseKey());
+        OrderedMap<QString, bool> opened = states;
+        const std::vector<bool> open = AssetDetailList::openGroups(keys, opened);
+        out.bills.resize(open.size());
+        for (size_t i = 0; i < open.size(); ++i) {
+            if (keepEvery || open[i])
+                out.bills[i] = billsOf(layout.runs[qsizetype(i)]);
+        }
+        out.layout = std::move(layout);
+        return out;
+    };
+    whenDone(
+        reader_->read<Read>(std::move(read)), this,
+        [this](std::optional<Read> answer) {
+            // None: a newer read overtook this one; its answer is shown instead.
+            if (answer)
+                show(std::move(*answer));
+        },
+        [this](const TaskFailure &failure) {
+            reading_ = false;
+            HandledErrors::report(QStringLiteral("account detail not read: ") + failure.message);
+        });
+}
+
+void AssetDetailPresenter::show(Read read)
+{
+    reading_ = false;
+    const auto make = [this] { return makeList(); };
+    if (read.layout) {
+        groupsWanted_ = false;
+        list_.set(std::move(*read.layout), std::move(read.bills), make);
+    } else {
+        for (size_t i = 0; i < read.parts.size(); ++i) {
+            if (read.bills[i])
+                list_.setBills(read.parts[i], read.runs[i], std::move(*read.bills[i]), make);
+        }
+    }
+    // A group opened while this read was under way.
+    if (groupsWanted_ || !list_.partsToRead().empty())
+        startRead();
     bump();
 }
 
@@ -110,7 +203,6 @@ bool AssetDetailPresenter::onChangeAsset(const std::optional<Asset> &asset)
     Asset next = *asset;
     next.installmentList = std::move(asset_.installmentList);
     asset_ = std::move(next);
-    billList_->asset = asset_;
     bump();
     requestRefresh();
     return true;
@@ -118,7 +210,8 @@ bool AssetDetailPresenter::onChangeAsset(const std::optional<Asset> &asset)
 
 void AssetDetailPresenter::toggleGroup(const AbsBillGroup &group)
 {
-    billList_->toggleGroupCollapse(group);
+    if (list_.toggle(group) && !reading_)
+        startRead();
     bump();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/asset/asset_detail_list.h"
 #include "base/records/asset.h"
-#include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/utils/next_turn.h"
 #include "base/utils/state_holder.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class BackgroundReader;
 class Database;
 
 // The figures of the header card of an account's detail page, as texts ready to show.
@@ -38,12 +40,15 @@ struct AssetDetailHeader
 enum class AssetDetailShortcut : quint8 { Trend, Statistics, Edit };
 
 // The detail page of one account: its header figures and every bill that moves money on it,
-// grouped by statement cycle (credit cards) or by month (the other kinds), each group with its
-// in- and outflow. Reads the local database only.
+// grouped by statement cycle (credit cards), in one group (debts and loans) or by month (the
+// other kinds), each group with its in- and outflow. Reads the local database only, off the
+// window's thread (BackgroundReader): the groups and their figures from a few columns of each
+// bill, the bills of the open groups only (a debt's every bill), so that an account with
+// hundreds of thousands of bills opens as fast as a small one.
 //
 // Reloads are coalesced: any number of `requestRefresh` calls before the event loop turns (the
-// events of a sync end, a bill saved) run one load. The bills are read and regrouped in one go,
-// so a load is never overtaken by an older one.
+// events of a sync end, a bill saved) run one load. A newer read overtakes an older one, which
+// is then never shown; a read that a group's opening overtook is done again by it.
 class AssetDetailPresenter : public QObject
 {
 public:
@@ -56,7 +61,7 @@ public:
 
     const Asset &asset() const { return asset_; }
     qint64 getAssetId() const { return asset_.assetId; }
-    const AbsRangeBillList &billList() const { return *billList_; }
+    const AssetDetailList &billList() const { return list_; }
     bool isCredit() const { return asset_.type == Asset::kTypeCredit; }
 
     AssetDetailHeader header() const;
@@ -66,26 +71,40 @@ public:
     // "Trend" only while the per-user switch "assetrecord" is on, then "Statistics" and "Edit".
     static QList<AssetDetailShortcut> shortcuts();
 
-    // Schedules one load of the bills on the next turn of the event loop.
+    // Schedules one load of the groups on the next turn of the event loop.
     void requestRefresh();
-    // Loads the bills at once and regroups them.
+    // Starts the load of the groups and of the bills of the open ones now; `revision` changes
+    // when it is shown.
     void doRefresh();
     // Takes a newer copy of the account from an event's payload: only a copy of this account,
     // which inherits the installment list of the old copy; then schedules a load. Whether it
     // was taken.
     bool onChangeAsset(const std::optional<Asset> &asset);
+    // Collapses an open group, or opens a collapsed one and reads its bills.
     void toggleGroup(const AbsBillGroup &group);
 
-    // The number of loads run, for tests of coalescing.
+    // Whether a read is under way (its answer not shown yet).
+    bool loading() const { return reading_; }
+    // The number of loads of the groups started, for tests of coalescing.
     int loadCount() const { return loads_; }
 
 private:
+    struct Read;
     void bump() { revision.set(revision.get() + 1); }
+    // A list of the account's kind: its grouping rule and the list of a group's bills.
+    std::unique_ptr<AbsRangeBillList> makeList() const;
+    // Reads what is wanted: the groups when a load is due, and the bills of the open groups
+    // that are not held.
+    void startRead();
+    void show(Read read);
 
     Database *db_;
     QString userId_;
     Asset asset_;
-    std::unique_ptr<AbsRangeBillList> billList_;
-    bool refreshQueued_ = false;
+    AssetDetailList list_;
+    std::unique_ptr<BackgroundReader> reader_;
+    NextTurn refreshLater_ { this, [this] { doRefresh(); } };
+    bool groupsWanted_ = false; // a load of the groups is due until one is shown
+    bool reading_ = false;
     int loads_ = 0;
 };

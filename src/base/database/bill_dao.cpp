@@ -621,6 +621,16 @@ QList<Bill> BillDao::listByAsset(
     return loadList(Where::sql(conditions, args), billOrderCols(), std::nullopt, true);
 }
 
+QList<Bill> BillDao::listByAssetBetween(
+    const QString &userId, qint64 assetId, qint64 firstSecond, qint64 lastSecond)
+{
+    return loadList(
+        Where::sql({ "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?",
+                       "time<=?" },
+            { userId, assetId, assetId, assetId, Bill::kStatusDeleted, firstSecond, lastSecond }),
+        billOrderCols(), std::nullopt, true);
+}
+
 QList<Bill> BillDao::listByPackId(
     const QString &userId, qint64 packId, std::optional<qint64> assetId, bool sortByTimeDesc)
 {

@@ -125,6 +125,10 @@ public:
     // the two seconds (inclusive; a start below 0 and an end of 0 or less leave that side open).
     QList<Bill> listByAsset(
         const QString &userId, qint64 assetId, qint64 startTimeInSec = 0, qint64 endTimeInSec = 0);
+    // The same between two seconds that are both bounds, whatever their values (a span of one
+    // group of an account's list, which may be the bills at time 0).
+    QList<Bill> listByAssetBetween(
+        const QString &userId, qint64 assetId, qint64 firstSecond, qint64 lastSecond);
     // The user's bills of one import or plan batch, of one account when given.
     QList<Bill> listByPackId(const QString &userId, qint64 packId,
         std::optional<qint64> assetId = std::nullopt, bool sortByTimeDesc = true);

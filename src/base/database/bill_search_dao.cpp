@@ -2,8 +2,10 @@
 
 #include "base/config/user_api_configs.h"
 #include "base/database/category_dao.h"
+#include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_log.h"
+#include "base/database/plain_figures.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/database/schema.h"
 #include "base/database/statement.h"
@@ -599,34 +601,6 @@ QList<Bill> BillSearchDao::searchInner(
 
 namespace {
 
-// Whether the row's columns other than its extra data let its figures be summed: whole numbers
-// where the bill reads ids and type, an amount above 0 in whole cents, no images.
-constexpr const char *kFigureColumnsSql
-    = "(typeof(type)='integer' AND typeof(assetid)='integer' AND typeof(fromid)='integer'"
-      " AND typeof(targetid)='integer' AND typeof(money) IN ('integer', 'real') AND money>0"
-      " AND abs(money*100-round(money*100))<1e-6 AND (images IS NULL OR images='[]'))";
-
-// The flags of a bill whose stored extra data (read as the bill loader reads it) lets its
-// figures be summed; none when the figures need more: reimbursed in either style, a fee or a
-// coupon, a currency record, refunds, or extra data the loader would not read.
-std::optional<qint64> plainFigureFlag(const std::string &extra)
-{
-    try {
-        Json row = Json::object();
-        row["extra"] = extra;
-        const std::optional<Json> map = JsonReader(row, "Bill").nested("extra");
-        if (!map)
-            return 0;
-        const BillExtra e = BillExtra::fromJson(*map);
-        if (e.baoxiaoed != 0 || e.transfee != 0 || e.curr || (e.rfds && !e.rfds->isEmpty())
-            || (e.bxs && !e.bxs->isEmpty()))
-            return std::nullopt;
-        return e.flag;
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 std::string joined(const std::vector<std::string> &conditions)
 {
     std::string sql;
@@ -658,10 +632,11 @@ BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, cons
         if (sql->exactWithoutTags()) {
             // Each distinct extra text is read once; the sums are kept by what the figures
             // look at besides the amount.
-            Statement st = db.prepare(std::string("SELECT type, extra, ") + kFigureColumnsSql
-                + ", assetid=-1, fromid=-1, targetid=-1, CAST(round(money*100) AS INTEGER), id"
-                  " FROM user_bill WHERE "
-                + joined(sql->conditions));
+            Statement st
+                = db.prepare(std::string("SELECT type, extra, ") + plain_figures::kColumnsSql
+                    + ", assetid=-1, fromid=-1, targetid=-1, CAST(round(money*100) AS INTEGER), id"
+                      " FROM user_bill WHERE "
+                    + joined(sql->conditions));
             st.bindAll(sql->args);
             std::unordered_map<std::string, std::optional<qint64>> flags;
             std::map<std::tuple<int, qint64, int>, qsizetype> groups;
@@ -672,7 +647,7 @@ BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, cons
                     std::string extra = st.isNull(1) ? std::string("null") : st.columnText(1);
                     auto known = flags.find(extra);
                     if (known == flags.end())
-                        known = flags.emplace(extra, plainFigureFlag(extra)).first;
+                        known = flags.emplace(extra, plain_figures::flagOf(extra)).first;
                     flag = known->second;
                 }
                 if (!flag) {

@@ -3,6 +3,7 @@
 #include "base/database/bill_search_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
+#include "base/database/plain_figures.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/book_filter.h"
 #include "base/utils/date_utils.h"
@@ -36,18 +37,6 @@ std::pair<qint64, qint64> monthSpan(int key)
     const qint64 start = first.startOfDay().toSecsSinceEpoch();
     const qint64 end = first.addMonths(1).startOfDay().toSecsSinceEpoch() - 1;
     return { start, end };
-}
-
-// Adds to `set` what `count` bills of the figures `unit` each, amounts summing to `amount`, add:
-// every amount of `unit` (what a bill of amount 1 adds) times `amount`, every count times `count`.
-void addScaled(StatSet &set, const StatSet &unit, double amount, qint64 count)
-{
-    for (double StatSet::*field : StatSet::amountFields()) {
-        if (unit.*field != 0)
-            set.*field += unit.*field * amount;
-    }
-    for (qint64 StatSet::*field : StatSet::countFields())
-        set.*field += unit.*field * count;
 }
 
 } // namespace
@@ -286,17 +275,9 @@ BillPageFigures BillPageReader::figuresOf(Database &db, const BillPageQuery &que
     BillPageFigures figures;
     for (const BillSearchSums &sums : rows.sums) {
         // What one such bill of amount 1 adds, by the list's own rules, scaled to the group.
-        Bill unit;
-        unit.type = sums.type;
-        unit.money = 1;
-        unit.assetid = sums.noAsset ? -1 : -2;
-        unit.fromid = sums.noFrom ? -1 : -2;
-        unit.targetid = sums.noTarget ? -1 : -2;
-        unit.extra = BillExtra();
-        unit.extra->flag = sums.flag;
-        StatSet one;
-        AbsRangeBillList::addBillFigures(one, unit, -1, currency, currency);
-        addScaled(figures.total, one, double(sums.cents) / 100.0, sums.count);
+        const StatSet one = plain_figures::unit(
+            sums.type, sums.flag, sums.noAsset, sums.noFrom, sums.noTarget, -1, currency, currency);
+        figures.total.addScaled(one, double(sums.cents) / 100.0, sums.count);
         figures.typeCounts[sums.type] += sums.count;
         figures.count += sums.count;
     }

@@ -209,7 +209,7 @@ const BillListViewOptions &AssetDetailListModel::billOptions() const
 void AssetDetailListModel::reload()
 {
     beginResetModel();
-    const AbsRangeBillList &list = presenter_->billList();
+    const AssetDetailList &list = presenter_->billList();
     billRows_.assign(size_t(list.rowCount()), BillListRowData {});
     const BillRowOptions rowOptions = rowBuilder_->currentRowOptions();
     for (qsizetype i = 0; i < list.rowCount(); ++i) {

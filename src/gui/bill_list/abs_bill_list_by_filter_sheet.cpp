@@ -305,13 +305,7 @@ BaseState::EventMap AbsBillListByFilterSheet::initEventBus()
 
 void AbsBillListByFilterSheet::scheduleReload()
 {
-    if (reloadScheduled_)
-        return;
-    reloadScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        reloadScheduled_ = false;
-        reload();
-    });
+    reloadLater_.request();
 }
 
 void AbsBillListByFilterSheet::onDelete(const QVariant &payload)

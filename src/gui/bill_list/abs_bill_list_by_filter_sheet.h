@@ -4,6 +4,7 @@
 #include "base/records/bill.h"
 #include "base/search/bill_page_reader.h"
 #include "base/statistics/bill_sheet_loaders.h"
+#include "base/utils/next_turn.h"
 #include "gui/kit/abs_list_sheet.h"
 
 class BillListView;
@@ -114,7 +115,7 @@ private:
     BillListView *list_ = nullptr;
     QWidget *titleBox_ = nullptr;
     QVBoxLayout *titleLayout_ = nullptr;
-    bool reloadScheduled_ = false;
+    NextTurn reloadLater_ { this, [this] { reload(); } };
 
     // Paged reads.
     BillPageReader *reader_ = nullptr;

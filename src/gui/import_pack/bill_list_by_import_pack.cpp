@@ -118,13 +118,7 @@ void BillListByImportPack::reload()
 
 void BillListByImportPack::scheduleReload()
 {
-    if (reloadScheduled_)
-        return;
-    reloadScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        reloadScheduled_ = false;
-        reload();
-    });
+    reloadLater_.request();
 }
 
 void BillListByImportPack::onPage(BillPage page)

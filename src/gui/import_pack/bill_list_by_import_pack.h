@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/search/bill_page_reader.h"
+#include "base/utils/next_turn.h"
 #include "gui/navigation/base_page.h"
 
 #include <optional>
@@ -66,7 +67,7 @@ private:
     quint64 query_ = 0; // the reader's query whose answers are taken
     bool newestFirst_ = true; // the order of that query
     bool firstShown_ = false;
-    bool reloadScheduled_ = false;
+    NextTurn reloadLater_ { this, [this] { reload(); } };
     std::optional<BillPage> firstPage_;
     std::optional<BillPageFigures> pendingFigures_;
     // The figures shown (kept until the next query's are in); none before the first.

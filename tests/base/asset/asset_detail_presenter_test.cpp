@@ -12,7 +12,9 @@
 #include "support/fake_timers.h"
 #include "support/temp_settings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -53,6 +55,16 @@ protected:
     std::unique_ptr<AssetDetailPresenter> open(const Asset &asset)
     {
         return std::make_unique<AssetDetailPresenter>(dbp(), kUser, asset);
+    }
+
+    // Lets the presenter's reads end and their answers be shown.
+    static void settle(const AssetDetailPresenter &presenter)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (presenter.loading() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(presenter.loading());
     }
 
     TempSettings settings_;
@@ -157,20 +169,57 @@ TEST_F(AssetDetailPresenterTest, ListsEveryBillOfTheAccountByStatementCycle)
     });
     auto presenter = open(makeCard(1, kUser));
     presenter->doRefresh();
-    const AbsRangeBillList &list = presenter->billList();
-    ASSERT_EQ(list.bills().size(), 4);
-    ASSERT_EQ(list.groups().size(), 2u);
-    const StatSet &march = list.groups()[0]->statSet;
+    settle(*presenter);
+    const AssetDetailList &list = presenter->billList();
+    ASSERT_EQ(list.parts().size(), 2u);
+    const StatSet &march = list.parts()[0].group->statSet;
     EXPECT_DOUBLE_EQ(asset_detail_group::inflow(march), 100);
     EXPECT_DOUBLE_EQ(asset_detail_group::outflow(march), 30);
-    const StatSet &february = list.groups()[1]->statSet;
+    const StatSet &february = list.parts()[1].group->statSet;
     EXPECT_DOUBLE_EQ(asset_detail_group::inflow(february), 4);
     EXPECT_DOUBLE_EQ(asset_detail_group::outflow(february), 10);
-    // The first group open, the later ones collapsed: the rows are the two headers and the
-    // two bills of the newest cycle.
+    EXPECT_EQ(list.parts()[0].run.count + list.parts()[1].run.count, 4);
+    // The first group open, the later ones collapsed and not read: the rows are the two
+    // headers and the two bills of the newest cycle.
     EXPECT_EQ(list.rowCount(), 4);
-    presenter->toggleGroup(*list.groups()[1]);
+    EXPECT_EQ(list.bills().size(), 2);
+    EXPECT_EQ(list.billAt(1)->id, 5);
+    EXPECT_EQ(list.billAt(2)->id, 3);
+    EXPECT_TRUE(list.billAt(2)->isLastInGroup);
+    // Opened, the older cycle's bills are read; collapsed, they are let go again.
+    presenter->toggleGroup(*list.parts()[1].group);
+    settle(*presenter);
     EXPECT_EQ(list.rowCount(), 6);
+    EXPECT_EQ(list.billAt(4)->id, 2);
+    EXPECT_EQ(list.billAt(5)->id, 1);
+    presenter->toggleGroup(*list.parts()[0].group);
+    settle(*presenter);
+    EXPECT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(list.bills().size(), 2);
+    // A reload keeps each group's state.
+    presenter->doRefresh();
+    settle(*presenter);
+    EXPECT_TRUE(list.isGroupCollapsed(*list.parts()[0].group));
+    EXPECT_FALSE(list.isGroupCollapsed(*list.parts()[1].group));
+    EXPECT_EQ(list.rowCount(), 4);
+}
+
+TEST_F(AssetDetailPresenterTest, ADebtKeepsEveryBillWhateverItsGroupsState)
+{
+    BillDao(dbp()).saveAll({
+        bill(1, secondsOf(2024, 1, 3), Bill::kTypeDebtBorrow, 500, -1, -1, 3),
+        bill(2, secondsOf(2024, 3, 4), Bill::kTypeDebtRepay, 200, -1, 3, 2),
+    });
+    auto presenter = open(makeAsset(3, kUser, Asset::kTypeDebtLoan, 51));
+    presenter->doRefresh();
+    settle(*presenter);
+    const AssetDetailList &list = presenter->billList();
+    ASSERT_EQ(list.parts().size(), 1u);
+    EXPECT_EQ(list.rowCount(), 3);
+    presenter->toggleGroup(*list.parts()[0].group);
+    settle(*presenter);
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.bills().size(), 2);
 }
 
 TEST_F(AssetDetailPresenterTest, BurstOfRefreshesRunsOneLoad)
@@ -186,6 +235,7 @@ TEST_F(AssetDetailPresenterTest, BurstOfRefreshesRunsOneLoad)
     presenter->requestRefresh();
     timers_.advance(0);
     EXPECT_EQ(presenter->loadCount(), 2);
+    settle(*presenter);
     EXPECT_EQ(presenter->billList().bills().size(), 1);
 }
 

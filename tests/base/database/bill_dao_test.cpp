@@ -383,7 +383,7 @@ TEST_F(BillDaoTest, UnlinkingADeletedAccountDeletesOrUnlinksItsBills)
     BillDao dao(dbp());
     dao.saveAll(bills);
 
-    const BillDao::AssetUnlinkCount count = dao.unlinkAsset(kUser, 7);
+    const BillDao::AssetUnlinkCount count = dao.unlinkAsset(QStringLiteral("u1"), 7);
     EXPECT_EQ(count.deleted, 5);
     EXPECT_EQ(count.linksCleared, 6);
     id = 1;

@@ -225,7 +225,8 @@ TEST_F(AssetDeleteFlowTest, TheDetailPageDeletesFromItsInformationSheetAndCloses
     AssetDao(db.get()).insertOrReplace(card);
     QPointer<AssetDetailPage> page = new AssetDetailPage(card, db.get());
     nav->push(page);
-    spinUntil([&page] { return page->presenter()->loadCount() > 0; });
+    spinUntil(
+        [&page] { return page->presenter()->loadCount() > 0 && !page->presenter()->loading(); });
 
     page->openSettings();
     auto *sheet = top<AssetInfoSheet>();

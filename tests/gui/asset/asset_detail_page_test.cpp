@@ -99,7 +99,8 @@ protected:
     {
         auto *page = new AssetDetailPage(asset, db.get());
         nav->push(page);
-        spinUntil([page] { return page->presenter()->loadCount() > 0; });
+        spinUntil(
+            [page] { return page->presenter()->loadCount() > 0 && !page->presenter()->loading(); });
         return page;
     }
 
@@ -126,7 +127,7 @@ TEST_F(AssetDetailPageTest, ShowsTheCardAndToggleAndBreakDownItsGroups)
     EXPECT_EQ(model->kindAt(1), AssetDetailListModel::RowKind::Group);
     EXPECT_EQ(model->kindAt(4), AssetDetailListModel::RowKind::Group);
     EXPECT_EQ(page->tapGroupRow(4, QPoint(20, 20)), nullptr); // the title: opens the group
-    EXPECT_EQ(model->rowCount(), 9);
+    EXPECT_TRUE(spinUntil([model] { return model->rowCount() == 9; })); // once its bills are in
 
     const int x
         = AssetDetailDelegate::totalsRect(QRect(0, 0, page->listView()->viewport()->width(), 56))

@@ -88,7 +88,8 @@ protected:
         AssetDao(db.get()).insertOrReplace(asset);
         auto *page = new DebtAssetDetailPage(asset, db.get());
         nav->push(page);
-        spinUntil([page] { return page->presenter()->loadCount() > 0; });
+        spinUntil(
+            [page] { return page->presenter()->loadCount() > 0 && !page->presenter()->loading(); });
         return page;
     }
     static QStringList headerValues(DebtAssetDetailPage *page)

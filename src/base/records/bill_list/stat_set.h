@@ -206,6 +206,27 @@ public:
     // Adds every figure of `other` through the add operations, so each counter counts one per
     // positive figure merged under its own condition (other's counts are not added).
     void copy(const StatSet &other);
+    // Adds what `count` bills of the figures `unit` each, amounts summing to `amount`, add:
+    // every amount of `unit` (what a bill of amount 1 adds) times `amount`, every count times
+    // `count`.
+    void addScaled(const StatSet &unit, double amount, qint64 count)
+    {
+        for (double StatSet::*field : amountFields()) {
+            if (unit.*field != 0)
+                this->*field += unit.*field * amount;
+        }
+        for (qint64 StatSet::*field : countFields())
+            this->*field += unit.*field * count;
+    }
+    // Adds every amount and every count of `other` as they stand (the figures of two sets of
+    // bills put together).
+    void merge(const StatSet &other)
+    {
+        for (double StatSet::*field : amountFields())
+            this->*field += other.*field;
+        for (qint64 StatSet::*field : countFields())
+            this->*field += other.*field;
+    }
 
     // Every amount and every count of the set, for code that treats them all alike.
     static constexpr std::array<double StatSet::*, 37> amountFields();

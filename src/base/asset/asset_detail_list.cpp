@@ -1,0 +1,158 @@
+#include "base/asset/asset_detail_list.h"
+
+AssetDetailList::Layout AssetDetailList::layoutOf(
+    QList<AccountBillRun> runs, AbsRangeBillList &rule)
+{
+    Layout layout;
+    layout.groups.reserve(size_t(runs.size()));
+    for (const AccountBillRun &run : std::as_const(runs)) {
+        // A group is made from the bill that opens it: only its time matters to the header.
+        Bill first;
+        first.time = run.newest;
+        std::unique_ptr<AbsBillGroup> group = rule.buildNewGroup(first);
+        group->statSet = run.figures;
+        group->getCollapseKey(); // made here, where the read runs, and kept
+        layout.groups.push_back(std::move(group));
+    }
+    layout.runs = std::move(runs);
+    return layout;
+}
+
+std::vector<bool> AssetDetailList::openGroups(
+    const std::vector<QString> &keys, OrderedMap<QString, bool> &states)
+{
+    std::vector<bool> open;
+    open.reserve(keys.size());
+    bool stateCreated = false;
+    for (const QString &key : keys) {
+        if (!states.contains(key)) {
+            states.insert(key, stateCreated);
+            stateCreated = true;
+        }
+        open.push_back(!states.value(key, false));
+    }
+    return open;
+}
+
+void AssetDetailList::set(Layout layout, std::vector<std::optional<QList<Bill>>> bills,
+    const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList)
+{
+    parts_.clear();
+    parts_.reserve(layout.groups.size());
+    std::vector<QString> keys;
+    keys.reserve(layout.groups.size());
+    for (qsizetype i = 0; i < layout.runs.size(); ++i) {
+        Part part;
+        part.run = layout.runs[i];
+        part.group = std::move(layout.groups[size_t(i)]);
+        if (i > 0) {
+            const AccountBillRun &before = layout.runs[i - 1];
+            if (before.newest == part.run.newest && before.oldest == part.run.oldest)
+                part.ordinal = parts_.back().ordinal + 1;
+        }
+        keys.push_back(part.group->getCollapseKey());
+        parts_.push_back(std::move(part));
+    }
+    openGroups(keys, states_);
+    for (size_t i = 0; i < parts_.size() && i < bills.size(); ++i) {
+        if (bills[i])
+            adoptBills(parts_[i], std::move(*bills[i]), makeList);
+    }
+    layOut();
+}
+
+void AssetDetailList::setBills(qsizetype part, const AccountBillRun &run, QList<Bill> bills,
+    const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList)
+{
+    if (part < 0 || size_t(part) >= parts_.size())
+        return;
+    Part &p = parts_[size_t(part)];
+    if (p.run.newest != run.newest || p.run.oldest != run.oldest)
+        return;
+    adoptBills(p, std::move(bills), makeList);
+    layOut();
+}
+
+void AssetDetailList::adoptBills(Part &part, QList<Bill> bills,
+    const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList)
+{
+    part.bills = makeList();
+    part.bills->refresh(std::move(bills));
+}
+
+bool AssetDetailList::isGroupCollapsed(const AbsBillGroup &group) const
+{
+    return states_.value(group.getCollapseKey(), false);
+}
+
+bool AssetDetailList::toggle(const AbsBillGroup &group)
+{
+    const QString key = group.getCollapseKey();
+    const bool open = states_.value(key, false); // collapsed now: opens
+    states_.insert(key, !open);
+    if (!open && !keepEveryBill_) {
+        for (Part &part : parts_) {
+            if (part.group->getCollapseKey() == key)
+                part.bills.reset();
+        }
+    }
+    layOut();
+    return open;
+}
+
+std::vector<qsizetype> AssetDetailList::partsToRead() const
+{
+    std::vector<qsizetype> wanted;
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const Part &part = parts_[i];
+        if (!part.bills && (keepEveryBill_ || !isGroupCollapsed(*part.group)))
+            wanted.push_back(qsizetype(i));
+    }
+    return wanted;
+}
+
+void AssetDetailList::layOut()
+{
+    rows_.clear();
+    for (size_t p = 0; p < parts_.size(); ++p) {
+        const Part &part = parts_[p];
+        rows_.push_back({ qint32(p), -1 });
+        if (!part.bills || isGroupCollapsed(*part.group))
+            continue;
+        // The rows of the part's own group in the list of its span.
+        const AbsRangeBillList &list = *part.bills;
+        int headers = 0;
+        for (qsizetype row = 0; row < list.rowCount(); ++row) {
+            if (list.groupAt(row)) {
+                ++headers;
+                if (headers > part.ordinal + 1)
+                    break;
+                continue;
+            }
+            if (headers == part.ordinal + 1)
+                rows_.push_back({ qint32(p), qint32(row) });
+        }
+    }
+}
+
+const AbsBillGroup *AssetDetailList::groupAt(qsizetype row) const
+{
+    const Row &r = rows_.at(size_t(row));
+    return r.row < 0 ? parts_[size_t(r.part)].group.get() : nullptr;
+}
+
+const Bill *AssetDetailList::billAt(qsizetype row) const
+{
+    const Row &r = rows_.at(size_t(row));
+    return r.row < 0 ? nullptr : parts_[size_t(r.part)].bills->billAt(r.row);
+}
+
+QList<Bill> AssetDetailList::bills() const
+{
+    QList<Bill> all;
+    for (const Part &part : parts_) {
+        if (part.bills && part.ordinal == 0) // the later runs of a span hold the same bills
+            all.append(part.bills->bills());
+    }
+    return all;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "base/database/account_runs_dao.h"
+#include "base/records/bill.h"
+#include "base/records/bill_list/abs_bill_group.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/utils/ordered_map.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What an account's detail list shows: a header for every group of the account's bills, with
+// the figures read without the bills (AccountRunsDao), and the bills of the open groups, read
+// when a group opens. Groups, their order and figures, the bills in a group and the collapse
+// rule (the first group of a pass open, later new ones collapsed, states kept by key) are those
+// of a range list of the account's kind holding every bill; only the bills of closed groups
+// are not held.
+class AssetDetailList
+{
+public:
+    // One group: its run of bills, its header and, once read, its bills.
+    struct Part
+    {
+        AccountBillRun run;
+        std::unique_ptr<AbsBillGroup> group; // its statSet holds the run's figures
+        std::unique_ptr<AbsRangeBillList> bills; // the bills of the run's span; null: not read
+        // Which group of `bills` is this one: several runs share a span only when they are
+        // bills at time 0 that the list never groups.
+        int ordinal = 0;
+    };
+
+    // The runs of the groups as `rule` groups them, each with its header (made by `rule`) and
+    // its collapse key.
+    struct Layout
+    {
+        QList<AccountBillRun> runs;
+        std::vector<std::unique_ptr<AbsBillGroup>> groups;
+    };
+    static Layout layoutOf(QList<AccountBillRun> runs, AbsRangeBillList &rule);
+
+    // Which groups of `keys` (newest first) are open under `states` (collapsed by key) as the
+    // list opens them: a key without a state is open when it is the first such key, collapsed
+    // after. `states` takes the new keys.
+    static std::vector<bool> openGroups(
+        const std::vector<QString> &keys, OrderedMap<QString, bool> &states);
+
+    // `keepEveryBill`: every group's bills are read and kept, open or not (a debt's page shows
+    // figures of all its bills).
+    explicit AssetDetailList(bool keepEveryBill = false)
+        : keepEveryBill_(keepEveryBill)
+    { }
+
+    bool keepsEveryBill() const { return keepEveryBill_; }
+
+    // Takes a new layout and the bills read for it (by part; none: not read), each as a list
+    // made by `makeList` and refreshed with them; lays the rows out.
+    void set(Layout layout, std::vector<std::optional<QList<Bill>>> bills,
+        const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList);
+    // Takes the bills read for part `part`; ignored when the part is gone or has other bounds.
+    void setBills(qsizetype part, const AccountBillRun &run, QList<Bill> bills,
+        const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList);
+
+    bool isGroupCollapsed(const AbsBillGroup &group) const;
+    // Collapses an open group (its bills are let go) or opens a collapsed one; whether it is
+    // open now.
+    bool toggle(const AbsBillGroup &group);
+    // The parts whose bills are wanted and not held: the open ones (every one when it keeps
+    // every bill).
+    std::vector<qsizetype> partsToRead() const;
+    const OrderedMap<QString, bool> &collapseStates() const { return states_; }
+
+    qsizetype rowCount() const { return qsizetype(rows_.size()); }
+    // The group of a header row, or null.
+    const AbsBillGroup *groupAt(qsizetype row) const;
+    // The bill or pack bill of a bill row, or null.
+    const Bill *billAt(qsizetype row) const;
+    const std::vector<Part> &parts() const { return parts_; }
+    // Every bill held, newest first.
+    QList<Bill> bills() const;
+
+private:
+    struct Row
+    {
+        qint32 part;
+        qint32 row; // the row in the part's bills; -1: the header
+    };
+    void layOut();
+    void adoptBills(Part &part, QList<Bill> bills,
+        const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList);
+
+    bool keepEveryBill_;
+    std::vector<Part> parts_;
+    std::vector<Row> rows_;
+    OrderedMap<QString, bool> states_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "base/records/bill_list/stat_set.h"
+
+#include <QList>
+#include <QString>
+
+class AbsRangeBillList;
+class Database;
+
+// A run of an account's bills, newest first, that the account's range list puts in one group.
+struct AccountBillRun
+{
+    qint64 newest = 0; // the time of its newest bill (the bill that opens the group)
+    qint64 oldest = 0; // the time of its oldest bill
+    qint64 count = 0; // its bills
+    StatSet figures; // the group's figures as the list adds them up
+};
+
+// The groups of an account's bills with their figures, without the bills: what a list of every
+// bill of the account would show in its group headers, read from a few columns of each row.
+// Bills whose figures follow from type, amount and flags (plain_figures) are summed by local
+// day; the others are read whole and added as the list adds them. The day sums are then joined
+// into runs by the list's own grouping rule, so the runs are the list's groups.
+class AccountRunsDao
+{
+public:
+    explicit AccountRunsDao(Database &db)
+        : db_(db)
+    { }
+
+    // The runs of the user's bills that move money on `rule`'s account (the bills
+    // BillDao::listByAsset reads, between the same bounds: a start below 0 and an end of 0 or
+    // less leave that side open), grouped as `rule` groups neighbouring bills
+    // (AbsRangeBillList::isSameGroup), newest run first. The figures are those `rule` would
+    // add up: for its account, in its currency (null: `baseCurrency`). `rule` must have an
+    // account; it is used for its grouping only and may be a list of its own for this call.
+    QList<AccountBillRun> runs(const QString &userId, AbsRangeBillList &rule,
+        const QString &baseCurrency, qint64 start = -1, qint64 end = 0);
+
+private:
+    Database &db_;
+};
