@@ -11,6 +11,10 @@ PageArgs SubmitBillArgs::toArgs() const
     }
     if (billTime)
         args.insert(QStringLiteral("billTime"), *billTime);
+    if (initAssetId)
+        args.insert(QStringLiteral("initAssetId"), *initAssetId);
+    if (transferInAssetId)
+        args.insert(QStringLiteral("transferInAssetId"), *transferInAssetId);
     return args;
 }
 
@@ -22,6 +26,8 @@ std::optional<SubmitBillArgs> SubmitBillArgs::fromArgs(const PageArgs &args)
     read.editBill = reader.recordArg<Bill>(QStringLiteral("editBill"));
     read.isCopy = reader.boolArg(QStringLiteral("isCopy")).value_or(false);
     read.billTime = reader.dateTimeArg(QStringLiteral("billTime"));
+    read.initAssetId = reader.longArg(QStringLiteral("initAssetId"));
+    read.transferInAssetId = reader.longArg(QStringLiteral("transferInAssetId"));
     if (!reader.accept())
         return std::nullopt;
     return read;
@@ -37,5 +43,7 @@ BillEditorArgs SubmitBillArgs::editorArgs() const
     }
     if (billTime && billTime->isValid())
         editor.billTime = billTime;
+    editor.initAssetId = initAssetId;
+    editor.transferInAssetId = transferInAssetId;
     return editor;
 }

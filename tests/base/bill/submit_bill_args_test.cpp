@@ -40,6 +40,17 @@ TEST(BillPageArgsTest, EditorAndRefundArgumentsRoundTripAndRefuseWhatTheyDoNotUn
     EXPECT_EQ(onDay->editorArgs().initType, Bill::kTypeIncome);
     EXPECT_EQ(onDay->editorArgs().billTime, day);
     EXPECT_EQ(SubmitBillArgs {}.toArgs(), PageArgs {}) << "a new bill with the editor's defaults";
+    // An account's detail page opens a bill from the account, or a repayment into the card.
+    const std::optional<SubmitBillArgs> fromAccount
+        = SubmitBillArgs::fromArgs({ { "initAssetId", qint64(12) } });
+    ASSERT_TRUE(fromAccount);
+    EXPECT_EQ(fromAccount->editorArgs().initAssetId, 12);
+    const std::optional<SubmitBillArgs> repay = SubmitBillArgs::fromArgs(
+        { { "initType", Bill::kTypeTransfer }, { "transferInAssetId", qint64(13) } });
+    ASSERT_TRUE(repay);
+    EXPECT_EQ(repay->editorArgs().initType, Bill::kTypeTransfer);
+    EXPECT_EQ(repay->editorArgs().transferInAssetId, 13);
+    EXPECT_EQ(SubmitBillArgs::fromArgs(repay->toArgs())->transferInAssetId, 13);
     EXPECT_EQ(SubmitBillArgs::fromArgs({ { "initType", "1" } })->initType, 1) << "a link's text";
 
     const std::optional<RefundPageArgs> refund
