@@ -71,8 +71,10 @@ BASE_ORDER = [
     "asset",
     # bill entry: the editor's balance changes, over the balance rules of asset; refunds
     # recorded against expenses, stored with their balance changes; reimbursements through the
-    # server with their distribution, selection and cancellation over the balance rules
-    ("bill", "refund", "reimburse"),
+    # server with their distribution, selection and cancellation over the balance rules; the
+    # asset records (month-end balances, balance sheets, debt ratio, trend) over the account
+    # list model and its flow figures
+    ("bill", "refund", "reimburse", "asset_record"),
     "startup",  # the start-up steps, over the features they start
 ]
 
@@ -94,8 +96,9 @@ GUI_ORDER = [
     "bill_list",
     # the accounts tab, account rows, grace periods, the account pickers and editor (its balance
     # adjustment page opens the bill mark dialog), the account detail pages over the shared bill
-    # rows; the tag management pages, selector and sort pages (on the category sort page's list)
-    ("asset", "tags"),
+    # rows; the tag management pages, selector and sort pages (on the category sort page's list);
+    # the asset records' debt-ratio tag and sheet
+    ("asset", "tags", "asset_record"),
     # the bill editor (tabs, keypad, category grid, transfer tab, chips); the refund page
     ("bill_editor", "refund"),
     # the statistics page, its pies, rows, period bar, filter column, overview grid and the

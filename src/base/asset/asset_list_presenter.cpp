@@ -85,7 +85,6 @@ void AssetListPresenter::updateList(QList<Asset> list, CurrencyPriceMap prices)
     const bool emptyPrices = prices.isEmpty();
     stat_.setAssetList(std::move(list), Asset::kStatusShown, true, true,
         { .priceMap = emptyPrices ? std::nullopt : std::optional(prices) });
-    sheet_ = AssetBalanceSummary::fromStat(stat_);
     revision.set(revision.get() + 1);
     if (emptyPrices || !(stat_.needConvertCurrency() || prices.size() > 1)) {
         rates_.cancel(); // rates asked for an earlier list are not shown over this one
@@ -99,7 +98,6 @@ void AssetListPresenter::updateList(QList<Asset> list, CurrencyPriceMap prices)
                 if (!fresh)
                     return;
                 stat_.priceMap = *fresh;
-                sheet_ = AssetBalanceSummary::fromStat(stat_);
                 revision.set(revision.get() + 1);
             },
     });

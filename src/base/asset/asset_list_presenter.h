@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/asset/asset_balance_summary.h"
 #include "base/asset/asset_stat.h"
 #include "base/eventbus/page_lifecycle_listener.h"
 #include "base/presenter/page_loader.h"
@@ -39,7 +38,6 @@ public:
     StateHolder<LoadState> &loadState() { return loader_.state; }
 
     const AssetStat &stat() const { return stat_; }
-    const AssetBalanceSummary &balanceSheet() const { return sheet_; }
     bool isSignedIn() const { return userId_.has_value(); }
 
     // `force`: from the server (after the local list when nothing is shown yet); else the
@@ -69,7 +67,6 @@ private:
     Database *db_;
     std::optional<QString> userId_;
     AssetStat stat_;
-    AssetBalanceSummary sheet_;
     PageLifecycleListener *lifecycle_ = nullptr;
     PageLoader loader_ { QStringLiteral("AssetListPresenter") };
     // The exchange rates of the list shown: a rebuilt list drops those asked for an earlier one.

@@ -13,11 +13,9 @@ public:
         : BaseDao("asset_snapshot", db)
     { }
 
-    // None for a row without "time" or "assetid": such a row is skipped by the lists.
-    std::optional<AssetSnapshot> parseFromDB(const Json &row) const override
-    {
-        return AssetSnapshot::fromJson(row);
-    }
+    // None for a row that holds no snapshot (a key missing, a value of the wrong kind): the
+    // lists skip it with a warning, so one bad row never fails the reads after it.
+    std::optional<AssetSnapshot> parseFromDB(const Json &row) const override;
 
     // The user's snapshots of `asset` up to `endTimeInSec` (inclusive), each carrying the
     // account as its `asset`.

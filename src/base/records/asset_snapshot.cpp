@@ -4,6 +4,7 @@
 #include "base/records/json_reader.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 
 #include <QDateTime>
 
@@ -19,12 +20,23 @@ AssetSnapshot::AssetSnapshot(
     , isCalculated(isCalculated)
 { }
 
+const char *AssetSnapshot::missingKey(const Json &map)
+{
+    if (!map.is_object())
+        return nullptr;
+    for (const char *key : { "dataid", "userid", "assetid", "time", "value" }) {
+        if (!map.contains(key))
+            return key;
+    }
+    return nullptr;
+}
+
 std::optional<AssetSnapshot> AssetSnapshot::fromJson(const Json &map)
 {
     if (map.is_null())
         return std::nullopt;
     JsonReader r(map, "AssetSnapshot");
-    if (!r.has("time") || !r.has("assetid"))
+    if (missingKey(map))
         return std::nullopt;
     AssetSnapshot snap;
     snap.dataid = r.requireText("dataid");
@@ -32,6 +44,7 @@ std::optional<AssetSnapshot> AssetSnapshot::fromJson(const Json &map)
     snap.assetId = r.requireInt("assetid");
     snap.time = r.requireInt("time");
     snap.value = r.requireNumber("value");
+    snap.valueIsInteger = r.find("value")->is_number_integer();
     if (const Json *asset = r.find("asset"); asset && !asset->is_null()) {
         if (!asset->is_object())
             r.fail("asset", "an object or null", *asset);
@@ -47,7 +60,11 @@ Json AssetSnapshot::toJson() const
     json["userid"] = jsonText(userid);
     json["assetid"] = assetId;
     json["time"] = time;
-    json["value"] = value;
+    // Whole doubles up to 2^53 convert to an integer exactly.
+    if (valueIsInteger && std::trunc(value) == value && std::abs(value) <= 9007199254740992.0)
+        json["value"] = static_cast<qint64>(value);
+    else
+        json["value"] = value;
     return json;
 }
 
@@ -58,12 +75,16 @@ QString AssetSnapshot::toString() const
 
 QString AssetSnapshot::newDataId(const Asset &asset, qint64 timeInSec)
 {
-    return QString::number(asset.assetId) + time2Date(timeInSec, QStringLiteral("-")).remove(u'-');
+    const QDate day = localDate(timeInSec);
+    return QString::number(asset.assetId) + fourDigits(day.year()) + twoDigits(day.month())
+        + twoDigits(day.day());
 }
 
 qint64 AssetSnapshot::getDataTimeInSec(const DateFilter &monthFilter)
 {
-    return secondsOf(makeLocalDateTime(monthFilter.year(), monthFilter.month() + 1, 0));
+    const QDate lastDay
+        = QDate(monthFilter.year(), monthFilter.month(), 1).addMonths(1).addDays(-1);
+    return LocalZone::secondsOfWall(lastDay, 0);
 }
 
 AssetSnapshot AssetSnapshot::newSnap(const Asset &asset, qint64 timeInSec, double value,
@@ -79,8 +100,8 @@ AssetSnapshot AssetSnapshot::newSnap(const Asset &asset, qint64 timeInSec, doubl
 
 AssetSnapshot AssetSnapshot::newRealtimeSnap(const Asset &asset)
 {
-    const QDate today = Clock::now().date();
-    const qint64 time = secondsOf(makeLocalDateTime(today.year(), today.month(), 1));
+    const QDate today = localDate(Clock::nowSeconds());
+    const qint64 time = LocalZone::secondsOfWall(QDate(today.year(), today.month(), 1), 0);
     AssetSnapshot snap = newSnap(asset, time, asset.getMoneyWithInstalment(), 0.0, std::nullopt);
     snap.isRealtimeValue = true;
     return snap;

@@ -23,6 +23,9 @@ public:
     qint64 assetId = 0;
     QString userid;
     double value = 0; // balance in the account's currency, signed as the account stores it
+    // "value" came as a JSON integer: it is written back as one while it stays whole, so a
+    // stored 0 goes back to the server as 0, not 0.0.
+    bool valueIsInteger = false;
     std::optional<double> valueInBase;
     double diff = 0; // the month's net flow, set by the derivation from bills
     std::optional<Asset> asset;
@@ -30,10 +33,14 @@ public:
     std::optional<double> adjustedValue; // typed by the user, not yet saved
     bool isRealtimeValue = false;
 
-    // None for null or a map without "time" or "assetid". "dataid", "userid" (texts),
-    // "assetid", "time" (integers) and "value" (a number) must then be present; "asset" may
-    // embed the account (an absent or empty object gives none).
+    // None for null or a map that lacks one of the five keys (`missingKey` names it); the
+    // readers of lists skip such an entry. "dataid", "userid" (texts), "assetid", "time"
+    // (integers) and "value" (a number) of another kind throw JsonTypeError, and so does a map
+    // that is no object. "asset" may embed the account (an absent or empty object gives none).
     static std::optional<AssetSnapshot> fromJson(const Json &map);
+    // The first of "dataid", "userid", "assetid", "time", "value" that an object lacks; null
+    // when it has them all or is no object.
+    static const char *missingKey(const Json &map);
     Json toJson() const override;
     QString toString() const;
 

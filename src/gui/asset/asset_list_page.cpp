@@ -3,11 +3,14 @@
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset/asset_page_args.h"
 #include "base/asset/grace_period_presenter.h"
+#include "base/asset_record/balance_sheet.h"
+#include "base/asset_record/debt_ratio.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
+#include "base/records/filter/date_filter.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
@@ -293,9 +296,11 @@ QWidget *AssetListPage::buildTopHeader()
 
 QWidget *AssetListPage::buildBalanceSheetCard()
 {
-    const AssetBalanceSummary &sheet = presenter_->balanceSheet();
+    // The current month's balance sheet of the listed accounts.
+    const BalanceSheet sheet = BalanceSheet::newSheetFromAssetStat(
+        presenter_->stat(), DateFilter::newMonthFilter(), UserApiConfigs::getBaseCurrency());
     const S &s = S::current();
-    const double ratio = sheet.debtRatio();
+    const double ratio = sheet.getDebtRatio();
     auto *card = new TapCard(
         buildCardBg({ .cornerSize = 12 }), [] { openByName(QStringLiteral("AssetTrendPage")); });
     auto *column = new QVBoxLayout(card);
@@ -309,10 +314,8 @@ QWidget *AssetListPage::buildBalanceSheetCard()
     connect(more, &QAbstractButton::clicked, this, [this] { openBalanceSheetOptions(); });
     titleRow->addWidget(more);
     column->addLayout(titleRow);
-    const QColor level = ratio >= 0.7 ? getBillColor(0, isDarkTheme())
-        : ratio >= 0.5                ? QColor(0xF5, 0x9E, 0x0B)
-                                      : AppTheme::current().colorScheme.secondary;
-    column->addWidget(buildLinearPercentView(std::min(ratio, 1.0), level));
+    column->addWidget(
+        buildLinearPercentView(std::min(ratio, 1.0), DebtRatio::getLevel(ratio).color));
     auto *line = new QHBoxLayout;
     line->addWidget(
         label(QString::number(sheet.assetCount) + s.asset_summary_count_1() + QStringLiteral(" | ")

@@ -1,4 +1,3 @@
-#include "base/asset/asset_balance_summary.h"
 #include "base/asset/asset_stat.h"
 #include "base/asset/credit_row.h"
 #include "base/intl/display_language.h"
@@ -101,28 +100,6 @@ TEST(CreditRowTest, RepaymentReminderByDaysLeft)
         EXPECT_EQ(reminder.kind, c.kind);
         EXPECT_EQ(reminder.urgent, c.urgent);
         EXPECT_EQ(reminder.text(), c.text);
-    }
-}
-
-TEST(CreditRowTest, DebtRatioOfTheBalanceSheet)
-{
-    TempSettings settings;
-    struct Case
-    {
-        const char *name;
-        QList<Asset> list;
-        double ratio;
-    };
-    const QList<Case> cases {
-        { "no liabilities", { account(1, 1, 100) }, 0 },
-        { "liabilities only", { card(1, -100) }, 1 },
-        { "1.5 times the assets", { account(1, 1, 100), card(2, -150) }, 1.5 },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        AssetStat stat;
-        stat.setAssetList(c.list, 0, true, true);
-        EXPECT_DOUBLE_EQ(AssetBalanceSummary::fromStat(stat).debtRatio(), c.ratio);
     }
 }
 

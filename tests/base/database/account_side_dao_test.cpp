@@ -6,6 +6,7 @@
 #include "base/database/card_dao.h"
 #include "base/database/db_error.h"
 #include "base/database/grace_period_disable_dao.h"
+#include "base/records/json_utils.h"
 #include "support/account_records_fixture.h"
 #include "support/qt_printers.h"
 
@@ -42,11 +43,18 @@ TEST_F(DaoOtherTest, SnapshotsOfOneAccountUpToAnEnd)
     };
     dao.saveAll(QList<AssetSnapshot> { snap("a", 7, "u1", 100), snap("b", 7, "u1", 200),
         snap("c", 7, "u1", 201), snap("d", 8, "u1", 100), snap("e", 7, "u2", 100) });
+    // A row that holds no snapshot, stored before the last good one, is skipped.
+    db().exec("INSERT INTO asset_snapshot(dataid, time, assetid, userid, value) "
+              "VALUES ('bad', 150, 7, 'u1', 'abc')");
+    db().exec("INSERT INTO asset_snapshot(dataid, time, assetid, userid, value) "
+              "VALUES ('whole', 160, 7, 'u1', 0)");
 
     const QList<AssetSnapshot> snaps = dao.loadByAsset(QStringLiteral("u1"), asset, 200);
-    ASSERT_EQ(snaps.size(), 2);
+    ASSERT_EQ(snaps.size(), 3);
     EXPECT_EQ(snaps[0].dataid, QStringLiteral("a"));
     EXPECT_EQ(snaps[1].dataid, QStringLiteral("b"));
+    EXPECT_EQ(snaps[2].dataid, QStringLiteral("whole"));
+    EXPECT_EQ(jsonDump(snaps[2].toJson()["value"]), QStringLiteral("0"));
     for (const AssetSnapshot &s : snaps) {
         ASSERT_TRUE(s.asset.has_value());
         EXPECT_EQ(s.asset->name, QStringLiteral("Wallet"));

@@ -76,6 +76,10 @@ TEST(QueryPlan, BillQueriesUseIndexes)
         { "bills of an account",
             { "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?" }, true,
             "idx_user_bill_asset", false },
+        { "bills of an account within a window (listByAsset)",
+            { "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?",
+                "time<=?" },
+            true, "idx_user_bill_from", false },
         { "bills deleted with their account",
             { "+userid=?", "status!=?",
                 "(assetid=? AND type IN (4, 6, 7, 9)) OR (fromid=? AND type IN (2, 3, 10, 11))"

@@ -5,6 +5,7 @@
 #include "base/records/asset_type_group.h"
 #include "base/records/bank.h"
 #include "base/records/filter/date_filter.h"
+#include "base/records/json_utils.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_settings.h"
 
@@ -395,45 +396,138 @@ TEST(AssetTypeRecords, TypeListGroupsUnderHeadersAndBanksKeepTheirKind)
     EXPECT_THROW(AssetDeleteCheck::fromJson(j(R"({"repeatcount":"1"})")), JsonTypeError);
 }
 
-TEST(AssetSnapshotRecord, ReaderKeysAndDisplayValues)
+TEST(AssetSnapshotRecord, ReaderSkipsIncompleteEntriesAndRefusesWrongKinds)
 {
+    const char *full = R"({"dataid":"x","userid":"u","assetid":1,"time":1,"value":200})";
     EXPECT_FALSE(AssetSnapshot::fromJson(Json()).has_value());
-    EXPECT_FALSE(AssetSnapshot::fromJson(j(R"({"dataid":"x","time":1})")).has_value());
-    EXPECT_FALSE(AssetSnapshot::fromJson(j(R"({"dataid":"x","assetid":1})")).has_value());
-    EXPECT_THROW(
-        AssetSnapshot::fromJson(j(R"({"time":1,"assetid":1,"userid":"u"})")), JsonTypeError);
+    struct Case
+    {
+        const char *name;
+        const char *change; // merged into the full map; a null value removes the key
+        enum { Read, None, Throws } outcome;
+        bool withAsset = false;
+    };
+    const Case cases[] = {
+        { "complete, no account", "{}", Case::Read },
+        { "without time", R"({"time":null})", Case::None },
+        { "without assetid", R"({"assetid":null})", Case::None },
+        { "without dataid", R"({"dataid":null})", Case::None },
+        { "without value", R"({"value":null})", Case::None },
+        { "empty account", R"({"asset":{}})", Case::Read },
+        { "embedded account", "", Case::Read, true },
+        { "time as text", R"({"time":"1"})", Case::Throws },
+        { "assetid as double", R"({"assetid":1.0})", Case::Throws },
+        { "value as text", R"({"value":"200"})", Case::Throws },
+        { "userid as number", R"({"userid":7})", Case::Throws },
+        { "account as list", R"({"asset":[1]})", Case::Throws },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json map = j(full);
+        if (c.withAsset)
+            map["asset"] = accountMap();
+        else
+            map.merge_patch(j(c.change));
+        if (c.outcome == Case::Throws) {
+            EXPECT_THROW(AssetSnapshot::fromJson(map), JsonTypeError);
+            continue;
+        }
+        const std::optional<AssetSnapshot> snap = AssetSnapshot::fromJson(map);
+        ASSERT_EQ(snap.has_value(), c.outcome == Case::Read);
+        EXPECT_EQ(AssetSnapshot::missingKey(map) == nullptr, c.outcome == Case::Read);
+        if (!snap)
+            continue;
+        EXPECT_FALSE(snap->isCalculated);
+        EXPECT_EQ(snap->asset.has_value(), c.withAsset);
+    }
+    EXPECT_THROW(AssetSnapshot::fromJson(j("[1]")), JsonTypeError);
+}
 
-    Json map = j(R"({"dataid":"x","userid":"u","assetid":1,"time":1,"value":200,"asset":{}})");
-    EXPECT_FALSE(AssetSnapshot::fromJson(map)->asset.has_value());
-    map["asset"] = accountMap();
-    AssetSnapshot snap = *AssetSnapshot::fromJson(map);
-    ASSERT_TRUE(snap.asset.has_value());
-    EXPECT_FALSE(snap.isCalculated);
+TEST(AssetSnapshotRecord, DisplayValueBySign)
+{
+    struct Case
+    {
+        const char *name;
+        int type;
+        int stype;
+        double value;
+        std::optional<double> adjusted;
+        double shown;
+    };
+    const Case cases[] = {
+        { "debt stored positive", Asset::kTypeDebtLoan, Asset::kSubTypeDebt, 200, {}, -200 },
+        { "debt stored negative", Asset::kTypeDebtLoan, Asset::kSubTypeDebt, -200, {}, -200 },
+        { "loan stored negative", Asset::kTypeDebtLoan, Asset::kSubTypeLoan, -200, {}, 200 },
+        { "loan stored positive", Asset::kTypeDebtLoan, Asset::kSubTypeLoan, 200, {}, 200 },
+        { "other debt-like sub-type", Asset::kTypeDebtLoan, 53, -200, {}, -200 },
+        { "card in debt", Asset::kTypeCredit, 21, -200, {}, -200 },
+        { "cash overdrawn", Asset::kTypeMoney, 11, -5, {}, -5 },
+        { "typed balance of a debt", Asset::kTypeDebtLoan, Asset::kSubTypeDebt, 200, 7, 7 },
+        { "typed balance of a loan", Asset::kTypeDebtLoan, Asset::kSubTypeLoan, 200, -7, -7 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetSnapshot snap(1, QStringLiteral("x"), false, 1, QStringLiteral("u"), c.value);
+        snap.asset = *Asset::fromJson(accountMap());
+        snap.asset->type = c.type;
+        snap.asset->stype = c.stype;
+        snap.adjustedValue = c.adjusted;
+        EXPECT_EQ(snap.getDisplayValue(), c.shown);
+    }
+    const AssetSnapshot noAccount(1, QStringLiteral("x"), false, 1, QStringLiteral("u"), -3);
+    EXPECT_EQ(noAccount.getDisplayValue(), -3);
+}
 
-    snap.asset->type = Asset::kTypeDebtLoan;
-    snap.asset->stype = Asset::kSubTypeDebt;
-    EXPECT_EQ(snap.getDisplayValue(), -200);
-    snap.asset->stype = Asset::kSubTypeLoan;
-    snap.value = -200;
-    EXPECT_EQ(snap.getDisplayValue(), 200);
-    snap.adjustedValue = -7;
-    EXPECT_EQ(snap.getDisplayValue(), -7);
-
+TEST(AssetSnapshotRecord, KeysMonthEndsAndTheLiveSnapshot)
+{
     FakeClock clock;
     clock.setWall(QDateTime(QDate(2024, 1, 5), QTime(10, 0)));
     Asset account = *Asset::fromJson(accountMap());
     account.assetId = 1234;
-    account.installmentList = QList<Installment> { plan(100, 0, 1, 1, std::nullopt) };
+    account.installmentList = QList<Installment> { plan(100, 0, 1, 1, std::nullopt),
+        plan(50, 10, 1, 1, 1), plan(999, 0, 1, -1, std::nullopt) };
+
+    EXPECT_EQ(AssetSnapshot::newDataId(account, localSeconds(2024, 1, 5, 23, 59)),
+        QStringLiteral("123420240105"));
+    EXPECT_EQ(
+        AssetSnapshot::newDataId(account, localSeconds(987, 3, 9)), QStringLiteral("123409870309"));
+
+    // Balance -2500.5 less the plans still running: 100, and 50 with its fee of 10.
     const AssetSnapshot live = AssetSnapshot::newRealtimeSnap(account);
     EXPECT_EQ(live.dataid, QStringLiteral("123420240101"));
     EXPECT_EQ(live.time, localSeconds(2024, 1, 1));
-    EXPECT_EQ(live.value, -2600.5);
+    EXPECT_EQ(live.value, -2660.5);
+    EXPECT_EQ(live.diff, 0.0);
+    EXPECT_FALSE(live.valueInBase.has_value());
     EXPECT_TRUE(live.isRealtimeValue);
     EXPECT_TRUE(live.isCalculated);
+    ASSERT_TRUE(live.asset.has_value());
+    EXPECT_EQ(live.asset->assetId, 1234);
+
     const qint64 monthEnd = AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 1));
+    EXPECT_EQ(monthEnd, localSeconds(2024, 1, 31));
     EXPECT_EQ(AssetSnapshot::newDataId(account, monthEnd), QStringLiteral("123420240131"));
     EXPECT_EQ(
         AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 2)), localSeconds(2024, 2, 29));
     EXPECT_EQ(
+        AssetSnapshot::getDataTimeInSec(DateFilter::create(2023, 2)), localSeconds(2023, 2, 28));
+    EXPECT_EQ(
         AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 12)), localSeconds(2024, 12, 31));
+}
+
+TEST(AssetSnapshotRecord, ValueKeepsItsNumberKind)
+{
+    const Json read = j(R"({"value":0,"time":1711814400,"assetid":1234,"userid":"u1",
+                           "dataid":"123420240331"})");
+    AssetSnapshot snap = *AssetSnapshot::fromJson(read);
+    EXPECT_EQ(snap.value, 0.0);
+    EXPECT_EQ(jsonDump(snap.toJson()),
+        QStringLiteral(R"({"dataid":"123420240331","userid":"u1","assetid":1234,)"
+                       R"("time":1711814400,"value":0})"));
+    snap.value = 12.5; // no longer whole: written as a double
+    EXPECT_EQ(jsonDump(snap.toJson()["value"]), QStringLiteral("12.5"));
+    snap.value = 3;
+    EXPECT_EQ(jsonDump(snap.toJson()["value"]), QStringLiteral("3"));
+    AssetSnapshot computed(1, QStringLiteral("x"), true, 1, QStringLiteral("u"), 3);
+    EXPECT_EQ(jsonDump(computed.toJson()["value"]), QStringLiteral("3.0"));
 }

@@ -162,6 +162,12 @@ TEST(RecordForms, ReadAndWriteBothFormsInKeyOrder)
             R"({"dataid":"123420240331","userid":"u1","assetid":1234,"time":1711814400,
                 "value":200.5})",
             nullptr },
+        { "snapshot with a whole value, read in another key order", bean<AssetSnapshot>(),
+            R"({"dataid":"123420240331","userid":"u1","assetid":1234,"time":1711814400,
+                "value":0})",
+            nullptr,
+            R"({"value":0,"time":1711814400,"assetid":1234,"userid":"u1",
+                "dataid":"123420240331","asset":{}})" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

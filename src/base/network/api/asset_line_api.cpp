@@ -8,16 +8,23 @@
 #include "base/records/asset_snapshot.h"
 #include "base/records/json_utils.h"
 
+#include <QDebug>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Each element of "list" read as an AssetSnapshot; elements that read as none are skipped.
+// Each element of "list" read as an AssetSnapshot; an element that lacks a key is skipped with
+// a warning, one with a value of the wrong kind fails the answer.
 class AssetLineListParser : public AbsListParser<AssetSnapshot>
 {
 public:
     std::optional<AssetSnapshot> parseItem(const Json &element) const override
     {
+        if (const char *key = AssetSnapshot::missingKey(element)) {
+            qWarning() << "=====assetline entry without" << key << "skipped";
+            return std::nullopt;
+        }
         return AssetSnapshot::fromJson(element);
     }
 };

@@ -702,6 +702,11 @@ std::vector<Row> rows()
     r.push_back({ "AssetLineAPI.list skips entries that are no snapshot",
         [] { return AssetLineAPI::list("u1"); }, "assetline/list", { { "uid", u } },
         listOf({ parse(kSnapshot), parse(R"({"dataid":"x"})") }), snapshots });
+    r.push_back({ "AssetLineAPI.list, an entry with a value of the wrong kind fails the call",
+        [] { return AssetLineAPI::list("u1"); }, "assetline/list", { { "uid", u } },
+        listOf({ parse(kSnapshot),
+            parse(R"({"dataid":"x","userid":"u1","assetid":9,"time":"1","value":1})") }),
+        noValue(), OnRefusal::Toast, -1 });
     r.push_back({ "AssetLineAPI.init", [] { return AssetLineAPI::init("u1"); }, "assetline/init",
         { { "uid", u } }, parse(R"({"v":12})"),
         value<qint64>([](qint64 v) { EXPECT_EQ(v, 12); }) });

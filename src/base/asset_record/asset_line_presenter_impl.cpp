@@ -1,0 +1,126 @@
+#include "base/asset_record/asset_line_presenter_impl.h"
+
+#include "base/asset/asset_detail_group.h"
+#include "base/database/asset_snapshot_dao.h"
+#include "base/database/bill_dao.h"
+#include "base/records/bill_list/bill_group_month.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/records/filter/date_filter.h"
+#include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/decimal.h"
+#include "base/utils/local_zone.h"
+
+#include <optional>
+
+namespace {
+
+// Months counted from year 0, so that a month's successor is one more.
+int monthIndex(int year, int month)
+{
+    return year * 12 + month - 1;
+}
+
+int monthIndex(const QDate &date)
+{
+    return monthIndex(date.year(), date.month());
+}
+
+} // namespace
+
+QString AssetLinePresenterImpl::getMapKey(int year, int month)
+{
+    return QString::number(year) + u'_' + QString::number(month);
+}
+
+QList<AssetSnapshot> AssetLinePresenterImpl::getSnapListOfAsset(const QString &userId,
+    const QString &baseCurrency, const CurrencyPriceMap &prices, const Asset &asset,
+    const DateFilter &start, const DateFilter &end) const
+{
+    const AssetMonthFlows flows = monthFlows(userId, asset, baseCurrency);
+    const QList<AssetSnapshot> stored
+        = AssetSnapshotDao(db_).loadByAsset(userId, asset, Clock::nowSeconds());
+    return convertSnapshots(baseCurrency, prices, asset, stored, flows, start, end);
+}
+
+AssetMonthFlows AssetLinePresenterImpl::monthFlows(
+    const QString &userId, const Asset &asset, const QString &baseCurrency) const
+{
+    // TEMPORARY until the runs reader lands: the grouped list of every bill.
+    RangeBillListMonth list(asset);
+    list.refresh(BillDao(db_).listByAsset(userId, asset.assetId));
+    Q_UNUSED(baseCurrency);
+    AssetMonthFlows flows;
+    const auto &groups = list.groups();
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+        const auto *group = static_cast<const BillGroupMonth *>(it->get());
+        const QDate month = localDate(group->time);
+        flows.netFlow.insert(getMapKey(month.year(), month.month()),
+            Decimal::sub(asset_detail_group::inflow(group->statSet),
+                asset_detail_group::outflow(group->statSet)));
+        if (flows.firstBillTime == 0)
+            flows.firstBillTime = group->time;
+    }
+    return flows;
+}
+
+QList<AssetSnapshot> AssetLinePresenterImpl::convertSnapshots(const QString &baseCurrency,
+    const CurrencyPriceMap &prices, const Asset &asset, const QList<AssetSnapshot> &stored,
+    const AssetMonthFlows &flows, const DateFilter &start, const DateFilter &end)
+{
+    // The stored snapshot of each month: a later one of the same month wins.
+    QHash<QString, qsizetype> storedByMonth;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QDate day = localDate(stored[i].time);
+        storedByMonth.insert(getMapKey(day.year(), day.month()), i);
+    }
+    const qint64 createTime = asset.createtime;
+    const double initMoney = asset.extra ? asset.extra->initmoney.value_or(0) : 0;
+
+    const qint64 lineStart
+        = flows.firstBillTime < 1 ? createTime : std::min(createTime, flows.firstBillTime);
+    int endIndex = monthIndex(end.year(), end.month());
+    if (asset.isDebtLoan() && asset.isFinished() && asset.extra && asset.extra->ftime) {
+        const qint64 finish = *asset.extra->ftime;
+        if (finish > 0 && finish < end.getEndDayInSec())
+            endIndex = monthIndex(localDate(finish));
+    }
+    const int windowStart = monthIndex(start.year(), start.month());
+
+    const QString code = asset.currency.isEmpty() ? baseCurrency : asset.currency;
+    const bool inBaseCurrency = code == baseCurrency;
+
+    QList<AssetSnapshot> result;
+    double running = 0;
+    for (int index = monthIndex(localDate(lineStart)); index <= endIndex; ++index) {
+        const int year = index / 12;
+        const int month = index % 12 + 1;
+        const QString key = getMapKey(year, month);
+        double diff = flows.netFlow.value(key, 0.0);
+        if (isInMonth(year, month, createTime) == 0)
+            diff = Decimal::add(diff, initMoney);
+        const auto storedAt = storedByMonth.constFind(key);
+        const bool isStored = storedAt != storedByMonth.cend();
+        running = isStored ? stored[*storedAt].value : Decimal::add(running, diff);
+
+        std::optional<double> valueInBase;
+        if (!inBaseCurrency) {
+            CurrencyMoneyMap money;
+            money.insert(code, running);
+            valueInBase = CurrencyConvertor::convertMoneyToBase(&prices, money);
+        }
+        if (index < windowStart)
+            continue;
+        if (isStored) {
+            AssetSnapshot snap = stored[*storedAt];
+            snap.valueInBase = valueInBase;
+            snap.diff = diff;
+            result.append(std::move(snap));
+        } else {
+            const qint64 time
+                = LocalZone::secondsOfWall(QDate(year, month, 1).addMonths(1).addDays(-1), 0);
+            result.append(AssetSnapshot::newSnap(asset, time, running, diff, valueInBase));
+        }
+    }
+    return result;
+}
