@@ -1,9 +1,9 @@
 #include "base/asset_record/asset_line_presenter_impl.h"
 
 #include "base/asset/asset_detail_group.h"
+#include "base/database/account_runs_dao.h"
 #include "base/database/asset_snapshot_dao.h"
-#include "base/database/bill_dao.h"
-#include "base/records/bill_list/bill_group_month.h"
+#include "base/database/db_provider.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/clock.h"
@@ -46,20 +46,20 @@ QList<AssetSnapshot> AssetLinePresenterImpl::getSnapListOfAsset(const QString &u
 AssetMonthFlows AssetLinePresenterImpl::monthFlows(
     const QString &userId, const Asset &asset, const QString &baseCurrency) const
 {
-    // TEMPORARY until the runs reader lands: the grouped list of every bill.
-    RangeBillListMonth list(asset);
-    list.refresh(BillDao(db_).listByAsset(userId, asset.assetId));
-    Q_UNUSED(baseCurrency);
+    // The groups a month-grouped list of every bill of the account would make, newest first,
+    // with their figures, read from a few columns of each bill.
+    RangeBillListMonth rule(asset);
+    Database &db = db_ ? *db_ : DBProvider::instance().database();
+    const QList<AccountBillRun> runs = AccountRunsDao(db).runs(userId, rule, baseCurrency);
     AssetMonthFlows flows;
-    const auto &groups = list.groups();
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-        const auto *group = static_cast<const BillGroupMonth *>(it->get());
-        const QDate month = localDate(group->time);
+    flows.netFlow.reserve(runs.size());
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const QDate month = localDate(run->newest);
         flows.netFlow.insert(getMapKey(month.year(), month.month()),
-            Decimal::sub(asset_detail_group::inflow(group->statSet),
-                asset_detail_group::outflow(group->statSet)));
+            Decimal::sub(asset_detail_group::inflow(run->figures),
+                asset_detail_group::outflow(run->figures)));
         if (flows.firstBillTime == 0)
-            flows.firstBillTime = group->time;
+            flows.firstBillTime = run->newest;
     }
     return flows;
 }

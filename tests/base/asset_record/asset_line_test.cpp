@@ -112,6 +112,8 @@ protected:
 
 TEST_F(AssetLineTest, MonthsOfTheLine)
 {
+    EXPECT_EQ(AssetLinePresenterImpl::getMapKey(2024, 3), QStringLiteral("2024_3"));
+    EXPECT_EQ(AssetLinePresenterImpl::getMapKey(2024, 12), QStringLiteral("2024_12"));
     struct Case
     {
         const char *name;

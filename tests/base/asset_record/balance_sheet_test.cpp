@@ -6,6 +6,7 @@
 #include "support/currency_fixture.h"
 #include "support/local_seconds.h"
 #include "support/temp_settings.h"
+#include "support/texts_language_scope.h"
 
 #include <QStringList>
 
@@ -270,5 +271,11 @@ TEST(DebtRatio, LevelOfEveryBoundary)
         EXPECT_EQ(DebtRatio::getLevel(c.ratio).range, c.range);
     }
     EXPECT_EQ(DebtRatio::getLevel(0.5).color, QColor(0xFD, 0xAF, 0x75));
-    EXPECT_EQ(DebtRatio::getLevel(0.1).name, QStringLiteral("No Risk"));
+    // Each level is made with the texts of the language of the moment.
+    {
+        TextsLanguageScope english(TextsLanguageScope::english());
+        EXPECT_EQ(DebtRatio::getLevel(0.1).name, QStringLiteral("No Risk"));
+    }
+    TextsLanguageScope chinese(TextsLanguageScope::chinese());
+    EXPECT_EQ(DebtRatio::getLevel(0.1).name, QStringLiteral("无风险"));
 }

@@ -1,0 +1,183 @@
+#include "beside_bare.h"
+#include "bill_fixture.h"
+
+#include "base/asset_record/asset_line_presenter_impl.h"
+#include "base/asset_record/asset_trend_data_loader.h"
+#include "base/database/asset_dao.h"
+#include "base/database/database.h"
+#include "base/database/transaction.h"
+#include "base/records/filter/date_filter.h"
+#include "base/settings/kv.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// The asset records at 1,000,000 bills, each beside a bare SQL query that sums the same bills by
+// month (the floor; its sign rule leaves fees out, the derived line counts them):
+// - the derived line of one account with 200,000 bills over ten years
+//   (`AssetLinePresenterImpl::getSnapListOfAsset`, every month of its line);
+// - the trend loader for one year (`AssetTrendDataLoader::load`) with 20 counted accounts,
+//   beside the bare query of each of them.
+// Before the runs, untimed, a copy of the fixture gets an account with 200,000 bills (expenses
+// and incomes on it, transfers from and to it), and the fixture's bills are spread over 19
+// accounts, which with it make the 20 counted accounts.
+
+namespace {
+
+constexpr qint64 kLineAccount = 990049;
+constexpr int kLineBills = 200000;
+constexpr qint64 kFirstAccount = 5000;
+constexpr int kSpreadAccounts = 19;
+
+Database &database()
+{
+    static std::unique_ptr<Database> db = [] {
+        std::unique_ptr<Database> opened
+            = openDefaultBillFixtureCopy(QStringLiteral(".asset_record"));
+        const BillFixture &f = defaultBillFixture();
+        Transaction tx(*opened);
+        // The fixture's accounts (5000 to 5007) spread over 5000 to 5018.
+        opened->execute("UPDATE user_bill SET assetid=? + abs(id) % ? WHERE assetid>=?",
+            { kFirstAccount, qint64(kSpreadAccounts), kFirstAccount });
+        opened->execute("UPDATE user_bill SET fromid=? + abs(id / 7) % ? WHERE fromid>=?",
+            { kFirstAccount, qint64(kSpreadAccounts), kFirstAccount });
+        opened->execute("UPDATE user_bill SET targetid=? + abs(id / 11) % ? WHERE targetid>=?",
+            { kFirstAccount, qint64(kSpreadAccounts), kFirstAccount });
+        opened->execute("DELETE FROM user_asset");
+        const qint64 created = BillFixture::monthRange(f.firstYear, 1).first;
+        for (qint64 a = 0; a <= kSpreadAccounts; ++a) {
+            const qint64 id = a == kSpreadAccounts ? kLineAccount : kFirstAccount + a;
+            opened->execute(
+                "INSERT INTO user_asset (id, userid, name, icon, money, type, stype, sort,"
+                " incount, status, createtime, extra) VALUES (?, ?, ?, 'cash', 0, ?, 11, ?, 1,"
+                " 0, ?, '{\"initmoney\":1000}')",
+                { id, f.userId, QStringLiteral("Account %1").arg(a), a < 2 ? 2 : 1, a, created });
+        }
+        Statement insert = opened->prepare(
+            "INSERT OR REPLACE INTO user_bill (id, userid, type, remark, money, status, cateid,"
+            " time, createtime, updatetime, assetid, fromid, targetid, descinfo, extra, packid,"
+            " bookid, images, platform) VALUES (?, ?, ?, '', ?, 1, 0, ?, ?, ?, ?, ?, ?, '',"
+            " ?, -1, -1, '[]', 0)");
+        const qint64 step = qint64(f.years) * 365 * 86400 / kLineBills;
+        for (int i = 0; i < kLineBills; ++i) {
+            const qint64 other = kFirstAccount + i % kSpreadAccounts;
+            int type = 0;
+            qint64 assetid = kLineAccount;
+            qint64 fromid = -1;
+            qint64 targetid = -1;
+            if (i % 10 == 0)
+                type = 2, assetid = -1, fromid = other, targetid = kLineAccount;
+            else if (i % 10 == 1)
+                type = 2, assetid = -1, fromid = kLineAccount, targetid = other;
+            else if (i % 10 == 2)
+                type = 1;
+            const qint64 time = created + qint64(i) * step;
+            insert.reset();
+            insert.bindAll({ qint64(8'200'000'000'000'000'000) + i, f.userId, type,
+                double(100 + i % 5000) / 100, time, time, time, assetid, fromid, targetid,
+                i % 30 == 1 ? R"({"transfee":2.5})" : R"({"transfee":0})" });
+            insert.execute();
+        }
+        tx.commit();
+        return opened;
+    }();
+    return *db;
+}
+
+// The floor of one account's line: its bills' signed amounts summed by local month.
+constexpr const char *kMonthSumsSql
+    = "SELECT strftime('%Y-%m', time, 'unixepoch', 'localtime') AS month,"
+      " SUM(CASE WHEN type IN (2, 3) THEN (CASE WHEN targetid=?1 THEN money ELSE -money END)"
+      " WHEN type IN (1, 4, 6, 11, 20, 21) THEN money ELSE -money END)"
+      " FROM user_bill WHERE +userid=?2 AND (assetid=?1 OR fromid=?1 OR targetid=?1)"
+      " AND status!=0 GROUP BY month";
+
+// The months summed.
+qint64 monthSumsBare(Database &db, qint64 account)
+{
+    Statement st = db.prepare(kMonthSumsSql);
+    st.bindAll({ account, defaultBillFixture().userId });
+    qint64 months = 0;
+    while (st.step()) {
+        benchmark::DoNotOptimize(st.columnDouble(1));
+        ++months;
+    }
+    return months;
+}
+
+Asset lineAccount(Database &db)
+{
+    return *AssetDao(&db).findById(kLineAccount);
+}
+
+// Goal: within 3x.
+void BM_AssetLine200000Bills_BesideBare(benchmark::State &state)
+{
+    // Base currency and account texts read the user's settings: a store of their own.
+    QTemporaryDir settings;
+    KV::openAt(settings.path());
+    Database &db = database();
+    const Asset account = lineAccount(db);
+    const BillFixture &f = defaultBillFixture();
+    const DateFilter start = DateFilter::create(f.firstYear, 1);
+    const DateFilter end = DateFilter::create(f.firstYear + f.years - 1, 12);
+    const AssetLinePresenterImpl line(&db);
+    BesideTimes times;
+    qsizetype months = 0;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            if (side == 0) {
+                benchmark::DoNotOptimize(monthSumsBare(db, kLineAccount));
+                return;
+            }
+            months
+                = line.getSnapListOfAsset(f.userId, QStringLiteral("CNY"), {}, account, start, end)
+                      .size();
+        });
+    }
+    if (months != f.years * 12)
+        state.SkipWithError("wrong number of months");
+    times.setCounters(state, "line");
+    KV::close();
+}
+BENCHMARK(BM_AssetLine200000Bills_BesideBare)->Unit(benchmark::kMillisecond);
+
+// One year of the trend over the 20 counted accounts beside the bare month sums of each. Goal:
+// within 3x.
+void BM_AssetTrendYear20Accounts_BesideBare(benchmark::State &state)
+{
+    // Base currency and account texts read the user's settings: a store of their own.
+    QTemporaryDir settings;
+    KV::openAt(settings.path());
+    Database &db = database();
+    const BillFixture &f = defaultBillFixture();
+    const int year = f.firstYear + f.years - 1;
+    const AssetTrendDataLoader loader(&db);
+    BesideTimes times;
+    qsizetype sheets = 0;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            if (side == 0) {
+                for (qint64 a = 0; a <= kSpreadAccounts; ++a) {
+                    benchmark::DoNotOptimize(
+                        monthSumsBare(db, a == kSpreadAccounts ? kLineAccount : kFirstAccount + a));
+                }
+                return;
+            }
+            sheets = loader
+                         .load(f.userId, QStringLiteral("CNY"), DateFilter::create(year, 1),
+                             DateFilter::create(year, 12))
+                         .size();
+        });
+    }
+    if (sheets != 12)
+        state.SkipWithError("wrong number of sheets");
+    times.setCounters(state, "trend");
+    KV::close();
+}
+BENCHMARK(BM_AssetTrendYear20Accounts_BesideBare)->Unit(benchmark::kMillisecond);
+
+} // namespace
