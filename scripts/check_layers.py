@@ -38,6 +38,7 @@ BASE_ORDER = [
     (  # the features, each on its own; a feature that needs another gets a level above it
         "category",
         "crash",
+        "cycle",  # repeat tasks: rules, picker and editor states, the service and the list
         "currency",
         "image",
         "import_pack",  # the bills of one import pack for their page

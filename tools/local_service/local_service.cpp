@@ -51,8 +51,7 @@ Json parseField(const Request &request, const char *name)
 
 QString digestOf(const QByteArray &token)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex());
 }
 
 Json listOf(Json items)
@@ -129,6 +128,7 @@ bool LocalService::start()
     service_->setRecordRequests(false);
     sync_ = std::make_unique<FakeSyncService>(*service_);
     categories_ = std::make_unique<FakeCategoryService>(*service_);
+    repeatTasks_ = std::make_unique<FakeRepeatTaskService>(*service_);
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -161,7 +161,8 @@ bool LocalService::loadOrSeed()
             error_ = QStringLiteral("%1 cannot be read and cannot be kept aside").arg(path);
             return false;
         }
-        dataNote_ = QStringLiteral("%1 could not be read and was kept aside as %2; ").arg(path, aside);
+        dataNote_
+            = QStringLiteral("%1 could not be read and was kept aside as %2; ").arg(path, aside);
     }
     seed(demo::make(options_.account, QDateTime::currentDateTime()));
     if (!save())
@@ -220,19 +221,19 @@ Json LocalService::state() const
     }
     Json accounts = Json::array();
     for (const AccountEntry &entry : accounts_)
-        accounts.push_back(
-            { { "asset", entry.asset.toJson(QLatin1String(kBaseCurrency)) }, { "opening", entry.opening } });
+        accounts.push_back({ { "asset", entry.asset.toJson(QLatin1String(kBaseCurrency)) },
+            { "opening", entry.opening } });
     Json budgets = Json::array();
     for (const BudgetEntry &entry : budgets_)
-        budgets.push_back({ { "budget", entry.budget.toJson() }, { "range", jsonText(entry.range) } });
+        budgets.push_back(
+            { { "budget", entry.budget.toJson() }, { "range", jsonText(entry.range) } });
     Json currencies = Json::array();
     for (const Currency &currency : currencies_)
         currencies.push_back(currency.toJson());
-    return { { "format", kFormat }, { "users", users }, { "members", members },
-        { "books", books }, { "accounts", accounts }, { "nextAccountId", nextAccountId_ },
-        { "budgets", budgets }, { "nextBudgetId", nextBudgetId_ },
-        { "currencies", currencies }, { "sync", sync_->state() },
-        { "categories", categories_->state() } };
+    return { { "format", kFormat }, { "users", users }, { "members", members }, { "books", books },
+        { "accounts", accounts }, { "nextAccountId", nextAccountId_ }, { "budgets", budgets },
+        { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
+        { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() } };
 }
 
 bool LocalService::restore(const Json &state)
@@ -299,6 +300,13 @@ bool LocalService::restore(const Json &state)
             sync_->restore(syncBefore);
             return false;
         }
+        // Files written before repeat tasks were served have none.
+        const Json repeatState = state.value("repeatTasks", Json { { "tasks", Json::array() } });
+        if (!repeatTasks_->restore(repeatState)) {
+            sync_->restore(syncBefore);
+            categories_->restore(Json(categories_->state()));
+            return false;
+        }
         users_ = std::move(users);
         otherMembers_ = std::move(members);
         books_ = std::move(books);
@@ -344,7 +352,8 @@ void LocalService::registerAreas()
 {
     FakeService &s = *service_;
     const auto on = [&s, this](const char *path, Reply (LocalService::*handler)(const Request &)) {
-        s.on(QString::fromLatin1(path), [this, handler](const Request &r) { return (this->*handler)(r); });
+        s.on(QString::fromLatin1(path),
+            [this, handler](const Request &r) { return (this->*handler)(r); });
     };
     const auto onConst
         = [&s, this](const char *path, Reply (LocalService::*handler)(const Request &) const) {
@@ -378,8 +387,8 @@ void LocalService::registerAreas()
     s.on(QStringLiteral("currency/listv2"), [this](const Request &) { return currencyList(); });
 
     s.setFallback([](const Request &request) {
-        return Reply::error(404,
-            QStringLiteral("The local service does not offer \"%1\"").arg(request.path));
+        return Reply::error(
+            404, QStringLiteral("The local service does not offer \"%1\"").arg(request.path));
     });
     s.setFilter([this](const Request &request, const std::function<Reply()> &answer) {
         return filter(request, answer);
@@ -570,7 +579,8 @@ std::map<qint64, double> LocalService::billEffects(const QString &userId) const
     QHash<qint64, QString> currencies;
     for (const AccountEntry &entry : accounts_)
         currencies.insert(entry.asset.assetId,
-            entry.asset.currency == QLatin1String(kBaseCurrency) ? QString() : entry.asset.currency);
+            entry.asset.currency == QLatin1String(kBaseCurrency) ? QString()
+                                                                 : entry.asset.currency);
     const auto currencyOf = [&currencies](qint64 id) { return currencies.value(id); };
     for (const auto &[id, json] : sync_->liveBills()) {
         try {
@@ -632,7 +642,8 @@ Reply LocalService::assetSubmit(const Request &request)
     try {
         asset = Asset::fromJson(parseField(request, "v"));
     } catch (const std::exception &error) {
-        return badRequest(QStringLiteral("v is not an account: %1").arg(QString::fromUtf8(error.what())));
+        return badRequest(
+            QStringLiteral("v is not an account: %1").arg(QString::fromUtf8(error.what())));
     }
     if (!asset)
         return badRequest(QStringLiteral("v is not an account"));
@@ -752,8 +763,9 @@ Reply LocalService::budgetSubmit(const Request &request)
     try {
         for (const Json &item : changes) {
             std::optional<UserBudget> budget = UserBudget::fromJson(item);
-            if (!budget || (budget->flag != UserBudget::kFlagFull
-                               && budget->flag != UserBudget::kFlagCategory))
+            if (!budget
+                || (budget->flag != UserBudget::kFlagFull
+                    && budget->flag != UserBudget::kFlagCategory))
                 return badRequest(QStringLiteral("changelist holds an entry that is no budget"));
             submitted.append(*budget);
         }
@@ -763,8 +775,8 @@ Reply LocalService::budgetSubmit(const Request &request)
     // The period's budgets become the submitted ones.
     budgets_.removeIf([&](const BudgetEntry &entry) {
         const UserBudget &b = entry.budget;
-        return b.bookId == bookId && (bookId != -1 || b.userid == userId)
-            && b.type == period->first && b.typeinfo == period->second;
+        return b.bookId == bookId && (bookId != -1 || b.userid == userId) && b.type == period->first
+            && b.typeinfo == period->second;
     });
     const QString range = fieldText(request, "range");
     Json list = Json::array();

@@ -8,6 +8,7 @@
 #include "base/records/user_budget.h"
 
 #include "support/fake_category_service.h"
+#include "support/fake_repeat_task_service.h"
 #include "support/fake_service.h"
 #include "support/fake_sync_service.h"
 
@@ -30,7 +31,8 @@ struct DemoData;
 // "members", "config", "typeList", "settings/headimages"), accounts ("asset/list", "listloan",
 // "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist", "typelist"),
 // budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
-// (FakeCategoryService) and bills and tags (FakeSyncService: "syncv2/pull", "bill/syncall",
+// (FakeCategoryService), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
+// FakeRepeatTaskService) and bills and tags (FakeSyncService: "syncv2/pull", "bill/syncall",
 // "tag/..."). Any other path is refused with a message that names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
@@ -160,4 +162,5 @@ private:
     std::unique_ptr<FakeService> service_;
     std::unique_ptr<FakeSyncService> sync_;
     std::unique_ptr<FakeCategoryService> categories_;
+    std::unique_ptr<FakeRepeatTaskService> repeatTasks_;
 };

@@ -1,0 +1,197 @@
+// The repeat task list: stored tasks at once, the server only when needed (two-hour rule) or
+// asked, its list replacing the table; the four sort orders; what a card shows.
+
+#include "base/cycle/repeat_task_list_presenter.h"
+
+#include "base/cycle/repeat_task_card.h"
+#include "base/cycle/repeat_task_service.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/repeat_task_dao.h"
+#include "base/settings/kv.h"
+#include "base/settings/refresh_stamp.h"
+
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/fake_repeat_task_service.h"
+#include "support/texts_language_scope.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RepeatTask task(qint64 id, int status, qint64 created, int count = 0, int type = 0)
+{
+    RepeatTask t;
+    t.taskId = id;
+    t.userId = QStringLiteral("u100");
+    t.createInSec = created;
+    t.type = type;
+    t.count = count;
+    t.status = status;
+    t.packId = id;
+    RepeatTaskData data;
+    data.start = QStringLiteral("2024-05-01");
+    data.repeat = RepeatConfig { QStringLiteral("day"), {} };
+    data.money = 100;
+    t.data = data;
+    return t;
+}
+
+QList<qint64> idsOf(const QList<RepeatTask> &tasks)
+{
+    QList<qint64> ids;
+    for (const RepeatTask &t : tasks)
+        ids << t.taskId.value_or(-1);
+    return ids;
+}
+
+class RepeatTaskListPresenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("list.db")), QString());
+        api.signIn();
+    }
+    void TearDown() override { EXPECT_TRUE(FakeApi::waitForRequestsToEnd()); }
+
+    void store(const QList<RepeatTask> &tasks) { RepeatTaskDao(db.get()).saveAll(tasks); }
+    void serve(const QList<RepeatTask> &tasks)
+    {
+        for (const RepeatTask &t : tasks)
+            area.tasks.append(t.toJson());
+    }
+    // Runs a refresh to its end; the number of list requests it made.
+    int refresh(RepeatTaskListPresenter &presenter)
+    {
+        const int before = api.service.requestCount("repeat_task/list");
+        presenter.startRefresh();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !presenter.loadState().get().isLoading(); }));
+        return api.service.requestCount("repeat_task/list") - before;
+    }
+
+    FakeClock clock { QDateTime(QDate(2024, 5, 15), QTime(10, 0)).toMSecsSinceEpoch() };
+    FakeApi api;
+    FakeRepeatTaskService area { api.service };
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+} // namespace
+
+TEST_F(RepeatTaskListPresenterTest, StoredTasksShowAtOnceAndTheServerOnlyAfterTwoHours)
+{
+    store({ task(1, 1, 100), task(2, 1, 200) });
+    serve({ task(3, 1, 300) });
+    recordExpire(kRepeatTaskRefTimeKey);
+    clock.advance(3600000);
+
+    RepeatTaskListPresenter presenter(db.get(), "u100");
+    EXPECT_EQ(refresh(presenter), 0);
+    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1 }));
+
+    // Pull-to-refresh always asks; the server's list replaces the table.
+    EXPECT_EQ(refresh(presenter), 1);
+    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+    EXPECT_EQ(RepeatTaskDao(db.get()).listAll().size(), 1u);
+
+    // After a change the database is read first again; the stamp is fresh.
+    presenter.refreshLocal();
+    EXPECT_EQ(refresh(presenter), 0);
+
+    clock.advance(RepeatTaskListPresenter::kRefreshSpanMs + 1);
+    presenter.refreshLocal();
+    EXPECT_EQ(refresh(presenter), 1);
+}
+
+TEST_F(RepeatTaskListPresenterTest, AnEmptyTableAsksTheServerAndARefusalKeepsTheList)
+{
+    recordExpire(kRepeatTaskRefTimeKey);
+    serve({ task(3, 1, 300) });
+    RepeatTaskListPresenter presenter(db.get(), "u100");
+    EXPECT_EQ(refresh(presenter), 1);
+    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+
+    area.failWith("repeat_task/list", 500, "Busy");
+    EXPECT_EQ(refresh(presenter), 1);
+    EXPECT_TRUE(presenter.loadState().get().hasFailed());
+    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+    EXPECT_EQ(RepeatTaskDao(db.get()).listAll().size(), 1u);
+}
+
+TEST_F(RepeatTaskListPresenterTest, SortMenuReversesTheCurrentKeyAndKeepsTheDirectionForOthers)
+{
+    store({ task(1, 0, 300, 5, 2), task(2, 1, 100, 9, 0), task(3, -1, 200, 1, 1) });
+    recordExpire(kRepeatTaskRefTimeKey);
+    RepeatTaskListPresenter presenter(db.get(), "u100");
+    refresh(presenter);
+    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 1, 3, 2 })); // newest first
+
+    presenter.tapSort(0);
+    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 3, 1 }));
+    EXPECT_EQ(KV::getUserString(kRepeatTaskSortKey), "0,1");
+    presenter.tapSort(0);
+    EXPECT_EQ(KV::getUserString(kRepeatTaskSortKey), "0,0");
+
+    presenter.tapSort(2); // count, still descending
+    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1, 3 }));
+    presenter.tapSort(1); // status, descending
+    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1, 3 }));
+    presenter.tapSort(3);
+    presenter.tapSort(3); // type, ascending
+    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 3, 1 }));
+    EXPECT_EQ(api.service.requestCount("repeat_task/list"), 0);
+
+    // The stored sort is read back; a damaged one is creation time, newest first.
+    EXPECT_EQ(RepeatTaskListPresenter(db.get(), "u100").currentSort().getValue(), "3,1");
+    KV::saveUserString(kRepeatTaskSortKey, "type; DROP TABLE,x");
+    const RepeatTaskListPresenter damaged(db.get(), "u100");
+    EXPECT_EQ(RepeatTaskListPresenter::orderOf(damaged.currentSort()),
+        (OrderByCol { "createtime", false }));
+    EXPECT_EQ(
+        RepeatTaskListPresenter::orderOf(SortFilter(9, true)), (OrderByCol { "createtime", true }));
+}
+
+TEST_F(RepeatTaskListPresenterTest, SortButtonFromFourTasks)
+{
+    recordExpire(kRepeatTaskRefTimeKey);
+    store({ task(1, 1, 1), task(2, 1, 2), task(3, 1, 3) });
+    RepeatTaskListPresenter presenter(db.get(), "u100");
+    refresh(presenter);
+    EXPECT_FALSE(presenter.showsSortButton());
+    store({ task(4, 1, 4) });
+    presenter.refreshLocal();
+    refresh(presenter);
+    EXPECT_TRUE(presenter.showsSortButton());
+}
+
+TEST_F(RepeatTaskListPresenterTest, CardsShowAmountFeeStatusAndNextRun)
+{
+    TextsLanguageScope english(TextsLanguageScope::english());
+    RepeatTask coupon = task(1, 1, 1);
+    coupon.data->fee = -5;
+    coupon.data->category = Category(QStringLiteral("Food"), 0);
+    coupon.data->category->id = 40;
+    const RepeatTaskCard card = RepeatTaskCard::of(coupon);
+    EXPECT_EQ(card.title, "Expense-Food");
+    EXPECT_EQ(card.amount, "105.00");
+    EXPECT_EQ(card.feeKind, RepeatTaskCard::FeeKind::Coupon);
+    EXPECT_EQ(card.feeText, "(Coupon5.00)");
+    EXPECT_EQ(card.statusText, "In Progress");
+    EXPECT_EQ(card.schedule, "Daily Never End");
+    EXPECT_EQ(card.runLine, "Will execute again on 2024-05-16(Thu)");
+
+    EXPECT_EQ(RepeatTaskCard::of(task(2, 1, 1)).amount, "100.00");
+    EXPECT_FALSE(RepeatTaskCard::of(task(3, 0, 1)).runLine);
+    EXPECT_EQ(RepeatTaskCard::of(task(4, -1, 1)).runLine, "Do Not Run Anymore");
+    EXPECT_EQ(RepeatTaskCard::of(task(5, 7, 1)).statusText, "--");
+    EXPECT_EQ(repeatTaskBillsTitle(3), "Bill Records(3 txns)");
+
+    TextsLanguageScope chinese(TextsLanguageScope::chinese());
+    EXPECT_EQ(RepeatTaskCard::of(task(2, 1, 1)).runLine, "2024-05-16(周四)将再次执行");
+    EXPECT_EQ(repeatTaskBillsTitle(3), "账单记录(3条)");
+}
