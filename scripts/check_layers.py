@@ -100,8 +100,9 @@ GUI_ORDER = [
     # rows; the tag management pages, selector and sort pages (on the category sort page's list);
     # the asset records' debt-ratio tag and sheet
     ("asset", "tags", "asset_record"),
-    # the bill editor (tabs, keypad, category grid, transfer tab, chips); the refund page
-    ("bill_editor", "refund"),
+    # the bill editor (tabs, keypad, category grid, transfer tab, chips); the refund page; the
+    # repeat task pages, their picker, money dialog and bill mark row
+    ("bill_editor", "refund", "cycle"),
     # the statistics page, its pies, rows, period bar, filter column, overview grid and the
     # drill-down sheets (over the bill rows and the filtered bill-list sheets); the
     # single-statistics page over the shared bill rows

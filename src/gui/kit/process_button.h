@@ -32,6 +32,12 @@ public:
 
     bool isLoading() const { return args_.loading; }
     void setLoading(bool loading);
+    // Invalid: the theme's secondary colour.
+    void setBgColor(const QColor &color)
+    {
+        args_.bgColor = color;
+        update();
+    }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

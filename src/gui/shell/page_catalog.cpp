@@ -6,6 +6,7 @@
 #include "gui/shell/budget_pages.h"
 #include "gui/shell/calendar_pages.h"
 #include "gui/shell/currency_pages.h"
+#include "gui/shell/cycle_pages.h"
 #include "gui/shell/home_pages.h"
 #include "gui/shell/import_pack_pages.h"
 #include "gui/shell/placeholder_pages.h"
@@ -94,6 +95,7 @@ void PageCatalog::registerAll()
     registerAssetPages();
     registerCalendarPages();
     registerImportPackPages();
+    registerCyclePages();
     registerBudgetPages();
     registerReimbursePages();
     registerSearchPages();

@@ -321,11 +321,6 @@ void registerPlaceholderPages()
         });
     };
     placeholder(QStringLiteral("AssetTrendPage"), [] { return S::current().asset_trend(); });
-    placeholder(
-        QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); },
-        [](const PageArgs &args) {
-            return TabPageArgs::fromArgs(QStringLiteral("RepeatTaskTabPage"), args).has_value();
-        });
     placeholder(QStringLiteral("InstallmentSubmitPage"),
         [] { return S::current().installment_submit_title(); });
     // Until the settings page exists, the side menu's "settings" shows the bar of entries to the

@@ -4,7 +4,9 @@
 #include "base/cycle/repeat_task_list_presenter.h"
 
 #include "base/cycle/repeat_task_card.h"
+#include "base/cycle/repeat_task_detail_presenter.h"
 #include "base/cycle/repeat_task_service.h"
+#include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/repeat_task_dao.h"
@@ -194,4 +196,34 @@ TEST_F(RepeatTaskListPresenterTest, CardsShowAmountFeeStatusAndNextRun)
     TextsLanguageScope chinese(TextsLanguageScope::chinese());
     EXPECT_EQ(RepeatTaskCard::of(task(2, 1, 1)).runLine, "2024-05-16(周四)将再次执行");
     EXPECT_EQ(repeatTaskBillsTitle(3), "账单记录(3条)");
+}
+
+TEST_F(RepeatTaskListPresenterTest, DetailListsTheTasksLiveBillsUnderOneHeader)
+{
+    TextsLanguageScope english(TextsLanguageScope::english());
+    const auto bill = [](qint64 id, qint64 pack, int status, const QString &user = "u100") {
+        Bill b;
+        b.id = id;
+        b.userid = user;
+        b.type = 0;
+        b.money = 10;
+        b.status = status;
+        b.time = b.createtime = b.updatetime = 1715738400 + id;
+        b.packId = pack;
+        return b;
+    };
+    BillDao(db.get()).saveAll(
+        QList<Bill> { bill(1, 5000, Bill::kStatusSynced), bill(2, 5000, Bill::kStatusChanged),
+            bill(3, 5000, Bill::kStatusSynced), bill(4, 5000, Bill::kStatusDeleted),
+            bill(5, 6000, Bill::kStatusSynced), bill(6, 5000, Bill::kStatusSynced, "someone") });
+    RepeatTaskDetailPresenter presenter(
+        5000, [] { return QStringLiteral("u100"); }, db.get());
+    EXPECT_FALSE(presenter.list.get());
+    presenter.load();
+    const auto list = presenter.list.get();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->groups().size(), 1u);
+    EXPECT_EQ(list->groups()[0]->getTitle(), "Bill Records(3 txns)");
+    ASSERT_EQ(list->bills().size(), 3);
+    EXPECT_EQ(list->bills()[0].id, 3); // newest first
 }

@@ -2,6 +2,7 @@
 // unless the server agreed, then the task, its bills and the events in their order.
 
 #include "base/cycle/repeat_task_service.h"
+#include "base/cycle/repeat_task_submit_presenter.h"
 
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -16,6 +17,7 @@
 #include "support/fake_repeat_task_service.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,4 +191,45 @@ TEST_F(RepeatTaskServiceTest, DeleteRemovesOnlyTheTaskRow)
     RepeatTaskDao(db.get()).insertOrReplace(task);
     EXPECT_FALSE(FakeApi::await(RepeatTaskService::deleteTask(db.get(), "u100", task)));
     EXPECT_EQ(storedTasks().size(), 1u);
+}
+
+TEST_F(RepeatTaskServiceTest, EditorSavesACopyAndClosesOnlyAfterTheServerAgreed)
+{
+    RepeatTask stored = storedTask(1);
+    stored.data->category = Category(QStringLiteral("Food"), 0);
+    stored.data->category->id = 40;
+    stored.data->category->bookId = -1;
+    const Json before = stored.toJson();
+
+    RepeatTaskSubmitPresenter editor(stored, "u100", db.get());
+    int closed = 0;
+    editor.onClose = [&closed] { ++closed; };
+    EXPECT_EQ(editor.form.total, 32); // money 30 plus the coupon of 2
+    editor.form.total = 50;
+    area.failWith("repeat_task/submit", 500, "Busy");
+    editor.save(QStringLiteral(" gym "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.saving.get(); }));
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(stored.toJson(), before);
+    EXPECT_EQ(storedTasks().at(0).data->money, 30);
+
+    FakeRepeatTaskService fresh(api.service); // answers again
+    fresh.tasks = area.tasks;
+    editor.save(QStringLiteral(" gym "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed == 1; }));
+    EXPECT_EQ(storedTasks().at(0).data->money, 48);
+    EXPECT_EQ(storedTasks().at(0).data->remark, "gym");
+
+    editor.toggle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.switching.get(); }));
+    EXPECT_EQ(editor.status(), 0);
+}
+
+TEST_F(RepeatTaskServiceTest, EditorRefusesAnIncompleteTaskWithoutAsking)
+{
+    RepeatTaskSubmitPresenter editor(std::nullopt, "u100", db.get());
+    editor.save(QString());
+    EXPECT_EQ(api.toasts.messages(), QStringList { "Please select a start date" });
+    EXPECT_FALSE(editor.saving.get());
+    EXPECT_EQ(api.service.requestCount("repeat_task/submit"), 0);
 }

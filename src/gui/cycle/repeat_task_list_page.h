@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/records/repeat_task.h"
+#include "gui/navigation/base_page.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class Database;
+class NXRefreshAppBarButton;
+class NXAppBar;
+class QAbstractButton;
+class QScrollArea;
+class QVBoxLayout;
+class RepeatTaskListPresenter;
+class UserSession;
+
+// The user's repeat tasks as cards, the stored ones at once and the server's when needed or
+// asked (the refresh button), with the tips under them; the bottom bar holds the sort button
+// (from four tasks on) and "+ Add". A card opens the task in the editor, its button the task's
+// bills. Reloads when a task was saved, switched or deleted.
+class RepeatTaskListPage : public BasePage
+{
+    Q_OBJECT
+public:
+    // `session` outlives the page; `db` null: the application's database. `onLoadEnd` runs
+    // whenever a load ends, whatever its outcome.
+    RepeatTaskListPage(UserSession &session, Database *db = nullptr,
+        std::function<void()> onLoadEnd = {}, QWidget *parent = nullptr);
+
+    RepeatTaskListPresenter *presenter() const { return presenter_; }
+    QAbstractButton *sortButton() const { return sort_; }
+    QAbstractButton *addButton() const { return add_; }
+    const QList<QWidget *> &cards() const { return cards_; }
+
+    // The refresh button's action: asks the server (the stored tasks first on the first call).
+    void startRefresh();
+    // Opens the editor: a new task, or `task` to edit.
+    void openEditor(const std::optional<RepeatTask> &task);
+    void showSortMenu();
+
+protected:
+    EventMap initEventBus() override;
+    void onStart() override;
+    void retranslate() override;
+
+private:
+    void showTasks(const QList<RepeatTask> &tasks);
+
+    UserSession &session_;
+    Database *db_;
+    std::function<void()> onLoadEnd_;
+    RepeatTaskListPresenter *presenter_;
+    NXAppBar *bar_;
+    QPointer<NXRefreshAppBarButton> refresh_;
+    QScrollArea *scroll_;
+    QVBoxLayout *cardsLayout_;
+    QList<QWidget *> cards_;
+    QAbstractButton *sort_;
+    QAbstractButton *add_;
+};

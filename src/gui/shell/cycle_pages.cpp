@@ -1,0 +1,16 @@
+#include "gui/shell/cycle_pages.h"
+
+#include "base/book/user_session.h"
+#include "base/links/page_targets.h"
+#include "gui/cycle/repeat_task_list_page.h"
+#include "gui/shell/page_catalog.h"
+
+void registerCyclePages()
+{
+    PageCatalog::registerPage(
+        QStringLiteral("RepeatTaskTabPage"), [](const PageArgs &args) -> QWidget * {
+            if (!TabPageArgs::fromArgs(QStringLiteral("RepeatTaskTabPage"), args))
+                return nullptr;
+            return new RepeatTaskListPage(UserSession::app());
+        });
+}
