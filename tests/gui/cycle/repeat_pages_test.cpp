@@ -12,6 +12,8 @@
 #include "base/database/repeat_task_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/settings/refresh_stamp.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
@@ -20,6 +22,7 @@
 #include "gui/cycle/repeat_task_list_page.h"
 #include "gui/cycle/repeat_task_submit_page.h"
 #include "gui/kit/process_button.h"
+#include "gui/shell/cycle_pages.h"
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
@@ -147,6 +150,19 @@ TEST_F(RepeatPagesTest, DetailPageListsTheTasksBills)
     nav->push(page);
     ASSERT_TRUE(spinUntil([&] { return page->listView()->billModel()->rowCount() == 2; }));
     EXPECT_EQ(page->listView()->billModel()->rowAt(0)->title, "Bill Records(1 txns)");
+}
+
+TEST_F(RepeatPagesTest, TheLinkTargetOpensTheList)
+{
+    registerCyclePages();
+    // Arguments it does not understand open nothing.
+    PageRegistry::instance().open(
+        QStringLiteral("RepeatTaskTabPage"), PageArgs { { QStringLiteral("index"), "x" } });
+    spinFor(50);
+    EXPECT_EQ(nav->top(), home);
+    ASSERT_TRUE(PageRegistry::instance().open(
+        QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs()));
+    EXPECT_TRUE(spinUntil([&] { return top<RepeatTaskListPage>() != nullptr; }));
 }
 
 TEST_F(RepeatPagesTest, Screenshots)
