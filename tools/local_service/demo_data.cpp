@@ -93,7 +93,8 @@ public:
         data_.user.platform = 6;
         data_.user.time = now.toSecsSinceEpoch();
         data_.userConfigs = { { "tagon", 1 }, { "mcurrency", 1 }, { "basecur", "CNY" },
-            { "baoxiaoon", 1 }, { "billflag", 1 }, { "asseton2", 1 }, { "billimageon", 1 } };
+            { "baoxiaoon", 1 }, { "billflag", 1 }, { "asseton2", 1 }, { "billimageon", 1 },
+            { "assetrecord", 1 } };
         User member;
         member.id = kMember;
         member.name = QStringLiteral("Alex");
