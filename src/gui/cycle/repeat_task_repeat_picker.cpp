@@ -175,9 +175,15 @@ QWidget *RepeatTaskRepeatPicker::buildMonth()
             },
             { .radius = 4, .paddingH = 2, .height = cellHeight, .fontSize = 13 });
         chip->setMarked(state_.isSelected(QString::number(day)));
-        grid->addWidget(chip, i / 7, i % 7);
+        // "End of month" spans the rest of its row, so its longer text widens no day column.
+        if (day == 32)
+            grid->addWidget(chip, i / 7, i % 7, 1, 7 - i % 7);
+        else
+            grid->addWidget(chip, i / 7, i % 7);
         valueChips_ << chip;
     }
+    for (int column = 0; column < 7; ++column)
+        grid->setColumnStretch(column, 1);
     return holder;
 }
 
