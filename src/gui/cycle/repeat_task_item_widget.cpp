@@ -37,7 +37,9 @@ QWidget *taskIcon(const RepeatTask &task)
     const QString url = category && !category->icon.isEmpty()
         ? category->icon
         : ServerHostConfig::getResUrl(QStringLiteral("cateic_other.png"));
-    return new NetworkImageWrapper(url, kIconSize, kIconSize);
+    auto *image = new NetworkImageWrapper(url, kIconSize, kIconSize);
+    image->setClipOval(true);
+    return image;
 }
 
 QLabel *styled(const QString &text, std::function<TextStyle()> style)

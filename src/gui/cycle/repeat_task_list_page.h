@@ -11,15 +11,20 @@ class Database;
 class NXRefreshAppBarButton;
 class NXAppBar;
 class QAbstractButton;
+class QMenu;
 class QScrollArea;
 class QVBoxLayout;
+class QVariantAnimation;
 class RepeatTaskListPresenter;
+class ScrollHideViewWrapper;
 class UserSession;
 
-// The user's repeat tasks as cards, the stored ones at once and the server's when needed or
-// asked (the refresh button), with the tips under them; the bottom bar holds the sort button
-// (from four tasks on) and "+ Add". A card opens the task in the editor, its button the task's
-// bills. Reloads when a task was saved, switched or deleted.
+// The user's repeat tasks as cards, the stored ones and the server's when needed or asked (the
+// refresh button), with the tips under them. The first load runs 250 ms after the page opened
+// (it slides in first); until then a refresh does nothing. The bottom bar floats over the list's
+// lower edge with the sort button (from four tasks on) and "+ Add"; it slides away while the list
+// scrolls down and back when it scrolls up. A card opens the task in the editor, its button the
+// task's bills. Reloads when a task was saved, switched or deleted.
 class RepeatTaskListPage : public BasePage
 {
     Q_OBJECT
@@ -33,20 +38,29 @@ public:
     QAbstractButton *sortButton() const { return sort_; }
     QAbstractButton *addButton() const { return add_; }
     const QList<QWidget *> &cards() const { return cards_; }
+    QScrollArea *scrollArea() const { return scroll_; }
+    QWidget *bottomBar() const { return bottomBar_; }
+    // Whether the bottom bar is (or is sliding) in view.
+    bool bottomBarShown() const { return barShown_; }
 
     // The refresh button's action: asks the server (the stored tasks first on the first call).
     void startRefresh();
     // Opens the editor: a new task, or `task` to edit.
     void openEditor(const std::optional<RepeatTask> &task);
-    void showSortMenu();
+    // The sort menu over the sort button: a header, then the four orders, the current one in the
+    // accent colour with its direction.
+    QMenu *showSortMenu();
 
 protected:
     EventMap initEventBus() override;
     void onStart() override;
     void retranslate() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showTasks(const QList<RepeatTask> &tasks);
+    void setBottomBarShown(bool shown);
+    void placeBottomBar();
 
     UserSession &session_;
     Database *db_;
@@ -59,4 +73,11 @@ private:
     QList<QWidget *> cards_;
     QAbstractButton *sort_;
     QAbstractButton *add_;
+    QWidget *bottomBar_;
+    ScrollHideViewWrapper *scrollHide_;
+    QVariantAnimation *barAnim_;
+    // 0: the bar in its place, 1: one bar height lower (out of view).
+    double barOffset_ = 0;
+    bool barShown_ = true;
+    bool started_ = false;
 };

@@ -22,6 +22,7 @@
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_list_tile.h"
@@ -34,7 +35,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/compat_time_picker.h"
 #include "gui/pickers/date_picker_widget.h"
-#include "gui/tags/bill_tags_select_widget.h"
+#include "gui/tags/select_tags_list_tile.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -73,14 +74,29 @@ ListTileWithLongTrailing *chooserRow(const QString &title, const QString &value,
     return new ListTileWithLongTrailing(args);
 }
 
-QString accountText(
-    const std::optional<Asset> &asset, double amount, const QString &sign, const QString &money)
+// An account row: "Please select" without an account; else the account's name, and for an amount
+// other than 0 "(" sign amount ")" after it in the colour of income for "+", of expense otherwise
+// (the name is cut first when the row is narrow).
+ListTileWithLongTrailing *accountRow(const QString &title, const std::optional<Asset> &asset,
+    double amount, const QString &sign, const QString &money, std::function<void()> onTap)
 {
     if (!asset)
-        return QString();
-    if (amount == 0)
-        return asset->name;
-    return asset->name + u'(' + sign + money + u')';
+        return chooserRow(title, QString(), std::move(onTap));
+    LongTrailingArgs args;
+    args.onTap = std::move(onTap);
+    args.showDivider = true;
+    args.title = title;
+    args.trailingText = asset->name;
+    if (amount != 0) {
+        args.trailingSuffix = u'(' + sign + money + u')';
+        const int colourType = sign == u"+" ? RepeatTaskForm::kTypeIncome : 0;
+        args.trailingSuffixStyle = [colourType] {
+            TextStyle style = rowValueStyle();
+            style.color = getBillColor(colourType, AppTheme::isDark());
+            return style;
+        };
+    }
+    return new ListTileWithLongTrailing(args);
 }
 
 } // namespace
@@ -125,6 +141,10 @@ RepeatTaskSubmitPage::RepeatTaskSubmitPage(
     remarkArgs.text = presenter_->form.remark;
     remark_ = new OptionEditItem(s.bill_remark_title(), remarkArgs);
     column->addWidget(remark_);
+    // The tags and the bill mark follow the remark.
+    tailRows_ = new QVBoxLayout;
+    tailRows_->setSpacing(0);
+    column->addLayout(tailRows_);
 
     QList<FileItemPtr> items;
     for (const QString &key : presenter_->form.imageKeys.value_or(QStringList())) {
@@ -210,13 +230,11 @@ void RepeatTaskSubmitPage::rebuildRows()
         ? s.repeattask_target_account()
         : form.isTransferLike() ? s.repeattask_out_account()
                                 : s.repeattask_from_account();
-    rows->addWidget(chooserRow(fromTitle,
-        accountText(form.fromAsset, amounts.first, form.fromSign(), form.showMoney(amounts.first)),
-        [this] { showAssetPicker(false); }));
+    rows->addWidget(accountRow(fromTitle, form.fromAsset, amounts.first, form.fromSign(),
+        form.showMoney(amounts.first), [this] { showAssetPicker(false); }));
     if (form.isTransferLike()) {
-        rows->addWidget(chooserRow(s.repeattask_in_account(),
-            accountText(form.targetAsset, amounts.second, QStringLiteral("+"),
-                form.showMoney(amounts.second)),
+        rows->addWidget(accountRow(s.repeattask_in_account(), form.targetAsset, amounts.second,
+            QStringLiteral("+"), form.showMoney(amounts.second),
             [this] { showAssetPicker(true); }));
     }
     rows->addWidget(chooserRow(
@@ -237,20 +255,21 @@ void RepeatTaskSubmitPage::rebuildRows()
     if (UserApiConfigs::isBillTimeOpen()) {
         rows->addWidget(chooserRow(s.bill_time(), form.time, [this] { showTimePicker(); }));
     }
+    rows_->addWidget(rowsHolder_);
+
+    delete tailHolder_;
+    tailHolder_ = new QWidget;
+    rows = new QVBoxLayout(tailHolder_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
     if (UserApiConfigs::isTagEnabled()) {
-        QStringList names;
-        for (const Tag &tag : form.tags)
-            names << tag.name;
-        rows->addWidget(chooserRow(s.tag(), names.join(u' '), [this] {
-            whenDone(BillTagsSelectWidget::show(
-                         this, presenter_->form.tags,
-                         [this](const QList<Tag> &tags) {
-                             presenter_->form.tags = tags;
-                             presenter_->changed();
-                         },
-                         db_),
-                this, [] {});
-        }));
+        // The row redraws its own chips; the form only takes the list (a redraw of the rows
+        // would cut the row off the selector that is still open).
+        rows->addWidget(new SelectTagsListTile({ .db = db_,
+            .onChanged = [this](const QList<Tag> &tags) { presenter_->form.tags = tags; },
+            .showArrow = true,
+            .showDivider = true,
+            .tags = form.tags }));
     }
     if (UserApiConfigs::isBillFlagOpen()) {
         rows->addWidget(new BillFlagSettingWidget(
@@ -261,7 +280,7 @@ void RepeatTaskSubmitPage::rebuildRows()
             },
             session_.userId()));
     }
-    rows_->addWidget(rowsHolder_);
+    tailRows_->addWidget(tailHolder_);
 
     if (switch_) {
         const bool suspended = presenter_->status() == 0;

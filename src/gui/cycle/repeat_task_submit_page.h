@@ -54,6 +54,8 @@ private:
     NXAppBar *bar_;
     QVBoxLayout *rows_;
     QWidget *rowsHolder_ = nullptr;
+    QVBoxLayout *tailRows_;
+    QWidget *tailHolder_ = nullptr;
     OptionEditItem *remark_;
     ImagePanelWidget *images_;
     ProcessButton *switch_ = nullptr;

@@ -45,8 +45,35 @@ void NetworkImageWrapper::paintCover(QPainter *painter, const QRectF &target, co
     painter->restore();
 }
 
+void NetworkImageWrapper::setClipOval(bool clip)
+{
+    clipOval_ = clip;
+    update();
+}
+
 void NetworkImageWrapper::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintCover(&p, QRectF(rect()), image_);
+    if (!clipOval_) {
+        paintCover(&p, QRectF(rect()), image_);
+        return;
+    }
+    if (image_.isNull() || rect().isEmpty())
+        return;
+    // The covered box is filled into an ellipse, so that its edge is antialiased (a clip path
+    // is not).
+    const double dpr = std::max(1.0, devicePixelRatioF());
+    QImage cover(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    cover.fill(Qt::transparent);
+    {
+        QPainter q(&cover);
+        paintCover(&q, QRectF(QPointF(0, 0), QSizeF(cover.size())), image_);
+    }
+    QBrush brush(cover);
+    brush.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    const double side = std::min(width(), height());
+    p.drawEllipse(QRectF(rect()).center(), side / 2, side / 2);
 }

@@ -16,6 +16,9 @@ public:
     const QString &url() const { return url_; }
     // The picture shown, null while none.
     const QImage &image() const { return image_; }
+    // Shows the picture inside the largest circle that fits (round icons); off by default.
+    void setClipOval(bool clip);
+    bool clipsOval() const { return clipOval_; }
     QSize sizeHint() const override;
 
     // Draws `image` over `target`, scaled to cover it and cropped (the list rows draw this way).
@@ -28,4 +31,5 @@ private:
     QString url_;
     QSize size_;
     QImage image_;
+    bool clipOval_ = false;
 };

@@ -82,6 +82,14 @@ ListTileWithLongTrailing::ListTileWithLongTrailing(LongTrailingArgs args, QWidge
         trailing_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         trailing_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(trailing_, 1);
+        if (!args.trailingSuffix.isEmpty()) {
+            std::function<TextStyle()> suffixStyle = args.trailingSuffixStyle;
+            if (!suffixStyle)
+                suffixStyle = [style] { return style.value_or(rowValueStyle()); };
+            suffix_ = new ThemedLabel(args.trailingSuffix, std::move(suffixStyle));
+            suffix_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            row->addWidget(suffix_);
+        }
         arrow_
             = new ArrowIndicatorRightWidget(0, style ? style->color : rowValueStyle().color, true);
         row->addWidget(arrow_);

@@ -55,6 +55,10 @@ struct LongTrailingArgs
     QString title {};
     // None: the row value style (`rowValueStyle`).
     std::optional<TextStyle> trailingStyle {};
+    // Drawn right after the value text and never cut (an amount after an account's name).
+    QString trailingSuffix {};
+    // None: the value's style. Called again when the theme changes.
+    std::function<TextStyle()> trailingSuffixStyle {};
     QString trailingText {};
     // Used instead of `trailingText` when not empty (taken over by the row).
     QList<QWidget *> trailingWidgets {};
@@ -62,9 +66,9 @@ struct LongTrailingArgs
 
 // A row whose value may be long: the title block takes the width it needs (one line each, in
 // the row styles), 12 of space, then the trailing part fills the rest: the trailing
-// views aligned to the right, or the value text right-aligned on one line, cut with an ellipsis,
-// and an arrow in its colour. 16 above and below (12 with a subtitle); a 0.5 bottom line when
-// `showDivider`.
+// views aligned to the right, or the value text right-aligned on one line, cut with an ellipsis
+// (its suffix stays whole), and an arrow in its colour. 16 above and below (12 with a subtitle); a
+// 0.5 bottom line when `showDivider`.
 class ListTileWithLongTrailing : public RowSurface
 {
     Q_OBJECT
@@ -72,6 +76,7 @@ public:
     explicit ListTileWithLongTrailing(LongTrailingArgs args, QWidget *parent = nullptr);
 
     QLabel *trailingLabel() const { return trailing_; }
+    QLabel *suffixLabel() const { return suffix_; } // null without a suffix
     QWidget *arrow() const { return arrow_; }
     QLabel *titleLabel() const { return title_; }
 
@@ -83,6 +88,7 @@ private:
     QString fullTrailing_;
     QLabel *title_;
     QLabel *trailing_ = nullptr;
+    QLabel *suffix_ = nullptr;
     QWidget *arrow_ = nullptr;
 };
 

@@ -3,15 +3,18 @@
 // themes and languages (NELVOX_SCREENSHOTS_DIR: docs/screenshots, repeat_task_*.png).
 
 #include "base/book/user_session.h"
+#include "base/config/user_api_configs.h"
 #include "base/cycle/repeat_task_list_presenter.h"
 #include "base/cycle/repeat_task_service.h"
 #include "base/cycle/repeat_task_submit_presenter.h"
+#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/repeat_task_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/image/network_image_fetcher.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
 #include "base/settings/refresh_stamp.h"
@@ -21,16 +24,22 @@
 #include "gui/cycle/repeat_task_item_widget.h"
 #include "gui/cycle/repeat_task_list_page.h"
 #include "gui/cycle/repeat_task_submit_page.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/kit/process_button.h"
 #include "gui/shell/cycle_pages.h"
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_repeat_task_service.h"
+#include "support/fake_timers.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
+#include <QBuffer>
 #include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -119,6 +128,70 @@ TEST_F(RepeatPagesTest, ListShowsStoredTasksAndReloadsWhenATaskChanged)
     EXPECT_FALSE(page->sortButton()->isVisible());
 }
 
+TEST_F(RepeatPagesTest, ListLoadsQuarterOfASecondAfterOpeningAndRefreshWaitsForIt)
+{
+    storeTasks();
+    FakeTimers timers;
+    auto *page = new RepeatTaskListPage(session, db.get());
+    nav->push(page);
+    spinFor(50);
+    page->startRefresh(); // the refresh button before the first load: nothing
+    EventBus::eventBus().sendEvent(kEventRepeatTaskRefreshLoc);
+    timers.advance(249);
+    spinFor(50);
+    EXPECT_TRUE(page->cards().isEmpty());
+    EXPECT_EQ(api.service.requestCount("repeat_task/list"), 0);
+
+    timers.advance(1);
+    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 4; }));
+    // The stored tasks within the two hours: the first load asks no server, a later one does.
+    EXPECT_EQ(api.service.requestCount("repeat_task/list"), 0);
+    page->startRefresh();
+    EXPECT_TRUE(spinUntil([&] { return api.service.requestCount("repeat_task/list") == 1; }));
+}
+
+TEST_F(RepeatPagesTest, BottomBarLeavesWhileTheListScrollsDownAndReturnsOnScrollingUp)
+{
+    QList<RepeatTask> tasks;
+    for (int id = 1; id <= 12; ++id)
+        tasks << pageTask(id, 1, 0, 10 * id, 0, "day", {});
+    RepeatTaskDao(db.get()).saveAll(tasks);
+    auto *page = new RepeatTaskListPage(session, db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 12; }));
+    QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 200; }));
+    QWidget *bottom = page->bottomBar();
+    const auto inView = [&] {
+        return bottom->isVisible() && bottom->geometry().bottom() == page->rect().bottom();
+    };
+    const auto outOfView = [&] { return bottom->geometry().top() >= page->height(); };
+    EXPECT_TRUE(inView());
+
+    struct Step
+    {
+        int offset;
+        bool shown;
+    };
+    // More than 10 down hides, more than 10 up shows; steps of 10 or less change nothing.
+    const Step steps[] { { 5, true }, { 15, true }, { 60, false }, { 70, false }, { 60, false },
+        { 40, true }, { 48, true }, { 100, false }, { 0, true } };
+    for (const Step &step : steps) {
+        bar->setValue(step.offset);
+        EXPECT_EQ(page->bottomBarShown(), step.shown) << "at " << step.offset;
+        EXPECT_TRUE(step.shown ? inView() : outOfView()) << "at " << step.offset;
+    }
+
+    // The bar keeps its place through a resize of the page.
+    bar->setValue(80);
+    ASSERT_FALSE(page->bottomBarShown());
+    nav->resize(1000, 700);
+    spinFor(50);
+    EXPECT_TRUE(outOfView());
+    bar->setValue(20);
+    EXPECT_TRUE(inView());
+}
+
 TEST_F(RepeatPagesTest, EditorOfAStoredTaskShowsItsFormAndSwitches)
 {
     const RepeatTask task = pageTask(1, 1, 0, 30, -2, "month", { "1", "15" });
@@ -169,6 +242,55 @@ TEST_F(RepeatPagesTest, Screenshots)
 {
     ApplicationFontScope fonts;
     storeTasks();
+    // A square category picture, which the cards show clipped to a circle.
+    const ImageFetchPolicy previousPolicy = NetworkImageFetcher::policy();
+    ImageFetchPolicy policy;
+    policy.schemes = { QStringLiteral("https"), QStringLiteral("http") };
+    NetworkImageFetcher::setPolicy(policy);
+    NetworkImageCache::instance().clear();
+    QImage square(96, 96, QImage::Format_ARGB32_Premultiplied);
+    square.fill(QColor(0xFF, 0x91, 0x38));
+    {
+        QPainter p(&square);
+        p.fillRect(QRect(0, 48, 96, 48), QColor(0x25, 0xB8, 0x7A));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    square.save(&buffer, "PNG");
+    api.service.serveFile(QStringLiteral("icons/food.png"), png, "image/png");
+    const QString iconUrl = api.service.url(QStringLiteral("icons/food.png")).toString();
+    ASSERT_TRUE(spinUntil(
+        [&] { return !NetworkImageCache::instance().image(iconUrl, QSize(56, 56)).isNull(); }));
+    QList<RepeatTask> withIcons;
+    for (RepeatTask task : RepeatTaskDao(db.get()).listAll()) {
+        if (task.data && task.data->category)
+            task.data->category->icon = iconUrl;
+        withIcons << task;
+    }
+    RepeatTaskDao(db.get()).saveAll(withIcons);
+    // The editor of a transfer with a fee between two stored accounts, with tags.
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
+    for (const auto &[id, name] : { std::pair { 1, "Salary Card" }, std::pair { 2, "Savings" } }) {
+        Asset asset(QStringLiteral("u100"));
+        asset.assetId = id;
+        asset.name = QString::fromUtf8(name);
+        AssetDao(db.get()).insertOrReplace(asset);
+    }
+    RepeatTask editorTask
+        = pageTask(2, 1, 2, 1000, 1, "week", { "1", "3" }, QStringLiteral("Savings"));
+    editorTask.data->fromid = 1;
+    editorTask.data->targetid = 2;
+    QList<Tag> tags;
+    for (const auto &[id, name, color] :
+        { std::tuple { "t1", "Home", "25B87A" }, std::tuple { "t2", "Monthly plan", "" } }) {
+        Tag tag;
+        tag.id = QString::fromUtf8(id);
+        tag.name = QString::fromUtf8(name);
+        tag.color = QString::fromUtf8(color);
+        tags << tag;
+    }
+    editorTask.data->tagList = tags;
     const QString folder = screenshotDir(dir.filePath(QStringLiteral("shots")));
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         auto *list = new RepeatTaskListPage(session, db.get());
@@ -180,10 +302,9 @@ TEST_F(RepeatPagesTest, Screenshots)
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, folder + QStringLiteral("/repeat_task_list_%1.png").arg(look.suffix())));
 
-        auto *editor = new RepeatTaskSubmitPage(
-            pageTask(2, 0, 2, 1000, 1, "week", { "1", "3" }, QStringLiteral("Savings")), session,
-            db.get());
+        auto *editor = new RepeatTaskSubmitPage(editorTask, session, db.get());
         nav->push(editor);
+        ASSERT_TRUE(spinUntil([&] { return editor->presenter()->form.targetAsset.has_value(); }));
         settleAnimations(nav);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, folder + QStringLiteral("/repeat_task_editor_%1.png").arg(look.suffix())));
@@ -191,4 +312,7 @@ TEST_F(RepeatPagesTest, Screenshots)
         nav->pop();
         flushDeletes();
     });
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 0);
+    NetworkImageFetcher::setPolicy(previousPolicy);
+    NetworkImageCache::instance().clear();
 }
