@@ -37,10 +37,12 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -126,6 +128,42 @@ TEST_F(RepeatPagesTest, ListShowsStoredTasksAndReloadsWhenATaskChanged)
     EventBus::eventBus().sendEvent(kEventRepeatTaskRefreshLoc);
     EXPECT_TRUE(spinUntil([&] { return page->cards().size() == 3; }));
     EXPECT_FALSE(page->sortButton()->isVisible());
+}
+
+TEST_F(RepeatPagesTest, SortMenuMarksTheCurrentOrderAndAClickSortsAndCloses)
+{
+    storeTasks();
+    auto *page = new RepeatTaskListPage(session, db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 4; }));
+    const auto entryTexts = [](QMenu *menu) {
+        QStringList texts;
+        for (QWidget *entry : menu->findChildren<QWidget *>(QStringLiteral("sortMenuEntry"))) {
+            if (auto *label = entry->findChild<QLabel *>())
+                texts << label->text();
+        }
+        return texts;
+    };
+
+    QPointer<QMenu> menu = page->showSortMenu();
+    ASSERT_TRUE(spinUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(entryTexts(menu),
+        QStringList({ "Create Time ↓", "Status", "Execution Times", "Bill Type" }));
+    const QList<QWidget *> entries = menu->findChildren<QWidget *>(QStringLiteral("sortMenuEntry"));
+    ASSERT_EQ(entries.size(), 4);
+    QTest::mouseClick(entries[2], Qt::LeftButton);
+    EXPECT_TRUE(spinUntil([&] { return !menu || !menu->isVisible(); }));
+    EXPECT_EQ(page->presenter()->currentSort().column, 2);
+    EXPECT_FALSE(page->presenter()->currentSort().ascending);
+
+    // The current order again: the direction turns.
+    menu = page->showSortMenu();
+    EXPECT_EQ(entryTexts(menu),
+        QStringList({ "Create Time", "Status", "Execution Times ↓", "Bill Type" }));
+    QTest::keyClick(
+        menu->findChildren<QWidget *>(QStringLiteral("sortMenuEntry"))[2], Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return !menu || !menu->isVisible(); }));
+    EXPECT_TRUE(page->presenter()->currentSort().ascending);
 }
 
 TEST_F(RepeatPagesTest, ListLoadsQuarterOfASecondAfterOpeningAndRefreshWaitsForIt)
