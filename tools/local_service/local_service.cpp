@@ -129,6 +129,7 @@ bool LocalService::start()
     sync_ = std::make_unique<FakeSyncService>(*service_);
     categories_ = std::make_unique<FakeCategoryService>(*service_);
     repeatTasks_ = std::make_unique<FakeRepeatTaskService>(*service_);
+    assetLines_ = std::make_unique<FakeAssetLineService>(*service_);
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -233,7 +234,8 @@ Json LocalService::state() const
     return { { "format", kFormat }, { "users", users }, { "members", members }, { "books", books },
         { "accounts", accounts }, { "nextAccountId", nextAccountId_ }, { "budgets", budgets },
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
-        { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() } };
+        { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
+        { "assetline", assetLines_->state() } };
 }
 
 bool LocalService::restore(const Json &state)
@@ -294,6 +296,7 @@ bool LocalService::restore(const Json &state)
         const Json categoryState = state.at("categories");
         // The areas last, each all or nothing: a failure before here changed nothing.
         const Json syncBefore = sync_->state();
+        const Json categoriesBefore = categories_->state();
         if (!sync_->restore(syncState))
             return false;
         if (!categories_->restore(categoryState)) {
@@ -302,9 +305,19 @@ bool LocalService::restore(const Json &state)
         }
         // Files written before repeat tasks were served have none.
         const Json repeatState = state.value("repeatTasks", Json { { "tasks", Json::array() } });
+        const Json repeatBefore = repeatTasks_->state();
         if (!repeatTasks_->restore(repeatState)) {
             sync_->restore(syncBefore);
-            categories_->restore(Json(categories_->state()));
+            categories_->restore(categoriesBefore);
+            return false;
+        }
+        // Absent in files written before the area was kept: no stored balances then.
+        const Json assetLineState
+            = state.value("assetline", Json { { "snapshots", Json::array() } });
+        if (!assetLines_->restore(assetLineState)) {
+            sync_->restore(syncBefore);
+            categories_->restore(categoriesBefore);
+            repeatTasks_->restore(repeatBefore);
             return false;
         }
         users_ = std::move(users);

@@ -7,6 +7,7 @@
 #include "base/records/user.h"
 #include "base/records/user_budget.h"
 
+#include "support/fake_asset_line_service.h"
 #include "support/fake_category_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/fake_service.h"
@@ -32,8 +33,9 @@ struct DemoData;
 // "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist", "typelist"),
 // budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
 // (FakeCategoryService), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
-// FakeRepeatTaskService) and bills and tags (FakeSyncService: "syncv2/pull", "bill/syncall",
-// "tag/..."). Any other path is refused with a message that names it.
+// FakeRepeatTaskService), bills and tags (FakeSyncService: "syncv2/pull", "bill/syncall",
+// "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."). Any other path is
+// refused with a message that names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
 // sends its MD5 digest). A sign-in hands out a fresh random token; only its SHA-256 digest is
@@ -163,4 +165,5 @@ private:
     std::unique_ptr<FakeSyncService> sync_;
     std::unique_ptr<FakeCategoryService> categories_;
     std::unique_ptr<FakeRepeatTaskService> repeatTasks_;
+    std::unique_ptr<FakeAssetLineService> assetLines_;
 };

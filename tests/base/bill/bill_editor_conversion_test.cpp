@@ -18,15 +18,15 @@ using namespace balance;
 namespace {
 
 // Accounts: 1 in the base currency (CNY), 2 in USD, 3 in CNY.
-constexpr qint64 kCny = 1;
-constexpr qint64 kUsd = 2;
+constexpr qint64 kCnyId = 1;
+constexpr qint64 kUsdId = 2;
 constexpr qint64 kCnyIn = 3;
 
 // A stored expense of 100 USD paid as 710 CNY from account 1, or a transfer of 100 USD from
 // account 2 that brought 710 CNY into account 3; the balances then.
 Bill convertedExpense()
 {
-    Bill b = withCurr(onAccount(10, Bill::kTypeSpend, 710, kCny),
+    Bill b = withCurr(onAccount(10, Bill::kTypeSpend, 710, kCnyId),
         curr(QStringLiteral("USD"), 100, QStringLiteral("CNY"), 710));
     b.cateid = 7;
     b.bookId = -1;
@@ -37,7 +37,7 @@ Bill convertedExpense()
 
 Bill convertedTransfer()
 {
-    Bill b = withCurr(transfer(10, 100, kUsd, kCnyIn),
+    Bill b = withCurr(transfer(10, 100, kUsdId, kCnyIn),
         curr(QStringLiteral("USD"), 100, QStringLiteral("CNY"), 710));
     b.bookId = -1;
     b.extra->curr->baseSymbol = QStringLiteral("CNY");
@@ -110,7 +110,7 @@ TEST_F(EditorConversionTest, ChangesAfterTheConversionKeepItsRate)
                 confirmAt(7.1);
                 type("0");
             },
-            7100, 0, 1000, 7100, { { kCny, 2900 } } },
+            7100, 0, 1000, 7100, { { kCnyId, 2900 } } },
         { "expense: the amount cleared to 0, then typed again", Bill::kTypeSpend, New,
             [&] {
                 type("100");
@@ -120,14 +120,14 @@ TEST_F(EditorConversionTest, ChangesAfterTheConversionKeepItsRate)
                 EXPECT_EQ(toasts.messages().last(), S::current().alert_no_money());
                 type("100");
             },
-            712.34, 0, 100, 712.34, { { kCny, 9287.66 } } },
+            712.34, 0, 100, 712.34, { { kCnyId, 9287.66 } } },
         { "expense: a coupon typed after the conversion", Bill::kTypeSpend, New,
             [&] {
                 type("100");
                 confirmAt(7.1);
                 coupon("10");
             },
-            639, -10, 100, 639, { { kCny, 9361 } } },
+            639, -10, 100, 639, { { kCnyId, 9361 } } },
         { "expense: converted with a coupon, then 1000 typed", Bill::kTypeSpend, New,
             [&] {
                 type("100");
@@ -135,21 +135,21 @@ TEST_F(EditorConversionTest, ChangesAfterTheConversionKeepItsRate)
                 confirmAt(7.1);
                 type("0");
             },
-            7029, -10, 1000, 7029, { { kCny, 2971 } } },
+            7029, -10, 1000, 7029, { { kCnyId, 2971 } } },
         { "transfer: 100 USD converted, then 1000 typed", Bill::kTypeTransfer, New,
             [&] {
                 type("100");
                 confirmAt(7.1);
                 type("0");
             },
-            1000, 0, 1000, 7100, { { kUsd, 9000 }, { kCnyIn, 17100 } } },
+            1000, 0, 1000, 7100, { { kUsdId, 9000 }, { kCnyIn, 17100 } } },
         { "transfer: a fee typed after the conversion", Bill::kTypeTransfer, New,
             [&] {
                 type("100");
                 confirmAt(7.1);
                 fee("5");
             },
-            95, 5, 100, 674.5, { { kUsd, 9900 }, { kCnyIn, 10674.5 } } },
+            95, 5, 100, 674.5, { { kUsdId, 9900 }, { kCnyIn, 10674.5 } } },
         { "transfer: converted with a fee, then 200 typed", Bill::kTypeTransfer, New,
             [&] {
                 type("100");
@@ -158,20 +158,20 @@ TEST_F(EditorConversionTest, ChangesAfterTheConversionKeepItsRate)
                 backspace(3);
                 type("200");
             },
-            195, 5, 200, 1384.5, { { kUsd, 9800 }, { kCnyIn, 11384.5 } } },
+            195, 5, 200, 1384.5, { { kUsdId, 9800 }, { kCnyIn, 11384.5 } } },
         { "edited expense: 100 more typed", Bill::kTypeSpend, Edit, [&] { type("+100"); }, 1420, 0,
-            200, 1420, { { kCny, 8580 } } },
+            200, 1420, { { kCnyId, 8580 } } },
         { "copied expense: 100 more typed", Bill::kTypeSpend, Copy, [&] { type("+100"); }, 1420, 0,
-            200, 1420, { { kCny, 7870 } } },
+            200, 1420, { { kCnyId, 7870 } } },
         { "edited transfer: a fee typed", Bill::kTypeTransfer, Edit, [&] { fee("5"); }, 95, 5, 100,
-            674.5, { { kUsd, 9900 }, { kCnyIn, 10674.5 } } },
+            674.5, { { kUsdId, 9900 }, { kCnyIn, 10674.5 } } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const bool isTransfer = c.type == Bill::kTypeTransfer;
         db().exec("DELETE FROM user_bill");
         toasts.clear();
-        store({ ledgerAccount(kCny, 10000), ledgerAccount(kUsd, 10000, QStringLiteral("USD")),
+        store({ ledgerAccount(kCnyId, 10000), ledgerAccount(kUsdId, 10000, QStringLiteral("USD")),
             ledgerAccount(kCnyIn, 10000) });
         openLedger();
         BillEditorArgs args { .initType = c.type };
@@ -179,18 +179,18 @@ TEST_F(EditorConversionTest, ChangesAfterTheConversionKeepItsRate)
             const Bill stored = isTransfer ? convertedTransfer() : convertedExpense();
             store({ stored });
             if (isTransfer)
-                store({ ledgerAccount(kUsd, 9900, QStringLiteral("USD")),
+                store({ ledgerAccount(kUsdId, 9900, QStringLiteral("USD")),
                     ledgerAccount(kCnyIn, 10710) });
             else
-                store({ ledgerAccount(kCny, 9290) });
+                store({ ledgerAccount(kCnyId, 9290) });
             args.editBill = stored;
             args.isCopy = c.mode == Copy;
         } else if (!isTransfer) {
-            args.initAssetId = kCny;
+            args.initAssetId = kCnyId;
         }
         BillEditorModel &m = open(args);
         if (isTransfer) {
-            m.onSetAsset(c.type, storedAccount(kUsd));
+            m.onSetAsset(c.type, storedAccount(kUsdId));
             m.inAsset.set(storedAccount(kCnyIn));
         } else {
             m.chooseCategory(0).select(category(7));

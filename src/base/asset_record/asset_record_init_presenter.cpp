@@ -1,0 +1,39 @@
+#include "base/asset_record/asset_record_init_presenter.h"
+
+#include "base/config/user_api_configs.h"
+#include "base/network/api/asset_line_api.h"
+#include "base/settings/kv.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/when_done.h"
+
+AssetRecordInitPresenter::AssetRecordInitPresenter(QString userId, QObject *parent)
+    : QObject(parent)
+    , userId_(std::move(userId))
+{ }
+
+bool AssetRecordInitPresenter::isInitialised()
+{
+    return KV::getUserBool(QString::fromLatin1(kInitialisedKey), false);
+}
+
+void AssetRecordInitPresenter::start()
+{
+    if (phase.get() == Phase::Working || phase.get() == Phase::Done)
+        return;
+    phase.set(Phase::Working);
+    whenDone(
+        AssetLineAPI::init(userId_), this,
+        [this](const ApiResult<qint64> &answer) {
+            if (!answer.isSuccess()) {
+                phase.set(Phase::Failed);
+                return;
+            }
+            UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
+            KV::saveUserBool(QString::fromLatin1(kInitialisedKey), true);
+            phase.set(Phase::Done);
+        },
+        [this](const TaskFailure &failure) {
+            HandledErrors::report(QStringLiteral("asset record init failed: ") + failure.message);
+            phase.set(Phase::Failed);
+        });
+}
