@@ -97,9 +97,8 @@ GUI_ORDER = [
     "bill_list",
     # the accounts tab, account rows, grace periods, the account pickers and editor (its balance
     # adjustment page opens the bill mark dialog), the account detail pages over the shared bill
-    # rows; the tag management pages, selector and sort pages (on the category sort page's list);
-    # the asset records' debt-ratio tag and sheet
-    ("asset", "tags", "asset_record"),
+    # rows; the tag management pages, selector and sort pages (on the category sort page's list)
+    ("asset", "tags"),
     # the bill editor (tabs, keypad, category grid, transfer tab, chips); the refund page; the
     # repeat task pages, their picker, money dialog and bill mark row
     ("bill_editor", "refund", "cycle"),
@@ -110,6 +109,9 @@ GUI_ORDER = [
     # the calendar page, its month grid and day cells; the bills of an import pack; the bill
     # search page and its two filter panels; all on the shared bill rows
     ("calendar", "import_pack", "search"),
+    # the asset records: debt-ratio tag and sheet, the asset line page (its month rows open the
+    # statistics' bill-list sheet of an account), the first-use guide and its initialisation
+    "asset_record",
     # the budget editor and the budget views (ring, title, total card, category row)
     "budget",
     # the reimbursement list, its action panel, finish form, upgrade card and pack page

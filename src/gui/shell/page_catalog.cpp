@@ -1,6 +1,7 @@
 #include "gui/shell/page_catalog.h"
 
 #include "gui/navigation/navigator.h"
+#include "gui/shell/asset_line_pages.h"
 #include "gui/shell/asset_pages.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/budget_pages.h"
@@ -93,6 +94,7 @@ void PageCatalog::registerAll()
     registerStatisticsPages();
     registerBillPages();
     registerAssetPages();
+    registerAssetLinePages();
     registerCalendarPages();
     registerImportPackPages();
     registerCyclePages();

@@ -3,7 +3,6 @@
 #include "gui/asset/asset_list_page.h"
 
 #include "base/account/account_manager.h"
-#include "base/asset/asset_page_args.h"
 #include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
@@ -338,11 +337,6 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("LoginPage"), [] { return S::current().login(); });
     placeholder(
         QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
-    placeholder(
-        QStringLiteral("AssetLinePage"), [] { return S::current().asset_line_title_short(); },
-        [](const PageArgs &args) {
-            return AssetIdArgs::fromArgs(QStringLiteral("AssetLinePage"), args).has_value();
-        });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
     // The yearly report that the statistics overview offers, until the sharing pages exist.

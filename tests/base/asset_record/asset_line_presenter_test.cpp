@@ -2,6 +2,7 @@
 // on a fixed clock, the carry-forward of typed month-end balances, save, reset and cancel, and
 // the first-use initialisation.
 
+#include "base/asset_record/asset_line_chart_rules.h"
 #include "base/asset_record/asset_line_presenter.h"
 #include "base/asset_record/asset_record_init_presenter.h"
 #include "base/config/user_api_configs.h"
@@ -351,4 +352,29 @@ TEST_F(AssetLinePresenterTest, TheServiceAreaKeepsMonthsPerUser)
                     .isSuccess());
     EXPECT_TRUE(FakeApi::await(AssetLineAPI::list(kUser)).data->isEmpty());
     EXPECT_EQ(server.snapshots.size(), 1);
+}
+
+TEST(AssetLineChartRules, TickLabelsPointSizesAndRange)
+{
+    const auto labelled = [](int count) {
+        QList<int> out;
+        for (int i = 0; i < count; ++i) {
+            if (asset_line_chart::isLabelled(i, count))
+                out << i;
+        }
+        return out;
+    };
+    EXPECT_EQ(labelled(12), (QList<int> { 0, 5, 11 }));
+    EXPECT_EQ(labelled(13), (QList<int> { 0, 12 }));
+    EXPECT_EQ(labelled(1), (QList<int> { 0 }));
+    for (const auto &[count, size] :
+        std::vector<std::pair<int, double>> { { 29, 5 }, { 30, 4 }, { 49, 4 }, { 50, 3 } })
+        EXPECT_EQ(asset_line_chart::pointSize(count), size) << count;
+    EXPECT_DOUBLE_EQ(asset_line_chart::lineWidth(29), 5.0 / 3);
+    EXPECT_DOUBLE_EQ(asset_line_chart::lineWidth(50), 1);
+    double step = 0;
+    EXPECT_EQ(
+        asset_line_chart::niceRange(-130, 960, 5, &step), (QPair<double, double>(-500, 1000)));
+    EXPECT_EQ(step, 500);
+    EXPECT_EQ(asset_line_chart::niceRange(100, 100, 4), (QPair<double, double>(90, 110)));
 }

@@ -1,0 +1,94 @@
+#include "gui/asset_record/asset_record_init_page.h"
+
+#include "base/asset_record/asset_record_init_presenter.h"
+#include "base/intl/s.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/buttons.h"
+#include "gui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+AssetRecordInitPage::AssetRecordInitPage(
+    QString userId, std::function<void()> onReady, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(new AssetRecordInitPresenter(std::move(userId), this))
+    , onReady_(std::move(onReady))
+{
+    const ThemeData &theme = AppTheme::current();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(NXAppBar::build(
+        QString(), { .automaticallyImplyLeading = false, .backgroundColor = theme.canvasColor }));
+    column->addSpacing(48);
+
+    auto *picture = new QLabel;
+    QSvgRenderer svg(QStringLiteral(":/assets/icons/asset_record_guide_start.svg"));
+    const QSize size = svg.defaultSize().scaled(QSize(600, 150), Qt::KeepAspectRatio);
+    QPixmap pixmap(size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    svg.render(&painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    picture->setPixmap(pixmap);
+    picture->setAlignment(Qt::AlignCenter);
+    column->addWidget(picture);
+
+    busy_ = new ActivityIndicator;
+    column->addWidget(busy_, 0, Qt::AlignHCenter);
+    status_ = new QLabel;
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setWordWrap(true);
+    column->addWidget(status_);
+
+    failedRow_ = new QWidget;
+    auto *row = new QHBoxLayout(failedRow_);
+    row->setContentsMargins(48, 0, 48, 0);
+    row->setSpacing(12);
+    back_ = new NXSecondaryButton(QString(), [this] { closePage(); });
+    retry_ = new NXButtonCommon(QString(), [this] { presenter_->start(); });
+    row->addWidget(back_, 1);
+    row->addWidget(retry_, 1);
+    column->addWidget(failedRow_);
+    column->addStretch();
+}
+
+void AssetRecordInitPage::onStart()
+{
+    presenter_->phase.watch(this, [this](AssetRecordInitPresenter::Phase) { showPhase(); });
+    presenter_->start();
+}
+
+void AssetRecordInitPage::retranslate()
+{
+    back_->setText(S::current().common_back());
+    retry_->setText(S::current().common_retry());
+    showPhase();
+}
+
+void AssetRecordInitPage::showPhase()
+{
+    using Phase = AssetRecordInitPresenter::Phase;
+    const Phase phase = presenter_->phase.get();
+    const bool failed = phase == Phase::Failed;
+    busy_->setVisible(!failed);
+    failedRow_->setVisible(failed);
+    const S &s = S::current();
+    status_->setText(failed ? s.network_error_retry() : s.asset_record_init_processing());
+    status_->setStyleSheet(
+        QStringLiteral("color:%1")
+            .arg((failed ? AppTheme::current().colorScheme.error : AppTheme::current().textCaption)
+                     .name()));
+    if (phase == Phase::Done) {
+        std::function<void()> onReady = onReady_;
+        closePage();
+        if (onReady)
+            onReady();
+    }
+}

@@ -1,0 +1,211 @@
+// The asset line page and the asset-record guide on a fixed clock, against a real database and
+// the fake "assetline" area: the rows and the bar in and out of adjust mode, the guide's Close,
+// "Next step" / "Get Started" and the initialisation's success and failure, and screenshots of
+// the page in adjust mode (docs/screenshots, asset_line_adjust_*.png).
+
+#include "base/asset_record/asset_line_presenter.h"
+#include "base/asset_record/asset_record_init_presenter.h"
+#include "base/database/asset_snapshot_dao.h"
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "gui/asset_record/asset_line_chart_widget.h"
+#include "gui/asset_record/asset_line_page.h"
+#include "gui/asset_record/asset_record_init_page.h"
+#include "gui/asset_record/asset_record_setting_page.h"
+#include "gui/asset_record/asset_snapshot_item_widget.h"
+#include "gui/kit/process_button.h"
+#include "gui/navigation/navigator.h"
+#include "gui/pickers/range_year_switch_widget.h"
+
+#include "support/balance_fixture.h"
+#include "support/fake_api.h"
+#include "support/fake_asset_line_service.h"
+#include "support/fake_clock.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/texts_language_scope.h"
+#include "support/widget_screenshot.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSplineSeries>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr qint64 kLineAccount = 7;
+
+class AssetLinePageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("line.db")), QString());
+        api.signIn(balance::kUser, QStringLiteral("token-1"));
+        Bill income = balance::onAccount(1, Bill::kTypeIncome, 40, kLineAccount);
+        income.time = income.createtime = income.updatetime = localSeconds(2023, 12, 3);
+        Bill spend = balance::onAccount(2, Bill::kTypeSpend, 15, kLineAccount);
+        spend.time = spend.createtime = spend.updatetime = localSeconds(2024, 2, 3);
+        BillDao(db.get()).saveAll(QList<Bill> { income, spend });
+        const AssetSnapshot january
+            = FakeAssetLineService::snapshot(balance::kUser, kLineAccount, 2024, 1, 500);
+        AssetSnapshotDao(db.get()).insertOrReplace(january);
+        server.add(january);
+        account = balance::ledgerAccount(kLineAccount, 485);
+        account.name = QStringLiteral("Wallet");
+        account.createtime = localSeconds(2023, 10, 5);
+        account.extra = AssetExtra();
+        account.extra->initmoney = 100;
+    }
+    void TearDown() override
+    {
+        KitWindowTest::TearDown();
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+    }
+
+    AssetLinePage *openPage()
+    {
+        auto *page = new AssetLinePage(account, balance::kUser, QStringLiteral("CNY"), db.get());
+        nav->push(page);
+        QCoreApplication::processEvents();
+        return page;
+    }
+    static QAbstractButton *button(QWidget *bar, const QString &text)
+    {
+        for (auto *b : bar->findChildren<QAbstractButton *>()) {
+            if (b->text() == text)
+                return b;
+        }
+        return nullptr;
+    }
+
+    TextsLanguageScope english { TextsLanguageScope::english() };
+    FakeApi api;
+    FakeAssetLineService server { api.service };
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    Asset account;
+};
+
+} // namespace
+
+TEST_F(AssetLinePageTest, RowsAndTheBarInAndOutOfAdjustMode)
+{
+    AssetLinePage *page = openPage();
+    const QList<QWidget *> rows = page->rowWidgets();
+    ASSERT_EQ(rows.size(), 6); // October 2023 to February 2024, then the live March
+    const auto row = [&](int i) { return static_cast<AssetSnapshotItemWidget *>(rows[i]); };
+    EXPECT_EQ(row(0)->monthLabel()->text(), QStringLiteral("2023/10"));
+    EXPECT_EQ(row(0)->diffLabel()->text(), QStringLiteral("+100.00"));
+    ASSERT_NE(row(0)->hintLabel(), nullptr) << "the hint under the earliest month";
+    EXPECT_EQ(row(1)->diffLabel()->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(row(3)->valueLabel()->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(row(5)->diffLabel()->text(), QStringLiteral("--"));
+    EXPECT_EQ(page->chart()->line()->count(), 6);
+    EXPECT_FALSE(page->yearSwitch()->isHidden());
+
+    button(page->actionBar(), QStringLiteral("Manually Adjust"))->click();
+    EXPECT_TRUE(page->presenter()->isAdjusting());
+    EXPECT_TRUE(page->yearSwitch()->isHidden());
+    EXPECT_EQ(button(page->actionBar(), QStringLiteral("Save")), nullptr);
+    ASSERT_NE(button(page->actionBar(), QStringLiteral("Reset")), nullptr);
+
+    page->presenter()->typeValue(1, 300);
+    ASSERT_NE(button(page->actionBar(), QStringLiteral("Save")), nullptr);
+    const auto shown = static_cast<AssetSnapshotItemWidget *>(page->rowWidgets()[2]);
+    EXPECT_EQ(shown->valueLabel()->text(), QStringLiteral("340.00")) << "carried forward";
+
+    // Newest first: the live row leads, the hint stays under the earliest month.
+    page->presenter()->setDescending(true);
+    const QList<QWidget *> reversed = page->rowWidgets();
+    EXPECT_EQ(static_cast<AssetSnapshotItemWidget *>(reversed.first())->diffLabel()->text(),
+        QStringLiteral("--"));
+    EXPECT_NE(static_cast<AssetSnapshotItemWidget *>(reversed.last())->hintLabel(), nullptr);
+
+    // Cancel forgets the typed November (shown fifth, newest first).
+    button(page->actionBar(), QStringLiteral("Cancel"))->click();
+    EXPECT_FALSE(page->presenter()->isAdjusting());
+    EXPECT_EQ(static_cast<AssetSnapshotItemWidget *>(page->rowWidgets()[4])->valueLabel()->text(),
+        QStringLiteral("100.00"));
+}
+
+TEST_F(AssetLinePageTest, GuideClosesOrStartsTheInitialisation)
+{
+    int ready = 0;
+    auto *guide = new AssetRecordSettingPage(balance::kUser, [&] { ++ready; });
+    nav->push(guide);
+    EXPECT_EQ(guide->nextButton()->text(), QStringLiteral("Next step"));
+    guide->nextButton()->click();
+    guide->nextButton()->click();
+    EXPECT_EQ(guide->currentPage(), 2);
+    EXPECT_EQ(guide->nextButton()->text(), QStringLiteral("Get Started"));
+    guide->gotoNextPage();
+    EXPECT_EQ(guide->currentPage(), 2) << "no page after the last";
+    guide->moveToPage(1);
+    EXPECT_EQ(guide->nextButton()->text(), QStringLiteral("Next step"));
+    guide->closeButton()->click();
+    flushDeletes();
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(api.service.requests().size(), 0);
+
+    // "Get Started": the guide gives way to the initialisation; a refusal offers Retry and Back.
+    server.failWith(QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
+    guide = new AssetRecordSettingPage(balance::kUser, [&] { ++ready; });
+    nav->push(guide);
+    guide->moveToPage(2);
+    guide->nextButton()->click();
+    flushDeletes();
+    ASSERT_TRUE(spinUntil([&] {
+        auto *init = top<AssetRecordInitPage>();
+        return init && !init->retryButton()->isHidden();
+    }));
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(ready, 0);
+    EXPECT_FALSE(AssetRecordInitPresenter::isInitialised());
+
+    server.answerNormally(QString::fromLatin1(FakeAssetLineService::kInit));
+    top<AssetRecordInitPage>()->retryButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return ready == 1; }));
+    flushDeletes();
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_TRUE(AssetRecordInitPresenter::isInitialised());
+}
+
+TEST_F(AssetLinePageTest, InitFailureCanGoBack)
+{
+    server.failWith(QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
+    auto *init = new AssetRecordInitPage(balance::kUser, [] {});
+    nav->push(init);
+    ASSERT_TRUE(spinUntil([&] { return !init->backButton()->isHidden(); }));
+    init->backButton()->click();
+    flushDeletes();
+    EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(AssetLinePageTest, ScreenshotsInAdjustMode)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        nav->resize(QSize(720, 900));
+        auto *page = new AssetLinePage(account, balance::kUser, QStringLiteral("CNY"), db.get());
+        nav->replace(page);
+        QCoreApplication::processEvents();
+        page->presenter()->startAdjust();
+        page->presenter()->typeValue(1, 300);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(settleAnimations(nav));
+        const QImage image = renderWidget(nav);
+        EXPECT_EQ(image.size(), QSize(720, 900) * 2);
+        if (look.dark)
+            EXPECT_LT(meanLightness(image), 0.35);
+        else
+            EXPECT_GT(meanLightness(image), 0.6);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/asset_line_adjust_%1.png").arg(look.suffix())));
+    });
+}
