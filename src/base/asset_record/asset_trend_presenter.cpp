@@ -1,0 +1,189 @@
+#include "base/asset_record/asset_trend_presenter.h"
+
+#include "base/database/asset_snapshot_dao.h"
+#include "base/database/db_error.h"
+#include "base/network/api/asset_line_api.h"
+#include "base/records/asset_snapshot.h"
+#include "base/settings/refresh_stamp.h"
+#include "base/utils/clock.h"
+#include "base/utils/device_utils.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/when_done.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+DateFilter monthOf(qint64 seconds)
+{
+    const QDate day = QDateTime::fromSecsSinceEpoch(seconds).date();
+    return DateFilter::create(day.year(), day.month());
+}
+
+// A finished debt or loan whose finish time is unknown: it stays in every later sheet.
+bool isDebtWithoutEndDate(const BalanceSheet &sheet)
+{
+    for (const BalanceSheetItemWrapper &row : sheet.items) {
+        if (!row.snap || !row.snap->asset)
+            continue;
+        const Asset &asset = *row.snap->asset;
+        if (asset.type == Asset::kTypeDebtLoan && asset.status == Asset::kStatusFinished
+            && (!asset.extra || !asset.extra->ftime))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AssetTrendPresenter::AssetTrendPresenter(const BalanceSheet *liveSheet, QString userId,
+    QString baseCurrency, Database *db, QObject *parent)
+    : QObject(parent)
+    , dateFilter(DateFilter::newYearFilter(Clock::now().date().year()))
+    , loading(false)
+    , refreshing(false)
+    , hasDebtWithoutEndDate(false)
+    , live_(liveSheet ? std::make_shared<BalanceSheet>(*liveSheet) : nullptr)
+    , userId_(std::move(userId))
+    , baseCurrency_(std::move(baseCurrency))
+    , db_(db)
+    , isPeak_(&isNetworkPeakPeriod)
+{ }
+
+void AssetTrendPresenter::setPeakPeriodTest(std::function<bool()> isPeak)
+{
+    isPeak_ = isPeak ? std::move(isPeak) : std::function<bool()>(&isNetworkPeakPeriod);
+}
+
+std::pair<DateFilter, DateFilter> AssetTrendPresenter::ensureDateRange(const DateFilter &period)
+{
+    if (period.start() && period.end()) {
+        const QDate first = period.start()->date();
+        const QDate last = period.end()->date();
+        return { DateFilter::create(first.year(), first.month()),
+            DateFilter::create(last.year(), last.month()) };
+    }
+    const DateFilter first = monthOf(period.getStartDayInSec());
+    if (period.isAll())
+        return { first, DateFilter::newMonthFilter() };
+    return { first, monthOf(period.getEndDayInSec()) };
+}
+
+bool AssetTrendPresenter::isDownloadDue() const
+{
+    return isExpired(refreshKey(), isPeak_() ? kPeakRefreshSpanMs : kRefreshSpanMs);
+}
+
+void AssetTrendPresenter::setPeriod(const DateFilter &period)
+{
+    dateFilter.set(period);
+    refreshFromDB(false);
+}
+
+void AssetTrendPresenter::refreshFromDB(bool firstLoad)
+{
+    const quint64 generation = ++generation_;
+    loading.set(true);
+    refreshing.set(true);
+    // On the next turn, so that a burst of requests (a period change right after an event)
+    // reads once, for the newest.
+    QMetaObject::invokeMethod(
+        this, [this, generation, firstLoad] { loadFromDB(generation, firstLoad); },
+        Qt::QueuedConnection);
+}
+
+void AssetTrendPresenter::loadFromDB(quint64 generation, bool firstLoad)
+{
+    if (generation != generation_)
+        return; // overtaken: the newer load shows its period and ends the loading flag
+    const auto [first, last] = ensureDateRange(dateFilter.get());
+    QList<BalanceSheetPtr> list;
+    try {
+        list = AssetTrendDataLoader(db_).load(userId_, baseCurrency_, first, last);
+    } catch (const DbError &e) {
+        qWarning() << "=====AssetTrendPresenter: sheets not read:" << e.what();
+        HandledErrors::report(
+            QStringLiteral("AssetTrendPresenter load failed: %1").arg(QString::fromUtf8(e.what())));
+        finishLoad(generation);
+        return;
+    }
+    const qint64 now = Clock::nowSeconds();
+    if (live_ && now >= first.getStartDayInSec() && now <= last.getEndDayInSec()) {
+        if (!list.isEmpty())
+            live_->lastMonthSheet = list.last();
+        list.append(live_);
+    }
+    showSheets(std::move(list));
+    if (firstLoad && isDownloadDue()) {
+        // The loading flag stays on until the download and the reload after it have finished.
+        refreshFromAPI();
+        return;
+    }
+    finishLoad(generation);
+}
+
+void AssetTrendPresenter::showSheets(QList<BalanceSheetPtr> list)
+{
+    if (!hasDebtWithoutEndDate.get()) {
+        const bool found = std::any_of(list.cbegin(), list.cend(),
+            [](const BalanceSheetPtr &sheet) { return isDebtWithoutEndDate(*sheet); });
+        if (found)
+            hasDebtWithoutEndDate.set(true);
+    }
+    std::reverse(list.begin(), list.end());
+    sheets.set(std::move(list));
+}
+
+void AssetTrendPresenter::finishLoad(quint64 generation)
+{
+    if (generation != generation_)
+        return;
+    loading.set(false);
+    if (downloads_ == 0)
+        refreshing.set(false);
+}
+
+void AssetTrendPresenter::refreshFromAPI()
+{
+    refreshing.set(true);
+    ++downloads_;
+    const quint64 started = generation_;
+    whenDone(
+        AssetLineAPI::list(userId_), this,
+        [this, started](const ApiResult<QList<AssetSnapshot>> &answer) {
+            --downloads_;
+            if (!answer.isSuccess()) {
+                // The request layer has shown its message; table, stamp and sheets stay.
+                finishLoad(started);
+                if (downloads_ == 0 && !loading.get())
+                    refreshing.set(false);
+                return;
+            }
+            try {
+                AssetSnapshotDao(db_).saveAll(answer.data.value_or(QList<AssetSnapshot>()), true);
+            } catch (const DbError &e) {
+                qWarning() << "=====AssetTrendPresenter: snapshots not stored:" << e.what();
+                HandledErrors::report(QStringLiteral("AssetTrendPresenter store failed: %1")
+                                          .arg(QString::fromUtf8(e.what())));
+                finishLoad(started);
+                if (downloads_ == 0 && !loading.get())
+                    refreshing.set(false);
+                return;
+            }
+            recordExpire(refreshKey());
+            // The reload reads the period chosen now; any older load still waiting is dropped.
+            loadFromDB(++generation_, false);
+        },
+        [this, started](const TaskFailure &failure) {
+            --downloads_;
+            HandledErrors::report(
+                QStringLiteral("AssetTrendPresenter download failed: %1").arg(failure.message));
+            finishLoad(started);
+            if (downloads_ == 0 && !loading.get())
+                refreshing.set(false);
+        });
+}

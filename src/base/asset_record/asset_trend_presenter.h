@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/asset_record/asset_trend_data_loader.h"
+#include "base/records/filter/date_filter.h"
+#include "base/utils/state_holder.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class Database;
+
+// The state of the asset trend page: the chosen period, the month sheets shown (newest first,
+// the current month's live sheet first when the period reaches today), the loading flag the
+// chart and the period bar watch, the busy flag of the refresh button, and whether a finished
+// debt or loan without a finish date was seen (sticky for the presenter's life).
+//
+// The stored month-end snapshots are downloaded again ("assetline"/"list"), replacing the whole
+// table, on the refresh button and on the first load when the last download ("asset_snap_ref")
+// is missing or older than two hours (six hours in a network peak period). A failed download
+// changes nothing.
+//
+// Each load of the month sheets gets a generation number and runs on the next event-loop turn;
+// a load overtaken by a newer one before it ran or finished is dropped, so an older period never
+// overwrites the sheets of a newer one. The loading flag ends with the newest load.
+class AssetTrendPresenter : public QObject
+{
+public:
+    static constexpr qint64 kRefreshSpanMs = 7'200'000;
+    static constexpr qint64 kPeakRefreshSpanMs = 21'600'000;
+    static QString refreshKey() { return QStringLiteral("asset_snap_ref"); }
+
+    // `liveSheet`: the current month's sheet from the account list, or null. The presenter keeps
+    // its own copy (it sets that copy's `lastMonthSheet`). `db` null: the application's.
+    AssetTrendPresenter(const BalanceSheet *liveSheet, QString userId, QString baseCurrency,
+        Database *db = nullptr, QObject *parent = nullptr);
+
+    StateHolder<DateFilter> dateFilter; // initially the current year
+    StateHolder<bool> loading; // true while a load of the sheets (and its due download) runs
+    StateHolder<bool> refreshing; // the refresh button's busy state
+    StateHolder<QList<BalanceSheetPtr>> sheets; // newest first
+    StateHolder<bool> hasDebtWithoutEndDate;
+
+    // The first and the last month of a period: a year or a month from its first to its last
+    // second, "all" from the month of time 0 to the current month, a custom range from the
+    // month of its start to that of its end.
+    static std::pair<DateFilter, DateFilter> ensureDateRange(const DateFilter &period);
+
+    // Loads the sheets of the chosen period; with `firstLoad`, a due download follows.
+    void refreshFromDB(bool firstLoad);
+    // Downloads the snapshots, replaces the table and reloads. Nothing changes on a failure.
+    void refreshFromAPI();
+    // Stores `period` and reloads (no download).
+    void setPeriod(const DateFilter &period);
+    // Whether the first load should download: no stamp, or one older than the span.
+    bool isDownloadDue() const;
+
+    // The live sheet as the presenter keeps it (null without one).
+    BalanceSheetPtr liveSheet() const { return live_; }
+    quint64 generation() const { return generation_; }
+
+    // Replaces the peak-period check (null: the application's).
+    void setPeakPeriodTest(std::function<bool()> isPeak);
+
+private:
+    void loadFromDB(quint64 generation, bool firstLoad);
+    void showSheets(QList<BalanceSheetPtr> list);
+    void finishLoad(quint64 generation);
+
+    BalanceSheetPtr live_;
+    QString userId_;
+    QString baseCurrency_;
+    Database *db_;
+    std::function<bool()> isPeak_;
+    quint64 generation_ = 0;
+    int downloads_ = 0; // downloads under way
+};

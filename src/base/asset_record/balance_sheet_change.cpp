@@ -1,0 +1,42 @@
+#include "base/asset_record/balance_sheet_change.h"
+
+#include "base/asset_record/balance_sheet.h"
+#include "base/intl/s.h"
+#include "base/utils/clock.h"
+#include "base/utils/money/currency_signs.h"
+#include "base/utils/money/money_text.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cmath>
+
+QString BalanceSheetChange::rateText() const
+{
+    return QString::number(std::abs(rate) * 100, 'f', 1) + QStringLiteral("%");
+}
+
+QString BalanceSheetChange::lineLabel() const
+{
+    return increased() ? S::current().balance_sheet_add_by()
+                       : S::current().balance_sheet_reduce_by();
+}
+
+QString BalanceSheetChange::amountText() const
+{
+    return formatMoney(
+        std::abs(change), -1, CurrencySigns::getCommonCurrencySign(), 2, false, true);
+}
+
+BalanceSheetChange BalanceSheetChange::of(const BalanceSheet &sheet)
+{
+    const auto [change, rate] = sheet.getDiffValue();
+    return { change, rate };
+}
+
+bool isCurrentMonthSheet(const BalanceSheet &sheet)
+{
+    const QDate day = QDateTime::fromSecsSinceEpoch(sheet.timeInSec).date();
+    const QDate today = Clock::now().date();
+    return day.year() == today.year() && day.month() == today.month();
+}
