@@ -1,6 +1,7 @@
 #include "gui/cycle/repeat_task_repeat_picker.h"
 
 #include "base/intl/s.h"
+#include "base/texts/week_names.h"
 #include "base/utils/responsive.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/flow_layout.h"
@@ -138,9 +139,8 @@ QWidget *RepeatTaskRepeatPicker::buildChooser()
 
 QWidget *RepeatTaskRepeatPicker::buildWeek()
 {
-    // The weekday chips carry their Chinese names in every language.
-    static const QStringList names { u"周一"_s, u"周二"_s, u"周三"_s, u"周四"_s, u"周五"_s,
-        u"周六"_s, u"周日"_s };
+    // Monday first, in the display language.
+    const QStringList names = getWeeks();
     auto *holder = new QWidget;
     auto *flow = new FlowLayout(holder, 8, 8);
     for (int i = 0; i < names.size(); ++i) {
