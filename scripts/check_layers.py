@@ -110,7 +110,8 @@ GUI_ORDER = [
     # search page and its two filter panels; all on the shared bill rows
     ("calendar", "import_pack", "search"),
     # the asset records: debt-ratio tag and sheet, the asset line page (its month rows open the
-    # statistics' bill-list sheet of an account), the first-use guide and its initialisation
+    # statistics' bill-list sheet of an account), the first-use guide and its initialisation, the
+    # trend page and chart, month cards, the balance sheet detail page
     "asset_record",
     # the budget editor and the budget views (ring, title, total card, category row)
     "budget",

@@ -1,9 +1,13 @@
 #include "base/asset_record/asset_trend_presenter.h"
 
+#include "base/asset/asset_stat.h"
+#include "base/currency/currency_convertor.h"
+#include "base/database/asset_dao.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/db_error.h"
 #include "base/network/api/asset_line_api.h"
 #include "base/records/asset_snapshot.h"
+#include "base/settings/kv.h"
 #include "base/settings/refresh_stamp.h"
 #include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
@@ -39,6 +43,29 @@ bool isDebtWithoutEndDate(const BalanceSheet &sheet)
 }
 
 } // namespace
+
+BalanceSheet loadLiveBalanceSheet(const QString &userId, const QString &baseCurrency, Database *db)
+{
+    QList<Asset> list = AssetDao(db).listAllAssets(userId, -1, { .withDebtLoan = true });
+    CurrencyPriceMap prices = CurrencyConvertor::loadCurrencyMap(list, db);
+    AssetStat stat;
+    stat.setAssetList(std::move(list), Asset::kStatusShown, true, true,
+        { .priceMap = prices.isEmpty() ? std::nullopt : std::optional(prices),
+            .restoreToggle = false });
+    return BalanceSheet::newSheetFromAssetStat(stat, DateFilter::newMonthFilter(), baseCurrency);
+}
+
+std::optional<int> trendTipKind(bool hasDebtWithoutEndDate)
+{
+    if (hasDebtWithoutEndDate && !KV::getUserBool(QStringLiteral("asset_trend_tipsv4_3")))
+        return 3;
+    return std::nullopt;
+}
+
+void acknowledgeTrendTip(int kind)
+{
+    KV::saveUserBool(QStringLiteral("asset_trend_tipsv4_") + QString::number(kind), true);
+}
 
 AssetTrendPresenter::AssetTrendPresenter(const BalanceSheet *liveSheet, QString userId,
     QString baseCurrency, Database *db, QObject *parent)

@@ -10,9 +10,22 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class Database;
+
+// The current month's sheet of the stored account list, as the accounts tab builds it (every
+// status, debts and loans included, with the stored prices); for pages opened by name, which
+// are not handed the accounts tab's sheet.
+BalanceSheet loadLiveBalanceSheet(
+    const QString &userId, const QString &baseCurrency, Database *db = nullptr);
+
+// The tip above the trend's month cards: 3 (a finished debt or loan without a finish date) while
+// the page found one and the user has not acknowledged that tip ("asset_trend_tipsv4_3"), else
+// none. `acknowledgeTrendTip` stores the acknowledgement for the signed-in user.
+std::optional<int> trendTipKind(bool hasDebtWithoutEndDate);
+void acknowledgeTrendTip(int kind);
 
 // The state of the asset trend page: the chosen period, the month sheets shown (newest first,
 // the current month's live sheet first when the period reaches today), the loading flag the

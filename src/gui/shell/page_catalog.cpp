@@ -3,6 +3,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/shell/asset_line_pages.h"
 #include "gui/shell/asset_pages.h"
+#include "gui/shell/asset_trend_pages.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/budget_pages.h"
 #include "gui/shell/calendar_pages.h"
@@ -94,7 +95,11 @@ void PageCatalog::registerAll()
     registerStatisticsPages();
     registerBillPages();
     registerAssetPages();
+<<<<<<< HEAD
     registerAssetLinePages();
+=======
+    registerAssetTrendPages();
+>>>>>>> d1d365f (Asset trend page with its Qt Charts card, debt tip and month cards on a timeline; balance sheet detail page; AssetTrendPage registered and opened from the accounts tab; screenshots of the trend page)
     registerCalendarPages();
     registerImportPackPages();
     registerCyclePages();

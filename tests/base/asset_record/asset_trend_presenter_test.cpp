@@ -211,6 +211,7 @@ TEST_F(AssetTrendPresenterTest, TheFirstLoadDownloadsOnlyWhenDueAndADownloadRepl
     settle(*first);
     EXPECT_EQ(downloads(), 1);
     EXPECT_EQ(storedIds(), QStringList { "120240131" });
+    EXPECT_EQ(KV::getUserInt(AssetTrendPresenter::refreshKey()), clock.wallMs());
     // The reload after the download shows the stored January balance.
     const QList<BalanceSheetPtr> shown = first->sheets.get();
     ASSERT_EQ(monthsOf(shown), (QStringList { "2024_3", "2024_2", "2024_1" }));
@@ -246,7 +247,7 @@ TEST_F(AssetTrendPresenterTest, AFailedDownloadChangesNothing)
     settle(*p);
     EXPECT_EQ(downloads(), 1);
     EXPECT_EQ(storedIds(), QStringList { "120240131" });
-    EXPECT_FALSE(KV::getInt(AssetTrendPresenter::refreshKey()).has_value());
+    EXPECT_FALSE(KV::getUserInt(AssetTrendPresenter::refreshKey()).has_value());
     const QList<BalanceSheetPtr> before = p->sheets.get();
     ASSERT_EQ(before.size(), 3);
 

@@ -1,0 +1,393 @@
+#include "gui/asset_record/asset_trend_chart.h"
+
+#include "base/intl/s.h"
+#include "base/utils/beauty_value.h"
+#include "base/utils/money/money_text.h"
+#include "base/utils/state_holder.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/sliding_segmented_control.h"
+#include "gui/statistics/stat_chart_views.h"
+#include "gui/theme/app_theme.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QEvent>
+#include <QGraphicsLayout>
+#include <QGraphicsLineItem>
+#include <QLabel>
+#include <QLineSeries>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QSplineSeries>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace asset_trend_chart;
+
+namespace {
+
+// Segment order: net assets, total assets, total debt.
+constexpr int kSegmentSeries[] = { kSeriesNet, kSeriesAsset, kSeriesLiability };
+constexpr int kDensity = 12; // points per month on the curve under the gradient
+
+// A point of the Catmull-Rom curve through p1 and p2 at t (0..1): the smooth curve that the
+// gradient area follows.
+QPointF catmullRom(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double t)
+{
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    return 0.5
+        * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2
+            + (-p0 + 3 * p1 - 3 * p2 + p3) * t3);
+}
+
+QList<QPointF> densified(const QList<QPointF> &points)
+{
+    if (points.size() < 3)
+        return points;
+    QList<QPointF> out;
+    for (int i = 0; i + 1 < points.size(); ++i) {
+        const QPointF p0 = points[std::max(i - 1, 0)];
+        const QPointF p3 = points[std::min(i + 2, int(points.size()) - 1)];
+        for (int step = 0; step < kDensity; ++step)
+            out << catmullRom(p0, points[i], points[i + 1], p3, double(step) / kDensity);
+    }
+    out << points.last();
+    return out;
+}
+
+QPen dashedPen(const QColor &color)
+{
+    QPen pen(withOpacity(color, 200.0 / 255.0), 1);
+    pen.setDashPattern({ 4, 2 });
+    return pen;
+}
+
+} // namespace
+
+AssetTrendChartLineWidget::AssetTrendChartLineWidget(QWidget *parent)
+    : QChartView(parent)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    QChart *chart = this->chart(); // the view's own: it deletes it
+    applyStatChartLook(chart);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    vertical_ = new QGraphicsLineItem(chart);
+    horizontal_ = new QGraphicsLineItem(chart);
+    tooltip_ = new ChartTooltipItem(chart);
+    vertical_->setZValue(10);
+    horizontal_->setZValue(10);
+    tooltip_->setZValue(11);
+    clearSelection();
+}
+
+void AssetTrendChartLineWidget::setData(int series, const QList<BalanceSheetPtr> &sheets)
+{
+    series_ = series;
+    points_ = asset_trend_chart::points(series, sheets);
+    rebuild();
+}
+
+void AssetTrendChartLineWidget::rebuild()
+{
+    QChart *c = chart();
+    c->removeAllSeries();
+    for (QAbstractAxis *axis : c->axes()) {
+        c->removeAxis(axis); // gives the axis back to us
+        delete axis;
+    }
+    clearSelection();
+    labels_.clear();
+    if (points_.isEmpty())
+        return;
+
+    const ThemeData &theme = AppTheme::current();
+    const QColor color = seriesColor(series_);
+    double min = points_.first().value;
+    double max = min;
+    QList<QPointF> line;
+    for (int i = 0; i < points_.size(); ++i) {
+        min = std::min(min, points_[i].value);
+        max = std::max(max, points_[i].value);
+        line << QPointF(i, points_[i].value);
+    }
+    range_ = niceRange(min, max);
+
+    auto *upper = new QLineSeries;
+    auto *lower = new QLineSeries;
+    for (const QPointF &p : densified(line)) {
+        upper->append(p);
+        lower->append(p.x(), range_.low);
+    }
+    auto *area = new QAreaSeries(upper, lower);
+    // The area does not own its edges: they go with it.
+    upper->setParent(area);
+    lower->setParent(area);
+    QLinearGradient gradient(QPointF(0, 0), QPointF(0, 1));
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    QColor top = color;
+    top.setAlpha(208);
+    QColor bottom = color;
+    bottom.setAlpha(0);
+    gradient.setColorAt(0.0, top);
+    gradient.setColorAt(1.0, bottom);
+    area->setBrush(gradient);
+    area->setPen(Qt::NoPen);
+
+    auto *spline = new QSplineSeries;
+    spline->setPen(QPen(color, kLineWidth));
+    auto *scatter = new QScatterSeries;
+    scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    scatter->setMarkerSize(kPointSize);
+    scatter->setColor(color);
+    scatter->setBorderColor(color);
+    for (const QPointF &p : line) {
+        spline->append(p);
+        scatter->append(p);
+    }
+    c->addSeries(area);
+    c->addSeries(spline);
+    c->addSeries(scatter);
+
+    const QColor axisText = statChartAlpha(theme.textCaption, 1.0);
+    auto *months = new QCategoryAxis;
+    months->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    months->setRange(-0.5, points_.size() - 0.5);
+    for (int i = 0; i < points_.size(); ++i) {
+        const bool labelled = hasTickLabel(i, int(points_.size()));
+        labels_ << (labelled ? points_[i].label : QString());
+        if (labelled)
+            months->append(points_[i].label, i);
+    }
+    months->setGridLineVisible(false);
+    months->setLabelsFont(statChartFont(10));
+    months->setLabelsColor(axisText);
+    months->setLinePen(QPen(theme.dividerColor, 0.5));
+    months->setTitleText(S::current().month_stat());
+    months->setTitleFont(statChartFont(10));
+    months->setTitleBrush(axisText);
+
+    auto *values = new QCategoryAxis;
+    values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    values->setRange(range_.low, range_.high);
+    for (double v = range_.low; v <= range_.high + range_.step / 2; v += range_.step)
+        values->append(beautyValue(std::abs(v) < range_.step / 1e6 ? 0 : v), v);
+    values->setGridLinePen(QPen(withOpacity(theme.dividerColor, 0.6), 0.5, Qt::DashLine));
+    values->setLineVisible(false);
+    values->setLabelsFont(statChartFont(10));
+    values->setLabelsColor(axisText);
+    values->setTitleText(seriesName(series_));
+    values->setTitleFont(statChartFont(10));
+    values->setTitleBrush(axisText);
+
+    c->addAxis(months, Qt::AlignBottom);
+    c->addAxis(values, Qt::AlignLeft);
+    for (QAbstractSeries *s : c->series()) {
+        s->attachAxis(months);
+        s->attachAxis(values);
+    }
+}
+
+QStringList AssetTrendChartLineWidget::monthLabels() const
+{
+    return labels_;
+}
+
+QString AssetTrendChartLineWidget::tooltipText() const
+{
+    return selected_ < 0 ? QString() : tooltip_->text();
+}
+
+QPoint AssetTrendChartLineWidget::pointOf(int index) const
+{
+    if (index < 0 || index >= points_.size() || chart()->series().isEmpty())
+        return {};
+    const QPointF inChart
+        = chart()->mapToPosition(QPointF(index, points_[index].value), chart()->series().last());
+    return mapFromScene(chart()->mapToScene(inChart));
+}
+
+void AssetTrendChartLineWidget::selectAt(QPoint viewPoint)
+{
+    if (points_.isEmpty() || chart()->series().isEmpty())
+        return;
+    const QPointF inChart = chart()->mapFromScene(mapToScene(viewPoint));
+    const QRectF plot = chart()->plotArea();
+    if (!plot.adjusted(-8, -8, 8, 8).contains(inChart)) {
+        clearSelection();
+        return;
+    }
+    const QPointF value = chart()->mapToValue(inChart, chart()->series().last());
+    selected_ = nearestIndex(value.x(), int(points_.size()));
+    placeSelection(std::clamp(inChart.y(), plot.top(), plot.bottom()));
+}
+
+void AssetTrendChartLineWidget::placeSelection(double pointerY)
+{
+    pointerY_ = pointerY;
+    const Point &p = points_[selected_];
+    const QRectF plot = chart()->plotArea();
+    const QPointF at
+        = chart()->mapToPosition(QPointF(selected_, p.value), chart()->series().last());
+    const QPen pen = dashedPen(seriesColor(series_));
+    vertical_->setPen(pen);
+    horizontal_->setPen(pen);
+    vertical_->setLine(at.x(), plot.top(), at.x(), plot.bottom());
+    horizontal_->setLine(plot.left(), pointerY, plot.right(), pointerY);
+    tooltip_->setText(p.label + QStringLiteral("\n") + seriesName(series_) + QStringLiteral(": ")
+        + formatMoney(p.value, -1, QString(), 2, false, true));
+    tooltip_->placeAt(QPointF(at.x(), pointerY), plot);
+    vertical_->show();
+    horizontal_->show();
+    tooltip_->show();
+}
+
+void AssetTrendChartLineWidget::clearSelection()
+{
+    selected_ = -1;
+    if (vertical_) {
+        vertical_->hide();
+        horizontal_->hide();
+        tooltip_->hide();
+    }
+}
+
+void AssetTrendChartLineWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    selectAt(event->position().toPoint());
+    QChartView::mouseMoveEvent(event);
+}
+
+void AssetTrendChartLineWidget::mousePressEvent(QMouseEvent *event)
+{
+    selectAt(event->position().toPoint());
+    QChartView::mousePressEvent(event);
+}
+
+void AssetTrendChartLineWidget::leaveEvent(QEvent *event)
+{
+    clearSelection();
+    QChartView::leaveEvent(event);
+}
+
+void AssetTrendChartLineWidget::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    if (selected_ >= 0)
+        placeSelection(
+            std::clamp(pointerY_, chart()->plotArea().top(), chart()->plotArea().bottom()));
+}
+
+AssetTrendChartWrapper::AssetTrendChartWrapper(StateHolder<bool> &loading, QWidget *parent)
+    : QWidget(parent)
+    , loading_(&loading)
+    , segments_(new NXSlidingSegmentedControl({ S::current().balance_sheet_balance(),
+          S::current().asset_total_amount(), S::current().asset_total_debt() }))
+    , area_(new QWidget)
+    , chart_(new AssetTrendChartLineWidget(area_))
+    , busy_(new ActivityIndicator(10, area_))
+    , empty_(new QLabel(area_))
+{
+    setObjectName(QStringLiteral("assetTrendChartCard"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(segments_, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    column->addWidget(area_);
+    empty_->setAlignment(Qt::AlignCenter);
+    area_->setFixedHeight(chartHeight(360));
+    retranslate();
+    connect(segments_, &NXSlidingSegmentedControl::segmentTapped, this,
+        [this](int index) { chooseSegment(index); });
+    loading.watch(this, [this](bool) { refresh(); });
+}
+
+QWidget *AssetTrendChartWrapper::busyIndicator() const
+{
+    return busy_;
+}
+
+void AssetTrendChartWrapper::retranslate()
+{
+    const S &s = S::current();
+    segments_->setLabels(
+        { s.balance_sheet_balance(), s.asset_total_amount(), s.asset_total_debt() });
+    empty_->setText(s.common_no_data());
+    styleText(empty_, AppTheme::current().bodySmall);
+}
+
+void AssetTrendChartWrapper::chooseSegment(int index)
+{
+    if (index < 0 || index >= int(std::size(kSegmentSeries)))
+        return;
+    segments_->setCurrentIndex(index);
+    series_ = kSegmentSeries[index];
+    refresh();
+}
+
+void AssetTrendChartWrapper::setSheets(const QList<BalanceSheetPtr> &sheets)
+{
+    sheets_ = sheets;
+    refresh();
+}
+
+void AssetTrendChartWrapper::refresh()
+{
+    const bool any = !sheets_.isEmpty();
+    const bool busy = loading_->get();
+    chart_->setVisible(any);
+    if (any)
+        chart_->setData(series_, sheets_);
+    busy_->setVisible(busy);
+    empty_->setVisible(!busy && !any);
+    busy_->raise();
+}
+
+int AssetTrendChartWrapper::chartHeight(int width) const
+{
+    return std::max(int((width - 32) / std::max(getChartRatio(this), 1.0)), 120);
+}
+
+int AssetTrendChartWrapper::heightForWidth(int width) const
+{
+    return 16 + segments_->sizeHint().height() + 24 + chartHeight(width) + 16;
+}
+
+void AssetTrendChartWrapper::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    buildCardBg({ .cornerSize = 12 }).paint(&painter, rect());
+}
+
+void AssetTrendChartWrapper::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (area_->height() != chartHeight(width()))
+        area_->setFixedHeight(chartHeight(width()));
+    const QRect r(QPoint(0, 0), QSize(width() - 32, area_->height()));
+    chart_->setGeometry(r);
+    empty_->setGeometry(r);
+    busy_->move(r.center() - QPoint(busy_->width() / 2, busy_->height() / 2));
+}
+
+void AssetTrendChartWrapper::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        refresh();
+    }
+}

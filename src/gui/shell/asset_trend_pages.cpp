@@ -1,0 +1,26 @@
+#include "gui/shell/asset_trend_pages.h"
+
+#include "base/account/account_manager.h"
+#include "base/asset_record/asset_trend_presenter.h"
+#include "base/config/user_api_configs.h"
+#include "gui/asset_record/asset_trend_page.h"
+#include "gui/navigation/navigator.h"
+#include "gui/shell/page_catalog.h"
+
+namespace {
+
+BalanceSheet liveSheet()
+{
+    return loadLiveBalanceSheet(
+        AccountManager::accountManager().signedInUserId(), UserApiConfigs::getBaseCurrency());
+}
+
+} // namespace
+
+void registerAssetTrendPages()
+{
+    PageCatalog::registerOpener(
+        QStringLiteral("AssetTrendPage"),
+        [](const PageArgs &) { AssetTrendPage::start(Navigator::root(), liveSheet()); },
+        [](const PageArgs &) -> QWidget * { return new AssetTrendPage(liveSheet()); });
+}

@@ -1,0 +1,273 @@
+// The asset trend's views: the tip that only "Got it" hides, the chart's labels and selection,
+// the chart card's empty and busy states, the month card's chip, the balance sheet page's rows
+// and the trend page itself, rendered in both themes (with NELVOX_SCREENSHOTS_DIR set the images
+// are written there: docs/screenshots, asset_trend_*.png).
+
+#include "base/asset_record/asset_trend_presenter.h"
+#include "base/asset_record/balance_sheet_detail_presenter.h"
+#include "base/database/asset_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/intl/display_language.h"
+#include "base/settings/kv.h"
+#include "base/settings/refresh_stamp.h"
+#include "base/utils/date_time_extension.h"
+#include "gui/asset_record/asset_trend_chart.h"
+#include "gui/asset_record/asset_trend_page.h"
+#include "gui/asset_record/asset_trend_tips_widget.h"
+#include "gui/asset_record/balance_sheet_detail_page.h"
+#include "gui/asset_record/balance_sheet_month_card.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/sliding_segmented_control.h"
+#include "gui/kit/tips_sheet.h"
+#include "gui/navigation/navigator.h"
+
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/temp_settings.h"
+#include "support/widget_screenshot.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+BalanceSheetPtr trendSheet(int year, int month, double asset, double liability)
+{
+    auto sheet = std::make_shared<BalanceSheet>(
+        AssetSnapshot::getDataTimeInSec(DateFilter::create(year, month)));
+    sheet->totalAsset = asset;
+    sheet->totalLiability = liability;
+    return sheet;
+}
+
+Asset trendAsset(qint64 id, int type, int stype, const QString &name, double init)
+{
+    Asset a(QString {});
+    a.assetId = id;
+    a.type = type;
+    a.stype = stype;
+    a.name = name;
+    a.icon = QStringLiteral("icon");
+    a.createtime = localSeconds(2023, 10, 1);
+    a.incount = 1;
+    a.extra = AssetExtra();
+    a.extra->initmoney = init;
+    a.money = init; // no bills: the balance is the initial amount
+    return a;
+}
+
+class AssetTrendViewsTest : public KitWindowTest
+{
+protected:
+    // The tip's alert icon is asked of the resource host: its answer (or failure) is awaited.
+    void TearDown() override
+    {
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        KitWindowTest::TearDown();
+    }
+
+    TempSettings settings;
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+};
+
+TEST_F(AssetTrendViewsTest, OnlyGotItHidesTheDebtTipForGood)
+{
+    EXPECT_EQ(AssetTrendTipsWidget(false).kind(), std::nullopt);
+    auto *tips = new AssetTrendTipsWidget(true, home);
+    ASSERT_EQ(tips->kind(), std::optional<int>(3));
+
+    tips->closeButton()->click(); // opens the explanation, hides nothing
+    auto *sheet = top<IndexTipsListSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->items().size(), 2);
+    closeRoute(sheet); // closed another way: the tip stays
+    flushDeletes();
+    EXPECT_EQ(tips->kind(), std::optional<int>(3));
+    EXPECT_EQ(AssetTrendTipsWidget(true).kind(), std::optional<int>(3));
+
+    tips->onTap();
+    sheet = top<IndexTipsListSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->confirmButton(), nullptr);
+    sheet->confirmButton()->button()->click(); // "Got it"
+    flushDeletes();
+    EXPECT_EQ(tips->kind(), std::nullopt);
+    EXPECT_EQ(tips->closeButton(), nullptr);
+    EXPECT_TRUE(KV::getUserBool(QStringLiteral("asset_trend_tipsv4_3")));
+    EXPECT_EQ(AssetTrendTipsWidget(true).kind(), std::nullopt); // a later visit
+}
+
+TEST_F(AssetTrendViewsTest, TheChartLabelsFirstMiddleLastAndSelectsTheNearestMonth)
+{
+    const QList<BalanceSheetPtr> newestFirst
+        = { trendSheet(2024, 2, 900, -100), trendSheet(2024, 1, 800, -300),
+              trendSheet(2023, 12, 700, -200), trendSheet(2023, 11, 600, 0) };
+    AssetTrendChartLineWidget chart(home);
+    chart.resize(600, 300);
+    chart.show();
+    chart.setData(asset_trend_chart::kSeriesNet, newestFirst);
+    EXPECT_EQ(chart.monthLabels(), (QStringList { "2023/11", "2023/12", "", "2024/02" }));
+    EXPECT_LE(chart.valueRange().low, 500);
+    EXPECT_GE(chart.valueRange().high, 800);
+    QCoreApplication::processEvents();
+
+    chart.selectAt(chart.pointOf(2) + QPoint(8, -20)); // near the third month
+    EXPECT_EQ(chart.selected(), 2);
+    EXPECT_TRUE(chart.tooltipText().contains("2024/01")) << chart.tooltipText().toStdString();
+    EXPECT_TRUE(chart.tooltipText().contains("500.00")) << chart.tooltipText().toStdString();
+
+    chart.setData(asset_trend_chart::kSeriesLiability, newestFirst);
+    EXPECT_EQ(chart.selected(), -1);
+    EXPECT_LT(chart.valueRange().low, 0);
+    EXPECT_DOUBLE_EQ(chart.points()[2].value, -300);
+}
+
+TEST_F(AssetTrendViewsTest, TheChartCardShowsNoDataOrBusyAndSwitchesSeries)
+{
+    StateHolder<bool> loading(false);
+    AssetTrendChartWrapper card(loading, home);
+    card.resize(700, card.heightForWidth(700));
+    card.show();
+    EXPECT_TRUE(card.emptyLabel()->isVisible());
+    EXPECT_FALSE(card.busyIndicator()->isVisible());
+    EXPECT_FALSE(card.chart()->isVisible());
+    loading.set(true);
+    EXPECT_FALSE(card.emptyLabel()->isVisible());
+    EXPECT_TRUE(card.busyIndicator()->isVisible());
+
+    loading.set(false);
+    card.setSheets({ trendSheet(2024, 2, 900, -100) });
+    EXPECT_TRUE(card.chart()->isVisible());
+    EXPECT_EQ(card.series(), asset_trend_chart::kSeriesNet);
+    EXPECT_EQ(
+        card.segments()->labels(), (QStringList { "Net Assets", "Total assets", "Total debt" }));
+    card.chooseSegment(2);
+    EXPECT_EQ(card.series(), asset_trend_chart::kSeriesLiability);
+    EXPECT_DOUBLE_EQ(card.chart()->points()[0].value, -100);
+}
+
+TEST_F(AssetTrendViewsTest, TheMonthCardShowsTheChangeAndTheLiveTag)
+{
+    BalanceSheetPtr february = trendSheet(2024, 2, 800, 0);
+    february->lastMonthSheet = trendSheet(2024, 1, 1000, 0);
+    february->items.append(BalanceSheetItemWrapper { .type = 1 }); // has rows
+    BalanceSheetWidgetStyle1 tile(february, true, true);
+    ASSERT_NE(tile.content(), nullptr);
+    EXPECT_EQ(tile.monthText(), "02");
+    ASSERT_NE(tile.content()->changeChip(), nullptr);
+    EXPECT_EQ(tile.content()->changeChip()->text(), "20.0%");
+    EXPECT_FALSE(tile.content()->changeChip()->rising());
+    EXPECT_TRUE(tile.content()->changeLine()->text().contains("Decreased Compared to Last Month"));
+    EXPECT_EQ(tile.content()->realTimeLabel(), nullptr);
+
+    BalanceSheetPtr march = trendSheet(2024, 3, 800, 0);
+    march->lastMonthSheet = february; // unchanged: no chip
+    march->items.append(BalanceSheetItemWrapper { .type = 1 });
+    BalanceSheetWidgetStyle1 live(march, false, false);
+    EXPECT_EQ(live.content()->changeChip(), nullptr);
+    EXPECT_TRUE(live.content()->changeLine()->text().contains("Increased Compared to Last Month"));
+    EXPECT_NE(live.content()->realTimeLabel(), nullptr);
+    EXPECT_TRUE(live.lineAbove());
+    EXPECT_FALSE(live.lineBelow());
+
+    BalanceSheetWidgetStyle1 empty(trendSheet(2024, 1, 0, 0), false, false);
+    EXPECT_EQ(empty.content(), nullptr);
+}
+
+TEST_F(AssetTrendViewsTest, TheSheetPageListsGroupsSectionsAndRows)
+{
+    QList<SnapPtr> snaps;
+    const auto snapOf = [&](const Asset &asset, double value) {
+        auto snap = std::make_shared<AssetSnapshot>(AssetSnapshot::newSnap(asset,
+            AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 2)), value, 0, std::nullopt));
+        snaps << snap;
+        return snap;
+    };
+    Asset finished = trendAsset(3, Asset::kTypeDebtLoan, Asset::kSubTypeDebt, "Loan from Ann", 0);
+    finished.status = Asset::kStatusFinished;
+    snapOf(trendAsset(1, Asset::kTypeMoney, 11, "Wallet", 0), 1000);
+    snapOf(trendAsset(2, Asset::kTypeDebtLoan, Asset::kSubTypeLoan, "Lent to Bo", 0), 200);
+    snapOf(finished, -600);
+    auto sheet = std::make_shared<BalanceSheet>(
+        BalanceSheet::newSheetFromAssetSnapshot(DateFilter::create(2024, 2), snaps));
+    auto *page = new BalanceSheetDetailPage(sheet);
+    nav->push(page);
+    flushDeletes();
+
+    const auto header = page->listContent()->findChild<BalanceSheetHeaderWidget *>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->ratioText(), "50.00%");
+    EXPECT_EQ(header->levelName(), "Higher Risk");
+    const auto groups = page->listContent()->findChildren<BalanceSheetGroupWidget *>();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_TRUE(groups[1]->amountText().contains("600.00"));
+    EXPECT_EQ(page->listContent()->findChildren<BalanceSheetSubGroupWidget *>().size(), 2);
+    const auto rows = page->listContent()->findChildren<BalanceSheetAssetWidget *>();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[2]->valueTexts().value(0).startsWith("-"));
+
+    page->presenter()->loadingAssetId.set(2); // the row of the reloading account spins
+    const auto spinning = page->listContent()->findChildren<BalanceSheetAssetWidget *>();
+    ASSERT_EQ(spinning.size(), 3);
+    EXPECT_FALSE(spinning[0]->isLoading());
+    EXPECT_TRUE(spinning[1]->isLoading());
+}
+
+TEST_F(AssetTrendViewsTest, TheTrendPageInBothThemes)
+{
+    QTemporaryDir temp;
+    std::unique_ptr<Database> db
+        = DBProvider::openDatabase(temp.filePath(QStringLiteral("trend.db")), QString());
+    Asset debt = trendAsset(3, Asset::kTypeDebtLoan, Asset::kSubTypeDebt, "Car loan", -4000);
+    debt.status = Asset::kStatusFinished; // no finish date: the tip shows
+    AssetDao(db.get()).saveAll(QList<Asset> { trendAsset(1, Asset::kTypeMoney, 11, "Wallet", 12000),
+        trendAsset(2, Asset::kTypeDebtLoan, Asset::kSubTypeLoan, "Lent to Bo", 1500), debt });
+    recordExpire(AssetTrendPresenter::refreshKey()); // nothing to download
+    BalanceSheet live = loadLiveBalanceSheet(QString(), QStringLiteral("CNY"), db.get());
+
+    ApplicationFontScope fonts;
+    const QString dir = screenshotDir(temp.path());
+    nav->resize(900, 1100);
+    for (const bool dark : { true, false }) {
+        AppTheme::instance().apply(AppTheme::build(dark));
+        auto *page = new AssetTrendPage(live, db.get());
+        nav->push(page);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->presenter()->loading.get(); }, 5000));
+        flushDeletes();
+        QTest::qWait(20); // the rebuilt list is laid out
+        // This year: the live month, then February and January.
+        ASSERT_EQ(page->tiles().size(), 3);
+        EXPECT_EQ(page->tiles()[0]->monthText(), "03");
+        EXPECT_NE(page->tiles()[0]->content()->realTimeLabel(), nullptr);
+        EXPECT_EQ(page->tipsCard()->kind(), std::optional<int>(3));
+        EXPECT_TRUE(page->chartCard()->chart()->isVisible());
+        EXPECT_EQ(page->refreshButton(), nullptr); // nobody signed in
+
+        const QImage image = renderWidget(nav, 1.0);
+        EXPECT_EQ(meanLightness(image) < 0.5, dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, dir + QStringLiteral("/asset_trend_page_%1.png").arg(dark ? "dark" : "light")));
+        nav->pop();
+        flushDeletes();
+    }
+}
+
+TEST(AssetTrendPageLabelTest, ACustomRangeIsLabelledByItsMonths)
+{
+    DateFilter range;
+    range.setTimeRangeFilter(QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+        QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59)));
+    const std::optional<QString> label = AssetTrendPage::periodLabel(range);
+    ASSERT_TRUE(label.has_value());
+    EXPECT_TRUE(label->contains(" ~ "));
+    EXPECT_TRUE(label->startsWith(DateTimeExtension::formattedMonth(QDate(2024, 3, 1))));
+    EXPECT_EQ(AssetTrendPage::periodLabel(DateFilter().convertThis2Year()), std::nullopt);
+    EXPECT_EQ(AssetTrendPage::periodLabel(DateFilter::newYearFilter(2024)), std::nullopt);
+}
+
+} // namespace
