@@ -95,11 +95,8 @@ void PageCatalog::registerAll()
     registerStatisticsPages();
     registerBillPages();
     registerAssetPages();
-<<<<<<< HEAD
     registerAssetLinePages();
-=======
     registerAssetTrendPages();
->>>>>>> d1d365f (Asset trend page with its Qt Charts card, debt tip and month cards on a timeline; balance sheet detail page; AssetTrendPage registered and opened from the accounts tab; screenshots of the trend page)
     registerCalendarPages();
     registerImportPackPages();
     registerCyclePages();

@@ -319,15 +319,6 @@ void registerPlaceholderPages()
                 title, [] { return S::current().not_support(); }, Icons::kWallet);
         });
     };
-<<<<<<< HEAD
-    placeholder(QStringLiteral("AssetTrendPage"), [] { return S::current().asset_trend(); });
-=======
-    placeholder(
-        QStringLiteral("RepeatTaskTabPage"), [] { return S::current().installment_list_title(); },
-        [](const PageArgs &args) {
-            return TabPageArgs::fromArgs(QStringLiteral("RepeatTaskTabPage"), args).has_value();
-        });
->>>>>>> d1d365f (Asset trend page with its Qt Charts card, debt tip and month cards on a timeline; balance sheet detail page; AssetTrendPage registered and opened from the accounts tab; screenshots of the trend page)
     placeholder(QStringLiteral("InstallmentSubmitPage"),
         [] { return S::current().installment_submit_title(); });
     // Until the settings page exists, the side menu's "settings" shows the bar of entries to the
