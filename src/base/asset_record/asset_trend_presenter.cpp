@@ -16,7 +16,6 @@
 
 #include <QDate>
 #include <QDebug>
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -113,44 +112,41 @@ void AssetTrendPresenter::setPeriod(const DateFilter &period)
 
 void AssetTrendPresenter::refreshFromDB(bool firstLoad)
 {
-    const quint64 generation = ++generation_;
     loading.set(true);
     refreshing.set(true);
-    // On the next turn, so that a burst of requests (a period change right after an event)
+    // Read on the next turn, so that a burst of requests (a period change right after an event)
     // reads once, for the newest.
-    QMetaObject::invokeMethod(
-        this, [this, generation, firstLoad] { loadFromDB(generation, firstLoad); },
-        Qt::QueuedConnection);
+    auto task = loader_.reload<QList<BalanceSheetPtr>>({
+        .read = [this] { return readSheets(); },
+        .show = [this](QList<BalanceSheetPtr> list) { showSheets(std::move(list)); },
+        .busy = ReloadBusy::Never,
+        .toastOnFailure = false,
+    });
+    const quint64 request = loader_.reloadRequests();
+    whenDone(std::move(task), this, [this, request, firstLoad](ReloadOutcome outcome) {
+        if (outcome == ReloadOutcome::Dropped || outcome == ReloadOutcome::Gone)
+            return; // overtaken: the newer load ends the loading flag
+        if (outcome == ReloadOutcome::Shown && firstLoad && isDownloadDue()) {
+            // The loading flag stays on until the download and the reload after it end.
+            refreshFromAPI();
+            return;
+        }
+        finishLoad(request);
+    });
 }
 
-void AssetTrendPresenter::loadFromDB(quint64 generation, bool firstLoad)
+QList<BalanceSheetPtr> AssetTrendPresenter::readSheets()
 {
-    if (generation != generation_)
-        return; // overtaken: the newer load shows its period and ends the loading flag
     const auto [first, last] = ensureDateRange(dateFilter.get());
-    QList<BalanceSheetPtr> list;
-    try {
-        list = AssetTrendDataLoader(db_).load(userId_, baseCurrency_, first, last);
-    } catch (const DbError &e) {
-        qWarning() << "=====AssetTrendPresenter: sheets not read:" << e.what();
-        HandledErrors::report(
-            QStringLiteral("AssetTrendPresenter load failed: %1").arg(QString::fromUtf8(e.what())));
-        finishLoad(generation);
-        return;
-    }
+    QList<BalanceSheetPtr> list
+        = AssetTrendDataLoader(db_).load(userId_, baseCurrency_, first, last);
     const qint64 now = Clock::nowSeconds();
     if (live_ && now >= first.getStartDayInSec() && now <= last.getEndDayInSec()) {
         if (!list.isEmpty())
             live_->lastMonthSheet = list.last();
         list.append(live_);
     }
-    showSheets(std::move(list));
-    if (firstLoad && isDownloadDue()) {
-        // The loading flag stays on until the download and the reload after it have finished.
-        refreshFromAPI();
-        return;
-    }
-    finishLoad(generation);
+    return list;
 }
 
 void AssetTrendPresenter::showSheets(QList<BalanceSheetPtr> list)
@@ -165,12 +161,19 @@ void AssetTrendPresenter::showSheets(QList<BalanceSheetPtr> list)
     sheets.set(std::move(list));
 }
 
-void AssetTrendPresenter::finishLoad(quint64 generation)
+void AssetTrendPresenter::finishLoad(quint64 request)
 {
-    if (generation != generation_)
+    if (request != loader_.reloadRequests())
         return;
     loading.set(false);
     if (downloads_ == 0)
+        refreshing.set(false);
+}
+
+void AssetTrendPresenter::endDownload(quint64 request)
+{
+    finishLoad(request);
+    if (downloads_ == 0 && !loading.get())
         refreshing.set(false);
 }
 
@@ -178,39 +181,29 @@ void AssetTrendPresenter::refreshFromAPI()
 {
     refreshing.set(true);
     ++downloads_;
-    const quint64 started = generation_;
+    const quint64 started = loader_.reloadRequests();
     whenDone(
         AssetLineAPI::list(userId_), this,
         [this, started](const ApiResult<QList<AssetSnapshot>> &answer) {
             --downloads_;
-            if (!answer.isSuccess()) {
-                // The request layer has shown its message; table, stamp and sheets stay.
-                finishLoad(started);
-                if (downloads_ == 0 && !loading.get())
-                    refreshing.set(false);
-                return;
-            }
+            if (!answer.isSuccess())
+                return endDownload(started); // the request layer has shown its message
             try {
                 AssetSnapshotDao(db_).saveAll(answer.data.value_or(QList<AssetSnapshot>()), true);
             } catch (const DbError &e) {
                 qWarning() << "=====AssetTrendPresenter: snapshots not stored:" << e.what();
                 HandledErrors::report(QStringLiteral("AssetTrendPresenter store failed: %1")
                                           .arg(QString::fromUtf8(e.what())));
-                finishLoad(started);
-                if (downloads_ == 0 && !loading.get())
-                    refreshing.set(false);
-                return;
+                return endDownload(started);
             }
             recordExpire(refreshKey());
             // The reload reads the period chosen now; any older load still waiting is dropped.
-            loadFromDB(++generation_, false);
+            refreshFromDB(false);
         },
         [this, started](const TaskFailure &failure) {
             --downloads_;
             HandledErrors::report(
                 QStringLiteral("AssetTrendPresenter download failed: %1").arg(failure.message));
-            finishLoad(started);
-            if (downloads_ == 0 && !loading.get())
-                refreshing.set(false);
+            endDownload(started);
         });
 }

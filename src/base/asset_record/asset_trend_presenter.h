@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset_record/asset_trend_data_loader.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/state_holder.h"
 
@@ -37,9 +38,9 @@ void acknowledgeTrendTip(int kind);
 // is missing or older than two hours (six hours in a network peak period). A failed download
 // changes nothing.
 //
-// Each load of the month sheets gets a generation number and runs on the next event-loop turn;
-// a load overtaken by a newer one before it ran or finished is dropped, so an older period never
-// overwrites the sheets of a newer one. The loading flag ends with the newest load.
+// Each load of the month sheets reads on the next event-loop turn; a load overtaken by a newer
+// one before it ran or finished is dropped, so an older period never overwrites the sheets of a
+// newer one. The loading flag ends with the newest load.
 class AssetTrendPresenter : public QObject
 {
 public:
@@ -74,21 +75,26 @@ public:
 
     // The live sheet as the presenter keeps it (null without one).
     BalanceSheetPtr liveSheet() const { return live_; }
-    quint64 generation() const { return generation_; }
+    // Loads requested so far.
+    quint64 loadRequests() const { return loader_.reloadRequests(); }
 
     // Replaces the peak-period check (null: the application's).
     void setPeakPeriodTest(std::function<bool()> isPeak);
 
 private:
-    void loadFromDB(quint64 generation, bool firstLoad);
+    // The sheets of the chosen period, oldest first, the live sheet last when the period
+    // reaches today.
+    QList<BalanceSheetPtr> readSheets();
     void showSheets(QList<BalanceSheetPtr> list);
-    void finishLoad(quint64 generation);
+    // Ends the loading flag unless a load requested after `request` is under way.
+    void finishLoad(quint64 request);
+    void endDownload(quint64 request);
 
     BalanceSheetPtr live_;
     QString userId_;
     QString baseCurrency_;
     Database *db_;
     std::function<bool()> isPeak_;
-    quint64 generation_ = 0;
+    PageLoader loader_ { QStringLiteral("AssetTrendPresenter") };
     int downloads_ = 0; // downloads under way
 };

@@ -1,12 +1,9 @@
 #include "base/asset_record/balance_sheet_detail_presenter.h"
 
-#include "base/database/db_error.h"
-#include "base/utils/handled_errors.h"
+#include "base/utils/when_done.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDebug>
-#include <QMetaObject>
 
 namespace {
 
@@ -31,30 +28,32 @@ BalanceSheetDetailPresenter::BalanceSheetDetailPresenter(
 void BalanceSheetDetailPresenter::reload(qint64 assetId)
 {
     loadingAssetId.set(assetId);
-    const quint64 generation = ++generation_;
-    QMetaObject::invokeMethod(
-        this, [this, generation] { load(generation); }, Qt::QueuedConnection);
+    auto task = loader_.reload<BalanceSheetPtr>({
+        .read = [this] { return readMonthSheet(); },
+        .show =
+            [this](BalanceSheetPtr found) {
+                if (found)
+                    sheet.set(std::move(found));
+            },
+        .busy = ReloadBusy::Never,
+        .toastOnFailure = false,
+    });
+    whenDone(std::move(task), this, [this](ReloadOutcome outcome) {
+        // A dropped reload leaves the mark to the newer one; a failed read was reported and
+        // keeps the shown sheet.
+        if (outcome == ReloadOutcome::Shown || outcome == ReloadOutcome::Failed)
+            loadingAssetId.set(std::nullopt);
+    });
 }
 
-void BalanceSheetDetailPresenter::load(quint64 generation)
+BalanceSheetPtr BalanceSheetDetailPresenter::readMonthSheet() const
 {
-    if (generation != generation_)
-        return; // a newer reload follows
-    QList<BalanceSheetPtr> year;
-    try {
-        year = AssetTrendDataLoader(db_).load(userId_, baseCurrency_,
-            DateFilter::create(month_.year(), 1), DateFilter::create(month_.year(), 12));
-    } catch (const DbError &e) {
-        qWarning() << "=====BalanceSheetDetailPresenter: sheets not read:" << e.what();
-        HandledErrors::report(QStringLiteral("BalanceSheetDetailPresenter load failed: %1")
-                                  .arg(QString::fromUtf8(e.what())));
-    }
+    const QList<BalanceSheetPtr> year = AssetTrendDataLoader(db_).load(userId_, baseCurrency_,
+        DateFilter::create(month_.year(), 1), DateFilter::create(month_.year(), 12));
     for (const BalanceSheetPtr &candidate : year) {
         const QDate day = dayOf(candidate->timeInSec);
-        if (day.year() == month_.year() && day.month() == month_.month()) {
-            sheet.set(candidate);
-            break;
-        }
+        if (day.year() == month_.year() && day.month() == month_.month())
+            return candidate;
     }
-    loadingAssetId.set(std::nullopt);
+    return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset_record/asset_trend_data_loader.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/state_holder.h"
 
@@ -17,7 +18,7 @@ class Database;
 // the load has it. The current month has no loaded sheet (it is the live one from the account
 // list): the sheet stays and the mark is cleared all the same.
 //
-// Loads are numbered; one overtaken by a newer reload is dropped.
+// A reload overtaken by a newer one is dropped (the newer one clears the mark).
 class BalanceSheetDetailPresenter : public QObject
 {
 public:
@@ -36,11 +37,12 @@ public:
     void reload(qint64 assetId);
 
 private:
-    void load(quint64 generation);
+    // The month's sheet among the stored sheets of its year (none for the current month).
+    BalanceSheetPtr readMonthSheet() const;
 
     DateFilter month_;
     QString userId_;
     QString baseCurrency_;
     Database *db_;
-    quint64 generation_ = 0;
+    PageLoader loader_ { QStringLiteral("BalanceSheetDetailPresenter") };
 };

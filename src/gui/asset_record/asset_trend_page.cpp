@@ -1,5 +1,6 @@
 #include "gui/asset_record/asset_trend_page.h"
 
+#include "base/asset_record/asset_record_init_presenter.h"
 #include "base/asset_record/asset_trend_presenter.h"
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
@@ -8,6 +9,7 @@
 #include "base/links/goto_handler.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_time_extension.h"
+#include "gui/asset_record/asset_record_setting_page.h"
 #include "gui/asset_record/asset_trend_chart.h"
 #include "gui/asset_record/asset_trend_tips_widget.h"
 #include "gui/asset_record/balance_sheet_month_card.h"
@@ -25,16 +27,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-namespace {
-
-AssetTrendPage::SetupGate &trendSetupGate()
-{
-    static AssetTrendPage::SetupGate gate;
-    return gate;
-}
-
-} // namespace
 
 AssetTrendPage::AssetTrendPage(std::optional<BalanceSheet> liveSheet, Database *db, QWidget *parent)
     : BasePage(parent)
@@ -92,11 +84,6 @@ AssetTrendPage::AssetTrendPage(std::optional<BalanceSheet> liveSheet, Database *
 
 AssetTrendPage::~AssetTrendPage() = default;
 
-void AssetTrendPage::setSetupGate(SetupGate gate)
-{
-    trendSetupGate() = std::move(gate);
-}
-
 void AssetTrendPage::start(QWidget *context, std::optional<BalanceSheet> liveSheet, bool forceOpen)
 {
     if (!forceOpen && !UserApiConfigs::isAssetRecordOpened())
@@ -105,8 +92,12 @@ void AssetTrendPage::start(QWidget *context, std::optional<BalanceSheet> liveShe
     auto openTrend = [guard, liveSheet] {
         gotoPage(guard ? guard.data() : Navigator::root(), new AssetTrendPage(liveSheet));
     };
-    if (trendSetupGate() && trendSetupGate()(context, openTrend))
+    if (!AssetRecordInitPresenter::isInitialised()) {
+        // The guide first; once the server has prepared the records, the trend.
+        gotoPage(guard ? guard.data() : Navigator::root(),
+            new AssetRecordSettingPage(UserSession::app().userId(), openTrend));
         return;
+    }
     openTrend();
 }
 

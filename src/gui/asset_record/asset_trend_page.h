@@ -37,15 +37,10 @@ public:
     ~AssetTrendPage() override;
 
     // Opens the trend over `context` with `liveSheet`: nothing while asset records are switched
-    // off (unless `forceOpen`); first the set-up guide while the feature is not set up (when a
-    // guide registered itself with `setSetupGate`), the trend after it.
+    // off (unless `forceOpen`); first the set-up guide while the server has not prepared the
+    // records, the trend after it.
     static void start(
         QWidget *context, std::optional<BalanceSheet> liveSheet, bool forceOpen = false);
-    // The set-up guide's gate: given the context and the opening of the trend, it answers true
-    // when it took over (it shows the guide and opens the trend once set up), false when the
-    // feature is set up. None: the trend opens at once.
-    using SetupGate = std::function<bool(QWidget *context, std::function<void()> openTrend)>;
-    static void setSetupGate(SetupGate gate);
 
     AssetTrendPresenter *presenter() const { return presenter_; }
     AssetTrendChartWrapper *chartCard() const { return chart_; }

@@ -1,10 +1,12 @@
 // The asset trend's views: the tip that only "Got it" hides, the chart's labels and selection,
 // the chart card's empty and busy states, the month card's chip, the balance sheet page's rows
 // and the trend page itself, rendered in both themes (with NELVOX_SCREENSHOTS_DIR set the images
-// are written there: docs/screenshots, asset_trend_*.png).
+// are written there: docs/screenshots, asset_trend_page_*.png).
 
+#include "base/asset_record/asset_record_init_presenter.h"
 #include "base/asset_record/asset_trend_presenter.h"
 #include "base/asset_record/balance_sheet_detail_presenter.h"
+#include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -12,6 +14,7 @@
 #include "base/settings/kv.h"
 #include "base/settings/refresh_stamp.h"
 #include "base/utils/date_time_extension.h"
+#include "gui/asset_record/asset_record_setting_page.h"
 #include "gui/asset_record/asset_trend_chart.h"
 #include "gui/asset_record/asset_trend_page.h"
 #include "gui/asset_record/asset_trend_tips_widget.h"
@@ -233,28 +236,56 @@ TEST_F(AssetTrendViewsTest, TheTrendPageInBothThemes)
     ApplicationFontScope fonts;
     const QString dir = screenshotDir(temp.path());
     nav->resize(900, 1100);
-    for (const bool dark : { true, false }) {
-        AppTheme::instance().apply(AppTheme::build(dark));
+    // Every look after the one before on the same window: a page built after a change of
+    // theme or language must lay out as a fresh one does.
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         auto *page = new AssetTrendPage(live, db.get());
         nav->push(page);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page->presenter()->loading.get(); }, 5000));
         flushDeletes();
-        QTest::qWait(20); // the rebuilt list is laid out
+        ASSERT_TRUE(settleAnimations(nav)); // the rebuilt list is laid out
         // This year: the live month, then February and January.
         ASSERT_EQ(page->tiles().size(), 3);
         EXPECT_EQ(page->tiles()[0]->monthText(), "03");
         EXPECT_NE(page->tiles()[0]->content()->realTimeLabel(), nullptr);
+        for (BalanceSheetWidgetStyle1 *tile : page->tiles())
+            EXPECT_GE(tile->width(), page->chartCard()->width() - 80) << "a squeezed month card";
         EXPECT_EQ(page->tipsCard()->kind(), std::optional<int>(3));
         EXPECT_TRUE(page->chartCard()->chart()->isVisible());
         EXPECT_EQ(page->refreshButton(), nullptr); // nobody signed in
 
         const QImage image = renderWidget(nav, 1.0);
-        EXPECT_EQ(meanLightness(image) < 0.5, dark);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
         EXPECT_TRUE(saveWidgetScreenshot(
-            nav, dir + QStringLiteral("/asset_trend_page_%1.png").arg(dark ? "dark" : "light")));
+            nav, dir + QStringLiteral("/asset_trend_page_%1.png").arg(look.suffix())));
         nav->pop();
         flushDeletes();
-    }
+    });
+}
+
+TEST_F(AssetTrendViewsTest, TheTrendOpensAfterTheGuideOnFirstUse)
+{
+    // Switched off: nothing opens (unless forced).
+    AssetTrendPage::start(nav, std::nullopt);
+    flushDeletes();
+    EXPECT_EQ(nav->depth(), 1);
+
+    // Not yet prepared by the server: the guide first.
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
+    AssetTrendPage::start(nav, std::nullopt);
+    flushDeletes();
+    EXPECT_NE(top<AssetRecordSettingPage>(), nullptr);
+    nav->pop();
+    flushDeletes();
+
+    // Prepared: the trend at once.
+    KV::saveUserBool(QString::fromLatin1(AssetRecordInitPresenter::kInitialisedKey), true);
+    recordExpire(AssetTrendPresenter::refreshKey()); // nothing to download
+    AssetTrendPage::start(nav, std::nullopt);
+    flushDeletes();
+    auto *page = top<AssetTrendPage>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->presenter()->loading.get(); }, 5000));
 }
 
 TEST(AssetTrendPageLabelTest, ACustomRangeIsLabelledByItsMonths)
