@@ -32,6 +32,7 @@ QPointer<Navigator> gRoot;
 bool gAnimations = true;
 
 constexpr int kPageInMs = 180;
+constexpr const char *kInAnimationName = "navigatorEntrance";
 constexpr int kPageOutMs = 150;
 constexpr int kOverlayInMs = 220;
 constexpr int kOverlayOutMs = 160;
@@ -325,6 +326,7 @@ void Navigator::animateIn(const Route &route)
         return;
     }
     auto *anim = new QVariantAnimation(route.host);
+    anim->setObjectName(QString::fromLatin1(kInAnimationName));
     anim->setStartValue(0.0);
     anim->setEndValue(1.0);
     anim->setEasingCurve(QEasingCurve::OutCubic);
@@ -357,6 +359,12 @@ void Navigator::animateIn(const Route &route)
 
 void Navigator::animateOutAndDelete(QWidget *host, Kind kind)
 {
+    // A route closed while it still slides in (a page that closes itself on a quick answer):
+    // its entrance ends first, so its opacity effect is not replaced under a running animation.
+    const auto entrances = host->findChildren<QVariantAnimation *>(
+        QString::fromLatin1(kInAnimationName), Qt::FindDirectChildrenOnly);
+    for (QVariantAnimation *entrance : entrances)
+        entrance->stop();
     host->show();
     host->raise();
     host->setAttribute(Qt::WA_TransparentForMouseEvents);

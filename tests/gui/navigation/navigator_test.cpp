@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,21 @@ TEST_F(NavigatorTest, PagesStartOnPushAndRegisterTheirEventsUntilTheyLeave)
     EXPECT_FALSE(nav->pop());
     EXPECT_EQ(nav->depth(), 1);
     EXPECT_EQ(home->disposes, 0);
+}
+
+TEST_F(NavigatorTest, APageClosedWhileItSlidesInLeavesCleanly)
+{
+    // A page that closes itself on a quick answer is popped during its entrance: the exit must
+    // not pull the fading effect from under the entrance (a use after free under ASan).
+    Navigator::setAnimationsEnabled(true);
+    auto *page = new ProbePage(QStringLiteral("quick"));
+    QPointer<ProbePage> guard(page);
+    nav->push(page);
+    QTest::qWait(40);
+    EXPECT_TRUE(nav->pop());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 2000));
+    EXPECT_EQ(nav->depth(), 1);
+    Navigator::setAnimationsEnabled(false);
 }
 
 TEST_F(NavigatorTest, AwaitedPagesAndSheetsCompleteWithTheResultTheyCloseWith)
