@@ -179,6 +179,10 @@ private:
         asset.icon = QString();
         asset.color = color;
         asset.money = opening;
+        // The opening balance is the account's initial money, so that the month-end balances
+        // derived from it and the bills end on the balance the accounts tab shows.
+        asset.extra.emplace();
+        asset.extra->initmoney = opening;
         asset.type = type;
         asset.stype = stype;
         asset.createtime = seconds() - 500 * 86400 + sort;
@@ -193,7 +197,6 @@ private:
             QStringLiteral("#F5A623"), 860, 0);
         addAccount(kBankCard, QStringLiteral("Bank card"), Asset::kTypeMoney, Asset::kSubTypeBank,
             QStringLiteral("#3792FA"), 18500, 1);
-        data_.accounts.last().asset.extra.emplace();
         data_.accounts.last().asset.extra->bank = QStringLiteral("Demo Bank");
         addAccount(kCreditCard, QStringLiteral("Credit card"), Asset::kTypeCredit,
             Asset::kSubTypeBank2, QStringLiteral("#E8505B"), -1200, 2);
@@ -202,7 +205,6 @@ private:
         credit.paydate2 = QStringLiteral("25");
         credit.limit = 20000;
         data_.accounts.last().asset.creditInfo = credit;
-        data_.accounts.last().asset.extra.emplace();
         data_.accounts.last().asset.extra->bank = QStringLiteral("Demo Bank");
         addAccount(kWallet, QStringLiteral("E-wallet"), Asset::kTypeMoney, kStypeWallet,
             QStringLiteral("#1AAD19"), 2300, 3);

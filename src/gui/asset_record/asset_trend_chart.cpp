@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
-#include <QSplineSeries>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,9 +123,12 @@ void AssetTrendChartLineWidget::rebuild()
     }
     range_ = niceRange(min, max);
 
+    // The line and the edge of the area are the same densified curve, so the two never part
+    // (a spline series smooths by its own rule and would leave slivers at sharp turns).
+    const QList<QPointF> curvePoints = densified(line);
     auto *upper = new QLineSeries;
     auto *lower = new QLineSeries;
-    for (const QPointF &p : densified(line)) {
+    for (const QPointF &p : curvePoints) {
         upper->append(p);
         lower->append(p.x(), range_.low);
     }
@@ -145,19 +147,19 @@ void AssetTrendChartLineWidget::rebuild()
     area->setBrush(gradient);
     area->setPen(Qt::NoPen);
 
-    auto *spline = new QSplineSeries;
-    spline->setPen(QPen(color, kLineWidth));
+    auto *curve = new QLineSeries;
+    QPen curvePen(color, kLineWidth);
+    curvePen.setJoinStyle(Qt::RoundJoin);
+    curve->setPen(curvePen);
+    curve->append(curvePoints);
     auto *scatter = new QScatterSeries;
     scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     scatter->setMarkerSize(kPointSize);
     scatter->setColor(color);
     scatter->setBorderColor(color);
-    for (const QPointF &p : line) {
-        spline->append(p);
-        scatter->append(p);
-    }
+    scatter->append(line);
     c->addSeries(area);
-    c->addSeries(spline);
+    c->addSeries(curve);
     c->addSeries(scatter);
 
     const QColor axisText = statChartAlpha(theme.textCaption, 1.0);
