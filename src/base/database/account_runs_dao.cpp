@@ -45,9 +45,6 @@ struct Entry
     }
 };
 
-// Bills whose ids are listed, this many per query.
-constexpr qsizetype kIdsPerRead = 2000;
-
 } // namespace
 
 QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillList &rule,
@@ -110,25 +107,14 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
 
     // The bills whose figures need more than their columns, read whole.
     if (!restOf.empty()) {
-        std::vector<qint64> ids;
-        ids.reserve(restOf.size());
+        QList<qint64> ids;
+        ids.reserve(qsizetype(restOf.size()));
         for (const auto &[id, entry] : restOf)
             ids.push_back(id);
-        BillDao bills(&db_);
-        for (size_t from = 0; from < ids.size(); from += size_t(kIdsPerRead)) {
-            std::string list = "[";
-            for (size_t i = from; i < std::min(ids.size(), from + size_t(kIdsPerRead)); ++i)
-                list += (i == from ? "" : ",") + std::to_string(ids[i]);
-            list += "]";
-            const QList<Bill> read
-                = bills.loadList(Where::sql({ "id IN (SELECT value FROM json_each(?))" },
-                                     { QString::fromStdString(list) }),
-                    {}, std::nullopt, false);
-            for (const Bill &bill : read) {
-                if (const auto at = restOf.find(bill.id); at != restOf.end()) {
-                    AbsRangeBillList::addBillFigures(
-                        at->second->rest, bill, accountId, listCurrency, baseCurrency);
-                }
+        for (const Bill &bill : BillDao(&db_).loadByIds(ids, false)) {
+            if (const auto at = restOf.find(bill.id); at != restOf.end()) {
+                AbsRangeBillList::addBillFigures(
+                    at->second->rest, bill, accountId, listCurrency, baseCurrency);
             }
         }
     }

@@ -494,6 +494,25 @@ std::optional<Bill> BillDao::findById(qint64 id, bool withCategory, bool withTag
     return bill;
 }
 
+QList<Bill> BillDao::loadByIds(
+    const QList<qint64> &ids, bool loadCategory, const BillLoadOptions &options)
+{
+    // One bound JSON array per chunk: the statement stays the same whatever the count.
+    constexpr qsizetype kIdsPerRead = 2000;
+    QList<Bill> out;
+    out.reserve(ids.size());
+    for (qsizetype from = 0; from < ids.size(); from += kIdsPerRead) {
+        std::string list = "[";
+        for (qsizetype i = from; i < std::min(ids.size(), from + kIdsPerRead); ++i)
+            list += (i == from ? "" : ",") + std::to_string(ids[i]);
+        list += "]";
+        out.append(loadList(Where::sql({ "id IN (SELECT value FROM json_each(?))" },
+                                { QString::fromStdString(list) }),
+            {}, std::nullopt, loadCategory, options));
+    }
+    return out;
+}
+
 QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> &order,
     std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options)
 {

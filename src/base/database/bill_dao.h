@@ -111,6 +111,11 @@ public:
     QList<Bill> loadList(const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options = {});
 
+    // The bills with these ids (those that exist, in no particular order), loaded as loadList
+    // loads them; read in chunks, so any number of ids goes.
+    QList<Bill> loadByIds(
+        const QList<qint64> &ids, bool loadCategory, const BillLoadOptions &options = {});
+
     // The bill with this id, with its category and its tags when asked; no sub-bills.
     std::optional<Bill> findById(qint64 id, bool withCategory = false, bool withTags = false);
 

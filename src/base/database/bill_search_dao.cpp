@@ -609,9 +609,6 @@ std::string joined(const std::vector<std::string> &conditions)
     return sql;
 }
 
-// Bills whose ids are listed, this many per query.
-constexpr qsizetype kIdsPerRead = 2000;
-
 } // namespace
 
 BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, const BookFilter &books,
@@ -675,16 +672,7 @@ BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, cons
                 Where::sql(sql->conditions, sql->args), order, std::nullopt, true, load));
             continue;
         }
-        out.rest.reserve(out.rest.size() + restIds->size());
-        for (qsizetype from = 0; from < restIds->size(); from += kIdsPerRead) {
-            std::string list = "[";
-            for (qsizetype i = from; i < std::min(restIds->size(), from + kIdsPerRead); ++i)
-                list += (i == from ? "" : ",") + std::to_string(restIds->at(i));
-            list += "]";
-            out.rest.append(bills_.loadList(Where::sql({ "id IN (SELECT value FROM json_each(?))" },
-                                                { QString::fromStdString(list) }),
-                {}, std::nullopt, true, load));
-        }
+        out.rest.append(bills_.loadByIds(*restIds, true, load));
     }
     return out;
 }

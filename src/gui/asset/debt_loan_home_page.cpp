@@ -17,6 +17,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/scroll_page_layout.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -125,14 +126,7 @@ DebtLoanHomePage::DebtLoanHomePage(
     bar_ = NXAppBar::build(QString(), { .actions = actions });
     presenter_->loadState().watch(this,
         [refresh](const LoadState &state) { refresh->updateRefreshState(state.isLoading()); });
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(scroll_, 1);
+    QVBoxLayout *layout = layOutScrollPage(this, bar_, scroll_);
     if (status == Asset::kStatusShown) {
         bottom_ = new QWidget(this);
         auto *row = new QHBoxLayout(bottom_);

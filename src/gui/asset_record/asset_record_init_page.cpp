@@ -2,6 +2,7 @@
 
 #include "base/asset_record/asset_record_init_presenter.h"
 #include "base/intl/s.h"
+#include "gui/asset_record/asset_record_setting_page.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
@@ -9,8 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 AssetRecordInitPage::AssetRecordInitPage(
@@ -27,18 +26,8 @@ AssetRecordInitPage::AssetRecordInitPage(
         QString(), { .automaticallyImplyLeading = false, .backgroundColor = theme.canvasColor }));
     column->addSpacing(48);
 
-    auto *picture = new QLabel;
-    QSvgRenderer svg(QStringLiteral(":/assets/icons/asset_record_guide_start.svg"));
-    const QSize size = svg.defaultSize().scaled(QSize(600, 150), Qt::KeepAspectRatio);
-    QPixmap pixmap(size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    svg.render(&painter, QRectF(QPointF(0, 0), size));
-    painter.end();
-    picture->setPixmap(pixmap);
-    picture->setAlignment(Qt::AlignCenter);
-    column->addWidget(picture);
+    column->addWidget(
+        assetRecordGuidePicture(QStringLiteral(":/assets/icons/asset_record_guide_start.svg")));
 
     busy_ = new ActivityIndicator;
     column->addWidget(busy_, 0, Qt::AlignHCenter);

@@ -72,23 +72,6 @@ private:
     std::function<void(int)> onTap_;
 };
 
-QLabel *guidePicture(const QString &path)
-{
-    auto *label = new QLabel;
-    QSvgRenderer svg(path);
-    const QSize size = svg.defaultSize().scaled(QSize(600, 150), Qt::KeepAspectRatio);
-    QPixmap pixmap(size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    svg.render(&painter, QRectF(QPointF(0, 0), size));
-    painter.end();
-    label->setPixmap(pixmap);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedHeight(150);
-    return label;
-}
-
 QLabel *guideText(const QString &text, const QColor &color = {}, bool bold = false, int size = 15)
 {
     auto *label = new QLabel(text);
@@ -117,6 +100,23 @@ QPushButton *textButton(const QString &text, const QColor &color)
 
 } // namespace
 
+QLabel *assetRecordGuidePicture(const QString &path)
+{
+    auto *label = new QLabel;
+    QSvgRenderer svg(path);
+    const QSize size = svg.defaultSize().scaled(QSize(600, 150), Qt::KeepAspectRatio);
+    QPixmap pixmap(size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    svg.render(&painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    label->setPixmap(pixmap);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedHeight(150);
+    return label;
+}
+
 QWidget *buildAssetRecordGuidePage(int index)
 {
     const S &s = S::current();
@@ -131,7 +131,7 @@ QWidget *buildAssetRecordGuidePage(int index)
     static const char *const pictures[] = { ":/assets/icons/asset_record_guide_start.svg",
         ":/assets/icons/asset_record_guide_balance_sheet.svg",
         ":/assets/icons/asset_record_guide_asset_line.svg" };
-    column->addWidget(guidePicture(QString::fromLatin1(pictures[index])));
+    column->addWidget(assetRecordGuidePicture(QString::fromLatin1(pictures[index])));
     const QString titles[]
         = { s.asset_record_welcome(), s.balance_sheet_title_guide(), s.asset_line() };
     column->addWidget(guideText(titles[index], {}, true, 24));

@@ -8,7 +8,12 @@
 
 class NXPageView;
 class QAbstractButton;
+class QLabel;
 class QWidget;
+
+// A picture of the guide (an SVG resource) centred in a box 150 high, drawn sharp on
+// high-density screens.
+QLabel *assetRecordGuidePicture(const QString &path);
 
 // The guide shown before asset records are used for the first time: three pages (welcome,
 // balance sheets, the asset trend) that slide, dots under them, "Close" (ends the guide, nothing

@@ -17,6 +17,7 @@
 #include "gui/kit/icon_button.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/scroll_page_layout.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_filter_drawer.h"
 #include "gui/statistics/date_filter_pick_widget.h"
@@ -68,18 +69,11 @@ AssetTrendPage::AssetTrendPage(std::optional<BalanceSheet> liveSheet, Database *
             .titleWidget = period_,
             .withDivider = false });
 
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 0);
     list_->setSpacing(12);
     list_->addWidget(chart_);
     scroll_->setWidget(content_);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(new NXRefreshIndicatorAdaptive(scroll_), 1);
+    layOutScrollPage(this, bar_, scroll_, new NXRefreshIndicatorAdaptive(scroll_));
 }
 
 AssetTrendPage::~AssetTrendPage() = default;

@@ -19,6 +19,7 @@
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/scroll_page_layout.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -256,14 +257,7 @@ BalanceSheetDetailPage::BalanceSheetDetailPage(BalanceSheetPtr sheet, Database *
             .tapScrollToTop = true,
             .titleWidget = titleBox,
             .withDivider = true });
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(scroll_, 1);
+    layOutScrollPage(this, bar_, scroll_);
 }
 
 void BalanceSheetDetailPage::start(QWidget *context, BalanceSheetPtr sheet)
