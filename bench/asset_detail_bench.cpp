@@ -33,31 +33,15 @@ Database &database()
             = openDefaultBillFixtureCopy(QStringLiteral(".asset_detail"));
         const BillFixture &f = defaultBillFixture();
         Transaction tx(*opened);
-        Statement insert = opened->prepare(
-            "INSERT OR REPLACE INTO user_bill (id, userid, type, remark, money, status, cateid,"
-            " time, createtime, updatetime, assetid, fromid, targetid, descinfo, extra, packid,"
-            " bookid, images, platform) VALUES (?, ?, ?, '', 12.5, 1, 0, ?, ?, ?, ?, ?, ?, '',"
-            " '{\"transfee\":0}', -1, -1, '[]', 0)");
-        const qint64 start = BillFixture::monthRange(f.firstYear, 1).first;
-        const qint64 step = qint64(f.years) * 365 * 86400 / kDetailBills;
-        for (int i = 0; i < kDetailBills; ++i) {
-            const qint64 other = f.assetIds[size_t(i) % f.assetIds.size()];
-            int type = 0;
-            qint64 assetid = kDetailAccount;
-            qint64 fromid = -1;
-            qint64 targetid = -1;
-            if (i % 10 == 0)
-                type = 2, assetid = -1, fromid = other, targetid = kDetailAccount;
-            else if (i % 10 == 1)
-                type = 2, assetid = -1, fromid = kDetailAccount, targetid = other;
-            else if (i % 10 == 2)
-                type = 1;
-            const qint64 time = start + qint64(i) * step;
-            insert.reset();
-            insert.bindAll({ qint64(8'100'000'000'000'000'000) + i, f.userId, type, time, time,
-                time, assetid, fromid, targetid });
-            insert.execute();
-        }
+        insertAccountBills(*opened,
+            { .account = kDetailAccount,
+                .count = kDetailBills,
+                .firstId = qint64(8'100'000'000'000'000'000),
+                .start = BillFixture::monthRange(f.firstYear, 1).first,
+                .step = qint64(f.years) * 365 * 86400 / kDetailBills,
+                .other = [&f](int i) { return f.assetIds[size_t(i) % f.assetIds.size()]; },
+                .money = [](int) { return 12.5; },
+                .extra = [](int) { return QStringLiteral(R"({"transfee":0})"); } });
         tx.commit();
         return opened;
     }();

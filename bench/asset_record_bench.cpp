@@ -56,31 +56,19 @@ Database &database()
                 " 0, ?, '{\"initmoney\":1000}')",
                 { id, f.userId, QStringLiteral("Account %1").arg(a), a < 2 ? 2 : 1, a, created });
         }
-        Statement insert = opened->prepare(
-            "INSERT OR REPLACE INTO user_bill (id, userid, type, remark, money, status, cateid,"
-            " time, createtime, updatetime, assetid, fromid, targetid, descinfo, extra, packid,"
-            " bookid, images, platform) VALUES (?, ?, ?, '', ?, 1, 0, ?, ?, ?, ?, ?, ?, '',"
-            " ?, -1, -1, '[]', 0)");
-        const qint64 step = qint64(f.years) * 365 * 86400 / kLineBills;
-        for (int i = 0; i < kLineBills; ++i) {
-            const qint64 other = kFirstAccount + i % kSpreadAccounts;
-            int type = 0;
-            qint64 assetid = kLineAccount;
-            qint64 fromid = -1;
-            qint64 targetid = -1;
-            if (i % 10 == 0)
-                type = 2, assetid = -1, fromid = other, targetid = kLineAccount;
-            else if (i % 10 == 1)
-                type = 2, assetid = -1, fromid = kLineAccount, targetid = other;
-            else if (i % 10 == 2)
-                type = 1;
-            const qint64 time = created + qint64(i) * step;
-            insert.reset();
-            insert.bindAll({ qint64(8'200'000'000'000'000'000) + i, f.userId, type,
-                double(100 + i % 5000) / 100, time, time, time, assetid, fromid, targetid,
-                i % 30 == 1 ? R"({"transfee":2.5})" : R"({"transfee":0})" });
-            insert.execute();
-        }
+        insertAccountBills(*opened,
+            { .account = kLineAccount,
+                .count = kLineBills,
+                .firstId = qint64(8'200'000'000'000'000'000),
+                .start = created,
+                .step = qint64(f.years) * 365 * 86400 / kLineBills,
+                .other = [](int i) { return kFirstAccount + i % kSpreadAccounts; },
+                .money = [](int i) { return double(100 + i % 5000) / 100; },
+                .extra =
+                    [](int i) {
+                        return i % 30 == 1 ? QStringLiteral(R"({"transfee":2.5})")
+                                           : QStringLiteral(R"({"transfee":0})");
+                    } });
         tx.commit();
         return opened;
     }();

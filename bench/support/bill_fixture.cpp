@@ -379,3 +379,31 @@ qint64 readAllColumns(Statement &st)
     }
     return rows;
 }
+
+void insertAccountBills(Database &db, const AccountBillsSpec &spec)
+{
+    Statement insert = db.prepare(
+        "INSERT OR REPLACE INTO user_bill (id, userid, type, remark, money, status, cateid,"
+        " time, createtime, updatetime, assetid, fromid, targetid, descinfo, extra, packid,"
+        " bookid, images, platform) VALUES (?, ?, ?, '', ?, 1, 0, ?, ?, ?, ?, ?, ?, '',"
+        " ?, -1, -1, '[]', 0)");
+    const QString &userId = defaultBillFixture().userId;
+    for (int i = 0; i < spec.count; ++i) {
+        const qint64 other = spec.other(i);
+        int type = 0;
+        qint64 assetid = spec.account;
+        qint64 fromid = -1;
+        qint64 targetid = -1;
+        if (i % 10 == 0)
+            type = 2, assetid = -1, fromid = other, targetid = spec.account;
+        else if (i % 10 == 1)
+            type = 2, assetid = -1, fromid = spec.account, targetid = other;
+        else if (i % 10 == 2)
+            type = 1;
+        const qint64 time = spec.start + qint64(i) * spec.step;
+        insert.reset();
+        insert.bindAll({ spec.firstId + i, userId, type, spec.money(i), time, time, time, assetid,
+            fromid, targetid, spec.extra(i) });
+        insert.execute();
+    }
+}

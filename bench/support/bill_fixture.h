@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -79,3 +80,20 @@ class Statement;
 // Steps a statement to its end reading every column, as a bare query of the benchmarks; gives
 // the number of rows.
 qint64 readAllColumns(Statement &st);
+
+// Bills of one account added to a database (inside the caller's transaction): `count` bills with
+// ids from `firstId`, evenly from `start` every `step` seconds; of every ten, one a transfer in
+// from `other(i)`, one a transfer out to it, one an income on the account, seven expenses from
+// it. `money(i)` and `extra(i)` (the bill's extra JSON) give the rest.
+struct AccountBillsSpec
+{
+    qint64 account = 0;
+    int count = 0;
+    qint64 firstId = 0;
+    qint64 start = 0;
+    qint64 step = 0;
+    std::function<qint64(int)> other;
+    std::function<double(int)> money;
+    std::function<QString(int)> extra;
+};
+void insertAccountBills(Database &db, const AccountBillsSpec &spec);
