@@ -5,6 +5,7 @@
 #include "base/database/asset_dao.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/db_error.h"
+#include "base/database/db_provider.h"
 #include "base/network/api/asset_line_api.h"
 #include "base/records/asset_snapshot.h"
 #include "base/settings/kv.h"
@@ -78,6 +79,7 @@ AssetTrendPresenter::AssetTrendPresenter(const BalanceSheet *liveSheet, QString 
     , baseCurrency_(std::move(baseCurrency))
     , db_(db)
     , isPeak_(&isNetworkPeakPeriod)
+    , reader_(db ? *db : DBProvider::instance().database())
 { }
 
 void AssetTrendPresenter::setPeakPeriodTest(std::function<bool()> isPeak)
@@ -114,11 +116,13 @@ void AssetTrendPresenter::refreshFromDB(bool firstLoad)
 {
     loading.set(true);
     refreshing.set(true);
-    // Read on the next turn, so that a burst of requests (a period change right after an event)
-    // reads once, for the newest.
+    const auto [first, last] = ensureDateRange(dateFilter.get());
+    // Started on the next turn, so that a burst of requests (a period change right after an
+    // event) reads once, for the newest.
     auto task = loader_.reload<QList<BalanceSheetPtr>>({
-        .read = [this] { return readSheets(); },
-        .show = [this](QList<BalanceSheetPtr> list) { showSheets(std::move(list)); },
+        .readLater = [this, first, last] { return readSheets(first, last); },
+        .show = [this, first, last](
+                    QList<BalanceSheetPtr> list) { showSheets(std::move(list), first, last); },
         .busy = ReloadBusy::Never,
         .toastOnFailure = false,
     });
@@ -135,22 +139,24 @@ void AssetTrendPresenter::refreshFromDB(bool firstLoad)
     });
 }
 
-QList<BalanceSheetPtr> AssetTrendPresenter::readSheets()
+QCoro::Task<std::optional<QList<BalanceSheetPtr>>> AssetTrendPresenter::readSheets(
+    const DateFilter &first, const DateFilter &last)
 {
-    const auto [first, last] = ensureDateRange(dateFilter.get());
-    QList<BalanceSheetPtr> list
-        = AssetTrendDataLoader(db_).load(userId_, baseCurrency_, first, last);
+    return reader_.read<QList<BalanceSheetPtr>>(
+        [userId = userId_, baseCurrency = baseCurrency_, first, last](Database &db) {
+            return AssetTrendDataLoader(&db).load(userId, baseCurrency, first, last);
+        });
+}
+
+void AssetTrendPresenter::showSheets(
+    QList<BalanceSheetPtr> list, const DateFilter &first, const DateFilter &last)
+{
     const qint64 now = Clock::nowSeconds();
     if (live_ && now >= first.getStartDayInSec() && now <= last.getEndDayInSec()) {
         if (!list.isEmpty())
             live_->lastMonthSheet = list.last();
         list.append(live_);
     }
-    return list;
-}
-
-void AssetTrendPresenter::showSheets(QList<BalanceSheetPtr> list)
-{
     if (!hasDebtWithoutEndDate.get()) {
         const bool found = std::any_of(list.cbegin(), list.cend(),
             [](const BalanceSheetPtr &sheet) { return isDebtWithoutEndDate(*sheet); });

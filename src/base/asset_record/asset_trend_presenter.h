@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset_record/asset_trend_data_loader.h"
+#include "base/database/background_reader.h"
 #include "base/presenter/page_loader.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/state_holder.h"
@@ -38,8 +39,9 @@ void acknowledgeTrendTip(int kind);
 // is missing or older than two hours (six hours in a network peak period). A failed download
 // changes nothing.
 //
-// Each load of the month sheets reads on the next event-loop turn; a load overtaken by a newer
-// one before it ran or finished is dropped, so an older period never overwrites the sheets of a
+// Each load of the month sheets reads off the window's thread (the lines of every account are
+// derived from all their bills); a load overtaken by a newer one before it ran or finished is
+// dropped, so an older period never overwrites the sheets of a
 // newer one. The loading flag ends with the newest load.
 class AssetTrendPresenter : public QObject
 {
@@ -82,10 +84,12 @@ public:
     void setPeakPeriodTest(std::function<bool()> isPeak);
 
 private:
-    // The sheets of the chosen period, oldest first, the live sheet last when the period
-    // reaches today.
-    QList<BalanceSheetPtr> readSheets();
-    void showSheets(QList<BalanceSheetPtr> list);
+    // Starts the read of the stored sheets of the months `first` to `last`, oldest first.
+    QCoro::Task<std::optional<QList<BalanceSheetPtr>>> readSheets(
+        const DateFilter &first, const DateFilter &last);
+    // Shows `list` read for the months `first` to `last`, with the live sheet after it when
+    // that range reaches today.
+    void showSheets(QList<BalanceSheetPtr> list, const DateFilter &first, const DateFilter &last);
     // Ends the loading flag unless a load requested after `request` is under way.
     void finishLoad(quint64 request);
     void endDownload(quint64 request);
@@ -95,6 +99,9 @@ private:
     QString baseCurrency_;
     Database *db_;
     std::function<bool()> isPeak_;
+    // Before the loader, so that the loader goes first: a read awaited when the reader goes then
+    // finds its loader gone.
+    BackgroundReader reader_;
     PageLoader loader_ { QStringLiteral("AssetTrendPresenter") };
     int downloads_ = 0; // downloads under way
 };

@@ -1,5 +1,6 @@
 #include "base/asset_record/balance_sheet_detail_presenter.h"
 
+#include "base/database/db_provider.h"
 #include "base/utils/when_done.h"
 
 #include <QDate>
@@ -22,14 +23,29 @@ BalanceSheetDetailPresenter::BalanceSheetDetailPresenter(
           dayOf(sheet->timeInSec).year(), dayOf(sheet->timeInSec).month()))
     , userId_(std::move(userId))
     , baseCurrency_(std::move(baseCurrency))
-    , db_(db)
+    , reader_(db ? *db : DBProvider::instance().database())
 { }
 
 void BalanceSheetDetailPresenter::reload(qint64 assetId)
 {
     loadingAssetId.set(assetId);
     auto task = loader_.reload<BalanceSheetPtr>({
-        .read = [this] { return readMonthSheet(); },
+        .readLater =
+            [this] {
+                return reader_.read<BalanceSheetPtr>(
+                    [month = month_, userId = userId_, baseCurrency = baseCurrency_](
+                        Database &db) -> BalanceSheetPtr {
+                        const QList<BalanceSheetPtr> year = AssetTrendDataLoader(&db).load(userId,
+                            baseCurrency, DateFilter::create(month.year(), 1),
+                            DateFilter::create(month.year(), 12));
+                        for (const BalanceSheetPtr &candidate : year) {
+                            const QDate day = dayOf(candidate->timeInSec);
+                            if (day.year() == month.year() && day.month() == month.month())
+                                return candidate;
+                        }
+                        return nullptr;
+                    });
+            },
         .show =
             [this](BalanceSheetPtr found) {
                 if (found)
@@ -44,16 +60,4 @@ void BalanceSheetDetailPresenter::reload(qint64 assetId)
         if (outcome == ReloadOutcome::Shown || outcome == ReloadOutcome::Failed)
             loadingAssetId.set(std::nullopt);
     });
-}
-
-BalanceSheetPtr BalanceSheetDetailPresenter::readMonthSheet() const
-{
-    const QList<BalanceSheetPtr> year = AssetTrendDataLoader(db_).load(userId_, baseCurrency_,
-        DateFilter::create(month_.year(), 1), DateFilter::create(month_.year(), 12));
-    for (const BalanceSheetPtr &candidate : year) {
-        const QDate day = dayOf(candidate->timeInSec);
-        if (day.year() == month_.year() && day.month() == month_.month())
-            return candidate;
-    }
-    return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset_record/asset_trend_data_loader.h"
+#include "base/database/background_reader.h"
 #include "base/presenter/page_loader.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/state_holder.h"
@@ -14,9 +15,9 @@ class Database;
 
 // The balance sheet of one month on its detail page, and its reload after an account's asset
 // line changed ("asset_trend.refresh" with the account id): the account's row shows a loading
-// mark while the month's year is loaded again; the month's sheet replaces the shown one when
-// the load has it. The current month has no loaded sheet (it is the live one from the account
-// list): the sheet stays and the mark is cleared all the same.
+// mark while the month's year is loaded again (off the window's thread); the month's sheet replaces
+// the shown one when the load has it. The current month has no loaded sheet (it is the live one
+// from the account list): the sheet stays and the mark is cleared all the same.
 //
 // A reload overtaken by a newer one is dropped (the newer one clears the mark).
 class BalanceSheetDetailPresenter : public QObject
@@ -37,12 +38,11 @@ public:
     void reload(qint64 assetId);
 
 private:
-    // The month's sheet among the stored sheets of its year (none for the current month).
-    BalanceSheetPtr readMonthSheet() const;
-
     DateFilter month_;
     QString userId_;
     QString baseCurrency_;
-    Database *db_;
+    // Before the loader, so that the loader goes first: a read awaited when the reader goes then
+    // finds its loader gone.
+    BackgroundReader reader_;
     PageLoader loader_ { QStringLiteral("BalanceSheetDetailPresenter") };
 };
