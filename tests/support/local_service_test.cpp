@@ -16,9 +16,12 @@
 #include "base/network/api/asset_api.h"
 #include "base/network/api/card_api.h"
 #include "base/network/api/currency_api.h"
+#include "base/network/api/installment_api.h"
 #include "base/records/asset.h"
+#include "base/records/asset_delete_check.h"
 #include "base/records/card.h"
 #include "base/records/currency.h"
+#include "base/records/filter/sort_filter.h"
 #include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/sync/sync_state.h"
@@ -214,6 +217,20 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
         EXPECT_DOUBLE_EQ(after->money, before->money - 35.5);
         balanceAfterPush = after->money;
 
+        // An installment plan on the credit card is kept and counted by the delete check.
+        Installment plan = Installment::newInstance();
+        plan.name = QStringLiteral("Laptop");
+        plan.assetid = 403;
+        plan.totalMoney = 6000;
+        plan.totalCount = 12;
+        plan.startInSec = Clock::nowSeconds();
+        const ApiResult<InstallmentSubmitBean> saved
+            = FakeApi::await(InstallmentAPI::submit(kDemoUser, plan.toJson()));
+        ASSERT_TRUE(saved.isSuccess());
+        ASSERT_TRUE(saved.data && saved.data->install);
+        EXPECT_DOUBLE_EQ(saved.data->install->money, 6000);
+        EXPECT_EQ(FakeApi::await(AssetAPI::deleteCheck(kDemoUser, 403)).data->installcount, 1);
+
         api_.signOut();
         FakeApi::waitForRequestsToEnd();
         EXPECT_TRUE(service.stop())
@@ -235,6 +252,11 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
     EXPECT_EQ(pulled->remark, QStringLiteral("Umbrella"));
     EXPECT_DOUBLE_EQ(pulled->money, 35.5);
     EXPECT_DOUBLE_EQ(serverAccount(401)->money, balanceAfterPush);
+    const ApiResult<QList<Installment>> plans
+        = FakeApi::await(InstallmentAPI::list(kDemoUser, SortFilter()));
+    ASSERT_TRUE(plans.data.has_value());
+    ASSERT_EQ(plans.data->size(), 1);
+    EXPECT_EQ(plans.data->first().name, QStringLiteral("Laptop"));
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());

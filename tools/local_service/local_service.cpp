@@ -129,6 +129,7 @@ bool LocalService::start()
     sync_ = std::make_unique<FakeSyncService>(*service_);
     categories_ = std::make_unique<FakeCategoryService>(*service_);
     repeatTasks_ = std::make_unique<FakeRepeatTaskService>(*service_);
+    installments_ = std::make_unique<FakeInstallmentService>(*service_);
     assetLines_ = std::make_unique<FakeAssetLineService>(*service_);
     registerAreas();
 
@@ -235,6 +236,7 @@ Json LocalService::state() const
         { "accounts", accounts }, { "nextAccountId", nextAccountId_ }, { "budgets", budgets },
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
         { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
+        { "installments", installments_->state() },
         { "assetline", assetLines_->state() } };
 }
 
@@ -311,6 +313,16 @@ bool LocalService::restore(const Json &state)
             categories_->restore(categoriesBefore);
             return false;
         }
+        // Files written before installment plans were served have none.
+        const Json installmentState
+            = state.value("installments", Json { { "plans", Json::array() } });
+        const Json installmentsBefore = installments_->state();
+        if (!installments_->restore(installmentState)) {
+            sync_->restore(syncBefore);
+            categories_->restore(categoriesBefore);
+            repeatTasks_->restore(repeatBefore);
+            return false;
+        }
         // Absent in files written before the area was kept: no stored balances then.
         const Json assetLineState
             = state.value("assetline", Json { { "snapshots", Json::array() } });
@@ -318,6 +330,7 @@ bool LocalService::restore(const Json &state)
             sync_->restore(syncBefore);
             categories_->restore(categoriesBefore);
             repeatTasks_->restore(repeatBefore);
+            installments_->restore(installmentsBefore);
             return false;
         }
         users_ = std::move(users);
@@ -695,10 +708,13 @@ Reply LocalService::assetDelete(const Request &request)
     return Reply::ok();
 }
 
-Reply LocalService::assetDeleteCheck(const Request &) const
+Reply LocalService::assetDeleteCheck(const Request &request) const
 {
-    // No installment plans or repeat tasks are kept here.
-    return Reply::ok(Json { { "installcount", 0 }, { "repeatcount", 0 } });
+    // Repeat tasks name no single account here; installment plans do.
+    return Reply::ok(Json { { "installcount",
+                                installments_->countOnAsset(
+                                    fieldText(request, "uid"), fieldId(request, "did")) },
+        { "repeatcount", 0 } });
 }
 
 Reply LocalService::assetVisible(const Request &request)

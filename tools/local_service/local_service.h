@@ -9,6 +9,7 @@
 
 #include "support/fake_asset_line_service.h"
 #include "support/fake_category_service.h"
+#include "support/fake_installment_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/fake_service.h"
 #include "support/fake_sync_service.h"
@@ -33,7 +34,8 @@ struct DemoData;
 // "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist", "typelist"),
 // budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
 // (FakeCategoryService), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
-// FakeRepeatTaskService), bills and tags (FakeSyncService: "syncv2/pull", "bill/syncall",
+// FakeRepeatTaskService), installment plans ("installment/list", "submit", "config", "prepay",
+// "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull", "bill/syncall",
 // "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."). Any other path is
 // refused with a message that names it.
 //
@@ -165,5 +167,6 @@ private:
     std::unique_ptr<FakeSyncService> sync_;
     std::unique_ptr<FakeCategoryService> categories_;
     std::unique_ptr<FakeRepeatTaskService> repeatTasks_;
+    std::unique_ptr<FakeInstallmentService> installments_;
     std::unique_ptr<FakeAssetLineService> assetLines_;
 };

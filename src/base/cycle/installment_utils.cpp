@@ -1,0 +1,307 @@
+#include "base/cycle/installment_utils.h"
+
+#include "base/intl/s.h"
+#include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/money/money_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double fromCents(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+// n / d rounded to the nearest integer, halves away from zero (d > 0).
+qint64 roundDiv(qint64 n, qint64 d)
+{
+    const qint64 magnitude = (2 * std::llabs(n) + d) / (2 * d);
+    return n < 0 ? -magnitude : magnitude;
+}
+
+// n / d rounded toward minus infinity (d > 0).
+qint64 floorDiv(qint64 n, qint64 d)
+{
+    const qint64 q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// The split in cents; the rule table of the header.
+std::pair<qint64, qint64> splitCents(qint64 c, qint64 n, const QString &rule)
+{
+    if (c % n == 0)
+        return { c / n, c / n };
+    const qint64 cut = c / n; // toward zero
+    const std::pair<qint64, qint64> first { c - cut * (n - 1), cut };
+    const std::pair<qint64, qint64> last { cut, c - cut * (n - 1) };
+    if (rule == "first"_L1)
+        return first;
+    if (rule == "last"_L1)
+        return last;
+    if (rule == "rndf"_L1 || rule == "rnd"_L1) {
+        const qint64 r = roundDiv(c, n);
+        const qint64 rest = c - r * (n - 1);
+        if (rest < 0)
+            return rule == "rndf"_L1 ? first : last;
+        return rule == "rndf"_L1 ? std::pair { rest, r } : std::pair { r, rest };
+    }
+    if (rule == "intf"_L1 || rule == "intl"_L1) {
+        const qint64 f = floorDiv(c, n * 100) * 100;
+        const qint64 rest = c - (n - 1) * f;
+        return rule == "intf"_L1 ? std::pair { rest, f } : std::pair { f, rest };
+    }
+    return { 0, 0 };
+}
+
+qint64 toCents(double amount)
+{
+    return std::llround(amount * 100.0);
+}
+
+// The principal and the interest of period `i` (0-based) of `n`, in cents.
+std::pair<qint64, qint64> periodCents(int i, int n, const std::pair<qint64, qint64> &money,
+    const std::pair<qint64, qint64> &fee, qint64 totalFee, const QString &leftType,
+    const QString &feeType)
+{
+    const bool firstPeriod = i == 0;
+    const bool lastPeriod = i == n - 1;
+    qint64 interest = 0;
+    if (feeType == "first"_L1)
+        interest = firstPeriod ? totalFee : 0;
+    else if (feeType == "last"_L1)
+        interest = lastPeriod ? totalFee : 0;
+    if (installment::isFirstFamily(leftType)) {
+        if (feeType == "ave"_L1)
+            interest = firstPeriod ? fee.first : fee.second;
+        return { firstPeriod ? money.first : money.second, interest };
+    }
+    if (installment::isLastFamily(leftType)) {
+        if (feeType == "ave"_L1)
+            interest = lastPeriod ? fee.second : fee.first;
+        return { lastPeriod ? money.second : money.first, interest };
+    }
+    return { 0, 0 };
+}
+
+// A rule outside the table splits an uneven total into {0, 0}, which explains nothing.
+bool isUnknownSplit(const InstallmentSplit &split, const QString &leftType)
+{
+    return !installment::isFirstFamily(leftType) && !installment::isLastFamily(leftType)
+        && split == InstallmentSplit {};
+}
+
+} // namespace
+
+namespace installment {
+
+bool isFirstFamily(const QString &leftType)
+{
+    return leftType == "first"_L1 || leftType == "rndf"_L1 || leftType == "intf"_L1;
+}
+
+bool isLastFamily(const QString &leftType)
+{
+    return leftType == "last"_L1 || leftType == "rnd"_L1 || leftType == "intl"_L1;
+}
+
+QString leftTypeLabel(const QString &leftType)
+{
+    const S &s = S::current();
+    if (leftType == "first"_L1)
+        return s.installment_left_ave_first();
+    if (leftType == "last"_L1)
+        return s.installment_left_ave_last();
+    if (leftType == "rndf"_L1)
+        return s.installment_left_round_first();
+    if (leftType == "rnd"_L1)
+        return s.installment_left_round_last();
+    if (leftType == "intf"_L1)
+        return s.installment_int_first();
+    if (leftType == "intl"_L1)
+        return s.installment_int_last();
+    return u"--"_s;
+}
+
+QString leftTypeTip(const QString &leftType)
+{
+    const S &s = S::current();
+    if (leftType == "first"_L1)
+        return s.installment_left_ave_first_tips();
+    if (leftType == "last"_L1)
+        return s.installment_left_ave_last_tips();
+    if (leftType == "rndf"_L1)
+        return s.installment_left_round_first_tips();
+    if (leftType == "rnd"_L1)
+        return s.installment_left_round_last_tips();
+    if (leftType == "intf"_L1)
+        return s.installment_int_first_tips();
+    if (leftType == "intl"_L1)
+        return s.installment_int_last_tips();
+    return QString();
+}
+
+QString feeTypeLabel(const QString &feeType)
+{
+    const S &s = S::current();
+    if (feeType == "ave"_L1)
+        return s.installment_fee_type_average();
+    if (feeType == "first"_L1)
+        return s.installment_fee_type_first();
+    if (feeType == "last"_L1)
+        return s.installment_fee_type_last();
+    return u"--"_s;
+}
+
+QStringList leftTypes()
+{
+    return { u"first"_s, u"last"_s, u"rndf"_s, u"rnd"_s, u"intf"_s, u"intl"_s };
+}
+
+QStringList feeTypes()
+{
+    return { u"ave"_s, u"first"_s, u"last"_s };
+}
+
+} // namespace installment
+
+std::optional<InstallmentSplit> getInstallmentLeftValue(
+    double total, int count, const QString &rule)
+{
+    if (count < 1)
+        return std::nullopt;
+    const auto [a, b] = splitCents(toCents(total), count, rule);
+    return InstallmentSplit { fromCents(a), fromCents(b) };
+}
+
+QDateTime installmentPeriodTime(qint64 startInSec, int index)
+{
+    const QDateTime start = localDateTime(startInSec);
+    if (index <= 0)
+        return start;
+    const QDate startDate = start.date();
+    // Month arithmetic from the start, so a short month never pulls later periods' day down.
+    const QDate firstOfMonth = QDate(startDate.year(), startDate.month(), 1).addMonths(index);
+    const int day = std::min(startDate.day(), firstOfMonth.daysInMonth());
+    return makeLocalDateTime(firstOfMonth.year(), firstOfMonth.month(), day);
+}
+
+Bill generatePlanBill(qint64 timeInSec, const std::optional<Category> &category,
+    const QString &remark, double principal, double interest, const std::optional<QList<Tag>> &tags)
+{
+    Bill bill;
+    bill.type = Bill::kTypeSpend;
+    bill.status = Bill::kStatusSynced;
+    bill.time = timeInSec;
+    bill.money = principal + interest;
+    if (principal > 0 && interest > 0)
+        bill.descinfo = u"本金 "_s + formatMoney(principal) + u" + 利息 "_s + formatMoney(interest);
+    else if (principal > 0)
+        bill.descinfo = u"本金 "_s + formatMoney(principal);
+    else if (interest > 0)
+        bill.descinfo = u"利息 "_s + formatMoney(interest);
+    bill.category = category;
+    bill.cateid = category && category->id ? *category->id : -1;
+    bill.remark = remark;
+    if (tags)
+        bill.setTagList(*tags);
+    return bill;
+}
+
+QList<Bill> generatePlanBills(const Installment &plan)
+{
+    const int n = plan.totalCount.value_or(0);
+    if (n < 1)
+        return {};
+    const InstallmentData data = plan.data.value_or(InstallmentData());
+    const int shown = std::min(n, kInstallmentPreviewLimit);
+    const qint64 moneyCents = toCents(plan.totalMoney);
+    const qint64 feeCents = toCents(plan.totalFee);
+    const auto money = splitCents(moneyCents, n, data.lefttype);
+    const auto fee = splitCents(feeCents, n, data.lefttype);
+    const qint64 start = plan.startInSec.value_or(0);
+    QList<Bill> bills;
+    bills.reserve(shown);
+    for (int i = 0; i < shown; ++i) {
+        const auto [principal, interest]
+            = periodCents(i, n, money, fee, feeCents, data.lefttype, data.feetype);
+        bills.append(generatePlanBill(secondsOf(installmentPeriodTime(start, i)), data.category,
+            data.remark, fromCents(principal), fromCents(interest), data.tagList));
+    }
+    return bills;
+}
+
+QDateTime getInstallmentNextRepeatDate(qint64 startInSec, const QDateTime &now)
+{
+    const QDateTime start = localDateTime(startInSec);
+    if (now < start)
+        return start;
+    const QDate today = now.toLocalTime().date();
+    const int startDay = start.date().day();
+    const QDate month = today.day() < startDay ? QDate(today.year(), today.month(), 1)
+                                               : QDate(today.year(), today.month(), 1).addMonths(1);
+    return makeLocalDateTime(month.year(), month.month(), std::min(startDay, month.daysInMonth()));
+}
+
+int getInstallmentExecutedCount(std::optional<qint64> startInSec, std::optional<int> totalCount)
+{
+    if (!startInSec)
+        return 0;
+    const qint64 today = getStartOfDay(Clock::nowSeconds());
+    const int cap = totalCount && *totalCount > 0 ? *totalCount : -1;
+    int count = 0;
+    while ((cap < 0 || count < cap) && secondsOf(installmentPeriodTime(*startInSec, count)) < today)
+        ++count;
+    return count;
+}
+
+QString installmentPrincipalTip(double principal, int periods, const QString &leftType)
+{
+    if (periods <= 0 || !(principal > 0))
+        return QString();
+    const InstallmentSplit split = *getInstallmentLeftValue(principal, periods, leftType);
+    const S &s = S::current();
+    if (isUnknownSplit(split, leftType))
+        return u"--"_s;
+    if (split.first == split.second)
+        return s.installment_ave_money_tips_average() + u' ' + formatMoney(split.first);
+    if (installment::isFirstFamily(leftType))
+        return s.installment_ave_money_tips_first_1() + u' ' + formatMoney(split.first) + u' '
+            + s.installment_ave_money_tips_first_2() + u' ' + formatMoney(split.second);
+    if (installment::isLastFamily(leftType))
+        return s.installment_ave_money_tips_last_1() + u' ' + formatMoney(split.first) + u' '
+            + s.installment_ave_money_tips_last_2() + u' ' + formatMoney(split.second);
+    return u"--"_s;
+}
+
+QString installmentInterestTip(
+    double interest, int periods, const QString &feeType, const QString &leftType)
+{
+    if (periods <= 0 || !(interest > 0))
+        return QString();
+    const S &s = S::current();
+    if (feeType == "first"_L1)
+        return s.installment_ave_fee_tips_first_1() + u' ' + formatMoney(interest) + u' '
+            + s.installment_ave_fee_tips_first_2();
+    if (feeType == "last"_L1)
+        return s.installment_ave_fee_tips_last_1() + u' ' + formatMoney(interest);
+    if (feeType != "ave"_L1)
+        return u"--"_s;
+    const InstallmentSplit split = *getInstallmentLeftValue(interest, periods, leftType);
+    if (isUnknownSplit(split, leftType))
+        return u"--"_s;
+    if (split.first == split.second)
+        return s.installment_ave_fee_tips_average() + u' ' + formatMoney(split.first);
+    if (installment::isFirstFamily(leftType))
+        return s.installment_ave_fee_tips_average_first_1() + u' ' + formatMoney(split.first) + u' '
+            + s.installment_ave_fee_tips_average_first_2() + u' ' + formatMoney(split.second);
+    if (installment::isLastFamily(leftType))
+        return s.installment_ave_fee_tips_average_last_1() + u' ' + formatMoney(split.first) + u' '
+            + s.installment_ave_fee_tips_average_last_2() + u' ' + formatMoney(split.second);
+    return u"--"_s;
+}

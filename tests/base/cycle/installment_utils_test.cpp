@@ -1,0 +1,312 @@
+#include "base/cycle/installment_utils.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
+#include "support/local_seconds.h"
+#include "support/scoped_time_zone.h"
+#include "support/texts_language_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const std::array<QString, 6> kLeftRules { u"first"_s, u"last"_s, u"rndf"_s, u"rnd"_s, u"intf"_s,
+    u"intl"_s };
+
+struct SplitRow
+{
+    double total;
+    int count;
+    // One pair per rule of kLeftRules.
+    std::array<InstallmentSplit, 6> expected;
+};
+
+Installment planOf(
+    double money, int count, double fee, const QString &left, const QString &feeType, qint64 start)
+{
+    Installment plan = Installment::newInstance();
+    plan.totalMoney = money;
+    plan.totalCount = count;
+    plan.totalFee = fee;
+    plan.startInSec = start;
+    plan.data->lefttype = left;
+    plan.data->feetype = feeType;
+    return plan;
+}
+
+// The sum of the money of the bills, in cents.
+qint64 centsOf(const QList<Bill> &bills)
+{
+    qint64 cents = 0;
+    for (const Bill &bill : bills)
+        cents += std::llround(bill.money * 100);
+    return cents;
+}
+
+class InstallmentPlanTest : public ::testing::Test
+{
+protected:
+    ScopedTimeZone zone_ { "Asia/Shanghai" };
+    FakeMoneySettings money_;
+    TextsLanguageScope texts_ { TextsLanguageScope::english() };
+};
+
+} // namespace
+
+TEST(InstallmentSplit, EveryRuleSplitsInWholeCents)
+{
+    const std::vector<SplitRow> rows {
+        { 100, 6,
+            { { { 16.70, 16.66 }, { 16.66, 16.70 }, { 16.65, 16.67 }, { 16.67, 16.65 }, { 20, 16 },
+                { 16, 20 } } } },
+        { 5000, 12,
+            { { { 416.74, 416.66 }, { 416.66, 416.74 }, { 416.63, 416.67 }, { 416.67, 416.63 },
+                { 424, 416 }, { 416, 424 } } } },
+        { 150, 4,
+            { { { 37.5, 37.5 }, { 37.5, 37.5 }, { 37.5, 37.5 }, { 37.5, 37.5 }, { 37.5, 37.5 },
+                { 37.5, 37.5 } } } },
+        // Rounding up too far falls back to the cut rule.
+        { 1, 150, { { { 1, 0 }, { 0, 1 }, { 1, 0 }, { 0, 1 }, { 1, 0 }, { 0, 1 } } } },
+        { 1000, 3,
+            { { { 333.34, 333.33 }, { 333.33, 333.34 }, { 333.34, 333.33 }, { 333.33, 333.34 },
+                { 334, 333 }, { 333, 334 } } } },
+        { 6999, 24,
+            { { { 291.74, 291.62 }, { 291.62, 291.74 }, { 291.51, 291.63 }, { 291.63, 291.51 },
+                { 306, 291 }, { 291, 306 } } } },
+        { 10, 12,
+            { { { 0.87, 0.83 }, { 0.83, 0.87 }, { 0.87, 0.83 }, { 0.83, 0.87 }, { 10, 0 },
+                { 0, 10 } } } },
+        // A half cent rounds away from zero.
+        { 100.5, 4,
+            { { { 25.14, 25.12 }, { 25.12, 25.14 }, { 25.11, 25.13 }, { 25.13, 25.11 },
+                { 25.5, 25 }, { 25, 25.5 } } } },
+        // Binary fractions do not leak into cents: 8.20 is 820 cents, which 2 divides.
+        { 8.20, 2,
+            { { { 4.10, 4.10 }, { 4.10, 4.10 }, { 4.10, 4.10 }, { 4.10, 4.10 }, { 4.10, 4.10 },
+                { 4.10, 4.10 } } } },
+        { 1024.60, 2,
+            { { { 512.30, 512.30 }, { 512.30, 512.30 }, { 512.30, 512.30 }, { 512.30, 512.30 },
+                { 512.30, 512.30 }, { 512.30, 512.30 } } } },
+    };
+    for (const SplitRow &row : rows) {
+        for (std::size_t r = 0; r < kLeftRules.size(); ++r) {
+            const auto split = getInstallmentLeftValue(row.total, row.count, kLeftRules[r]);
+            ASSERT_TRUE(split.has_value());
+            EXPECT_DOUBLE_EQ(split->first, row.expected[r].first)
+                << row.total << " / " << row.count << " " << kLeftRules[r].toStdString();
+            EXPECT_DOUBLE_EQ(split->second, row.expected[r].second)
+                << row.total << " / " << row.count << " " << kLeftRules[r].toStdString();
+            // The periods always add up to the total (even rules put the odd period first).
+            const qint64 single = std::llround((r % 2 == 0 ? split->first : split->second) * 100);
+            const qint64 repeated = std::llround((r % 2 == 0 ? split->second : split->first) * 100);
+            const qint64 sum = single + repeated * (row.count - 1);
+            EXPECT_EQ(sum, std::llround(row.total * 100)) << kLeftRules[r].toStdString();
+        }
+    }
+}
+
+TEST(InstallmentSplit, UnknownRulesAndCountsBelowOne)
+{
+    EXPECT_EQ(getInstallmentLeftValue(100, 6, u"odd"_s), (InstallmentSplit { 0, 0 }));
+    // An even split does not need a rule.
+    EXPECT_EQ(getInstallmentLeftValue(150, 4, u"odd"_s), (InstallmentSplit { 37.5, 37.5 }));
+    EXPECT_FALSE(getInstallmentLeftValue(100, 0, u"first"_s).has_value());
+    EXPECT_FALSE(getInstallmentLeftValue(100, -3, u"first"_s).has_value());
+}
+
+TEST_F(InstallmentPlanTest, WorkedPlanUnderSeveralRulePairs)
+{
+    const qint64 start = localSeconds(2024, 1, 31, 10, 30);
+    const std::vector<qint64> times { start, localSeconds(2024, 2, 29), localSeconds(2024, 3, 31) };
+
+    struct Case
+    {
+        QString left;
+        QString fee;
+        std::array<double, 3> money;
+        std::array<QString, 3> desc;
+    };
+    const std::vector<Case> cases {
+        { u"first"_s, u"ave"_s, { 366.68, 366.66, 366.66 },
+            { u"本金 333.34 + 利息 33.34"_s, u"本金 333.33 + 利息 33.33"_s,
+                u"本金 333.33 + 利息 33.33"_s } },
+        { u"last"_s, u"first"_s, { 433.33, 333.33, 333.34 },
+            { u"本金 333.33 + 利息 100.00"_s, u"本金 333.33"_s, u"本金 333.34"_s } },
+        { u"intf"_s, u"last"_s, { 334, 333, 433 },
+            { u"本金 334.00"_s, u"本金 333.00"_s, u"本金 333.00 + 利息 100.00"_s } },
+        { u"rnd"_s, u"ave"_s, { 366.66, 366.66, 366.68 },
+            { u"本金 333.33 + 利息 33.33"_s, u"本金 333.33 + 利息 33.33"_s,
+                u"本金 333.34 + 利息 33.34"_s } },
+        // Unknown rules give empty periods, not a failure.
+        { u"odd"_s, u"ave"_s, { 0, 0, 0 }, { QString(), QString(), QString() } },
+        { u"first"_s, u"none"_s, { 333.34, 333.33, 333.33 },
+            { u"本金 333.34"_s, u"本金 333.33"_s, u"本金 333.33"_s } },
+    };
+    Category category;
+    category.id = 77;
+    category.name = u"Phone"_s;
+    for (const Case &c : cases) {
+        Installment plan = planOf(1000, 3, 100, c.left, c.fee, start);
+        plan.data->category = category;
+        plan.data->remark = u"iPhone"_s;
+        const QList<Bill> bills = generatePlanBills(plan);
+        ASSERT_EQ(bills.size(), 3) << c.left.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            const Bill &bill = bills[i];
+            const std::string where = c.left.toStdString() + "/" + c.fee.toStdString() + " period "
+                + std::to_string(i + 1);
+            EXPECT_EQ(bill.time, times[i]) << where;
+            EXPECT_DOUBLE_EQ(bill.money, c.money[i]) << where;
+            EXPECT_EQ(bill.descinfo, c.desc[i]) << where;
+            EXPECT_EQ(bill.type, Bill::kTypeSpend);
+            EXPECT_EQ(bill.cateid, 77);
+            EXPECT_EQ(bill.remark, u"iPhone"_s);
+        }
+    }
+}
+
+TEST_F(InstallmentPlanTest, InterestOnlyPeriodsAndNoCategory)
+{
+    Installment plan = planOf(0, 2, 50, u"first"_s, u"last"_s, localSeconds(2024, 5, 1, 9));
+    const QList<Bill> bills = generatePlanBills(plan);
+    ASSERT_EQ(bills.size(), 2);
+    EXPECT_DOUBLE_EQ(bills[0].money, 0);
+    EXPECT_TRUE(bills[0].descinfo.isEmpty());
+    EXPECT_EQ(bills[1].descinfo, u"利息 50.00"_s);
+    EXPECT_EQ(bills[1].cateid, -1);
+}
+
+TEST_F(InstallmentPlanTest, PreviewStopsAt120PeriodsAndNothingBelowOne)
+{
+    const qint64 start = localSeconds(2024, 1, 15, 8);
+    Installment full = planOf(1200.05, 120, 7, u"last"_s, u"last"_s, start);
+    const QList<Bill> all = generatePlanBills(full);
+    ASSERT_EQ(all.size(), 120);
+    EXPECT_EQ(centsOf(all), 120705);
+    EXPECT_EQ(all.last().time, localSeconds(2033, 12, 15));
+
+    // Period 121 carries the remainder and the interest: neither shows.
+    Installment longer = planOf(1210.05, 121, 7, u"last"_s, u"last"_s, start);
+    const QList<Bill> shown = generatePlanBills(longer);
+    ASSERT_EQ(shown.size(), 120);
+    EXPECT_EQ(centsOf(shown), 120000);
+
+    for (int count : { 0, -3 }) {
+        Installment broken = planOf(1000, count, 10, u"first"_s, u"ave"_s, start);
+        EXPECT_TRUE(generatePlanBills(broken).isEmpty()) << count;
+    }
+}
+
+TEST_F(InstallmentPlanTest, NextPeriodDate)
+{
+    struct Case
+    {
+        const char *name;
+        QDateTime start;
+        QDateTime now;
+        QDateTime expected;
+    };
+    const auto at = [](int y, int m, int d, int h = 0, int min = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min));
+    };
+    const std::vector<Case> cases {
+        { "day 15 seen on the 10th", at(2024, 1, 15, 9), at(2024, 5, 10, 12), at(2024, 5, 15) },
+        { "day 15 seen on the 15th", at(2024, 1, 15, 9), at(2024, 5, 15, 8), at(2024, 6, 15) },
+        { "day 15 seen on the 20th", at(2024, 1, 15, 9), at(2024, 5, 20), at(2024, 6, 15) },
+        { "day 15 in December", at(2024, 1, 15, 9), at(2024, 12, 20), at(2025, 1, 15) },
+        { "day 31 on 1 April", at(2024, 1, 31), at(2024, 4, 1), at(2024, 4, 30) },
+        { "day 31 on 30 April", at(2024, 1, 31), at(2024, 4, 30, 18), at(2024, 4, 30) },
+        { "day 31 in February of a leap year", at(2024, 1, 31), at(2024, 2, 3), at(2024, 2, 29) },
+        { "day 31 on 31 March", at(2024, 1, 31), at(2024, 3, 31), at(2024, 4, 30) },
+        { "start ahead: the start itself", at(2024, 6, 20, 10, 30), at(2024, 5, 15),
+            at(2024, 6, 20, 10, 30) },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(getInstallmentNextRepeatDate(c.start.toSecsSinceEpoch(), c.now), c.expected)
+            << c.name;
+    }
+}
+
+TEST_F(InstallmentPlanTest, ExecutedPeriodsAreThePeriodsBeforeToday)
+{
+    struct Case
+    {
+        const char *name;
+        QDateTime start;
+        std::optional<int> total;
+        int expected;
+        QDateTime today = QDateTime(QDate(2024, 3, 31), QTime(15, 0));
+    };
+    const auto at
+        = [](int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); };
+    const std::vector<Case> cases {
+        { "start today", at(2024, 3, 31, 9), std::nullopt, 0 },
+        { "start yesterday", at(2024, 3, 30, 20), std::nullopt, 1 },
+        { "start ahead", at(2024, 4, 2), std::nullopt, 0 },
+        { "one month ago", at(2024, 2, 29), std::nullopt, 1, at(2024, 3, 29, 10) },
+        { "one month and a day ago", at(2024, 2, 28), std::nullopt, 2, at(2024, 3, 29, 10) },
+        // Period 2 is 1 April: one period, not two.
+        { "1 March seen on 31 March", at(2024, 3, 1, 12), std::nullopt, 1 },
+        { "day 31 through the short months", at(2023, 12, 31), std::nullopt, 2,
+            at(2024, 2, 29, 23) },
+        { "day 31 after the clamped day", at(2023, 12, 31), std::nullopt, 3, at(2024, 3, 1) },
+        { "a year ago", at(2023, 3, 15), std::nullopt, 13 },
+        { "capped at the periods", at(2023, 3, 15), 6, 6 },
+        { "a count of 0 does not cap", at(2023, 3, 15), 0, 13 },
+    };
+    for (const Case &c : cases) {
+        FakeClock clock(c.today.toMSecsSinceEpoch());
+        EXPECT_EQ(getInstallmentExecutedCount(c.start.toSecsSinceEpoch(), c.total), c.expected)
+            << c.name;
+    }
+    FakeClock clock;
+    EXPECT_EQ(getInstallmentExecutedCount(std::nullopt, 12), 0);
+}
+
+TEST_F(InstallmentPlanTest, TipsSayHowEachPeriodPays)
+{
+    struct Case
+    {
+        const char *name;
+        QString actual;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        { "principal, first", installmentPrincipalTip(5000, 12, u"first"_s),
+            u"Principal Deducted in First Installment 416.74 , and then principal deducted in "
+            "each subsequent period 416.66"_s },
+        { "principal, rnd", installmentPrincipalTip(5000, 12, u"rnd"_s),
+            u"Principal Deducted in Each Period 416.67 , and principal deducted in the last "
+            "installment 416.63"_s },
+        { "principal, even", installmentPrincipalTip(1200, 12, u"intl"_s),
+            u"Principal Deducted Each Period 100.00"_s },
+        { "principal, unknown rule", installmentPrincipalTip(5000, 12, u"odd"_s), u"--"_s },
+        { "principal, no periods", installmentPrincipalTip(5000, 0, u"first"_s), QString() },
+        { "principal, zero", installmentPrincipalTip(0, 12, u"first"_s), QString() },
+        { "interest first", installmentInterestTip(120, 12, u"first"_s, u"last"_s),
+            u"Interest Deducted from First Installment 120.00 , and then no interest in each "
+            "subsequent period"_s },
+        { "interest last", installmentInterestTip(120, 12, u"last"_s, u"first"_s),
+            u"Interest Deducted from Last Installment 120.00"_s },
+        { "interest ave, even", installmentInterestTip(120, 12, u"ave"_s, u"first"_s),
+            u"Interest Deducted Each Period 10.00"_s },
+        { "interest ave, intf", installmentInterestTip(100, 3, u"ave"_s, u"intf"_s),
+            u"Interest Deducted in First Installment 34.00 , and then interest deducted in each "
+            "subsequent period 33.00"_s },
+        { "interest ave, last", installmentInterestTip(100, 3, u"ave"_s, u"last"_s),
+            u"Interest Deducted in Each Period 33.33 , and interest deducted in the last "
+            "installment 33.34"_s },
+        { "interest, unknown rule", installmentInterestTip(100, 3, u"odd"_s, u"last"_s), u"--"_s },
+        { "interest, none", installmentInterestTip(0, 3, u"ave"_s, u"last"_s), QString() },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
+
+    TextsLanguageScope chinese(TextsLanguageScope::chinese());
+    EXPECT_EQ(
+        installmentInterestTip(120, 12, u"last"_s, u"first"_s), u"从最后一期扣除利息 120.00"_s);
+}
