@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/links/page_targets.h"
+#include "gui/cycle/installment_submit_page.h"
 #include "gui/cycle/repeat_task_list_page.h"
 #include "gui/shell/page_catalog.h"
 
@@ -12,5 +13,11 @@ void registerCyclePages()
             if (!TabPageArgs::fromArgs(QStringLiteral("RepeatTaskTabPage"), args))
                 return nullptr;
             return new RepeatTaskListPage(UserSession::app());
+        });
+    // The installment wizard, opened without arguments (the account-type picker's installment
+    // entry, the installment list's add action).
+    PageCatalog::registerPage(
+        QStringLiteral("InstallmentSubmitPage"), [](const PageArgs &) -> QWidget * {
+            return new InstallmentSubmitPage(UserSession::app());
         });
 }

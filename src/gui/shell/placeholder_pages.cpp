@@ -319,8 +319,6 @@ void registerPlaceholderPages()
                 title, [] { return S::current().not_support(); }, Icons::kWallet);
         });
     };
-    placeholder(QStringLiteral("InstallmentSubmitPage"),
-        [] { return S::current().installment_submit_title(); });
     // Until the settings page exists, the side menu's "settings" shows the bar of entries to the
     // category, tag, currency, image, refund and calendar pages.
     PageCatalog::registerPage(QStringLiteral("SettingsPage"),
