@@ -53,7 +53,7 @@ QString InstallmentSubmitPresenter::detailsRemark() const
 }
 
 QString InstallmentSubmitPresenter::acceptDetails(const std::optional<Category> &category,
-    const QString &remark, const QList<FileItemPtr> &images, bool imagesPrepared, int billFlag,
+    const QString &remark, const QStringList &imageKeys, bool imagesPrepared, int billFlag,
     const QList<Tag> &tags)
 {
     const S &s = S::current();
@@ -75,15 +75,10 @@ QString InstallmentSubmitPresenter::acceptDetails(const std::optional<Category> 
             ids << tag.id;
         data.tags = ids;
     }
-    QStringList keys;
-    for (const FileItemPtr &item : images) {
-        if (item && item->isUrl())
-            keys << (item->fileKey.isEmpty() ? item->url : item->fileKey);
-    }
-    if (keys.isEmpty())
+    if (imageKeys.isEmpty())
         data.images.reset();
     else
-        data.images = keys;
+        data.images = imageKeys;
     step.set(2);
     return QString();
 }

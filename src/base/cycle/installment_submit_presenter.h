@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/image/file_item.h"
 #include "base/records/asset.h"
 #include "base/records/category.h"
 #include "base/records/installment.h"
@@ -39,11 +38,10 @@ public:
     // The remark step 1 starts with: the plan's remark when set, else its name.
     QString detailsRemark() const;
     // Step 1's "Next step". The refusal toast ("Please select a category", "Image is still
-    // uploading"), empty when the step was accepted and step 2 shows. `images` are the image
-    // panel's items; those with a remote copy give the plan's image keys.
+    // uploading"), empty when the step was accepted and step 2 shows. `imageKeys`: the keys of
+    // the images that have a remote copy (none or empty: the plan has no images).
     QString acceptDetails(const std::optional<Category> &category, const QString &remark,
-        const QList<FileItemPtr> &images, bool imagesPrepared, int billFlag,
-        const QList<Tag> &tags);
+        const QStringList &imageKeys, bool imagesPrepared, int billFlag, const QList<Tag> &tags);
 };
 
 // The amounts step of the installment wizard on the wizard's plan: start date, principal,

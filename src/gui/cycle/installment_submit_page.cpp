@@ -395,10 +395,20 @@ void InstallmentSubmitPage1::showCategoryPicker(qint64 bookId)
     showSheet(this, sheet);
 }
 
+QStringList InstallmentSubmitPage1::remoteImageKeys(const QList<FileItemPtr> &items)
+{
+    QStringList keys;
+    for (const FileItemPtr &item : items) {
+        if (item && item->isUrl())
+            keys << (item->fileKey.isEmpty() ? item->url : item->fileKey);
+    }
+    return keys;
+}
+
 void InstallmentSubmitPage1::next()
 {
     const QString refusal = presenter_.acceptDetails(category_, remark_->text(),
-        images_->state().items(), images_->isImagePrepared(), billFlag_, tags_);
+        remoteImageKeys(images_->state().items()), images_->isImagePrepared(), billFlag_, tags_);
     if (!refusal.isEmpty())
         toast(refusal);
 }

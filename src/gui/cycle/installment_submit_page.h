@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/image/file_item.h"
 #include "base/records/asset.h"
 #include "base/records/category.h"
 #include "base/records/tag.h"
@@ -109,6 +110,8 @@ public:
     // The book sheet, then the category sheet of the chosen book.
     void startCategoryChoice();
     void next();
+    // The keys of the images that have a remote copy (an upload key, else an address).
+    static QStringList remoteImageKeys(const QList<FileItemPtr> &items);
 
 private:
     void showCategoryPicker(qint64 bookId);

@@ -102,12 +102,9 @@ TEST_F(InstallmentWizardTest, FirstStepsRefuseUntilNameCardAndCategoryAreGiven)
         u"Image is still uploading"_s);
     EXPECT_EQ(wizard.step.get(), 1);
 
-    // Only images with a remote copy are kept; an empty tag choice leaves the tags unset.
-    const FileItemPtr uploaded = FileItem::forKey(u"k1"_s);
-    const FileItemPtr local = FileItem::forFile(u"/tmp/a.png"_s);
+    // An empty tag choice leaves the tags unset.
     EXPECT_TRUE(
-        wizard.acceptDetails(phoneCategory(), u"iPhone 15"_s, { local, uploaded }, true, 2, {})
-            .isEmpty());
+        wizard.acceptDetails(phoneCategory(), u"iPhone 15"_s, { u"k1"_s }, true, 2, {}).isEmpty());
     EXPECT_EQ(wizard.step.get(), 2);
     const InstallmentData &data = *wizard.plan.data;
     EXPECT_EQ(data.cateid, 77);
