@@ -168,8 +168,13 @@ ListSheetRow InstallmentPlanBillsSheet::buildPlanBillRow(const Bill &bill, int i
         moneyStyle.weight = QFont::DemiBold;
         const QFont moneyFont = moneyStyle.font();
         const QFont smallFont = theme.bodySmall.font();
-        const int rightWidth = std::max(QFontMetrics(moneyFont).horizontalAdvance(money),
-            std::min(QFontMetrics(smallFont).horizontalAdvance(desc), inner.width() / 2));
+        // The split is what the row explains: it takes what it needs, leaving the title and
+        // date at least 96.
+        // Advances are rounded to whole pixels: 2 more keep a text that fits from being cut.
+        const int rightWidth = std::min(std::max(QFontMetrics(moneyFont).horizontalAdvance(money),
+                                            QFontMetrics(smallFont).horizontalAdvance(desc))
+                + 2,
+            inner.width() - kCircle - 12 - 96 - 12);
         const QRect right(inner.right() - rightWidth, inner.top(), rightWidth, inner.height());
         const int lines = desc.isEmpty() ? 1 : 2;
         const int moneyHeight = QFontMetrics(moneyFont).height();

@@ -129,13 +129,15 @@ void ChooserValue::setValue(const QString &text, bool chosen)
 QSize ChooserValue::sizeHint() const
 {
     const QFontMetrics metrics(rowValueStyle().font());
-    return { metrics.horizontalAdvance(text_) + (arrow_ ? kArrowSize + 2 : 0),
+    // 2 more than the rounded advance, so a value that fits is never cut.
+    return { metrics.horizontalAdvance(text_) + 2 + (arrow_ ? kArrowSize + 2 : 0),
         std::max(metrics.height(), kArrowSize) };
 }
 
 QSize ChooserValue::minimumSizeHint() const
 {
-    return { 40, sizeHint().height() };
+    // A rule's label stays whole beside a long subtitle; only very long values are cut.
+    return { std::min(sizeHint().width(), 240), sizeHint().height() };
 }
 
 void ChooserValue::paintEvent(QPaintEvent *)
