@@ -80,12 +80,24 @@ QLayout *footButton(ProcessButton *button)
     return row;
 }
 
-QLabel *tipLabel()
+// The place of a tip: at least 12 high, so an empty tip leaves only that space.
+QWidget *tipBox(QLabel *&label)
 {
-    auto *label = new ThemedLabel(QString(), [] { return AppTheme::current().bodySmall; });
+    auto *box = new QWidget;
+    box->setMinimumHeight(12);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    label = new ThemedLabel(QString(), [] { return AppTheme::current().bodySmall; });
     label->setWordWrap(true);
     label->setContentsMargins(12, 8, 12, 8);
-    return label;
+    column->addWidget(label);
+    return box;
+}
+
+void showTip(QLabel *label, const QString &tip)
+{
+    label->setText(tip);
+    label->setVisible(!tip.isEmpty());
 }
 
 // A modal option sheet of `labels` (each with its hint) that calls `chosen` with the index.
@@ -475,8 +487,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(
     executedValue_ = new ChooserValue(false);
     column->addWidget(new OptionItem(s.installment_has_count(), executedValue_, QString(),
         [this] { showExecutedExplanation(); }));
-    principalTip_ = tipLabel();
-    column->addWidget(principalTip_);
+    column->addWidget(tipBox(principalTip_));
 
     interest_ = new OptionEditItem(s.installment_total_fee(), moneyArgs);
     connect(interest_, &OptionEditItem::textChanged, this, [this](const QString &text) {
@@ -489,8 +500,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(
     feeTypeValue_ = new ChooserValue;
     column->addWidget(
         chooserRow(s.installment_fee_type(), feeTypeValue_, [this] { showFeeTypePicker(); }));
-    interestTip_ = tipLabel();
-    column->addWidget(interestTip_);
+    column->addWidget(tipBox(interestTip_));
     leftTypeValue_ = new ChooserValue;
     column->addWidget(chooserRow(
         s.installment_left_type_title(), leftTypeValue_, [this] { showLeftTypePicker(); },
@@ -555,11 +565,9 @@ void InstallmentSubmitPage2::refresh()
     executedValue_->setValue(
         executed.isEmpty() ? s.installment_count_hint() : executed, !executed.isEmpty());
     const QString moneyTip = amounts_->principalTip();
-    principalTip_->setText(moneyTip);
-    principalTip_->setVisible(!moneyTip.isEmpty());
+    showTip(principalTip_, moneyTip);
     const QString feeTip = amounts_->interestTip();
-    interestTip_->setText(feeTip);
-    interestTip_->setVisible(!feeTip.isEmpty());
+    showTip(interestTip_, feeTip);
     feeTypeValue_->setValue(installment::feeTypeLabel(plan.data->feetype), true);
     leftTypeValue_->setValue(installment::leftTypeLabel(plan.data->lefttype), true);
     save_->setVisible(amounts_->previewed.get());

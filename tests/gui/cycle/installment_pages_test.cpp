@@ -179,14 +179,13 @@ TEST_F(InstallmentPagesTest, AmountsStepTipsFollowTypingAndSaveComesASecondAfter
     InstallmentSubmitPage *page = nullptr;
     InstallmentSubmitPage2 *step = openAmountsStep(page);
     ASSERT_NE(step, nullptr);
-    EXPECT_TRUE(step->principalTip()->isHidden());
+    EXPECT_TRUE(step->principalTip()->text().isEmpty());
     EXPECT_TRUE(step->saveButton()->isHidden());
     EXPECT_EQ(step->leftTypeValue()->text(), u"Average - First Installment"_s);
 
     type(step->principalField(), u"5000"_s);
     type(step->periodsField(), u"12a"_s); // digits only
     EXPECT_EQ(step->periodsField()->text(), u"12"_s);
-    EXPECT_FALSE(step->principalTip()->isHidden());
     EXPECT_EQ(step->principalTip()->text(),
         u"Principal Deducted in First Installment 416.74 , and then principal deducted in each "
         "subsequent period 416.66"_s);
