@@ -8,9 +8,11 @@
 namespace {
 
 const QString kDefaultShareBookUrl = QStringLiteral("https://www.nelvox.example/guide/sharebook");
-const QString kDefaultRepeatTaskUrl = QStringLiteral("https://www.nelvox.example/guide/repeattask");
+// The built-in guides of the installment and repeat task lists are pages of the documentation
+// host (`GotoHandler::kDocsHost`, which this layer cannot include).
+const QString kDefaultRepeatTaskUrl = QStringLiteral("https://docs.nelvox.example/repeattask.html");
 const QString kDefaultInstallmentUrl
-    = QStringLiteral("https://www.nelvox.example/guide/installment");
+    = QStringLiteral("https://docs.nelvox.example/installment.html");
 const QString kDefaultProfileLink = QStringLiteral("https://social.nelvox.example/nelvox");
 
 QString textOr(const QString &name, const QString &def)

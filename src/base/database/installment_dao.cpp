@@ -12,6 +12,16 @@ QList<Installment> toList(std::vector<Installment> plans)
 
 } // namespace
 
+QList<Installment> InstallmentDao::listByUser(const QString &userId, const OrderByCol &order)
+{
+    if (order.name != kLeftCountOrder)
+        return toList(listAll(Where::equals({ "userid" }, { userId }), { order }));
+    // An expression from this class only; the table's columns check covers plain names.
+    const std::string sql = "SELECT * FROM user_installment WHERE userid=? ORDER BY "
+        + kLeftCountOrder + (order.asc ? " ASC" : " DESC");
+    return toList(parseDB(database().query(sql, { userId })));
+}
+
 QList<Installment> InstallmentDao::listByAsset(const QString &userId, qint64 assetId)
 {
     return toList(listAll(Where::equals({ "userid", "assetid" }, { userId, assetId })));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/base_dao.h"
+#include "base/database/order_by_col.h"
 #include "base/records/installment.h"
 
 #include <QList>
@@ -18,6 +19,11 @@ public:
         return Installment::fromJson(row);
     }
 
+    // The order by the periods still to come, for `listByUser`.
+    static inline const std::string kLeftCountOrder = "(totalcount-count)";
+
+    // The user's plans in `order`: a column of the table, or `kLeftCountOrder`.
+    QList<Installment> listByUser(const QString &userId, const OrderByCol &order);
     // The user's plans of one card, in the table's order.
     QList<Installment> listByAsset(const QString &userId, qint64 assetId);
     // The user's plans that start in the local calendar year `year`.

@@ -1,0 +1,132 @@
+#include "base/cycle/installment_detail_presenter.h"
+
+#include "base/cycle/installment_card.h"
+#include "base/database/bill_dao.h"
+#include "base/database/installment_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/network/api/installment_api.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/toast.h"
+
+#include <QPointer>
+
+namespace {
+
+class InstallmentBillGroup : public AbsBillGroup
+{
+public:
+    explicit InstallmentBillGroup(qsizetype count)
+        : count_(count)
+    { }
+    QString getTitle() const override { return installmentBillsTitle(int(count_)); }
+
+protected:
+    QString buildCollapseKey() const override { return QStringLiteral("installment_bills"); }
+
+private:
+    qsizetype count_;
+};
+
+void reportPlanStoreError(const char *what, const std::exception &e)
+{
+    HandledErrors::report(QStringLiteral("installment %1: storing failed: %2")
+                              .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+    toastError(S::current().common_error_failed());
+}
+
+} // namespace
+
+void InstallmentBillList::show(const QList<Bill> &bills)
+{
+    count_ = bills.size();
+    refresh(bills, true);
+}
+
+std::unique_ptr<AbsBillGroup> InstallmentBillList::buildNewGroup(const Bill &)
+{
+    return std::make_unique<InstallmentBillGroup>(count_);
+}
+
+InstallmentDetailPresenter::InstallmentDetailPresenter(
+    Installment plan, std::function<QString()> userId, Database *db, QObject *parent)
+    : QObject(parent)
+    , plan(plan)
+    , inDebt(plan.inCount == 1)
+    , interestInDebt(plan.isFeeInCount())
+    , userId_(std::move(userId))
+    , db_(db)
+{ }
+
+void InstallmentDetailPresenter::loadBills()
+{
+    auto next = std::make_shared<InstallmentBillList>();
+    try {
+        next->show(BillDao(db_).listByPackId(
+            userId_ ? userId_() : QString(), plan.get().packId.value_or(-1)));
+    } catch (const std::exception &e) {
+        HandledErrors::report(QStringLiteral("installment bills: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    bills.set(std::move(next));
+}
+
+void InstallmentDetailPresenter::takePlan(const Installment &newer)
+{
+    plan.set(newer);
+    loadBills();
+}
+
+InstallmentDetailPresenter::PrePayGate InstallmentDetailPresenter::prePayGate(
+    const Installment &plan)
+{
+    if (plan.status == 1)
+        return PrePayGate::Open;
+    return plan.status == -1 ? PrePayGate::Finished : PrePayGate::NotRunning;
+}
+
+QCoro::Task<std::optional<Installment>> InstallmentDetailPresenter::sendSettings(
+    Database *db, QString userId, Installment plan, bool inDebt, bool interestInDebt)
+{
+    const ApiResult<InstallmentSubmitBean> result
+        = co_await InstallmentAPI::config(userId, plan.dataId.value_or(-1), inDebt, interestInDebt);
+    if (!result.isSuccess())
+        co_return std::nullopt;
+    plan.inCount = inDebt ? 1 : 0;
+    if (plan.data)
+        plan.data->setIsFeeInCount(interestInDebt);
+    try {
+        InstallmentDao(db).update(plan);
+    } catch (const std::exception &e) {
+        reportPlanStoreError("settings", e);
+    }
+    EventBus::eventBus().sendEvent(kEventInstallRefreshLoc);
+    co_return plan;
+}
+
+QCoro::Task<bool> InstallmentDetailPresenter::saveSettings()
+{
+    QPointer<InstallmentDetailPresenter> self(this);
+    const std::optional<Installment> stored = co_await sendSettings(
+        db_, userId_ ? userId_() : QString(), plan.get(), inDebt, interestInDebt);
+    if (stored && self)
+        self->plan.set(*stored);
+    co_return stored.has_value();
+}
+
+QCoro::Task<bool> InstallmentDetailPresenter::deletePlan(
+    Database *db, QString userId, Installment plan)
+{
+    const ApiResult<void> result
+        = co_await InstallmentAPI::deleteInstallment(userId, plan.dataId.value_or(-1));
+    if (!result.isSuccess())
+        co_return false;
+    try {
+        InstallmentDao(db).deleteById(plan.dataId.value_or(-1));
+    } catch (const std::exception &e) {
+        reportPlanStoreError("deletion", e);
+    }
+    EventBus::eventBus().sendEvent(kEventInstallRefreshLoc);
+    co_return true;
+}
