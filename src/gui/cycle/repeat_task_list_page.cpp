@@ -5,6 +5,8 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/utils/timers.h"
+#include "gui/cycle/cycle_sort_menu.h"
+#include "gui/cycle/floating_bottom_bar.h"
 #include "gui/cycle/repeat_task_detail_page.h"
 #include "gui/cycle/repeat_task_item_widget.h"
 #include "gui/cycle/repeat_task_submit_page.h"
@@ -33,100 +35,6 @@
 namespace {
 
 constexpr int kFirstLoadDelayMs = 250;
-constexpr int kBarSlideMs = 250;
-
-// The sort menu's header, which cannot be chosen: the title over the subtitle, 48 high.
-class SortMenuHeader : public QWidget
-{
-public:
-    SortMenuHeader(const QString &title, const QString &subtitle)
-    {
-        setMinimumHeight(48);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 4, 20, 4);
-        column->setSpacing(0);
-        column->addWidget(new ThemedLabel(title, [] { return AppTheme::current().bodyMedium; }));
-        column->addWidget(new ThemedLabel(subtitle, [] { return AppTheme::current().bodySmall; }));
-    }
-};
-
-// One order of the sort menu, drawn by itself so that the current one can take the accent
-// colour (a menu draws every plain entry alike). A click or Return chooses it and closes the menu.
-class SortMenuEntry : public QWidget
-{
-public:
-    SortMenuEntry(const QString &text, bool current, QAction *action, QMenu *menu)
-        : action_(action)
-        , menu_(menu)
-    {
-        setObjectName(QStringLiteral("sortMenuEntry"));
-        setAttribute(Qt::WA_Hover);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(20, 8, 20, 8);
-        label_ = new ThemedLabel(text, [current] {
-            TextStyle style = AppTheme::current().bodyMedium;
-            if (current) {
-                style.color = AppTheme::current().colorScheme.secondary;
-                style.weight = QFont::Medium;
-            }
-            return style;
-        });
-        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(label_);
-    }
-
-    QLabel *label() const { return label_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!underMouse() && !hasFocus())
-            return;
-        QPainter p(this);
-        p.fillRect(rect(), withOpacity(AppTheme::current().colorScheme.secondary, 0.12));
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        setFocus(Qt::MouseFocusReason);
-        update();
-        QWidget::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        update();
-        QWidget::leaveEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            choose();
-        event->accept();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-            || event->key() == Qt::Key_Space) {
-            choose();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    void choose()
-    {
-        if (action_)
-            action_->trigger();
-        if (menu_)
-            menu_->close();
-    }
-
-    QPointer<QAction> action_;
-    QPointer<QMenu> menu_;
-    QLabel *label_;
-};
 
 } // namespace
 
@@ -182,19 +90,8 @@ RepeatTaskListPage::RepeatTaskListPage(
     bottom->addWidget(sort_);
     add_ = new NXSecondaryButton(s.common_add_with_plus(), [this] { openEditor(std::nullopt); });
     bottom->addWidget(add_, 1);
-    bottomBar_ = new BottomPanelWrapper(barContent, this);
-    bottomBar_->setObjectName(QStringLiteral("repeatTaskBottomBar"));
-    bottomBar_->raise();
-
-    barAnim_ = new QVariantAnimation(this);
-    barAnim_->setDuration(kBarSlideMs);
-    barAnim_->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(barAnim_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        barOffset_ = value.toDouble();
-        placeBottomBar();
-    });
-    scrollHide_ = new ScrollHideViewWrapper(this);
-    scrollHide_->init(scroll_, [this](bool visible) { setBottomBarShown(visible); });
+    bottom_ = new FloatingBottomBar(barContent, this, scroll_);
+    bottom_->widget()->setObjectName(QStringLiteral("repeatTaskBottomBar"));
 }
 
 BaseState::EventMap RepeatTaskListPage::initEventBus()
@@ -233,7 +130,7 @@ void RepeatTaskListPage::retranslate()
 void RepeatTaskListPage::resizeEvent(QResizeEvent *event)
 {
     BasePage::resizeEvent(event);
-    placeBottomBar();
+    bottom_->place();
 }
 
 void RepeatTaskListPage::startRefresh()
@@ -242,30 +139,14 @@ void RepeatTaskListPage::startRefresh()
         presenter_->startRefresh();
 }
 
-void RepeatTaskListPage::setBottomBarShown(bool shown)
+QWidget *RepeatTaskListPage::bottomBar() const
 {
-    if (shown == barShown_)
-        return;
-    barShown_ = shown;
-    barAnim_->stop();
-    const double target = shown ? 0.0 : 1.0;
-    if (!Navigator::animationsEnabled()) {
-        barOffset_ = target;
-        placeBottomBar();
-        return;
-    }
-    // From where the bar is, so that a turn halfway through a slide does not jump.
-    barAnim_->setStartValue(barOffset_);
-    barAnim_->setEndValue(target);
-    barAnim_->start();
+    return bottom_->widget();
 }
 
-void RepeatTaskListPage::placeBottomBar()
+bool RepeatTaskListPage::bottomBarShown() const
 {
-    const QRect area = scroll_->geometry();
-    const int height = bottomBar_->sizeHint().height();
-    bottomBar_->setGeometry(area.left(), area.bottom() + 1 - height + qRound(barOffset_ * height),
-        area.width(), height);
+    return bottom_->shown();
 }
 
 void RepeatTaskListPage::showTasks(const QList<RepeatTask> &tasks)
@@ -280,7 +161,7 @@ void RepeatTaskListPage::showTasks(const QList<RepeatTask> &tasks)
         cards_ << card;
     }
     sort_->setVisible(presenter_->showsSortButton());
-    placeBottomBar();
+    bottom_->place();
 }
 
 void RepeatTaskListPage::openEditor(const std::optional<RepeatTask> &task)
@@ -291,27 +172,11 @@ void RepeatTaskListPage::openEditor(const std::optional<RepeatTask> &task)
 QMenu *RepeatTaskListPage::showSortMenu()
 {
     const S &s = S::current();
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto *header = new QWidgetAction(menu);
-    header->setDefaultWidget(
-        new SortMenuHeader(s.installment_sort_title(), s.installment_sort_subtitle()));
-    header->setEnabled(false);
-    menu->addAction(header);
     const QStringList labels { s.repeattast_sort_time(), s.repeattast_sort_status(),
         s.repeattast_sort_count(), s.repeattast_sort_type() };
-    const SortFilter &current = presenter_->currentSort();
-    for (int key = 0; key < labels.size(); ++key) {
-        auto *action = new QWidgetAction(menu);
-        const bool isCurrent = key == current.column;
-        QString text = labels[key];
-        if (isCurrent)
-            text += current.ascending ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
-        action->setText(text);
-        action->setDefaultWidget(new SortMenuEntry(text, isCurrent, action, menu));
-        connect(action, &QAction::triggered, this, [this, key] { presenter_->tapSort(key); });
-        menu->addAction(action);
-    }
-    menu->popup(sort_->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
-    return menu;
+    QList<SortMenuItem> items;
+    for (int key = 0; key < labels.size(); ++key)
+        items << SortMenuItem { key, labels[key] };
+    return popupSortMenu(
+        sort_, items, presenter_->currentSort(), [this](int key) { presenter_->tapSort(key); });
 }

@@ -8,15 +8,14 @@
 #include <functional>
 
 class Database;
+class FloatingBottomBar;
 class NXRefreshAppBarButton;
 class NXAppBar;
 class QAbstractButton;
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
-class QVariantAnimation;
 class RepeatTaskListPresenter;
-class ScrollHideViewWrapper;
 class UserSession;
 
 // The user's repeat tasks as cards, the stored ones and the server's when needed or asked (the
@@ -39,9 +38,11 @@ public:
     QAbstractButton *addButton() const { return add_; }
     const QList<QWidget *> &cards() const { return cards_; }
     QScrollArea *scrollArea() const { return scroll_; }
-    QWidget *bottomBar() const { return bottomBar_; }
+    QWidget *bottomBar() const;
     // Whether the bottom bar is (or is sliding) in view.
-    bool bottomBarShown() const { return barShown_; }
+    bool bottomBarShown() const;
+    // The page's own app bar; the tab page hides it and shows its own.
+    NXAppBar *appBar() const { return bar_; }
 
     // The refresh button's action: asks the server (the stored tasks first on the first call).
     void startRefresh();
@@ -59,8 +60,6 @@ protected:
 
 private:
     void showTasks(const QList<RepeatTask> &tasks);
-    void setBottomBarShown(bool shown);
-    void placeBottomBar();
 
     UserSession &session_;
     Database *db_;
@@ -73,11 +72,6 @@ private:
     QList<QWidget *> cards_;
     QAbstractButton *sort_;
     QAbstractButton *add_;
-    QWidget *bottomBar_;
-    ScrollHideViewWrapper *scrollHide_;
-    QVariantAnimation *barAnim_;
-    // 0: the bar in its place, 1: one bar height lower (out of view).
-    double barOffset_ = 0;
-    bool barShown_ = true;
+    FloatingBottomBar *bottom_;
     bool started_ = false;
 };

@@ -24,6 +24,7 @@
 #include "gui/cycle/repeat_task_item_widget.h"
 #include "gui/cycle/repeat_task_list_page.h"
 #include "gui/cycle/repeat_task_submit_page.h"
+#include "gui/cycle/repeat_task_tab_page.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/process_button.h"
 #include "gui/shell/cycle_pages.h"
@@ -273,7 +274,9 @@ TEST_F(RepeatPagesTest, TheLinkTargetOpensTheList)
     EXPECT_EQ(nav->top(), home);
     ASSERT_TRUE(PageRegistry::instance().open(
         QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs()));
-    EXPECT_TRUE(spinUntil([&] { return top<RepeatTaskListPage>() != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return top<RepeatTaskTabPage>() != nullptr; }));
+    EXPECT_EQ(top<RepeatTaskTabPage>()->currentIndex(), 0);
+    EXPECT_TRUE(top<RepeatTaskTabPage>()->repeatTaskList()->isStarted());
 }
 
 TEST_F(RepeatPagesTest, Screenshots)
