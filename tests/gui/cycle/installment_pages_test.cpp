@@ -13,6 +13,7 @@
 #include "gui/cycle/installment_plan_bills_sheet.h"
 #include "gui/cycle/installment_submit_page.h"
 #include "gui/kit/list_sheet_model.h"
+#include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/shell/cycle_pages.h"
