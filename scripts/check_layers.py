@@ -57,9 +57,10 @@ BASE_ORDER = [
     # the home period, main bill list loading, the home window's start-up work (over the remote
     # configuration) and the weekly card
     "home",
-    # signing in with an account and a password: the sign-in request and the user's first data
-    # (categories, the client configuration of home, books)
-    "login",
+    # the user's account: sign-in (password, WeChat) with its completion (categories, the client
+    # configuration of home, books), registration, verification codes, passwords, binding, the
+    # network region and avatars (over the object-store uploads of image)
+    "user_info",
     # the calendar's month grid, lunar days and month loads, over the home loading context and
     # the weekly card it refreshes
     "calendar",
@@ -92,6 +93,9 @@ GUI_ORDER = [
     # category views, picker and sort page; currency pages; image panel, preview, upload log,
     # crop page
     ("category", "currency", "image"),
+    # sign-in, registration, verification, password and avatar pages (over the crop page and
+    # upload tips of image)
+    "user_info",
     "billflag",  # the bill mark dialog
     # every list of bills: model, row delegate, list view, detail sheet, actions, summary, sheets
     "bill_list",

@@ -12,7 +12,7 @@
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/login/password_sign_in.h"
+#include "base/user_info/password_sign_in.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/card_api.h"
 #include "base/network/api/currency_api.h"

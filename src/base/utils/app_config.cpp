@@ -29,6 +29,18 @@ AppConfig makeConfig()
     config.ownWebDomains
         = { QStringLiteral("nelvox.example"), QStringLiteral("nelvoxapp.example") };
 
+    config.weChatAppId = QStringLiteral("wx5e8a1c0d7b3f9246");
+    config.weChatWebHost = QStringLiteral("https://open.weixin.example");
+    config.weChatRelayPage = QStringLiteral("https://www.nelvox.example/auth/wechat-relay");
+
+    config.verifyCodeSalt = QStringLiteral("k4z");
+    config.supportWeChat = QStringLiteral("nelvox_support");
+    config.bannedAccountInfoUrl = QStringLiteral("https://www.nelvox.example/help/account-banned");
+    config.avatarImageHost = QStringLiteral("https://avatar.nelvox.example/");
+    config.avatarStyleSuffix = QStringLiteral("!nelvoxwebp");
+    config.avatarAuthorName = QStringLiteral("Mio Hart");
+    config.avatarAuthorUrl = QStringLiteral("https://www.nelvox.example/credits/avatars");
+
     config.debugUserIds
         = { QStringLiteral("u8k2m4x7q1w9e3"), QStringLiteral("u5t8r2y6p0a4s7d1f9g3h") };
     return config;

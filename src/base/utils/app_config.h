@@ -49,6 +49,28 @@ struct AppConfig
     QString crashServiceUrl;
     QString crashServiceSecret;
 
+    // Sign-in through WeChat in the browser: the application's id on the WeChat open platform,
+    // that platform's web host (its QR sign-in page is "/connect/qrconnect" there) and the
+    // service's relay page, which hands code and state back through the application's link
+    // scheme ("nelvox://wechat-auth?code=...&state=...").
+    QString weChatAppId;
+    QString weChatWebHost;
+    QString weChatRelayPage;
+
+    // The 3-character salt that the service shares for the check value of a verification code
+    // (MD5 of account + salt + code). Never logged, shown or stored.
+    QString verifyCodeSalt;
+    // The support team's WeChat contact named where a verification code does not arrive.
+    QString supportWeChat;
+    // The page that explains why an account was banned.
+    QString bannedAccountInfoUrl;
+    // Uploaded avatars: the avatar image host (https) and the image-style suffix of its links;
+    // the author of the random avatars and his page, credited when a random avatar is offered.
+    QString avatarImageHost;
+    QString avatarStyleSuffix;
+    QString avatarAuthorName;
+    QString avatarAuthorUrl;
+
     // Users for whom the settings show the debug information entry.
     QStringList debugUserIds;
 

@@ -10,7 +10,7 @@
 #include "base/crash/catcher.h"
 #include "base/home/startup_tasks.h"
 #include "base/image/file_upload_processor.h"
-#include "base/login/password_sign_in.h"
+#include "base/user_info/password_sign_in.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 #include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"

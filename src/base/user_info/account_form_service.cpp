@@ -1,0 +1,57 @@
+#include "base/user_info/account_form_service.h"
+
+#include "base/account/account_manager.h"
+#include "base/network/api/account_api.h"
+#include "base/network/parser/login_data.h"
+#include "base/settings/kv.h"
+#include "base/user_info/login_form_rules.h"
+#include "base/utils/functions.h"
+
+namespace AccountFormService {
+
+QCoro::Task<bool> registerAccount(QString nickname, QString password, QString account, QString code,
+    std::optional<QString> avatar)
+{
+    account = account.trimmed();
+    Json profile = Json::object();
+    profile["name"] = nickname.trimmed().toStdString();
+    profile["gender"] = "1";
+    profile["pwd"] = md5_encode(password.trimmed()).toStdString();
+    profile["code"] = code.trimmed().toStdString();
+    profile["account"] = account.toStdString();
+    profile["avatar"] = avatar ? Json(avatar->toStdString()) : Json(nullptr);
+    const ApiResult<LoginData> answer = co_await AccountAPI::registerAccount(profile);
+    if (!answer.isSuccess())
+        co_return false;
+    AccountManager &accounts = AccountManager::accountManager();
+    const std::optional<User> previousUser = accounts.user();
+    const std::optional<QString> previousToken = accounts.token();
+    const LoginData data = answer.data.value_or(LoginData());
+    if (accounts.onPreLogin(
+            data.user, data.token.isNull() ? std::nullopt : std::optional<QString>(data.token)))
+        accounts.afterLogin();
+    else
+        accounts.onPreLogin(previousUser, previousToken);
+    KV::saveSysString(QStringLiteral("login_account"), account);
+    KV::saveSysInt(QStringLiteral("login_platform"), LoginFormRules::platformOfAccount(account));
+    co_return true;
+}
+
+QCoro::Task<bool> resetPassword(QString account, QString code, QString password)
+{
+    const ApiResult<void> answer = co_await AccountAPI::resetPassword(
+        account.trimmed(), md5_encode(password.trimmed()), code.trimmed());
+    co_return answer.isSuccess();
+}
+
+QCoro::Task<bool> bindAccount(QString account, QString code, QString password)
+{
+    const ApiResult<User> answer
+        = co_await AccountAPI::bindAccount(AccountManager::accountManager().getLoginUserId(),
+            account.trimmed(), code.trimmed(), password.trimmed());
+    if (!answer.isSuccess())
+        co_return false;
+    co_return AccountManager::accountManager().updateInfo(answer.data);
+}
+
+} // namespace AccountFormService

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// The requests of the registration and password pages, each with what follows its answer. The
+// request layer has shown the service's message when one fails. Passwords leave only as the MD5
+// of the trimmed text; nothing here logs a password, a digest or a code.
+namespace AccountFormService {
+
+// "account" / "register" with the profile {"name", "gender" "1", "pwd", "code", "account",
+// "avatar"} (texts trimmed, `avatar` null when none). On success the user and token of the answer
+// are stored and announced ("account.change"), and "login_account" and "login_platform" are
+// stored, also when the answer held no user or token (then nobody is signed in and memory holds
+// what it held before). True on success.
+QCoro::Task<bool> registerAccount(QString nickname, QString password, QString account, QString code,
+    std::optional<QString> avatar);
+
+// "account" / "setpwd": the new password for `account`, proven by `code`. True on success; the
+// caller then sends "account.setpwd.success".
+QCoro::Task<bool> resetPassword(QString account, QString code, QString password);
+
+// "account" / "bindaccount" for the signed-in user: binds `account` proven by `code`, with a new
+// password (`password` empty: the digest of the empty text, for a user who has one already). The
+// answer's user replaces the stored one ("account.refresh"). True when it did.
+QCoro::Task<bool> bindAccount(QString account, QString code, QString password);
+
+} // namespace AccountFormService

@@ -1,0 +1,77 @@
+#include "base/user_info/verify_code_state.h"
+
+#include "base/intl/s.h"
+#include "base/user_info/login_form_rules.h"
+#include "base/utils/app_config.h"
+#include "base/utils/clock.h"
+#include "base/utils/functions.h"
+
+VerifyCodeState::VerifyCodeState(int mode)
+    : mode_(mode)
+{ }
+
+int VerifyCodeState::codeType() const
+{
+    switch (Mode(mode_)) {
+    case Mode::Register:
+        return 1;
+    case Mode::FindPassword:
+        return 2;
+    case Mode::BindPhone:
+    case Mode::BindEmail:
+        return 3;
+    }
+    return 2;
+}
+
+std::optional<QString> VerifyCodeState::startRequest(const QString &accountText)
+{
+    const QString account = accountText.trimmed();
+    if (account.isEmpty())
+        return QStringLiteral("请输入账号");
+    if (requesting_)
+        return QString();
+    const bool email = LoginFormRules::isEmailAccount(account);
+    if (Mode(mode_) == Mode::BindEmail && !email)
+        return S::current().email_is_wrong();
+    if (Mode(mode_) == Mode::BindPhone && email)
+        return S::current().phone_is_wrong();
+    const qint64 now = Clock::nowMs();
+    if (now - lastRequestMs_.value(account, 0) < kRequestGapMs)
+        return S::current().login_get_verify_code_too_fast();
+    requesting_ = true;
+    checkValue_.reset();
+    lastRequestMs_.insert(account, now);
+    return std::nullopt;
+}
+
+void VerifyCodeState::requestDone(std::optional<QString> checkValue)
+{
+    requesting_ = false;
+    if (checkValue && !checkValue->isEmpty())
+        checkValue_ = std::move(checkValue);
+}
+
+QString VerifyCodeState::checkDigest(const QString &account, const QString &code)
+{
+    return md5_encode(account.trimmed() + AppConfig::current().verifyCodeSalt + code.trimmed());
+}
+
+bool VerifyCodeState::accepts(const QString &accountText, const QString &codeText) const
+{
+    return checkValue_ && checkDigest(accountText, codeText) == *checkValue_;
+}
+
+VerifyCodeState::Next VerifyCodeState::next(bool hasEmailOrPhone) const
+{
+    switch (Mode(mode_)) {
+    case Mode::FindPassword:
+        return Next::SetPassword;
+    case Mode::Register:
+        return Next::RegisterInfo;
+    case Mode::BindPhone:
+    case Mode::BindEmail:
+        return hasEmailOrPhone ? Next::BindNow : Next::BindWithPassword;
+    }
+    return Next::Nothing;
+}

@@ -1,0 +1,218 @@
+// Signing in against the fake service: the requests in order with their fields, what is stored
+// and announced, and every failure leaving nobody signed in and nothing stored.
+
+#include "base/user_info/password_sign_in.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/database/book_dao.h"
+#include "base/database/category_dao.h"
+#include "base/eventbus/event_names.h"
+#include "base/network/api/api_request_helper.h"
+#include "base/network/api/book_api.h"
+#include "base/settings/kv.h"
+#include "base/utils/functions.h"
+#include "support/dao_fixture.h"
+#include "support/event_recorder.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace sign_in_test {
+namespace {
+
+using Json = FakeService::Json;
+using Reply = FakeService::Reply;
+
+Json bookJson(qint64 id, int visible)
+{
+    Book book(id, QStringLiteral("u7"), QStringLiteral("b%1").arg(id));
+    book.visible = visible;
+    return book.toJson();
+}
+
+class SignInTest : public DaoTest
+{
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        BookManager::bookManager().setDatabase(dbp());
+        BookManager::install();
+        BookManager::bookManager().init();
+        Json user = { { "id", "u7" }, { "name", "Lin" }, { "platform", 6 } };
+        loginData_
+            = { { "user", user }, { "token", "tok-7" }, { "userconfigs", { { "baoxiaoon", 1 } } },
+                  { "books", Json::array({ bookJson(1, 1), bookJson(2, 0) }) }, { "is_new", 0 } };
+        api_.service.on(QStringLiteral("account/login"),
+            [this](const FakeService::Request &) { return Reply::ok(loginData_); });
+        api_.service.on(QStringLiteral("account/loginwx"),
+            [this](const FakeService::Request &) { return Reply::ok(loginData_); });
+        Json category = { { "id", 31 }, { "name", "Food" }, { "type", 0 }, { "parent", -1 },
+            { "bookid", -1 }, { "userid", "u7" } };
+        api_.service.onData(
+            QStringLiteral("category/listv2"), { { "list", Json::array({ category }) } });
+        api_.service.onData(QStringLiteral("client/init"), { { "configs", Json::object() } });
+        api_.service.onData(
+            QStringLiteral("book/list"), { { "list", Json::array({ bookJson(3, 1) }) } });
+        // A book stored earlier on this device, which the answer's books replace.
+        BookDao(dbp()).insertOrReplace(Book(9, QStringLiteral("u7"), QStringLiteral("old")));
+    }
+    void TearDown() override
+    {
+        AccountManager::accountManager().setCurrentBookReloader({});
+        api_.signOut();
+        BookManager::bookManager().init();
+        BookManager::bookManager().setDatabase(nullptr);
+    }
+
+    SignInOutcome signIn(const QString &account = QStringLiteral("  lin@nelvox.example "),
+        const QString &password = QStringLiteral("  secret7 "),
+        AccountAPI::ErrorCallback onError = {})
+    {
+        return FakeApi::await(PasswordSignIn::run(account, password, dbp(), std::move(onError)));
+    }
+
+    QList<qint64> storedBookIds()
+    {
+        QList<qint64> ids;
+        for (const Book &book : BookDao(dbp()).listBooks(QStringLiteral("u7"), -1))
+            ids << book.bookId;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    void expectNothingStored()
+    {
+        AccountManager &accounts = AccountManager::accountManager();
+        EXPECT_FALSE(accounts.isLogin());
+        EXPECT_FALSE(accounts.user().has_value()) << "nobody is half signed in";
+        EXPECT_FALSE(accounts.token().has_value());
+        EXPECT_FALSE(KV::userScope().has_value());
+        EXPECT_FALSE(KV::getSysString(QStringLiteral("u_account_datav2")).has_value());
+        EXPECT_FALSE(KV::getSysString(QStringLiteral("login_account")).has_value());
+        EXPECT_EQ(storedBookIds(), QList<qint64> { 9 });
+    }
+
+    FakeClock clock_;
+    FakeApi api_;
+    Json loginData_;
+};
+
+} // namespace
+
+TEST_F(SignInTest, APasswordSignInRequestsStoresAndAnnouncesInOrder)
+{
+    EventRecorder events({ kEventAccountChange });
+    const SignInOutcome outcome = signIn();
+    ASSERT_TRUE(outcome.signedIn) << outcome.message.toStdString();
+
+    QStringList paths;
+    for (const FakeService::Request &request : api_.service.requests())
+        paths << request.path;
+    EXPECT_EQ(
+        paths, (QStringList { "account/login", "category/listv2", "client/init", "book/list" }));
+
+    const FakeService::Request login = *api_.service.lastRequest(QStringLiteral("account/login"));
+    EXPECT_EQ(login.field("v"), "lin@nelvox.example");
+    EXPECT_EQ(login.field("pwd"), md5_encode(QStringLiteral("secret7")));
+    EXPECT_FALSE(login.hasHeader("utoken"));
+    const FakeService::Request categories
+        = *api_.service.lastRequest(QStringLiteral("category/listv2"));
+    EXPECT_FALSE(categories.hasField(QStringLiteral("t")));
+    EXPECT_EQ(categories.field("uid"), "u7");
+    EXPECT_EQ(categories.field("fr"), "u7");
+    EXPECT_EQ(categories.header("utoken"), "tok-7");
+    EXPECT_EQ(api_.service.lastRequest(QStringLiteral("book/list"))->field("t"), "1");
+
+    AccountManager &accounts = AccountManager::accountManager();
+    EXPECT_TRUE(accounts.isLogin());
+    EXPECT_EQ(events.count(kEventAccountChange), 1);
+    // Stored encrypted: neither the token nor the user's name is readable in the store.
+    const std::optional<QString> storedUser = KV::getSysString(QStringLiteral("u_account_datav2"));
+    ASSERT_TRUE(storedUser.has_value());
+    EXPECT_FALSE(storedUser->contains(QStringLiteral("Lin")));
+    EXPECT_EQ(KV::getString(QStringLiteral("u_actok2_u7"), true), QStringLiteral("tok-7"));
+    EXPECT_NE(KV::getString(QStringLiteral("u_actok2_u7")), QStringLiteral("tok-7"));
+
+    EXPECT_EQ(KV::getSysString(QStringLiteral("login_account")), "lin@nelvox.example");
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("login_platform")), 6);
+    EXPECT_EQ(CategoryDao(dbp()).listAll().size(), 1u);
+    // The answer's books replace every stored book of the user (the old one and book 3 of the
+    // shown list included).
+    EXPECT_EQ(storedBookIds(), (QList<qint64> { 1, 2 }));
+}
+
+TEST_F(SignInTest, PlatformFollowsTheAccountAndWeChatRemovesTheStoredAccount)
+{
+    ASSERT_TRUE(signIn(QStringLiteral("13800000000")).signedIn);
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("login_platform")), 2);
+    EXPECT_EQ(KV::getSysString(QStringLiteral("login_account")), "13800000000");
+
+    api_.signOut();
+    ASSERT_TRUE(FakeApi::await(WeChatSignIn::run(QStringLiteral("code-1"), true, dbp())).signedIn);
+    const FakeService::Request wx = *api_.service.lastRequest(QStringLiteral("account/loginwx"));
+    EXPECT_EQ(wx.field("wxcode"), "code-1");
+    EXPECT_EQ(wx.field("webauth"), "true");
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("login_platform")), 7);
+    EXPECT_FALSE(KV::getSysString(QStringLiteral("login_account")).has_value());
+}
+
+TEST_F(SignInTest, EveryFailureLeavesNobodySignedInAndNothingStored)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+        int toasts; // the request layer's toasts
+    };
+    const std::vector<Case> cases {
+        { "category request refused",
+            [this] {
+                api_.service.on(QStringLiteral("category/listv2"),
+                    [](const FakeService::Request &) { return Reply::error(500, "down"); });
+            },
+            1 },
+        { "an answer without a token", [this] { loginData_.erase("token"); }, 0 },
+        { "a refused sign-in",
+            [this] {
+                api_.service.on(QStringLiteral("account/login"),
+                    [](const FakeService::Request &) { return Reply::error(1001, "wrong"); });
+            },
+            1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype toastsBefore = api_.toasts.messages().size();
+        c.arrange();
+        EventRecorder events({ kEventAccountChange });
+        EXPECT_FALSE(signIn().signedIn);
+        EXPECT_EQ(events.count(kEventAccountChange), 0);
+        EXPECT_EQ(api_.toasts.messages().size() - toastsBefore, c.toasts);
+        expectNothingStored();
+        // Later requests carry no user or token.
+        api_.service.clearRequests();
+        FakeApi::await(BookAPI::list(QString(), 1));
+        EXPECT_TRUE(api_.service.lastRequest()->field("fr").isEmpty());
+        EXPECT_FALSE(api_.service.lastRequest()->hasHeader("utoken"));
+    }
+}
+
+TEST_F(SignInTest, ABannedAccountShowsTheNoticeInsteadOfAToast)
+{
+    api_.service.on(QStringLiteral("account/login"), [](const FakeService::Request &) {
+        return Reply::envelope(8888, QStringLiteral(R"({"code":40008,"msg":"banned"})"));
+    });
+    QStringList notices;
+    const SignInOutcome outcome
+        = signIn(QStringLiteral("lin@nelvox.example"), QStringLiteral("secret7"),
+            buildOnRequestErrorMultiple(
+                { { 40008, [&notices](const QString &msg) { notices << msg; } } }));
+    EXPECT_FALSE(outcome.signedIn);
+    EXPECT_EQ(notices, QStringList { "banned" });
+    EXPECT_TRUE(api_.toasts.messages().isEmpty());
+    expectNothingStored();
+}
+
+} // namespace sign_in_test
