@@ -10,14 +10,22 @@
 # 127.0.0.1, waits until it answers, starts the application pointed at it and signed in as the
 # demo user (its data apart, in ~/.local/share/nelvox-local), and stops the service when the
 # application ends. The demo password is made anew for every run and reaches both programs only
-# through their environment.
+# through their environment. With --local-service --signed-out the application starts signed out,
+# so that sign-in, registration and password recovery can be tried by hand; the verification
+# codes the local service hands out are printed here as they come (a reset password of
+# demo@nelvox.example replaces the run's password).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 local_service=0
+signed_out=0
 if [ "${1:-}" = "--local-service" ]; then
   local_service=1
   shift
+  if [ "${1:-}" = "--signed-out" ]; then
+    signed_out=1
+    shift
+  fi
 fi
 
 bash scripts/install-deps.sh
@@ -40,7 +48,11 @@ NELVOX_DEMO_PASSWORD="$password" "$build/tools/local_service/nelvox-local-servic
   --port 0 --account "$account" >"$log" 2>&1 &
 service=$!
 
+codes=""
 stop_service() {
+  if [ -n "$codes" ]; then
+    kill -TERM "$codes" 2>/dev/null || true
+  fi
   if kill -0 "$service" 2>/dev/null; then
     kill -TERM "$service"
     wait "$service" || echo "run.sh: the local service ended with $?" >&2
@@ -76,9 +88,17 @@ with urllib.request.urlopen(request, timeout=10) as answer:
     if json.load(answer).get("ec") != 200:
         sys.exit("run.sh: the local service does not answer as the service does")
 EOF
-echo "run.sh: local service at $url, signed in as $account"
+# The verification codes, as the service would mail them.
+tail -n 0 -f "$log" | grep --line-buffered 'verification code' >&2 &
+codes=$!
 
-app=("$build/src/nelvox" --service-host "$url" --sign-in "$account" "$@")
+if [ "$signed_out" -eq 1 ]; then
+  echo "run.sh: local service at $url, signed out (demo account $account)"
+  app=("$build/src/nelvox" --service-host "$url" "$@")
+else
+  echo "run.sh: local service at $url, signed in as $account"
+  app=("$build/src/nelvox" --service-host "$url" --sign-in "$account" "$@")
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   app=(xvfb-run -a -s "-screen 0 1600x1000x24" "${app[@]}")
 fi

@@ -12,7 +12,7 @@
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/user_info/password_sign_in.h"
+#include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/card_api.h"
 #include "base/network/api/currency_api.h"
@@ -25,7 +25,11 @@
 #include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/sync/sync_state.h"
+#include "base/user_info/account_form_service.h"
+#include "base/user_info/password_sign_in.h"
+#include "base/user_info/verify_code_state.h"
 #include "base/utils/clock.h"
+#include "base/utils/functions.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -108,6 +112,21 @@ public:
     }
 
     QString output() const { return QString::fromUtf8(output_); }
+    // The verification code printed last for `account` (waits for the line).
+    QString codeFor(const QString &account)
+    {
+        const QString prefix = "verification code for " + account + ": ";
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            output_ += process_.readAllStandardOutput();
+            const QString text = output();
+            const qsizetype at = text.lastIndexOf(prefix);
+            if (at >= 0 && text.indexOf('\n', at) > 0)
+                return text.mid(at + prefix.size(), 6);
+            process_.waitForReadyRead(100);
+        }
+        return QString();
+    }
     QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
 
 private:
@@ -295,3 +314,42 @@ TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
 }
 
 } // namespace
+
+TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("device.db"));
+
+    // Registration: the code's check value matches the printed code; the new user is signed in.
+    const QString newcomer = QStringLiteral("ann@nelvox.example");
+    const ApiResult<QString> check = FakeApi::await(AccountAPI::getVerifyCode(newcomer, 1));
+    ASSERT_TRUE(check.isSuccess());
+    const QString code = service.codeFor(newcomer);
+    ASSERT_EQ(code.size(), 6) << service.output().toStdString();
+    EXPECT_EQ(*check.data, VerifyCodeState::checkDigest(newcomer, code));
+    ASSERT_TRUE(FakeApi::await(AccountFormService::registerAccount(
+        QStringLiteral("Ann"), QStringLiteral("ann-pass-1"), newcomer, code, std::nullopt)));
+    EXPECT_TRUE(AccountManager::accountManager().isLogin());
+    EXPECT_EQ(AccountManager::accountManager().user()->email, newcomer);
+    EXPECT_FALSE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Ann"),
+        QStringLiteral("ann-pass-1"), QStringLiteral("x@nelvox.example"), code, std::nullopt)))
+        << "a code serves its own account once";
+    api_.signOut();
+
+    // A new password for the demo user, by a code of type 2; the run's password stops working.
+    ASSERT_TRUE(FakeApi::await(AccountAPI::getVerifyCode(kAccount, 2)).isSuccess());
+    const QString resetCode = service.codeFor(kAccount);
+    ASSERT_TRUE(FakeApi::await(
+        AccountFormService::resetPassword(kAccount, resetCode, QStringLiteral(" new-pass-9 "))));
+    EXPECT_FALSE(signIn(db.get()).signedIn);
+    EXPECT_TRUE(signIn(db.get(), QStringLiteral("new-pass-9")).signedIn);
+    QFile stored(QDir(serviceFolder()).filePath(QStringLiteral("service.json")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stored.readAll().contains(md5_encode(QStringLiteral("new-pass-9")).toUtf8()))
+        << "only a digest of the digest is kept";
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}

@@ -4,6 +4,7 @@
 
 #include "base/records/book_config.h"
 #include "base/records/json_utils.h"
+#include "base/utils/app_config.h"
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
 #include "base/utils/json.h"
@@ -175,7 +176,7 @@ bool LocalService::loadOrSeed()
 
 void LocalService::seed(const DemoData &data)
 {
-    users_ = { DemoUser { data.user, options_.account, data.userConfigs, {} } };
+    users_ = { DemoUser { data.user, options_.account, data.userConfigs, {}, {} } };
     otherMembers_ = data.otherMembers;
     books_.clear();
     for (const Book &book : data.books)
@@ -209,7 +210,8 @@ Json LocalService::state() const
         for (const QString &digest : user.tokenDigests)
             tokens.push_back(digest.toStdString());
         users.push_back({ { "user", user.user.toJson() }, { "account", user.account.toStdString() },
-            { "configs", user.configs }, { "tokens", tokens } });
+            { "configs", user.configs }, { "tokens", tokens },
+            { "password", user.passwordDigest.toStdString() } });
     }
     Json members = Json::array();
     for (const User &member : otherMembers_)
@@ -251,7 +253,8 @@ bool LocalService::restore(const Json &state)
             if (!user)
                 return false;
             DemoUser entry { *user, QString::fromStdString(item.at("account").get<std::string>()),
-                item.value("configs", Json::object()), {} };
+                item.value("configs", Json::object()), {}, {} };
+            entry.passwordDigest = QString::fromStdString(item.value("password", std::string()));
             for (const Json &digest : item.value("tokens", Json::array()))
                 entry.tokenDigests.append(QString::fromStdString(digest.get<std::string>()));
             users.append(entry);
@@ -388,6 +391,10 @@ void LocalService::registerAreas()
           };
     on("account/login", &LocalService::login);
     on("account/logout", &LocalService::logout);
+    on("account/getverifycode", &LocalService::getVerifyCode);
+    on("account/register", &LocalService::registerAccount);
+    on("account/setpwd", &LocalService::setPassword);
+    on("account/bindaccount", &LocalService::bindAccount);
     on("client/init", &LocalService::clientInit);
     s.onData(QStringLiteral("client/log"), Json::object());
     s.onData(QStringLiteral("active/home"), Json::object());
@@ -471,29 +478,147 @@ Reply LocalService::login(const Request &request)
 {
     const QString account = fieldText(request, "v").trimmed();
     const QString digest = fieldText(request, "pwd");
+    DemoUser *user = findAccount(account);
+    const bool matches = user
+        && (user->passwordDigest.isEmpty()
+                ? !options_.password.isEmpty() && digest == md5_encode(options_.password)
+                : digestOf(digest.toUtf8()) == user->passwordDigest);
+    if (!matches)
+        return Reply::error(1001, QStringLiteral("The account or the password is wrong."));
+    return Reply::ok(signInAnswer(*user));
+}
+
+LocalService::DemoUser *LocalService::findAccount(const QString &account)
+{
     DemoUser *user = nullptr;
     for (DemoUser &candidate : users_) {
         if (candidate.account.compare(account, Qt::CaseInsensitive) == 0)
             user = &candidate;
     }
-    if (!user || options_.password.isEmpty() || digest != md5_encode(options_.password))
-        return Reply::error(1001, QStringLiteral("The account or the password is wrong."));
+    return user;
+}
 
+Json LocalService::signInAnswer(DemoUser &user)
+{
     // 32 random bytes; only their digest is kept.
     QByteArray bytes(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(
         reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / int(sizeof(quint32)));
     const QByteArray token = bytes.toHex();
-    user->tokenDigests.append(digestOf(token));
-    while (user->tokenDigests.size() > kTokensKept)
-        user->tokenDigests.removeFirst();
+    user.tokenDigests.append(digestOf(token));
+    while (user.tokenDigests.size() > kTokensKept)
+        user.tokenDigests.removeFirst();
 
     Json data = Json::object();
-    data["user"] = user->user.toJson();
+    data["user"] = user.user.toJson();
     data["token"] = token.toStdString();
-    data["userconfigs"] = user->configs;
-    data["books"] = booksOf(user->user.id, false);
+    data["userconfigs"] = user.configs;
+    data["books"] = booksOf(user.user.id, false);
     data["is_new"] = 0;
+    return data;
+}
+
+Reply LocalService::getVerifyCode(const Request &request)
+{
+    const QString account = fieldText(request, "v").trimmed();
+    const int type = int(fieldId(request, "t"));
+    if (account.isEmpty() || type < 1 || type > 3)
+        return badRequest(QStringLiteral("v must be an account and t 1, 2 or 3"));
+    const bool known = findAccount(account) != nullptr;
+    if (type == 1 && known)
+        return Reply::error(1002, QStringLiteral("This account is registered already."));
+    if (type == 2 && !known)
+        return Reply::error(1003, QStringLiteral("No account is registered under this name."));
+    const QString code = QStringLiteral("%1").arg(
+        QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+    codes_.append({ account, code, type, QDateTime::currentMSecsSinceEpoch() });
+    std::printf("nelvox-local-service: verification code for %s: %s\n", qPrintable(account),
+        qPrintable(code));
+    std::fflush(stdout);
+    Json data = Json::object();
+    data["v"] = md5_encode(account + AppConfig::current().verifyCodeSalt + code).toStdString();
+    return Reply::ok(data);
+}
+
+bool LocalService::takeCode(
+    const QString &account, const QString &code, std::initializer_list<int> types)
+{
+    const qint64 oldest = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000;
+    for (qsizetype i = codes_.size() - 1; i >= 0; --i) {
+        const PendingCode &pending = codes_.at(i);
+        if (pending.account.compare(account, Qt::CaseInsensitive) == 0 && pending.code == code
+            && pending.atMs >= oldest
+            && std::find(types.begin(), types.end(), pending.type) != types.end()) {
+            codes_.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+Reply LocalService::registerAccount(const Request &request)
+{
+    const Json profile = parseField(request, "v");
+    if (!profile.is_object())
+        return badRequest(QStringLiteral("v must be the profile"));
+    const auto text = [&profile](const char *key) {
+        const auto it = profile.find(key);
+        return it != profile.end() && it->is_string() ? QString::fromStdString(*it) : QString();
+    };
+    const QString account = text("account").trimmed();
+    if (account.isEmpty() || text("name").isEmpty() || text("pwd").size() != 32)
+        return badRequest(QStringLiteral("the profile needs account, name and pwd"));
+    if (findAccount(account))
+        return Reply::error(1002, QStringLiteral("This account is registered already."));
+    if (!takeCode(account, text("code"), { 1 }))
+        return Reply::error(1004, QStringLiteral("The verification code is wrong or expired."));
+    User user;
+    user.id = QStringLiteral("u") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    user.name = text("name");
+    user.avatar = text("avatar");
+    user.time = QDateTime::currentSecsSinceEpoch();
+    user.platform = account.contains(QLatin1Char('@')) ? 6 : 2;
+    (user.platform == 6 ? user.email : user.phone) = account;
+    DemoUser entry { user, account, Json::object(), {}, digestOf(text("pwd").toUtf8()) };
+    users_.append(entry);
+    return Reply::ok(signInAnswer(users_.last()));
+}
+
+Reply LocalService::setPassword(const Request &request)
+{
+    const QString account = fieldText(request, "account").trimmed();
+    const QString digest = fieldText(request, "pwd");
+    DemoUser *user = findAccount(account);
+    if (!user || digest.size() != 32)
+        return Reply::error(1003, QStringLiteral("No account is registered under this name."));
+    if (!takeCode(account, fieldText(request, "code"), { 2 }))
+        return Reply::error(1004, QStringLiteral("The verification code is wrong or expired."));
+    user->passwordDigest = digestOf(digest.toUtf8());
+    // Every device signs in again with the new password.
+    user->tokenDigests.clear();
+    return Reply::ok();
+}
+
+Reply LocalService::bindAccount(const Request &request)
+{
+    DemoUser *user = findUser(fieldText(request, "uid"));
+    const QString account = fieldText(request, "account").trimmed();
+    if (!user || account.isEmpty())
+        return badRequest(QStringLiteral("uid and account are needed"));
+    if (DemoUser *other = findAccount(account); other && other != user)
+        return Reply::error(1002, QStringLiteral("This account is bound to another user."));
+    if (!takeCode(account, fieldText(request, "code"), { 3 }))
+        return Reply::error(1004, QStringLiteral("The verification code is wrong or expired."));
+    if (account.contains(QLatin1Char('@')))
+        user->user.email = account;
+    else
+        user->user.phone = account;
+    // A user without a password of his own gets the one sent with the binding.
+    const QString digest = fieldText(request, "pwd");
+    if (digest != md5_encode(QString()) && digest.size() == 32)
+        user->passwordDigest = digestOf(digest.toUtf8());
+    Json data = Json::object();
+    data["user"] = user->user.toJson();
     return Reply::ok(data);
 }
 

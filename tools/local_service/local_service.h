@@ -40,9 +40,13 @@ struct DemoData;
 // refused with a message that names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
-// sends its MD5 digest). A sign-in hands out a fresh random token; only its SHA-256 digest is
-// kept. A request that names a user ("uid") without one of his tokens in "utoken" is answered
-// as a service that signed him out (code 8888, inner code 40005).
+// sends its MD5 digest), and the users registered here. Verification codes ("getverifycode")
+// are printed on the standard output, as the service would mail them; a code serves one
+// registration ("register"), password reset ("setpwd") or binding ("bindaccount") within 10
+// minutes. A password set here is kept only as the SHA-256 of the digest the application sent,
+// and from then on replaces the run's password of that user. A sign-in hands out a fresh random
+// token; only its SHA-256 digest is kept. A request that names a user ("uid") without one of his
+// tokens in "utoken" is answered as a service that signed him out (code 8888, inner code 40005).
 //
 // Accounts keep an opening balance; the balance answered is that opening plus what the user's
 // bills held by the service move (the balance rules of the tests' LedgerCheck), so bills pushed
@@ -90,6 +94,17 @@ private:
         QString account;
         Json configs = Json::object();
         QStringList tokenDigests; // newest last
+        // SHA-256 of the password digest the application sends, once the user set his own
+        // password (registration, reset); empty: the run's password.
+        QString passwordDigest;
+    };
+    // A verification code handed out: to whom, for what ("t") and when (ms).
+    struct PendingCode
+    {
+        QString account;
+        QString code;
+        int type = 0;
+        qint64 atMs = 0;
     };
     struct BookEntry
     {
@@ -123,6 +138,15 @@ private:
     // The areas.
     FakeService::Reply login(const FakeService::Request &request);
     FakeService::Reply logout(const FakeService::Request &request);
+    FakeService::Reply getVerifyCode(const FakeService::Request &request);
+    FakeService::Reply registerAccount(const FakeService::Request &request);
+    FakeService::Reply setPassword(const FakeService::Request &request);
+    FakeService::Reply bindAccount(const FakeService::Request &request);
+    // Takes a pending code of `account` for one of `types` (it can be used once); false when none
+    // matches or it is older than 10 minutes.
+    bool takeCode(const QString &account, const QString &code, std::initializer_list<int> types);
+    DemoUser *findAccount(const QString &account);
+    Json signInAnswer(DemoUser &user);
     FakeService::Reply clientInit(const FakeService::Request &request);
     FakeService::Reply updateConfig(const FakeService::Request &request);
     FakeService::Reply updateUser(const FakeService::Request &request);
@@ -155,6 +179,7 @@ private:
     QString savedText_;
 
     QList<DemoUser> users_;
+    QList<PendingCode> codes_;
     QList<User> otherMembers_;
     QList<BookEntry> books_;
     QList<AccountEntry> accounts_;

@@ -15,6 +15,7 @@
 #include "gui/shell/reimburse_pages.h"
 #include "gui/shell/search_pages.h"
 #include "gui/shell/statistics_pages.h"
+#include "gui/shell/user_info_pages.h"
 
 #include <QHash>
 #include <QSet>
@@ -103,4 +104,5 @@ void PageCatalog::registerAll()
     registerBudgetPages();
     registerReimbursePages();
     registerSearchPages();
+    registerUserInfoPages();
 }

@@ -131,6 +131,9 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , searchEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("SearchPage")); },
           { .icon = Icons::kSearch }))
+    , loginEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
+          { .icon = QStringLiteral("login") }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -140,8 +143,9 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    bar_->setActions({ billEntry_, searchEntry_, refundEntry_, calendarEntry_, budgetEntry_,
-        reimburseEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_, imagesEntry_ });
+    bar_->setActions({ loginEntry_, billEntry_, searchEntry_, refundEntry_, calendarEntry_,
+        budgetEntry_, reimburseEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_,
+        imagesEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -278,6 +282,7 @@ void HomePlaceholderPage::retranslate()
     imagesEntry_->setToolTip(S::current().bill_image_title());
     tagsEntry_->setToolTip(S::current().tag());
     billEntry_->setToolTip(S::current().bill());
+    loginEntry_->setToolTip(S::current().login());
     refundEntry_->setToolTip(S::current().refund_title_add());
     calendarEntry_->setToolTip(S::current().calendar_hub_title());
     searchEntry_->setToolTip(S::current().search_title());
@@ -330,8 +335,6 @@ void registerPlaceholderPages()
     placeholder(
         QStringLiteral("AccountInfoPage"), [] { return S::current().account_info_title(); });
     placeholder(QStringLiteral("BookListPage"), [] { return S::current().title_book_manage(); });
-    // The sign-in page that the token-refresh screen of the home opens.
-    placeholder(QStringLiteral("LoginPage"), [] { return S::current().login(); });
     placeholder(
         QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.

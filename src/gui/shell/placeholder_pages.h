@@ -59,6 +59,8 @@ public:
     QWidget *reimburseEntry() const { return reimburseEntry_; }
     // Opens the bill search.
     QWidget *searchEntry() const { return searchEntry_; }
+    // Opens the sign-in page.
+    QWidget *loginEntry() const { return loginEntry_; }
     // The phone and the tablet home, until the main window switches its layouts by width.
     void openLatestRefund();
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
@@ -89,6 +91,7 @@ private:
     QWidget *budgetEntry_;
     QWidget *reimburseEntry_;
     QWidget *searchEntry_;
+    QWidget *loginEntry_;
     QWidget *card_;
     QLabel *welcome_;
     QLabel *slogan_;

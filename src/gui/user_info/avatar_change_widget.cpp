@@ -1,0 +1,184 @@
+#include "gui/user_info/avatar_change_widget.h"
+
+#include "base/book/user_session.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/settings/refresh_stamp.h"
+#include "base/user_info/random_avatar_generator.h"
+#include "base/utils/app_config.h"
+#include "base/utils/toast.h"
+#include "base/utils/url_opener.h"
+#include "base/utils/when_done.h"
+#include "gui/image/image_crop_page.h"
+#include "gui/image/image_file_dialogs.h"
+#include "gui/image/upload_image_tips_sheet.h"
+#include "gui/kit/circle_image.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAvatarSize = 80;
+constexpr qint64 kUploadTipsSpanMs = 864'000'000;
+const QString kUploadTipsKey = QStringLiteral("show_upload_tips");
+
+} // namespace
+
+AvatarChangeWidget::AvatarChangeWidget(Options options, QWidget *parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , layout_(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("avatarChange"));
+    setCursor(Qt::PointingHandCursor);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(12);
+    layout_->setAlignment(Qt::AlignHCenter);
+    if (options_.showButtons) {
+        chips_ = new QWidget;
+        auto *row = new QHBoxLayout(chips_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto *random = new IconButton(Icons::kRefresh);
+        random->setObjectName(QStringLiteral("randomAvatar"));
+        connect(random, &QAbstractButton::clicked, this, [this] { randomAvatar(); });
+        auto *camera = new IconButton(QStringLiteral("photo_camera"));
+        camera->setObjectName(QStringLiteral("pictureAvatar"));
+        connect(camera, &QAbstractButton::clicked, this, [this] {
+            if (isExpired(kUploadTipsKey, kUploadTipsSpanMs)) {
+                showSheet(this, new UploadImageTipsSheet([this] {
+                    recordExpire(kUploadTipsKey);
+                    startChooseImage();
+                }));
+                return;
+            }
+            startChooseImage();
+        });
+        row->addWidget(random);
+        row->addWidget(camera);
+    }
+    badge_ = options_.collapsed;
+    if (options_.initial && !options_.initial->isEmpty())
+        setAddress(*options_.initial);
+    else
+        onRandomAvatar();
+    if (chips_)
+        layout_->addWidget(chips_, 0, Qt::AlignHCenter);
+    refreshForm();
+}
+
+void AvatarChangeWidget::setAddress(const QString &address)
+{
+    address_ = address;
+    delete circle_;
+    circle_ = new CircleImage(kAvatarSize, AppTheme::current().canvasColor, address_, QColor());
+    circle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout_->insertWidget(0, circle_, 0, Qt::AlignHCenter);
+}
+
+void AvatarChangeWidget::refreshForm()
+{
+    if (chips_)
+        chips_->setVisible(!badge_);
+    update();
+}
+
+void AvatarChangeWidget::paintEvent(QPaintEvent *)
+{
+    if (!(options_.collapsed && badge_) || !circle_)
+        return;
+    // The edit badge at the circle's bottom right.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect circle = circle_->geometry();
+    const QRectF badge(circle.right() - 22, circle.bottom() - 22, 24, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(badge);
+    Icons::paint(&p, badge.adjusted(4, 4, -4, -4), Icons::kEdit, Qt::white);
+}
+
+void AvatarChangeWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !circle_
+        || !circle_->geometry().contains(event->position().toPoint()))
+        return;
+    if (options_.collapsed && badge_) {
+        badge_ = false;
+    } else if (options_.showButtons) {
+        badge_ = true;
+    } else {
+        randomAvatar();
+        return;
+    }
+    refreshForm();
+}
+
+void AvatarChangeWidget::randomAvatar()
+{
+    if (!options_.confirmRandom || randomConfirmed_) {
+        onRandomAvatar();
+        return;
+    }
+    randomConfirmed_ = true;
+    const S &s = S::current();
+    const AppConfig &config = AppConfig::current();
+    auto *credit = new QLabel(s.random_avatar_change_tips() + QStringLiteral("<br><br>")
+        + s.random_avatar_change_author_prefix().toHtmlEscaped() + QStringLiteral(" <a href=\"")
+        + config.avatarAuthorUrl.toHtmlEscaped() + QStringLiteral("\">")
+        + config.avatarAuthorName.toHtmlEscaped() + QStringLiteral("</a>")
+        + s.random_avatar_change_author_suffix().toHtmlEscaped());
+    credit->setWordWrap(true);
+    connect(credit, &QLabel::linkActivated,
+        [](const QString &url) { UrlOpener::current().open(QUrl(url)); });
+    whenDone(showDialogReact(this, s.common_tips(), QString(),
+                 { .barrierDismissible = false,
+                     .messageWidget = credit,
+                     .themeColor = AppTheme::current().colorScheme.error }),
+        this, [this](bool confirmed) {
+            if (confirmed)
+                onRandomAvatar();
+        });
+}
+
+void AvatarChangeWidget::onRandomAvatar()
+{
+    setAddress(RandomAvatarGenerator::getRandomImageKey());
+    if (options_.onChanged)
+        options_.onChanged(address_);
+}
+
+void AvatarChangeWidget::startChooseImage()
+{
+    const std::optional<QString> path = ImageFileDialogs::current().pickImage(this);
+    if (path)
+        processImage(*path);
+}
+
+void AvatarChangeWidget::processImage(const QString &path)
+{
+    whenDone(gotoPageForResult(this, new ImageCropPage(path, 720, 720)), this,
+        [this](const QVariant &cropped) {
+            if (!cropped.isValid() || cropped.toString().isEmpty())
+                return;
+            toast(QStringLiteral("上传头像..."));
+            whenDone(RandomAvatarGenerator::uploadAvatar(
+                         UserSession::app().userId(), cropped.toString()),
+                this, [this](const std::optional<QString> &address) {
+                    if (!address)
+                        return;
+                    setAddress(*address);
+                    if (options_.onChanged)
+                        options_.onChanged(address_);
+                });
+        });
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class CircleImage;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// The avatar of the account forms: a circle of 80 with the current avatar. It only reports a new
+// address to its owner (`onChanged`), which decides when to keep it.
+//
+// Without an initial address it starts with a random avatar and reports it at once. Collapsed
+// (with the edit badge) a tap opens it; open, with buttons, it shows "random" and "picture" chips
+// and a tap on the circle collapses it again; without buttons a tap on the circle rolls a new
+// random avatar. With `confirmRandom` the first random request asks once (later ones never ask,
+// even when that was cancelled). The picture road: the upload tips at most every 10 days, a
+// picture, the crop page at 720 x 720, an upload through the object store (https address).
+class AvatarChangeWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        std::optional<QString> initial;
+        bool showButtons = false;
+        bool collapsed = false;
+        bool confirmRandom = false;
+        std::function<void(const QString &)> onChanged;
+    };
+
+    explicit AvatarChangeWidget(Options options, QWidget *parent = nullptr);
+
+    const QString &address() const { return address_; }
+    bool badgeShown() const { return badge_; }
+    // What the chips and the circle do.
+    void randomAvatar();
+    void startChooseImage();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void onRandomAvatar();
+    void setAddress(const QString &address);
+    void processImage(const QString &path);
+    void refreshForm();
+
+    Options options_;
+    QString address_;
+    bool badge_ = false;
+    bool randomConfirmed_ = false;
+    QPointer<CircleImage> circle_;
+    QVBoxLayout *layout_;
+    QWidget *chips_ = nullptr;
+};

@@ -1,0 +1,318 @@
+#include "gui/user_info/login_page.h"
+
+#include "base/book/user_session.h"
+#include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
+#include "base/intl/s.h"
+#include "base/settings/kv.h"
+#include "base/user_info/location_provider.h"
+#include "base/user_info/login_form_rules.h"
+#include "base/user_info/password_sign_in.h"
+#include "base/utils/when_done.h"
+#include "gui/kit/activity_indicator.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/first_paint.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+#include "gui/user_info/account_form_field.h"
+#include "gui/user_info/location_widget.h"
+#include "gui/user_info/register_verify_page.h"
+#include "gui/user_info/user_baned_notice.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+// One platform button at the bottom of the page: a 42 x 42 round badge in the platform's colour
+// with its glyph; while its platform is busy an activity indicator stands over its centre.
+class ThirdLoginButton : public QAbstractButton
+{
+public:
+    ThirdLoginButton(int platform, QColor color, QString glyph, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , platform_(platform)
+        , color_(color)
+        , glyph_(std::move(glyph))
+        , indicator_(new ActivityIndicator(8, this))
+    {
+        setFixedSize(42, 42);
+        setCursor(Qt::PointingHandCursor);
+        indicator_->setColor(Qt::white);
+        indicator_->move((width() - indicator_->sizeHint().width()) / 2,
+            (height() - indicator_->sizeHint().height()) / 2);
+        indicator_->hide();
+    }
+    int platform() const { return platform_; }
+    void setBusy(bool busy) { indicator_->setVisible(busy); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color_);
+        p.drawEllipse(QRectF(rect()));
+        if (indicator_->isHidden())
+            Icons::paint(&p, QRectF(rect()).adjusted(10, 10, -10, -10), glyph_, Qt::white);
+    }
+
+private:
+    int platform_;
+    QColor color_;
+    QString glyph_;
+    ActivityIndicator *indicator_;
+};
+
+namespace {
+
+QPushButton *textButton()
+{
+    auto *button = new QPushButton;
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QWidget *shortLine()
+{
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("thirdLine"));
+    line->setFixedSize(40, 1);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+} // namespace
+
+LoginPage::LoginPage(UserSession &session, QWidget *parent)
+    : BasePage(parent)
+    , session_(session)
+    , bar_(NXAppBar::build(QString(), { .closeIcon = Icons::kClose, .withDivider = false }))
+    , welcome_(new QLabel)
+    , location_(new LocationWidget)
+    , account_(new AccountFormField(&LoginFormRules::accountError))
+    , password_(new AccountFormField(&LoginFormRules::passwordError))
+    , login_(new ProcessButton(QString(), [this] { gotoLogin(); }))
+    , forget_(textButton())
+    , register_(textButton())
+    , thirdTitle_(new QLabel)
+{
+    setObjectName(QStringLiteral("loginPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(24, 8, 24, 16);
+    column->setSpacing(16);
+    welcome_->setWordWrap(true);
+    column->addWidget(welcome_);
+    column->addWidget(location_);
+    column->addWidget(account_);
+    column->addWidget(password_);
+    column->addSpacing(4);
+    column->addWidget(login_);
+    auto *links = new QHBoxLayout;
+    links->addWidget(forget_);
+    links->addStretch(1);
+    links->addWidget(register_);
+    column->addLayout(links);
+    column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(new WidthResponsiveFrame(form));
+    layout->addWidget(scroll, 1);
+
+    // The other ways, outside the scrolling area.
+    auto *third = new QVBoxLayout;
+    third->setContentsMargins(24, 8, 24, 28);
+    third->setSpacing(14);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addStretch(1);
+    titleRow->addWidget(shortLine());
+    titleRow->addWidget(thirdTitle_);
+    titleRow->addWidget(shortLine());
+    titleRow->addStretch(1);
+    third->addLayout(titleRow);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    thirdButtons_ = { new ThirdLoginButton(LoginFormRules::kPlatformWeChat,
+                          QColor::fromRgb(0x07C160), QStringLiteral("forum")),
+        new ThirdLoginButton(
+            LoginFormRules::kPlatformQQ, QColor::fromRgb(0x12B7F5), QStringLiteral("chat_bubble")),
+        new ThirdLoginButton(
+            LoginFormRules::kPlatformWeibo, QColor::fromRgb(0xE6162D), QStringLiteral("public")) };
+    for (ThirdLoginButton *button : thirdButtons_) {
+        buttons->addWidget(button);
+        buttons->addStretch(1);
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            if (busy_.contains(button->platform()))
+                return;
+            if (button->platform() == LoginFormRules::kPlatformWeChat)
+                startWeChat();
+            else
+                showThirdHint();
+        });
+    }
+    third->addLayout(buttons);
+    layout->addLayout(third);
+
+    DecoratedLineEdit *accountEdit = account_->field();
+    DecoratedLineEdit *passwordEdit = password_->field();
+    accountEdit->setObjectName(QStringLiteral("account"));
+    passwordEdit->setObjectName(QStringLiteral("password"));
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setMaxLength(LoginFormRules::kPasswordMaxLength);
+    accountEdit->setText(KV::getSysString(QStringLiteral("login_account"), QString()));
+    connect(accountEdit, &QLineEdit::returnPressed, passwordEdit, qOverload<>(&QWidget::setFocus));
+    connect(passwordEdit, &QLineEdit::returnPressed, this, [this] { gotoLogin(); });
+    connect(forget_, &QPushButton::clicked, this,
+        [this] { gotoPage(this, new RegisterVerifyPage(1, account_->text().trimmed())); });
+    connect(register_, &QPushButton::clicked, this,
+        [this] { gotoPage(this, new RegisterVerifyPage(0)); });
+}
+
+LoginPage::~LoginPage() = default;
+
+BaseState::EventMap LoginPage::initEventBus()
+{
+    return {
+        { kEventAccountChange,
+            [this](const QVariant &) {
+                if (session_.signedIn())
+                    closePage();
+            } },
+        { kEventWechatAuthCallback,
+            [this](const QVariant &payload) {
+                if (const auto callback = WechatEvents::authCallback(payload))
+                    weChat_.onWebAuthCallback(callback->code, callback->state);
+            } },
+    };
+}
+
+void LoginPage::onStart()
+{
+    weChat_.init([this](const QString &code, bool webAuth) { doWeiXinLogin(code, webAuth); });
+    afterFirstPaint(this, this, [] { LocationChoice::guessLocation(QLocale::system()); });
+}
+
+void LoginPage::onDispose()
+{
+    weChat_.dispose();
+}
+
+void LoginPage::retranslate()
+{
+    const S &s = S::current();
+    welcome_->setText(s.common_welcome_for_small());
+    account_->setLabel(s.account());
+    account_->setHint(s.login_phone_or_email());
+    password_->setLabel(s.common_password());
+    password_->setHint(s.account_pwd_hint());
+    login_->setText(s.login_start());
+    forget_->setText(s.login_forget_pwd());
+    register_->setText(s.register_account());
+    thirdTitle_->setText(s.login_by_third());
+    const QStringList names { s.platform_wechat(), QStringLiteral("QQ"), s.platform_weibo() };
+    for (qsizetype i = 0; i < thirdButtons_.size(); ++i)
+        thirdButtons_[i]->setAccessibleName(names[i]);
+}
+
+void LoginPage::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
+    TextStyle title = theme.appBarTitle;
+    title.pixelSize = 26;
+    title.weight = QFont::Bold;
+    styleText(welcome_, title);
+    TextStyle link = theme.bodyMedium;
+    link.color = theme.colorScheme.secondary;
+    for (QPushButton *button : { forget_, register_ }) {
+        styleText(button, link);
+        button->setStyleSheet(
+            button->styleSheet() + QStringLiteral("QPushButton{border:none;padding:4px 0;}"));
+    }
+    styleText(thirdTitle_, theme.bodySmall);
+    for (QWidget *line : findChildren<QWidget *>(QStringLiteral("thirdLine"))) {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, theme.dividerColor);
+        line->setPalette(palette);
+    }
+}
+
+void LoginPage::setBusy(int platform, bool busy)
+{
+    if (busy)
+        busy_.insert(platform);
+    else
+        busy_.remove(platform);
+    login_->setLoading(busy_.contains(LoginFormRules::kPlatformEmail));
+    for (ThirdLoginButton *button : thirdButtons_)
+        button->setBusy(busy_.contains(button->platform()));
+}
+
+void LoginPage::gotoLogin()
+{
+    if (busy_.contains(LoginFormRules::kPlatformEmail))
+        return;
+    const bool accountValid = account_->validate();
+    const bool passwordValid = password_->validate();
+    if (!accountValid) {
+        account_->field()->setFocus();
+        return;
+    }
+    if (!passwordValid)
+        return;
+    setBusy(LoginFormRules::kPlatformEmail, true);
+    whenDone(
+        PasswordSignIn::run(
+            account_->text(), password_->field()->text(), nullptr, buildUserBanedAPICallback(this)),
+        this,
+        [this](const SignInOutcome &outcome) {
+            // Signed in: the page is closing; the mark stays.
+            if (!outcome.signedIn)
+                setBusy(LoginFormRules::kPlatformEmail, false);
+        },
+        [this](const TaskFailure &) { setBusy(LoginFormRules::kPlatformEmail, false); });
+}
+
+void LoginPage::startWeChat()
+{
+    if (busy_.contains(LoginFormRules::kPlatformWeChat))
+        return;
+    weChat_.startAuth();
+}
+
+void LoginPage::doWeiXinLogin(const QString &code, bool webAuth)
+{
+    if (busy_.contains(LoginFormRules::kPlatformWeChat))
+        return;
+    setBusy(LoginFormRules::kPlatformWeChat, true);
+    whenDone(
+        WeChatSignIn::run(code, webAuth, nullptr, buildUserBanedAPICallback(this)), this,
+        [this](const SignInOutcome &) { setBusy(LoginFormRules::kPlatformWeChat, false); },
+        [this](const TaskFailure &) { setBusy(LoginFormRules::kPlatformWeChat, false); });
+}
+
+void LoginPage::showThirdHint()
+{
+    const S &s = S::current();
+    showDialogReact(this, s.common_tips(), s.login_by_third_hint_for_pc(),
+        { .confirmText = s.common_i_see(), .withCancel = false });
+}
