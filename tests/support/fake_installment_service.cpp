@@ -84,30 +84,17 @@ Json FakeInstallmentService::looseForm(const Json &plan)
 
 Json FakeInstallmentService::state() const
 {
-    Json list = Json::array();
-    for (const Json &plan : plans)
-        list.push_back(plan);
-    return Json { { "plans", list }, { "nextId", nextId_ } };
+    return fakeRecordsState(plans, "plans", nextId_);
 }
 
 bool FakeInstallmentService::restore(const Json &state)
 {
-    if (!state.is_object() || !state.contains("plans") || !state["plans"].is_array())
-        return false;
-    plans.clear();
-    for (const Json &plan : state["plans"])
-        plans.append(plan);
-    nextId_ = state.value("nextId", qint64(6000));
-    return true;
+    return restoreFakeRecords(state, "plans", plans, nextId_, qint64(6000));
 }
 
 Json FakeInstallmentService::find(qint64 id) const
 {
-    for (const Json &plan : plans) {
-        if (plan.value("id", Json()) == id)
-            return plan;
-    }
-    return Json();
+    return findFakeRecord(plans, id);
 }
 
 int FakeInstallmentService::countOnAsset(const QString &userId, qint64 assetId) const

@@ -85,30 +85,17 @@ Json FakeRepeatTaskService::looseForm(const Json &task)
 
 Json FakeRepeatTaskService::state() const
 {
-    Json list = Json::array();
-    for (const Json &task : tasks)
-        list.push_back(task);
-    return Json { { "tasks", list }, { "nextId", nextId_ } };
+    return fakeRecordsState(tasks, "tasks", nextId_);
 }
 
 bool FakeRepeatTaskService::restore(const Json &state)
 {
-    if (!state.is_object() || !state.contains("tasks") || !state["tasks"].is_array())
-        return false;
-    tasks.clear();
-    for (const Json &task : state["tasks"])
-        tasks.append(task);
-    nextId_ = state.value("nextId", qint64(5000));
-    return true;
+    return restoreFakeRecords(state, "tasks", tasks, nextId_, qint64(5000));
 }
 
 Json FakeRepeatTaskService::find(qint64 id) const
 {
-    for (const Json &task : tasks) {
-        if (task.value("id", Json()) == id)
-            return task;
-    }
-    return Json();
+    return findFakeRecord(tasks, id);
 }
 
 void FakeRepeatTaskService::failWith(const QString &path, int ec, const QString &em)

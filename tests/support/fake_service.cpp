@@ -267,3 +267,33 @@ void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket,
     else
         send();
 }
+
+FakeService::Json fakeRecordsState(
+    const QList<FakeService::Json> &records, const char *key, qint64 nextId)
+{
+    FakeService::Json list = FakeService::Json::array();
+    for (const FakeService::Json &record : records)
+        list.push_back(record);
+    return FakeService::Json { { key, list }, { "nextId", nextId } };
+}
+
+bool restoreFakeRecords(const FakeService::Json &state, const char *key,
+    QList<FakeService::Json> &records, qint64 &nextId, qint64 firstId)
+{
+    if (!state.is_object() || !state.contains(key) || !state[key].is_array())
+        return false;
+    records.clear();
+    for (const FakeService::Json &record : state[key])
+        records.append(record);
+    nextId = state.value("nextId", firstId);
+    return true;
+}
+
+FakeService::Json findFakeRecord(const QList<FakeService::Json> &records, qint64 id)
+{
+    for (const FakeService::Json &record : records) {
+        if (record.value("id", FakeService::Json()) == id)
+            return record;
+    }
+    return FakeService::Json();
+}

@@ -142,3 +142,14 @@ private:
 
 // Decodes an application/x-www-form-urlencoded body ('+' is a blank, %XX escapes).
 QList<QPair<QString, QString>> decodeFormBody(const QByteArray &body);
+
+// The records a fake area keeps (plans, tasks), as the local service saves and restores them:
+// the list under `key` and the next id to give.
+FakeService::Json fakeRecordsState(
+    const QList<FakeService::Json> &records, const char *key, qint64 nextId);
+// Restores what `fakeRecordsState` gave; false (nothing changed) when `state` has no list under
+// `key`. A state without a next id starts at `firstId`.
+bool restoreFakeRecords(const FakeService::Json &state, const char *key,
+    QList<FakeService::Json> &records, qint64 &nextId, qint64 firstId);
+// The record whose "id" is `id`, or null.
+FakeService::Json findFakeRecord(const QList<FakeService::Json> &records, qint64 id);

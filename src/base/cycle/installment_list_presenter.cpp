@@ -1,11 +1,11 @@
 #include "base/cycle/installment_list_presenter.h"
 
+#include "base/cycle/stored_list_refresh.h"
 #include "base/database/category_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/database/tag_dao.h"
 #include "base/network/api/installment_api.h"
 #include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
 
 #include <QHash>
 
@@ -83,30 +83,16 @@ QList<Installment> InstallmentListPresenter::loadFromDB() const
 
 void InstallmentListPresenter::loadList()
 {
-    if (!localLoaded_) {
-        loader_.load<ApiResult<QList<Installment>>>({
-            .local = [this] { plans.set(loadFromDB()); },
+    refreshStoredList<Installment>(loader_, localLoaded_, plans,
+        {
+            .read = [this] { return loadFromDB(); },
+            .remote
+            = [userId = userId_, sort = sort_] { return InstallmentAPI::list(userId, sort); },
+            .store
+            = [this](const QList<Installment> &list) { InstallmentDao(db_).saveAll(list, true); },
+            .stampKey = kInstallmentRefTimeKey,
+            .spanMs = kRefreshSpanMs,
         });
-        localLoaded_ = true;
-        if (loader_.state.get().hasFailed())
-            return;
-        if (!plans.get().isEmpty() && !isExpired(kInstallmentRefTimeKey, kRefreshSpanMs))
-            return;
-    }
-    loadFromAPI();
-}
-
-void InstallmentListPresenter::loadFromAPI()
-{
-    loader_.load<ApiResult<QList<Installment>>>({
-        .remote = [userId = userId_, sort = sort_] { return InstallmentAPI::list(userId, sort); },
-        .showRemote =
-            [this](const ApiResult<QList<Installment>> &answer) {
-                InstallmentDao(db_).saveAll(answer.data.value_or(QList<Installment>()), true);
-                recordExpire(kInstallmentRefTimeKey);
-                plans.set(loadFromDB());
-            },
-    });
 }
 
 void InstallmentListPresenter::refreshLocal()

@@ -64,8 +64,6 @@ public:
     static OrderByCol orderOf(const SortFilter &sort);
 
 private:
-    void loadFromAPI();
-
     Database *db_;
     QString userId_;
     SortFilter sort_;

@@ -1,10 +1,10 @@
 #include "base/cycle/repeat_task_list_presenter.h"
 
 #include "base/cycle/repeat_task_service.h"
+#include "base/cycle/stored_list_refresh.h"
 #include "base/database/repeat_task_dao.h"
 #include "base/network/api/repeat_task_api.h"
 #include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
 
 RepeatTaskListPresenter::RepeatTaskListPresenter(Database *db, QString userId, QObject *parent)
     : QObject(parent)
@@ -41,30 +41,16 @@ QList<RepeatTask> RepeatTaskListPresenter::readLocal() const
 
 void RepeatTaskListPresenter::startRefresh()
 {
-    if (!localLoaded_) {
-        loader_.load<ApiResult<QList<RepeatTask>>>({
-            .local = [this] { tasks.set(readLocal()); },
+    refreshStoredList<RepeatTask>(loader_, localLoaded_, tasks,
+        {
+            .read = [this] { return readLocal(); },
+            .remote
+            = [userId = userId_, sort = sort_] { return RepeatTaskAPI::list(userId, sort); },
+            .store
+            = [this](const QList<RepeatTask> &list) { RepeatTaskDao(db_).saveAll(list, true); },
+            .stampKey = kRepeatTaskRefTimeKey,
+            .spanMs = kRefreshSpanMs,
         });
-        localLoaded_ = true;
-        if (loader_.state.get().hasFailed())
-            return;
-        if (!tasks.get().isEmpty() && !isExpired(kRepeatTaskRefTimeKey, kRefreshSpanMs))
-            return;
-    }
-    loadFromApi();
-}
-
-void RepeatTaskListPresenter::loadFromApi()
-{
-    loader_.load<ApiResult<QList<RepeatTask>>>({
-        .remote = [userId = userId_, sort = sort_] { return RepeatTaskAPI::list(userId, sort); },
-        .showRemote =
-            [this](const ApiResult<QList<RepeatTask>> &answer) {
-                RepeatTaskDao(db_).saveAll(answer.data.value_or(QList<RepeatTask>()), true);
-                recordExpire(kRepeatTaskRefTimeKey);
-                tasks.set(readLocal());
-            },
-    });
 }
 
 void RepeatTaskListPresenter::sort(int key, bool ascending)

@@ -54,7 +54,6 @@ public:
 
 private:
     QList<RepeatTask> readLocal() const;
-    void loadFromApi();
 
     Database *db_;
     QString userId_;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/network/api/api_result.h"
+#include "base/presenter/page_loader.h"
+#include "base/settings/refresh_stamp.h"
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// How a list that the server owns and the database keeps is read, fetched and stored.
+template<typename T> struct StoredListSteps
+{
+    std::function<QList<T>()> read; // the stored list, in the order shown
+    std::function<QCoro::Task<ApiResult<QList<T>>>()> remote; // the server's list
+    std::function<void(const QList<T> &)> store; // replaces the stored list
+    QString stampKey; // the per-user time of the last list from the server
+    qint64 spanMs = 0; // how long that list stays fresh
+};
+
+// One refresh of such a list on `shown` through `loader`. The first (while `localLoaded` is
+// false) shows what is stored and asks the server only when nothing is stored or the last list
+// from the server is older than the span; every later one asks the server. A successful answer
+// replaces the stored list, renews the stamp and shows the list read again. Setting
+// `localLoaded` back to false makes the next refresh read the database first again.
+template<typename T>
+void refreshStoredList(PageLoader &loader, bool &localLoaded, StateHolder<QList<T>> &shown,
+    const StoredListSteps<T> &steps)
+{
+    using Answer = ApiResult<QList<T>>;
+    if (!localLoaded) {
+        loader.load<Answer>({ .local = [&shown, read = steps.read] { shown.set(read()); } });
+        localLoaded = true;
+        if (loader.state.get().hasFailed())
+            return;
+        if (!shown.get().isEmpty() && !isExpired(steps.stampKey, steps.spanMs))
+            return;
+    }
+    loader.load<Answer>({
+        .remote = steps.remote,
+        .showRemote =
+            [&shown, read = steps.read, store = steps.store, key = steps.stampKey](
+                const Answer &answer) {
+                store(answer.data.value_or(QList<T>()));
+                recordExpire(key);
+                shown.set(read());
+            },
+    });
+}
