@@ -22,6 +22,13 @@ class LoginTipsWidget : public QWidget
     Q_OBJECT
 public:
     explicit LoginTipsWidget(QWidget *parent = nullptr);
+    // Callers that name the card's mode (the phone list passes 1) get the same card: the mode
+    // changes nothing.
+    explicit LoginTipsWidget(int mode, QWidget *parent = nullptr)
+        : LoginTipsWidget(parent)
+    {
+        Q_UNUSED(mode);
+    }
 
     static constexpr int kIconSize = 32;
     static constexpr int kSmallIconSize = 24;

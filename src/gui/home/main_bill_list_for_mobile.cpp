@@ -232,7 +232,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made = new MainBillListEmptyWidget;
         break;
     case HeadItem::LoginTipsCard:
-        made = new LoginTipsWidget;
+        made = new LoginTipsWidget(1);
         break;
     case HeadItem::WeeklyCard: {
         auto *weekly = new WeeklyEntryWidget(db_, nullptr, session_);
