@@ -15,6 +15,7 @@
 #include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/card_api.h"
+#include "base/network/api/category_api.h"
 #include "base/network/api/currency_api.h"
 #include "base/network/api/installment_api.h"
 #include "base/records/asset.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -333,6 +335,20 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
         QStringLiteral("Ann"), QStringLiteral("ann-pass-1"), newcomer, code, std::nullopt)));
     EXPECT_TRUE(AccountManager::accountManager().isLogin());
     EXPECT_EQ(AccountManager::accountManager().user()->email, newcomer);
+    // A new account starts with a category set of its own, sub-categories under its own parents.
+    const QString newcomerId = AccountManager::accountManager().user()->id;
+    const ApiResult<QList<Category>> starters
+        = FakeApi::await(CategoryAPI::list(newcomerId, -1, -1));
+    ASSERT_TRUE(starters.isSuccess());
+    ASSERT_FALSE(starters.data.value_or(QList<Category>()).isEmpty());
+    QSet<qint64> ownIds;
+    for (const Category &c : *starters.data)
+        ownIds.insert(c.id.value_or(0));
+    for (const Category &c : *starters.data) {
+        EXPECT_EQ(c.userid, newcomerId);
+        if (c.level.value_or(1) == 2)
+            EXPECT_TRUE(ownIds.contains(c.parentId.value_or(-1))) << c.name.toStdString();
+    }
     EXPECT_FALSE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Ann"),
         QStringLiteral("ann-pass-1"), QStringLiteral("x@nelvox.example"), code, std::nullopt)))
         << "a code serves its own account once";

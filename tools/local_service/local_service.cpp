@@ -238,8 +238,7 @@ Json LocalService::state() const
         { "accounts", accounts }, { "nextAccountId", nextAccountId_ }, { "budgets", budgets },
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
         { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
-        { "installments", installments_->state() },
-        { "assetline", assetLines_->state() } };
+        { "installments", installments_->state() }, { "assetline", assetLines_->state() } };
 }
 
 bool LocalService::restore(const Json &state)
@@ -581,7 +580,37 @@ Reply LocalService::registerAccount(const Request &request)
     (user.platform == 6 ? user.email : user.phone) = account;
     DemoUser entry { user, account, Json::object(), {}, digestOf(text("pwd").toUtf8()) };
     users_.append(entry);
+    giveStarterCategories(user.id);
     return Reply::ok(signInAnswer(users_.last()));
+}
+
+void LocalService::giveStarterCategories(const QString &userId)
+{
+    if (users_.isEmpty())
+        return;
+    const QString firstUser = users_.first().user.id;
+    QList<Category> &all = categories_->categories;
+    qint64 nextId = 0;
+    for (const Category &c : all)
+        nextId = std::max(nextId, c.id.value_or(0));
+    // First level before second, so that every parent has its new id when its children come.
+    QHash<qint64, qint64> newIds;
+    QList<Category> starters;
+    for (const qint64 level : { 1, 2 }) {
+        for (const Category &c : all) {
+            if (c.userid != firstUser || c.bookId.value_or(-1) != -1
+                || c.level.value_or(1) != level)
+                continue;
+            Category copy = c;
+            copy.id = ++nextId;
+            newIds.insert(c.id.value_or(0), *copy.id);
+            copy.userid = userId;
+            if (level == 2)
+                copy.parentId = newIds.value(c.parentId.value_or(-1), -1);
+            starters.append(copy);
+        }
+    }
+    all.append(starters);
 }
 
 Reply LocalService::setPassword(const Request &request)
@@ -836,9 +865,9 @@ Reply LocalService::assetDelete(const Request &request)
 Reply LocalService::assetDeleteCheck(const Request &request) const
 {
     // Repeat tasks name no single account here; installment plans do.
-    return Reply::ok(Json { { "installcount",
-                                installments_->countOnAsset(
-                                    fieldText(request, "uid"), fieldId(request, "did")) },
+    return Reply::ok(Json {
+        { "installcount",
+            installments_->countOnAsset(fieldText(request, "uid"), fieldId(request, "did")) },
         { "repeatcount", 0 } });
 }
 

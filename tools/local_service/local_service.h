@@ -35,9 +35,9 @@ struct DemoData;
 // budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
 // (FakeCategoryService), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
 // FakeRepeatTaskService), installment plans ("installment/list", "submit", "config", "prepay",
-// "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull", "bill/syncall",
-// "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."). Any other path is
-// refused with a message that names it.
+// "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull",
+// "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."). Any
+// other path is refused with a message that names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
 // sends its MD5 digest), and the users registered here. Verification codes ("getverifycode")
@@ -140,6 +140,9 @@ private:
     FakeService::Reply logout(const FakeService::Request &request);
     FakeService::Reply getVerifyCode(const FakeService::Request &request);
     FakeService::Reply registerAccount(const FakeService::Request &request);
+    // Gives a new account the categories of the first account's own book (book -1), under new
+    // ids, as the service starts every account with a default set.
+    void giveStarterCategories(const QString &userId);
     FakeService::Reply setPassword(const FakeService::Request &request);
     FakeService::Reply bindAccount(const FakeService::Request &request);
     // Takes a pending code of `account` for one of `types` (it can be used once); false when none
