@@ -9,32 +9,6 @@ using Reply = FakeService::Reply;
 
 namespace {
 
-qint64 fieldId(const FakeService::Request &request, const char *name)
-{
-    bool ok = false;
-    const qint64 id = request.field(QString::fromLatin1(name)).toLongLong(&ok);
-    return ok ? id : -1;
-}
-
-Json amountText(const Json &value)
-{
-    if (!value.is_number())
-        return value;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value.get<double>());
-    return std::string(buffer);
-}
-
-Json withoutNulls(const Json &object)
-{
-    Json out = Json::object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it.value().is_null())
-            out[it.key()] = it.value();
-    }
-    return out;
-}
-
 double number(const Json &object, const char *key)
 {
     const Json value = object.value(key, Json());
@@ -72,13 +46,13 @@ FakeInstallmentService::FakeInstallmentService(FakeService &service)
 
 Json FakeInstallmentService::looseForm(const Json &plan)
 {
-    Json out = withoutNulls(plan);
+    Json out = fakeWithoutNulls(plan);
     for (const char *key : { "totalmoney", "totalfee", "money", "fee" }) {
         if (out.contains(key))
-            out[key] = amountText(out[key]);
+            out[key] = fakeAmountText(out[key]);
     }
     if (out.contains("data") && out["data"].is_object())
-        out["data"] = withoutNulls(out["data"]).dump();
+        out["data"] = fakeWithoutNulls(out["data"]).dump();
     return out;
 }
 
@@ -174,7 +148,7 @@ Reply FakeInstallmentService::submit(const FakeService::Request &request)
 
 Reply FakeInstallmentService::config(const FakeService::Request &request)
 {
-    Json *plan = findOwned(request, fieldId(request, "did"));
+    Json *plan = findOwned(request, fakeFieldId(request, "did"));
     if (!plan)
         return Reply::error(404, QStringLiteral("no such installment"));
     const Json settings = parseValue(request);
@@ -213,7 +187,7 @@ Reply FakeInstallmentService::prepay(const FakeService::Request &request)
 
 Reply FakeInstallmentService::remove(const FakeService::Request &request)
 {
-    const qint64 id = fieldId(request, "did");
+    const qint64 id = fakeFieldId(request, "did");
     const std::string uid = request.field(QStringLiteral("uid")).toStdString();
     for (qsizetype i = 0; i < plans.size(); ++i) {
         if (plans[i].value("id", Json()) == id && plans[i].value("userid", Json()) == uid) {

@@ -11,13 +11,6 @@ using Reply = FakeService::Reply;
 
 namespace {
 
-qint64 fieldId(const FakeService::Request &request, const char *name)
-{
-    bool ok = false;
-    const qint64 id = request.field(QString::fromLatin1(name)).toLongLong(&ok);
-    return ok ? id : -1;
-}
-
 // A whole number written as text becomes that number, as the service stores rule values.
 Json looseValue(const Json &value)
 {
@@ -28,25 +21,6 @@ Json looseValue(const Json &value)
         || text.size() > 9)
         return value;
     return std::stoi(text);
-}
-
-Json amountText(const Json &value)
-{
-    if (!value.is_number())
-        return value;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value.get<double>());
-    return std::string(buffer);
-}
-
-Json withoutNulls(const Json &object)
-{
-    Json out = Json::object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it.value().is_null())
-            out[it.key()] = it.value();
-    }
-    return out;
 }
 
 } // namespace
@@ -66,13 +40,13 @@ FakeRepeatTaskService::FakeRepeatTaskService(FakeService &service)
 
 Json FakeRepeatTaskService::looseForm(const Json &task)
 {
-    Json out = withoutNulls(task);
+    Json out = fakeWithoutNulls(task);
     if (out.contains("data") && out["data"].is_object()) {
-        Json data = withoutNulls(out["data"]);
+        Json data = fakeWithoutNulls(out["data"]);
         if (data.contains("money"))
-            data["money"] = amountText(data["money"]);
+            data["money"] = fakeAmountText(data["money"]);
         if (data.contains("fee"))
-            data["fee"] = amountText(data["fee"]);
+            data["fee"] = fakeAmountText(data["fee"]);
         if (data.contains("repeat") && data["repeat"].is_object()
             && data["repeat"].contains("value") && data["repeat"]["value"].is_array()) {
             for (Json &value : data["repeat"]["value"])
@@ -163,7 +137,7 @@ Reply FakeRepeatTaskService::submit(const FakeService::Request &request)
 
 Reply FakeRepeatTaskService::toggle(const FakeService::Request &request)
 {
-    const qint64 id = fieldId(request, "did");
+    const qint64 id = fakeFieldId(request, "did");
     for (Json &task : tasks) {
         if (task.value("id", Json()) == id) {
             task["status"] = task.value("status", 0) == 1 ? 0 : 1;
@@ -176,7 +150,7 @@ Reply FakeRepeatTaskService::toggle(const FakeService::Request &request)
 
 Reply FakeRepeatTaskService::remove(const FakeService::Request &request)
 {
-    const qint64 id = fieldId(request, "did");
+    const qint64 id = fakeFieldId(request, "did");
     for (qsizetype i = 0; i < tasks.size(); ++i) {
         if (tasks[i].value("id", Json()) == id) {
             tasks.removeAt(i);

@@ -10,7 +10,9 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpSocket>
+
 #include <QTimer>
+#include <cstdio>
 
 #include <memory>
 
@@ -296,4 +298,30 @@ FakeService::Json findFakeRecord(const QList<FakeService::Json> &records, qint64
             return record;
     }
     return FakeService::Json();
+}
+
+qint64 fakeFieldId(const FakeService::Request &request, const char *name, qint64 none)
+{
+    bool ok = false;
+    const qint64 id = request.field(QString::fromLatin1(name)).toLongLong(&ok);
+    return ok ? id : none;
+}
+
+FakeService::Json fakeAmountText(const FakeService::Json &value)
+{
+    if (!value.is_number())
+        return value;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value.get<double>());
+    return std::string(buffer);
+}
+
+FakeService::Json fakeWithoutNulls(const FakeService::Json &object)
+{
+    FakeService::Json out = FakeService::Json::object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().is_null())
+            out[it.key()] = it.value();
+    }
+    return out;
 }

@@ -153,3 +153,10 @@ bool restoreFakeRecords(const FakeService::Json &state, const char *key,
     QList<FakeService::Json> &records, qint64 &nextId, qint64 firstId);
 // The record whose "id" is `id`, or null.
 FakeService::Json findFakeRecord(const QList<FakeService::Json> &records, qint64 id);
+
+// The id in form field `name` of a request, or `none` when it is missing or not a number.
+qint64 fakeFieldId(const FakeService::Request &request, const char *name, qint64 none = -1);
+// A number as the service writes amounts: text with two decimals; anything else as it is.
+FakeService::Json fakeAmountText(const FakeService::Json &value);
+// An object without its null members.
+FakeService::Json fakeWithoutNulls(const FakeService::Json &object);

@@ -38,13 +38,6 @@ QString fieldText(const Request &request, const char *name)
     return request.field(QString::fromLatin1(name));
 }
 
-qint64 fieldId(const Request &request, const char *name, qint64 none = -1)
-{
-    bool ok = false;
-    const qint64 value = fieldText(request, name).toLongLong(&ok);
-    return ok ? value : none;
-}
-
 Json parseField(const Request &request, const char *name)
 {
     return Json::parse(fieldText(request, name).toStdString(), nullptr, false);
@@ -520,7 +513,7 @@ Json LocalService::signInAnswer(DemoUser &user)
 Reply LocalService::getVerifyCode(const Request &request)
 {
     const QString account = fieldText(request, "v").trimmed();
-    const int type = int(fieldId(request, "t"));
+    const int type = int(fakeFieldId(request, "t"));
     if (account.isEmpty() || type < 1 || type > 3)
         return badRequest(QStringLiteral("v must be an account and t 1, 2 or 3"));
     const bool known = findAccount(account) != nullptr;
@@ -720,12 +713,12 @@ Json LocalService::booksOf(const QString &userId, bool shownOnly) const
 
 Reply LocalService::bookList(const Request &request) const
 {
-    return Reply::ok(listOf(booksOf(fieldText(request, "uid"), fieldId(request, "t") == 1)));
+    return Reply::ok(listOf(booksOf(fieldText(request, "uid"), fakeFieldId(request, "t") == 1)));
 }
 
 Reply LocalService::bookMembers(const Request &request) const
 {
-    const qint64 bookId = fieldId(request, "bookid");
+    const qint64 bookId = fakeFieldId(request, "bookid");
     for (const BookEntry &entry : books_) {
         if (entry.book.bookId != bookId)
             continue;
@@ -739,7 +732,7 @@ Reply LocalService::bookMembers(const Request &request) const
 
 Reply LocalService::bookConfig(const Request &request)
 {
-    const qint64 bookId = fieldId(request, "did");
+    const qint64 bookId = fakeFieldId(request, "did");
     const Json value = parseField(request, "v");
     for (BookEntry &entry : books_) {
         if (entry.book.bookId != bookId || entry.book.userid != fieldText(request, "uid"))
@@ -799,7 +792,7 @@ LocalService::AccountEntry *LocalService::findAccount(const QString &userId, qin
 Reply LocalService::assetList(const Request &request, bool loans) const
 {
     const QString userId = fieldText(request, "uid");
-    const qint64 status = fieldId(request, "status", Asset::kStatusShown);
+    const qint64 status = fakeFieldId(request, "status", Asset::kStatusShown);
     QList<const AccountEntry *> chosen;
     for (const AccountEntry &entry : accounts_) {
         if (entry.asset.userid == userId && entry.asset.status == status
@@ -852,7 +845,7 @@ Reply LocalService::assetSubmit(const Request &request)
 Reply LocalService::assetDelete(const Request &request)
 {
     const QString userId = fieldText(request, "uid");
-    const qint64 id = fieldId(request, "did");
+    const qint64 id = fakeFieldId(request, "did");
     const qsizetype before = accounts_.size();
     accounts_.removeIf([&](const AccountEntry &entry) {
         return entry.asset.assetId == id && entry.asset.userid == userId;
@@ -867,13 +860,13 @@ Reply LocalService::assetDeleteCheck(const Request &request) const
     // Repeat tasks name no single account here; installment plans do.
     return Reply::ok(Json {
         { "installcount",
-            installments_->countOnAsset(fieldText(request, "uid"), fieldId(request, "did")) },
+            installments_->countOnAsset(fieldText(request, "uid"), fakeFieldId(request, "did")) },
         { "repeatcount", 0 } });
 }
 
 Reply LocalService::assetVisible(const Request &request)
 {
-    AccountEntry *entry = findAccount(fieldText(request, "uid"), fieldId(request, "did"));
+    AccountEntry *entry = findAccount(fieldText(request, "uid"), fakeFieldId(request, "did"));
     if (!entry)
         return Reply::error(404, QStringLiteral("No such account"));
     entry->asset.toggleVisible();
@@ -898,7 +891,7 @@ Reply LocalService::assetReorder(const Request &request)
 
 Reply LocalService::assetFinish(const Request &request)
 {
-    AccountEntry *entry = findAccount(fieldText(request, "uid"), fieldId(request, "did"));
+    AccountEntry *entry = findAccount(fieldText(request, "uid"), fakeFieldId(request, "did"));
     if (!entry)
         return Reply::error(404, QStringLiteral("No such account"));
     entry->asset.status = Asset::kStatusFinished;
@@ -920,7 +913,7 @@ Json LocalService::budgetJson(const UserBudget &budget) const
 Reply LocalService::budgetList(const Request &request) const
 {
     const QString userId = fieldText(request, "uid");
-    const qint64 bookId = fieldId(request, "bookid");
+    const qint64 bookId = fakeFieldId(request, "bookid");
     const auto period = budgetPeriod(request);
     Json list = Json::array();
     if (period) {
@@ -937,7 +930,7 @@ Reply LocalService::budgetList(const Request &request) const
 Reply LocalService::budgetSubmit(const Request &request)
 {
     const QString userId = fieldText(request, "uid");
-    const qint64 bookId = fieldId(request, "bookid");
+    const qint64 bookId = fakeFieldId(request, "bookid");
     const auto period = budgetPeriod(request);
     const Json changes = parseField(request, "changelist");
     if (!period || !changes.is_array())
