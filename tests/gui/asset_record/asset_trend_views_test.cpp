@@ -219,6 +219,24 @@ TEST_F(AssetTrendViewsTest, TheSheetPageListsGroupsSectionsAndRows)
     ASSERT_EQ(spinning.size(), 3);
     EXPECT_FALSE(spinning[0]->isLoading());
     EXPECT_TRUE(spinning[1]->isLoading());
+    page->presenter()->loadingAssetId.set(std::nullopt);
+
+    // The page in every look (written to docs/screenshots with NELVOX_SCREENSHOTS_DIR set).
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    nav->resize(900, 760);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        auto *shown = new BalanceSheetDetailPage(sheet);
+        nav->push(shown);
+        flushDeletes();
+        ASSERT_TRUE(settleAnimations(nav));
+        EXPECT_EQ(meanLightness(renderWidget(nav, 1.0)) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, dir + QStringLiteral("/balance_sheet_page_%1.png").arg(look.suffix())));
+        nav->pop();
+        flushDeletes();
+    });
 }
 
 TEST_F(AssetTrendViewsTest, TheTrendPageInBothThemes)
