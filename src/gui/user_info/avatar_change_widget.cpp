@@ -80,7 +80,7 @@ void AvatarChangeWidget::setAddress(const QString &address)
 {
     address_ = address;
     delete circle_;
-    circle_ = new CircleImage(kAvatarSize, AppTheme::current().canvasColor, address_, QColor());
+    circle_ = new CircleImage(kAvatarSize, AppTheme::current().dividerColor, address_, QColor());
     circle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout_->insertWidget(0, circle_, 0, Qt::AlignHCenter);
 }

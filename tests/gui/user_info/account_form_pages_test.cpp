@@ -25,8 +25,11 @@
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
+#include "support/shown_texts.h"
+#include "support/widget_screenshot.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -294,6 +297,37 @@ TEST_F(AccountFormPagesTest, ATapRollsTheRegistrationAvatarAndOpensOrClosesTheAc
     EXPECT_FALSE(chip->isVisibleTo(view));
     EXPECT_EQ(view->address(), mine);
     EXPECT_EQ(nav->top(), page);
+}
+
+TEST_F(AccountFormPagesTest, ScreenshotsOfTheVerificationRegistrationAndPasswordPages)
+{
+    RandomSource::seed(7);
+    ApplicationFontScope fonts;
+    QTemporaryDir fallback;
+    const QString dir = screenshotDir(fallback.path());
+    nav->resize(420, 760);
+    // The code field's label and the password page's title are the same in every language.
+    const AllowedHanTexts fixedTexts({ QStringLiteral("验证码"), QStringLiteral("设置新密码") });
+    const QString account = QStringLiteral("lin@x.example");
+    const std::vector<std::pair<QString, std::function<QWidget *()>>> pages {
+        { QStringLiteral("register_verify_page"), [&] { return new RegisterVerifyPage(0, account); } },
+        { QStringLiteral("register_info_page"),
+            [&] { return new RegisterInfoPage(account, QStringLiteral("123456")); } },
+        { QStringLiteral("set_pwd_page"),
+            [&] { return new SetPwdPage(1, account, QStringLiteral("123456")); } },
+    };
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        for (const auto &[name, make] : pages) {
+            SCOPED_TRACE(name.toStdString());
+            push(make());
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(image.size(), QSize(840, 1520));
+            EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+            EXPECT_TRUE(saveWidgetScreenshot(nav, dir + "/" + name + "_" + look.suffix() + ".png"));
+            nav->pop();
+            flushDeletes();
+        }
+    });
 }
 
 } // namespace account_form_pages_test
