@@ -310,7 +310,8 @@ TEST_F(AccountFormPagesTest, ScreenshotsOfTheVerificationRegistrationAndPassword
     const AllowedHanTexts fixedTexts({ QStringLiteral("验证码"), QStringLiteral("设置新密码") });
     const QString account = QStringLiteral("lin@x.example");
     const std::vector<std::pair<QString, std::function<QWidget *()>>> pages {
-        { QStringLiteral("register_verify_page"), [&] { return new RegisterVerifyPage(0, account); } },
+        { QStringLiteral("register_verify_page"),
+            [&] { return new RegisterVerifyPage(0, account); } },
         { QStringLiteral("register_info_page"),
             [&] { return new RegisterInfoPage(account, QStringLiteral("123456")); } },
         { QStringLiteral("set_pwd_page"),
