@@ -185,7 +185,7 @@ TEST_F(AssetLinePageTest, InitFailureCanGoBack)
     EXPECT_EQ(nav->depth(), 1);
 }
 
-TEST_F(AssetLinePageTest, ScreenshotsInAdjustMode)
+TEST_F(AssetLinePageTest, ScreenshotsInAdjustModeOfTheGuideAndOfAFailedInitialisation)
 {
     ApplicationFontScope fonts;
     QTemporaryDir temp;
@@ -207,5 +207,21 @@ TEST_F(AssetLinePageTest, ScreenshotsInAdjustMode)
             EXPECT_GT(meanLightness(image), 0.6);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/asset_line_adjust_%1.png").arg(look.suffix())));
+
+        // The guide's first page, and the initialisation after a refusal (Retry and Back).
+        auto *guide = new AssetRecordSettingPage(balance::kUser, [] {});
+        nav->replace(guide);
+        ASSERT_TRUE(settleAnimations(nav));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/asset_record_guide_%1.png").arg(look.suffix())));
+        server.failWith(
+            QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
+        auto *init = new AssetRecordInitPage(balance::kUser, [] {});
+        nav->replace(init);
+        ASSERT_TRUE(spinUntil([&] { return !init->retryButton()->isHidden(); }));
+        ASSERT_TRUE(settleAnimations(nav));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/asset_record_init_failed_%1.png").arg(look.suffix())));
+        server.answerNormally(QString::fromLatin1(FakeAssetLineService::kInit));
     });
 }

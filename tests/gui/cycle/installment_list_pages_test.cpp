@@ -296,6 +296,10 @@ TEST_F(InstallmentListPagesTest, Screenshots)
         booked << bill;
     }
     BillDao(db.get()).saveAll(booked);
+    Asset savings(QStringLiteral("u100"));
+    savings.assetId = 8;
+    savings.name = QStringLiteral("Savings");
+    AssetDao(db.get()).insertOrReplace(savings);
     const QString folder = screenshotDir(dir.filePath(QStringLiteral("shots")));
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         auto *tab = new RepeatTaskTabPage(0, session, db.get());
@@ -314,6 +318,23 @@ TEST_F(InstallmentListPagesTest, Screenshots)
         settleAnimations(nav);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, folder + QStringLiteral("/installment_detail_%1.png").arg(look.suffix())));
+
+        // Paying the rest early: the form filled in, then the bills it will book.
+        detail->openPrePay();
+        auto *prepay = top<InstallmentPrePaySubmitPage>();
+        ASSERT_TRUE(prepay);
+        prepay->presenter()->setFromAsset(*AssetDao(db.get()).findById(8));
+        prepay->amountInput()->setText(QStringLiteral("5249.25"));
+        settleAnimations(nav);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, folder + QStringLiteral("/installment_prepay_%1.png").arg(look.suffix())));
+        prepay->startPreview();
+        ASSERT_TRUE(top<InstallmentPrePayPreviewPage>());
+        settleAnimations(nav);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, folder + QStringLiteral("/installment_prepay_preview_%1.png").arg(look.suffix())));
+        nav->pop();
+        nav->pop();
         nav->pop();
         nav->pop();
         flushDeletes();
