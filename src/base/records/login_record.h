@@ -22,4 +22,6 @@ struct LoginRecord
     // Marked current by the server, or made from this device (`thisDeviceId`: the device id as
     // already read in this run, Configs::cachedDeviceId; none when not read yet).
     bool isCurrentLogin(const std::optional<QString> &thisDeviceId) const;
+
+    bool operator==(const LoginRecord &) const = default;
 };

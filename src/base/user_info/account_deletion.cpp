@@ -1,0 +1,101 @@
+#include "base/user_info/account_deletion.h"
+
+#include "base/account/account_manager.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
+#include "base/database/transaction.h"
+#include "base/network/api/account_api.h"
+#include "base/settings/kv.h"
+#include "base/utils/functions.h"
+
+#include <QDebug>
+
+namespace AccountDeletion {
+
+bool byPassword(const User &user)
+{
+    const int platform = user.platform.value_or(0);
+    return platform == 2 || platform == 6;
+}
+
+bool passwordAccepted(const QString &text)
+{
+    return text.trimmed().size() >= 4;
+}
+
+AuthRoad authRoad(const User &user)
+{
+    switch (user.platform.value_or(0)) {
+    case 7:
+        return AuthRoad::WeChat;
+    case 10:
+        return AuthRoad::AppleOnlyOnIos;
+    case 3:
+    case 5:
+        return AuthRoad::NoKitHere;
+    default:
+        return AuthRoad::Nothing;
+    }
+}
+
+QCoro::Task<bool> deleteByPassword(QString userId, QString password, Database *db)
+{
+    const ApiResult<void> answer
+        = co_await AccountAPI::deleteAccount(userId, md5_encode(password.trimmed()));
+    if (!answer.isSuccess())
+        co_return false;
+    afterDeleteAccount(userId, db);
+    co_return true;
+}
+
+QCoro::Task<bool> deleteByAuth(
+    int platform, QString platformUserId, QString accessToken, bool webAuth, Database *db)
+{
+    // The request names no user: the one signed in when it was sent is the one deleted.
+    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const ApiResult<void> answer
+        = co_await AccountAPI::deleteThirdAccount(platform, platformUserId, accessToken, webAuth);
+    if (!answer.isSuccess())
+        co_return false;
+    afterDeleteAccount(userId, db);
+    co_return true;
+}
+
+void eraseLocalData(const QString &userId, Database *db)
+{
+    if (userId.isEmpty())
+        return;
+    Database &database = db ? *db : DBProvider::instance().database();
+    Transaction tx(database);
+    // Members of the user's books first, while the books still say whose they are.
+    database.execute("DELETE FROM book_member WHERE bookid IN"
+                     " (SELECT bookid FROM user_book2 WHERE userid=?)",
+        { userId });
+    // Table and column names come from the schema, the id only as a bound value.
+    for (const TableDef &table : Schema::tables()) {
+        if (table.hasColumn("userid") && database.hasTable(table.name))
+            database.execute("DELETE FROM " + table.name + " WHERE userid=?", { userId });
+    }
+    tx.commit();
+
+    const QString prefix = KV::userKey(QString(), userId);
+    for (const QString &key : KV::keys()) {
+        if (key.startsWith(prefix))
+            KV::remove(key);
+    }
+}
+
+void afterDeleteAccount(const QString &userId, Database *db)
+{
+    try {
+        eraseLocalData(userId, db);
+    } catch (const std::exception &e) {
+        // The account is gone on the server; the sign-out must still happen.
+        qWarning() << "AccountDeletion: the local data was not erased:" << e.what();
+    }
+    KV::saveSysString(QStringLiteral("login_account"), std::nullopt);
+    AccountManager::accountManager().onLogout();
+}
+
+} // namespace AccountDeletion

@@ -1,0 +1,146 @@
+#include "base/user_info/account_info_presenter.h"
+
+#include "base/account/account_manager.h"
+#include "base/database/user_log_dao.h"
+#include "base/network/api/account_api.h"
+#include "base/network/api/api_request_helper.h"
+#include "base/network/api/user_api.h"
+#include "base/records/user.h"
+#include "base/records/user_log.h"
+#include "base/user_info/account_binding.h"
+#include "base/utils/when_done.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+
+AccountManager &accounts()
+{
+    return AccountManager::accountManager();
+}
+
+} // namespace
+
+AccountInfoPresenter::AccountInfoPresenter(Database *db, QObject *parent)
+    : QObject(parent)
+    , db_(db)
+{
+    refreshFromUser();
+}
+
+void AccountInfoPresenter::refreshFromUser()
+{
+    if (accounts().user())
+        shownName.set(accounts().user()->name);
+}
+
+void AccountInfoPresenter::startBind(int type)
+{
+    underWay.update([type](QSet<int> &set) { set.insert(type); });
+}
+
+void AccountInfoPresenter::stopBind(int type)
+{
+    underWay.update([type](QSet<int> &set) { set.remove(type); });
+}
+
+void AccountInfoPresenter::unbind(int type)
+{
+    const QString userId = accounts().getLoginUserId();
+    if (userId.isEmpty())
+        return;
+    startBind(type);
+    whenDone(
+        AccountAPI::unbind(userId, type), this,
+        [this, type](const ApiResult<User> &answer) {
+            if (answer.isSuccess() && answer.data)
+                accounts().updateInfo(answer.data);
+            stopBind(type);
+        },
+        [this, type](const TaskFailure &) { stopBind(type); });
+}
+
+void AccountInfoPresenter::bindWeChat(
+    const QString &code, bool fromWeb, std::function<void(const QString &)> onBoundElsewhere)
+{
+    const QString userId = accounts().getLoginUserId();
+    if (userId.isEmpty())
+        return;
+    startBind(7);
+    auto onError = buildOnRequestErrorWithExtraMsg(
+        40006, [onBoundElsewhere = std::move(onBoundElsewhere)](const QString &message) {
+            if (onBoundElsewhere)
+                onBoundElsewhere(message);
+        });
+    whenDone(
+        AccountAPI::bindWX(userId, code, fromWeb, std::move(onError)), this,
+        [this](const ApiResult<User> &answer) {
+            if (answer.isSuccess() && answer.data)
+                accounts().updateInfo(answer.data);
+            stopBind(7);
+        },
+        [this](const TaskFailure &) { stopBind(7); });
+}
+
+std::optional<QCoro::Task<bool>> AccountInfoPresenter::setName(const QString &text)
+{
+    if (!accounts().user())
+        return std::nullopt;
+    const std::optional<QString> name = editedNickname(*accounts().user(), text);
+    if (!name)
+        return std::nullopt;
+    shownName.set(*name);
+    return updateInfo(accounts().getLoginUserId(), name, std::nullopt);
+}
+
+QCoro::Task<bool> AccountInfoPresenter::updateInfo(
+    QString userId, std::optional<QString> name, std::optional<QString> avatar)
+{
+    Json info = Json::object();
+    if (name)
+        info["name"] = name->toStdString();
+    if (avatar)
+        info["avatar"] = avatar->toStdString();
+    const ApiResult<void> answer = co_await UserAPI::updateInfo(userId, info);
+    if (!answer.isSuccess())
+        co_return false;
+    // The user may have signed out or changed while the request ran.
+    std::optional<User> user = accounts().user();
+    if (name && user && user->id == userId) {
+        user->name = *name;
+        accounts().updateInfo(user);
+    }
+    co_return true;
+}
+
+bool AccountInfoPresenter::applyPendingAvatar()
+{
+    std::optional<User> user = accounts().user();
+    if (!accounts().isLogin() || !user || !pendingAvatar_ || *pendingAvatar_ == user->avatar)
+        return false;
+    const QString oldAvatar = user->avatar;
+    const QString newAvatar = *pendingAvatar_;
+    pendingAvatar_.reset();
+    user->avatar = newAvatar;
+    accounts().updateInfo(user);
+    // Not awaited: the page is closing; the application object outlives the request.
+    whenDone(
+        updateInfo(user->id, std::nullopt, newAvatar), QCoreApplication::instance(), [](bool) {});
+    try {
+        UserLogDao(db_).insertOrReplace(UserLog::newAvatarLog(oldAvatar, newAvatar, user->id));
+    } catch (const std::exception &e) {
+        qWarning() << "AccountInfoPresenter: the avatar change was not logged:" << e.what();
+    }
+    return true;
+}
+
+void AccountInfoPresenter::logout()
+{
+    const QString userId = accounts().getLoginUserId();
+    // The local sign-out follows any answer, also when the page has gone meanwhile.
+    whenDone(
+        AccountAPI::logout(userId), QCoreApplication::instance(),
+        [](const ApiResult<void> &) { accounts().onLogout(); },
+        [](const TaskFailure &) { accounts().onLogout(); });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// The logic of the account page over the signed-in user of `AccountManager`: the sign-in ways
+// under way, the shown nickname, the avatar chosen on the page, unbinding, binding WeChat, the
+// nickname and avatar updates ("user/update") and the log-out. A refused request leaves the user
+// as he was (the request layer has shown why); a way's under-way mark always goes when its
+// request ends. Work the page does not wait for keeps running after the page has gone.
+class AccountInfoPresenter : public QObject
+{
+public:
+    // `db`: where the avatar change is logged (null: the application's database).
+    explicit AccountInfoPresenter(Database *db = nullptr, QObject *parent = nullptr);
+
+    // The ways (platform codes) whose request is under way.
+    StateHolder<QSet<int>> underWay;
+    // The nickname as shown: the user's name, then the edited one (kept on a failed update).
+    StateHolder<QString> shownName;
+
+    // Re-reads the shown nickname from the signed-in user (before any edit).
+    void refreshFromUser();
+
+    // "account/unbind" for the way `type`; the answer's user replaces the signed-in user.
+    void unbind(int type);
+    // "account/bindwx" with the authorisation code. A refusal with inner code 40006 (that WeChat
+    // is bound to another account) goes to `onBoundElsewhere` with the service's inner message in
+    // place of the standard toast.
+    void bindWeChat(const QString &code, bool fromWeb,
+        std::function<void(const QString &message)> onBoundElsewhere);
+    // The typed nickname: none when nothing is to be sent (unchanged or blank); otherwise the
+    // shown nickname becomes the trimmed text and the task sends it (true when stored).
+    std::optional<QCoro::Task<bool>> setName(const QString &text);
+
+    // What the avatar view reported; only the latest counts.
+    void setPendingAvatar(const QString &address) { pendingAvatar_ = address; }
+    const std::optional<QString> &pendingAvatar() const { return pendingAvatar_; }
+    // When the page closes: a new avatar that differs from the user's replaces it, is sent
+    // (not awaited) and logged as "ChangeAvatar" with the old and the new address. True when it
+    // did so.
+    bool applyPendingAvatar();
+
+    // "account/logout", then, whatever the answer, the local sign-out ("account.change").
+    static void logout();
+
+    // "user/update" with the members given; on success with a name the stored user takes it.
+    static QCoro::Task<bool> updateInfo(
+        QString userId, std::optional<QString> name, std::optional<QString> avatar);
+
+private:
+    void startBind(int type);
+    void stopBind(int type);
+
+    Database *db_;
+    std::optional<QString> pendingAvatar_;
+};

@@ -1,0 +1,60 @@
+#include "base/user_info/login_record_presenter.h"
+
+#include "base/account/account_manager.h"
+#include "base/config/configs.h"
+#include "base/network/api/account_api.h"
+#include "base/utils/when_done.h"
+
+LoginRecordPresenter::LoginRecordPresenter(QObject *parent)
+    : QObject(parent)
+{ }
+
+void LoginRecordPresenter::load()
+{
+    records.set(std::nullopt);
+    const QString userId = AccountManager::accountManager().getLoginUserId();
+    if (userId.isEmpty())
+        return;
+    const int generation = ++generation_;
+    whenDone(AccountAPI::getLoginRecords(userId), this,
+        [this, generation](const ApiResult<QList<LoginRecord>> &answer) {
+            if (generation != generation_)
+                return;
+            if (answer.isSuccess())
+                records.set(answer.data.value_or(QList<LoginRecord>()));
+        });
+}
+
+bool LoginRecordPresenter::isCurrent(qsizetype index) const
+{
+    const auto &list = records.get();
+    if (!list || index < 0 || index >= list->size())
+        return false;
+    // Reading the id here makes it known even before any request of this run named it.
+    Configs::getDeviceID();
+    return list->at(index).isCurrentLogin(Configs::cachedDeviceId());
+}
+
+void LoginRecordPresenter::remove(qsizetype index)
+{
+    const auto &list = records.get();
+    const QString userId = AccountManager::accountManager().getLoginUserId();
+    if (!list || index < 0 || index >= list->size() || userId.isEmpty() || isCurrent(index))
+        return;
+    const LoginRecord record = list->at(index);
+    const int generation = generation_;
+    whenDone(AccountAPI::removeLoginRecord(userId, record.id.value_or(0), record.deviceid), this,
+        [this, generation, record](const ApiResult<void> &answer) {
+            if (!answer.isSuccess() || generation != generation_ || !records.get())
+                return;
+            // Found again by id: the list may have changed while the request ran.
+            records.update([&record](std::optional<QList<LoginRecord>> &list) {
+                for (qsizetype i = 0; i < list->size(); ++i) {
+                    if (list->at(i).id == record.id && list->at(i).deviceid == record.deviceid) {
+                        list->removeAt(i);
+                        return;
+                    }
+                }
+            });
+        });
+}
