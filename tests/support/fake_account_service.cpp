@@ -77,7 +77,9 @@ Reply FakeAccountService::loginRecords(const Request &request) const
     const std::string device = request.header("devid").toStdString();
     Json list = Json::array();
     for (Json login : loginsOf(request.field(QStringLiteral("uid")))) {
-        login["iscurrent"] = !device.empty() && login.value("deviceid", std::string()) == device;
+        // The service marks the requesting device with 1, others with 0.
+        login["iscurrent"]
+            = !device.empty() && login.value("deviceid", std::string()) == device ? 1 : 0;
         login.erase("uid");
         list.push_back(login);
     }

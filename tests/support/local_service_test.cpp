@@ -5,6 +5,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/config/configs.h"
 #include "base/config/server_host_config.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
@@ -23,6 +24,7 @@
 #include "base/records/card.h"
 #include "base/records/currency.h"
 #include "base/records/filter/sort_filter.h"
+#include "base/records/login_record.h"
 #include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/sync/sync_state.h"
@@ -316,6 +318,34 @@ TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
 }
 
 } // namespace
+
+TEST_F(LocalServiceTest, ListsThisDeviceAmongTheLoginsAndDeletesAnAccountOnlyWithItsPassword)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("device.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+
+    const ApiResult<QList<LoginRecord>> logins
+        = FakeApi::await(AccountAPI::getLoginRecords(kDemoUser));
+    ASSERT_TRUE(logins.isSuccess());
+    ASSERT_EQ(logins.data->size(), 1);
+    EXPECT_TRUE(logins.data->first().iscurrent);
+    EXPECT_EQ(logins.data->first().deviceid, Configs::getDeviceID());
+
+    // The account signs in with its e-mail: that way cannot be unbound.
+    EXPECT_EQ(FakeApi::await(AccountAPI::unbind(kDemoUser, 6)).ec, 1005);
+    EXPECT_EQ(
+        FakeApi::await(AccountAPI::deleteAccount(kDemoUser, md5_encode(QStringLiteral("no")))).ec,
+        1001);
+    EXPECT_TRUE(
+        FakeApi::await(AccountAPI::deleteAccount(kDemoUser, md5_encode(kPassword))).isSuccess());
+    api_.signOut();
+    EXPECT_FALSE(signIn(db.get()).signedIn);
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
 
 TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
 {

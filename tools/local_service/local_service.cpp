@@ -125,6 +125,7 @@ bool LocalService::start()
     repeatTasks_ = std::make_unique<FakeRepeatTaskService>(*service_);
     installments_ = std::make_unique<FakeInstallmentService>(*service_);
     assetLines_ = std::make_unique<FakeAssetLineService>(*service_);
+    accountArea_ = std::make_unique<FakeAccountService>(*service_);
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -231,7 +232,8 @@ Json LocalService::state() const
         { "accounts", accounts }, { "nextAccountId", nextAccountId_ }, { "budgets", budgets },
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
         { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
-        { "installments", installments_->state() }, { "assetline", assetLines_->state() } };
+        { "installments", installments_->state() }, { "assetline", assetLines_->state() },
+        { "logins", accountArea_->state() } };
 }
 
 bool LocalService::restore(const Json &state)
@@ -328,6 +330,8 @@ bool LocalService::restore(const Json &state)
             installments_->restore(installmentsBefore);
             return false;
         }
+        // Absent in files written before login records were kept: none then.
+        accountArea_->restore(state.value("logins", Json { { "logins", Json::array() } }));
         users_ = std::move(users);
         otherMembers_ = std::move(members);
         books_ = std::move(books);
@@ -387,6 +391,13 @@ void LocalService::registerAreas()
     on("account/register", &LocalService::registerAccount);
     on("account/setpwd", &LocalService::setPassword);
     on("account/bindaccount", &LocalService::bindAccount);
+    on("account/unbind", &LocalService::unbind);
+    on("account/cancelaccount", &LocalService::cancelAccount);
+    const auto noWeChat = [](const Request &) {
+        return Reply::error(400, QStringLiteral("WeChat is not offered by the local service."));
+    };
+    s.on(QStringLiteral("account/bindwx"), noWeChat);
+    s.on(QStringLiteral("account/cancelthirdaccount"), noWeChat);
     on("client/init", &LocalService::clientInit);
     s.onData(QStringLiteral("client/log"), Json::object());
     s.onData(QStringLiteral("active/home"), Json::object());
@@ -471,13 +482,71 @@ Reply LocalService::login(const Request &request)
     const QString account = fieldText(request, "v").trimmed();
     const QString digest = fieldText(request, "pwd");
     DemoUser *user = findAccount(account);
-    const bool matches = user
-        && (user->passwordDigest.isEmpty()
-                ? !options_.password.isEmpty() && digest == md5_encode(options_.password)
-                : digestOf(digest.toUtf8()) == user->passwordDigest);
-    if (!matches)
+    if (!user || !passwordMatches(*user, digest))
         return Reply::error(1001, QStringLiteral("The account or the password is wrong."));
+    recordLogin(*user, request);
     return Reply::ok(signInAnswer(*user));
+}
+
+bool LocalService::passwordMatches(const DemoUser &user, const QString &digest) const
+{
+    return user.passwordDigest.isEmpty()
+        ? !options_.password.isEmpty() && digest == md5_encode(options_.password)
+        : digestOf(digest.toUtf8()) == user.passwordDigest;
+}
+
+void LocalService::recordLogin(const DemoUser &user, const Request &request)
+{
+    const QString device = QString::fromUtf8(request.header("devid"));
+    if (device.isEmpty())
+        return;
+    for (const Json &login : accountArea_->loginsOf(user.user.id)) {
+        if (login.value("deviceid", std::string()) == device.toStdString())
+            return;
+    }
+    QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(request.header("osvs")));
+    accountArea_->recordLogin(user.user.id, device, name.isEmpty() ? QStringLiteral("Desktop") : name,
+        QDateTime::currentSecsSinceEpoch());
+}
+
+Reply LocalService::unbind(const Request &request)
+{
+    DemoUser *user = findUser(fieldText(request, "uid"));
+    if (!user)
+        return badRequest(QStringLiteral("uid is needed"));
+    const int platform = user->user.platform.value_or(0);
+    switch (int(fakeFieldId(request, "pt"))) {
+    case 2:
+        if (platform == 2 && user->user.email.isEmpty() && user->user.weixinid.isEmpty())
+            return Reply::error(1005, QStringLiteral("Bind another way of signing in first."));
+        user->user.phone.clear();
+        break;
+    case 6:
+        // The way the account signs in with cannot go.
+        if (platform == 6)
+            return Reply::error(1005, QStringLiteral("This account signs in with its e-mail."));
+        user->user.email.clear();
+        break;
+    case 7:
+        user->user.weixinid.clear();
+        break;
+    default:
+        return badRequest(QStringLiteral("pt must be 2, 6 or 7"));
+    }
+    Json data = Json::object();
+    data["user"] = user->user.toJson();
+    return Reply::ok(data);
+}
+
+Reply LocalService::cancelAccount(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    DemoUser *user = findUser(userId);
+    if (!user || !passwordMatches(*user, fieldText(request, "pwd")))
+        return Reply::error(1001, QStringLiteral("The password is wrong."));
+    users_.removeIf([&userId](const DemoUser &entry) { return entry.user.id == userId; });
+    books_.removeIf([&userId](const BookEntry &entry) { return entry.book.userid == userId; });
+    return Reply::ok();
 }
 
 LocalService::DemoUser *LocalService::findAccount(const QString &account)
@@ -574,6 +643,7 @@ Reply LocalService::registerAccount(const Request &request)
     DemoUser entry { user, account, Json::object(), {}, digestOf(text("pwd").toUtf8()) };
     users_.append(entry);
     giveStarterCategories(user.id);
+    recordLogin(users_.last(), request);
     return Reply::ok(signInAnswer(users_.last()));
 }
 

@@ -7,6 +7,7 @@
 #include "base/records/user.h"
 #include "base/records/user_budget.h"
 
+#include "support/fake_account_service.h"
 #include "support/fake_asset_line_service.h"
 #include "support/fake_category_service.h"
 #include "support/fake_installment_service.h"
@@ -138,6 +139,14 @@ private:
     // The areas.
     FakeService::Reply login(const FakeService::Request &request);
     FakeService::Reply logout(const FakeService::Request &request);
+    // The account page: unbinding a way ("account/unbind"), deleting the account behind its
+    // password ("cancelaccount"); WeChat is not offered here ("bindwx", "cancelthirdaccount").
+    FakeService::Reply unbind(const FakeService::Request &request);
+    FakeService::Reply cancelAccount(const FakeService::Request &request);
+    // Whether `digest` (what the application sends) is the user's password.
+    bool passwordMatches(const DemoUser &user, const QString &digest) const;
+    // Notes a sign-in of the requesting device in the user's login records.
+    void recordLogin(const DemoUser &user, const FakeService::Request &request);
     FakeService::Reply getVerifyCode(const FakeService::Request &request);
     FakeService::Reply registerAccount(const FakeService::Request &request);
     // Gives a new account the categories of the first account's own book (book -1), under new
@@ -197,4 +206,6 @@ private:
     std::unique_ptr<FakeRepeatTaskService> repeatTasks_;
     std::unique_ptr<FakeInstallmentService> installments_;
     std::unique_ptr<FakeAssetLineService> assetLines_;
+    // Login records ("account/loginrecords2", "removelogin").
+    std::unique_ptr<FakeAccountService> accountArea_;
 };

@@ -1,6 +1,6 @@
 #include "gui/user_info/account_info_page.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
@@ -33,9 +33,9 @@
 
 namespace {
 
-AccountManager &accounts()
+UserSession &accounts()
 {
-    return AccountManager::accountManager();
+    return UserSession::app();
 }
 
 // The trailing view of a row: `value` (or a busy indicator) and the right arrow.
@@ -115,7 +115,7 @@ RowSurface *AccountInfoPage::bindRow(int type) const
 BaseState::EventMap AccountInfoPage::initEventBus()
 {
     const auto follow = [this](const QVariant &) {
-        if (!accounts().isLogin()) {
+        if (!accounts().signedIn()) {
             closePage();
             return;
         }

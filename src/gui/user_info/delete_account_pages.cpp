@@ -1,6 +1,6 @@
 #include "gui/user_info/delete_account_pages.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
@@ -22,9 +22,9 @@
 
 namespace {
 
-const std::optional<User> &signedInUser()
+std::optional<User> signedInUser()
 {
-    return AccountManager::accountManager().user();
+    return UserSession::app().user();
 }
 
 // A card-coloured column with 16 of spacing on every side under `bar`.
