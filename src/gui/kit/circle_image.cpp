@@ -1,10 +1,12 @@
 #include "gui/kit/circle_image.h"
 
+#include "gui/kit/network_image_cache.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QUrl>
 
@@ -13,13 +15,21 @@
 namespace {
 
 CircleImage::ImageLoader gImageLoader
-    = [](const QString &address, QObject *, std::function<void(const QImage &)> done) {
-          // Local files and resources only; the network image cache installs its own loader.
+    = [](const QString &address, QObject *context, std::function<void(const QImage &)> done) {
+          // A local file or resource at once; anything else through the network image cache
+          // (a vector picture drawn at a size fit for the largest avatar).
           QString path = address;
           if (path.startsWith(QLatin1String("file://")))
               path = QUrl(path).toLocalFile();
-          if (QFile::exists(path))
+          if (QFile::exists(path)) {
               done(QImage(path));
+              return;
+          }
+          NetworkImageCache::instance().request(
+              address, QSize(256, 256), context, [done](const QImage &image) {
+                  if (!image.isNull())
+                      done(image);
+              });
       };
 
 } // namespace
@@ -75,6 +85,18 @@ void CircleImage::paintEvent(QPaintEvent *)
         p.setFont(f);
         p.setPen(foreground_);
         p.drawText(box, Qt::AlignCenter, placeHolder_);
+    } else if (!image_.isNull() && !foreground_.isValid()) {
+        // A photo (an avatar): the middle of the picture filling the whole circle.
+        const QRectF circle(0, 0, size_, size_);
+        const QSizeF scaled
+            = QSizeF(image_.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(
+            circle.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        p.setClipPath(clip);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, image_);
     } else if (!image_.isNull()) {
         QImage tinted(
             box.size().toSize() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);

@@ -7,14 +7,15 @@
 #include <functional>
 
 // A circle of `background` holding, at 0.6 of its size: the icon glyph when given; else the
-// placeholder text (bold) when there is no image address; else the image, tinted. Category icons
-// use it with the category's first character as placeholder.
+// placeholder text (bold) when there is no image address; else the image, tinted with
+// `foreground`, or, with an invalid `foreground`, a photo filling the whole circle (avatars).
+// Category icons use it with the category's first character as placeholder.
 class CircleImage : public QWidget
 {
     Q_OBJECT
 public:
-    // Loads the image at an address and hands it back (the image cache installs one); the
-    // default reads local files and resources.
+    // Loads the image at an address and hands it back; the default reads local files and
+    // resources at once and anything else through the network image cache (tests replace it).
     using ImageLoader = std::function<void(
         const QString &address, QObject *context, std::function<void(const QImage &)> done)>;
     static void setImageLoader(ImageLoader loader);

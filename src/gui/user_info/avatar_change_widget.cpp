@@ -31,6 +31,30 @@ constexpr int kAvatarSize = 80;
 constexpr qint64 kUploadTipsSpanMs = 864'000'000;
 const QString kUploadTipsKey = QStringLiteral("show_upload_tips");
 
+// A round black badge with a white pencil: the avatar can be changed.
+class AvatarEditBadge : public QWidget
+{
+public:
+    static constexpr int kSize = 24;
+    explicit AvatarEditBadge(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(kSize, kSize);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(0, 0, kSize, kSize));
+        Icons::paint(&p, QRectF(4, 4, kSize - 8, kSize - 8), Icons::kEdit, Qt::white);
+    }
+};
+
 } // namespace
 
 AvatarChangeWidget::AvatarChangeWidget(Options options, QWidget *parent)
@@ -82,6 +106,10 @@ void AvatarChangeWidget::setAddress(const QString &address)
     delete circle_;
     circle_ = new CircleImage(kAvatarSize, AppTheme::current().dividerColor, address_, QColor());
     circle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The edit badge at the circle's bottom right, a child so that it paints over the picture.
+    editBadge_ = new AvatarEditBadge(circle_);
+    editBadge_->move(kAvatarSize - AvatarEditBadge::kSize, kAvatarSize - AvatarEditBadge::kSize);
+    editBadge_->setVisible(options_.collapsed && badge_);
     layout_->insertWidget(0, circle_, 0, Qt::AlignHCenter);
 }
 
@@ -89,22 +117,8 @@ void AvatarChangeWidget::refreshForm()
 {
     if (chips_)
         chips_->setVisible(!badge_);
-    update();
-}
-
-void AvatarChangeWidget::paintEvent(QPaintEvent *)
-{
-    if (!(options_.collapsed && badge_) || !circle_)
-        return;
-    // The edit badge at the circle's bottom right.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRect circle = circle_->geometry();
-    const QRectF badge(circle.right() - 22, circle.bottom() - 22, 24, 24);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawEllipse(badge);
-    Icons::paint(&p, badge.adjusted(4, 4, -4, -4), Icons::kEdit, Qt::white);
+    if (editBadge_)
+        editBadge_->setVisible(options_.collapsed && badge_);
 }
 
 void AvatarChangeWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -42,7 +42,6 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void onRandomAvatar();
@@ -53,6 +52,7 @@ private:
     Options options_;
     QString address_;
     bool badge_ = false;
+    QWidget *editBadge_ = nullptr;
     bool randomConfirmed_ = false;
     QPointer<CircleImage> circle_;
     QVBoxLayout *layout_;

@@ -7,11 +7,13 @@
 #include "base/account/account_manager.h"
 #include "base/config/configs.h"
 #include "base/config/server_host_config.h"
+#include "base/image/network_image_fetcher.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "base/user_info/account_info_presenter.h"
 #include "base/user_info/login_record_presenter.h"
 #include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
@@ -25,6 +27,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -248,6 +251,16 @@ TEST_F(AccountInfoPageTest, ScreenshotsInBothThemesAndLanguages)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     api_.service.serveFile(QStringLiteral("avatar.png"), png, "image/png");
+    // The fake service answers over http on 127.0.0.1.
+    const ImageFetchPolicy previousPolicy = NetworkImageFetcher::policy();
+    ImageFetchPolicy policy;
+    policy.schemes = { QStringLiteral("https"), QStringLiteral("http") };
+    NetworkImageFetcher::setPolicy(policy);
+    NetworkImageCache::instance().clear();
+    const auto restorePolicy = qScopeGuard([previousPolicy] {
+        NetworkImageFetcher::setPolicy(previousPolicy);
+        NetworkImageCache::instance().clear();
+    });
     User user = userOf(2, QStringLiteral("13800000000"), QStringLiteral("lin@x.example"), {});
     user.avatar = api_.service.url(QStringLiteral("avatar.png")).toString();
     signInAs(user);
@@ -259,6 +272,9 @@ TEST_F(AccountInfoPageTest, ScreenshotsInBothThemesAndLanguages)
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         AccountInfoPage *page = open();
         ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        ASSERT_TRUE(spinUntil([&] {
+            return !NetworkImageCache::instance().image(user.avatar, QSize(256, 256)).isNull();
+        }));
         settleAnimations(nav);
         spinFor(50);
         QImage image = renderWidget(nav);
