@@ -123,6 +123,9 @@ GUI_ORDER = [
     "reimburse",
     "homeactive",  # the home activity banner slot and its two banner views
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
+    # the book pages: the book editor with its type and cover sheets (over the home header card,
+    # the crop page and upload tips of image, and the day grid of asset)
+    "book",
     "shell",  # main window, root view, start-up
 ]
 

@@ -11,11 +11,15 @@
 
 #include "support/ledger_check.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
@@ -406,8 +410,11 @@ void LocalService::registerAreas()
     onConst("book/list", &LocalService::bookList);
     onConst("book/members", &LocalService::bookMembers);
     on("book/config", &LocalService::bookConfig);
+    on("book/submit", &LocalService::bookSubmit);
     s.onData(QStringLiteral("book/typeList"), listOf(demo::bookTypeList()));
-    s.onData(QStringLiteral("settings/headimages"), listOf(Json::array()));
+    serveCovers();
+    s.on(QStringLiteral("settings/headimages"),
+        [this](const Request &) { return Reply::ok(listOf(coverList())); });
     s.on(QStringLiteral("asset/list"), [this](const Request &r) { return assetList(r, false); });
     s.on(QStringLiteral("asset/listloan"), [this](const Request &r) { return assetList(r, true); });
     on("asset/submit", &LocalService::assetSubmit);
@@ -812,6 +819,105 @@ Reply LocalService::bookConfig(const Request &request)
         return Reply::ok();
     }
     return Reply::error(404, QStringLiteral("No such book"));
+}
+
+namespace {
+
+// The ready-made covers: two-colour gradients in the header card's proportion.
+constexpr int kCoverCount = 4;
+
+QByteArray drawCover(int index)
+{
+    static const std::pair<QColor, QColor> colours[kCoverCount] = {
+        { QColor(0x3B, 0x82, 0xF6), QColor(0x8B, 0x5C, 0xF6) },
+        { QColor(0x10, 0xB9, 0x81), QColor(0x06, 0x5F, 0x46) },
+        { QColor(0xF5, 0x9E, 0x0B), QColor(0xEF, 0x44, 0x44) },
+        { QColor(0x33, 0x41, 0x55), QColor(0x0F, 0x17, 0x2A) },
+    };
+    QImage image(540, 218, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, image.width(), image.height());
+    gradient.setColorAt(0, colours[index].first);
+    gradient.setColorAt(1, colours[index].second);
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 40));
+    painter.drawEllipse(QPointF(image.width() * 0.8, image.height() * 0.2), 90, 90);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+void LocalService::serveCovers()
+{
+    for (int i = 0; i < kCoverCount; ++i)
+        service_->serveFile(QStringLiteral("covers/%1.png").arg(i + 1), drawCover(i), "image/png");
+}
+
+Json LocalService::coverList() const
+{
+    Json list = Json::array();
+    for (int i = 0; i < kCoverCount; ++i)
+        list.push_back(
+            service_->url(QStringLiteral("covers/%1.png").arg(i + 1)).toString().toStdString());
+    return list;
+}
+
+Reply LocalService::bookSubmit(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    const Json value = parseField(request, "v");
+    if (userId.isEmpty() || !findUser(userId))
+        return Reply::error(40005, QStringLiteral("Please sign in again."));
+    if (!value.is_object() || !value.contains("name") || !value["name"].is_string())
+        return Reply::error(400, QStringLiteral("The book has no name"));
+    const QString name = QString::fromStdString(value["name"].get<std::string>()).trimmed();
+    if (name.isEmpty() || name.size() > 24)
+        return Reply::error(400, QStringLiteral("The name must have 1 to 24 characters"));
+    const Json cover = value.value("cover", Json());
+    const Json range = value.value("range", Json());
+    const std::optional<BookConfig> config
+        = range.is_string() ? BookConfig::fromJson(Json { { "range", range } }) : std::nullopt;
+    const auto apply = [&](Book &book) {
+        book.name = name;
+        book.cover
+            = cover.is_string() ? QString::fromStdString(cover.get<std::string>()) : QString();
+        book.config = config;
+    };
+    if (const auto id = value.find("bookid"); id != value.end() && id->is_number_integer()) {
+        for (BookEntry &entry : books_) {
+            if (entry.book.bookId != id->get<qint64>())
+                continue;
+            if (entry.book.userid != userId)
+                return Reply::error(403, QStringLiteral("Only the creator can edit the book"));
+            apply(entry.book);
+            return Reply::ok(Json { { "v", bookJson(entry) } });
+        }
+        return Reply::error(404, QStringLiteral("No such book"));
+    }
+    qint64 nextId = 1000;
+    for (const BookEntry &entry : books_)
+        nextId = std::max(nextId, entry.book.bookId + 1);
+    Book book(nextId, userId);
+    apply(book);
+    book.createtimeInSec = Clock::nowMs() / 1000;
+    book.sort = static_cast<int>(books_.size());
+    if (const auto type = value.find("type"); type != value.end() && type->is_number_integer()) {
+        book.type = type->get<int>();
+        for (const Json &known : demo::bookTypeList()) {
+            if (known.value("type", -1) == *book.type)
+                book.typeName = QString::fromStdString(known.value("name", std::string()));
+        }
+    }
+    const DemoUser *owner = findUser(userId);
+    books_.append({ book, { BookMember(book.bookId, userId, owner->user.name) } });
+    sync_->shareBook(book.bookId, userId);
+    return Reply::ok(Json { { "v", bookJson(books_.last()) } });
 }
 
 // ---- accounts -------------------------------------------------------------------------------

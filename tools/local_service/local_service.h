@@ -165,6 +165,11 @@ private:
     FakeService::Reply bookList(const FakeService::Request &request) const;
     FakeService::Reply bookMembers(const FakeService::Request &request) const;
     FakeService::Reply bookConfig(const FakeService::Request &request);
+    // "book/submit": creates a book of the caller or changes name, cover and range of his own.
+    FakeService::Reply bookSubmit(const FakeService::Request &request);
+    // The ready-made covers: pictures the service draws and serves itself ("covers/<n>.png").
+    void serveCovers();
+    Json coverList() const;
     FakeService::Reply assetList(const FakeService::Request &request, bool loans) const;
     FakeService::Reply assetSubmit(const FakeService::Request &request);
     FakeService::Reply assetDelete(const FakeService::Request &request);

@@ -2,23 +2,15 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
-#include "base/config/api_configs.h"
-#include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
-#include "base/image/file_upload_processor.h"
-#include "base/image/object_store_client.h"
 #include "base/intl/s.h"
 #include "base/network/api/book_api.h"
-#include "base/network/api/common_api.h"
-#include "base/utils/functions.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QUrl>
 
 namespace {
 
@@ -178,29 +170,13 @@ QCoro::Task<std::optional<Book>> BookSubmitPresenter::submit(Submission submissi
     co_return book;
 }
 
-QCoro::Task<std::optional<QString>> BookSubmitPresenter::uploadCover(QString croppedPath)
+std::shared_ptr<Book> BookSubmitPresenter::bookToEdit(qint64 bookId, Database *db)
 {
-    const QString userId = AccountManager::accountManager().getLoginUserId();
-    const ApiResult<QString> token = co_await CommonAPI::getUploadToken(userId, kCoverUploadKind);
-    if (!token.isSuccess() || !token.data || token.data->isEmpty()) {
-        QFile::remove(croppedPath);
-        co_return std::nullopt;
-    }
-    const QString key = generateUploadFileKey();
-    const ObjectStoreClient client { QUrl(ImageHostConfig::uploadHost()) };
-    const StorePutResult put = co_await client.put(*token.data, key, croppedPath, {},
-        [](const QString &status) { qDebug().noquote() << "book cover upload:" << status; });
-    if (!put.ok) {
-        qDebug().noquote() << "book cover upload failed:" << put.errorText();
-        QFile::remove(croppedPath);
-        co_return std::nullopt;
-    }
-    QString stored = key;
-    if (const auto answered = put.raw.find("key");
-        answered != put.raw.end() && answered->is_string())
-        stored = QString::fromStdString(answered->get<std::string>());
-    const QString address = Book::buildCoverImageUrl(stored, ApiConfigs::getCoverImageHost());
-    LocalFileCacheManager::cacheImage(croppedPath, address);
-    QFile::remove(croppedPath);
-    co_return address;
+    BookManager &books = BookManager::bookManager();
+    if (bookId == books.getCurrentBookId())
+        return std::make_shared<Book>(books.currentBook());
+    if (std::optional<Book> stored = BookDao(db).findById(bookId))
+        return std::make_shared<Book>(std::move(*stored));
+    qWarning().noquote() << "book editor: no book" << bookId;
+    return nullptr;
 }

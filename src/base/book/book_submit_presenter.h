@@ -26,10 +26,9 @@ class BookSubmitPresenter
 {
 public:
     static constexpr int kMaxNameLength = 24;
-    // The uploaded cover: cropped to 1080 x 435 (the header card's proportion), token kind 2.
+    // An uploaded cover is cropped to 1080 x 435, the header card's proportion.
     static constexpr int kCoverWidth = 1080;
     static constexpr int kCoverHeight = 435;
-    static constexpr int kCoverUploadKind = 2;
 
     // The display modes the mode sheet offers, in its order.
     enum class Mode { Monthly = 0, Annual = 1, AllTime = 2 };
@@ -88,10 +87,9 @@ public:
     // none when the service refused (it has shown its message).
     static QCoro::Task<std::optional<Book>> submit(Submission submission);
 
-    // The uploaded-cover road after cropping: token (kind 2), upload under a new key, the cover
-    // address under the cover image host, the cropped file put into the image cache under that
-    // address. The cropped file is removed in every case. None when any step failed.
-    static QCoro::Task<std::optional<QString>> uploadCover(QString croppedPath);
+    // The book an editor opened by id edits: the current book (the local default book -1 is
+    // never stored) or a stored one; null when it is gone. `db` null: the application's.
+    static std::shared_ptr<Book> bookToEdit(qint64 bookId, Database *db = nullptr);
 
 private:
     void setConfig(std::optional<BookConfig> config);

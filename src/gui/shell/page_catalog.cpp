@@ -5,6 +5,7 @@
 #include "gui/shell/asset_pages.h"
 #include "gui/shell/asset_trend_pages.h"
 #include "gui/shell/bill_pages.h"
+#include "gui/shell/book_pages.h"
 #include "gui/shell/budget_pages.h"
 #include "gui/shell/calendar_pages.h"
 #include "gui/shell/currency_pages.h"
@@ -105,4 +106,5 @@ void PageCatalog::registerAll()
     registerReimbursePages();
     registerSearchPages();
     registerUserInfoPages();
+    registerBookPages();
 }

@@ -1,25 +1,18 @@
 // The book editor's rules: the object sent to "book/submit", the name checks, the display mode
-// with its start day, the events a save sends for the current and for another book, the edited
-// record changed in place, and the uploaded-cover road against the fake object store.
+// with its start day, the events a save sends for the current and for another book, and the
+// edited record changed in place.
 
 #include "base/book/book_submit_presenter.h"
 
 #include "base/book/book_manager.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_names.h"
-#include "base/image/network_image_fetcher.h"
 #include "support/dao_fixture.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_book_service.h"
-#include "support/fake_image_cloud.h"
-#include "support/image_files.h"
 #include "support/temp_settings.h"
 #include "support/texts_language_scope.h"
-
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +213,14 @@ TEST_F(BookSubmitSaveTest, EventsDependOnTheCurrentBookAndARangeChange)
     EXPECT_EQ(BookManager::bookManager().currentBook().config->range, "m20");
 }
 
+TEST_F(BookSubmitSaveTest, AnEditorOpenedByIdEditsTheCurrentOrAStoredBook)
+{
+    BookManager::bookManager().updateCurrentBook(Book(1, "u1", "Current copy"));
+    EXPECT_EQ(Presenter::bookToEdit(1, dbp())->name, "Current copy");
+    EXPECT_EQ(Presenter::bookToEdit(2, dbp())->name, "Book 2");
+    EXPECT_EQ(Presenter::bookToEdit(404, dbp()), nullptr);
+}
+
 TEST_F(BookSubmitSaveTest, ANewBookIsStoredAndAFailureChangesNothing)
 {
     Presenter presenter;
@@ -241,36 +242,6 @@ TEST_F(BookSubmitSaveTest, ANewBookIsStoredAndAFailureChangesNothing)
     EXPECT_EQ(edit->name, "Book 2");
     EXPECT_EQ(BookDao(dbp()).findById(2)->name, "Book 2");
     EXPECT_TRUE(events_.names().isEmpty());
-}
-
-TEST_F(BookSubmitSaveTest, AnUploadedCoverIsCachedUnderItsAddressAndTheCropIsDeleted)
-{
-    FakeImageCloud cloud(api_.service);
-    QTemporaryDir dir;
-    const QByteArray bytes = image_files::encode(image_files::quarters(QSize(108, 44)), "jpg");
-    const QString path = image_files::write(dir.path(), QStringLiteral("crop.jpg"), bytes);
-
-    const std::optional<QString> address = FakeApi::await(Presenter::uploadCover(path));
-    ASSERT_TRUE(address.has_value());
-    ASSERT_EQ(cloud.uploadCount(), 1);
-    const QString key = cloud.uploads().first().key;
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(key).hasMatch());
-    EXPECT_EQ(*address, cloud.imageHost() + key + "!headimages");
-    EXPECT_EQ(api_.service.lastRequest(QStringLiteral("common/uploadtoken"))->field("dt"), "2");
-    EXPECT_FALSE(QFile::exists(path));
-    const FetchedImage cached = FakeApi::await(NetworkImageFetcher::fetch(*address));
-    ASSERT_TRUE(cached.ok()) << cached.error.toStdString();
-    EXPECT_EQ(cached.bytes, bytes);
-
-    // A refused upload gives no cover and leaves no cropped file behind.
-    const QString second = image_files::write(dir.path(), QStringLiteral("crop2.jpg"), bytes);
-    cloud.rejectUploads(401, QStringLiteral("expired token"));
-    EXPECT_FALSE(FakeApi::await(Presenter::uploadCover(second)).has_value());
-    EXPECT_FALSE(QFile::exists(second));
-    cloud.refuseTokens(1);
-    const QString third = image_files::write(dir.path(), QStringLiteral("crop3.jpg"), bytes);
-    EXPECT_FALSE(FakeApi::await(Presenter::uploadCover(third)).has_value());
-    EXPECT_EQ(cloud.uploadCount(), 2) << "no upload without a token";
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "gui/category/category_sort_list_view.h"
 #include "gui/category/category_submit_page.h"
 #include "gui/category/choose_category_sheet_widget.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/segmented_page_view.h"
 #include "gui/navigation/navigator.h"

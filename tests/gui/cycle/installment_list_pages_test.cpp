@@ -31,6 +31,7 @@
 #include "gui/cycle/installment_prepay_submit_page.h"
 #include "gui/cycle/repeat_task_list_page.h"
 #include "gui/cycle/repeat_task_tab_page.h"
+#include "gui/kit/app_bar.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/sliding_segmented_control.h"
@@ -46,6 +47,7 @@
 #include "support/widget_screenshot.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTemporaryDir>

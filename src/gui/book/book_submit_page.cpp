@@ -1,0 +1,409 @@
+#include "gui/book/book_submit_page.h"
+
+#include "base/config/server_host_config.h"
+#include "base/image/book_cover_upload.h"
+#include "base/intl/s.h"
+#include "base/utils/responsive.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+#include "gui/asset/choose_date_sheet.h"
+#include "gui/book/choose_book_cover_sheet.h"
+#include "gui/book/choose_book_type_sheet.h"
+#include "gui/home/main_header_widget.h"
+#include "gui/image/image_crop_page.h"
+#include "gui/image/image_file_dialogs.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/option_edit_item.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/simple_option_list_sheet.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// A row's trailing part: an optional help button, the value, then an arrow.
+QWidget *trailingWith(QLabel *value, QWidget *help = nullptr)
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    if (help)
+        row->addWidget(help);
+    row->addWidget(value);
+    auto *arrow = new QLabel;
+    arrow->setObjectName(QStringLiteral("rowArrow"));
+    row->addWidget(arrow);
+    return box;
+}
+
+void paintArrows(QWidget *page)
+{
+    const QPixmap arrow
+        = Icons::icon(Icons::kChevronRight, AppTheme::current().hintColor).pixmap(20, 20);
+    for (auto *label : page->findChildren<QLabel *>(QStringLiteral("rowArrow")))
+        label->setPixmap(arrow);
+}
+
+// Closes the sheet held by `holder` (when still open) from inside its own callback: what runs
+// afterwards must not use the sheet's captures, which closing may delete.
+void closeHeld(const std::shared_ptr<QPointer<QWidget>> &holder)
+{
+    const QPointer<QWidget> sheet = *holder;
+    if (sheet)
+        closeRoute(sheet);
+}
+
+} // namespace
+
+BookSubmitPage::BookSubmitPage(
+    std::shared_ptr<Book> editBook, Database *db, UserSession &session, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(std::move(editBook))
+    , db_(db)
+    , session_(session)
+    , bar_(NXAppBar::build(QString()))
+    , preview_(new MainHeaderWidget(session))
+    , modeValue_(buildRowValue(QString()))
+    , startDayValue_(buildRowValue(QString()))
+{
+    setObjectName(QStringLiteral("bookSubmitPage"));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(bar_);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("bookSubmitContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    scroll->setWidget(content);
+    page->addWidget(scroll, 1);
+
+    preview_->setObjectName(QStringLiteral("bookCoverPreview"));
+    preview_->setPreview(true);
+    preview_->setCover(presenter_.cover());
+    preview_->setCursor(Qt::PointingHandCursor);
+    preview_->installEventFilter(this);
+    column->addWidget(preview_);
+
+    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(0, 4, 0, 4);
+    rows->setSpacing(0);
+    const CardBackground onCard = [] {
+        CardBackground background;
+        background.fill = QBrush(Qt::transparent);
+        return background;
+    }();
+    coverRow_ = new OptionItem(
+        QString(), trailingWith(buildRowValue(QString())), S::current().book_item_cover_hint(),
+        [this] { openCoverSheet(); }, onCard);
+    rows->addWidget(coverRow_);
+    if (!presenter_.isEdit()) {
+        typeValue_ = buildRowValue(QString());
+        typeRow_ = new OptionItem(
+            QString(), trailingWith(typeValue_), QString(), [this] { openTypeSheet(); }, onCard);
+        rows->addWidget(typeRow_);
+    }
+    name_ = new OptionEditItem(QString(),
+        { .decoration = onCard,
+            .maxLength = BookSubmitPresenter::kMaxNameLength,
+            .text = presenter_.isEdit() ? presenter_.editBook()->name : QString() });
+    rows->addWidget(name_);
+    modeRow_ = new OptionItem(
+        QString(), trailingWith(modeValue_), QString(), [this] { openModeSheet(); }, onCard);
+    rows->addWidget(modeRow_);
+    auto *help = new IconButton(Icons::kHelp);
+    help->setObjectName(QStringLiteral("rangeHelp"));
+    help->setFixedSize(24, 24);
+    connect(help, &QAbstractButton::clicked, this, [this] { openRangeHelp(); });
+    startDayRow_ = new OptionItem(
+        QString(), trailingWith(startDayValue_, help), QString(), [this] { openStartDaySheet(); },
+        onCard);
+    rows->addWidget(startDayRow_);
+    column->addWidget(card);
+    column->addStretch(1);
+
+    auto *buttons = new QWidget;
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(16, 8, 16, 16);
+    save_ = new ProcessButton(QString(), [this] { save(); });
+    save_->setObjectName(QStringLiteral("saveBook"));
+    buttonRow->addWidget(save_);
+    page->addWidget(buttons);
+
+    retranslate();
+    applyTheme();
+}
+
+BookSubmitPage::~BookSubmitPage() = default;
+
+BookSubmitPage *BookSubmitPage::show(QWidget *context, std::shared_ptr<Book> editBook)
+{
+    auto *page = new BookSubmitPage(std::move(editBook));
+    if (Responsive::isDesktop(windowSizeOf(context))) {
+        page->setMinimumSize(440, 640);
+        showSheet(context, page, { .showAsDialog = true });
+    } else {
+        gotoPage(context, page);
+    }
+    return page;
+}
+
+void BookSubmitPage::onDispose()
+{
+    // A busy dialog of the cover road must not outlive the editor.
+    loading_.close();
+}
+
+void BookSubmitPage::retranslate()
+{
+    const S &s = S::current();
+    bar_->setTitle(presenter_.isEdit() ? s.title_book_edit() : s.title_book_new());
+    coverRow_->titleLabel()->setText(s.book_item_cover());
+    if (coverRow_->subTitleLabel())
+        coverRow_->subTitleLabel()->setText(s.book_item_cover_hint());
+    if (typeRow_)
+        typeRow_->titleLabel()->setText(s.str_type());
+    name_->titleLabel()->setText(s.common_name());
+    if (name_->lineEdit())
+        name_->lineEdit()->setPlaceholderText(s.common_click_to_input());
+    modeRow_->titleLabel()->setText(s.book_display_mode());
+    startDayRow_->titleLabel()->setText(s.book_range_title());
+    save_->setText(s.common_save());
+    refresh();
+}
+
+void BookSubmitPage::applyTheme()
+{
+    paintArrows(this);
+    refresh();
+}
+
+void BookSubmitPage::refresh()
+{
+    const S &s = S::current();
+    const ThemeData &theme = AppTheme::current();
+    if (typeValue_) {
+        const std::optional<BookType> &type = presenter_.type();
+        typeValue_->setText(type ? type->name : s.common_to_select());
+        TextStyle style = rowValueStyle();
+        style.color = type ? theme.colorScheme.secondary : theme.hintColor;
+        styleText(typeValue_, style);
+    }
+    TextStyle accent = rowValueStyle();
+    accent.color = theme.colorScheme.secondary;
+    modeValue_->setText(presenter_.modeText());
+    styleText(modeValue_, accent);
+    startDayRow_->setVisible(presenter_.showsStartDay());
+    startDayValue_->setText(BookSubmitPresenter::startDayText(presenter_.startDay()));
+    styleText(startDayValue_, accent);
+}
+
+bool BookSubmitPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == preview_ && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        openCoverSheet();
+        return true;
+    }
+    return BasePage::eventFilter(watched, event);
+}
+
+void BookSubmitPage::chooseCover(const QString &cover)
+{
+    presenter_.setCover(cover);
+    preview_->setCover(cover);
+}
+
+void BookSubmitPage::openCoverSheet()
+{
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    const QPointer<BookSubmitPage> self(this);
+    auto *sheet = new ChooseBookCoverSheet(
+        [holder, self](const QString &cover) {
+            const QString chosen = cover;
+            const QPointer<BookSubmitPage> editor = self;
+            closeHeld(holder);
+            if (editor)
+                editor->chooseCover(chosen);
+        },
+        [self] {
+            if (self)
+                self->startCustomImage();
+        },
+        db_);
+    *holder = sheet;
+    showSheet(this, sheet);
+}
+
+void BookSubmitPage::openTypeSheet()
+{
+    if (name_->lineEdit())
+        name_->lineEdit()->clearFocus();
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    const QPointer<BookSubmitPage> self(this);
+    auto *sheet = new ChooseBookTypeSheet(
+        S::current().title_book_select_type(),
+        [holder, self](const BookType &type) {
+            const BookType chosen = type;
+            const QPointer<BookSubmitPage> editor = self;
+            closeHeld(holder);
+            if (!editor)
+                return;
+            editor->presenter_.chooseType(chosen);
+            editor->refresh();
+        },
+        db_);
+    *holder = sheet;
+    showSheet(this, sheet);
+}
+
+void BookSubmitPage::openModeSheet()
+{
+    const S &s = S::current();
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    const QPointer<BookSubmitPage> self(this);
+    const QString range = presenter_.config() ? presenter_.config()->range : QString();
+    const int selected = range == QLatin1String("y") ? 1
+        : range == QLatin1String("all")              ? 2
+        : presenter_.showsStartDay()                 ? 0
+                                                     : -1;
+    auto *sheet = new SimpleOptionListSheet(
+        { s.book_display_mode_monthly(), s.book_display_mode_annual(), s.book_display_mode_all() },
+        { .hints = { s.book_display_mode_monthly_tips(), s.book_display_mode_annual_tips(),
+              s.book_display_mode_all_tips() },
+            .iconUrls
+            = { ServerHostConfig::getResUrl(QStringLiteral("app/book_display_monthly.png")),
+                ServerHostConfig::getResUrl(QStringLiteral("app/book_display_annual.png")),
+                ServerHostConfig::getResUrl(QStringLiteral("app/book_display_all.png")) },
+            .onSelected =
+                [holder, self](int index, const QString &) {
+                    const int chosen = index;
+                    const QPointer<BookSubmitPage> editor = self;
+                    closeHeld(holder);
+                    if (!editor)
+                        return;
+                    editor->presenter_.chooseMode(static_cast<BookSubmitPresenter::Mode>(chosen));
+                    editor->refresh();
+                },
+            .selectedIndex = selected,
+            .title = s.book_display_mode() });
+    sheet->setObjectName(QStringLiteral("bookModeSheet"));
+    *holder = sheet;
+    showSheet(this, sheet);
+}
+
+void BookSubmitPage::openStartDaySheet()
+{
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    const QPointer<BookSubmitPage> self(this);
+    auto *sheet = new ChooseDateSheet(
+        [holder, self](int day) {
+            const int chosen = day;
+            const QPointer<BookSubmitPage> editor = self;
+            closeHeld(holder);
+            if (!editor)
+                return;
+            editor->presenter_.chooseStartDay(chosen);
+            editor->refresh();
+        },
+        S::current().book_range_title(), presenter_.startDay(), 28);
+    sheet->setObjectName(QStringLiteral("bookStartDaySheet"));
+    *holder = sheet;
+    showSheet(this, sheet);
+}
+
+void BookSubmitPage::openRangeHelp()
+{
+    const S &s = S::current();
+    showDialogReact(this, s.book_range_title(), s.book_range_hint(),
+        { .confirmText = s.common_close(), .withCancel = false });
+}
+
+void BookSubmitPage::startCustomImage()
+{
+    const std::optional<QString> path = ImageFileDialogs::current().pickImage(this);
+    if (!path)
+        return;
+    loading_ = showLoadingDialog(this);
+    const auto endRoad = [this](const TaskFailure &failure) {
+        qDebug().noquote() << "book cover:" << failure.message;
+        loading_.close();
+    };
+    whenDone(
+        gotoPageForResult(this,
+            new ImageCropPage(
+                *path, BookSubmitPresenter::kCoverWidth, BookSubmitPresenter::kCoverHeight)),
+        this,
+        [this, endRoad](const QVariant &cropped) {
+            if (!cropped.isValid() || cropped.toString().isEmpty()) {
+                loading_.close();
+                return;
+            }
+            whenDone(
+                BookCoverUpload::upload(cropped.toString()), this,
+                [this](const std::optional<QString> &address) {
+                    loading_.close();
+                    if (address)
+                        chooseCover(*address);
+                },
+                endRoad);
+        },
+        endRoad);
+}
+
+void BookSubmitPage::save()
+{
+    if (presenter_.isSaving() || !session_.checkLogin())
+        return;
+    const QString name = name_->text();
+    const BookSubmitPresenter::NameProblem problem = BookSubmitPresenter::checkName(name);
+    if (problem != BookSubmitPresenter::NameProblem::None) {
+        if (name_->lineEdit())
+            name_->lineEdit()->setFocus();
+        toast(BookSubmitPresenter::toastFor(problem));
+        return;
+    }
+    presenter_.setSaving(true);
+    save_->setLoading(true);
+    const auto ready = [this] {
+        presenter_.setSaving(false);
+        save_->setLoading(false);
+    };
+    whenDone(
+        BookSubmitPresenter::submit(presenter_.submission(name, db_)), this,
+        [this, ready](const std::optional<Book> &book) {
+            ready();
+            if (!book)
+                return; // the service's message was shown; the input stays
+            Q_EMIT saved(*book);
+            closeRoute(this);
+        },
+        [ready](const TaskFailure &failure) {
+            qWarning().noquote() << "book save:" << failure.message;
+            ready();
+        });
+}

@@ -1,0 +1,57 @@
+#include "gui/book/choose_book_type_sheet.h"
+
+#include "base/book/book_type_cover_lists.h"
+#include "gui/theme/app_theme.h"
+
+namespace {
+
+QCoro::Task<ChooseBookTypeSheet::List> storedTypes(Database *db)
+{
+    co_return BookTypeCoverLists::loadLocalTypes(db);
+}
+
+QCoro::Task<bool> typesDue(qsizetype count)
+{
+    co_return BookTypeCoverLists::typesNeedRefresh(count);
+}
+
+} // namespace
+
+ChooseBookTypeSheet::ChooseBookTypeSheet(
+    QString title, std::function<void(const BookType &)> onChoose, Database *db, QWidget *parent)
+    : AbsListSheet<BookType>({ .title = std::move(title) }, std::nullopt, parent)
+    , onChoose_(std::move(onChoose))
+    , db_(db)
+{
+    setObjectName(QStringLiteral("chooseBookTypeSheet"));
+}
+
+QCoro::Task<ChooseBookTypeSheet::List> ChooseBookTypeSheet::loadFromDB()
+{
+    return storedTypes(db_);
+}
+
+QCoro::Task<bool> ChooseBookTypeSheet::needRefresh(List local)
+{
+    return typesDue(local ? local->size() : 0);
+}
+
+QCoro::Task<ChooseBookTypeSheet::List> ChooseBookTypeSheet::loadFromAPI()
+{
+    return BookTypeCoverLists::loadRemoteTypes(db_);
+}
+
+ListSheetRow ChooseBookTypeSheet::buildItem(const BookType &item, int) const
+{
+    return { .dividerTop = true,
+        .leadingSize = 32,
+        .leadingUrl = item.icon,
+        .subtitle = item.desc,
+        .title = item.name };
+}
+
+void ChooseBookTypeSheet::onItemTapped(const BookType &item, int)
+{
+    if (onChoose_)
+        onChoose_(item);
+}
