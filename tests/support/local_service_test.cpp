@@ -5,6 +5,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/book_submit_presenter.h"
 #include "base/config/configs.h"
 #include "base/config/server_host_config.h"
 #include "base/database/asset_dao.h"
@@ -15,6 +16,7 @@
 #include "base/database/db_provider.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
+#include "base/network/api/book_api.h"
 #include "base/network/api/card_api.h"
 #include "base/network/api/category_api.h"
 #include "base/network/api/currency_api.h"
@@ -38,6 +40,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -280,6 +285,65 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
     ASSERT_TRUE(plans.data.has_value());
     ASSERT_EQ(plans.data->size(), 1);
     EXPECT_EQ(plans.data->first().name, QStringLiteral("Laptop"));
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
+{
+    qint64 created = -1;
+    {
+        ServiceProcess service(serviceFolder());
+        const QUrl host = service.start();
+        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+        auto db = newDevice(host, QStringLiteral("books.db"));
+        ASSERT_TRUE(signIn(db.get()).signedIn);
+
+        // The covers are pictures of the service itself.
+        const ApiResult<QStringList> covers = FakeApi::await(BookAPI::coverList());
+        ASSERT_TRUE(covers.data.has_value());
+        ASSERT_FALSE(covers.data->isEmpty());
+        EXPECT_TRUE(covers.data->first().startsWith(host.toString()));
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(
+            network.get(QNetworkRequest(QUrl(covers.data->first()))));
+        const QDeadlineTimer deadline(10000);
+        while (!reply->isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(reply->isFinished());
+        EXPECT_FALSE(QImage::fromData(reply->readAll()).isNull());
+
+        BookSubmitPresenter editor;
+        editor.setCover(covers.data->first());
+        editor.chooseStartDay(15);
+        const std::optional<Book> book = FakeApi::await(
+            BookSubmitPresenter::submit(editor.submission(QStringLiteral("Holiday"), db.get())));
+        ASSERT_TRUE(book.has_value());
+        created = book->bookId;
+        EXPECT_EQ(book->membercount, 1);
+        auto edit = std::make_shared<Book>(*book);
+        BookSubmitPresenter renamer(edit);
+        renamer.chooseMode(BookSubmitPresenter::Mode::Annual);
+        ASSERT_TRUE(FakeApi::await(
+            BookSubmitPresenter::submit(renamer.submission(QStringLiteral("Trip"), db.get()))));
+        api_.signOut();
+        FakeApi::waitForRequestsToEnd();
+        EXPECT_TRUE(service.stop());
+    }
+
+    // After a restart the book is listed with its last name, cover and range.
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("books2.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    const std::optional<Book> stored = BookDao(db.get()).findById(created);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->name, QStringLiteral("Trip"));
+    EXPECT_TRUE(stored->cover.endsWith(QStringLiteral("covers/1.png")));
+    ASSERT_TRUE(stored->config.has_value());
+    EXPECT_EQ(stored->config->range, QStringLiteral("y"));
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());
