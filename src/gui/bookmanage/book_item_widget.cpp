@@ -1,0 +1,226 @@
+#include "gui/bookmanage/book_item_widget.h"
+
+#include "base/book/book_tile_rules.h"
+#include "base/config/server_host_config.h"
+#include "base/intl/s.h"
+#include "base/utils/toast.h"
+#include "gui/kit/decoration.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/network_image_cache.h"
+#include "gui/kit/network_image_wrapper.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace {
+
+constexpr int kPadding = 16;
+constexpr int kCheckSize = 24;
+constexpr int kMoreSize = 32;
+// The glyph of the member row.
+const QString kGroupGlyph = QStringLiteral("group");
+// Under a picture that is still loading (or failed): a neutral grey, so the white texts read.
+const QColor kPictureMissing(0x9E, 0x9E, 0x9E);
+
+} // namespace
+
+BookItemWidget::BookItemWidget(
+    Book book, BookItemOptions options, QWidget *parent, UserSession &session)
+    : QWidget(parent)
+    , book_(std::move(book))
+    , options_(std::move(options))
+    , session_(session)
+{
+    setObjectName(QStringLiteral("bookItem"));
+    setCursor(Qt::PointingHandCursor);
+    if (options_.onMore) {
+        more_ = new IconButton(Icons::kMore, this);
+        more_->setObjectName(QStringLiteral("bookItemMore"));
+        more_->setButtonSize(kMoreSize);
+        more_->setIconSize(20);
+        connect(more_, &QAbstractButton::clicked, this, [this] {
+            if (options_.onMore)
+                options_.onMore(book_);
+        });
+    }
+    connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this,
+        [this](const QString &address) {
+            if (address == coverAddress())
+                loadCover();
+        });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+        updateMore();
+        update();
+    });
+    setBook(book_);
+}
+
+void BookItemWidget::setBook(Book book)
+{
+    book_ = std::move(book);
+    setAccessibleName(book_.name);
+    cover_ = QImage();
+    loadCover();
+    updateMore();
+    update();
+}
+
+void BookItemWidget::setSelected(bool selected)
+{
+    options_.selected = selected;
+    update();
+}
+
+QString BookItemWidget::coverAddress() const
+{
+    if (book_.isPureCover())
+        return {};
+    return book_.getCover(ServerHostConfig::getResUrl(QString()));
+}
+
+QSize BookItemWidget::decodeSize() const
+{
+    const double dpr = devicePixelRatioF();
+    return QSize(qCeil(width() * dpr), qCeil(height() * dpr));
+}
+
+void BookItemWidget::loadCover()
+{
+    const QString address = coverAddress();
+    if (address.isEmpty() || width() <= 0 || height() <= 0) {
+        cover_ = QImage();
+        return;
+    }
+    // While a resized tile waits for its picture at the new size, the old one stays drawn.
+    const QImage image = NetworkImageCache::instance().filled(address, decodeSize());
+    if (!image.isNull())
+        cover_ = image;
+    update();
+}
+
+QColor BookItemWidget::textColor() const
+{
+    return book_.isPureCover() ? AppTheme::current().textMain : QColor(Qt::white);
+}
+
+void BookItemWidget::updateMore()
+{
+    if (!more_)
+        return;
+    more_->setIconColor(withOpacity(textColor(), 0.8));
+    more_->move(width() - kMoreSize - 4, 4);
+}
+
+QRectF BookItemWidget::checkRect() const
+{
+    if (!options_.selected)
+        return {};
+    if (options_.checkAtRight)
+        return QRectF(
+            width() - 12 - kCheckSize, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize);
+    return QRectF(width() - 24 - kCheckSize, height() - 24 - kCheckSize, kCheckSize, kCheckSize);
+}
+
+QSize BookItemWidget::sizeHint() const
+{
+    return QSize(347, 140);
+}
+
+void BookItemWidget::paintEvent(QPaintEvent *)
+{
+    const ThemeData &theme = AppTheme::current();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF tile = QRectF(rect());
+    QPainterPath clip;
+    clip.addRoundedRect(tile, radius(), radius());
+    painter.setClipPath(clip);
+    if (book_.isPureCover()) {
+        painter.fillRect(tile, theme.cardColor);
+    } else {
+        if (cover_.isNull())
+            painter.fillRect(tile, kPictureMissing);
+        else
+            NetworkImageWrapper::paintCover(&painter, tile, cover_);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(tile, FontConfigs::getImageOverlay(theme.isDark()));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (pressed_)
+        painter.fillRect(tile, withOpacity(textColor(), 0.12));
+
+    const QColor text = textColor();
+    const double right = width() - kPadding - (more_ ? kMoreSize : 0);
+    QFont nameFont = theme.bodyLarge.font();
+    nameFont.setPixelSize(16);
+    nameFont.setWeight(QFont::Bold);
+    const QFontMetricsF nameMetrics(nameFont);
+    painter.setFont(nameFont);
+    painter.setPen(text);
+    const QRectF nameRect(
+        kPadding, kPadding, std::max(0.0, right - kPadding), nameMetrics.height());
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+        nameMetrics.elidedText(book_.name, Qt::ElideRight, nameRect.width()));
+
+    if (showsMemberCount(book_)) {
+        QFont countFont = theme.bodySmall.font();
+        countFont.setPixelSize(12);
+        const double top = nameRect.bottom() + 6;
+        Icons::paint(&painter, QRectF(kPadding, top, 16, 16), kGroupGlyph, text);
+        painter.setFont(countFont);
+        painter.setPen(text);
+        painter.drawText(QRectF(kPadding + 20, top, std::max(0.0, right - kPadding - 20), 16),
+            Qt::AlignLeft | Qt::AlignVCenter, QString::number(book_.membercount));
+    }
+
+    if (options_.selected)
+        Icons::paint(&painter, checkRect(), Icons::kCheckCircle, text);
+}
+
+void BookItemWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMore();
+    loadCover();
+}
+
+void BookItemWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void BookItemWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tapped = pressed_ && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    update();
+    if (tapped)
+        tap();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void BookItemWidget::tap()
+{
+    switch (bookTileTap(book_, session_.currentBookId(), options_.allowAny)) {
+    case BookTileTap::HiddenToast:
+        toast(S::current().book_hide_can_not_select());
+        return;
+    case BookTileTap::Ignore:
+        return;
+    case BookTileTap::Choose:
+        if (options_.onClick)
+            options_.onClick(book_);
+        return;
+    }
+}
