@@ -48,8 +48,8 @@ FormScroll buildFormScroll(QWidget *page, QWidget *bar, const QString &contentNa
 
 // Opens the single-choice book picker over `page` with `currentBookId` marked; `onChoose` gets
 // the book tapped after the picker has closed.
-void openFormBookSheet(QWidget *page, qint64 currentBookId, Database *db, const QString &userId,
-    std::function<void(const Book &)> onChoose);
+void openFormBookSheet(
+    QWidget *page, qint64 currentBookId, Database *db, std::function<void(const Book &)> onChoose);
 
 // Opens the money-account picker of the user signed in to `session` over `page` (choosing no
 // account allowed); `onPick` gets the account picked, or none, after the picker has closed.

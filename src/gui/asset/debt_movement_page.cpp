@@ -132,8 +132,7 @@ void DebtMovementPage::toggleImages()
 void DebtMovementPage::openBookSheet()
 {
     setFocus();
-    openFormBookSheet(
-        this, book_.bookId, db_, userId_, [this](const Book &book) { setBook(book); });
+    openFormBookSheet(this, book_.bookId, db_, [this](const Book &book) { setBook(book); });
 }
 
 void DebtMovementPage::openAccountSheet()

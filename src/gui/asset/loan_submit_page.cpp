@@ -230,8 +230,7 @@ void SubmitLoanPage::toggleImages()
 
 void SubmitLoanPage::openBookSheet()
 {
-    openFormBookSheet(
-        this, book_.bookId, db_, userId_, [this](const Book &book) { setBook(book); });
+    openFormBookSheet(this, book_.bookId, db_, [this](const Book &book) { setBook(book); });
 }
 
 void SubmitLoanPage::openAccountSheet()

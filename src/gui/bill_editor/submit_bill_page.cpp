@@ -649,7 +649,7 @@ void SubmitBillPage::showChooseBookSheet()
         if (book.bookId != model_->selectBook.get().bookId)
             model_->selectBook.set(book);
     };
-    *sheet = new ChooseBookSheet(args, model_->env().db, model_->env().userId);
+    *sheet = new ChooseBookSheet(args, model_->env().db);
     showSheet(this, *sheet);
 }
 

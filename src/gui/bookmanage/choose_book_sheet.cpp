@@ -1,6 +1,8 @@
 #include "gui/bookmanage/choose_book_sheet.h"
 
-#include "gui/theme/icons.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "gui/bookmanage/book_item_for_choose_widget.h"
 
 namespace {
 
@@ -16,57 +18,55 @@ QCoro::Task<bool> readyBool(bool value)
 
 } // namespace
 
-ChooseBookSheet::ChooseBookSheet(ChooseBookArgs args, Database *db, QString userId)
+ChooseBookSheet::ChooseBookSheet(ChooseBookArgs args, Database *db)
     : AbsListSheet<Book>({ .title = args.title })
     , args_(std::move(args))
-    , presenter_(db, std::move(userId), args_.listType, args_.preselectId, args_.preselectIds,
-          args_.singleChoice)
+    , state_(args_.listType, args_.singleChoice, args_.initialIds, args_.preselectId, db)
 { }
 
 QList<ActionItem> ChooseBookSheet::buildActions()
 {
-    return args_.actions.value_or(QList<ActionItem>());
+    if (args_.actions)
+        return *args_.actions;
+    return { ActionItem { .onPressed = [] { PageRegistry::instance().open(kBookListPage); },
+        .text = S::current().common_manage() } };
 }
 
 QList<Book> ChooseBookSheet::selectedBooks() const
 {
-    return presenter_.chosenOf(items());
+    return state_.chosenOf(items());
 }
 
 QList<Book> ChooseBookSheet::selectAll()
 {
-    presenter_.chooseAll(items());
+    const QList<Book> chosen = state_.selectAll(items());
     refreshRows();
-    return selectedBooks();
+    return chosen;
 }
 
 QCoro::Task<ChooseBookSheet::List> ChooseBookSheet::loadFromDB()
 {
-    return ready(presenter_.loadBooks());
+    return ready(state_.loadFromDB());
 }
 
-QCoro::Task<bool> ChooseBookSheet::needRefresh(List)
+QCoro::Task<bool> ChooseBookSheet::needRefresh(List local)
 {
-    // The stored books are kept fresh by the book pages and the synchronisation.
-    return readyBool(false);
+    return readyBool(state_.needRefresh(local.value_or(QList<Book>())));
 }
 
 QCoro::Task<ChooseBookSheet::List> ChooseBookSheet::loadFromAPI()
 {
-    return ready(std::nullopt);
+    return state_.loadFromAPI();
 }
 
 ListSheetRow ChooseBookSheet::buildItem(const Book &book, int) const
 {
-    return { .checked = presenter_.isChosen(book.bookId),
-        .leadingGlyph = Icons::kBook,
-        .leadingSize = 24,
-        .title = book.name };
+    return BookItemForChooseWidget::row(book, state_.isChosen(book.bookId), args_.singleChoice);
 }
 
 void ChooseBookSheet::onItemTapped(const Book &book, int)
 {
-    presenter_.tap(book.bookId);
+    state_.tap(book.bookId);
     refreshRows();
     if (args_.onChoose)
         args_.onChoose(book);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/book/choose_book_presenter.h"
+#include "base/book/choose_book_state.h"
 #include "base/records/book.h"
 #include "gui/kit/abs_list_sheet.h"
 
@@ -12,39 +12,52 @@ class Database;
 // What the book chooser lists and how. Fields in alphabetical order.
 struct ChooseBookArgs
 {
-    // Replace the title row's actions (none by default).
+    // The title row's actions; none given: one action "Manage", which opens the book list.
     std::optional<QList<ActionItem>> actions {};
+    // The books chosen when the sheet opens, in choice order; when any are given,
+    // `preselectId` is not used.
+    QList<qint64> initialIds {};
     // -1: every book of the user; 1: the shown books; 0: the hidden ones.
     int listType = 1;
-    // Called with the tapped book (the chooser never closes itself).
+    // Called after every tap on a row with the tapped book, the choice already updated (the
+    // chooser never closes itself).
     std::function<void(const Book &book)> onChoose {};
-    // The book marked as chosen when the sheet opens; -2: none (-1 is the local default book).
+    // The book chosen when the sheet opens and `initialIds` gave none; only values above -2
+    // count (-1 is the local initial book; -2: none).
     qint64 preselectId = -2;
-    // More books marked as chosen when the sheet opens, in choice order (after `preselectId`).
-    QList<qint64> preselectIds {};
-    // One book at a time: a tap replaces the choice.
+    // One book at a time (radio rows): a tap replaces the choice. Else check-box rows.
     bool singleChoice = true;
     QString title {};
 };
 
-// The sheet through which a page lets the user pick a book: the stored books of the signed-in
-// user (owned or shared) in the order of the book lists, the chosen one marked. A tap on the
-// chosen book clears the choice, any other tap chooses that book (replacing the choice in single
-// choice); the opener's callback hears every tap and closes the sheet when it is done.
+// The one sheet through which a page lets the user pick one book or several: the books of the
+// list type in the order of the book lists, each row with its cover thumbnail, name, labels and
+// a radio button or check box (`BookItemForChooseWidget`). The stored books show at once; when
+// the list is due (nothing stored, or its 12-hour stamp), the server's list replaces them, is
+// stored and may move the current book, as the book list page would. A tap on a chosen book
+// removes it from the choice, any other tap adds it (replacing the choice in single choice);
+// the opener's callback hears every tap.
+//
+//   ChooseBookArgs args { .listType = -1, .onChoose = ..., .singleChoice = false,
+//       .title = S::current().title_choose_book() };
+//   showSheet(this, new ChooseBookSheet(args));
 class ChooseBookSheet : public AbsListSheet<Book>
 {
     Q_OBJECT
 public:
-    // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
-    // application's database.
-    explicit ChooseBookSheet(ChooseBookArgs args, Database *db = nullptr, QString userId = {});
+    // `db` null: the application's database.
+    explicit ChooseBookSheet(ChooseBookArgs args, Database *db = nullptr);
 
-    const QList<qint64> &selection() const { return presenter_.selection(); }
+    const ChooseBookArgs &args() const { return args_; }
+    const QList<qint64> &selection() const { return state_.selection(); }
     // The chosen books that the sheet lists, in choice order.
     QList<Book> selectedBooks() const;
     // Chooses every listed book, or clears the choice when all of them were chosen; the books
-    // chosen afterwards.
+    // chosen afterwards (empty after clearing).
     QList<Book> selectAll();
+
+    // The name under which the book list page opens (the "Manage" action).
+    static inline const QString kBookListPage = QStringLiteral("BookListPage");
 
 protected:
     QList<ActionItem> buildActions() override;
@@ -56,5 +69,5 @@ protected:
 
 private:
     ChooseBookArgs args_;
-    ChooseBookPresenter presenter_;
+    ChooseBookState state_;
 };

@@ -389,7 +389,7 @@ void InstallmentSubmitPage1::startCategoryChoice()
             closeRoute(*holder);
         showCategoryPicker(book.bookId);
     };
-    auto *sheet = new ChooseBookSheet(args, db_, session_.userId());
+    auto *sheet = new ChooseBookSheet(args, db_);
     *holder = sheet;
     showSheet(this, sheet);
 }

@@ -387,7 +387,7 @@ void RepeatTaskSubmitPage::showBookPicker()
         presenter_->form.book = book;
         presenter_->changed();
     };
-    auto *sheet = new ChooseBookSheet(args, db_, session_.userId());
+    auto *sheet = new ChooseBookSheet(args, db_);
     *holder = sheet;
     showSheet(this, sheet);
 }

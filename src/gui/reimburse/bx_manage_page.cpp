@@ -293,7 +293,7 @@ void BxManagePage::chooseBook()
             closeRoute(*sheet);
         self->presenter_->chooseBook(book.bookId);
     };
-    *sheet = new ChooseBookSheet(args, db_, userId_);
+    *sheet = new ChooseBookSheet(args, db_);
     showSheet(this, *sheet);
 }
 

@@ -362,7 +362,7 @@ void SearchPage::chooseBook()
     args.singleChoice = false;
     args.title = S::current().title_choose_book();
     for (const Book &book : presenter_->filters.books)
-        args.preselectIds << book.bookId;
+        args.initialIds << book.bookId;
     args.actions = QList<ActionItem> {
         ActionItem { .onPressed =
                          [sheet] {
@@ -387,7 +387,7 @@ void SearchPage::chooseBook()
                 },
             .text = S::current().common_confirm() },
     };
-    auto *chooser = new ChooseBookSheet(args, db_, session_->userId());
+    auto *chooser = new ChooseBookSheet(args, db_);
     chooser->setObjectName(QStringLiteral("searchBookSheet"));
     *sheet = chooser;
     showSheet(this, chooser);

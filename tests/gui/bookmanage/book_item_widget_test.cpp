@@ -12,9 +12,13 @@
 #include "support/fake_image_cloud.h"
 #include "support/image_files.h"
 #include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace book_item_widget_test {
@@ -205,6 +209,53 @@ TEST_F(BookItemWidgetTest, LabelRow)
     BookLabelHidden hidden;
     EXPECT_EQ(
         hidden.color(), BaseListLabelWidget::backgroundOf(QColor(0x88, 0x4A, 0x39), false, false));
+}
+
+TEST_F(BookItemWidgetTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    FakeImageCloud cloud(api.service);
+    NetworkImageCache::instance().clear();
+    QImage sky(694, 280, QImage::Format_RGB32);
+    {
+        QPainter p(&sky);
+        QLinearGradient gradient(0, 0, 694, 280);
+        gradient.setColorAt(0, QColor(0x4F, 0x9D, 0xE8));
+        gradient.setColorAt(1, QColor(0xF2, 0xA6, 0x5A));
+        p.fillRect(sky.rect(), gradient);
+    }
+    cloud.putImage(QStringLiteral("sky"), image_files::encode(sky, "png"));
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("tilesPage"));
+        page->setAutoFillBackground(true);
+        Book trip = bookOf(
+            5, QStringLiteral("Trip"), cloud.imageHost() + QStringLiteral("sky!webporigin"));
+        trip.membercount = 3;
+        Book family = bookOf(7, QStringLiteral("Family"));
+        Book old = bookOf(8, QStringLiteral("Old"));
+        old.visible = 0;
+        const auto more = [](const Book &) {};
+        QList<BookItemWidget *> tiles {
+            new BookItemWidget(trip, { .large = true, .onMore = more }, page, session),
+            new BookItemWidget(family, { .onMore = more, .selected = true }, page, session),
+            new BookItemWidget(old, { .checkAtRight = true, .selected = true }, page, session),
+        };
+        for (int i = 0; i < tiles.size(); ++i)
+            tiles.at(i)->setGeometry(12, 12 + i * 152, 347, 140);
+        nav->push(page);
+        page->resize(371, 12 + 3 * 152);
+        ASSERT_TRUE(spinUntil([&tiles] { return !tiles.first()->coverImage().isNull(); }));
+        const QImage image = renderWidget(page);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            page, QDir(dir).filePath(QStringLiteral("book_tiles_%1.png").arg(look.suffix()))));
+        nav->pop();
+        flushDeletes();
+    });
+    NetworkImageCache::instance().clear();
 }
 
 } // namespace book_item_widget_test

@@ -6,6 +6,8 @@
 #include "base/intl/display_language.h"
 #include "base/settings/refresh_stamp.h"
 #include "gui/currency/currency_convert_dialog.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/search_widget_in_list.h"
 
 #include "support/qt_printers.h"
 #include "support/widget_screenshot.h"

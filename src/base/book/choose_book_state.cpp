@@ -1,28 +1,20 @@
-#include "base/book/choose_book_presenter.h"
+#include "base/book/choose_book_state.h"
 
-#include "base/database/book_dao.h"
-
-ChooseBookPresenter::ChooseBookPresenter(Database *db, QString userId, int listType,
-    qint64 preselectId, const QList<qint64> &preselectIds, bool singleChoice)
-    : db_(db)
-    , userId_(std::move(userId))
-    , listType_(listType)
+ChooseBookState::ChooseBookState(int listType, bool singleChoice, const QList<qint64> &initialIds,
+    qint64 preselectId, Database *db)
+    : listType_(listType)
     , singleChoice_(singleChoice)
+    , presenter_(nullptr, db)
 {
-    if (preselectId > -2)
-        selection_ = { preselectId };
-    for (qint64 id : preselectIds) {
+    for (qint64 id : initialIds) {
         if (!selection_.contains(id))
             selection_.append(id);
     }
+    if (selection_.isEmpty() && preselectId > -2)
+        selection_.append(preselectId);
 }
 
-QList<Book> ChooseBookPresenter::loadBooks() const
-{
-    return BookDao(db_).listBooks(userId_, listType_);
-}
-
-void ChooseBookPresenter::tap(qint64 bookId)
+void ChooseBookState::tap(qint64 bookId)
 {
     if (selection_.contains(bookId)) {
         selection_.removeAll(bookId);
@@ -33,7 +25,7 @@ void ChooseBookPresenter::tap(qint64 bookId)
     selection_.append(bookId);
 }
 
-QList<Book> ChooseBookPresenter::chosenOf(const QList<Book> &listed) const
+QList<Book> ChooseBookState::chosenOf(const QList<Book> &listed) const
 {
     QList<Book> books;
     for (qint64 id : selection_) {
@@ -47,8 +39,10 @@ QList<Book> ChooseBookPresenter::chosenOf(const QList<Book> &listed) const
     return books;
 }
 
-void ChooseBookPresenter::chooseAll(const QList<Book> &listed)
+QList<Book> ChooseBookState::selectAll(const QList<Book> &listed)
 {
+    // Every listed book chosen (not merely as many ids as books: a chosen id may be of a book
+    // that is not listed) clears the choice.
     bool allChosen = !listed.isEmpty();
     for (const Book &book : listed)
         allChosen = allChosen && selection_.contains(book.bookId);
@@ -57,4 +51,5 @@ void ChooseBookPresenter::chooseAll(const QList<Book> &listed)
         for (const Book &book : listed)
             selection_.append(book.bookId);
     }
+    return chosenOf(listed);
 }
