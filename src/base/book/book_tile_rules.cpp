@@ -2,6 +2,8 @@
 
 #include "base/utils/responsive.h"
 
+#include <algorithm>
+
 QList<BookLabelKind> bookLabelKinds(const Book &book)
 {
     QList<BookLabelKind> kinds;
@@ -43,4 +45,11 @@ BookGridShape bookGridShape(int bookCount, QSizeF window, int storedColumns)
             columns = storedColumns == 2 ? 2 : 1;
     }
     return { .columns = columns, .ratio = Book::getBookRatio(landscape, columns) };
+}
+
+BookGridShape statFilterBookGrid(int bookCount, bool landscape)
+{
+    const int columns = std::clamp(bookCount, 1, 2);
+    return { .columns = columns,
+        .ratio = std::max(3.0, Book::getBookRatio(landscape, std::min(bookCount, 2))) };
 }

@@ -44,3 +44,8 @@ struct BookGridShape
 // phone `storedColumns` (the setting "book_list_cols"; anything but 2 counts as 1). The ratio is
 // `Book::getBookRatio` of the window's orientation and the columns.
 BookGridShape bookGridShape(int bookCount, QSizeF window, int storedColumns);
+
+// The book tiles of the statistics' filter column: as many columns as books, at most 2, each
+// tile at `Book::getBookRatio` of the orientation and those columns but never below 3 wide to 1
+// high (the column is narrow).
+BookGridShape statFilterBookGrid(int bookCount, bool landscape);

@@ -126,8 +126,24 @@ QRectF BookItemWidget::checkRect() const
     return QRectF(width() - 24 - kCheckSize, height() - 24 - kCheckSize, kCheckSize, kCheckSize);
 }
 
+void BookItemWidget::setAspectRatio(double ratio)
+{
+    ratio_ = std::max(0.0, ratio);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(ratio_ > 0);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int BookItemWidget::heightForWidth(int width) const
+{
+    return ratio_ > 0 ? qRound(width / ratio_) : QWidget::heightForWidth(width);
+}
+
 QSize BookItemWidget::sizeHint() const
 {
+    if (ratio_ > 0)
+        return QSize(160, qRound(160 / ratio_));
     return QSize(347, 140);
 }
 

@@ -62,8 +62,13 @@ public:
     // Colour of the texts and icons: white over a picture, the body colour on a plain card.
     QColor textColor() const;
 
+    // Keeps the tile at `ratio` (width to height) in layouts; 0: no ratio (the default).
+    void setAspectRatio(double ratio);
+    double aspectRatio() const { return ratio_; }
+
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return false; }
+    bool hasHeightForWidth() const override { return ratio_ > 0; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,4 +88,5 @@ private:
     IconButton *more_ = nullptr;
     QImage cover_;
     bool pressed_ = false;
+    double ratio_ = 0;
 };

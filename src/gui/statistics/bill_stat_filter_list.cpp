@@ -1,10 +1,16 @@
 #include "gui/statistics/bill_stat_filter_list.h"
 
+#include "base/book/book_tile_rules.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_filter_column.h"
 #include "base/statistics/stat_filter_holders.h"
+#include "base/utils/responsive.h"
+#include "base/utils/when_done.h"
+#include "gui/bookmanage/book_item_widget.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/first_paint.h"
+#include "gui/kit/responsive_view.h"
 #include "gui/statistics/stat_filter_time_panel.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -100,6 +106,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     , books_(new QGridLayout)
     , confirm_(new NXChoiceChip(
           S::current().common_confirm(), [this] { state_->confirmBooks(); }, chipStyle()))
+    , presenter_(new BookListPresenterImpl(this, db, this))
 {
     const S &s = S::current();
     auto *content = new QWidget;
@@ -133,7 +140,9 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    bookList_ = state_->listBooks(userId_);
+    bookList_ = presenter_->loadFromDB(-1);
+    // The server's lists when they are due, after the first frame.
+    afterFirstPaint(this, this, [this] { whenDone(presenter_->refresh(-1, false), this, [] {}); });
     connect(&state_->selectBooks, &StateHolderBase::changed, this, [this] {
         state_->loadMembers(signedIn_);
         showBooks();
@@ -184,13 +193,27 @@ void BillStatFilterList::showBooks()
     confirm_->setVisible(state_->showsConfirm() && expanded_);
     if (!expanded_)
         return;
-    const int columns = std::min(2, int(bookList_.size()));
+    const BookGridShape grid
+        = statFilterBookGrid(int(bookList_.size()), Responsive::isLandscape(windowSizeOf(this)));
+    books_->setSpacing(12);
     int i = 0;
     for (const Book &book : bookList_) {
-        auto *chip = new NXChoiceChip(
-            book.name, [this, book] { state_->tapBook(book); }, chipStyle());
-        chip->setMarked(state_->selectBooks.contains(book.bookId));
-        books_->addWidget(chip, i / std::max(1, columns), i % std::max(1, columns));
+        // Every tap reaches the choice (hidden books and the current book too), which keeps at
+        // least one book chosen.
+        auto *tile = new BookItemWidget(book,
+            { .allowAny = true,
+                .onClick = [this](const Book &tapped) { state_->tapBook(tapped); },
+                .selected = state_->selectBooks.contains(book.bookId) });
+        tile->setAspectRatio(grid.ratio);
+        books_->addWidget(tile, i / grid.columns, i % grid.columns);
         ++i;
     }
+}
+
+void BillStatFilterList::onGetList(const std::optional<QList<Book>> &books, bool)
+{
+    if (!books || books->isEmpty())
+        return;
+    bookList_ = *books;
+    showBooks();
 }

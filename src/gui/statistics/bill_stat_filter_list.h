@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/book_list_presenter_impl.h"
 #include "base/records/book.h"
 
 #include <QList>
@@ -19,7 +20,12 @@ class StatFilterTimePanel;
 // and period choices apply at once, books on Confirm (see StatFilterColumnState); in its
 // deferred form (the phone filter page) nothing applies until that page takes the column's
 // three choices (`state()`: `panelDate`, `selectBooks`, `selectMembers`).
-class BillStatFilterList : public QWidget
+//
+// The books are the stored books of every list type at once, then, after the first frame, the
+// server's when the lists are due (`BookListPresenterImpl`, of which the column is the view);
+// each non-empty list replaces them. They show as book tiles (`BookItemWidget`, by the
+// `statFilterBookGrid` rule), every tap reaching the column's choice.
+class BillStatFilterList : public QWidget, public BookListView
 {
 public:
     BillStatFilterList(Database *db, StatFilterHolders *holders, bool live, QString userId,
@@ -30,6 +36,10 @@ public:
     int itemCount() const;
     NXChoiceChip *confirmChip() const { return confirm_; }
     void toggleBookList();
+    // The books shown.
+    const QList<Book> &books() const { return bookList_; }
+
+    void onGetList(const std::optional<QList<Book>> &books, bool done) override;
 
 private:
     void showMembers();
@@ -47,4 +57,5 @@ private:
     QGridLayout *books_;
     NXChoiceChip *confirm_;
     QList<Book> bookList_;
+    BookListPresenterImpl *presenter_;
 };

@@ -109,4 +109,27 @@ TEST(BookTileRules, GridColumnsAndRatio)
     }
 }
 
+TEST(BookTileRules, StatisticsFilterGrid)
+{
+    struct Case
+    {
+        int books;
+        bool landscape;
+        BookGridShape shape;
+    };
+    const Case cases[] = {
+        { 0, false, { 1, 3.0 } }, // getBookRatio of 0 columns is 2, raised to 3
+        { 1, false, { 1, 3.0 } }, // 2.48 raised to 3
+        { 1, true, { 1, 4.0 } },
+        { 2, false, { 2, 3.0 } },
+        { 5, true, { 2, 3.0 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.books);
+        const BookGridShape shape = statFilterBookGrid(c.books, c.landscape);
+        EXPECT_EQ(shape.columns, c.shape.columns);
+        EXPECT_DOUBLE_EQ(shape.ratio, c.shape.ratio);
+    }
+}
+
 } // namespace book_tile_rules_test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/book_list_presenter_impl.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
@@ -8,6 +9,7 @@
 #include "base/records/bill.h"
 #include "base/records/book.h"
 #include "base/records/category.h"
+#include "base/settings/refresh_stamp.h"
 #include "base/statistics/stat_presenter_impl.h"
 #include "gui/statistics/bill_stat_page.h"
 
@@ -43,6 +45,9 @@ protected:
         trip.config = BookConfig();
         trip.config->setRangeValue(QStringLiteral("m10"));
         books.insertOrReplace(trip);
+        // The stored book lists are fresh: the filter column does not ask the server for them.
+        recordExpire(BookListPresenterImpl::refreshKey(1));
+        recordExpire(BookListPresenterImpl::refreshKey(0));
     }
     void TearDown() override
     {
