@@ -27,6 +27,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -270,7 +271,7 @@ TEST_F(AccountInfoPageTest, ScreenshotsInBothThemesAndLanguages)
         QStringLiteral("u100"), QStringLiteral("phone"), QStringLiteral("Phone"), 1690000000);
     nav->resize(420, 760);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        AccountInfoPage *page = open();
+        open();
         ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
         ASSERT_TRUE(spinUntil([&] {
             return !NetworkImageCache::instance().image(user.avatar, QSize(256, 256)).isNull();
