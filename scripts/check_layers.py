@@ -66,6 +66,9 @@ BASE_ORDER = [
     "calendar",
     # the home budget loading and cards' data, over the home period and lists of home
     "budget",
+    # the book list page's rules (switching, copying, columns), joining a book by its invitation
+    # code and the code itself, over the home budget switch, the categories and the synchroniser
+    "bookmanage",
     # the bill mark dialog's state, which stores the user's switch and tells the server
     "billflag",
     # the account list model, picker filter, grace periods, over the currencies; the balance

@@ -1,0 +1,134 @@
+#include "base/bookmanage/book_list_page_presenter.h"
+
+#include "base/book/book_manager.h"
+#include "base/book/user_session.h"
+#include "base/budget/home_budget_entry.h"
+#include "base/category/manage_presenter.h"
+#include "base/database/book_dao.h"
+#include "base/eventbus/typed_events.h"
+#include "base/intl/s.h"
+#include "base/network/api/book_api.h"
+#include "base/settings/kv.h"
+#include "base/utils/responsive.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<std::optional<Book>> copyOnServer(QString userId, qint64 bookId, Database *db)
+{
+    const ApiResult<Book> result = co_await BookAPI::copy(userId, bookId);
+    if (!result.isSuccess() || !result.data)
+        co_return std::nullopt;
+    BookDao(db).insertOrReplace(*result.data);
+    co_return *result.data;
+}
+
+} // namespace
+
+BookListPagePresenter::BookListPagePresenter(
+    int listType, UserSession &session, Database *db, BookListView *view, QObject *parent)
+    : QObject(parent)
+    , listType_(listType)
+    , session_(session)
+    , db_(db)
+    , loader_(view ? view : this, db)
+    , switcher_([](const Book &book) { return BookManager::bookManager().switchBook(book); })
+{ }
+
+bool BookListPagePresenter::showsActions() const
+{
+    return listType_ == 1 && session_.signedIn();
+}
+
+bool BookListPagePresenter::showsHiddenPlaceholder() const
+{
+    return listType_ == 0 && loaded.get() && books.get().isEmpty();
+}
+
+bool BookListPagePresenter::reloadsOn(const QVariant &payload) const
+{
+    const std::optional<int> type = BookEvents::refreshedLocal(payload);
+    return !type || *type == listType_;
+}
+
+bool BookListPagePresenter::isCurrent(const Book &book) const
+{
+    return book.bookId == session_.currentBookId();
+}
+
+QCoro::Task<> BookListPagePresenter::reload(bool force)
+{
+    refreshing.set(true);
+    QPointer<BookListPagePresenter> self(this);
+    co_await loader_.refresh(listType_, force);
+    // A load that ended without a list (nobody signed in, forced) still ends the busy state.
+    if (self)
+        self->refreshing.set(false);
+}
+
+void BookListPagePresenter::onGetList(const std::optional<QList<Book>> &list, bool done)
+{
+    if (list) {
+        books.set(*list);
+        loaded.set(true);
+        if (!done)
+            return;
+    }
+    refreshing.set(false);
+}
+
+BookListPagePresenter::TapOutcome BookListPagePresenter::tap(const Book &book)
+{
+    if (!book.isVisible()) {
+        toast(S::current().book_hide_can_not_select());
+        return TapOutcome::Hidden;
+    }
+    if (isCurrent(book))
+        return TapOutcome::Current;
+    if (!switcher_(book))
+        return TapOutcome::NotSwitched;
+    const qint64 bookId = book.bookId;
+    homeBudgetEnableProvider().set(enableBudgetEntry(bookId));
+    if (ManagePresenter::needRefresh(bookId, 0) || ManagePresenter::needRefresh(bookId, 1)) {
+        // Runs on after the page has closed; the presenter of the categories is not needed
+        // once its task has started.
+        whenDone(ManagePresenter(db_, session_.userId()).refresh(bookId, -1),
+            QCoreApplication::instance(), [](const RefreshedCategories &) {});
+    }
+    return TapOutcome::Switched;
+}
+
+QCoro::Task<std::optional<Book>> BookListPagePresenter::copy(qint64 bookId) const
+{
+    return copyOnServer(session_.userId(), bookId, db_);
+}
+
+void BookListPagePresenter::addCopied(const Book &book)
+{
+    books.update([&book](QList<Book> &list) { list.append(book); });
+}
+
+int BookListPagePresenter::columnsFor(int bookCount, QSizeF window)
+{
+    if (bookCount <= 1 || Responsive::isDesktop(window))
+        return 1;
+    if (Responsive::isMobile(window))
+        return phoneColumns();
+    return Responsive::isLandscape(window) ? 4 : 1;
+}
+
+int BookListPagePresenter::phoneColumns()
+{
+    const qint64 stored = KV::getUserInt(QString::fromLatin1(kKeyColumns), 1);
+    return stored == 2 ? 2 : 1;
+}
+
+void BookListPagePresenter::setPhoneColumns(int columns)
+{
+    if (columns == 1 || columns == 2)
+        KV::saveUserInt(QString::fromLatin1(kKeyColumns), columns);
+}

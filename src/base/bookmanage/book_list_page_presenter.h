@@ -1,0 +1,100 @@
+#pragma once
+
+#include "base/book/book_list_presenter_impl.h"
+#include "base/records/book.h"
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSizeF>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class Database;
+class UserSession;
+
+// The book list page without its view: the shown (list type 1) or hidden (0) books of the
+// signed-in user as `BookListPresenterImpl` loads them, switching the current book on a tap,
+// copying a book and the number of columns.
+//
+// Lists: nothing is shown until the first list arrives (`loaded`); a list that arrives absent (a
+// failed server load) keeps what is shown. `refreshing` is true from a reload until the list that
+// ends it has arrived (or the reload ended without one).
+//
+// A tap: a hidden book only says that it cannot be chosen, the current book does nothing;
+// another book becomes current through the switch of the application (`setSwitcher`), and after
+// a real switch the home budget card follows the new book and its categories are fetched when
+// due (not awaited); the page then closes.
+class BookListPagePresenter : public QObject, public BookListView
+{
+public:
+    // The per-user number of columns chosen on a phone (1 or 2).
+    static constexpr auto kKeyColumns = "book_list_cols";
+
+    enum class TapOutcome {
+        Hidden, // a hidden book: the toast "Cannot select hidden ledgers", nothing else
+        Current, // the current book: nothing
+        NotSwitched, // the switch refused (nobody signed in): nothing else
+        Switched, // the book is current now: the page closes
+    };
+
+    // `listType`: 1 the shown books, 0 the hidden ones. `view`: who hears the lists of the
+    // loading presenter (null: this presenter; a page that checks whether it is still shown
+    // passes itself and hands them on to `onGetList`). `db` null: the application's database.
+    BookListPagePresenter(int listType, UserSession &session, Database *db = nullptr,
+        BookListView *view = nullptr, QObject *parent = nullptr);
+
+    StateHolder<bool> loaded { false };
+    StateHolder<QList<Book>> books;
+    StateHolder<bool> refreshing { false };
+
+    int listType() const { return listType_; }
+    // The list of shown books has its app-bar actions (refresh, options, add) while someone is
+    // signed in; the hidden list never.
+    bool showsActions() const;
+    // The hidden list says that it is empty (and what hidden books are) once loaded empty.
+    bool showsHiddenPlaceholder() const;
+    // Whether the event "book_refresh_local" with `payload` concerns this list: always without
+    // data, else only when its list type is this one.
+    bool reloadsOn(const QVariant &payload) const;
+    bool isCurrent(const Book &book) const;
+
+    // Reloads the list (`force`: from the server only). The task ends with the load.
+    QCoro::Task<> reload(bool force);
+    void onGetList(const std::optional<QList<Book>> &books, bool done) override;
+
+    // A tap on the tile of `book` (see above).
+    TapOutcome tap(const Book &book);
+
+    // Asks the server for a copy of the book `bookId` and stores it; none when the server refused
+    // (its message has been shown). Safe to let run after the presenter is gone.
+    QCoro::Task<std::optional<Book>> copy(qint64 bookId) const;
+    // Shows a copy made by `copy` at the end of the list.
+    void addCopied(const Book &book);
+
+    // The columns of the grid for `bookCount` books in a window of `window` size: 1 for 0 or 1
+    // book; several books: 4 on a tablet in landscape, 1 on a tablet in portrait and on the
+    // desktop, the stored choice on a phone (default 1).
+    static int columnsFor(int bookCount, QSizeF window);
+    int columns(QSizeF window) const { return columnsFor(int(books.get().size()), window); }
+    // The stored phone choice and its change (1 or 2; anything else is ignored).
+    static int phoneColumns();
+    static void setPhoneColumns(int columns);
+
+    // The switch of the current book (default: the book manager's, with its toast): true when
+    // the book became current.
+    void setSwitcher(std::function<bool(const Book &)> switcher)
+    {
+        switcher_ = std::move(switcher);
+    }
+
+private:
+    int listType_;
+    UserSession &session_;
+    Database *db_;
+    BookListPresenterImpl loader_;
+    std::function<bool(const Book &)> switcher_;
+};
