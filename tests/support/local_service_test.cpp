@@ -463,3 +463,74 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());
 }
+
+TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("device.db"));
+
+    // A second account.
+    const QString newcomer = QStringLiteral("bo@nelvox.example");
+    ASSERT_TRUE(FakeApi::await(AccountAPI::getVerifyCode(newcomer, 1)).isSuccess());
+    ASSERT_TRUE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Bo"),
+        QStringLiteral("bo-pass-1"), newcomer, service.codeFor(newcomer), std::nullopt)));
+    const QString boId = AccountManager::accountManager().user()->id;
+    api_.signOut();
+
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    const ApiResult<QList<Book>> mine = FakeApi::await(BookAPI::list(kDemoUser, 1));
+    ASSERT_FALSE(mine.data.value_or(QList<Book>()).isEmpty());
+    const Book source = mine.data->first();
+
+    // A copy is a new book of the user with the source's name and categories.
+    const ApiResult<Book> copy = FakeApi::await(BookAPI::copy(kDemoUser, source.bookId));
+    ASSERT_TRUE(copy.data);
+    EXPECT_NE(copy.data->bookId, source.bookId);
+    EXPECT_EQ(copy.data->name, source.name);
+    EXPECT_EQ(copy.data->userid, kDemoUser);
+    const auto names = [](const ApiResult<QList<Category>> &answer) {
+        QStringList out;
+        for (const Category &c : answer.data.value_or(QList<Category>()))
+            out << c.name;
+        out.sort();
+        return out;
+    };
+    const QStringList sourceCategories
+        = names(FakeApi::await(CategoryAPI::list(kDemoUser, source.bookId, -1)));
+    EXPECT_EQ(names(FakeApi::await(CategoryAPI::list(kDemoUser, copy.data->bookId, -1))),
+        sourceCategories);
+
+    // Only the creator gets a code; the default book has none.
+    const ApiResult<QString> code
+        = FakeApi::await(BookAPI::getInviteCode(kDemoUser, source.bookId));
+    ASSERT_TRUE(code.data);
+    EXPECT_EQ(code.data->size(), 8);
+    EXPECT_FALSE(FakeApi::await(BookAPI::getInviteCode(kDemoUser, -1)).data);
+    api_.signOut();
+
+    // The second account finds the book by the code and joins it; his list holds it as member.
+    ASSERT_TRUE(FakeApi::await(PasswordSignIn::run(newcomer, QStringLiteral("bo-pass-1"), db.get()))
+                    .signedIn);
+    EXPECT_FALSE(FakeApi::await(BookAPI::getInviteCode(boId, source.bookId)).data);
+    EXPECT_FALSE(FakeApi::await(BookAPI::getBookInfoByCode(boId, QStringLiteral("00000000"))).data);
+    const ApiResult<Book> found = FakeApi::await(BookAPI::getBookInfoByCode(boId, *code.data));
+    ASSERT_TRUE(found.data);
+    EXPECT_EQ(found.data->bookId, source.bookId);
+    const ApiResult<Book> joined = FakeApi::await(BookAPI::joinBookByCode(boId, *code.data));
+    ASSERT_TRUE(joined.data);
+    EXPECT_EQ(joined.data->memberId, boId);
+    bool listed = false;
+    for (const Book &b : FakeApi::await(BookAPI::list(boId, 1)).data.value_or(QList<Book>())) {
+        if (b.bookId == source.bookId) {
+            listed = true;
+            EXPECT_EQ(b.memberId, boId);
+            EXPECT_EQ(b.members.value_or(QList<BookMember>()).size(), 2);
+        }
+    }
+    EXPECT_TRUE(listed);
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}

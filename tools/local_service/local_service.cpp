@@ -411,6 +411,10 @@ void LocalService::registerAreas()
     onConst("book/members", &LocalService::bookMembers);
     on("book/config", &LocalService::bookConfig);
     on("book/submit", &LocalService::bookSubmit);
+    on("book/copy", &LocalService::bookCopy);
+    on("book/invitecode", &LocalService::bookInviteCode);
+    on("book/infobycode", &LocalService::bookInfoByCode);
+    on("book/addbycode", &LocalService::bookJoinByCode);
     s.onData(QStringLiteral("book/typeList"), listOf(demo::bookTypeList()));
     serveCovers();
     s.on(QStringLiteral("settings/headimages"),
@@ -765,6 +769,11 @@ Reply LocalService::updateUser(const Request &request)
 
 // ---- books ----------------------------------------------------------------------------------
 
+namespace {
+// How long an invitation code serves.
+constexpr qint64 kInviteCodeMs = 5 * 60 * 1000;
+} // namespace
+
 Json LocalService::bookJson(const BookEntry &entry) const
 {
     Json book = entry.book.toJson();
@@ -782,8 +791,13 @@ Json LocalService::booksOf(const QString &userId, bool shownOnly) const
     for (const BookEntry &entry : books_) {
         const bool member = std::any_of(entry.members.begin(), entry.members.end(),
             [&userId](const BookMember &m) { return m.id == userId; });
-        if ((entry.book.userid == userId || member) && (!shownOnly || entry.book.isVisible()))
-            list.push_back(bookJson(entry));
+        if ((entry.book.userid == userId || member) && (!shownOnly || entry.book.isVisible())) {
+            Json book = bookJson(entry);
+            // A member's copy names him, so that his device lists the book as his.
+            if (entry.book.userid != userId)
+                book["memberid"] = userId.toStdString();
+            list.push_back(book);
+        }
     }
     return list;
 }
@@ -805,6 +819,113 @@ Reply LocalService::bookMembers(const Request &request) const
         return Reply::ok(listOf(list));
     }
     return Reply::error(404, QStringLiteral("No such book"));
+}
+
+Reply LocalService::bookCopy(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    const qint64 sourceId = fakeFieldId(request, "v");
+    const auto source = std::find_if(books_.begin(), books_.end(),
+        [&](const BookEntry &entry) { return entry.book.bookId == sourceId; });
+    if (source == books_.end() || !source->book.canUser(userId))
+        return Reply::error(404, QStringLiteral("No such book"));
+    qint64 bookId = 5000;
+    for (const BookEntry &entry : books_)
+        bookId = std::max(bookId, entry.book.bookId + 1);
+    BookEntry copy { source->book, {} };
+    copy.book.bookId = bookId;
+    copy.book.userid = userId;
+    copy.book.memberId.clear();
+    copy.book.createtimeInSec = QDateTime::currentSecsSinceEpoch();
+    copy.book.visible = 1;
+    if (const DemoUser *owner = findUser(userId))
+        copy.members = { BookMember(bookId, userId, owner->user.name, owner->user.avatar) };
+    // The categories of the source book, under new ids; sub-categories follow their parents.
+    qint64 nextId = 1;
+    for (const Category &c : categories_->categories)
+        nextId = std::max(nextId, c.id.value_or(0) + 1);
+    QHash<qint64, qint64> newIds;
+    QList<Category> copied;
+    for (const Category &c : categories_->categories) {
+        if (c.bookId.value_or(-2) != sourceId || !c.id)
+            continue;
+        Category category = c;
+        newIds.insert(*c.id, nextId);
+        category.id = nextId++;
+        category.bookId = bookId;
+        category.userid = userId;
+        copied.append(category);
+    }
+    for (Category &category : copied) {
+        if (category.parentId.value_or(-1) > 0)
+            category.parentId = newIds.value(*category.parentId, -1);
+        categories_->add(category);
+    }
+    books_.append(copy);
+    sync_->shareBook(bookId, userId);
+    return Reply::ok(Json { { "v", bookJson(copy) } });
+}
+
+Reply LocalService::bookInviteCode(const Request &request)
+{
+    const qint64 bookId = fakeFieldId(request, "bookid");
+    const auto book = std::find_if(books_.begin(), books_.end(),
+        [&](const BookEntry &entry) { return entry.book.bookId == bookId; });
+    if (bookId == -1 || book == books_.end() || book->book.userid != fieldText(request, "uid"))
+        return Reply::error(403, QStringLiteral("Only the creator of a book can invite members"));
+    QString code;
+    do {
+        code = QString::number(QRandomGenerator::system()->bounded(10000000, 100000000));
+    } while (bookOfCode(code));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    inviteCodes_.removeIf([now](const InviteCode &c) { return now - c.atMs > kInviteCodeMs; });
+    inviteCodes_.append({ code, bookId, now });
+    return Reply::ok(Json { { "v", code.toStdString() } });
+}
+
+LocalService::BookEntry *LocalService::bookOfCode(const QString &code)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const InviteCode &c : inviteCodes_) {
+        if (c.code != code || now - c.atMs > kInviteCodeMs)
+            continue;
+        for (BookEntry &entry : books_) {
+            if (entry.book.bookId == c.bookId)
+                return &entry;
+        }
+    }
+    return nullptr;
+}
+
+Reply LocalService::bookInfoByCode(const Request &request)
+{
+    const BookEntry *entry = bookOfCode(fieldText(request, "v"));
+    if (!entry)
+        return Reply::error(404, QStringLiteral("The invitation code is invalid or has expired"));
+    return Reply::ok(Json { { "v", bookJson(*entry) } });
+}
+
+Reply LocalService::bookJoinByCode(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    BookEntry *entry = bookOfCode(fieldText(request, "v"));
+    if (!entry)
+        return Reply::error(404, QStringLiteral("The invitation code is invalid or has expired"));
+    if (entry->book.userid == userId)
+        return Reply::error(400, QStringLiteral("You created this book"));
+    const DemoUser *user = findUser(userId);
+    if (!user)
+        return Reply::error(404, QStringLiteral("No such user"));
+    const bool already = std::any_of(entry->members.begin(), entry->members.end(),
+        [&userId](const BookMember &m) { return m.id == userId; });
+    if (!already) {
+        entry->members.append(
+            BookMember(entry->book.bookId, userId, user->user.name, user->user.avatar));
+        sync_->shareBook(entry->book.bookId, userId);
+    }
+    Json book = bookJson(*entry);
+    book["memberid"] = userId.toStdString();
+    return Reply::ok(Json { { "v", book } });
 }
 
 Reply LocalService::bookConfig(const Request &request)

@@ -31,9 +31,10 @@ struct DemoData;
 // It answers what the application's signed-in pages ask for: sign-in ("account/login",
 // "logout"), the client configuration ("client/init", "client/log", "active/home"), the user's
 // switches and profile ("user/updateconfig", "update"), books and members ("book/list",
-// "members", "config", "typeList", "settings/headimages"), accounts ("asset/list", "listloan",
-// "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist", "typelist"),
-// budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
+// "members", "config", "copy", "invitecode", "infobycode", "addbycode", "typeList",
+// "settings/headimages"; invitation codes live in memory for 5 minutes), accounts ("asset/list",
+// "listloan", "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist",
+// "typelist"), budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
 // (FakeCategoryService), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
 // FakeRepeatTaskService), installment plans ("installment/list", "submit", "config", "prepay",
 // "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull",
@@ -112,6 +113,13 @@ private:
         Book book;
         QList<BookMember> members;
     };
+    // An invitation code handed out (kept in memory only): its book and when (ms).
+    struct InviteCode
+    {
+        QString code;
+        qint64 bookId = 0;
+        qint64 atMs = 0;
+    };
     struct AccountEntry
     {
         Asset asset;
@@ -170,6 +178,13 @@ private:
     // The ready-made covers: pictures the service draws and serves itself ("covers/<n>.png").
     void serveCovers();
     Json coverList() const;
+    // Copying a book (with its categories) and sharing it by invitation code.
+    FakeService::Reply bookCopy(const FakeService::Request &request);
+    FakeService::Reply bookInviteCode(const FakeService::Request &request);
+    FakeService::Reply bookInfoByCode(const FakeService::Request &request);
+    FakeService::Reply bookJoinByCode(const FakeService::Request &request);
+    // The book of a valid invitation code (none when unknown or older than 5 minutes).
+    BookEntry *bookOfCode(const QString &code);
     FakeService::Reply assetList(const FakeService::Request &request, bool loans) const;
     FakeService::Reply assetSubmit(const FakeService::Request &request);
     FakeService::Reply assetDelete(const FakeService::Request &request);
@@ -199,6 +214,7 @@ private:
     QList<PendingCode> codes_;
     QList<User> otherMembers_;
     QList<BookEntry> books_;
+    QList<InviteCode> inviteCodes_;
     QList<AccountEntry> accounts_;
     qint64 nextAccountId_ = 1000;
     QList<BudgetEntry> budgets_;

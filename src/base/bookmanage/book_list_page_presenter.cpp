@@ -1,6 +1,7 @@
 #include "base/bookmanage/book_list_page_presenter.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/book_tile_rules.h"
 #include "base/book/user_session.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/category/manage_presenter.h"
@@ -9,7 +10,6 @@
 #include "base/intl/s.h"
 #include "base/network/api/book_api.h"
 #include "base/settings/kv.h"
-#include "base/utils/responsive.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
@@ -112,13 +112,9 @@ void BookListPagePresenter::addCopied(const Book &book)
     books.update([&book](QList<Book> &list) { list.append(book); });
 }
 
-int BookListPagePresenter::columnsFor(int bookCount, QSizeF window)
+BookGridShape BookListPagePresenter::gridShape(int bookCount, QSizeF window)
 {
-    if (bookCount <= 1 || Responsive::isDesktop(window))
-        return 1;
-    if (Responsive::isMobile(window))
-        return phoneColumns();
-    return Responsive::isLandscape(window) ? 4 : 1;
+    return bookGridShape(bookCount, window, phoneColumns());
 }
 
 int BookListPagePresenter::phoneColumns()

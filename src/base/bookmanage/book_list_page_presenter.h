@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_tile_rules.h"
 #include "base/records/book.h"
 #include "base/utils/state_holder.h"
 
@@ -75,11 +76,13 @@ public:
     // Shows a copy made by `copy` at the end of the list.
     void addCopied(const Book &book);
 
-    // The columns of the grid for `bookCount` books in a window of `window` size: 1 for 0 or 1
-    // book; several books: 4 on a tablet in landscape, 1 on a tablet in portrait and on the
-    // desktop, the stored choice on a phone (default 1).
-    static int columnsFor(int bookCount, QSizeF window);
-    int columns(QSizeF window) const { return columnsFor(int(books.get().size()), window); }
+    // The columns and tile ratio of the grid for `bookCount` books in a window of `window` size,
+    // with the stored phone choice (`bookGridShape`).
+    static BookGridShape gridShape(int bookCount, QSizeF window);
+    BookGridShape gridShape(QSizeF window) const
+    {
+        return gridShape(int(books.get().size()), window);
+    }
     // The stored phone choice and its change (1 or 2; anything else is ignored).
     static int phoneColumns();
     static void setPhoneColumns(int columns);

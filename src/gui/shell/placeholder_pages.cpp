@@ -332,7 +332,6 @@ void registerPlaceholderPages()
     placeholder(QStringLiteral("SearchPage"), [] { return S::current().search_title(); });
     placeholder(QStringLiteral("CardManage"), [] { return S::current().card_manage_title(); });
     placeholder(QStringLiteral("GuideHomePage"), [] { return S::current().feedback_title(); });
-    placeholder(QStringLiteral("BookListPage"), [] { return S::current().title_book_manage(); });
     placeholder(
         QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.

@@ -169,10 +169,10 @@ TEST_F(BookListPagePresenterTest, ColumnsFollowTheLayoutAndThePhoneChoice)
              Case { 3, tabletPortrait, 1 }, Case { 3, tabletLandscape, 4 }, Case { 3, desktop, 1 },
              Case { 1, tabletLandscape, 1 } }) {
         SCOPED_TRACE(testing::Message() << c.books << " " << c.window.width());
-        EXPECT_EQ(BookListPagePresenter::columnsFor(c.books, c.window), c.columns);
+        EXPECT_EQ(BookListPagePresenter::gridShape(c.books, c.window).columns, c.columns);
     }
     BookListPagePresenter::setPhoneColumns(1);
-    EXPECT_EQ(BookListPagePresenter::columnsFor(3, phone), 1);
+    EXPECT_EQ(BookListPagePresenter::gridShape(3, phone).columns, 1);
 }
 
 } // namespace book_list_page_presenter_test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gui/navigation/base_page.h"
+
+class ActivityIndicator;
+class BookInviteCodeState;
+class QAbstractButton;
+class QLabel;
+class UserSession;
+
+// The invitation code of a book for its owner: asked of the server when the sheet opens, shown
+// large with a help icon (the shared-book guide), or "Load Error!" when the server refused; the
+// hint that the code is valid for 5 minutes; "Click to Copy". The button, and a tap anywhere on
+// the sheet, copy the code once it has arrived. Registered as the sheet "BookInviteCodeSheet"
+// (argument "bookId").
+class BookInviteCodeSheet : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit BookInviteCodeSheet(
+        qint64 bookId, UserSession *session = nullptr, QWidget *parent = nullptr);
+    ~BookInviteCodeSheet() override;
+
+    BookInviteCodeState *state() const { return state_; }
+    QLabel *codeLabel() const { return code_; }
+    QAbstractButton *copyButton() const { return copy_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void onStart() override;
+    void retranslate() override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void showState();
+
+    BookInviteCodeState *state_;
+    ActivityIndicator *loading_;
+    QLabel *code_;
+    QAbstractButton *help_;
+    QLabel *hint_;
+    QAbstractButton *copy_;
+};

@@ -1,0 +1,245 @@
+// The book list page, the join page and the invitation code sheet in a window: a tap that
+// switches closes the list and one that does not leaves it open, the copy flow with its loading
+// dialog, the two steps of joining, copying before a code arrived; and their screenshots.
+
+#include "gui/bookmanage/book_invite_code_sheet.h"
+#include "gui/bookmanage/book_item_widget.h"
+#include "gui/bookmanage/book_list_page.h"
+#include "gui/bookmanage/join_book_page.h"
+
+#include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_manager.h"
+#include "base/book/user_session.h"
+#include "base/bookmanage/book_invite_code_state.h"
+#include "base/bookmanage/book_list_page_presenter.h"
+#include "base/bookmanage/join_book_presenter.h"
+#include "base/database/book_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/utils/when_done.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/loading_dialog.h"
+#include "gui/kit/network_image_cache.h"
+#include "gui/kit/option_edit_item.h"
+#include "gui/kit/process_button.h"
+#include "support/fake_api.h"
+#include "support/fake_book_join_service.h"
+#include "support/fake_book_service.h"
+#include "support/fake_image_cloud.h"
+#include "support/image_files.h"
+#include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace book_pages_test {
+namespace {
+
+Book book(qint64 id, const QString &name, int visible = 1, const QString &cover = "-")
+{
+    Book b(id, QStringLiteral("u1"), name);
+    b.visible = visible;
+    b.cover = cover;
+    b.sort = int(id);
+    return b;
+}
+
+class BookPagesTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("books.db")), QString());
+        BookManager::bookManager().setDatabase(db.get());
+        api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+    }
+    void TearDown() override
+    {
+        KitWindowTest::TearDown();
+        FakeApi::waitForRequestsToEnd();
+        api.signOut();
+        BookManager::bookManager().init();
+        BookManager::bookManager().setDatabase(nullptr);
+    }
+    // Stores `books` as the fresh list of every type and makes the first current.
+    void store(const QList<Book> &books)
+    {
+        BookListPresenterImpl(nullptr, db.get()).saveNewBookList(books, -1);
+        BookManager::bookManager().init();
+        BookManager::bookManager().switchBook(books.first(), false);
+    }
+    BookListPage *openList(int type = 1)
+    {
+        auto *page = new BookListPage(type, false, db.get());
+        nav->push(page);
+        EXPECT_TRUE(spinUntil([page] { return page->presenter()->loaded.get(); }));
+        spinFor(20); // the tiles' places
+        return page;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    FakeApi api;
+    FakeBookService books { api.service };
+    FakeBookJoinService join { api.service, books };
+};
+
+} // namespace
+
+TEST_F(BookPagesTest, ATapThatSwitchesClosesTheListAndOthersLeaveItOpen)
+{
+    store({ book(1, "Daily"), book(2, "Trip"), book(3, "Old", 0) });
+    BookListPage *page = openList();
+    ASSERT_EQ(page->tiles().size(), 2);
+    EXPECT_TRUE(page->tiles().at(0)->isSelected());
+    EXPECT_EQ(page->columns(), 1) << "the desktop layout has one column";
+
+    QTest::mouseClick(page->tiles().at(0), Qt::LeftButton);
+    spinFor(20);
+    EXPECT_EQ(nav->top(), page) << "the current book leaves the page open";
+
+    QTest::mouseClick(page->tiles().at(1), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this, page] { return nav->top() != page; }));
+    EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 2);
+
+    // The hidden list: its book only says that it cannot be chosen.
+    BookListPage *hidden = openList(0);
+    ASSERT_EQ(hidden->tiles().size(), 1);
+    EXPECT_TRUE(hidden->appBar()->options().actions.isEmpty());
+    QTest::mouseClick(hidden->tiles().at(0), Qt::LeftButton);
+    spinFor(20);
+    EXPECT_EQ(nav->top(), hidden);
+    EXPECT_EQ(api.toasts.messages().last(), "Cannot select hidden ledgers");
+    EXPECT_FALSE(hidden->hiddenPlaceholder()->isVisible());
+}
+
+TEST_F(BookPagesTest, CopyingShowsTheCopyAtTheEndAndAlwaysClosesTheLoadingDialog)
+{
+    store({ book(1, "Daily"), book(2, "Trip") });
+    books.books.append(book(2, "Trip").toJson());
+    BookListPage *page = openList();
+    page->copyBook(2);
+    auto *loading = qobject_cast<LoadingDialog *>(nav->top());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->cancelOnTouchOutSide());
+    ASSERT_TRUE(spinUntil([page] { return page->tiles().size() == 3; }));
+    EXPECT_EQ(page->tiles().last()->book().name, "Trip");
+    ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+
+    page->copyBook(99); // refused
+    ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+    EXPECT_EQ(page->tiles().size(), 3);
+}
+
+TEST_F(BookPagesTest, JoiningMovesToTheBookAndClosesOnceJoined)
+{
+    store({ book(1, "Daily") });
+    Book shared(40, QStringLiteral("u9"), QStringLiteral("Family"));
+    shared.cover = QStringLiteral("-");
+    books.books.append(shared.toJson());
+    int syncs = 0;
+    auto *page = new JoinBookPage(false, db.get(), nullptr, [&syncs] { ++syncs; });
+    QPointer<JoinBookPage> guard(page);
+    nav->push(page);
+    EXPECT_EQ(page->step(), 0);
+
+    page->codeField()->setText(QStringLiteral("1234567"));
+    QTest::mouseClick(page->queryButton(), Qt::LeftButton);
+    EXPECT_EQ(api.toasts.messages(), QStringList { "Invitation code should be 8 digits" });
+
+    page->codeField()->setText(join.issue(40));
+    QTest::mouseClick(page->queryButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([page] { return page->step() == 1; }));
+    ASSERT_NE(page->bookTile(), nullptr);
+    EXPECT_EQ(page->bookTile()->book().name, "Family");
+    EXPECT_EQ(page->bookTile()->moreButton(), nullptr);
+
+    QTest::mouseClick(page->joinButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&guard] { return !guard; }));
+    EXPECT_EQ(syncs, 1);
+    EXPECT_TRUE(BookDao(db.get()).findById(40));
+}
+
+TEST_F(BookPagesTest, ClickToCopyBeforeTheCodeCopiesNothing)
+{
+    store({ book(1, "Daily") });
+    books.books.append(book(1, "Daily").toJson());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    api.service.on(QStringLiteral("book/invitecode"), [](const FakeService::Request &) {
+        return FakeService::Reply::ok(FakeService::Json { { "v", "87654321" } });
+    });
+    auto *sheet = new BookInviteCodeSheet(1);
+    whenDone(showSheet(home, sheet), home, [](const QVariant &) {});
+    // Before the answer.
+    QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_TRUE(api.toasts.messages().isEmpty());
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->codeLabel()->text() == "87654321"; }));
+    QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "87654321");
+}
+
+TEST_F(BookPagesTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    FakeImageCloud cloud(api.service);
+    NetworkImageCache::instance().clear();
+    QImage picture(1040, 420, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 1040, 420);
+        gradient.setColorAt(0, QColor(0x2E, 0x7D, 0x6B));
+        gradient.setColorAt(1, QColor(0xE0, 0xB3, 0x4A));
+        painter.fillRect(picture.rect(), gradient);
+    }
+    cloud.putImage(QStringLiteral("cover1"), image_files::encode(picture, "png"));
+    const QString cover = cloud.imageHost() + QStringLiteral("cover1!webporigin");
+    Book family = book(3, "Family", 1, cover);
+    family.members = QList<BookMember> { BookMember(3, QStringLiteral("u1"), "Lin", ""),
+        BookMember(3, QStringLiteral("u9"), "Bo", "") };
+    store({ book(1, "Daily"), book(2, "Trip", 1, cover), family });
+    books.books.append(family.toJson());
+    nav->resize(1200, 800);
+
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+        // As `BookListPage::start` opens it on the desktop layout, over this test's database.
+        whenDone(showSheet(home, new BookListPage(1, true, db.get()), { .showAsDialog = true }),
+            home, [](const QVariant &) {});
+        auto *page = top<BookListPage>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(spinUntil([page] { return page->tiles().size() == 3; }))
+            << page->tiles().size() << " " << page->presenter()->books.get().size();
+        ASSERT_TRUE(spinUntil([page] { return !page->tiles().at(1)->coverImage().isNull(); }));
+        spinFor(50);
+        EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Dialog);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/book_list_page_%1.png").arg(v.suffix())));
+        nav->pop();
+
+        auto *joinPage = new JoinBookPage(false, db.get(), nullptr, [] {});
+        nav->push(joinPage);
+        spinFor(20);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/join_book_page_%1.png").arg(v.suffix())));
+        joinPage->codeField()->setText(join.issue(3));
+        QTest::mouseClick(joinPage->queryButton(), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([joinPage] { return joinPage->step() == 1; }));
+        ASSERT_TRUE(spinUntil([joinPage] { return !joinPage->bookTile()->coverImage().isNull(); }));
+        spinFor(20);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/join_book_page_found_%1.png").arg(v.suffix())));
+        nav->pop();
+    });
+}
+
+} // namespace book_pages_test
