@@ -526,7 +526,8 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
         if (b.bookId == source.bookId) {
             listed = true;
             EXPECT_EQ(b.memberId, boId);
-            EXPECT_EQ(b.members.value_or(QList<BookMember>()).size(), 2);
+            EXPECT_EQ(b.members.value_or(QList<BookMember>()).size(),
+                source.members.value_or(QList<BookMember>()).size() + 1);
         }
     }
     EXPECT_TRUE(listed);
