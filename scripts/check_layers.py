@@ -40,6 +40,7 @@ BASE_ORDER = [
         "crash",
         "cycle",  # repeat tasks: rules, picker and editor states, the service and the list
         "currency",
+        "exporting",  # the CSV export: the writer, the chunked selection, the page's rules
         "image",
         "import_pack",  # the bills of one import pack for their page
         "links",
@@ -116,6 +117,9 @@ GUI_ORDER = [
     # the calendar page, its month grid and day cells; the bills of an import pack; the bill
     # search page and its two filter panels; all on the shared bill rows
     ("calendar", "import_pack", "search"),
+    # the export page and its bill type sheet, over the book chooser, the account picker, the
+    # search page's date panel and the file dialogs of image
+    "exporting",
     # the asset records: debt-ratio tag and sheet, the asset line page (its month rows open the
     # statistics' bill-list sheet of an account), the first-use guide and its initialisation, the
     # trend page and chart, month cards, the balance sheet detail page

@@ -186,6 +186,38 @@ public:
         return found;
     }
 
+    // Reads the refund (and with `withBaoxiao` reimbursement) bills of these bills that the
+    // rows do not hold and that are not read yet, in one query per 500 ids, as subBill() would
+    // read them one by one.
+    template<typename Bills> void readSubBillsOf(const Bills &bills, bool withBaoxiao)
+    {
+        QList<qint64> wanted;
+        const auto want = [&](const QList<qint64> &ids) {
+            for (qint64 id : ids) {
+                if (!listedSubBills_.contains(id) && !subBillCache_.contains(id)) {
+                    subBillCache_.insert(id, std::nullopt);
+                    wanted.append(id);
+                }
+            }
+        };
+        for (const Bill &bill : bills) {
+            if (!bill.extra)
+                continue;
+            want(bill.extra->getRefundBillIds());
+            if (withBaoxiao)
+                want(bill.extra->getBaoxiaoEDBillIds());
+        }
+        for (const Where &chunk : idsInChunks(wanted)) {
+            for (Bill &bill : bills_.queryBills(chunk)) {
+                const auto entry = subBillCache_.find(bill.id);
+                if (entry == subBillCache_.end())
+                    continue;
+                decorate(bill, true, false);
+                *entry = std::move(bill);
+            }
+        }
+    }
+
     void fillSubBills(Bill &bill, bool withBaoxiao)
     {
         if (!bill.extra)
@@ -407,6 +439,7 @@ QList<Bill> BillDao::loadBills(
     // All rows are read first, so a refund or reimbursement record that the list holds serves
     // its source bill wherever it stands in the list.
     BillLoader loader(*this, listedSubBillsOf(bills));
+    loader.readSubBillsOf(bills, options.loadSubBaoxiaoBills);
     result.reserve(qsizetype(bills.size()));
     for (Bill &listed : bills) {
         // Sub-bills stay in `bills` for the loader; the others can be moved out.
@@ -435,6 +468,7 @@ void BillDao::loadBillsInPlace(
     if (loadCategory)
         loader.readCategoriesOf(bills, options.loadParentCategory);
     loader.readTagsOf(bills);
+    loader.readSubBillsOf(bills, options.loadSubBaoxiaoBills);
     Bill *data = bills.data();
     qsizetype kept = 0;
     for (qsizetype i = 0; i < bills.size(); ++i) {
