@@ -34,6 +34,16 @@ public:
         return path;
     }
 
+    std::optional<QString> saveFilePath(QWidget *parent, const QString &suggestedName) override
+    {
+        const QString path = QFileDialog::getSaveFileName(parent, QString(),
+            QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
+                .filePath(suggestedName));
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+
 private:
     static QString picturesFolder()
     {

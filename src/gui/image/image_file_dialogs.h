@@ -28,6 +28,14 @@ public:
     virtual std::optional<QString> saveImagePath(QWidget *parent, const QString &suggestedName) = 0;
     // A picture to crop.
     virtual std::optional<QString> pickImage(QWidget *parent) = 0;
+    // The path to save an exported file to, starting with `suggestedName` in the home folder;
+    // none when cancelled (a stand-in that does not say otherwise cancels).
+    virtual std::optional<QString> saveFilePath(QWidget *parent, const QString &suggestedName)
+    {
+        Q_UNUSED(parent);
+        Q_UNUSED(suggestedName);
+        return std::nullopt;
+    }
 
     // The dialogs in use: the platform's unless a test installed others.
     static ImageFileDialogs &current();

@@ -10,6 +10,7 @@
 #include "gui/shell/calendar_pages.h"
 #include "gui/shell/currency_pages.h"
 #include "gui/shell/cycle_pages.h"
+#include "gui/shell/export_pages.h"
 #include "gui/shell/home_pages.h"
 #include "gui/shell/import_pack_pages.h"
 #include "gui/shell/placeholder_pages.h"
@@ -101,6 +102,7 @@ void PageCatalog::registerAll()
     registerAssetTrendPages();
     registerCalendarPages();
     registerImportPackPages();
+    registerExportPages();
     registerCyclePages();
     registerBudgetPages();
     registerReimbursePages();

@@ -131,6 +131,9 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , searchEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("SearchPage")); },
           { .icon = Icons::kSearch }))
+    , exportEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("ExportPage")); },
+          { .icon = QStringLiteral("file_download"), .tooltips = S::current().export_title() }))
     , loginEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
           { .icon = QStringLiteral("login") }))
@@ -145,7 +148,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->addWidget(bar_);
     bar_->setActions({ loginEntry_, billEntry_, searchEntry_, refundEntry_, calendarEntry_,
         budgetEntry_, reimburseEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_,
-        imagesEntry_ });
+        imagesEntry_, exportEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);

@@ -61,6 +61,8 @@ public:
     QWidget *searchEntry() const { return searchEntry_; }
     // Opens the sign-in page.
     QWidget *loginEntry() const { return loginEntry_; }
+    // Opens the export page, until the settings page does.
+    QWidget *exportEntry() const { return exportEntry_; }
     // The phone and the tablet home, until the main window switches its layouts by width.
     void openLatestRefund();
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
@@ -91,6 +93,7 @@ private:
     QWidget *budgetEntry_;
     QWidget *reimburseEntry_;
     QWidget *searchEntry_;
+    QWidget *exportEntry_;
     QWidget *loginEntry_;
     QWidget *card_;
     QLabel *welcome_;

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the export page ("ExportPage", which the link target "open_export" opens).
+void registerExportPages();
