@@ -10,6 +10,10 @@
 #include "base/utils/local_zone.h"
 #include "base/utils/money/money_settings.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 namespace {
 
 // Rows are gathered to about this many characters before they are written.
@@ -18,17 +22,12 @@ constexpr qsizetype kWriteChunk = 1 << 20;
 const QString kSeparator = QStringLiteral(",");
 const QString kRowEnd = QStringLiteral("\r\n");
 
-// `value` with at least two digits.
-void appendTwoDigits(QChar *&out, int value)
-{
-    *out++ = QChar(u'0' + value / 10);
-    *out++ = QChar(u'0' + value % 10);
-}
-
 bool needsQuotes(const QString &field)
 {
-    for (QChar c : field) {
-        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+    const char16_t *c = reinterpret_cast<const char16_t *>(field.utf16());
+    const char16_t *end = c + field.size();
+    for (; c != end; ++c) {
+        if (*c == u',' || *c == u'"' || *c == u'\r' || *c == u'\n')
             return true;
     }
     return false;
@@ -38,6 +37,110 @@ bool needsQuotes(const QString &field)
 QString amountText(double value)
 {
     return doubleToString(value);
+}
+
+// Fields a row is given to: `text` under the quoting rule, `plain` for a text that never needs
+// quotes (ids, times, amounts, fixed words).
+struct RowSink
+{
+    QString &out;
+    bool first = true;
+
+    void separate()
+    {
+        if (!first)
+            out += u',';
+        first = false;
+    }
+    void text(const QString &field)
+    {
+        separate();
+        CsvExporter::appendField(out, field);
+    }
+    template<typename View> void plain(View field)
+    {
+        separate();
+        out.append(field);
+    }
+};
+
+struct ListSink
+{
+    QStringList &out;
+
+    void text(const QString &field) { out.append(field.isNull() ? QStringLiteral("") : field); }
+    template<typename View> void plain(View field) { out.append(field.toString()); }
+};
+
+// The reimbursement source, else the refund source; 0 for neither.
+qint64 sourceBillOf(const Bill &bill)
+{
+    if (!bill.extra)
+        return 0;
+    if (bill.extra->bxsid > 0)
+        return bill.extra->bxsid;
+    return bill.extra->refundsid > 0 ? bill.extra->refundsid : 0;
+}
+
+// "nx" and the id's digits, in `buffer`.
+QStringView wrappedId(qint64 id, char16_t (&buffer)[24])
+{
+    char digits[21];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, id);
+    buffer[0] = u'n';
+    buffer[1] = u'x';
+    qsizetype size = 2;
+    for (const char *c = digits; c != end.ptr; ++c)
+        buffer[size++] = char16_t(*c);
+    return QStringView(buffer, size);
+}
+
+// The amount as `doubleToString` writes it, in `buffer` (its usual range without allocating).
+QLatin1StringView amountIn(double value, char (&buffer)[64], QByteArray &fallback)
+{
+    const double magnitude = std::fabs(value);
+    if (std::isfinite(value) && value != 0 && magnitude >= 1e-6 && magnitude < 1e21) {
+        const std::to_chars_result end
+            = std::to_chars(buffer, buffer + sizeof buffer - 2, value, std::chars_format::fixed);
+        char *last = end.ptr;
+        if (std::find(buffer, last, '.') == last) {
+            *last++ = '.';
+            *last++ = '0';
+        }
+        return QLatin1StringView(buffer, last - buffer);
+    }
+    fallback = amountText(value).toLatin1();
+    return QLatin1StringView(fallback);
+}
+
+// "yyyy-MM-dd HH:mm:ss" of the local time `seconds`, in `buffer`; years outside 0..9999 go
+// through `fallback`.
+QStringView dateTimeIn(qint64 seconds, char16_t (&buffer)[19], QString &fallback)
+{
+    const LocalZone::Wall wall = LocalZone::wallOf(seconds);
+    const int year = wall.date.year();
+    if (year < 0 || year > 9999) {
+        fallback = wall.date.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("00:00:00");
+        return fallback;
+    }
+    char16_t *out = buffer;
+    const auto two = [&out](int value) {
+        *out++ = char16_t(u'0' + value / 10);
+        *out++ = char16_t(u'0' + value % 10);
+    };
+    two(year / 100);
+    two(year % 100);
+    *out++ = u'-';
+    two(wall.date.month());
+    *out++ = u'-';
+    two(wall.date.day());
+    *out++ = u' ';
+    two(wall.secondOfDay / 3600);
+    *out++ = u':';
+    two(wall.secondOfDay / 60 % 60);
+    *out++ = u':';
+    two(wall.secondOfDay % 60);
+    return QStringView(buffer, 19);
 }
 
 } // namespace
@@ -86,13 +189,8 @@ QString CsvExporter::wrapBillId(qint64 id)
 
 QString CsvExporter::getSourceBillId(const Bill &bill)
 {
-    if (!bill.extra)
-        return QStringLiteral("");
-    if (bill.extra->bxsid > 0)
-        return wrapBillId(bill.extra->bxsid);
-    if (bill.extra->refundsid > 0)
-        return wrapBillId(bill.extra->refundsid);
-    return QStringLiteral("");
+    const qint64 source = sourceBillOf(bill);
+    return source > 0 ? wrapBillId(source) : QStringLiteral("");
 }
 
 QString CsvExporter::parseUserName(const Bill &bill) const
@@ -154,25 +252,9 @@ QString CsvExporter::parseRealImageUrls(const Bill &bill) const
 
 QString CsvExporter::time2DateTime(qint64 seconds)
 {
-    const LocalZone::Wall wall = LocalZone::wallOf(seconds);
-    QString text(19, Qt::Uninitialized);
-    QChar *out = text.data();
-    const int year = wall.date.year();
-    if (year < 0 || year > 9999)
-        return wall.date.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("00:00:00");
-    appendTwoDigits(out, year / 100);
-    appendTwoDigits(out, year % 100);
-    *out++ = u'-';
-    appendTwoDigits(out, wall.date.month());
-    *out++ = u'-';
-    appendTwoDigits(out, wall.date.day());
-    *out++ = u' ';
-    appendTwoDigits(out, wall.secondOfDay / 3600);
-    *out++ = u':';
-    appendTwoDigits(out, wall.secondOfDay / 60 % 60);
-    *out++ = u':';
-    appendTwoDigits(out, wall.secondOfDay % 60);
-    return text;
+    char16_t buffer[19];
+    QString fallback;
+    return dateTimeIn(seconds, buffer, fallback).toString();
 }
 
 void CsvExporter::appendField(QString &out, const QString &field)
@@ -190,45 +272,62 @@ void CsvExporter::appendField(QString &out, const QString &field)
     out += u'"';
 }
 
+template<typename Sink> void CsvExporter::fieldsOf(const Bill &bill, Sink &sink) const
+{
+    char16_t idBuffer[24];
+    sink.plain(wrappedId(bill.id, idBuffer));
+    char16_t timeBuffer[19];
+    QString timeFallback;
+    sink.plain(dateTimeIn(bill.time, timeBuffer, timeFallback));
+
+    const bool named = bill.category && !bill.category->name.isEmpty();
+    const QString &ownName = named ? bill.category->name : context_.otherTitle;
+    if (bill.parentCategory) {
+        sink.text(bill.parentCategory->name);
+        sink.text(ownName);
+    } else {
+        sink.text(ownName);
+        sink.plain(QLatin1StringView());
+    }
+    const auto title = context_.typeTitles.constFind(bill.type);
+    sink.text(title != context_.typeTitles.cend() ? *title : context_.otherTitle);
+
+    char amount[64];
+    QByteArray amountFallback;
+    sink.plain(amountIn(bill.money, amount, amountFallback));
+    sink.text(bill.extra && bill.extra->curr && !bill.extra->curr->srcSymbol.isEmpty()
+            ? bill.extra->curr->srcSymbol
+            : context_.baseCurrency);
+    sink.text(bill.fromact);
+    sink.text(bill.targetact);
+    sink.text(bill.remark);
+    sink.plain(bill.type == Bill::kTypeBaoxiao && bill.hasBaoxiaoedCompat() ? QStringView(u"是")
+                                                                            : QStringView());
+    const double fee = bill.extra ? bill.extra->transfee : 0;
+    sink.plain(fee > 0 ? amountIn(fee, amount, amountFallback) : QLatin1StringView());
+    sink.plain(fee < 0 ? amountIn(-fee, amount, amountFallback) : QLatin1StringView());
+    sink.text(parseUserName(bill));
+    sink.text(parseBillFlag(bill, context_.chineseMain));
+    sink.text(bill.tagList ? parseTags(bill) : QString());
+    sink.text(bill.images ? parseRealImageUrls(bill) : QString());
+    const qint64 source = sourceBillOf(bill);
+    sink.plain(source > 0 ? wrappedId(source, idBuffer) : QStringView());
+}
+
 QStringList CsvExporter::parseData(const Bill &bill) const
 {
-    QString category = QStringLiteral("");
-    QString subCategory = QStringLiteral("");
-    const bool named = bill.category && !bill.category->name.isEmpty();
-    if (bill.parentCategory) {
-        category
-            = bill.parentCategory->name.isNull() ? QStringLiteral("") : bill.parentCategory->name;
-        subCategory = named ? bill.category->name : context_.otherTitle;
-    } else {
-        category = named ? bill.category->name : context_.otherTitle;
-    }
-    const double fee = bill.extra ? bill.extra->transfee : 0;
-    const QString currency
-        = bill.extra && bill.extra->curr && !bill.extra->curr->srcSymbol.isEmpty()
-        ? bill.extra->curr->srcSymbol
-        : context_.baseCurrency;
-    return { wrapBillId(bill.id), time2DateTime(bill.time), category, subCategory,
-        context_.typeTitles.value(bill.type, context_.otherTitle), amountText(bill.money), currency,
-        bill.fromact.isNull() ? QStringLiteral("") : bill.fromact,
-        bill.targetact.isNull() ? QStringLiteral("") : bill.targetact,
-        bill.remark.isNull() ? QStringLiteral("") : bill.remark,
-        bill.type == Bill::kTypeBaoxiao && bill.hasBaoxiaoedCompat() ? QStringLiteral("是")
-                                                                     : QStringLiteral(""),
-        fee > 0 ? amountText(fee) : QStringLiteral(""),
-        fee < 0 ? amountText(-fee) : QStringLiteral(""), parseUserName(bill),
-        parseBillFlag(bill, context_.chineseMain), parseTags(bill), parseRealImageUrls(bill),
-        getSourceBillId(bill) };
+    QStringList fields;
+    fields.reserve(18);
+    ListSink sink { fields };
+    fieldsOf(bill, sink);
+    return fields;
 }
 
 void CsvExporter::appendRow(QString &out, const Bill &bill) const
 {
-    const QStringList fields = parseData(bill);
     out += kRowEnd;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += kSeparator;
-        appendField(out, fields[i]);
-    }
+    RowSink sink { out };
+    fieldsOf(bill, sink);
 }
 
 bool CsvExporter::fail(const QString &reason)
@@ -246,7 +345,8 @@ bool CsvExporter::writeBuffer()
     if (buffer_.isEmpty())
         return true;
     const QByteArray bytes = buffer_.toUtf8();
-    buffer_.clear();
+    // Emptied but kept at its size: the next chunk is formatted without growing it again.
+    buffer_.resize(0);
     if (file_->write(bytes) != bytes.size())
         return fail(file_->errorString());
     return true;

@@ -92,6 +92,10 @@ public:
     static void appendField(QString &out, const QString &field);
 
 private:
+    // Hands the row's fields in order to `sink` (its `text` for a field under the quoting rule,
+    // its `plain` for one that never needs quotes): the one place the columns are made, for the
+    // file's rows and for `parseData`.
+    template<typename Sink> void fieldsOf(const Bill &bill, Sink &sink) const;
     void appendRow(QString &out, const Bill &bill) const;
     bool writeBuffer();
     bool fail(const QString &reason);

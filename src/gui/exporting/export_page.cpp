@@ -50,6 +50,36 @@ QWidget *withArrow(QLabel *value)
     return box;
 }
 
+// A filter panel as a sheet's content: as high as its chips need at the sheet's width (the
+// panel's own size hint does not wrap its rows of chips).
+class PanelSheet : public QWidget
+{
+public:
+    explicit PanelSheet(BaseFilterPanel *panel)
+        : panel_(panel)
+    {
+        panel_->setParent(this);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return panel_->panelHeightForWidth(width); }
+    QSize sizeHint() const override
+    {
+        const int width = panel_->sizeHint().width();
+        return { width, heightForWidth(width) };
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        panel_->setGeometry(rect());
+    }
+
+private:
+    BaseFilterPanel *panel_;
+};
+
 } // namespace
 
 struct ExportBillTypeSheet::Impl
@@ -331,8 +361,9 @@ void ExportPage::chooseDateRange()
                 page->presenter_->setDate(filter);
         });
     panel->setOpen(true);
-    *holder = panel;
-    showSheet(this, panel);
+    auto *sheet = new PanelSheet(panel);
+    *holder = sheet;
+    showSheet(this, sheet);
 }
 
 void ExportPage::chooseBillType()
