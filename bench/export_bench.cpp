@@ -27,7 +27,8 @@
 //
 // BM_ExportFormatAndWrite/N: N rows formatted and written through the exporter (QSaveFile,
 // commit) into a temporary folder, from the newest 100,000 bills of that book read once and
-// written over and over. Counter `us_per_bill`; goal under 2.
+// written over and over. Counter `us_per_bill`; goal under 2. `commit_cpu_ms`: the CPU time of
+// the commit of a file (QSaveFile flushing it to the disk and renaming it over the target).
 
 namespace {
 
@@ -115,6 +116,7 @@ void BM_ExportFormatAndWrite(benchmark::State &state)
         context.typeTitles.insert(type, QStringLiteral("Type %1").arg(type));
     QTemporaryDir dir;
     qint64 written = 0;
+    double commitCpu = 0;
     for (auto _ : state) {
         CsvExporter exporter(dir.filePath(QStringLiteral("out.csv")), context);
         if (!exporter.open()) {
@@ -127,9 +129,12 @@ void BM_ExportFormatAndWrite(benchmark::State &state)
             exporter.appendBills(n == bills.size() ? bills : bills.first(n));
             written += n;
         }
+        const double beforeCommit = processCpuSeconds();
         if (!exporter.commit())
             state.SkipWithError("the file was not written");
+        commitCpu += processCpuSeconds() - beforeCommit;
     }
+    state.counters["commit_cpu_ms"] = commitCpu * 1e3 / double(state.iterations());
     state.counters["bills"] = double(written);
     state.counters["us_per_bill"] = benchmark::Counter(double(written) * 1e-6,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -24,7 +24,7 @@ const QString kRowEnd = QStringLiteral("\r\n");
 
 bool needsQuotes(const QString &field)
 {
-    const char16_t *c = reinterpret_cast<const char16_t *>(field.utf16());
+    const char16_t *c = reinterpret_cast<const char16_t *>(field.constData());
     const char16_t *end = c + field.size();
     for (; c != end; ++c) {
         if (*c == u',' || *c == u'"' || *c == u'\r' || *c == u'\n')
