@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QtMath>
 
 namespace {
@@ -159,6 +160,12 @@ void BookItemWidget::paintEvent(QPaintEvent *)
     painter.setClipPath(clip);
     if (book_.isPureCover()) {
         painter.fillRect(tile, theme.cardColor);
+        // A thin outline, so that a plain card stays a card on a background of the same colour
+        // (the book list as a dialog).
+        painter.setPen(QPen(theme.dividerColor, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(clip);
+        painter.setPen(Qt::NoPen);
     } else {
         if (cover_.isNull())
             painter.fillRect(tile, kPictureMissing);

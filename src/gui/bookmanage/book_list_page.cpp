@@ -393,7 +393,7 @@ void BookListPage::chooseBookToCopy()
         if (page)
             page->copyBook(book.bookId);
     };
-    auto *chooser = new ChooseBookSheet(args, db_, session_.userId());
+    auto *chooser = new ChooseBookSheet(args, db_);
     chooser->setObjectName(QStringLiteral("copyBookSheet"));
     *sheet = chooser;
     whenDone(showSheet(this, chooser), this, [](const QVariant &) {});

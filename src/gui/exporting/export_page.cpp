@@ -342,7 +342,7 @@ void ExportPage::chooseBook()
                 },
             .text = S::current().common_confirm() },
     };
-    auto *chooser = new ChooseBookSheet(args, db_, session_.userId());
+    auto *chooser = new ChooseBookSheet(args, db_);
     chooser->setObjectName(QStringLiteral("exportBookSheet"));
     *sheet = chooser;
     showSheet(this, chooser);

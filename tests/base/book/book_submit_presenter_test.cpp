@@ -206,8 +206,9 @@ TEST_F(BookSubmitSaveTest, EventsDependOnTheCurrentBookAndARangeChange)
         // The caller's record took the change, and so did the database.
         EXPECT_EQ(edit->name, name) << c.what;
         EXPECT_EQ(BookDao(dbp()).findById(c.bookId)->name, name) << c.what;
-        if (c.startDay)
+        if (c.startDay) {
             EXPECT_EQ(edit->config->range, QStringLiteral("m%1").arg(c.startDay)) << c.what;
+        }
     }
     EXPECT_EQ(BookManager::bookManager().currentBook().name, "Renamed 1");
     EXPECT_EQ(BookManager::bookManager().currentBook().config->range, "m20");

@@ -207,6 +207,7 @@ TEST_F(BookPagesTest, Screenshots)
     Book family = book(3, "Family", 1, cover);
     family.members = QList<BookMember> { BookMember(3, QStringLiteral("u1"), "Lin", ""),
         BookMember(3, QStringLiteral("u9"), "Bo", "") };
+    family.membercount = 2;
     store({ book(1, "Daily"), book(2, "Trip", 1, cover), family });
     books.books.append(family.toJson());
     nav->resize(1200, 800);
