@@ -81,6 +81,9 @@ BASE_ORDER = [
     # asset records (month-end balances, balance sheets, debt ratio, trend) over the account
     # list model and its flow figures
     ("bill", "refund", "reimburse", "asset_record"),
+    # the settings page's switch rule and app-lock options, over the switch holders of the
+    # features they turn on and off
+    "preferences",
     "startup",  # the start-up steps, over the features they start
 ]
 

@@ -34,6 +34,7 @@ FakeAccountService::FakeAccountService(FakeService &service)
     on("account/unbind", &FakeAccountService::unbind);
     on("account/bindwx", &FakeAccountService::bindWeChat);
     on("user/update", &FakeAccountService::update);
+    on("user/updateconfig", &FakeAccountService::updateConfig);
     on("account/cancelaccount", &FakeAccountService::cancel);
     on("account/cancelthirdaccount", &FakeAccountService::cancelThird);
 }
@@ -179,5 +180,26 @@ Reply FakeAccountService::removed(const QString &userId)
     logins_.removeIf([&userId](const Json &login) {
         return login.value("uid", std::string()) == userId.toStdString();
     });
+    return Reply::ok();
+}
+
+Reply FakeAccountService::updateConfig(const Request &request)
+{
+    const QString userId = request.field(QStringLiteral("uid"));
+    const Json v = Json::parse(request.field(QStringLiteral("v")).toStdString(), nullptr, false);
+    if (userId.isEmpty() || !v.is_object() || v.empty())
+        return refused(QStringLiteral("v must be a map of switches"));
+    for (const auto &[name, value] : v.items()) {
+        const bool flag = value.is_boolean()
+            || (value.is_number_integer()
+                && (value.get<qint64>() == 0 || value.get<qint64>() == 1));
+        if (!flag && !value.is_string())
+            return refused(QStringLiteral("a switch is 1, 0, true or false; a choice a text"));
+    }
+    Json &mine = configs[userId];
+    if (!mine.is_object())
+        mine = Json::object();
+    for (const auto &[name, value] : v.items())
+        mine[name] = value;
     return Reply::ok();
 }

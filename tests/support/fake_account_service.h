@@ -11,7 +11,9 @@
 // The server's account area for the account pages on top of a FakeService: the logins of each
 // user ("account/loginrecords2", "removelogin"; the record of the requesting device, by its
 // "devid" header, marked current), unbinding ("account/unbind"), binding WeChat ("bindwx"; a
-// code of `boundElsewhereCode` is refused with inner code 40006), the profile ("user/update")
+// code of `boundElsewhereCode` is refused with inner code 40006), the profile ("user/update"),
+// the user's switches ("user/updateconfig": "v" a map of switch names to 1, 0, a boolean or a
+// text, kept in `configs` as sent; any other value refuses the whole map)
 // and account deletion ("cancelaccount" checks the password digest, "cancelthirdaccount" the
 // WeChat code `wechatCode`). A deleted user is gone from `users`.
 //
@@ -30,6 +32,8 @@ public:
     QHash<QString, QString> passwordDigests;
     QString boundElsewhereCode = QStringLiteral("taken-code");
     QString wechatCode = QStringLiteral("wx-code");
+    // Each user's switches as the service keeps them, by user id.
+    QHash<QString, Json> configs;
 
     // Adds a login of `userId` on a device; gives its id.
     qint64 recordLogin(
@@ -48,6 +52,7 @@ private:
     FakeService::Reply unbind(const FakeService::Request &request);
     FakeService::Reply bindWeChat(const FakeService::Request &request);
     FakeService::Reply update(const FakeService::Request &request);
+    FakeService::Reply updateConfig(const FakeService::Request &request);
     FakeService::Reply cancel(const FakeService::Request &request);
     FakeService::Reply cancelThird(const FakeService::Request &request);
     FakeService::Reply removed(const QString &userId);

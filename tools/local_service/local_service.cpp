@@ -516,8 +516,8 @@ void LocalService::recordLogin(const DemoUser &user, const Request &request)
             return;
     }
     QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(request.header("osvs")));
-    accountArea_->recordLogin(user.user.id, device, name.isEmpty() ? QStringLiteral("Desktop") : name,
-        QDateTime::currentSecsSinceEpoch());
+    accountArea_->recordLogin(user.user.id, device,
+        name.isEmpty() ? QStringLiteral("Desktop") : name, QDateTime::currentSecsSinceEpoch());
 }
 
 Reply LocalService::unbind(const Request &request)
@@ -749,6 +749,16 @@ Reply LocalService::updateConfig(const Request &request)
     const Json configs = parseField(request, "v");
     if (!user || !configs.is_object())
         return badRequest(QStringLiteral("v must be a map of switches"));
+    // A switch arrives as 1 or 0 (the settings page) or as a boolean (the feature pages that
+    // turn their own switch off), a choice ("basecur", "weekstart") as a text; anything else
+    // refuses the whole map.
+    for (const auto &[name, value] : configs.items()) {
+        const bool flag = value.is_boolean()
+            || (value.is_number_integer()
+                && (value.get<qint64>() == 0 || value.get<qint64>() == 1));
+        if (!flag && !value.is_string())
+            return badRequest(QStringLiteral("a switch is 1, 0, true or false; a choice a text"));
+    }
     for (const auto &[name, value] : configs.items())
         user->configs[name] = value;
     return Reply::ok();

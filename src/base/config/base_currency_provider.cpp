@@ -10,6 +10,13 @@ StateHolderFamily<QString, QString> &baseCurrencyProvider()
     return family;
 }
 
+StateHolderFamily<QString, bool> &multiCurrencyProvider()
+{
+    static StateHolderFamily<QString, bool> family(
+        [](const QString &) { return UserApiConfigs::isMultiCurrencyOpen(); });
+    return family;
+}
+
 QString baseCurrencyUserKey()
 {
     // The per-user scope of the settings is the signed-in user's (a user and a token held).

@@ -12,6 +12,12 @@
 // texts and the views that watch the holder never disagree.
 StateHolderFamily<QString, QString> &baseCurrencyProvider();
 
+// Whether multiple currencies are on ("mcurrency"), as screen state, one holder per user id like
+// `baseCurrencyProvider`: a holder starts from `UserApiConfigs::isMultiCurrencyOpen`, and the
+// signed-in user's holder takes the stored value whenever "mcurrency" is stored or the cached
+// switches are dropped.
+StateHolderFamily<QString, bool> &multiCurrencyProvider();
+
 // The key of the signed-in user's holder: the user's id while a user and a token are held,
 // else "".
 QString baseCurrencyUserKey();

@@ -71,6 +71,14 @@ void syncBaseCurrencyHolder()
         baseCurrencyProvider().set(key, UserApiConfigs::getBaseCurrency());
 }
 
+// The same for the signed-in user's multiple-currency holder.
+void syncMultiCurrencyHolder()
+{
+    const QString key = baseCurrencyUserKey();
+    if (multiCurrencyProvider().isAlive(key))
+        multiCurrencyProvider().set(key, UserApiConfigs::isMultiCurrencyOpen());
+}
+
 } // namespace
 
 QString UserApiConfigs::getString(const QString &name, const QString &def)
@@ -199,6 +207,8 @@ bool UserApiConfigs::save(const QString &name, const Json &value)
     // The screen state of the base currency follows the stored switch in the same step.
     if (name == kBaseCurrency)
         syncBaseCurrencyHolder();
+    if (name == kMultiCurrency)
+        syncMultiCurrencyHolder();
     return stored;
 }
 
@@ -250,6 +260,7 @@ void UserApiConfigs::resetCaches()
     // Another user's (or another store's) switches: the holder of the user now signed in shows
     // what his settings hold.
     syncBaseCurrencyHolder();
+    syncMultiCurrencyHolder();
 }
 
 void UserApiConfigs::installMoneySettings()

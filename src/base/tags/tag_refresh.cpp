@@ -1,5 +1,7 @@
 #include "base/tags/tag_refresh.h"
 
+#include "base/config/user_api_configs.h"
+
 StateHolder<int> &refreshTagListProvider()
 {
     static StateHolder<int> holder(0);
@@ -29,4 +31,15 @@ StateHolder<QList<Tag>> &billTagsProvider()
 {
     static StateHolder<QList<Tag>> holder;
     return holder;
+}
+
+StateHolder<bool> &billTagSwitchProvider()
+{
+    static StateHolder<bool> holder { UserApiConfigs::isTagEnabled() };
+    return holder;
+}
+
+void reloadBillTagSwitch()
+{
+    billTagSwitchProvider().set(UserApiConfigs::isTagEnabled());
 }

@@ -19,3 +19,9 @@ void refreshTagViews();
 // here after every change, whoever opened it; the bill editor hands its tags to the selector as
 // the starting selection and reads the chosen ones back from here.
 StateHolder<QList<Tag>> &billTagsProvider();
+
+// Whether tags are on for the signed-in user (`billTagSwitchProvider`): the user configuration's
+// "tagon" (off when absent), read when first asked and after `reloadBillTagSwitch`; the settings'
+// Tags switch sets it.
+StateHolder<bool> &billTagSwitchProvider();
+void reloadBillTagSwitch();
