@@ -319,7 +319,7 @@ void ExportPage::chooseBook()
     args.singleChoice = false;
     args.title = S::current().export_book();
     for (const Book &book : *working)
-        args.preselectIds << book.bookId;
+        args.initialIds << book.bookId;
     args.actions = QList<ActionItem> {
         ActionItem { .onPressed =
                          [sheet, working] {
