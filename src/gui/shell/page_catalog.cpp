@@ -16,7 +16,6 @@
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/reimburse_pages.h"
 #include "gui/shell/search_pages.h"
-#include "gui/shell/settings_pages.h"
 #include "gui/shell/statistics_pages.h"
 #include "gui/shell/user_info_pages.h"
 
@@ -110,5 +109,4 @@ void PageCatalog::registerAll()
     registerSearchPages();
     registerUserInfoPages();
     registerBookPages();
-    registerSettingsPages();
 }
