@@ -15,14 +15,13 @@ void LoginRecordPresenter::load()
     const QString userId = AccountManager::accountManager().getLoginUserId();
     if (userId.isEmpty())
         return;
-    const int generation = ++generation_;
-    whenDone(AccountAPI::getLoginRecords(userId), this,
-        [this, generation](const ApiResult<QList<LoginRecord>> &answer) {
-            if (generation != generation_)
-                return;
-            if (answer.isSuccess())
+    loader_.load<ApiResult<QList<LoginRecord>>>({
+        .remote = [userId] { return AccountAPI::getLoginRecords(userId); },
+        .showRemote =
+            [this](const ApiResult<QList<LoginRecord>> &answer) {
                 records.set(answer.data.value_or(QList<LoginRecord>()));
-        });
+            },
+    });
 }
 
 bool LoginRecordPresenter::isCurrent(qsizetype index) const
@@ -42,12 +41,11 @@ void LoginRecordPresenter::remove(qsizetype index)
     if (!list || index < 0 || index >= list->size() || userId.isEmpty() || isCurrent(index))
         return;
     const LoginRecord record = list->at(index);
-    const int generation = generation_;
     whenDone(AccountAPI::removeLoginRecord(userId, record.id.value_or(0), record.deviceid), this,
-        [this, generation, record](const ApiResult<void> &answer) {
-            if (!answer.isSuccess() || generation != generation_ || !records.get())
+        [this, record](const ApiResult<void> &answer) {
+            if (!answer.isSuccess() || !records.get())
                 return;
-            // Found again by id: the list may have changed while the request ran.
+            // Found again by id: the list may have changed (or been loaded again) meanwhile.
             records.update([&record](std::optional<QList<LoginRecord>> &list) {
                 for (qsizetype i = 0; i < list->size(); ++i) {
                     if (list->at(i).id == record.id && list->at(i).deviceid == record.deviceid) {

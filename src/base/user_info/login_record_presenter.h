@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/login_record.h"
 #include "base/utils/state_holder.h"
 
@@ -26,5 +27,5 @@ public:
     void remove(qsizetype index);
 
 private:
-    int generation_ = 0;
+    PageLoader loader_ { QStringLiteral("LoginRecordPresenter") };
 };
