@@ -36,6 +36,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -219,7 +220,8 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
         ASSERT_TRUE(outcome.signedIn) << outcome.message.toStdString();
         EXPECT_TRUE(AccountManager::accountManager().isLogin());
         EXPECT_EQ(AccountManager::accountManager().getLoginUserId(), kDemoUser);
-        EXPECT_EQ(BookDao(db.get()).listBooks(kDemoUser, -1).size(), 2);
+        // The initial book, the family book and the travel book.
+        EXPECT_EQ(BookDao(db.get()).listBooks(kDemoUser, -1).size(), 3);
         EXPECT_GT(CategoryDao(db.get()).listAll().size(), 10u);
         EXPECT_EQ(KV::getSysString(QStringLiteral("login_account"), QString()), kAccount);
 
@@ -327,6 +329,15 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         renamer.chooseMode(BookSubmitPresenter::Mode::Annual);
         ASSERT_TRUE(FakeApi::await(
             BookSubmitPresenter::submit(renamer.submission(QStringLiteral("Trip"), db.get()))));
+        // The initial book is listed, and the user can rename it like any book of his.
+        const QList<Book> listed
+            = FakeApi::await(BookAPI::list(kDemoUser, 1)).data.value_or(QList<Book>());
+        const auto initial = std::find_if(
+            listed.begin(), listed.end(), [](const Book &b) { return b.bookId == -1; });
+        ASSERT_NE(initial, listed.end());
+        BookSubmitPresenter initialEditor(std::make_shared<Book>(*initial));
+        ASSERT_TRUE(FakeApi::await(BookSubmitPresenter::submit(
+            initialEditor.submission(QStringLiteral("Daily"), db.get()))));
         api_.signOut();
         FakeApi::waitForRequestsToEnd();
         EXPECT_TRUE(service.stop());
@@ -344,6 +355,9 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
     EXPECT_TRUE(stored->cover.endsWith(QStringLiteral("covers/1.png")));
     ASSERT_TRUE(stored->config.has_value());
     EXPECT_EQ(stored->config->range, QStringLiteral("y"));
+    const std::optional<Book> initial = BookDao(db.get()).findByUserAndId(-1, kDemoUser);
+    ASSERT_TRUE(initial.has_value());
+    EXPECT_EQ(initial->name, QStringLiteral("Daily"));
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());
@@ -481,8 +495,11 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
 
     ASSERT_TRUE(signIn(db.get()).signedIn);
     const ApiResult<QList<Book>> mine = FakeApi::await(BookAPI::list(kDemoUser, 1));
-    ASSERT_FALSE(mine.data.value_or(QList<Book>()).isEmpty());
-    const Book source = mine.data->first();
+    const QList<Book> myBooks = mine.data.value_or(QList<Book>());
+    // The initial book is listed first; the shareable books follow it.
+    ASSERT_GE(myBooks.size(), 2);
+    EXPECT_EQ(myBooks.first().bookId, -1);
+    const Book source = myBooks.at(1);
 
     // A copy is a new book of the user with the source's name and categories.
     const ApiResult<Book> copy = FakeApi::await(BookAPI::copy(kDemoUser, source.bookId));
@@ -522,7 +539,10 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
     ASSERT_TRUE(joined.data);
     EXPECT_EQ(joined.data->memberId, boId);
     bool listed = false;
+    bool ownInitial = false;
     for (const Book &b : FakeApi::await(BookAPI::list(boId, 1)).data.value_or(QList<Book>())) {
+        if (b.bookId == -1)
+            ownInitial = b.userid == boId;
         if (b.bookId == source.bookId) {
             listed = true;
             EXPECT_EQ(b.memberId, boId);
@@ -531,6 +551,7 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
         }
     }
     EXPECT_TRUE(listed);
+    EXPECT_TRUE(ownInitial);
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());

@@ -795,9 +795,28 @@ Json LocalService::bookJson(const BookEntry &entry) const
     return book;
 }
 
+LocalService::BookEntry LocalService::initialBookOf(const QString &userId) const
+{
+    BookEntry entry { Book::newDefaultBook(userId, QString()), {} };
+    entry.book.cover = service_->url(QStringLiteral("covers/1.png")).toString();
+    for (const DemoUser &owner : users_) {
+        if (owner.user.id == userId)
+            entry.members = { BookMember(-1, userId, owner.user.name, owner.user.avatar) };
+    }
+    return entry;
+}
+
 Json LocalService::booksOf(const QString &userId, bool shownOnly) const
 {
     Json list = Json::array();
+    // Every user has his initial book (id -1), which the devices list among his books; it is
+    // stored here only once he edits it.
+    const bool initialStored = std::any_of(books_.begin(), books_.end(),
+        [&userId](const BookEntry &entry) {
+            return entry.book.bookId == -1 && entry.book.userid == userId;
+        });
+    if (!initialStored && !userId.isEmpty())
+        list.push_back(bookJson(initialBookOf(userId)));
     for (const BookEntry &entry : books_) {
         const bool member = std::any_of(entry.members.begin(), entry.members.end(),
             [&userId](const BookMember &m) { return m.id == userId; });
@@ -1021,8 +1040,15 @@ Reply LocalService::bookSubmit(const Request &request)
         book.config = config;
     };
     if (const auto id = value.find("bookid"); id != value.end() && id->is_number_integer()) {
+        // The initial book (-1) is each user's own: edited, it is stored under his id.
+        const bool initial = id->get<qint64>() == -1;
+        if (initial
+            && std::none_of(books_.begin(), books_.end(), [&userId](const BookEntry &entry) {
+                   return entry.book.bookId == -1 && entry.book.userid == userId;
+               }))
+            books_.append(initialBookOf(userId));
         for (BookEntry &entry : books_) {
-            if (entry.book.bookId != id->get<qint64>())
+            if (entry.book.bookId != id->get<qint64>() || (initial && entry.book.userid != userId))
                 continue;
             if (entry.book.userid != userId)
                 return Reply::error(403, QStringLiteral("Only the creator can edit the book"));

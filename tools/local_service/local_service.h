@@ -197,6 +197,8 @@ private:
     FakeService::Reply currencyList() const;
 
     Json bookJson(const BookEntry &entry) const;
+    // The user's initial book as the service first lists it.
+    BookEntry initialBookOf(const QString &userId) const;
     Json booksOf(const QString &userId, bool shownOnly) const;
     // An account with its balance: the opening plus what the user's live bills move
     // (`effects`, from billEffects).
