@@ -36,7 +36,6 @@
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
 
-#include <algorithm>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -47,6 +46,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 

@@ -811,10 +811,10 @@ Json LocalService::booksOf(const QString &userId, bool shownOnly) const
     Json list = Json::array();
     // Every user has his initial book (id -1), which the devices list among his books; it is
     // stored here only once he edits it.
-    const bool initialStored = std::any_of(books_.begin(), books_.end(),
-        [&userId](const BookEntry &entry) {
-            return entry.book.bookId == -1 && entry.book.userid == userId;
-        });
+    const bool initialStored
+        = std::any_of(books_.begin(), books_.end(), [&userId](const BookEntry &entry) {
+              return entry.book.bookId == -1 && entry.book.userid == userId;
+          });
     if (!initialStored && !userId.isEmpty())
         list.push_back(bookJson(initialBookOf(userId)));
     for (const BookEntry &entry : books_) {
