@@ -797,7 +797,7 @@ Json LocalService::bookJson(const BookEntry &entry) const
 
 LocalService::BookEntry LocalService::initialBookOf(const QString &userId) const
 {
-    BookEntry entry { Book::newDefaultBook(userId, QString()), {} };
+    BookEntry entry { Book::newDefaultBook(userId, QString(), QStringLiteral("Initial Book")), {} };
     entry.book.cover = service_->url(QStringLiteral("covers/1.png")).toString();
     for (const DemoUser &owner : users_) {
         if (owner.user.id == userId)

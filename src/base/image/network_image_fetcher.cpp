@@ -1,6 +1,7 @@
 #include "base/image/network_image_fetcher.h"
 
 #include "base/network/app_network_managers.h"
+#include "base/utils/secure_url.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -95,8 +96,10 @@ void NetworkImageFetcher::setPolicy(const ImageFetchPolicy &policy)
 
 bool NetworkImageFetcher::isAllowed(const QUrl &url)
 {
+    // The pictures of a service run on this machine (`--service-host http://127.0.0.1:...`)
+    // come over plain http from that one origin.
     return url.isValid() && !url.host().isEmpty()
-        && gPolicy.schemes.contains(url.scheme().toLower());
+        && (gPolicy.schemes.contains(url.scheme().toLower()) || SecureUrl::isLoopbackOrigin(url));
 }
 
 QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address)

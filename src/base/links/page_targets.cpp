@@ -85,16 +85,19 @@ std::optional<ShareCardArgs> ShareCardArgs::fromArgs(const PageArgs &args)
 
 PageArgs BookSubmitArgs::toArgs() const
 {
-    return { { QStringLiteral("editBook"), editBook } };
+    if (!editBook)
+        return {};
+    return { { QStringLiteral("editBook"), *editBook } };
 }
 
 std::optional<BookSubmitArgs> BookSubmitArgs::fromArgs(const PageArgs &args)
 {
-    const std::optional<qint64> id
-        = requiredId(QStringLiteral("BookSubmitPage"), args, QStringLiteral("editBook"));
-    if (!id)
+    // Without "editBook" the editor makes a new book.
+    PageArgsReader reader(QStringLiteral("BookSubmitPage"), args);
+    const std::optional<qint64> id = reader.longArg(QStringLiteral("editBook"));
+    if (!reader.accept())
         return std::nullopt;
-    return BookSubmitArgs { *id };
+    return BookSubmitArgs { id };
 }
 
 PageArgs WebPageArgs::toArgs() const

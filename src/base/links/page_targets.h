@@ -51,9 +51,10 @@ struct ShareCardArgs
 };
 
 // "BookSubmitPage": "editBook", the id of the book to edit.
+// "BookSubmitPage": the id of the book to edit; none for a new book.
 struct BookSubmitArgs
 {
-    qint64 editBook = -1;
+    std::optional<qint64> editBook {};
 
     PageArgs toArgs() const;
     static std::optional<BookSubmitArgs> fromArgs(const PageArgs &args);

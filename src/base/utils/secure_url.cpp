@@ -36,11 +36,14 @@ bool SecureUrl::isAccepted(const QString &url)
         return true;
     if (scheme != QLatin1String("http") || !isLoopbackHttp(parsed))
         return false;
-    if (loopbackAllowed())
-        return true;
+    return loopbackAllowed() || isLoopbackOrigin(parsed);
+}
+
+bool SecureUrl::isLoopbackOrigin(const QUrl &url)
+{
     const Origin &origin = loopbackOrigin();
-    return !origin.host.isEmpty() && QHostAddress(parsed.host()) == QHostAddress(origin.host)
-        && parsed.port(80) == origin.port;
+    return !origin.host.isEmpty() && url.scheme().toLower() == QLatin1String("http")
+        && QHostAddress(url.host()) == QHostAddress(origin.host) && url.port(80) == origin.port;
 }
 
 bool SecureUrl::isLoopbackHttp(const QUrl &url)

@@ -27,4 +27,6 @@ public:
     // literal: a name could resolve elsewhere). An empty URL removes it.
     static bool setLoopbackOrigin(const QUrl &origin);
     static bool isLoopbackHttp(const QUrl &url);
+    // Whether `url` is an http URL of the origin named by `setLoopbackOrigin`.
+    static bool isLoopbackOrigin(const QUrl &url);
 };

@@ -18,10 +18,19 @@
 
 namespace {
 
-std::shared_ptr<Book> bookToEdit(const PageArgs &args)
+// The book the editor opens with: null inside for a new book, none for malformed arguments or a
+// book that is gone.
+std::optional<std::shared_ptr<Book>> bookToEdit(const PageArgs &args)
 {
     const std::optional<BookSubmitArgs> submit = BookSubmitArgs::fromArgs(args);
-    return submit ? BookSubmitPresenter::bookToEdit(submit->editBook) : nullptr;
+    if (!submit)
+        return std::nullopt;
+    if (!submit->editBook)
+        return std::shared_ptr<Book>();
+    std::shared_ptr<Book> book = BookSubmitPresenter::bookToEdit(*submit->editBook);
+    if (!book)
+        return std::nullopt;
+    return book;
 }
 
 std::optional<qint64> bookIdOf(const QString &page, const PageArgs &args)
@@ -41,12 +50,12 @@ void registerBookPages()
     PageCatalog::registerOpener(
         QStringLiteral("BookSubmitPage"),
         [](const PageArgs &args) {
-            if (std::shared_ptr<Book> book = bookToEdit(args))
-                BookSubmitPage::show(Navigator::root(), std::move(book));
+            if (std::optional<std::shared_ptr<Book>> book = bookToEdit(args))
+                BookSubmitPage::show(Navigator::root(), std::move(*book));
         },
         [](const PageArgs &args) -> QWidget * {
-            std::shared_ptr<Book> book = bookToEdit(args);
-            return book ? new BookSubmitPage(std::move(book)) : nullptr;
+            std::optional<std::shared_ptr<Book>> book = bookToEdit(args);
+            return book ? new BookSubmitPage(std::move(*book)) : nullptr;
         });
     PageCatalog::registerOpener(
         QStringLiteral("BookListPage"),

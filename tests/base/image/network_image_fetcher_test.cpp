@@ -2,6 +2,7 @@
 // are shown without a download until they are removed; a refused download says why.
 
 #include "base/image/network_image_fetcher.h"
+#include "base/utils/secure_url.h"
 
 #include "support/fake_api.h"
 #include "support/fake_image_cloud.h"
@@ -101,4 +102,20 @@ TEST(NetworkImageFetcher, AThumbnailIsDecodedAtItsSizeFromThePicturesMiddle)
                 EXPECT_EQ(QColor(image->pixel(at)), QColor(Qt::blue)) << c.name;
         }
     }
+}
+
+TEST(NetworkImageFetcher, PlainHttpPicturesComeOnlyFromTheRunsOwnLoopbackService)
+{
+    const QUrl service(QStringLiteral("http://127.0.0.1:8080/covers/1.png"));
+    EXPECT_FALSE(NetworkImageFetcher::isAllowed(service));
+    ASSERT_TRUE(SecureUrl::setLoopbackOrigin(QUrl(QStringLiteral("http://127.0.0.1:8080/"))));
+    EXPECT_TRUE(NetworkImageFetcher::isAllowed(service));
+    EXPECT_FALSE(
+        NetworkImageFetcher::isAllowed(QUrl(QStringLiteral("http://127.0.0.1:9090/a.png"))));
+    EXPECT_FALSE(
+        NetworkImageFetcher::isAllowed(QUrl(QStringLiteral("http://img.nelvox.example/a.png"))));
+    EXPECT_TRUE(
+        NetworkImageFetcher::isAllowed(QUrl(QStringLiteral("https://img.nelvox.example/a.png"))));
+    ASSERT_TRUE(SecureUrl::setLoopbackOrigin(QUrl()));
+    EXPECT_FALSE(NetworkImageFetcher::isAllowed(service));
 }

@@ -211,6 +211,13 @@ TEST_F(BookSubmitPageTest, TheRegisteredEditorEditsTheNamedBookAndOpensAsADialog
     ASSERT_NE(qobject_cast<BookSubmitPage *>(current.get()), nullptr);
     EXPECT_EQ(static_cast<BookSubmitPage *>(current.get())->presenter().editBook()->bookId, -1);
     current.reset();
+    // Without a book (the book list's "New Book") it makes a new one; a gone book opens nothing.
+    std::unique_ptr<QWidget> fresh(PageCatalog::create(QStringLiteral("BookSubmitPage"), {}));
+    ASSERT_NE(qobject_cast<BookSubmitPage *>(fresh.get()), nullptr);
+    EXPECT_FALSE(static_cast<BookSubmitPage *>(fresh.get())->presenter().isEdit());
+    fresh.reset();
+    EXPECT_EQ(
+        PageCatalog::create(QStringLiteral("BookSubmitPage"), { { "editBook", 404 } }), nullptr);
 
     BookDao dao(db.get());
     ASSERT_TRUE(dao.findById(7).has_value());
