@@ -2,7 +2,11 @@
 
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/utils/toast.h"
 #include "gui/bookmanage/book_item_for_choose_widget.h"
+#include "gui/navigation/navigator.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -70,4 +74,37 @@ void ChooseBookSheet::onItemTapped(const Book &book, int)
     refreshRows();
     if (args_.onChoose)
         args_.onChoose(book);
+}
+
+ChooseBookSheet *ChooseBookSheet::chooseSeveral(QWidget *parent, ChooseBookArgs args, Database *db,
+    std::function<void(const QList<Book> &books)> onConfirmed)
+{
+    auto sheet = std::make_shared<QPointer<ChooseBookSheet>>();
+    args.singleChoice = false;
+    args.actions = QList<ActionItem> {
+        ActionItem { .onPressed =
+                         [sheet] {
+                             if (*sheet)
+                                 (*sheet)->selectAll();
+                         },
+            .text = S::current().common_select_all() },
+        ActionItem { .highlight = true,
+            .onPressed =
+                [owner = QPointer(parent), sheet, onConfirmed = std::move(onConfirmed)] {
+                    if (!owner || !*sheet)
+                        return;
+                    const QList<Book> books = (*sheet)->selectedBooks();
+                    if (books.isEmpty()) {
+                        toast(S::current().filter_error_choose_book());
+                        return;
+                    }
+                    closeRoute(sheet->data());
+                    onConfirmed(books);
+                },
+            .text = S::current().common_confirm() },
+    };
+    auto *chooser = new ChooseBookSheet(std::move(args), db);
+    *sheet = chooser;
+    showSheet(parent, chooser);
+    return chooser;
 }

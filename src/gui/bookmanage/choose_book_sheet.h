@@ -56,6 +56,13 @@ public:
     // chosen afterwards (empty after clearing).
     QList<Book> selectAll();
 
+    // Opens the chooser for several books over `parent` with the actions "Select all" and
+    // "Confirm"; "Confirm" with no book chosen shows `filter_error_choose_book` and stays,
+    // otherwise it closes the chooser and hands the chosen books to `onConfirmed`, but only while
+    // `parent` lives. `args.actions` and `args.singleChoice` are set here.
+    static ChooseBookSheet *chooseSeveral(QWidget *parent, ChooseBookArgs args, Database *db,
+        std::function<void(const QList<Book> &books)> onConfirmed);
+
     // The name under which the book list page opens (the "Manage" action).
     static inline const QString kBookListPage = QStringLiteral("BookListPage");
 

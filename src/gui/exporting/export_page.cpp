@@ -311,41 +311,14 @@ void ExportPage::retranslate()
 
 void ExportPage::chooseBook()
 {
-    // The choice is made on a working copy; "Confirm" hands it to the page.
-    auto sheet = std::make_shared<QPointer<ChooseBookSheet>>();
-    auto working = std::make_shared<QList<Book>>(presenter_->books.get());
     ChooseBookArgs args;
     args.listType = -1;
-    args.singleChoice = false;
     args.title = S::current().export_book();
-    for (const Book &book : *working)
+    for (const Book &book : presenter_->books.get())
         args.initialIds << book.bookId;
-    args.actions = QList<ActionItem> {
-        ActionItem { .onPressed =
-                         [sheet, working] {
-                             if (*sheet)
-                                 *working = (*sheet)->selectAll();
-                         },
-            .text = S::current().common_select_all() },
-        ActionItem { .highlight = true,
-            .onPressed =
-                [page = QPointer(this), sheet] {
-                    if (!page || !*sheet)
-                        return;
-                    const QList<Book> books = (*sheet)->selectedBooks();
-                    if (books.isEmpty()) {
-                        toast(S::current().filter_error_choose_book());
-                        return;
-                    }
-                    closeRoute(sheet->data());
-                    page->presenter_->setBooks(books);
-                },
-            .text = S::current().common_confirm() },
-    };
-    auto *chooser = new ChooseBookSheet(args, db_);
-    chooser->setObjectName(QStringLiteral("exportBookSheet"));
-    *sheet = chooser;
-    showSheet(this, chooser);
+    ChooseBookSheet::chooseSeveral(this, args, db_, [this](const QList<Book> &books) {
+        presenter_->setBooks(books);
+    })->setObjectName(QStringLiteral("exportBookSheet"));
 }
 
 void ExportPage::chooseDateRange()

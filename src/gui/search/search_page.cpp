@@ -357,40 +357,15 @@ void SearchPage::animatePanels()
 void SearchPage::chooseBook()
 {
     closePanels();
-    auto sheet = std::make_shared<QPointer<ChooseBookSheet>>();
     ChooseBookArgs args;
-    args.singleChoice = false;
     args.title = S::current().title_choose_book();
     for (const Book &book : presenter_->filters.books)
         args.initialIds << book.bookId;
-    args.actions = QList<ActionItem> {
-        ActionItem { .onPressed =
-                         [sheet] {
-                             if (*sheet)
-                                 (*sheet)->selectAll();
-                         },
-            .text = S::current().common_select_all() },
-        ActionItem { .highlight = true,
-            .onPressed =
-                [page = QPointer(this), sheet] {
-                    if (!page || !*sheet)
-                        return;
-                    const QList<Book> books = (*sheet)->selectedBooks();
-                    if (books.isEmpty()) {
-                        toast(S::current().filter_error_choose_book());
-                        return;
-                    }
-                    closeRoute(sheet->data());
-                    page->presenter_->filters.books = books;
-                    page->refreshEntries();
-                    page->presenter_->load();
-                },
-            .text = S::current().common_confirm() },
-    };
-    auto *chooser = new ChooseBookSheet(args, db_);
-    chooser->setObjectName(QStringLiteral("searchBookSheet"));
-    *sheet = chooser;
-    showSheet(this, chooser);
+    ChooseBookSheet::chooseSeveral(this, args, db_, [this](const QList<Book> &books) {
+        presenter_->filters.books = books;
+        refreshEntries();
+        presenter_->load();
+    })->setObjectName(QStringLiteral("searchBookSheet"));
 }
 
 void SearchPage::retranslate()
