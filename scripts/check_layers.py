@@ -131,6 +131,9 @@ GUI_ORDER = [
     "budget",
     # the reimbursement list, its action panel, finish form, upgrade card and pack page
     "reimburse",
+    # the settings page (one list, the desktop two-pane view), its row icons, the change-log
+    # sheet and the cross-platform page, over the category, currency and tag pages
+    "settings",
     "homeactive",  # the home activity banner slot and its two banner views
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     # the book pages: the book editor with its type and cover sheets (over the home header card,

@@ -7,9 +7,9 @@
 #include "base/home/weekly_entry_helper.h"
 #include "base/utils/when_done.h"
 #include "gui/home/token_refresh_compat_widget.h"
-#include "gui/home/upgrade_info_dialog.h"
 #include "gui/navigation/navigator.h"
 #include "gui/remote_config/config_kit_dialogs.h"
+#include "gui/settings/upgrade_info_dialog.h"
 
 #include <QVBoxLayout>
 

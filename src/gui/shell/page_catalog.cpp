@@ -16,6 +16,7 @@
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/reimburse_pages.h"
 #include "gui/shell/search_pages.h"
+#include "gui/shell/settings_pages.h"
 #include "gui/shell/statistics_pages.h"
 #include "gui/shell/user_info_pages.h"
 
@@ -109,4 +110,5 @@ void PageCatalog::registerAll()
     registerSearchPages();
     registerUserInfoPages();
     registerBookPages();
+    registerSettingsPages();
 }

@@ -327,10 +327,6 @@ void registerPlaceholderPages()
                 title, [] { return S::current().not_support(); }, Icons::kWallet);
         });
     };
-    // Until the settings page exists, the side menu's "settings" shows the bar of entries to the
-    // category, tag, currency, image, refund and calendar pages.
-    PageCatalog::registerPage(QStringLiteral("SettingsPage"),
-        [](const PageArgs &) -> QWidget * { return new HomePlaceholderPage; });
     // Pages of the side menus and the desktop home, until their subsystems are built.
     placeholder(QStringLiteral("SearchPage"), [] { return S::current().search_title(); });
     placeholder(QStringLiteral("CardManage"), [] { return S::current().card_manage_title(); });

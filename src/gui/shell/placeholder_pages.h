@@ -103,5 +103,5 @@ private:
 
 // Registers "HomePage" and "SubmitBillPage" placeholders, and those of the pages the accounts
 // tab opens before their subsystems exist (account details, editor, sort, hidden accounts, debts
-// home, asset trend, installments, settings).
+// home, asset trend, installments).
 void registerPlaceholderPages();
