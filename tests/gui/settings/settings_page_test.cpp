@@ -1,0 +1,291 @@
+// The settings page in a window: the desktop two-pane view and the phone list, rows that come and
+// go with the sign-in, the about rows, the change-log sheet and the cross-platform page; and the
+// screenshots of the two-pane view and the change-log sheet.
+
+#include "gui/settings/cross_platform_page.h"
+#include "gui/settings/settings_page.h"
+#include "gui/settings/upgrade_info_dialog.h"
+
+#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
+#include "base/config/server_host_config.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/preferences/change_log.h"
+#include "base/preferences/settings_switches.h"
+#include "base/utils/package_utils.h"
+#include "gui/kit/nx_list_tile.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/navigation/base_page.h"
+#include "gui/shell/settings_pages.h"
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
+#include "support/recording_url_opener.h"
+#include "support/shown_texts.h"
+#include "support/widget_screenshot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace settings_page_test {
+namespace {
+
+// A right-pane page that says which key made it.
+class KeyPage : public BasePage
+{
+public:
+    explicit KeyPage(QString key)
+        : key_(std::move(key))
+    {
+        setObjectName(key_);
+    }
+    const QString &key() const { return key_; }
+
+private:
+    QString key_;
+};
+
+class SettingsPageTest : public KitWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        KitWindowTest::TearDown();
+        FakeApi::waitForRequestsToEnd();
+        api.signOut();
+    }
+
+    SettingsPageHooks hooks()
+    {
+        return { .makePane = [this](const QString &key) -> QWidget * {
+            made.append(key);
+            return new KeyPage(key);
+        } };
+    }
+    SettingsPage *open()
+    {
+        auto *page = new SettingsPage(hooks());
+        nav->push(page);
+        EXPECT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
+        return page;
+    }
+    static QList<SettingsRow> shownRows(const SettingsPageContent *content)
+    {
+        QList<SettingsRow> rows;
+        for (const SettingsRowItem &item : content->rows())
+            rows.append(item.row);
+        return rows;
+    }
+
+    FakeApi api;
+    QStringList made;
+};
+
+} // namespace
+
+TEST_F(SettingsPageTest, DesktopRowsOpenTheirPagesOnTheRightAndANewVisitStartsWithout)
+{
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    ASSERT_TRUE(list->isPC());
+    EXPECT_EQ(page->desktop()->rightPane(), nullptr) << "no pane on a first visit";
+    const int fullWidth = list->width();
+
+    list->tapRow(SettingsRow::Import);
+    ASSERT_NE(page->desktop()->rightPane(), nullptr);
+    EXPECT_EQ(page->desktop()->rightKey(), "import");
+    spinFor(20);
+    EXPECT_LT(list->width(), fullWidth * 0.5) << "the list gives the right pane three fifths";
+    auto *importPage = qobject_cast<KeyPage *>(page->desktop()->rightPane());
+    ASSERT_NE(importPage, nullptr);
+    EXPECT_TRUE(importPage->isStarted());
+
+    list->tapRow(SettingsRow::Labs);
+    EXPECT_EQ(page->desktop()->rightKey(), "lab");
+    EXPECT_FALSE(importPage->isStarted()) << "the replaced page is disposed";
+    auto *card = qobject_cast<CrossPlatformWidget *>(list->rowView(SettingsRow::CrossPlatform));
+    ASSERT_NE(card, nullptr);
+    card->tap();
+    EXPECT_EQ(page->desktop()->rightKey(), "cross_platform");
+    EXPECT_EQ(nav->top(), page) << "nothing pushed on the desktop";
+
+    nav->pop();
+    SettingsPage *again = open();
+    EXPECT_EQ(again->desktop()->rightPane(), nullptr);
+    EXPECT_FALSE(again->settingPageIndexProvider().get().has_value());
+}
+
+TEST_F(SettingsPageTest, OnPhoneWidthTheSameRowsPushTheirPages)
+{
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    nav->resize(400, 760);
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    ASSERT_FALSE(list->isPC());
+    list->tapRow(SettingsRow::Export);
+    ASSERT_NE(top<KeyPage>(), nullptr);
+    EXPECT_EQ(top<KeyPage>()->key(), "export");
+    EXPECT_FALSE(page->settingPageIndexProvider().get().has_value());
+    nav->pop();
+
+    // Import asks for a signed-in user first.
+    api.signOut();
+    list->tapRow(SettingsRow::Import);
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_EQ(api.toasts.messages().last(), S::current().import_not_login_tips());
+}
+
+TEST_F(SettingsPageTest, SigningInWhileTheListIsOpenShowsTheAccountRows)
+{
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    EXPECT_FALSE(shownRows(list).contains(SettingsRow::Asset));
+    EXPECT_FALSE(shownRows(list).contains(SettingsRow::ClearBook));
+    EXPECT_EQ(list->rows().at(shownRows(list).indexOf(SettingsRow::Coupon)).place, RowPlace::First);
+
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    EventBus::eventBus().sendEvent(kEventAccountChange);
+    ASSERT_TRUE(spinUntil([&] { return shownRows(list).contains(SettingsRow::Asset); }));
+    EXPECT_TRUE(shownRows(list).contains(SettingsRow::ClearBook));
+    EXPECT_NE(list->rowView(SettingsRow::Category), nullptr);
+    EXPECT_EQ(nav->top(), page);
+
+    // A switch row is tapped as a whole and speaks its title and state.
+    auto *coupon = qobject_cast<NXListTile *>(list->rowView(SettingsRow::BillTime));
+    ASSERT_NE(coupon, nullptr);
+    const bool before = list->switches().value(SettingsSwitch::BillTime);
+    EXPECT_EQ(
+        coupon->accessibleName(), SettingsSwitches::spokenLabel(S::current().bill_time(), before));
+    QTest::mouseClick(coupon, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] {
+        auto *row = list->rowView(SettingsRow::BillTime);
+        return row && row != coupon
+            && row->findChild<NXSwitchWidget *>(QStringLiteral("switch"))->value() == !before;
+    }));
+}
+
+TEST_F(SettingsPageTest, AboutRowsShowTheVersionLaterAndTheDeviceLineCopies)
+{
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    ASSERT_TRUE(spinUntil([list] { return list->version().has_value(); }));
+    ASSERT_TRUE(spinUntil([list] { return list->rowView(SettingsRow::Version) != nullptr; }));
+    auto *value = list->rowView(SettingsRow::Version)->findChild<QLabel *>(QStringLiteral("value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->text().contains(QLatin1Char('-')));
+    EXPECT_FALSE(shownRows(list).contains(SettingsRow::Follow));
+    EXPECT_EQ(list->rows().at(shownRows(list).indexOf(SettingsRow::Version)).place, RowPlace::Last);
+
+    EXPECT_EQ(list->deviceLine()->text(), QStringLiteral("DeviceInfo ") + list->deviceInfo());
+    EXPECT_TRUE(list->deviceInfo().startsWith(QStringLiteral("logic=1200x760 pixel=")));
+    QTest::mouseClick(list->deviceLine(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), list->deviceInfo());
+
+    // The version row opens the change-log sheet.
+    list->tapRow(SettingsRow::Version);
+    EXPECT_NE(top<UpgradeInfoDialog>(), nullptr);
+}
+
+TEST_F(SettingsPageTest, ChangeLogShowsEachGroupUnderItsHeadingWithItsColour)
+{
+    RecordingUrlOpener urls;
+    auto *dialog = new UpgradeInfoDialog(ChangeLogContent::current());
+    nav->push(dialog);
+    const QList<ChangeLogRow> &rows = dialog->rows();
+    ASSERT_EQ(rows.size(), 13); // four headings and nine entries
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].heading)
+            continue;
+        EXPECT_EQ(
+            UpgradeInfoDialog::dotColor(dialog->rowView(i)), changeLogGroupColor(rows[i].group))
+            << i;
+    }
+    EXPECT_EQ(dialog->header()->titleLabel()->text(), "Changelogs");
+
+    // The first article: the version introduction of the API host in use, with the client query.
+    auto *article = dialog->rowView(1)->findChild<QLabel *>(QStringLiteral("text"));
+    ASSERT_NE(article, nullptr);
+    EXPECT_TRUE(article->font().underline());
+    QTest::mouseClick(article, Qt::LeftButton);
+    ASSERT_EQ(urls.opened().size(), 1);
+    QString host = ServerHostConfig::getCurrentHost();
+    if (!host.endsWith(QLatin1Char('/')))
+        host += QLatin1Char('/');
+    EXPECT_EQ(urls.opened().first().toString(),
+        PackageUtils::beautyWebUrl(host + QStringLiteral("clientweb/versionintro")));
+
+    // An empty group gives neither heading nor rows.
+    ChangeLogContent some = ChangeLogContent::current();
+    some.improvedlog.clear();
+    auto *shorter = new UpgradeInfoDialog(some);
+    nav->push(shorter);
+    EXPECT_EQ(shorter->rows().size(), 10);
+}
+
+TEST_F(SettingsPageTest, CrossPlatformRowsOpenLinksOrToastAndDeviceRowNeedsSignIn)
+{
+    RecordingUrlOpener urls;
+    auto *signedOut = new CrossPlatformPage;
+    nav->push(signedOut);
+    EXPECT_EQ(signedOut->deviceRow(), nullptr);
+    ASSERT_EQ(signedOut->platformRows().size(), 7);
+
+    signedOut->tapPlatform(3); // Android Phone: an instruction
+    EXPECT_TRUE(urls.opened().isEmpty());
+    ASSERT_FALSE(api.toasts.requests().isEmpty());
+    EXPECT_EQ(api.toasts.requests().last().message, S::current().cross_platform_link_android());
+    EXPECT_EQ(api.toasts.requests().last().durationMs, 3000);
+
+    signedOut->tapPlatform(0); // iPhone: a store address that holds a query already
+    signedOut->tapPlatform(2); // Windows: a change log without a query
+    ASSERT_EQ(urls.opened().size(), 2);
+    const QString withQuery = urls.opened().at(0).toString();
+    EXPECT_TRUE(withQuery.startsWith(S::current().cross_platform_link_ios() + "&"))
+        << withQuery.toStdString();
+    const QString withoutQuery = urls.opened().at(1).toString();
+    EXPECT_TRUE(withoutQuery.contains("?&")) << withoutQuery.toStdString();
+
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    EventBus::eventBus().sendEvent(kEventAccountChange);
+    EXPECT_NE(signedOut->deviceRow(), nullptr);
+}
+
+TEST_F(SettingsPageTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    AllowedHanTexts changeLog(
+        { QStringLiteral("《版本更新介绍》"), QStringLiteral("《鸿蒙 NEXT 适配完成！》"),
+            QStringLiteral("《纳沃工作日志 2024.09》"), QStringLiteral("搜索支持筛选资产和标签"),
+            QStringLiteral("分期、退款、周期记账支持标签"), QStringLiteral("加快图片上传速度"),
+            QStringLiteral("调整图片上传策略，解决极端情况下因为 DNS 问题导致无法上传"),
+            QStringLiteral("本周汇总柱状图比例异常"),
+            QStringLiteral("标签数据在部分情况下无法正常加载") });
+    nav->resize(1200, 800);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+        auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+        nav->push(page);
+        ASSERT_TRUE(spinUntil([page] { return page->currentContent()->version().has_value(); }));
+        page->currentContent()->tapRow(SettingsRow::Export);
+        page->currentContent()->openByKey(QStringLiteral("cross_platform"));
+        spinFor(50);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/settings_page_desktop_%1.png").arg(v.suffix())));
+        nav->pop();
+
+        whenDone(showSheet(home, new UpgradeInfoDialog), home, [](const QVariant &) {});
+        spinFor(50);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/upgrade_info_dialog_%1.png").arg(v.suffix())));
+        nav->pop();
+    });
+}
+
+} // namespace settings_page_test
