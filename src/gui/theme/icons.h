@@ -41,6 +41,9 @@ public:
     // picture of the forgotten-code sheet, and the places of the code display.
     static inline const QString kSecurity = QStringLiteral("lock_outline");
     static inline const QString kFaceId = QStringLiteral("face");
+    // The lock modes of the settings' security row: biometrics and the numeric code.
+    static inline const QString kFingerprint = QStringLiteral("fingerprint");
+    static inline const QString kPassword = QStringLiteral("password");
     static inline const QString kBackspace = QStringLiteral("backspace");
     static inline const QString kHelp = QStringLiteral("help_outline");
     static inline const QString kError = QStringLiteral("error_outline");
