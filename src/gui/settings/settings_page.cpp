@@ -27,19 +27,19 @@
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/lock/security_protect_option_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/settings/cross_platform_page.h"
 #include "gui/settings/settings_item_icons.h"
 #include "gui/settings/upgrade_info_dialog.h"
 #include "gui/tags/tag_manage_page.h"
 #include "gui/theme/app_theme.h"
-#include "gui/theme/icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -66,36 +66,6 @@ std::optional<CornerRadii> shapeOf(RowPlace place)
     }
     return std::nullopt;
 }
-
-// The lock mode's icons at the end of the security row: fingerprint for biometrics, the
-// password glyph for the PIN, both for both; none without a lock.
-class LockModeIcons : public QWidget
-{
-public:
-    explicit LockModeIcons(int mode, QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        if (mode == 1 || mode == 3)
-            glyphs_.append(QStringLiteral("fingerprint"));
-        if (mode == 2 || mode == 3)
-            glyphs_.append(QStringLiteral("password"));
-        setFixedSize(glyphs_.isEmpty() ? 0 : glyphs_.size() * 16 + (glyphs_.size() - 1) * 8, 16);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    const QStringList &glyphs() const { return glyphs_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        for (qsizetype i = 0; i < glyphs_.size(); ++i) {
-            Icons::paint(&p, QRectF(i * 24, 0, 16, 16), glyphs_[i], AppTheme::current().hintColor);
-        }
-    }
-
-private:
-    QStringList glyphs_;
-};
 
 // A trailing value text, then the arrow.
 QWidget *valueAndArrow(const QString &value, QWidget *extra = nullptr)
@@ -491,10 +461,10 @@ QWidget *SettingsPageContent::buildRow(const SettingsRowItem &item)
     case SettingsRow::Follow:
         return tile(valueAndArrow(QString()), [this, row = item.row] { tapRow(row); });
     case SettingsRow::Security: {
-        auto *tileView
-            = tile(valueAndArrow(QString(), new LockModeIcons(LocalAuthKit::securityType())),
-                [this] { tapRow(SettingsRow::Security); });
-        return tileView;
+        auto *icons = new SecurityModeIcons(LocalAuthKit::securityType());
+        icons->setObjectName(QStringLiteral("modeIcons"));
+        icons->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return tile(valueAndArrow(QString(), icons), [this] { tapRow(SettingsRow::Security); });
     }
     case SettingsRow::MoneyColor:
         return tile(valueAndArrow(SettingsSwitches::moneyColorFlag() ? s.money_color_red_spend()
@@ -549,15 +519,15 @@ void SettingsPageContent::tapRow(SettingsRow row)
     case SettingsRow::Version:
         showSheet(this, new UpgradeInfoDialog);
         return;
-    case SettingsRow::Security:
-        if (hooks_.openSecurity) {
-            QPointer<SettingsPageContent> self(this);
-            hooks_.openSecurity(this, [self] {
-                if (self)
-                    self->scheduleRebuild();
-            });
-        }
+    case SettingsRow::Security: {
+        // The row's mode icons follow every change made in the sheet.
+        QPointer<SettingsPageContent> self(this);
+        SecurityProtectOptionSheet::show(this, [self] {
+            if (self)
+                self->scheduleRebuild();
+        });
         return;
+    }
     case SettingsRow::Theme:
         showThemeOption();
         return;
@@ -669,6 +639,13 @@ bool SettingsPageContent::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return BasePage::eventFilter(watched, event);
+}
+
+void SettingsPageContent::resizeEvent(QResizeEvent *event)
+{
+    BasePage::resizeEvent(event);
+    if (loaded_)
+        device_->setText(QStringLiteral("DeviceInfo ") + deviceInfo());
 }
 
 void SettingsPageContent::retranslate()

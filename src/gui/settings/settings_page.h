@@ -25,9 +25,6 @@ struct SettingsPageHooks
     // "cross_platform", "category", "currency"): the page registered for it, or a placeholder
     // while it is not built. Never null.
     std::function<QWidget *(const QString &key)> makePane;
-    // Opens the app-lock options over `context`; `onChanged` runs after every change of the
-    // lock mode made there.
-    std::function<void(QWidget *context, std::function<void()> onChanged)> openSecurity;
 };
 
 // The pane key shown in the desktop settings view's right pane; none: no right pane. The
@@ -80,6 +77,8 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The device line follows the window's size.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void load();

@@ -3,10 +3,7 @@
 #include "base/book/book_manager.h"
 #include "base/intl/s.h"
 #include "base/preferences/settings_rows.h"
-#include "base/utils/toast.h"
-#include "base/utils/when_done.h"
 #include "gui/category/category_manage_page.h"
-#include "gui/navigation/navigator.h"
 #include "gui/settings/cross_platform_page.h"
 #include "gui/settings/settings_page.h"
 #include "gui/shell/page_catalog.h"
@@ -14,9 +11,6 @@
 #include "gui/theme/icons.h"
 
 namespace {
-
-// The app-lock options sheet, by the name its subsystem registers it under.
-const QString kSecuritySheet = QStringLiteral("SecurityProtectOptionSheet");
 
 QString paneTitle(const QString &key)
 {
@@ -32,28 +26,19 @@ QString paneTitle(const QString &key)
     return s.title_settings_about();
 }
 
-void openSecurity(QWidget *context, std::function<void()> onChanged)
-{
-    QWidget *sheet
-        = PageCatalog::hasFactory(kSecuritySheet) ? PageCatalog::create(kSecuritySheet) : nullptr;
-    if (!sheet) {
-        toast(S::current().not_support());
-        return;
-    }
-    // The row's icons follow the mode once the sheet closes.
-    whenDone(showSheet(context, sheet), context, [onChanged](const QVariant &) { onChanged(); });
-}
-
 } // namespace
 
 QWidget *makeSettingsPane(const QString &key)
 {
+    // The current book's categories on their first tab: the page takes the book, which a
+    // registration by name could not give it.
     if (key == QLatin1String("category"))
         return new CategoryManagePage(BookManager::bookManager().currentBook(), 0);
-    if (key == QLatin1String("cross_platform")
-        || settingsPaneName(key) == QLatin1String("CrossPlatformPage"))
-        return new CrossPlatformPage;
+    // Every other pane is the page registered under its name (the cross-platform page for an
+    // unknown key), or a placeholder while that page's subsystem is not built.
     const QString name = settingsPaneName(key);
+    if (name == QLatin1String("CrossPlatformPage"))
+        return new CrossPlatformPage; // the settings pages' own, always there
     if (QWidget *page = PageCatalog::create(name))
         return page;
     return new PlaceholderPage([key] { return paneTitle(key); },
@@ -63,7 +48,7 @@ QWidget *makeSettingsPane(const QString &key)
 void registerSettingsPages()
 {
     PageCatalog::registerPage(QStringLiteral("SettingsPage"), [](const PageArgs &) -> QWidget * {
-        return new SettingsPage({ .makePane = makeSettingsPane, .openSecurity = openSecurity });
+        return new SettingsPage({ .makePane = makeSettingsPane });
     });
     PageCatalog::registerPage(QStringLiteral("CrossPlatformPage"),
         [](const PageArgs &) -> QWidget * { return new CrossPlatformPage; });

@@ -11,12 +11,22 @@
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "base/lock/local_auth_kit.h"
 #include "base/preferences/change_log.h"
 #include "base/preferences/settings_switches.h"
+#include "base/settings/kv.h"
+#include "base/theme/theme_helper.h"
 #include "base/utils/package_utils.h"
+#include "base/utils/when_done.h"
+#include "gui/kit/app_bar.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/tips_sheet.h"
+#include "gui/lock/local_auth_code_set_widget.h"
+#include "gui/lock/security_protect_option_sheet.h"
 #include "gui/navigation/base_page.h"
 #include "gui/shell/settings_pages.h"
 #include "support/fake_api.h"
@@ -26,10 +36,13 @@
 #include "support/widget_screenshot.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace settings_page_test {
 namespace {
@@ -81,6 +94,39 @@ protected:
         return rows;
     }
 
+    // Presses the option titled `text` of the choice dialog on top.
+    void choose(const QString &text)
+    {
+        NXSimpleDialogOption *option = nullptr;
+        for (auto *o : nav->top()->findChildren<NXSimpleDialogOption *>()) {
+            if (o->text() == text)
+                option = o;
+        }
+        ASSERT_NE(option, nullptr) << text.toStdString();
+        option->click();
+        flushDeletes();
+    }
+    // As the application does when its language holder changes: the event to the window.
+    void relayLanguage()
+    {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav->window(), &change);
+    }
+    // The lock mode that the security row's icons show; -2 without the row.
+    static int shownLockMode(const SettingsPageContent *list)
+    {
+        QWidget *row = list->rowView(SettingsRow::Security);
+        auto *icons
+            = row ? row->findChild<SecurityModeIcons *>(QStringLiteral("modeIcons")) : nullptr;
+        return icons ? icons->mode() : -2;
+    }
+    static QString rowValue(const SettingsPageContent *list, SettingsRow row)
+    {
+        QWidget *view = list->rowView(row);
+        auto *label = view ? view->findChild<QLabel *>(QStringLiteral("value")) : nullptr;
+        return label ? label->text() : QString();
+    }
+
     FakeApi api;
     QStringList made;
 };
@@ -101,7 +147,7 @@ TEST_F(SettingsPageTest, DesktopRowsOpenTheirPagesOnTheRightAndANewVisitStartsWi
     EXPECT_EQ(page->desktop()->rightKey(), "import");
     spinFor(20);
     EXPECT_LT(list->width(), fullWidth * 0.5) << "the list gives the right pane three fifths";
-    auto *importPage = qobject_cast<KeyPage *>(page->desktop()->rightPane());
+    auto *importPage = dynamic_cast<KeyPage *>(page->desktop()->rightPane());
     ASSERT_NE(importPage, nullptr);
     EXPECT_TRUE(importPage->isStarted());
 
@@ -128,8 +174,8 @@ TEST_F(SettingsPageTest, OnPhoneWidthTheSameRowsPushTheirPages)
     SettingsPageContent *list = page->currentContent();
     ASSERT_FALSE(list->isPC());
     list->tapRow(SettingsRow::Export);
-    ASSERT_NE(top<KeyPage>(), nullptr);
-    EXPECT_EQ(top<KeyPage>()->key(), "export");
+    ASSERT_NE(dynamic_cast<KeyPage *>(nav->top()), nullptr);
+    EXPECT_EQ(dynamic_cast<KeyPage *>(nav->top())->key(), "export");
     EXPECT_FALSE(page->settingPageIndexProvider().get().has_value());
     nav->pop();
 
@@ -255,22 +301,94 @@ TEST_F(SettingsPageTest, CrossPlatformRowsOpenLinksOrToastAndDeviceRowNeedsSignI
     EXPECT_NE(signedOut->deviceRow(), nullptr);
 }
 
+TEST_F(SettingsPageTest, TheSecurityRowOpensTheLockOptionsAndItsIconsFollowTheMode)
+{
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    EXPECT_EQ(shownLockMode(list), -1);
+    QTest::mouseClick(list->rowView(SettingsRow::Security), Qt::LeftButton);
+    auto *sheet = top<SecurityProtectOptionSheet>();
+    ASSERT_NE(sheet, nullptr);
+
+    sheet->tapCode();
+    for (const QChar digit : QStringLiteral("48154815")) {
+        ASSERT_NE(sheet->codeEntry(), nullptr);
+        sheet->codeEntry()->onNumber(QString(digit));
+    }
+    flushDeletes();
+    EXPECT_EQ(nav->top(), sheet) << "the sheet stays open after the code is set";
+    EXPECT_EQ(LocalAuthKit::securityType(), 2);
+    EXPECT_TRUE(spinUntil([&] { return shownLockMode(list) == 2; }));
+    for (const QWidget *w : list->findChildren<QWidget *>())
+        EXPECT_FALSE(w->accessibleName().contains(QStringLiteral("4815")));
+
+    sheet->tapNotSet();
+    flushDeletes();
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_TRUE(spinUntil([&] { return shownLockMode(list) == -1; }));
+}
+
+TEST_F(SettingsPageTest, ThemeLanguageAndAmountColourChoicesApplyAtOnce)
+{
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    EXPECT_EQ(rowValue(list, SettingsRow::Theme), "System");
+
+    list->showThemeOption();
+    choose("Dark");
+    EXPECT_EQ(themeProvider().get(), ThemeHelper::kDark);
+    EXPECT_EQ(KV::getSysString(ThemeHelper::kSettingKey).value_or(QString()), ThemeHelper::kDark);
+    EXPECT_TRUE(spinUntil([&] { return rowValue(list, SettingsRow::Theme) == "Dark"; }));
+    list->showThemeOption();
+    choose("System");
+    EXPECT_FALSE(KV::containsKey(ThemeHelper::kSettingKey));
+    EXPECT_TRUE(spinUntil([&] { return rowValue(list, SettingsRow::Theme) == "System"; }));
+
+    // The language is stored and the holder changes; the open page re-texts itself, its bar too.
+    list->showLanguageOption();
+    choose(QStringLiteral("中文（简体）"));
+    relayLanguage();
+    EXPECT_EQ(KV::getSysString(QStringLiteral("app_language")).value_or(QString()), "zh");
+    EXPECT_EQ(languageProvider().get().language(), QLocale::Chinese);
+    EXPECT_TRUE(
+        spinUntil([&] { return list->appBar()->title() == S::current().title_settings_about(); }));
+    EXPECT_NE(list->appBar()->title(), "Settings");
+    EXPECT_TRUE(spinUntil(
+        [&] { return rowValue(list, SettingsRow::Theme) == S::current().theme_id_auto(); }));
+    list->showLanguageOption();
+    choose(QStringLiteral("English(US)"));
+    relayLanguage();
+    EXPECT_TRUE(spinUntil([&] { return list->appBar()->title() == "Settings"; }));
+    EXPECT_TRUE(spinUntil([&] { return rowValue(list, SettingsRow::Theme) == "System"; }));
+
+    // Amount colours: the row names the choice in force.
+    const QString before = rowValue(list, SettingsRow::MoneyColor);
+    const QString other = before == S::current().money_color_red_spend()
+        ? S::current().money_color_green_spend()
+        : S::current().money_color_red_spend();
+    list->showMoneyColorOption();
+    choose(other);
+    EXPECT_TRUE(spinUntil([&] { return rowValue(list, SettingsRow::MoneyColor) == other; }));
+}
+
 TEST_F(SettingsPageTest, Screenshots)
 {
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString shots = screenshotDir(temp.path());
     api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
-    AllowedHanTexts changeLog(
-        { QStringLiteral("《版本更新介绍》"), QStringLiteral("《鸿蒙 NEXT 适配完成！》"),
-            QStringLiteral("《纳沃工作日志 2024.09》"), QStringLiteral("搜索支持筛选资产和标签"),
-            QStringLiteral("分期、退款、周期记账支持标签"), QStringLiteral("加快图片上传速度"),
-            QStringLiteral("调整图片上传策略，解决极端情况下因为 DNS 问题导致无法上传"),
-            QStringLiteral("本周汇总柱状图比例异常"),
-            QStringLiteral("标签数据在部分情况下无法正常加载") });
+    // The change log's built-in texts show in every language; the screen check sees them cut
+    // where they wrap, so their characters are allowed one by one.
+    QStringList changeLogChars;
+    for (const ChangeLogRow &row : changeLogRows(ChangeLogContent::current())) {
+        for (const QChar c : row.entry.text)
+            changeLogChars.append(QString(c));
+    }
+    AllowedHanTexts changeLog(changeLogChars);
     nav->resize(1200, 800);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
         auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+        SCOPED_TRACE(v.suffix().toStdString());
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] { return page->currentContent()->version().has_value(); }));
         page->currentContent()->tapRow(SettingsRow::Export);

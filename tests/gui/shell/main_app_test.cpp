@@ -7,12 +7,12 @@
 #include "gui/home/main_layouts.h"
 #include "gui/home/side_menus.h"
 #include "gui/navigation/navigator.h"
+#include "gui/settings/settings_page.h"
 #include "gui/settings/upgrade_info_dialog.h"
 #include "gui/shell/app_shell.h"
 #include "gui/shell/main_app.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/page_catalog.h"
-#include "gui/shell/placeholder_pages.h"
 #include "gui/shell/root_view.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
@@ -78,17 +78,19 @@ TEST_F(MainAppTest, StartUpShowsTheHomePageInAWindowOfTheStoredSizeLimitedByTheD
     EXPECT_EQ(window->minimumSize(), QSize(400, 500));
 
     MainApp *app = window->rootView()->mainApp();
-    // The desktop layout: the side menu at the home; its "settings" shows the entries of the
-    // placeholder home until the settings page exists.
+    // The desktop layout: the side menu at the home; its "settings" shows the settings page in
+    // the window's right-hand side, as its two-pane view.
     auto *layouts = app->homeHolder()->homePage()->findChild<MainLayoutSwitch *>();
     ASSERT_NE(layouts, nullptr);
     EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Desktop);
     ASSERT_NE(layouts->sideMenu()->item(QStringLiteral("settings")), nullptr);
     EXPECT_TRUE(layouts->sideMenu()->item(QStringLiteral("bills"))->isSelected());
     layouts->sideMenu()->item(QStringLiteral("settings"))->click();
-    auto *home = app->homeHolder()->homePage()->findChild<HomePlaceholderPage *>();
-    ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    auto *settings = app->homeHolder()->homePage()->findChild<SettingsPage *>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(spinUntil([settings] { return settings->isVisible(); }));
+    EXPECT_EQ(settings->currentContent(), settings->desktop()->content());
+    EXPECT_EQ(settings->currentContent()->appBar()->title(), QStringLiteral("Settings"));
     layouts->sideMenu()->item(QStringLiteral("bills"))->click();
     EXPECT_EQ(app->navigator()->depth(), 1);
     EXPECT_EQ(Navigator::root(), app->navigator());
@@ -288,18 +290,19 @@ TEST_F(MainAppTest, LanguageSwitchReTextsThePagesInPlace)
     LeftSideItemWidget *homeEntry = layouts->sideMenu()->item(QStringLiteral("bills"));
     ASSERT_NE(homeEntry, nullptr);
     layouts->sideMenu()->item(QStringLiteral("settings"))->click();
-    auto *home = root.mainApp()->homeHolder()->homePage()->findChild<HomePlaceholderPage *>();
-    ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    auto *settings = root.mainApp()->homeHolder()->homePage()->findChild<SettingsPage *>();
+    ASSERT_NE(settings, nullptr);
+    NXAppBar *bar = settings->currentContent()->appBar();
+    EXPECT_EQ(bar->title(), QStringLiteral("Settings"));
     EXPECT_EQ(homeEntry->title(), QStringLiteral("Home"));
     languageProvider().set(QLocale(QLocale::Chinese));
-    EXPECT_EQ(home->appBar()->title(), S::current().app_name());
-    EXPECT_NE(home->appBar()->title(), QStringLiteral("Nelvox"));
+    EXPECT_EQ(bar->title(), S::current().title_settings_about());
+    EXPECT_NE(bar->title(), QStringLiteral("Settings"));
     EXPECT_EQ(homeEntry->title(), QStringLiteral("首页"));
     languageProvider().set(QLocale(QLocale::English));
-    EXPECT_EQ(home->appBar()->title(), QStringLiteral("Nelvox"));
+    EXPECT_EQ(bar->title(), QStringLiteral("Settings"));
     EXPECT_EQ(homeEntry->title(), QStringLiteral("Home"));
-    EXPECT_EQ(root.mainApp()->homeHolder()->homePage()->findChild<HomePlaceholderPage *>(), home);
+    EXPECT_EQ(root.mainApp()->homeHolder()->homePage()->findChild<SettingsPage *>(), settings);
     EXPECT_EQ(layouts->sideMenu()->item(QStringLiteral("bills")), homeEntry);
     homeEntry->click();
 }
