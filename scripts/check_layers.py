@@ -36,6 +36,7 @@ BASE_ORDER = [
     "book",  # the current book
     "sync",  # the synchroniser
     (  # the features, each on its own; a feature that needs another gets a level above it
+        "cards",  # the card wallet and the card editor: list, filter, order, number format
         "category",
         "crash",
         "cycle",  # repeat tasks: rules, picker and editor states, the service and the list
@@ -100,6 +101,7 @@ GUI_ORDER = [
     # category views, picker and sort page; currency pages; image panel, preview, upload log,
     # crop page
     ("category", "currency", "image"),
+    "cards",  # the card wallet (its sort rows on the category sort page's list) and the editor
     # sign-in, registration, verification, password and avatar pages (over the crop page and
     # upload tips of image)
     "user_info",

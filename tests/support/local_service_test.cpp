@@ -16,6 +16,7 @@
 #include "base/database/db_provider.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
+#include "base/network/api/baoxiao_api.h"
 #include "base/network/api/book_api.h"
 #include "base/network/api/card_api.h"
 #include "base/network/api/category_api.h"
@@ -387,15 +388,71 @@ TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
     const ApiResult<QList<Currency>> currencies = FakeApi::await(CurrencyAPI::list(kDemoUser));
     ASSERT_TRUE(currencies.isSuccess());
     EXPECT_GE(currencies.data->size(), 5);
-    const ApiResult<QList<Card>> cards = FakeApi::await(CardAPI::list(kDemoUser));
-    EXPECT_EQ(cards.ec, 404);
-    EXPECT_TRUE(cards.em.contains(QStringLiteral("usercard/mycards"))) << cards.em.toStdString();
+    const ApiResult<qint64> upgrade = FakeApi::await(BaoxiaoAPI::upgradeV2(kDemoUser));
+    EXPECT_EQ(upgrade.ec, 404);
+    EXPECT_TRUE(upgrade.em.contains(QStringLiteral("baoxiao/upgradev2")))
+        << upgrade.em.toStdString();
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());
 }
 
 } // namespace
+
+TEST_F(LocalServiceTest, KeepsTheCardWalletOfEachUserAcrossARestart)
+{
+    const auto cardJson = [](const QString &number, const QString &bank) {
+        return Card(-1, kDemoUser, 0, number, bank).toJson();
+    };
+    qint64 firstId = 0;
+    {
+        ServiceProcess service(serviceFolder());
+        const QUrl host = service.start();
+        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+        auto db = newDevice(host, QStringLiteral("device.db"));
+        ASSERT_TRUE(signIn(db.get()).signedIn);
+
+        const ApiResult<Card> first = FakeApi::await(
+            CardAPI::submit(kDemoUser, cardJson(QStringLiteral("6222000011112222"), "Bank A")));
+        ASSERT_TRUE(first.isSuccess());
+        ASSERT_TRUE(first.data);
+        EXPECT_GT(first.data->id, 0);
+        EXPECT_TRUE(first.data->createtime.has_value());
+        firstId = first.data->id;
+        const ApiResult<Card> second = FakeApi::await(
+            CardAPI::submit(kDemoUser, cardJson(QStringLiteral("6222000033334444"), "Bank B")));
+        ASSERT_TRUE(second.isSuccess());
+        const ApiResult<Card> third = FakeApi::await(
+            CardAPI::submit(kDemoUser, cardJson(QStringLiteral("6222000055556666"), "Bank C")));
+        ASSERT_TRUE(third.isSuccess());
+
+        // Editing keeps the id; the order puts the last card first; a delete takes one out.
+        Card edited = *first.data;
+        edited.remark = QStringLiteral("salary");
+        ASSERT_TRUE(FakeApi::await(CardAPI::submit(kDemoUser, edited.toJson())).isSuccess());
+        ASSERT_TRUE(FakeApi::await(
+            CardAPI::reorder(kDemoUser, { third.data->id, firstId, second.data->id }))
+                        .isSuccess());
+        ASSERT_TRUE(FakeApi::await(CardAPI::deleteCard(kDemoUser, second.data->id)).isSuccess());
+        api_.signOut();
+        FakeApi::waitForRequestsToEnd();
+        EXPECT_TRUE(service.stop());
+    }
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("second.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    const ApiResult<QList<Card>> cards = FakeApi::await(CardAPI::list(kDemoUser));
+    ASSERT_TRUE(cards.isSuccess());
+    ASSERT_EQ(cards.data->size(), 2);
+    EXPECT_EQ(cards.data->at(0).bank, QStringLiteral("Bank C"));
+    EXPECT_EQ(cards.data->at(1).id, firstId);
+    EXPECT_EQ(cards.data->at(1).remark, QStringLiteral("salary"));
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
 
 TEST_F(LocalServiceTest, ListsThisDeviceAmongTheLoginsAndDeletesAnAccountOnlyWithItsPassword)
 {

@@ -130,6 +130,7 @@ bool LocalService::start()
     installments_ = std::make_unique<FakeInstallmentService>(*service_);
     assetLines_ = std::make_unique<FakeAssetLineService>(*service_);
     accountArea_ = std::make_unique<FakeAccountService>(*service_);
+    cards_ = std::make_unique<FakeCardService>(*service_);
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -237,7 +238,7 @@ Json LocalService::state() const
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
         { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
         { "installments", installments_->state() }, { "assetline", assetLines_->state() },
-        { "logins", accountArea_->state() } };
+        { "logins", accountArea_->state() }, { "cards", cards_->state() } };
 }
 
 bool LocalService::restore(const Json &state)
@@ -336,6 +337,8 @@ bool LocalService::restore(const Json &state)
         }
         // Absent in files written before login records were kept: none then.
         accountArea_->restore(state.value("logins", Json { { "logins", Json::array() } }));
+        // Absent in files written before the card wallet was kept: no cards then.
+        cards_->restore(state.value("cards", Json { { "cards", Json::array() } }));
         users_ = std::move(users);
         otherMembers_ = std::move(members);
         books_ = std::move(books);

@@ -9,6 +9,7 @@
 
 #include "support/fake_account_service.h"
 #include "support/fake_asset_line_service.h"
+#include "support/fake_card_service.h"
 #include "support/fake_category_service.h"
 #include "support/fake_installment_service.h"
 #include "support/fake_repeat_task_service.h"
@@ -38,8 +39,9 @@ struct DemoData;
 // (FakeCategoryService), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
 // FakeRepeatTaskService), installment plans ("installment/list", "submit", "config", "prepay",
 // "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull",
-// "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."). Any
-// other path is refused with a message that names it.
+// "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."), the
+// card wallet (FakeCardService: "usercard/..."). Any other path is refused with a message that
+// names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
 // sends its MD5 digest), and the users registered here. Verification codes ("getverifycode")
@@ -231,4 +233,6 @@ private:
     std::unique_ptr<FakeAssetLineService> assetLines_;
     // Login records ("account/loginrecords2", "removelogin").
     std::unique_ptr<FakeAccountService> accountArea_;
+    // The card wallet ("usercard/mycards", "submit", "delete", "reorder").
+    std::unique_ptr<FakeCardService> cards_;
 };

@@ -8,6 +8,7 @@
 #include "gui/shell/book_pages.h"
 #include "gui/shell/budget_pages.h"
 #include "gui/shell/calendar_pages.h"
+#include "gui/shell/card_pages.h"
 #include "gui/shell/currency_pages.h"
 #include "gui/shell/cycle_pages.h"
 #include "gui/shell/export_pages.h"
@@ -111,4 +112,5 @@ void PageCatalog::registerAll()
     registerUserInfoPages();
     registerBookPages();
     registerSettingsPages();
+    registerCardPages();
 }

@@ -329,7 +329,6 @@ void registerPlaceholderPages()
     };
     // Pages of the side menus and the desktop home, until their subsystems are built.
     placeholder(QStringLiteral("SearchPage"), [] { return S::current().search_title(); });
-    placeholder(QStringLiteral("CardManage"), [] { return S::current().card_manage_title(); });
     placeholder(QStringLiteral("GuideHomePage"), [] { return S::current().feedback_title(); });
     placeholder(
         QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });

@@ -1,0 +1,115 @@
+#include "base/cards/submit_card_presenter.h"
+
+#include "base/book/user_session.h"
+#include "base/cards/card_number_format.h"
+#include "base/database/card_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/network/api/card_api.h"
+#include "base/utils/form_utils.h"
+#include "base/utils/when_done.h"
+
+namespace {
+
+QString withoutBlanks(QString text)
+{
+    text.remove(u' ');
+    return text;
+}
+
+} // namespace
+
+SubmitCardPresenterImpl::SubmitCardPresenterImpl(
+    Database *db, UserSession &session, std::optional<Card> initCard, QObject *parent)
+    : QObject(parent)
+    , db_(db)
+    , session_(session)
+    , initCard_(std::move(initCard))
+{ }
+
+QString SubmitCardPresenterImpl::nameLabel(int type)
+{
+    return type == kBondType ? S::current().common_bond() : S::current().common_bank();
+}
+
+QString SubmitCardPresenterImpl::nameHint(int type)
+{
+    return type == kBondType ? QStringLiteral("输入证券公司名称（比如 招商证券 ）")
+                             : QStringLiteral("输入银行名称（比如 招商银行 ）");
+}
+
+QString SubmitCardPresenterImpl::refreshCardNo(const QString &text, int type)
+{
+    const QString plain = withoutBlanks(text.trimmed());
+    if (type == kOtherType)
+        return plain;
+    return CardNumberFormat::edit(QString(), plain, int(plain.size())).text;
+}
+
+CardFormErrors SubmitCardPresenterImpl::check(const CardForm &form)
+{
+    const S &s = S::current();
+    const auto tooLong = [](const QString &prefix, int limit, const QString &suffix) {
+        return prefix + QString::number(limit) + suffix;
+    };
+    CardFormErrors errors;
+    errors.name = validateInput(form.name, s.alert_no_name(),
+        tooLong(s.alert_name_to_large_x_prefix(), kNameLimit, s.alert_name_to_large_x_suffix()),
+        kNameLimit);
+    errors.cardNo
+        = validateInput(form.cardNo, s.card_no_empty(), s.card_no_too_long(), kCardNoLimit);
+    errors.holder = validateInput(form.holder, std::nullopt,
+        tooLong(s.card_owner_too_long_prefix(), kHolderLimit, s.card_owner_too_long_suffix()),
+        kHolderLimit);
+    errors.remark = validateInput(form.remark, std::nullopt,
+        tooLong(s.card_remark_too_long_prefix(), kRemarkLimit, s.card_remark_too_long_suffix()),
+        kRemarkLimit);
+    return errors;
+}
+
+Card SubmitCardPresenterImpl::buildCard(const CardForm &form) const
+{
+    Card card(initCard_ ? initCard_->id : -1, session_.userId(), form.type,
+        withoutBlanks(form.cardNo.trimmed()), form.name.trimmed(), form.holder.trimmed(),
+        form.remark.trimmed());
+    card.createtime.reset();
+    card.sort = 0;
+    return card;
+}
+
+CardFormErrors SubmitCardPresenterImpl::save(const CardForm &form)
+{
+    if (saving.get())
+        return {};
+    const CardFormErrors errors = check(form);
+    if (errors.any())
+        return errors;
+    startSubmit(buildCard(form));
+    return errors;
+}
+
+void SubmitCardPresenterImpl::startSubmit(const Card &card)
+{
+    saving.set(true);
+    whenDone(
+        CardAPI::submit(session_.userId(), card.toJson()), this,
+        [this](const ApiResult<Card> &answer) {
+            if (!answer.isSuccess()) {
+                saving.set(false);
+                if (onSubmitFinished)
+                    onSubmitFinished(false);
+                return;
+            }
+            // An answer without a card closes the page all the same, but tells nobody.
+            if (answer.data && CardDao(db_).insertOrReplace(*answer.data))
+                EventBus::eventBus().sendEvent(kEventCardSubmit);
+            if (onSubmitFinished)
+                onSubmitFinished(true);
+        },
+        [this](const TaskFailure &) {
+            saving.set(false);
+            if (onSubmitFinished)
+                onSubmitFinished(false);
+        });
+}
