@@ -39,10 +39,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
         const QRectF r(rect());
         path.addRoundedRect(r, 8, 8);
         path.addRect(r.adjusted(0, r.height() / 2, 0, 0));
-        p.fillPath(path.simplified(), AppTheme::current().cardColor);
+        p.fillPath(path, AppTheme::current().cardColor);
     }
 };
 

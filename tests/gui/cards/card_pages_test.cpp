@@ -168,6 +168,9 @@ TEST_F(CardPagesTest, Screenshots)
     const QString outDir = screenshotDir(temp.path());
     AllowedHanTexts allowed({ QStringLiteral("输入银行名称（比如 招商银行 ）") });
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        // A device of its own for each look: nothing stored, so the wallet asks the service.
+        db = DBProvider::openDatabase(
+            dir.filePath(QStringLiteral("cards_%1.db").arg(look.suffix())), QString());
         cards.cards.clear();
         if (look.chinese) {
             cards.add(cardJson(1, 0, "招商银行", "6225880123456789", "张三", "工资卡"));
