@@ -1,0 +1,91 @@
+#include "base/import_pack/import_list_presenter.h"
+
+#include "base/book/user_session.h"
+#include "base/database/bill_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/network/api/import_api.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/when_done.h"
+
+#include <QPointer>
+
+ImportListPresenter::ImportListPresenter(UserSession &session, Database *db, QObject *parent)
+    : QObject(parent)
+    , session_(session)
+    , db_(db)
+{ }
+
+bool ImportListPresenter::refresh()
+{
+    if (loading.get())
+        return false;
+    whenDone(refreshTask(), this, [] {});
+    return true;
+}
+
+QCoro::Task<> ImportListPresenter::refreshTask()
+{
+    if (loading.get())
+        co_return;
+    loading.set(true);
+    // The answer may come after the page (and this presenter) has gone: then it is dropped.
+    QPointer<ImportListPresenter> self(this);
+    struct EndLoading
+    {
+        QPointer<ImportListPresenter> &self;
+        ~EndLoading()
+        {
+            if (self)
+                self->loading.set(false);
+        }
+    } end { self };
+    const QString userId = session_.userId();
+    const ApiResult<QList<ImportPack>> result = co_await ImportAPI::packs(userId);
+    if (self && result.isSuccess())
+        self->packs.set(result.data.value_or(QList<ImportPack>()));
+}
+
+bool ImportListPresenter::deletePack(const ImportPack &pack, std::function<void(bool)> onEnd)
+{
+    if (deleting.get())
+        return false;
+    deleting.set(true);
+    const QString userId = session_.userId();
+    const qint64 packId = pack.id;
+    const auto end = [this, onEnd](bool deleted) {
+        deleting.set(false);
+        if (onEnd)
+            onEnd(deleted);
+    };
+    whenDone(
+        ImportAPI::deletePack(userId, packId), this,
+        [this, userId, packId, end](const ApiResult<void> &result) {
+            if (!result.isSuccess()) {
+                end(false);
+                return;
+            }
+            QList<ImportPack> left = packs.get();
+            left.removeIf([packId](const ImportPack &p) { return p.id == packId; });
+            packs.set(left);
+            BillDao(db_).deleteImportList(userId, packId);
+            EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
+            end(true);
+        },
+        [end](const TaskFailure &) { end(false); });
+    return true;
+}
+
+QString ImportListPresenter::countLine(const ImportPack &pack)
+{
+    const QString time = pack.time ? time2DateTime(*pack.time) : QString();
+    return time + QStringLiteral("  ") + QString::number(pack.count) + S::current().common_tiao();
+}
+
+QString ImportListPresenter::fileLine(const ImportPack &pack)
+{
+    if (!pack.info || pack.info->name.isEmpty())
+        return QString();
+    return S::current().import_pack_file() + QStringLiteral("：") + pack.info->name;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "base/records/import_pack.h"
+#include "base/utils/state_holder.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class Database;
+class UserSession;
+
+// The past imports without the page: the packs the server keeps for the signed-in user,
+// reloaded whole by each successful `refresh` (a refused one keeps the list), and the deletion
+// of a pack (after the page's two confirmations): on the server's yes the pack leaves the list,
+// its bills leave the local database (`BillDao::deleteImportList`, through the pack index) and
+// "bill.main_refresh_local" reloads the bill lists; on a no nothing changes. Answers that arrive
+// after the page has gone are dropped (`whenDone` on this object).
+class ImportListPresenter : public QObject
+{
+public:
+    // `db` null: the application's database.
+    explicit ImportListPresenter(
+        UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
+
+    StateHolder<QList<ImportPack>> packs;
+    StateHolder<bool> loading { false };
+    StateHolder<bool> deleting { false };
+
+    // Loads the list; false when a load runs already.
+    bool refresh();
+    // The same as a task that ends with the load (the pull-to-refresh control spins until then).
+    QCoro::Task<> refreshTask();
+    // Deletes the pack on the server, then here; `onEnd` runs when the answer came (either
+    // way; the page closes its busy dialog). False when a deletion runs already.
+    bool deletePack(const ImportPack &pack, std::function<void(bool deleted)> onEnd = {});
+
+    // The small line under a pack's name: its time with seconds, two spaces, the count.
+    static QString countLine(const ImportPack &pack);
+    // "File：<name>", or null when the pack has no file name.
+    static QString fileLine(const ImportPack &pack);
+
+private:
+    UserSession &session_;
+    Database *db_;
+};

@@ -1,0 +1,221 @@
+#include "base/import_pack/import_presenter.h"
+
+#include "base/book/user_session.h"
+#include "base/config/image_host_config.h"
+#include "base/database/asset_dao.h"
+#include "base/database/book_dao.h"
+#include "base/image/object_store_client.h"
+#include "base/intl/s.h"
+#include "base/network/api/api_request_helper.h"
+#include "base/network/api/common_api.h"
+#include "base/network/api/import_api.h"
+#include "base/utils/functions.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+// The code of a repeated file inside the server's 8888 answer.
+constexpr qint64 kRepeatCode = 8001;
+
+// How one attempt ended.
+struct Attempt
+{
+    enum class End { UploadFailed, Preview, Repeat, Refused };
+    End end = End::UploadFailed;
+    std::optional<ImportPack> pack;
+};
+
+struct AttemptInput
+{
+    QString userId;
+    qint64 bookId = -1;
+    QString path;
+    qint64 sourceId = 0;
+    qint64 assetId = -1;
+};
+
+QCoro::Task<std::optional<QString>> storeUpload(
+    QString token, QString key, QString path, std::function<void(double)> onProgress)
+{
+    const ObjectStoreClient client { QUrl(ImageHostConfig::uploadHost()) };
+    ObjectStoreClient::StatusListener onStatus
+        = [](const QString &status) { qDebug().noquote() << "import upload:" << status; };
+    const StorePutResult put
+        = co_await client.put(token, key, path, std::move(onProgress), std::move(onStatus));
+    if (!put.ok) {
+        qDebug().noquote() << "import upload failed:" << put.errorText();
+        co_return std::nullopt;
+    }
+    if (const auto answered = put.raw.find("key");
+        answered != put.raw.end() && answered->is_string())
+        co_return QString::fromStdString(answered->get<std::string>());
+    co_return key;
+}
+
+// Token, upload, submit; keeps nothing of the page, so it may outlive it.
+QCoro::Task<Attempt> attempt(AttemptInput in, ImportPresenter::Uploader uploader)
+{
+    const ApiResult<QString> token
+        = co_await CommonAPI::getUploadToken(in.userId, ImportPresenter::kUploadKind);
+    if (!token.isSuccess() || !token.data || token.data->isEmpty())
+        co_return Attempt {};
+    // Arguments are named locals: GCC 12 mishandles temporaries inside a co_await expression.
+    auto uploadedToast = std::make_shared<bool>(false);
+    std::function<void(double)> onProgress = [uploadedToast](double fraction) {
+        if (fraction >= 1.0 && !*uploadedToast) {
+            *uploadedToast = true;
+            toast(QStringLiteral("上传成功，正在处理中..."));
+        }
+    };
+    const QString newKey = generateUploadFileKey(ImportPresenter::kKeyPrefix);
+    const std::optional<QString> key
+        = co_await uploader(*token.data, newKey, in.path, std::move(onProgress));
+    if (!key || key->isEmpty())
+        co_return Attempt {};
+    auto repeated = std::make_shared<bool>(false);
+    AbsRequest::ErrorCallback onError = buildOnRequestErrorWithExtraMsg(
+        kRepeatCode, [repeated](const QString &) { *repeated = true; });
+    const QString fileName = ImportPresenter::fileNameOf(in.path);
+    const ApiResult<ImportPack> result = co_await ImportAPI::submit(
+        in.userId, in.bookId, *key, fileName, in.sourceId, in.assetId, std::move(onError));
+    if (result.isSuccess() && result.data)
+        co_return Attempt { Attempt::End::Preview, result.data };
+    co_return Attempt { *repeated ? Attempt::End::Repeat : Attempt::End::Refused, std::nullopt };
+}
+
+} // namespace
+
+ImportPresenter::ImportPresenter(
+    UserSession &session, bool assetOn, Database *db, Uploader uploader, QObject *parent)
+    : QObject(parent)
+    , session_(session)
+    , assetOn_(assetOn)
+    , db_(db)
+    , uploader_(uploader ? std::move(uploader) : Uploader(storeUpload))
+{ }
+
+void ImportPresenter::loadBookCount()
+{
+    bookCount_ = BookDao(db_).totalCount(session_.userId(), -1);
+    changed();
+}
+
+void ImportPresenter::onFilePicked(const QStringList &files, const QString &error)
+{
+    if (!error.isEmpty()) {
+        toast(QStringLiteral("文件选择失败"));
+        return;
+    }
+    if (files.isEmpty())
+        return;
+    file_ = files.first();
+    source_.reset();
+    changed();
+}
+
+void ImportPresenter::chooseSource(const ImportPlatform &source)
+{
+    source_ = source;
+    asset_.reset();
+    changed();
+}
+
+void ImportPresenter::chooseBook(const Book &book)
+{
+    book_ = book;
+    changed();
+}
+
+void ImportPresenter::chooseAsset(const Asset &asset)
+{
+    asset_ = asset;
+    changed();
+}
+
+bool ImportPresenter::enableAssetEntry() const
+{
+    if (!source_ || !assetOn_)
+        return false;
+    const qint64 id = source_->id.value_or(0);
+    return id == kSourceAlipay || id == kSourceWeChat;
+}
+
+QList<Asset> ImportPresenter::bindableAssets() const
+{
+    if (!enableAssetEntry())
+        return {};
+    const int subType = source_->id == kSourceAlipay ? kAlipaySubType : kWeChatSubType;
+    return AssetDao(db_).listBySType(session_.userId(), subType);
+}
+
+QString ImportPresenter::fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool ImportPresenter::startImport()
+{
+    if (busy_ || file_.isEmpty())
+        return false;
+    if (!source_) {
+        toast(QStringLiteral("请选择导入来源"));
+        return false;
+    }
+    busy_ = true;
+    changed();
+    AttemptInput in { .userId = session_.userId(),
+        .bookId = book_ ? book_->bookId : -1,
+        .path = file_,
+        .sourceId = source_->id.value_or(0),
+        .assetId = asset_ ? asset_->assetId : -1 };
+    whenDone(
+        attempt(std::move(in), uploader_), this,
+        [this](const Attempt &result) {
+            switch (result.end) {
+            case Attempt::End::UploadFailed:
+                toast(S::current().import_upload_failed());
+                finish(false);
+                break;
+            case Attempt::End::Refused:
+                finish(false);
+                break;
+            case Attempt::End::Repeat:
+                finish(true);
+                if (onRepeat)
+                    onRepeat();
+                break;
+            case Attempt::End::Preview:
+                source_.reset();
+                finish(true);
+                if (onPreview)
+                    onPreview(*result.pack);
+                break;
+            }
+        },
+        [this](const TaskFailure &failure) {
+            toast(QStringLiteral("Upload Error: ") + failure.message);
+            finish(false);
+        });
+    return true;
+}
+
+void ImportPresenter::finish(bool clearFile)
+{
+    busy_ = false;
+    if (clearFile)
+        file_.clear();
+    changed();
+}
+
+void ImportPresenter::changed()
+{
+    if (onChanged)
+        onChanged();
+}

@@ -1,0 +1,114 @@
+#include "base/import_pack/import_preview_presenter.h"
+
+#include "base/book/user_session.h"
+#include "base/database/category_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/network/api/import_api.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/utils/when_done.h"
+
+#include <QCoreApplication>
+
+ImportPreviewPresenter::ImportPreviewPresenter(ImportPack pack, UserSession &session, Database *db,
+    std::function<void()> startSync, QObject *parent)
+    : QObject(parent)
+    , pack_(std::move(pack))
+    , session_(session)
+    , db_(db)
+    , startSync_(std::move(startSync))
+{
+    if (!startSync_) {
+        startSync_ = [] {
+            whenDone(dataSyncerV2().startSync(), QCoreApplication::instance(), [](bool) {});
+        };
+    }
+}
+
+std::optional<QString> ImportPreviewPresenter::checkImportPack(const ImportPack &pack)
+{
+    if (pack.newAccounts.size() > kMaxNewAccounts)
+        return S::current().import_alert_too_many_assets();
+    if (pack.newSpendCates.size() > kMaxNewCategories
+        || pack.newIncomeCates.size() > kMaxNewCategories)
+        return S::current().import_alert_too_many_categories();
+    return std::nullopt;
+}
+
+QList<ImportPreviewRow> ImportPreviewPresenter::summaryRows(const ImportPack &pack)
+{
+    const S &s = S::current();
+    const auto count = [&s](qint64 n) { return QString::number(n) + s.common_tiao(); };
+    QList<ImportPreviewRow> rows;
+    const auto names = [&](const QString &title, const QStringList &list) {
+        if (!list.isEmpty())
+            rows.append({ title, count(list.size()), list });
+    };
+    names(s.import_preview_new_asset(), pack.newAccounts);
+    names(s.import_preview_new_spend_cate(), pack.newSpendCates);
+    names(s.import_preview_new_income_cate(), pack.newIncomeCates);
+    const auto number = [&](const QString &title, std::optional<qint64> n) {
+        if (n && *n > 0)
+            rows.append({ title, count(*n), {} });
+    };
+    number(s.import_preview_bill_count(), pack.count);
+    number(s.import_preview_bill_spend(), pack.spendCount);
+    number(s.import_preview_bill_income(), pack.incomeCount);
+    number(s.import_preview_bill_transfer(), pack.transferCount);
+    return rows;
+}
+
+QString ImportPreviewPresenter::billListHint(const ImportPack &pack)
+{
+    const qsizetype shown = pack.billlist.size();
+    if (shown == 0)
+        return QString();
+    const S &s = S::current();
+    QString hint = s.import_preview_bill_count_prefix() + QString::number(pack.count)
+        + s.import_preview_bill_count_suffix();
+    if (shown < pack.count) {
+        hint += QStringLiteral("，") + s.import_preview_bill_count_more_prefix()
+            + QString::number(shown) + s.common_tiao();
+    }
+    return hint;
+}
+
+std::optional<QString> ImportPreviewPresenter::beforeConfirm()
+{
+    if (requestState.get() != kIdle)
+        return std::nullopt;
+    if (!warned_) {
+        warned_ = true;
+        if (std::optional<QString> warning = checkImportPack(pack_))
+            return warning;
+    }
+    confirmResult(true);
+    return std::nullopt;
+}
+
+bool ImportPreviewPresenter::confirmResult(bool confirm)
+{
+    if (requestState.get() != kIdle)
+        return false;
+    requestState.set(confirm ? kConfirming : kCancelling);
+    whenDone(
+        ImportAPI::confirmResult(session_.userId(), pack_.id, confirm), this,
+        [this, confirm](const ApiResult<ImportResult> &result) {
+            if (!result.isSuccess()) {
+                requestState.set(kIdle);
+                return;
+            }
+            if (result.data && !result.data->categories.isEmpty())
+                CategoryDao(db_).saveAll(result.data->categories);
+            if (confirm) {
+                EventBus::eventBus().sendEvent(kEventAssetRefreshForce);
+                startSync_();
+            }
+            // The pressed button stays busy until the page closes.
+            if (onDone)
+                onDone(confirm);
+        },
+        [this](const TaskFailure &) { requestState.set(kIdle); });
+    return true;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "support/fake_service.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class FakeSyncService;
+
+// The "import" area over a FakeService: the sources ("import/platforms"), reading an uploaded
+// CSV file into a pack ("import/submitfile"), confirming or dropping it ("import/confirmresult"),
+// and the kept packs ("import/packs", "import/deletepack").
+//
+// The file is read from the object store through `files` (by the key sent as "v"). Its first
+// row names the columns; the columns "date" (or 日期 / 时间), "amount" (金额) and "remark"
+// (备注) are read, and "category" (分类) when present: a negative amount is an expense of its
+// absolute value, any other an income; dates are "yyyy-MM-dd" with an optional " HH:mm[:ss]",
+// in local time. Rows without a readable date and amount are left out; a file with none, or
+// that is not a CSV, is refused. The same bytes submitted again by the same user while their
+// pack is kept are answered as the service answers a repeated file (8888 with inner 8001).
+// A confirmed pack's bills (carrying the pack id) go to `sync` (when given), so the next pull
+// brings them; deleting a pack deletes them there too. The answer of a confirm names the
+// categories that the pack made ("cates").
+class FakeImportService
+{
+public:
+    using Json = FakeService::Json;
+    using FileSource = std::function<std::optional<QByteArray>(const QString &key)>;
+
+    static constexpr int kPreviewBills = 20; // bills sent along with a pack at most
+
+    FakeImportService(FakeService &service, FileSource files, FakeSyncService *sync = nullptr);
+
+    // The sources "import/platforms" lists.
+    QList<Json> platforms;
+    qint64 nextPackId = 501;
+    qint64 nextBillId = 8000001;
+    qint64 nextCategoryId = 7001;
+
+    struct Pack
+    {
+        QString userId;
+        Json pack; // the server form, with every bill in "billlist"
+        QByteArray digest; // of the file's bytes
+        bool confirmed = false;
+    };
+    const QList<Pack> &packs() const { return packs_; }
+    // Adds a confirmed pack of `userId` with `bills` (their "packid" set to the pack's id).
+    qint64 addConfirmed(const QString &userId, const QString &name, QList<Json> bills);
+
+    // The pack read from a CSV text (the bills' ids and the pack id not yet given); none with a
+    // reason when nothing could be read.
+    static std::optional<Json> readCsv(
+        const QByteArray &bytes, const QString &userId, qint64 bookId, QString *reason);
+
+    Json state() const;
+    bool restore(const Json &state);
+
+private:
+    FakeService::Reply submit(const FakeService::Request &request);
+    FakeService::Reply confirm(const FakeService::Request &request);
+    FakeService::Reply list(const FakeService::Request &request) const;
+    FakeService::Reply remove(const FakeService::Request &request);
+    Pack *find(const QString &userId, qint64 packId);
+
+    FileSource files_;
+    FakeSyncService *sync_;
+    QList<Pack> packs_;
+};
