@@ -1,10 +1,8 @@
 #include "base/import_pack/import_presenter.h"
 
 #include "base/book/user_session.h"
-#include "base/config/image_host_config.h"
 #include "base/database/asset_dao.h"
 #include "base/database/book_dao.h"
-#include "base/image/object_store_client.h"
 #include "base/intl/s.h"
 #include "base/network/api/api_request_helper.h"
 #include "base/network/api/common_api.h"
@@ -41,24 +39,6 @@ struct AttemptInput
     qint64 assetId = -1;
 };
 
-QCoro::Task<std::optional<QString>> storeUpload(
-    QString token, QString key, QString path, std::function<void(double)> onProgress)
-{
-    const ObjectStoreClient client { QUrl(ImageHostConfig::uploadHost()) };
-    ObjectStoreClient::StatusListener onStatus
-        = [](const QString &status) { qDebug().noquote() << "import upload:" << status; };
-    const StorePutResult put
-        = co_await client.put(token, key, path, std::move(onProgress), std::move(onStatus));
-    if (!put.ok) {
-        qDebug().noquote() << "import upload failed:" << put.errorText();
-        co_return std::nullopt;
-    }
-    if (const auto answered = put.raw.find("key");
-        answered != put.raw.end() && answered->is_string())
-        co_return QString::fromStdString(answered->get<std::string>());
-    co_return key;
-}
-
 // Token, upload, submit; keeps nothing of the page, so it may outlive it.
 QCoro::Task<Attempt> attempt(AttemptInput in, ImportPresenter::Uploader uploader)
 {
@@ -93,12 +73,12 @@ QCoro::Task<Attempt> attempt(AttemptInput in, ImportPresenter::Uploader uploader
 } // namespace
 
 ImportPresenter::ImportPresenter(
-    UserSession &session, bool assetOn, Database *db, Uploader uploader, QObject *parent)
+    UserSession &session, bool assetOn, Uploader uploader, Database *db, QObject *parent)
     : QObject(parent)
     , session_(session)
     , assetOn_(assetOn)
     , db_(db)
-    , uploader_(uploader ? std::move(uploader) : Uploader(storeUpload))
+    , uploader_(std::move(uploader))
 { }
 
 void ImportPresenter::loadBookCount()

@@ -42,11 +42,11 @@ public:
     using Uploader = std::function<QCoro::Task<std::optional<QString>>(
         QString token, QString key, QString path, std::function<void(double)> onProgress)>;
 
-    // `db` null: the application's database; `uploader` empty: the object store of the
-    // application (`ImageHostConfig::uploadHost`). `assetOn`: the per-user switch "asseton2",
+    // `db` null: the application's database; `uploader`: the object store's client (the page
+    // gives the application's). `assetOn`: the per-user switch "asseton2",
     // read once here.
-    explicit ImportPresenter(UserSession &session, bool assetOn, Database *db = nullptr,
-        Uploader uploader = {}, QObject *parent = nullptr);
+    explicit ImportPresenter(UserSession &session, bool assetOn, Uploader uploader,
+        Database *db = nullptr, QObject *parent = nullptr);
 
     // Runs after every change of the state below.
     std::function<void()> onChanged;

@@ -4,8 +4,10 @@
 #include "base/import_pack/import_presenter.h"
 
 #include "base/book/user_session.h"
+#include "base/config/image_host_config.h"
 #include "base/database/asset_dao.h"
 #include "base/database/book_dao.h"
+#include "base/image/object_store_client.h"
 #include "base/network/api/common_api.h"
 #include "support/dao_fixture.h"
 #include "support/fake_api.h"
@@ -32,6 +34,19 @@ ImportPlatform platform(qint64 id)
     return p;
 }
 
+// The object store's client, as the page gives it.
+QCoro::Task<std::optional<QString>> upload(
+    QString token, QString key, QString path, std::function<void(double)> onProgress)
+{
+    const ObjectStoreClient client { QUrl(ImageHostConfig::uploadHost()) };
+    ObjectStoreClient::StatusListener onStatus = [](const QString &) {};
+    const StorePutResult put
+        = co_await client.put(token, key, path, std::move(onProgress), std::move(onStatus));
+    if (!put.ok)
+        co_return std::nullopt;
+    co_return key;
+}
+
 class ImportPresenterTest : public DaoTest
 {
 protected:
@@ -51,7 +66,7 @@ protected:
     }
     ImportPresenter &make(bool assetOn = true)
     {
-        presenter_.emplace(UserSession::app(), assetOn, dbp());
+        presenter_.emplace(UserSession::app(), assetOn, upload, dbp());
         presenter_->onPreview = [this](const ImportPack &pack) { previews_.append(pack); };
         presenter_->onRepeat = [this] { ++repeats_; };
         return *presenter_;
