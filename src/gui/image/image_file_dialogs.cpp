@@ -44,6 +44,16 @@ public:
         return path;
     }
 
+    PickedFiles pickFile(QWidget *parent, const QString &filter) override
+    {
+        const QString path = QFileDialog::getOpenFileName(parent, QString(),
+            QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
+            QStringLiteral("(%1)").arg(filter));
+        if (path.isEmpty())
+            return {};
+        return { { path }, {} };
+    }
+
 private:
     static QString picturesFolder()
     {
@@ -58,6 +68,11 @@ ImageFileDialogs *&installed()
 }
 
 } // namespace
+
+PickedFiles ImageFileDialogs::pickFile(QWidget *, const QString &)
+{
+    return {};
+}
 
 ImageFileDialogs &ImageFileDialogs::current()
 {

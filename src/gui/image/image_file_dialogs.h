@@ -37,6 +37,10 @@ public:
         return std::nullopt;
     }
 
+    // One file of the kinds of `filter` ("*.csv *.xlsx"), such as a bill file to import.
+    // Stand-ins that do not override it cancel.
+    virtual PickedFiles pickFile(QWidget *parent, const QString &filter);
+
     // The dialogs in use: the platform's unless a test installed others.
     static ImageFileDialogs &current();
     // Installs `dialogs` (not owned); nullptr restores the platform's.

@@ -4,6 +4,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
 #include "base/refund/refund_submit_presenter.h"
@@ -134,6 +135,13 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , exportEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("ExportPage")); },
           { .icon = QStringLiteral("file_download"), .tooltips = S::current().export_title() }))
+    , importEntry_(NXAppBar::buildSimpleBarAction(
+          [] {
+              // Importing needs a signed-in user (the imported bills are his on the server).
+              if (UserSession::app().checkLogin(S::current().import_not_login_tips()))
+                  PageRegistry::instance().open(QStringLiteral("ImportPage"));
+          },
+          { .icon = QStringLiteral("upload_file") }))
     , loginEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
           { .icon = QStringLiteral("login") }))
@@ -148,7 +156,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->addWidget(bar_);
     bar_->setActions({ loginEntry_, billEntry_, searchEntry_, refundEntry_, calendarEntry_,
         budgetEntry_, reimburseEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_,
-        imagesEntry_, exportEntry_ });
+        imagesEntry_, exportEntry_, importEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);
@@ -291,6 +299,7 @@ void HomePlaceholderPage::retranslate()
     searchEntry_->setToolTip(S::current().search_title());
     budgetEntry_->setToolTip(S::current().budget_manage_title());
     reimburseEntry_->setToolTip(S::current().baoxiao_title());
+    importEntry_->setToolTip(S::current().import_title());
     welcome_->setText(S::current().common_welcome_for_small());
     slogan_->setText(S::current().app_slogan());
     version_->setText(

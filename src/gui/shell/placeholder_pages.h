@@ -59,6 +59,7 @@ public:
     QWidget *reimburseEntry() const { return reimburseEntry_; }
     // Opens the bill search.
     QWidget *searchEntry() const { return searchEntry_; }
+    QWidget *importEntry() const { return importEntry_; }
     // Opens the sign-in page.
     QWidget *loginEntry() const { return loginEntry_; }
     // Opens the export page, until the settings page does.
@@ -94,6 +95,7 @@ private:
     QWidget *reimburseEntry_;
     QWidget *searchEntry_;
     QWidget *exportEntry_;
+    QWidget *importEntry_;
     QWidget *loginEntry_;
     QWidget *card_;
     QLabel *welcome_;

@@ -67,6 +67,8 @@ TEST(QueryPlan, BillQueriesUseIndexes)
         { "push queue", { "userid=? or userid=''", unsynced, "type!=?" }, true,
             "idx_user_bill_unsync", false },
         { "import batch", { "userid=?", "packid=?", "status!=?" }, true, "", false },
+        { "deletion of an import batch (deleteImportList)", { "userid=?", "packid=?" }, false,
+            "idx_user_bill_pack", false },
         { "page of an import batch",
             { "userid=?", "packid=?", "status!=?", "time<=?", "(time, packid, id) < (?, ?, ?)" },
             true, "idx_user_bill_pack_time", true },

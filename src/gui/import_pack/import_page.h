@@ -1,0 +1,53 @@
+#pragma once
+
+#include "gui/navigation/base_page.h"
+
+class Database;
+class ImportPresenter;
+class NXAppBar;
+class ProcessButton;
+class QScrollArea;
+class QVBoxLayout;
+class UserSession;
+
+// Importing the bill file of another application: the tutorial and the past imports, the file
+// row, then (with a file chosen) its source, the receiving book (when the user has books), the
+// linked account (sources 66 and 102 with the assets switch on), the note and "开始导入".
+// `ImportPresenter` holds the rules; a good submit opens the preview (`ImportPreviewPage`), a
+// repeated file the tips on what to do. Registered as "ImportPage" (the link "open_import").
+class ImportPage : public BasePage
+{
+    Q_OBJECT
+public:
+    // `db` null: the application's database; `session` null: the application's.
+    explicit ImportPage(
+        Database *db = nullptr, UserSession *session = nullptr, QWidget *parent = nullptr);
+    ~ImportPage() override;
+
+    static inline const QString kGuidePath = QStringLiteral("/other/import_guide2.html");
+
+    ImportPresenter *presenter() const { return presenter_; }
+    ProcessButton *startButton() const { return start_; }
+
+    // What the rows do (tests press them through these, as a tap would).
+    void chooseFile();
+    void chooseSource();
+    void chooseBook();
+    void chooseAccount();
+    void openRecords();
+    void showRepeatTips();
+
+protected:
+    void retranslate() override;
+
+private:
+    void rebuild();
+
+    Database *db_;
+    UserSession &session_;
+    ImportPresenter *presenter_;
+    NXAppBar *bar_;
+    QScrollArea *scroll_;
+    QWidget *content_ = nullptr;
+    ProcessButton *start_ = nullptr;
+};

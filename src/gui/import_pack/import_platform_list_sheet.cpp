@@ -1,0 +1,53 @@
+#include "gui/import_pack/import_platform_list_sheet.h"
+
+#include "base/account/account_manager.h"
+#include "base/intl/s.h"
+#include "base/network/api/import_api.h"
+
+ImportPlatformListSheet::ImportPlatformListSheet(
+    const QString &title, std::function<void(const ImportPlatform &)> onPick, QWidget *parent)
+    : AbsListSheet<ImportPlatform>(
+        { .emptyHint = S::current().common_no_data(), .shrinkWrap = true, .title = title },
+        std::nullopt, parent)
+    , onPick_(std::move(onPick))
+{
+    setObjectName(QStringLiteral("ImportPlatformListSheet"));
+}
+
+QCoro::Task<ImportPlatformListSheet::List> ImportPlatformListSheet::loadFromDB()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> ImportPlatformListSheet::needRefresh(List)
+{
+    co_return true;
+}
+
+QCoro::Task<ImportPlatformListSheet::List> ImportPlatformListSheet::loadFromAPI()
+{
+    const ApiResult<QList<ImportPlatform>> result
+        = co_await ImportAPI::platforms(AccountManager::accountManager().signedInUserId());
+    if (!result.isSuccess())
+        co_return QList<ImportPlatform>();
+    co_return result.data.value_or(QList<ImportPlatform>());
+}
+
+ListSheetRow ImportPlatformListSheet::buildItem(const ImportPlatform &item, int) const
+{
+    ListSheetRow row;
+    row.dividerTop = true;
+    row.title = item.name;
+    row.leadingSize = 24;
+    if (!item.icon.isEmpty())
+        row.leadingUrl = item.icon;
+    else
+        row.leadingGlyph = QStringLiteral("description");
+    return row;
+}
+
+void ImportPlatformListSheet::onItemTapped(const ImportPlatform &item, int)
+{
+    if (onPick_)
+        onPick_(item);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/records/import_pack.h"
+#include "gui/kit/abs_list_sheet.h"
+
+#include <functional>
+
+// The import sources the server offers, asked for every time the sheet opens (nothing is kept
+// here): each row shows the source's icon (24 square) and name; a tap hands the source to
+// `onPick` (the opener closes the sheet). A refused list shows "No data".
+class ImportPlatformListSheet : public AbsListSheet<ImportPlatform>
+{
+    Q_OBJECT
+public:
+    ImportPlatformListSheet(const QString &title,
+        std::function<void(const ImportPlatform &)> onPick, QWidget *parent = nullptr);
+
+protected:
+    QCoro::Task<List> loadFromDB() override;
+    QCoro::Task<bool> needRefresh(List local) override;
+    QCoro::Task<List> loadFromAPI() override;
+    ListSheetRow buildItem(const ImportPlatform &item, int index) const override;
+    void onItemTapped(const ImportPlatform &item, int index) override;
+
+private:
+    std::function<void(const ImportPlatform &)> onPick_;
+};

@@ -1,0 +1,268 @@
+// The import page, its preview and the past imports in a window, against the fake service's
+// import area and object store: the rows a choice shows, one attempt per double press, a
+// repeated file, a page closed while its upload runs, confirming and cancelling, deleting a pack
+// after both confirmations; and their screenshots.
+
+#include "gui/import_pack/import_list_page.h"
+#include "gui/import_pack/import_pack_item_widget.h"
+#include "gui/import_pack/import_page.h"
+#include "gui/import_pack/import_preview_page.h"
+#include "gui/import_pack/import_success_sheet.h"
+
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/import_pack/import_list_presenter.h"
+#include "base/import_pack/import_presenter.h"
+#include "base/records/import_pack.h"
+#include "gui/image/image_file_dialogs.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/dialog_text_field.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/tips_sheet.h"
+#include "support/fake_api.h"
+#include "support/fake_image_cloud.h"
+#include "support/fake_import_service.h"
+#include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace import_pages_test {
+namespace {
+
+const QByteArray kCsv = "date,amount,remark,category\n"
+                        "2026-03-01 12:30,-25.5,Lunch with the team,Food\n"
+                        "2026-03-02 09:00,3000,Salary,Pay\n"
+                        "2026-03-03 18:45,-120,Groceries,Food\n";
+
+// The file dialog of the tests: it gives `path` (empty: cancelled).
+class PickingDialogs final : public ImageFileDialogs
+{
+public:
+    QString path;
+    PickedFiles pickImages(QWidget *) override { return {}; }
+    std::optional<QString> saveImagePath(QWidget *, const QString &) override { return {}; }
+    std::optional<QString> pickImage(QWidget *) override { return {}; }
+    PickedFiles pickFile(QWidget *, const QString &filter) override
+    {
+        filters.append(filter);
+        if (path.isEmpty())
+            return {};
+        return { { path }, {} };
+    }
+    QStringList filters;
+};
+
+ImportPlatform platform(qint64 id, const QString &name)
+{
+    ImportPlatform p;
+    p.id = id;
+    p.name = name;
+    return p;
+}
+
+class ImportPagesTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("import.db")), QString());
+        api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+        file = dir.filePath(QStringLiteral("march.csv"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(kCsv);
+        dialogs.path = file;
+        ImageFileDialogs::install(&dialogs);
+    }
+    void TearDown() override
+    {
+        ImageFileDialogs::install(nullptr);
+        KitWindowTest::TearDown();
+        FakeApi::waitForRequestsToEnd();
+        api.signOut();
+    }
+    ImportPage *openImport()
+    {
+        auto *page = new ImportPage(db.get());
+        nav->push(page);
+        spinFor(20);
+        return page;
+    }
+    // A pack as the service answers the test file.
+    ImportPack readPack()
+    {
+        QString reason;
+        const std::optional<FakeService::Json> json
+            = FakeImportService::readCsv(kCsv, QStringLiteral("u1"), -1, &reason);
+        std::optional<ImportPack> pack = ImportPack::fromJson(*json);
+        pack->id = 601;
+        pack->name = QStringLiteral("Import 601");
+        pack->count = 12;
+        pack->newAccounts = { QStringLiteral("Wallet"), QStringLiteral("Bank card") };
+        int id = 1;
+        for (ImportBill &bill : pack->billlist)
+            bill.id = id++;
+        return *pack;
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<Database> db;
+    FakeApi api;
+    FakeImageCloud cloud { api.service };
+    FakeImportService imports { api.service,
+        [this](const QString &key) { return cloud.stored(key); } };
+    PickingDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(ImportPagesTest, ADoublePressStartsOneAttemptAndThePreviewOpensOverThePage)
+{
+    ImportPage *page = openImport();
+    EXPECT_EQ(page->startButton(), nullptr) << "no file: no start button";
+    page->chooseFile();
+    EXPECT_EQ(dialogs.filters, QStringList { "*.csv *.xlsx *.xls" });
+    ASSERT_NE(page->startButton(), nullptr);
+    page->presenter()->chooseSource(platform(1, QStringLiteral("CSV")));
+    ProcessButton *start = page->startButton();
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::mouseClick(page->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return top<ImportPreviewPage>() != nullptr; }));
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("common/uploadtoken")), 1);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("import/submitfile")), 1);
+    ImportPreviewPage *preview = top<ImportPreviewPage>();
+    EXPECT_EQ(preview->presenter()->pack().count, 3);
+    EXPECT_EQ(page->startButton(), nullptr) << "the page is back without a file";
+
+    // Cancelling closes the preview.
+    QTest::mouseClick(preview->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("import/confirmresult"))->field("v"), "false");
+}
+
+TEST_F(ImportPagesTest, ARepeatedFileShowsTheTipsAndAClosedPageGetsNothing)
+{
+    ImportPage *page = openImport();
+    for (int round = 0; round < 2; ++round) {
+        page->chooseFile();
+        page->presenter()->chooseSource(platform(1, QStringLiteral("CSV")));
+        QTest::mouseClick(page->startButton(), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([page] { return !page->presenter()->busy(); }));
+        if (round == 0) {
+            ASSERT_TRUE(spinUntil([this] { return top<ImportPreviewPage>() != nullptr; }));
+            nav->pop();
+            spinFor(20);
+        }
+    }
+    ASSERT_TRUE(spinUntil([this] { return nav->top()->objectName() == "importRepeatTips"; }));
+    EXPECT_EQ(page->startButton(), nullptr);
+    nav->pop();
+    spinFor(20);
+
+    // A new file, its upload slow; the page closes before the answer.
+    QFile out(dir.filePath(QStringLiteral("april.csv")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(kCsv + "2026-04-01,-1,Other\n");
+    out.close();
+    dialogs.path = out.fileName();
+    cloud.delayUploads(300);
+    page->chooseFile();
+    page->presenter()->chooseSource(platform(1, QStringLiteral("CSV")));
+    QTest::mouseClick(page->startButton(), Qt::LeftButton);
+    nav->pop();
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    spinFor(400);
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    EXPECT_EQ(nav->top(), home);
+    EXPECT_EQ(imports.packs().size(), 2) << "the pack stays on the server";
+}
+
+TEST_F(ImportPagesTest, ConfirmShowsTheSuccessSheetWhoseButtonClosesThePreview)
+{
+    api.service.onData(QStringLiteral("import/confirmresult"),
+        FakeService::Json { { "cates", FakeService::Json::array() } });
+    int syncs = 0;
+    auto *preview = new ImportPreviewPage(readPack(), db.get(), nullptr, [&syncs] { ++syncs; });
+    nav->push(preview);
+    spinFor(20);
+    ASSERT_NE(preview->billList(), nullptr);
+    QTest::mouseClick(preview->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return top<ImportSuccessSheet>() != nullptr; }));
+    EXPECT_EQ(syncs, 1);
+    EXPECT_TRUE(preview->confirmButton()->isLoading());
+    top<ImportSuccessSheet>()->confirm();
+    ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+}
+
+TEST_F(ImportPagesTest, DeletingAPackAfterBothConfirmationsRemovesItsLocalBills)
+{
+    const qint64 packId = imports.addConfirmed(QStringLiteral("u1"), QStringLiteral("March"), {});
+    for (qint64 id : { 1, 2 }) {
+        Bill b;
+        b.id = id;
+        b.userid = QStringLiteral("u1");
+        b.packId = id == 1 ? packId : -1;
+        b.time = 1700000000;
+        b.status = Bill::kStatusSynced;
+        BillDao(db.get()).insertOrReplace(b);
+    }
+    auto *list = new ImportList(db.get());
+    nav->push(list);
+    ASSERT_TRUE(spinUntil([list] { return list->rows().size() == 1; }));
+    auto *row = qobject_cast<ImportPackItemWidget *>(list->rows().first());
+    EXPECT_EQ(row->lines().size(), 3);
+
+    // Cancelling the first dialog sends nothing.
+    QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    QTest::mouseClick(top<NXDialogReact>()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this, list] { return nav->top() == list; }));
+
+    QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    QTest::mouseClick(top<NXDialogReact>()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return top<ConfirmCodeDialog>() != nullptr; }));
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("import/deletepack")), 0);
+    ConfirmCodeDialog *code = top<ConfirmCodeDialog>();
+    code->field()->setText(code->code());
+    code->submit();
+    ASSERT_TRUE(spinUntil([list] { return list->rows().isEmpty(); }));
+    ASSERT_TRUE(spinUntil([this, list] { return nav->top() == list; }));
+    EXPECT_TRUE(list->emptyHint()->isVisible());
+    EXPECT_TRUE(imports.packs().isEmpty());
+    EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM user_bill").get<qint64>(), 1);
+}
+
+TEST_F(ImportPagesTest, Screenshots)
+{
+    const QString shots = screenshotDir(dir.filePath(QStringLiteral("shots")));
+    ApplicationFontScope fonts;
+    nav->resize(1200, 800);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+        ImportPage *page = openImport();
+        page->chooseFile();
+        page->presenter()->chooseSource(platform(66, QStringLiteral("Alipay")));
+        spinFor(20);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/import_page_%1.png").arg(v.suffix())));
+        nav->pop();
+
+        auto *preview = new ImportPreviewPage(readPack(), db.get(), nullptr, [] {});
+        nav->push(preview);
+        spinFor(40);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/import_preview_page_%1.png").arg(v.suffix())));
+        nav->pop();
+        spinFor(20);
+    });
+}
+
+} // namespace import_pages_test
