@@ -3,6 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/import_pack/import_list_presenter.h"
 #include "base/intl/s.h"
+#include "base/utils/when_done.h"
 #include "gui/import_pack/import_pack_item_widget.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/empty_list_hint_widget.h"

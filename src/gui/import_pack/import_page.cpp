@@ -3,11 +3,12 @@
 #include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
-#include "base/image/object_store_client.h"
 #include "base/config/user_api_configs.h"
+#include "base/image/object_store_client.h"
 #include "base/import_pack/import_presenter.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
+#include "base/utils/when_done.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/image/image_file_dialogs.h"
 #include "gui/import_pack/import_list_page.h"
@@ -85,7 +86,8 @@ ImportPage::ImportPage(Database *db, UserSession *session, QWidget *parent)
     : BasePage(parent)
     , db_(db)
     , session_(session ? *session : UserSession::app())
-    , presenter_(new ImportPresenter(session_, UserApiConfigs::isAssetOpen(), storeUpload, db, this))
+    , presenter_(
+          new ImportPresenter(session_, UserApiConfigs::isAssetOpen(), storeUpload, db, this))
     , bar_(NXAppBar::build(QString(), { .centerTitle = true }))
     , scroll_(new QScrollArea(this))
 {

@@ -3,6 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/import_pack/import_preview_presenter.h"
 #include "base/intl/s.h"
+#include "base/utils/when_done.h"
 #include "gui/bill_list/bill_item_delegate.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"

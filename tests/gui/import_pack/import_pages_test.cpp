@@ -14,10 +14,12 @@
 #include "base/database/db_provider.h"
 #include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
+#include "base/import_pack/import_preview_presenter.h"
 #include "base/records/import_pack.h"
 #include "gui/image/image_file_dialogs.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/dialog_text_field.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
@@ -26,6 +28,7 @@
 #include "support/fake_image_cloud.h"
 #include "support/fake_import_service.h"
 #include "support/kit_fixture.h"
+#include "support/shown_texts.h"
 #include "support/widget_screenshot.h"
 
 #include <QFile>
@@ -245,6 +248,8 @@ TEST_F(ImportPagesTest, Screenshots)
 {
     const QString shots = screenshotDir(dir.filePath(QStringLiteral("shots")));
     ApplicationFontScope fonts;
+    // The start button's label is the same in every language.
+    const AllowedHanTexts startLabel({ QStringLiteral("开始导入") });
     nav->resize(1200, 800);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
         ImportPage *page = openImport();
