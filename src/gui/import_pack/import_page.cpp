@@ -196,8 +196,8 @@ void ImportPage::chooseFile()
 void ImportPage::chooseSource()
 {
     auto sheet = std::make_shared<QPointer<QWidget>>();
-    *sheet = new ImportPlatformListSheet(
-        S::current().import_source(), [this, sheet](const ImportPlatform &source) {
+    *sheet = new ImportPlatformListSheet(S::current().import_source(), session_.userId(),
+        [this, sheet](const ImportPlatform &source) {
             if (*sheet)
                 closeRoute(*sheet);
             presenter_->chooseSource(source);

@@ -1,14 +1,14 @@
 #include "gui/import_pack/import_platform_list_sheet.h"
 
-#include "base/account/account_manager.h"
 #include "base/intl/s.h"
 #include "base/network/api/import_api.h"
 
-ImportPlatformListSheet::ImportPlatformListSheet(
-    const QString &title, std::function<void(const ImportPlatform &)> onPick, QWidget *parent)
+ImportPlatformListSheet::ImportPlatformListSheet(const QString &title, const QString &userId,
+    std::function<void(const ImportPlatform &)> onPick, QWidget *parent)
     : AbsListSheet<ImportPlatform>(
         { .emptyHint = S::current().common_no_data(), .shrinkWrap = true, .title = title },
         std::nullopt, parent)
+    , userId_(userId)
     , onPick_(std::move(onPick))
 {
     setObjectName(QStringLiteral("ImportPlatformListSheet"));
@@ -26,8 +26,8 @@ QCoro::Task<bool> ImportPlatformListSheet::needRefresh(List)
 
 QCoro::Task<ImportPlatformListSheet::List> ImportPlatformListSheet::loadFromAPI()
 {
-    const ApiResult<QList<ImportPlatform>> result
-        = co_await ImportAPI::platforms(AccountManager::accountManager().signedInUserId());
+    const QString userId = userId_;
+    const ApiResult<QList<ImportPlatform>> result = co_await ImportAPI::platforms(userId);
     if (!result.isSuccess())
         co_return QList<ImportPlatform>();
     co_return result.data.value_or(QList<ImportPlatform>());

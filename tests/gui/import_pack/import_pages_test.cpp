@@ -6,6 +6,7 @@
 #include "gui/import_pack/import_list_page.h"
 #include "gui/import_pack/import_pack_item_widget.h"
 #include "gui/import_pack/import_page.h"
+#include "gui/import_pack/import_platform_list_sheet.h"
 #include "gui/import_pack/import_preview_page.h"
 #include "gui/import_pack/import_success_sheet.h"
 
@@ -15,6 +16,8 @@
 #include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
 #include "base/import_pack/import_preview_presenter.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
 #include "base/records/import_pack.h"
 #include "gui/image/image_file_dialogs.h"
 #include "gui/kit/buttons.h"
@@ -24,6 +27,7 @@
 #include "gui/kit/process_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/kit/tips_sheet.h"
+#include "gui/shell/placeholder_pages.h"
 #include "support/fake_api.h"
 #include "support/fake_image_cloud.h"
 #include "support/fake_import_service.h"
@@ -31,7 +35,9 @@
 #include "support/shown_texts.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -242,6 +248,64 @@ TEST_F(ImportPagesTest, DeletingAPackAfterBothConfirmationsRemovesItsLocalBills)
     EXPECT_TRUE(list->emptyHint()->isVisible());
     EXPECT_TRUE(imports.packs().isEmpty());
     EXPECT_EQ(db->queryValue("SELECT COUNT(*) FROM user_bill").get<qint64>(), 1);
+}
+
+TEST_F(ImportPagesTest, TheSourceSheetListsTheServersSourcesAndAPickClearsTheLinkedAccount)
+{
+    ImportPage *page = openImport();
+    page->chooseFile();
+    page->presenter()->chooseSource(platform(66, QStringLiteral("Alipay")));
+    Asset linked(QStringLiteral("u1"));
+    linked.assetId = 5;
+    page->presenter()->chooseAsset(linked);
+
+    page->chooseSource();
+    ASSERT_TRUE(spinUntil([this] {
+        auto *sheet = top<ImportPlatformListSheet>();
+        return sheet && !sheet->isLoading() && sheet->items().size() == 3;
+    }));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("import/platforms"))->field("uid"), "u1");
+    auto *sheet = top<ImportPlatformListSheet>();
+    QListView *list = sheet->listView();
+    ASSERT_NE(list, nullptr);
+    const QRect second = list->visualRect(sheet->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+    ASSERT_TRUE(page->presenter()->source());
+    EXPECT_EQ(page->presenter()->source()->id, 102);
+    EXPECT_FALSE(page->presenter()->asset()) << "a new source clears the linked account";
+
+    // A refused list shows the empty hint.
+    api.service.on(QStringLiteral("import/platforms"), [](const FakeService::Request &) {
+        return FakeService::Reply::error(500, QStringLiteral("busy"));
+    });
+    page->chooseSource();
+    ASSERT_TRUE(spinUntil([this] {
+        auto *shown = top<ImportPlatformListSheet>();
+        return shown && !shown->isLoading();
+    }));
+    EXPECT_TRUE(top<ImportPlatformListSheet>()->items().isEmpty());
+    EXPECT_TRUE(top<ImportPlatformListSheet>()->emptyPlaceHolder()->isVisible());
+}
+
+TEST_F(ImportPagesTest, TheHomeEntryOpensTheImportOnlyForASignedInUser)
+{
+    int opened = 0;
+    PageRegistry::instance().add(
+        QStringLiteral("ImportPage"), [&opened](const PageArgs &) { ++opened; });
+    auto *homePage = new HomePlaceholderPage;
+    nav->push(homePage);
+    spinFor(10);
+    auto *entry = qobject_cast<QAbstractButton *>(homePage->importEntry());
+    ASSERT_NE(entry, nullptr);
+    api.signOut();
+    entry->click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(api.toasts.messages(), QStringList { S::current().import_not_login_tips() });
+    api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+    entry->click();
+    EXPECT_EQ(opened, 1);
+    PageRegistry::instance().remove(QStringLiteral("ImportPage"));
 }
 
 TEST_F(ImportPagesTest, Screenshots)
