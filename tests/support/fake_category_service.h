@@ -36,6 +36,8 @@ public:
     QList<CategoryIcon> icons;
 
     void add(const Category &category) { categories.append(category); }
+    // A fresh id for a category made elsewhere (an import) and then `add`ed.
+    qint64 takeId() { return nextId_++; }
     // The categories (with their order) and the id counter as one JSON object, and back; false
     // (nothing replaced) for anything else than such an object.
     FakeService::Json state() const;

@@ -1,5 +1,6 @@
 #include "support/fake_import_service.h"
 
+#include "support/fake_category_service.h"
 #include "support/fake_sync_service.h"
 
 #include <QCryptographicHash>
@@ -96,9 +97,11 @@ QByteArray digestOf(const QByteArray &bytes)
 
 } // namespace
 
-FakeImportService::FakeImportService(FakeService &service, FileSource files, FakeSyncService *sync)
+FakeImportService::FakeImportService(
+    FakeService &service, FileSource files, FakeSyncService *sync, FakeCategoryService *categories)
     : files_(std::move(files))
     , sync_(sync)
+    , categories_(categories)
 {
     platforms = {
         Json { { "id", 66 }, { "name", "Alipay" }, { "icon", "" } },
@@ -207,6 +210,19 @@ Reply FakeImportService::submit(const FakeService::Request &request)
         = readCsv(*bytes, userId, request.field(QStringLiteral("bookid")).toLongLong(), &reason);
     if (!pack)
         return Reply::error(400, reason);
+    if (categories_) {
+        const qint64 bookId = request.field(QStringLiteral("bookid")).toLongLong();
+        for (const auto &[key, type] :
+            { std::pair { "new_spend_cates", 0 }, { "new_income_cates", 1 } }) {
+            Json unknown = Json::array();
+            for (const Json &name : (*pack)[key]) {
+                if (!categoryId(
+                        userId, QString::fromStdString(name.get<std::string>()), type, bookId))
+                    unknown.push_back(name);
+            }
+            (*pack)[key] = unknown;
+        }
+    }
     const qint64 packId = nextPackId++;
     (*pack)["id"] = packId;
     (*pack)["name"] = QStringLiteral("Import %1").arg(packId).toStdString();
@@ -241,12 +257,30 @@ Reply FakeImportService::confirm(const FakeService::Request &request)
     }
     pack->confirmed = true;
     Json cates = Json::array();
+    const qint64 bookId = pack->pack["billlist"].empty()
+        ? -1
+        : pack->pack["billlist"].front().value("bookid", qint64(-1));
     for (const auto &[key, type] :
         { std::pair { "new_spend_cates", 0 }, { "new_income_cates", 1 } }) {
         for (const Json &name : pack->pack.value(key, Json::array())) {
-            cates.push_back(Json { { "id", nextCategoryId++ }, { "userid", userId.toStdString() },
-                { "name", name }, { "type", type }, { "parent", -1 }, { "sort", 0 },
-                { "bookid", -1 }, { "icon", "" }, { "status", 1 } });
+            const QString text = QString::fromStdString(name.get<std::string>());
+            if (categories_ && categoryId(userId, text, type, bookId))
+                continue; // made in the meantime
+            Category made = FakeCategoryService::category(
+                categories_ ? categories_->takeId() : nextCategoryId++, text, type, bookId, -1,
+                userId);
+            if (categories_)
+                categories_->add(made);
+            cates.push_back(made.toJson());
+        }
+    }
+    for (Json &bill : pack->pack["billlist"]) {
+        const int type = bill.value("type", 0);
+        const QString name = QString::fromStdString(bill.value("catename", std::string()));
+        if (categories_ && !name.isEmpty()) {
+            if (const std::optional<qint64> id
+                = categoryId(userId, name, type, bill.value("bookid", qint64(-1))))
+                bill["cateid"] = *id;
         }
     }
     if (sync_) {
@@ -298,6 +332,19 @@ FakeImportService::Pack *FakeImportService::find(const QString &userId, qint64 p
             return &pack;
     }
     return nullptr;
+}
+
+std::optional<qint64> FakeImportService::categoryId(
+    const QString &userId, const QString &name, int type, qint64 bookId) const
+{
+    if (!categories_)
+        return std::nullopt;
+    for (const Category &c : categories_->categories) {
+        if (c.userid == userId && c.name == name && c.type == type
+            && c.bookId.value_or(-1) == bookId && c.id)
+            return c.id;
+    }
+    return std::nullopt;
 }
 
 qint64 FakeImportService::addConfirmed(

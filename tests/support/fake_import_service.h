@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class FakeCategoryService;
 class FakeSyncService;
 
 // The "import" area over a FakeService: the sources ("import/platforms"), reading an uploaded
@@ -24,7 +25,9 @@ class FakeSyncService;
 // pack is kept are answered as the service answers a repeated file (8888 with inner 8001).
 // A confirmed pack's bills (carrying the pack id) go to `sync` (when given), so the next pull
 // brings them; deleting a pack deletes them there too. The answer of a confirm names the
-// categories that the pack made ("cates").
+// categories that the pack made ("cates"). With a category area (`categories`), a category name
+// the user has already (same kind, same book) is not new, a confirm adds the new ones there, and
+// the bills take their categories' ids.
 class FakeImportService
 {
 public:
@@ -33,7 +36,8 @@ public:
 
     static constexpr int kPreviewBills = 20; // bills sent along with a pack at most
 
-    FakeImportService(FakeService &service, FileSource files, FakeSyncService *sync = nullptr);
+    FakeImportService(FakeService &service, FileSource files, FakeSyncService *sync = nullptr,
+        FakeCategoryService *categories = nullptr);
 
     // The sources "import/platforms" lists.
     QList<Json> platforms;
@@ -66,8 +70,12 @@ private:
     FakeService::Reply list(const FakeService::Request &request) const;
     FakeService::Reply remove(const FakeService::Request &request);
     Pack *find(const QString &userId, qint64 packId);
+    // The id of the user's category `name` of kind `type` in `bookId`, if the area has one.
+    std::optional<qint64> categoryId(
+        const QString &userId, const QString &name, int type, qint64 bookId) const;
 
     FileSource files_;
     FakeSyncService *sync_;
+    FakeCategoryService *categories_;
     QList<Pack> packs_;
 };

@@ -6,7 +6,9 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/book/book_submit_presenter.h"
+#include "base/book/user_session.h"
 #include "base/config/configs.h"
+#include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
@@ -14,6 +16,10 @@
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/image/object_store_client.h"
+#include "base/import_pack/import_list_presenter.h"
+#include "base/import_pack/import_presenter.h"
+#include "base/import_pack/import_preview_presenter.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/baoxiao_api.h"
@@ -47,6 +53,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -609,6 +616,110 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
     }
     EXPECT_TRUE(listed);
     EXPECT_TRUE(ownInitial);
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAgain)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("import.db"));
+    ImageHostConfig::setHosts(
+        ImageHostConfig::imageHost(), host.resolved(QUrl(QStringLiteral("upload/"))).toString());
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    const auto syncer = newSyncer(db.get());
+    ASSERT_TRUE(FakeApi::await(syncer->startSync()));
+
+    const QString file = data_.filePath(QStringLiteral("garden.csv"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("date,amount,remark,category\n"
+                  "2026-03-01 12:30,-25.5,Seeds,Garden\n"
+                  "2026-03-02,-8,\"Bread, rye\",Food\n"
+                  "2026-03-03,120,Sold plants,Garden sales\n");
+    }
+    ImportPresenter::Uploader upload
+        = [](QString token, QString key, QString path,
+              std::function<void(double)> onProgress) -> QCoro::Task<std::optional<QString>> {
+        const ObjectStoreClient client { QUrl(ImageHostConfig::uploadHost()) };
+        const StorePutResult put
+            = co_await client.put(token, key, path, std::move(onProgress), [](const QString &) {});
+        co_return put.ok ? std::optional<QString>(key) : std::nullopt;
+    };
+    ImportPlatform csv;
+    csv.id = 1;
+    csv.name = QStringLiteral("CSV");
+    QList<ImportPack> previews;
+    int repeats = 0;
+    ImportPresenter importer(UserSession::app(), true, upload, db.get());
+    importer.onPreview = [&previews](const ImportPack &pack) { previews.append(pack); };
+    importer.onRepeat = [&repeats] { ++repeats; };
+    const auto submitFile = [&] {
+        importer.onFilePicked({ file }, {});
+        importer.chooseSource(csv);
+        EXPECT_TRUE(importer.startImport());
+        return QTest::qWaitFor([&importer] { return !importer.busy(); }, 15000);
+    };
+
+    // Uploaded, read: three bills, the one category the user does not have yet per kind.
+    ASSERT_TRUE(submitFile());
+    ASSERT_EQ(previews.size(), 1);
+    const ImportPack pack = previews.first();
+    EXPECT_EQ(pack.count, 3);
+    EXPECT_EQ(pack.newSpendCates, QStringList { QStringLiteral("Garden") });
+    EXPECT_EQ(pack.newIncomeCates, QStringList { QStringLiteral("Garden sales") });
+    ASSERT_EQ(pack.billlist.size(), 3);
+    EXPECT_EQ(pack.billlist.at(1).remark, QStringLiteral("Bread, rye"));
+
+    // Confirmed: the categories are stored, and the next synchronisation brings the bills.
+    ImportPreviewPresenter preview(pack, UserSession::app(), db.get(), [] {});
+    std::optional<bool> confirmed;
+    preview.onDone = [&confirmed](bool yes) { confirmed = yes; };
+    EXPECT_FALSE(preview.beforeConfirm().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&confirmed] { return confirmed.has_value(); }, 15000));
+    EXPECT_TRUE(*confirmed);
+    qint64 garden = 0;
+    for (const Category &c : CategoryDao(db.get()).getListByType(kDemoUser, -1, 0)) {
+        if (c.name == QStringLiteral("Garden"))
+            garden = c.id.value_or(0);
+    }
+    ASSERT_GT(garden, 0);
+    // A syncer of its own: one syncer starts a full synchronisation once a while.
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+    QList<Bill> imported = BillDao(db.get()).listByPackId(kDemoUser, pack.id);
+    ASSERT_EQ(imported.size(), 3);
+    QSet<qint64> categories;
+    for (const Bill &bill : imported)
+        categories.insert(bill.cateid.value_or(0));
+    EXPECT_TRUE(categories.contains(garden));
+    EXPECT_TRUE(categories.contains(101)) << "the user's own Food";
+
+    // The same file again is refused as a repeat.
+    ASSERT_TRUE(submitFile());
+    EXPECT_EQ(repeats, 1);
+    EXPECT_EQ(previews.size(), 1);
+
+    // Listed among the past imports; deleted there, its bills leave the device and the service.
+    ImportListPresenter list(UserSession::app(), db.get());
+    FakeApi::await(list.refreshTask());
+    ASSERT_EQ(list.packs.get().size(), 1);
+    EXPECT_EQ(list.packs.get().first().info->name, QStringLiteral("garden.csv"));
+    std::optional<bool> deleted;
+    ASSERT_TRUE(list.deletePack(pack, [&deleted](bool yes) { deleted = yes; }));
+    ASSERT_TRUE(QTest::qWaitFor([&deleted] { return deleted.has_value(); }, 15000));
+    EXPECT_TRUE(*deleted);
+    EXPECT_TRUE(list.packs.get().isEmpty());
+    EXPECT_TRUE(BillDao(db.get()).listByPackId(kDemoUser, pack.id).isEmpty());
+    auto other = newDevice(host, QStringLiteral("after-delete.db"));
+    ASSERT_TRUE(signIn(other.get()).signedIn);
+    ASSERT_TRUE(FakeApi::await(newSyncer(other.get())->startSync()));
+    EXPECT_TRUE(BillDao(other.get()).listByPackId(kDemoUser, pack.id).isEmpty());
+
+    ImageHostConfig::resetCaches();
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());

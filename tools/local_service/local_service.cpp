@@ -9,6 +9,7 @@
 #include "base/utils/functions.h"
 #include "base/utils/json.h"
 
+#include "support/fake_image_cloud.h"
 #include "support/ledger_check.h"
 
 #include <QBuffer>
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -131,6 +133,9 @@ bool LocalService::start()
     assetLines_ = std::make_unique<FakeAssetLineService>(*service_);
     accountArea_ = std::make_unique<FakeAccountService>(*service_);
     cards_ = std::make_unique<FakeCardService>(*service_);
+    imports_ = std::make_unique<FakeImportService>(
+        *service_, [this](const QString &key) { return storedFile(key); }, sync_.get(),
+        categories_.get());
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -238,7 +243,8 @@ Json LocalService::state() const
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
         { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
         { "installments", installments_->state() }, { "assetline", assetLines_->state() },
-        { "logins", accountArea_->state() }, { "cards", cards_->state() } };
+        { "logins", accountArea_->state() }, { "cards", cards_->state() },
+        { "imports", imports_->state() } };
 }
 
 bool LocalService::restore(const Json &state)
@@ -339,6 +345,9 @@ bool LocalService::restore(const Json &state)
         accountArea_->restore(state.value("logins", Json { { "logins", Json::array() } }));
         // Absent in files written before the card wallet was kept: no cards then.
         cards_->restore(state.value("cards", Json { { "cards", Json::array() } }));
+        // Absent in files written before imports were kept: none then.
+        if (state.contains("imports"))
+            imports_->restore(state.at("imports"));
         users_ = std::move(users);
         otherMembers_ = std::move(members);
         books_ = std::move(books);
@@ -435,6 +444,8 @@ void LocalService::registerAreas()
     onConst("budget/list", &LocalService::budgetList);
     on("budget/submitv2", &LocalService::budgetSubmit);
     s.on(QStringLiteral("currency/listv2"), [this](const Request &) { return currencyList(); });
+    on("common/uploadtoken", &LocalService::uploadToken);
+    on("upload/", &LocalService::upload);
 
     s.setFallback([](const Request &request) {
         return Reply::error(
@@ -1313,4 +1324,77 @@ Reply LocalService::currencyList() const
     for (const Currency &currency : currencies_)
         list.push_back(currency.toJson());
     return Reply::ok(listOf(list));
+}
+
+// ---- the object store ------------------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 kUploadTokenMs = 60 * 60 * 1000;
+constexpr qsizetype kMaxStoredFile = 10 * 1024 * 1024;
+constexpr qsizetype kMaxStoredFiles = 16;
+
+// The object store answers in JSON of its own, not in the service's envelope.
+QByteArray storeBody(const Json &body)
+{
+    return QByteArray::fromStdString(body.dump());
+}
+
+} // namespace
+
+Reply LocalService::uploadToken(const Request &request)
+{
+    // The filter has checked the user's token; a request without a user gets none.
+    const QString userId = fieldText(request, "uid");
+    if (userId.isEmpty() || !findUser(userId))
+        return Reply::error(1001, QStringLiteral("Please sign in to upload files."));
+    const qint64 now = Clock::nowMs();
+    uploadTokens_.removeIf([now](const UploadToken &t) { return t.untilMs < now; });
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    uploadTokens_.append({ token, userId, now + kUploadTokenMs });
+    return Reply::ok(Json { { "v", token.toStdString() } });
+}
+
+Reply LocalService::upload(const Request &request)
+{
+    QString token;
+    QString key;
+    std::optional<QByteArray> bytes;
+    for (const MultipartField &field :
+        decodeMultipart(request.header("Content-Type"), request.body)) {
+        if (field.name == QLatin1String("token"))
+            token = QString::fromUtf8(field.body);
+        else if (field.name == QLatin1String("key"))
+            key = QString::fromUtf8(field.body);
+        else if (field.name == QLatin1String("file"))
+            bytes = field.body;
+    }
+    const auto refuse = [](int status, const char *error) {
+        return Reply::raw(status, storeBody(Json { { "error", error } }), "application/json");
+    };
+    const qint64 now = Clock::nowMs();
+    const bool known = std::any_of(uploadTokens_.cbegin(), uploadTokens_.cend(),
+        [&token, now](const UploadToken &t) { return t.token == token && t.untilMs >= now; });
+    if (token.isEmpty() || !known)
+        return refuse(401, "expired token");
+    if (key.isEmpty() || key.size() > 200 || !bytes)
+        return refuse(400, "key and file are needed");
+    if (bytes->size() > kMaxStoredFile)
+        return refuse(413, "file too large");
+    storedFiles_.removeIf([&key](const QPair<QString, QByteArray> &f) { return f.first == key; });
+    storedFiles_.append({ key, *bytes });
+    while (storedFiles_.size() > kMaxStoredFiles)
+        storedFiles_.removeFirst();
+    const Json answer
+        = { { "hash", "Fh" + std::to_string(bytes->size()) }, { "key", key.toStdString() } };
+    return Reply::raw(200, storeBody(answer), "application/json");
+}
+
+std::optional<QByteArray> LocalService::storedFile(const QString &key) const
+{
+    for (const auto &[stored, bytes] : storedFiles_) {
+        if (stored == key)
+            return bytes;
+    }
+    return std::nullopt;
 }

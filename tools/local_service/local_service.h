@@ -11,6 +11,7 @@
 #include "support/fake_asset_line_service.h"
 #include "support/fake_card_service.h"
 #include "support/fake_category_service.h"
+#include "support/fake_import_service.h"
 #include "support/fake_installment_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/fake_service.h"
@@ -40,8 +41,12 @@ struct DemoData;
 // FakeRepeatTaskService), installment plans ("installment/list", "submit", "config", "prepay",
 // "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull",
 // "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."), the
-// card wallet (FakeCardService: "usercard/..."). Any other path is refused with a message that
-// names it.
+// card wallet (FakeCardService: "usercard/..."), imports of bill files (FakeImportService:
+// "import/platforms", "submitfile", "confirmresult", "packs", "deletepack"; a confirmed import's
+// bills come with the next pull) and the object store that receives the files
+// ("common/uploadtoken", then a multipart POST to "upload/"; a token serves its user for an hour,
+// files up to 10 MB are kept in memory, the last 16). Any other path is refused with a message
+// that names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
 // sends its MD5 digest), and the users registered here. Verification codes ("getverifycode")
@@ -197,6 +202,10 @@ private:
     FakeService::Reply budgetList(const FakeService::Request &request) const;
     FakeService::Reply budgetSubmit(const FakeService::Request &request);
     FakeService::Reply currencyList() const;
+    // The object store: tokens for signed-in users, and the files they upload with them.
+    FakeService::Reply uploadToken(const FakeService::Request &request);
+    FakeService::Reply upload(const FakeService::Request &request);
+    std::optional<QByteArray> storedFile(const QString &key) const;
 
     Json bookJson(const BookEntry &entry) const;
     // The user's initial book as the service first lists it.
@@ -233,6 +242,11 @@ private:
     std::unique_ptr<FakeAssetLineService> assetLines_;
     // Login records ("account/loginrecords2", "removelogin").
     std::unique_ptr<FakeAccountService> accountArea_;
-    // The card wallet ("usercard/mycards", "submit", "delete", "reorder").
-    std::unique_ptr<FakeCardService> cards_;
+    // "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."),
+    // the card wallet (FakeCardService: "usercard/..."), imports of bill files (FakeImportService:
+    // "import/platforms", "submitfile", "confirmresult", "packs", "deletepack"; a confirmed
+    // import's bills come with the next pull) and the object store that receives the files
+    // ("common/uploadtoken", then a multipart POST to "upload/"; a token serves its user for an
+    // hour, files up to 10 MB are kept in memory, the last 16). Any other path is refused with a
+    // message that names it.
 };

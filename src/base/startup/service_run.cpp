@@ -1,5 +1,6 @@
 #include "base/startup/service_run.h"
 
+#include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/database/db_provider.h"
 #include "base/utils/secure_url.h"
@@ -112,5 +113,9 @@ void ServiceRun::apply() const
     if (url.scheme() == QLatin1String("http"))
         SecureUrl::setLoopbackOrigin(url);
     ServerHostConfig::setRunHost(host);
+    // Files (imports, pictures) go to the run's service too, which keeps them at "upload/";
+    // pictures are still shown from the image host.
+    ImageHostConfig::setHosts(
+        ImageHostConfig::imageHost(), url.resolved(QUrl(QStringLiteral("upload/"))).toString());
     DBProvider::instance().setMoveLegacyFile(false);
 }

@@ -39,7 +39,8 @@ struct ServiceRun
     // The application name of this run's data folders.
     QString profileName() const;
     // Points the request layer at the host for this run: the loopback origin allowed (only for
-    // an http host), the run host set, the legacy database file left alone.
+    // an http host), the run host set, uploads sent to its "upload/", the legacy database file
+    // left alone.
     void apply() const;
 };
 

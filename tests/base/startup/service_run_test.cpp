@@ -1,5 +1,6 @@
 #include "base/startup/service_run.h"
 
+#include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/database/db_provider.h"
 #include "base/utils/secure_url.h"
@@ -103,6 +104,7 @@ TEST(ServiceRun, ApplyingARunPointsTheRequestsAtItAndLeavesTheOlderDatabaseAlone
     EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("http://127.0.0.1:4711/"));
     EXPECT_TRUE(SecureUrl::isAccepted(QStringLiteral("http://127.0.0.1:4711/syncv2/pull")));
     EXPECT_FALSE(SecureUrl::isAccepted(QStringLiteral("http://127.0.0.1:4712/")));
+    EXPECT_EQ(ImageHostConfig::uploadHost(), QStringLiteral("http://127.0.0.1:4711/upload/"));
 
     DBProvider::instance().database();
     EXPECT_TRUE(QFile::exists(DBProvider::legacyPath()));
@@ -112,4 +114,5 @@ TEST(ServiceRun, ApplyingARunPointsTheRequestsAtItAndLeavesTheOlderDatabaseAlone
     DBProvider::instance().setMoveLegacyFile(true);
     ServerHostConfig::setRunHost(QString());
     SecureUrl::setLoopbackOrigin(QUrl());
+    ImageHostConfig::resetCaches();
 }
