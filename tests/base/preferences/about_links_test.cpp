@@ -1,4 +1,5 @@
 #include "base/preferences/about_links.h"
+#include "base/utils/json.h"
 
 #include "support/fake_api.h"
 #include "support/recording_url_opener.h"
