@@ -242,11 +242,17 @@ private:
     std::unique_ptr<FakeAssetLineService> assetLines_;
     // Login records ("account/loginrecords2", "removelogin").
     std::unique_ptr<FakeAccountService> accountArea_;
-    // "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."),
-    // the card wallet (FakeCardService: "usercard/..."), imports of bill files (FakeImportService:
-    // "import/platforms", "submitfile", "confirmresult", "packs", "deletepack"; a confirmed
-    // import's bills come with the next pull) and the object store that receives the files
-    // ("common/uploadtoken", then a multipart POST to "upload/"; a token serves its user for an
-    // hour, files up to 10 MB are kept in memory, the last 16). Any other path is refused with a
-    // message that names it.
+    // The card wallet ("usercard/mycards", "submit", "delete", "reorder").
+    std::unique_ptr<FakeCardService> cards_;
+    std::unique_ptr<FakeImportService> imports_;
+    // Upload tokens handed out (memory only): the token, its user and until when (ms).
+    struct UploadToken
+    {
+        QString token;
+        QString userId;
+        qint64 untilMs = 0;
+    };
+    QList<UploadToken> uploadTokens_;
+    // Files in the object store (memory only), oldest first.
+    QList<QPair<QString, QByteArray>> storedFiles_;
 };
