@@ -915,6 +915,20 @@ int BillDao::clearBook(const QString &userId, qint64 bookId, qint64 start, qint6
     return deleteAll(Where::sql({ "bookid=?", "time>=?", "time<?" }, { bookId, start, end }));
 }
 
+int BillDao::clearSyncedBills(const QString &userId, qint64 bookId)
+{
+    if (bookId == -1) {
+        return deleteAll(Where::sql(
+            { "userid=?", "bookid=?", "status=?" }, { userId, bookId, Bill::kStatusSynced }));
+    }
+    return deleteAll(Where::sql({ "bookid=?", "status=?" }, { bookId, Bill::kStatusSynced }));
+}
+
+int BillDao::deleteBookBills(qint64 bookId)
+{
+    return deleteAll(Where::sql({ "bookid=?" }, { bookId }));
+}
+
 void BillDao::deleteImportList(const QString &userId, qint64 packId)
 {
     if (packId > 0)

@@ -199,6 +199,12 @@ public:
     // Deletes the bills of a book in [start, end): of a shared book every member's, of the
     // default book (-1) only the user's. Gives the number deleted.
     int clearBook(const QString &userId, qint64 bookId, qint64 start, qint64 end);
+    // Deletes the book's synchronised bills (status 1) of every time, of the default book only
+    // the user's: what a merge on the server moved away. Unpushed changes and deletions stay.
+    int clearSyncedBills(const QString &userId, qint64 bookId);
+    // Deletes every bill of the book, of every member and in every state: after the book was
+    // deleted on the server or the user has left it. Gives the number deleted.
+    int deleteBookBills(qint64 bookId);
     // Deletes the user's bills of an import batch; nothing for a batch id of 0 or less.
     void deleteImportList(const QString &userId, qint64 packId);
     // Deletes the user's reimbursement records of these bills, in one transaction.

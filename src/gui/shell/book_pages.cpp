@@ -1,18 +1,17 @@
 #include "gui/shell/book_pages.h"
 
 #include "base/book/book_submit_presenter.h"
-#include "base/intl/s.h"
-#include "base/links/page_registry.h"
+#include "base/book/user_session.h"
 #include "base/links/page_targets.h"
 #include "base/utils/page_args.h"
+#include "gui/book/book_detail_page.h"
 #include "gui/book/book_submit_page.h"
+#include "gui/book/clear_book_page.h"
 #include "gui/bookmanage/book_invite_code_sheet.h"
 #include "gui/bookmanage/book_list_page.h"
 #include "gui/bookmanage/join_book_page.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
-#include "gui/shell/placeholder_pages.h"
-#include "gui/theme/icons.h"
 
 #include <memory>
 
@@ -40,6 +39,19 @@ std::optional<qint64> bookIdOf(const QString &page, const PageArgs &args)
     if (!bookId)
         reader.missing(QStringLiteral("bookId"));
     return reader.accept() ? bookId : std::nullopt;
+}
+
+// The book a page of one book opens with (argument "bookId"); null for a malformed argument or a
+// book that is gone.
+std::shared_ptr<Book> bookOf(const QString &page, const PageArgs &args, bool required)
+{
+    PageArgsReader reader(page, args);
+    const std::optional<qint64> id = reader.longArg(QStringLiteral("bookId"));
+    if (!id && required)
+        reader.missing(QStringLiteral("bookId"));
+    if (!reader.accept() || !id)
+        return nullptr;
+    return BookSubmitPresenter::bookToEdit(*id);
 }
 
 } // namespace
@@ -71,15 +83,28 @@ void registerBookPages()
                 = bookIdOf(QStringLiteral("BookInviteCodeSheet"), args);
             return bookId ? new BookInviteCodeSheet(*bookId) : nullptr;
         });
-    // The book detail page comes with the members of a book; until then its name opens a
-    // placeholder, so a tile's "more" says that it is not there yet.
-    if (!PageCatalog::hasFactory(QStringLiteral("BookDetailPage"))) {
-        PageCatalog::registerPage(
-            QStringLiteral("BookDetailPage"), [](const PageArgs &args) -> QWidget * {
-                if (!bookIdOf(QStringLiteral("BookDetailPage"), args))
+
+    // A book's settings page (the "more" of a book tile): a dialog on the desktop layout.
+    PageCatalog::registerOpener(
+        QStringLiteral("BookDetailPage"),
+        [](const PageArgs &args) {
+            if (std::shared_ptr<Book> book = bookOf(QStringLiteral("BookDetailPage"), args, true))
+                BookDetailPage::show(Navigator::root(), std::move(book));
+        },
+        [](const PageArgs &args) -> QWidget * {
+            std::shared_ptr<Book> book = bookOf(QStringLiteral("BookDetailPage"), args, true);
+            return book ? new BookDetailPage(std::move(book), UserSession::app()) : nullptr;
+        });
+    // Clearing days of a book; the link "open_clear" opens it without a book.
+    PageCatalog::registerPage(
+        QStringLiteral("ClearBookPage"), [](const PageArgs &args) -> QWidget * {
+            std::optional<Book> book;
+            if (!args.isEmpty()) {
+                std::shared_ptr<Book> found = bookOf(QStringLiteral("ClearBookPage"), args, false);
+                if (!found)
                     return nullptr;
-                return new PlaceholderPage([] { return S::current().title_book_manage(); },
-                    [] { return S::current().not_support(); }, Icons::kWallet);
-            });
-    }
+                book = *found;
+            }
+            return new ClearBookPage(book, UserSession::app());
+        });
 }

@@ -110,6 +110,15 @@ TEST(QueryPlan, BillQueriesUseIndexes)
             "", false },
         { "reimbursement records of the user (deleteBaoxiaoEdBills)", { "userid=?", "type=?" },
             false, "idx_user_bill_type_book", false },
+        // A book's bills deleted after clearing, merging, deleting or leaving it.
+        { "days cleared from a book (clearBook)", { "bookid=?", "time>=?", "time<?" }, false,
+            "idx_user_bill_book_time", false },
+        { "days cleared from the default book (clearBook)",
+            { "userid=?", "bookid=?", "time>=?", "time<?" }, false, "", false },
+        { "synchronised bills of a merged book (clearSyncedBills)", { "bookid=?", "status=?" },
+            false, "idx_user_bill_book_time", false },
+        { "bills of a deleted book (deleteBookBills)", { "bookid=?" }, false,
+            "idx_user_bill_book_time", false },
     };
     for (const PlanCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,159 @@
+#include "base/book/book_manage_service.h"
+
+#include "base/book/book_manager.h"
+#include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
+#include "base/database/book_member_dao.h"
+#include "base/database/transaction.h"
+#include "base/database/user_log_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/network/api/book_api.h"
+#include "base/utils/date_utils.h"
+
+#include <QDebug>
+#include <QTime>
+
+QCoro::Task<std::optional<QList<BookMember>>> BookManageService::loadMembers(
+    QString userId, qint64 bookId, Database *db)
+{
+    const ApiResult<QList<BookMember>> result = co_await BookAPI::members(userId, bookId);
+    if (!result.isSuccess() || !result.data)
+        co_return std::nullopt;
+    try {
+        BookMemberDao(db).saveAll(*result.data, bookId);
+    } catch (const std::exception &e) {
+        qWarning() << "BookManageService: members of book" << bookId << "not stored:" << e.what();
+    }
+    co_return *result.data;
+}
+
+bool BookManageService::removeFirstMember(QList<BookMember> &members, const QString &memberId)
+{
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (members[i].id == memberId) {
+            members.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<bool> BookManageService::removeMember(
+    QString userId, Book book, QString memberId, Database *db)
+{
+    const ApiResult<void> result = co_await BookAPI::removeMember(userId, book.bookId, memberId);
+    if (!result.isSuccess())
+        co_return false;
+    if (book.isOwner(userId))
+        co_return true;
+    const bool wasCurrent = BookManager::bookManager().getCurrentBookId() == book.bookId;
+    forgetBook(book.bookId, db);
+    BookManager::bookManager().deleteBook(book.bookId);
+    if (wasCurrent)
+        EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
+    co_return true;
+}
+
+namespace {
+
+void storeVisibility(Book &book, int visible, Database *db)
+{
+    book.visible = visible;
+    BookDao(db).insertOrReplace(book);
+}
+
+} // namespace
+
+QCoro::Task<bool> BookManageService::toggleVisible(
+    QString userId, std::shared_ptr<Book> book, Database *db)
+{
+    if (!book || book->bookId == -1)
+        co_return false;
+    const int before = book->visible;
+    storeVisibility(*book, before == 1 ? 0 : 1, db);
+    if (!book->isVisible())
+        BookManager::bookManager().hideBook(book->bookId);
+    EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
+    const ApiResult<void> result = co_await BookAPI::changeVisible(userId, book->bookId);
+    if (result.isSuccess())
+        co_return true;
+    // The server keeps its value: so does the device.
+    storeVisibility(*book, before, db);
+    EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
+    co_return false;
+}
+
+BookManageService::ClearRange BookManageService::clearRange(const QDate &first, const QDate &last)
+{
+    const QTime noon(12, 0);
+    return { getStartOfDay(secondsOf(QDateTime(first, noon))),
+        getEndOfDay(secondsOf(QDateTime(last, noon))) };
+}
+
+QCoro::Task<bool> BookManageService::clearBook(
+    QString userId, std::optional<Book> book, QDate first, QDate last, Database *db)
+{
+    const qint64 bookId = book ? book->bookId : -1;
+    const ClearRange range = clearRange(first, last);
+    const ApiResult<void> result
+        = co_await BookAPI::clearBook(userId, bookId, range.start, range.end);
+    if (!result.isSuccess())
+        co_return false;
+    {
+        BillDao bills(db);
+        Transaction tx(bills.database());
+        // The server deleted up to and including `end`; the local delete's bound is exclusive.
+        bills.clearBook(userId, bookId, range.start, range.end + 1);
+        tx.commit();
+    }
+    EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
+    try {
+        UserLogDao(db).insertLog(
+            UserLog::newClearBookLog(book ? &*book : nullptr, range.start, range.end, userId));
+    } catch (const std::exception &e) {
+        qWarning() << "BookManageService: clearing log not stored:" << e.what();
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> BookManageService::mergeBook(
+    QString userId, qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
+{
+    if (hooks.push)
+        co_await hooks.push();
+    const ApiResult<void> result = co_await BookAPI::migrateBook(userId, sourceId, targetId);
+    if (!result.isSuccess())
+        co_return false;
+    {
+        BillDao bills(db);
+        Transaction tx(bills.database());
+        bills.clearSyncedBills(userId, sourceId);
+        tx.commit();
+    }
+    if (hooks.refreshCategories)
+        hooks.refreshCategories(targetId);
+    if (hooks.startSync)
+        hooks.startSync();
+    co_return true;
+}
+
+QCoro::Task<bool> BookManageService::deleteBook(QString userId, qint64 bookId, Database *db)
+{
+    const ApiResult<void> result = co_await BookAPI::deleteBook(userId, bookId);
+    if (!result.isSuccess())
+        co_return false;
+    forgetBook(bookId, db);
+    BookManager::bookManager().deleteBook(bookId);
+    co_return true;
+}
+
+void BookManageService::forgetBook(qint64 bookId, Database *db)
+{
+    BookDao books(db);
+    Transaction tx(books.database());
+    books.deleteById(bookId);
+    BillDao(db).deleteBookBills(bookId);
+    BookMemberDao(db).deleteAll(Where::equals({ "bookid" }, { bookId }));
+    tx.commit();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/records/book.h"
+#include "base/records/book_member.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Database;
+
+// The changes the owner and the members make to a whole book: leaving it or removing a member,
+// hiding and showing it, clearing a range of days, merging it into another book and deleting
+// it. Each goes to the server first; what it confirmed is applied to the database in one
+// transaction, and the events follow the commit.
+//
+// The calls are coroutines taking everything by value, so they finish when the page that
+// started them has closed; pages resume through `whenDone`. `db` null: the application's.
+class BookManageService
+{
+public:
+    // "book/members"; on success stores the list in place of the book's stored members. None
+    // when the server refused (it has shown its message).
+    static QCoro::Task<std::optional<QList<BookMember>>> loadMembers(
+        QString userId, qint64 bookId, Database *db = nullptr);
+
+    // Removes the first member with `memberId` from `members`; false when none has it.
+    static bool removeFirstMember(QList<BookMember> &members, const QString &memberId);
+
+    // "book/quit" for `memberId`: the owner removes a member, or a member leaves. When the user
+    // has left, the book is forgotten here (`forgetBook`), `BookManager::deleteBook` sends
+    // "book.delete" and "book_refresh_local", and "bill.main_refresh_local" follows when the
+    // book was the current one. False when the server refused.
+    static QCoro::Task<bool> removeMember(
+        QString userId, Book book, QString memberId, Database *db = nullptr);
+
+    // Flips the book's visibility in place (the caller's record changes), stores it, leaves it
+    // when it became hidden and was current, sends "book_refresh_local", then awaits
+    // "book/visible". A refusal puts the visibility back (stored, "book_refresh_local" again) and
+    // gives false. The default book is never hidden (false, nothing done).
+    static QCoro::Task<bool> toggleVisible(
+        QString userId, std::shared_ptr<Book> book, Database *db = nullptr);
+
+    // Seconds of a clearing from the first to the last chosen day, both whole: the first second
+    // of `first` and the last second (23:59:59) of `last`, local time.
+    struct ClearRange
+    {
+        qint64 start = 0;
+        qint64 end = 0;
+    };
+    static ClearRange clearRange(const QDate &first, const QDate &last);
+
+    // "data/clearbook" with the range; on success deletes the local bills of the book from
+    // start up to and including end (of the default book only the user's), sends
+    // "bill.main_refresh_local" and writes the "ClearBook" log line. `book` none: the default
+    // book (nobody signed in). False when the server refused: nothing changes here.
+    static QCoro::Task<bool> clearBook(
+        QString userId, std::optional<Book> book, QDate first, QDate last, Database *db = nullptr);
+
+    // What a merge starts besides its own request; the shell passes the synchroniser's and the
+    // category presenter's, tests their own.
+    struct MergeHooks
+    {
+        std::function<QCoro::Task<bool>()> push; // awaited before the request
+        std::function<void(qint64 bookId)> refreshCategories; // the target's, not awaited
+        std::function<void()> startSync; // not awaited
+    };
+    // Pushes the local changes first, so the bills the server moves include them; then
+    // "data/mergebook"; on success deletes only the source's synchronised bills (what the
+    // server moved; a bill still unpushed stays and is pushed later), refreshes the target's
+    // categories and starts a synchronisation, which brings the moved bills under the target.
+    // False when the server refused (silently): nothing changes here.
+    static QCoro::Task<bool> mergeBook(
+        QString userId, qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db = nullptr);
+
+    // "book/delete"; on success forgets the book here (`forgetBook`) and
+    // `BookManager::deleteBook` sends "book.delete" and "book_refresh_local". False when the
+    // server refused: nothing changes here.
+    static QCoro::Task<bool> deleteBook(QString userId, qint64 bookId, Database *db = nullptr);
+
+    // Deletes the book's row, all its bills and its member rows in one transaction.
+    static void forgetBook(qint64 bookId, Database *db = nullptr);
+};

@@ -1,0 +1,407 @@
+#include "gui/book/book_detail_page.h"
+
+#include "base/book/book_detail_rules.h"
+#include "base/book/book_manage_service.h"
+#include "base/book/user_session.h"
+#include "base/config/server_host_config.h"
+#include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
+#include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/responsive.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+#include "gui/book/book_member_item_widget.h"
+#include "gui/book/book_submit_page.h"
+#include "gui/book/clear_book_page.h"
+#include "gui/book/delete_book_page.h"
+#include "gui/book/migrate_book_page.h"
+#include "gui/category/category_manage_page.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/icon_button.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/responsive_view.h"
+#include "gui/kit/tappable.h"
+#include "gui/kit/tips_sheet.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using book_detail_rules::Row;
+
+namespace {
+
+const char *const kRowNames[]
+    = { "editRow", "categoriesRow", "hideRow", "migrateRow", "clearRow", "deleteRow", "inviteRow" };
+
+QWidget *arrowTrailing(QLabel *value = nullptr)
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    if (value)
+        row->addWidget(value);
+    auto *arrow = new QLabel;
+    arrow->setObjectName(QStringLiteral("rowArrow"));
+    row->addWidget(arrow);
+    return box;
+}
+
+CardBackground transparentBg()
+{
+    CardBackground background;
+    background.fill = QBrush(Qt::transparent);
+    return background;
+}
+
+// Opens a page of this book: a dialog on the desktop layout, else a pushed page.
+void openBookPage(QWidget *context, BasePage *page)
+{
+    if (Responsive::isDesktop(windowSizeOf(context))) {
+        page->setMinimumSize(440, 560);
+        showSheet(context, page, { .showAsDialog = true });
+    } else {
+        gotoPage(context, page);
+    }
+}
+
+} // namespace
+
+BookDetailPage::BookDetailPage(
+    std::shared_ptr<Book> book, UserSession &session, Database *db, QWidget *parent)
+    : BasePage(parent)
+    , book_(std::move(book))
+    , session_(session)
+    , db_(db)
+    , bar_(NXAppBar::build(QString()))
+{
+    setObjectName(QStringLiteral("bookDetailPage"));
+    buildRows();
+    retranslate();
+    applyTheme();
+}
+
+BookDetailPage::~BookDetailPage() = default;
+
+BookDetailPage *BookDetailPage::show(QWidget *context, std::shared_ptr<Book> book)
+{
+    auto *page = new BookDetailPage(std::move(book), UserSession::app());
+    openBookPage(context, page);
+    return page;
+}
+
+void BookDetailPage::buildRows()
+{
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(bar_);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("bookDetailContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 32);
+    column->setSpacing(12);
+    scroll->setWidget(content);
+    page->addWidget(scroll, 1);
+
+    const auto card = [column] {
+        auto *frame = new CardFrame(buildCardBg({ .cornerSize = 12 }));
+        auto *rows = new QVBoxLayout(frame);
+        rows->setContentsMargins(0, 4, 0, 4);
+        rows->setSpacing(0);
+        column->addWidget(frame);
+        return rows;
+    };
+    const auto addRow = [this](QVBoxLayout *rows, int index, QWidget *trailing,
+                            const QString &subtitle = QString()) {
+        auto *item = new OptionItem(
+            QString(), trailing, subtitle, [this, index] { tapRow(kRowNames[index]); },
+            transparentBg());
+        item->setObjectName(QString::fromLatin1(kRowNames[index]));
+        rows->addWidget(item);
+        return item;
+    };
+
+    QVBoxLayout *facts = card();
+    addRow(facts, int(Row::Edit), arrowTrailing());
+    addRow(facts, int(Row::Categories), arrowTrailing());
+    if (book_detail_rules::showsHideRow(*book_, session_.userId())) {
+        hideSwitch_ = new NXSwitchWidget(!book_->isVisible(), [this](bool) { toggleVisible(); });
+        hideSwitch_->setObjectName(QStringLiteral("hideSwitch"));
+        hideRow_ = addRow(facts, int(Row::Hide), hideSwitch_, QStringLiteral(" "));
+    }
+    typeValue_ = buildRowValue(book_->typeName);
+    auto *typeRow = new OptionItem(QString(), typeValue_, QString(), {}, transparentBg());
+    typeRow->setObjectName(QStringLiteral("typeRow"));
+    facts->addWidget(typeRow);
+    createValue_ = buildRowValue(
+        book_->createtimeInSec > 0 ? time2DateTimeNoSecond(book_->createtimeInSec) : QString());
+    auto *createRow = new OptionItem(QString(), createValue_, QString(), {}, transparentBg());
+    createRow->setObjectName(QStringLiteral("createTimeRow"));
+    facts->addWidget(createRow);
+
+    QVBoxLayout *manage = card();
+    addRow(manage, int(Row::Migrate), arrowTrailing());
+    addRow(manage, int(Row::Clear), arrowTrailing());
+    addRow(manage, int(Row::Delete), arrowTrailing());
+
+    // The members' header: the title, at its right the permissions with a help icon.
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(4, 8, 4, 0);
+    membersTitle_ = new QLabel;
+    membersTitle_->setObjectName(QStringLiteral("membersTitle"));
+    headerRow->addWidget(membersTitle_, 1);
+    permission_ = new Tappable<QLabel>([this] { openPermissionSheet(); });
+    permission_->setObjectName(QStringLiteral("permissionText"));
+    headerRow->addWidget(permission_);
+    auto *help = new IconButton(Icons::kHelp);
+    help->setObjectName(QStringLiteral("permissionHelp"));
+    help->setFixedSize(20, 20);
+    connect(help, &QAbstractButton::clicked, this, [this] { openPermissionSheet(); });
+    headerRow->addWidget(help);
+    column->addWidget(header);
+
+    QVBoxLayout *membersCard = card();
+    membersBox_ = new QVBoxLayout;
+    membersBox_->setSpacing(0);
+    membersCard->addLayout(membersBox_);
+    auto *inviteIcon = new QLabel;
+    inviteIcon->setObjectName(QStringLiteral("inviteIcon"));
+    inviteText_ = new QLabel;
+    auto *invite = new RowSurface(transparentBg());
+    invite->setObjectName(QString::fromLatin1(kRowNames[int(Row::Invite)]));
+    auto *inviteRow = new QHBoxLayout(invite);
+    inviteRow->setContentsMargins(16, 12, 16, 12);
+    inviteRow->setSpacing(12);
+    inviteRow->addWidget(inviteIcon);
+    inviteRow->addWidget(inviteText_, 1);
+    invite->setOnTap([this] { tapRow(kRowNames[int(Row::Invite)]); });
+    membersCard->addWidget(invite);
+    column->addStretch(1);
+}
+
+QWidget *BookDetailPage::row(const QString &objectName) const
+{
+    return findChild<QWidget *>(objectName);
+}
+
+QList<QWidget *> BookDetailPage::memberRows() const
+{
+    QList<QWidget *> rows;
+    for (int i = 0; membersBox_ && i < membersBox_->count(); ++i) {
+        if (QWidget *w = membersBox_->itemAt(i)->widget())
+            rows << w;
+    }
+    return rows;
+}
+
+bool BookDetailPage::refuse(int row)
+{
+    const QString message = book_detail_rules::refusal(Row(row), *book_, session_.userId());
+    if (message.isEmpty())
+        return false;
+    toast(message);
+    return true;
+}
+
+void BookDetailPage::tapRow(const QString &objectName)
+{
+    int index = -1;
+    for (int i = 0; i < int(std::size(kRowNames)); ++i) {
+        if (objectName == QLatin1String(kRowNames[i]))
+            index = i;
+    }
+    if (index < 0 || refuse(index))
+        return;
+    switch (Row(index)) {
+    case Row::Edit:
+        BookSubmitPage::show(this, book_);
+        break;
+    case Row::Categories:
+        gotoPage(this, new CategoryManagePage(*book_, 0, db_, session_.userId()));
+        break;
+    case Row::Hide:
+        toggleVisible();
+        break;
+    case Row::Migrate:
+        openBookPage(this, new MigrateBookPage(*book_, session_, db_));
+        break;
+    case Row::Clear:
+        openBookPage(this, new ClearBookPage(*book_, session_, db_));
+        break;
+    case Row::Delete:
+        openBookPage(this, new DeleteBookPage(*book_, session_, db_));
+        break;
+    case Row::Invite:
+        invite();
+        break;
+    }
+}
+
+void BookDetailPage::invite()
+{
+    PageRegistry::instance().open(
+        QStringLiteral("BookInviteCodeSheet"), { { QStringLiteral("bookId"), book_->bookId } });
+}
+
+void BookDetailPage::onStart()
+{
+    refreshMembers();
+}
+
+void BookDetailPage::onDispose()
+{
+    loading_.close();
+}
+
+void BookDetailPage::refreshMembers()
+{
+    whenDone(BookManageService::loadMembers(session_.userId(), book_->bookId, db_), this,
+        [this](std::optional<QList<BookMember>> members) {
+            if (members)
+                showMembers(*members);
+        });
+}
+
+void BookDetailPage::showMembers(const QList<BookMember> &members)
+{
+    members_ = members;
+    while (QLayoutItem *item = membersBox_->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    for (const BookMember &member : members_) {
+        membersBox_->addWidget(new BookMemberItemWidget(*book_, member, session_.userId(),
+            [this](const QString &memberId) { startQuitBook(memberId); }));
+    }
+}
+
+void BookDetailPage::toggleVisible()
+{
+    if (refuse(int(Row::Hide)))
+        return;
+    whenDone(BookManageService::toggleVisible(session_.userId(), book_, db_), this,
+        [this](bool) { hideSwitch_->setValue(!book_->isVisible()); });
+    // The store happened before the request: the switch follows at once.
+    if (hideSwitch_)
+        hideSwitch_->setValue(!book_->isVisible());
+}
+
+void BookDetailPage::startQuitBook(const QString &memberId)
+{
+    const S &s = S::current();
+    QString message;
+    switch (book_detail_rules::memberAction(*book_, memberId, session_.userId())) {
+    case book_detail_rules::MemberAction::Remove:
+        message = s.book_member_remove_confirm();
+        break;
+    case book_detail_rules::MemberAction::Quit:
+        message = s.book_member_quit_confirm();
+        break;
+    case book_detail_rules::MemberAction::None:
+        return;
+    }
+    whenDone(showDialogReact(this, s.common_tips(), message,
+                 { .themeColor = AppTheme::current().colorScheme.error }),
+        this, [this, memberId](bool confirmed) {
+            if (confirmed)
+                doQuitBook(memberId);
+        });
+}
+
+void BookDetailPage::doQuitBook(const QString &memberId)
+{
+    loading_ = showLoadingDialog(this);
+    const bool owner = book_->isOwner(session_.userId());
+    whenDone(
+        BookManageService::removeMember(session_.userId(), *book_, memberId, db_), this,
+        [this, memberId, owner](bool removed) {
+            loading_.close();
+            if (removed && owner && BookManageService::removeFirstMember(members_, memberId))
+                showMembers(members_);
+        },
+        [this](const TaskFailure &failure) {
+            qDebug() << "BookDetailPage: quit failed:" << failure.message;
+            loading_.close();
+        });
+}
+
+void BookDetailPage::openPermissionSheet()
+{
+    const S &s = S::current();
+    showSheet(this,
+        new TileTipsListSheet(s.book_member_permission(),
+            { { s.book_member_role_owner(), s.book_member_permission_owner(),
+                  ServerHostConfig::getResUrl(QStringLiteral("ic_book_owner.svg")) },
+                { s.book_member_role_member(), s.book_member_permission_member(),
+                    ServerHostConfig::getResUrl(QStringLiteral("ic_book_member2.svg")) },
+                { s.common_please_notice(), s.book_member_permission_more(),
+                    ServerHostConfig::getResUrl(
+                        QStringLiteral("ic_book_permission_notice.svg")) } }));
+}
+
+BaseState::EventMap BookDetailPage::initEventBus()
+{
+    return { { QString(kEventBookDelete), [this](const QVariant &payload) {
+                  if (BookEvents::deleted(payload) == book_->bookId)
+                      closePage();
+              } } };
+}
+
+void BookDetailPage::retranslate()
+{
+    const S &s = S::current();
+    bar_->setTitle(s.title_book_detail());
+    const auto title = [this](Row row, const QString &text) {
+        if (auto *item = qobject_cast<OptionItem *>(this->row(kRowNames[int(row)])))
+            item->titleLabel()->setText(text);
+    };
+    title(Row::Edit, s.str_edit());
+    title(Row::Categories, s.category_manage());
+    title(Row::Hide, s.book_hide_title());
+    if (hideRow_ && hideRow_->subTitleLabel())
+        hideRow_->subTitleLabel()->setText(s.book_hide_tips_message());
+    title(Row::Migrate, s.migrate_book_title());
+    title(Row::Clear, s.book_clear_title());
+    title(Row::Delete, s.title_book_delete());
+    if (auto *item = findChild<OptionItem *>(QStringLiteral("typeRow")))
+        item->titleLabel()->setText(s.str_book_type());
+    if (auto *item = findChild<OptionItem *>(QStringLiteral("createTimeRow")))
+        item->titleLabel()->setText(s.title_book_create_time());
+    membersTitle_->setText(s.book_member_title());
+    permission_->setText(s.book_member_permission());
+    inviteText_->setText(s.book_member_invite());
+}
+
+void BookDetailPage::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
+    const QPixmap arrow = Icons::icon(Icons::kChevronRight, theme.hintColor).pixmap(20, 20);
+    for (auto *label : findChildren<QLabel *>(QStringLiteral("rowArrow")))
+        label->setPixmap(arrow);
+    if (auto *icon = findChild<QLabel *>(QStringLiteral("inviteIcon")))
+        icon->setPixmap(Icons::icon(Icons::kAddCircle, theme.colorScheme.secondary).pixmap(22, 22));
+    TextStyle bold = rowTitleStyle();
+    bold.weight = QFont::Bold;
+    styleText(membersTitle_, bold);
+    TextStyle small = rowSubTitleStyle();
+    styleText(permission_, small);
+    styleText(inviteText_, rowTitleStyle());
+}

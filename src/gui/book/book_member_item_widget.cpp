@@ -1,0 +1,52 @@
+#include "gui/book/book_member_item_widget.h"
+
+#include "base/intl/s.h"
+#include "gui/bookmanage/book_labels.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/circle_image.h"
+#include "gui/kit/option_item.h"
+#include "gui/theme/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+BookMemberItemWidget::BookMemberItemWidget(const Book &book, const BookMember &member,
+    const QString &userId, std::function<void(const QString &)> onQuit, QWidget *parent)
+    : QWidget(parent)
+    , action_(book_detail_rules::memberAction(book, member.id, userId))
+    , name_(new QLabel(member.name))
+{
+    setObjectName(QStringLiteral("bookMemberRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(12);
+    row->addWidget(buildCircleImage(48, QColor(0xE0, 0xE0, 0xE0), member.avatar, QColor(), {}, {}));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    TextStyle nameStyle = rowTitleStyle();
+    nameStyle.weight = QFont::Bold;
+    styleText(name_, nameStyle);
+    name_->setTextInteractionFlags(Qt::NoTextInteraction);
+    texts->addWidget(name_);
+    if (member.id == book.userid) {
+        auto *label = new QHBoxLayout;
+        label->addWidget(new BookOwnerHidden);
+        label->addStretch(1);
+        texts->addLayout(label);
+    }
+    row->addLayout(texts, 1);
+    const S &s = S::current();
+    if (action_ != book_detail_rules::MemberAction::None) {
+        const QString text = action_ == book_detail_rules::MemberAction::Remove
+            ? s.common_remove()
+            : s.book_member_quit();
+        const QString memberId = member.id;
+        button_ = NXAlertButton::small(text, [onQuit, memberId] {
+            if (onQuit)
+                onQuit(memberId);
+        });
+        button_->setObjectName(QStringLiteral("memberAction"));
+        row->addWidget(button_);
+    }
+}

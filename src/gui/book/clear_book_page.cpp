@@ -1,0 +1,226 @@
+#include "gui/book/clear_book_page.h"
+
+#include "base/book/book_manage_service.h"
+#include "base/book/user_session.h"
+#include "base/intl/s.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+#include "gui/book/book_page_rows.h"
+#include "gui/bookmanage/choose_book_sheet.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/text_field_alert_dialog.h"
+#include "gui/navigation/navigator.h"
+#include "gui/pickers/date_picker_widget.h"
+#include "gui/theme/app_theme.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString dayText(const std::optional<QDate> &day)
+{
+    return day ? day->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+} // namespace
+
+ClearBookPage::ClearBookPage(
+    std::optional<Book> book, UserSession &session, Database *db, QWidget *parent)
+    : BasePage(parent)
+    , session_(session)
+    , db_(db)
+    , bar_(NXAppBar::build(QString(), { .centerTitle = true }))
+    , bookValue_(buildRowValue(QString()))
+    , startValue_(buildRowValue(QString()))
+    , endValue_(buildRowValue(QString()))
+    , tips_(new QLabel)
+{
+    setObjectName(QStringLiteral("clearBookPage"));
+    if (book && book->isOwner(session_.userId()))
+        book_ = std::move(book);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(bar_);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    page->addWidget(content, 1);
+
+    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(0, 4, 0, 4);
+    rows->setSpacing(0);
+    if (session_.signedIn()) {
+        bookRow_ = new OptionItem(
+            QString(), book_page_rows::valueWithArrow(bookValue_), QString(),
+            [this] { openBookSheet(); }, book_page_rows::onCard());
+        bookRow_->setObjectName(QStringLiteral("clearBookRow"));
+        rows->addWidget(bookRow_);
+    }
+    startRow_ = new OptionItem(
+        QString(), book_page_rows::valueWithArrow(startValue_), QString(),
+        [this] { openDateSheet(true); }, book_page_rows::onCard());
+    startRow_->setObjectName(QStringLiteral("clearStartRow"));
+    rows->addWidget(startRow_);
+    endRow_ = new OptionItem(
+        QString(), book_page_rows::valueWithArrow(endValue_), QString(),
+        [this] { openDateSheet(false); }, book_page_rows::onCard());
+    endRow_->setObjectName(QStringLiteral("clearEndRow"));
+    rows->addWidget(endRow_);
+    column->addWidget(card);
+    tips_->setWordWrap(true);
+    tips_->setObjectName(QStringLiteral("clearTips"));
+    column->addWidget(tips_);
+    button_ = new ProcessButton(QString(), [this] { showConfirmDialog(); });
+    button_->setObjectName(QStringLiteral("startClear"));
+    column->addWidget(button_);
+    column->addStretch(1);
+    retranslate();
+    applyTheme();
+}
+
+void ClearBookPage::chooseBook(const Book &book)
+{
+    book_ = book;
+    refresh();
+}
+
+bool ClearBookPage::chooseStart(const QDate &day)
+{
+    if (end_ && *end_ < day) {
+        toast(S::current().error_end_date_before_start_date());
+        return false;
+    }
+    start_ = day;
+    refresh();
+    return true;
+}
+
+bool ClearBookPage::chooseEnd(const QDate &day)
+{
+    if (start_ && *start_ > day) {
+        toast(S::current().error_end_date_before_start_date());
+        return false;
+    }
+    end_ = day;
+    refresh();
+    return true;
+}
+
+void ClearBookPage::openBookSheet()
+{
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    const QPointer<ClearBookPage> self(this);
+    auto *sheet = new ChooseBookSheet(
+        { .initialIds = book_ ? QList<qint64> { book_->bookId } : QList<qint64> {},
+            .listType = -1,
+            .onChoose =
+                [holder, self](const Book &book) {
+                    const Book chosen = book;
+                    if (*holder)
+                        closeRoute(*holder);
+                    if (self)
+                        self->chooseBook(chosen);
+                },
+            .singleChoice = true,
+            .title = S::current().title_choose_book_to_clear() },
+        db_);
+    *holder = sheet;
+    showSheet(this, sheet);
+}
+
+void ClearBookPage::openDateSheet(bool start)
+{
+    const std::optional<QDate> &current = start ? start_ : end_;
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    const QPointer<ClearBookPage> self(this);
+    DatePickerWidget::Options options;
+    if (current)
+        options.initial = QDateTime(*current, QTime(0, 0));
+    options.timeEnabled = false;
+    options.quickRow = true;
+    auto *picker = new DatePickerWidget(
+        options,
+        [holder, self, start](const QDateTime &chosen) {
+            const QDate day = chosen.date();
+            if (*holder)
+                closeRoute(*holder);
+            if (self)
+                start ? self->chooseStart(day) : self->chooseEnd(day);
+        },
+        [holder] {
+            if (*holder)
+                closeRoute(*holder);
+        });
+    *holder = picker;
+    showSheet(this, picker);
+}
+
+void ClearBookPage::showConfirmDialog()
+{
+    const S &s = S::current();
+    if (session_.signedIn() && !book_) {
+        toast(s.error_choose_book_to_clear());
+        return;
+    }
+    if (!start_ || !end_) {
+        toast(s.error_choose_date_range());
+        return;
+    }
+    const QPointer<ClearBookPage> self(this);
+    showConfirmCodeDialog(this, [self] {
+        if (self)
+            self->startClear();
+    });
+}
+
+void ClearBookPage::startClear()
+{
+    if (button_->isLoading())
+        return;
+    button_->setLoading(true);
+    whenDone(BookManageService::clearBook(session_.userId(), book_, *start_, *end_, db_), this,
+        [this](bool cleared) {
+            // A refusal keeps the button busy: leaving the page is the way on.
+            if (cleared)
+                closePage();
+        });
+}
+
+void ClearBookPage::refresh()
+{
+    bookValue_->setText(book_ ? book_->name : QString());
+    startValue_->setText(dayText(start_));
+    endValue_->setText(dayText(end_));
+}
+
+void ClearBookPage::retranslate()
+{
+    const S &s = S::current();
+    bar_->setTitle(s.book_clear_title());
+    if (bookRow_)
+        bookRow_->titleLabel()->setText(s.title_clear_book());
+    startRow_->titleLabel()->setText(s.title_clear_book_start());
+    endRow_->titleLabel()->setText(s.title_clear_book_end());
+    tips_->setText(s.clear_book_tips());
+    button_->setText(s.start_clear_book());
+    refresh();
+}
+
+void ClearBookPage::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
+    book_page_rows::paintArrows(this);
+    TextStyle small = rowSubTitleStyle();
+    styleText(tips_, small);
+    button_->setBgColor(theme.colorScheme.error);
+}

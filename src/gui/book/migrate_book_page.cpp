@@ -1,0 +1,202 @@
+#include "gui/book/migrate_book_page.h"
+
+#include "base/book/book_manage_service.h"
+#include "base/book/user_session.h"
+#include "base/category/manage_presenter.h"
+#include "base/intl/s.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/utils/toast.h"
+#include "base/utils/when_done.h"
+#include "gui/book/book_page_rows.h"
+#include "gui/bookmanage/choose_book_sheet.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/card_frame.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/text_field_alert_dialog.h"
+#include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The synchroniser's push and sync and the category refresh of the application.
+BookManageService::MergeHooks appHooks()
+{
+    return {
+        .push = []() -> QCoro::Task<bool> { return dataSyncerV2().startPush(); },
+        .refreshCategories =
+            [](qint64 bookId) {
+                whenDone(
+                    ManagePresenter(nullptr, BasePresenter::signedInUserId()).refresh(bookId, -1),
+                    qApp, [](const RefreshedCategories &) {});
+            },
+        .startSync = [] { whenDone(dataSyncerV2().startSync(), qApp, [](bool) {}); },
+    };
+}
+
+} // namespace
+
+MigrateBookPage::MigrateBookPage(
+    std::optional<Book> book, UserSession &session, Database *db, QWidget *parent)
+    : BasePage(parent)
+    , session_(session)
+    , db_(db)
+    , bar_(NXAppBar::build(QString(), { .centerTitle = true }))
+    , sourceValue_(buildRowValue(QString()))
+    , targetValue_(buildRowValue(QString()))
+    , notes_(new QLabel)
+{
+    setObjectName(QStringLiteral("migrateBookPage"));
+    if (book && book->isOwner(session_.userId()))
+        source_ = std::move(book);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(bar_);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+    page->addWidget(content, 1);
+    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
+    auto *rows = new QVBoxLayout(card);
+    rows->setContentsMargins(0, 4, 0, 4);
+    rows->setSpacing(0);
+    sourceRow_ = new OptionItem(
+        QString(), book_page_rows::valueWithArrow(sourceValue_), QString(),
+        [this] { openBookSheet(true); }, book_page_rows::onCard());
+    sourceRow_->setObjectName(QStringLiteral("sourceRow"));
+    rows->addWidget(sourceRow_);
+    targetRow_ = new OptionItem(
+        QString(), book_page_rows::valueWithArrow(targetValue_), QString(),
+        [this] { openBookSheet(false); }, book_page_rows::onCard());
+    targetRow_->setObjectName(QStringLiteral("targetRow"));
+    rows->addWidget(targetRow_);
+    column->addWidget(card);
+    notes_->setWordWrap(true);
+    column->addWidget(notes_);
+    button_ = new ProcessButton(QString(), [this] { showConfirmDialog(); });
+    button_->setObjectName(QStringLiteral("startMigrate"));
+    column->addWidget(button_);
+    column->addStretch(1);
+    retranslate();
+    applyTheme();
+}
+
+bool MigrateBookPage::chooseSource(const Book &book)
+{
+    if (target_ && target_->bookId == book.bookId) {
+        toast(S::current().migrate_book_error_same_book());
+        return false;
+    }
+    source_ = book;
+    refresh();
+    return true;
+}
+
+bool MigrateBookPage::chooseTarget(const Book &book)
+{
+    if (source_ && source_->bookId == book.bookId) {
+        toast(S::current().migrate_book_error_same_book());
+        return false;
+    }
+    target_ = book;
+    refresh();
+    return true;
+}
+
+void MigrateBookPage::openBookSheet(bool source)
+{
+    const std::optional<Book> &current = source ? source_ : target_;
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    const QPointer<MigrateBookPage> self(this);
+    auto *sheet = new ChooseBookSheet(
+        { .initialIds = current ? QList<qint64> { current->bookId } : QList<qint64> {},
+            .listType = -1,
+            .onChoose =
+                [holder, self, source](const Book &book) {
+                    const Book chosen = book;
+                    if (*holder)
+                        closeRoute(*holder);
+                    if (self)
+                        source ? self->chooseSource(chosen) : self->chooseTarget(chosen);
+                },
+            .singleChoice = true,
+            .title = S::current().title_choose_book_to_clear() },
+        db_);
+    *holder = sheet;
+    showSheet(this, sheet);
+}
+
+void MigrateBookPage::showConfirmDialog()
+{
+    const S &s = S::current();
+    if (!source_) {
+        toast(s.migrate_book_error_no_source_book());
+        return;
+    }
+    if (!target_) {
+        toast(s.migrate_book_error_no_target_book());
+        return;
+    }
+    const QPointer<MigrateBookPage> self(this);
+    showConfirmCodeDialog(this, [self] {
+        if (self)
+            self->startMigrate();
+    });
+}
+
+void MigrateBookPage::startMigrate()
+{
+    if (button_->isLoading())
+        return;
+    button_->setLoading(true);
+    whenDone(BookManageService::mergeBook(
+                 session_.userId(), source_->bookId, target_->bookId, appHooks(), db_),
+        this, [this](bool merged) {
+            button_->setLoading(false);
+            if (!merged)
+                return;
+            const S &s = S::current();
+            whenDone(
+                showDialogReact(this, s.common_tips(), s.migrate_book_finished_and_start_sync(),
+                    { .barrierDismissible = false, .withCancel = false }),
+                this, [this](bool) { closePage(); });
+        });
+}
+
+void MigrateBookPage::refresh()
+{
+    sourceValue_->setText(source_ ? source_->name : QString());
+    targetValue_->setText(target_ ? target_->name : QString());
+}
+
+void MigrateBookPage::retranslate()
+{
+    const S &s = S::current();
+    bar_->setTitle(s.migrate_book_title());
+    sourceRow_->titleLabel()->setText(s.source_book());
+    targetRow_->titleLabel()->setText(s.target_book());
+    notes_->setText(QStringList({ s.migrate_book_alert_1(), s.migrate_book_alert_2(),
+                                    s.migrate_book_alert_3(), s.migrate_book_alert_4() })
+                        .join(QLatin1Char('\n')));
+    button_->setText(s.migrate_book_start());
+    refresh();
+}
+
+void MigrateBookPage::applyTheme()
+{
+    book_page_rows::paintArrows(this);
+    TextStyle hint = rowSubTitleStyle();
+    hint.color = AppTheme::current().hintColor;
+    styleText(notes_, hint);
+    button_->setBgColor(AppTheme::current().colorScheme.error);
+}

@@ -1,0 +1,337 @@
+// A book's settings page and the pages that clear, merge and delete a book, in a window over the
+// fake service: the rows a member and the owner get, removing and quitting, the typed codes, the
+// refused date choices, the pages closing after a deletion, the registered names, and
+// screenshots of the owner's page with members and of the clearing page.
+
+#include "base/book/book_manager.h"
+#include "base/book/user_session.h"
+#include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
+#include "base/database/book_member_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/eventbus/event_names.h"
+#include "base/links/page_registry.h"
+#include "gui/book/book_detail_page.h"
+#include "gui/book/book_member_item_widget.h"
+#include "gui/book/clear_book_page.h"
+#include "gui/book/delete_book_page.h"
+#include "gui/book/migrate_book_page.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/process_button.h"
+#include "gui/kit/text_field_alert_dialog.h"
+#include "gui/navigation/navigator.h"
+#include "gui/shell/page_catalog.h"
+
+#include "support/event_recorder.h"
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/widget_screenshot.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace book_detail_page_test {
+namespace {
+
+using Json = FakeService::Json;
+
+const QString kOwner = QStringLiteral("u1");
+
+User userWithId(const QString &id)
+{
+    User user;
+    user.id = id;
+    return user;
+}
+
+class BookDetailPageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("books.db")), QString());
+        BookManager::bookManager().setDatabase(db.get());
+        api.signIn(kOwner, QStringLiteral("token-1"));
+        BookManager::bookManager().init();
+        Book trip(7, kOwner, QStringLiteral("Trip"));
+        trip.typeName = QStringLiteral("Travel");
+        trip.createtimeInSec = localSeconds(2024, 3, 1, 9, 30);
+        BookDao(db.get()).insertOrReplace(trip);
+        BookDao(db.get()).insertOrReplace(Book(8, kOwner, QStringLiteral("Home")));
+        api.service.onData(QStringLiteral("book/members"),
+            Json { { "list",
+                Json::array({ member("u1", "Alice"), member("m1", "Bob"), member("m1", "Bob again"),
+                    member("m2", "Carol") }) } });
+        for (const char *path :
+            { "book/quit", "book/delete", "book/visible", "data/clearbook", "data/mergebook" })
+            api.service.onData(QString::fromLatin1(path), Json::object());
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        KitWindowTest::TearDown();
+        api.signOut();
+        BookManager::bookManager().init();
+        BookManager::bookManager().setDatabase(nullptr);
+    }
+
+    static Json member(const char *id, const char *name)
+    {
+        return { { "bookid", 7 }, { "id", id }, { "name", name }, { "avatar", "" } };
+    }
+
+    BookDetailPage *openDetail(const QString &userId, std::shared_ptr<Book> book = nullptr)
+    {
+        session.setUser(userWithId(userId));
+        auto *page = new BookDetailPage(
+            book ? book : std::make_shared<Book>(*BookDao(db.get()).findById(7)), session,
+            db.get());
+        nav->push(page);
+        spinUntil([page] { return page->members().size() == 4; });
+        return page;
+    }
+    static QStringList buttons(BookDetailPage *page)
+    {
+        QStringList texts;
+        for (QWidget *row : page->memberRows()) {
+            auto *item = qobject_cast<BookMemberItemWidget *>(row);
+            texts << (item && item->button() ? item->button()->text() : QString("-"));
+        }
+        return texts;
+    }
+    // Types the confirmation code of the dialog on top (the wrong one first when asked).
+    void typeCode(bool wrongFirst = false)
+    {
+        ASSERT_TRUE(spinUntil([this] { return top<ConfirmCodeDialog>() != nullptr; }));
+        auto *dialog = top<ConfirmCodeDialog>();
+        if (wrongFirst) {
+            dialog->field()->setPlainText(QStringLiteral("0000"));
+            dialog->confirmButton()->click();
+            EXPECT_EQ(top<ConfirmCodeDialog>(), dialog);
+            EXPECT_EQ(api.toasts.messages().value(0), "Incorrect confirmation code!");
+        }
+        dialog->field()->setPlainText(dialog->code());
+        dialog->confirmButton()->click();
+    }
+
+    QTemporaryDir dir;
+    FakeApi api;
+    std::unique_ptr<Database> db;
+    FixedUserSession session;
+};
+
+TEST_F(BookDetailPageTest, RowsAndMemberButtonsFollowTheRole)
+{
+    struct Case
+    {
+        QString user;
+        bool hideRow;
+        QStringList buttons; // Alice (owner), Bob, Bob again, Carol
+        QStringList toasts; // of Edit, Migrate, Clear, Delete and Invite
+    };
+    const Case cases[] = {
+        { kOwner, true, { "-", "Remove", "Remove", "Remove" }, {} },
+        { "m1", false, { "-", "Quit", "Quit", "-" },
+            { "Cannot modify other people's account books for now",
+                "Only the owner of the ledger can migrate",
+                "Only the owner of the book can clear bills", "Cannot delete books owned by others",
+                "Only the creator of the account book can invite members" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        BookDetailPage *page = openDetail(c.user);
+        EXPECT_EQ(page->hideSwitch() != nullptr, c.hideRow);
+        EXPECT_EQ(buttons(page), c.buttons);
+        if (!c.toasts.isEmpty()) {
+            api.toasts.clear();
+            for (const char *row :
+                { "editRow", "migrateRow", "clearRow", "deleteRow", "inviteRow" })
+                page->tapRow(QString::fromLatin1(row));
+            EXPECT_EQ(api.toasts.messages(), c.toasts);
+            EXPECT_EQ(nav->top(), page);
+        }
+        EXPECT_EQ(page->row("typeRow")->findChildren<QLabel *>().last()->text(), "Travel");
+        EXPECT_EQ(page->row("createTimeRow")->findChildren<QLabel *>().last()->text(),
+            "2024-03-01 09:30");
+        nav->pop();
+        flushDeletes();
+    }
+}
+
+TEST_F(BookDetailPageTest, TheOwnerRemovesTheFirstMatchingMemberAfterConfirming)
+{
+    BookDetailPage *page = openDetail(kOwner);
+    page->startQuitBook(QStringLiteral("m1"));
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    top<NXDialogReact>()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([page] { return page->members().size() == 3; }));
+    EXPECT_EQ(api.service.lastRequest("book/quit")->field("v"), "m1");
+    EXPECT_EQ(page->members()[1].name, "Bob again");
+    EXPECT_EQ(page->memberRows().size(), 3);
+    EXPECT_EQ(nav->top(), page);
+}
+
+TEST_F(BookDetailPageTest, AMemberWhoQuitsTheCurrentBookClosesThePage)
+{
+    Book shared(9, QStringLiteral("o2"), QStringLiteral("Shared"));
+    BookDao(db.get()).insertOrReplace(shared);
+    ASSERT_TRUE(BookManager::bookManager().switchBook(shared, false));
+    EventRecorder events({ kEventBookDelete, kEventBillMainRefreshLocal });
+    QPointer<BookDetailPage> page = openDetail(kOwner, std::make_shared<Book>(shared));
+    // "u1" is a member of 9: "Quit" on his own row only.
+    EXPECT_EQ(buttons(page), QStringList({ "Quit", "-", "-", "-" }));
+    page->startQuitBook(kOwner);
+    ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+    top<NXDialogReact>()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([&page] { return page.isNull(); }));
+    EXPECT_FALSE(BookDao(db.get()).findById(9).has_value());
+    EXPECT_EQ(events.texts(), QStringList({ "book.delete=9", "bill.main_refresh_local" }));
+}
+
+TEST_F(BookDetailPageTest, HidingChangesTheCallersRecordAndTheSwitch)
+{
+    auto book = std::make_shared<Book>(*BookDao(db.get()).findById(7));
+    BookDetailPage *page = openDetail(kOwner, book);
+    page->toggleVisible();
+    ASSERT_TRUE(spinUntil([this] { return api.service.requestCount("book/visible") == 1; }));
+    EXPECT_EQ(book->visible, 0);
+    EXPECT_TRUE(page->hideSwitch()->value());
+}
+
+TEST_F(BookDetailPageTest, ClearingRefusesReversedDatesAndSendsOnlyWithTheRightCode)
+{
+    session.setUser(userWithId(kOwner));
+    BillDao(db.get()).insertOrReplace([] {
+        Bill bill;
+        bill.id = 1;
+        bill.userid = kOwner;
+        bill.bookId = 7;
+        bill.time = localSeconds(2024, 3, 10, 23, 59, 59);
+        bill.status = Bill::kStatusSynced;
+        return bill;
+    }());
+    QPointer<ClearBookPage> page
+        = new ClearBookPage(*BookDao(db.get()).findById(7), session, db.get());
+    nav->push(page);
+    EXPECT_EQ(page->chosenBook()->bookId, 7);
+    // Nothing chosen: the toast, nothing sent.
+    page->startButton()->click();
+    EXPECT_EQ(api.toasts.messages().value(0), "Please choose a date range");
+    api.toasts.clear();
+    EXPECT_TRUE(page->chooseEnd(QDate(2024, 3, 10)));
+    EXPECT_FALSE(page->chooseStart(QDate(2024, 3, 11)));
+    EXPECT_FALSE(page->startDate().has_value());
+    EXPECT_TRUE(page->chooseStart(QDate(2024, 3, 10)));
+    EXPECT_FALSE(page->chooseEnd(QDate(2024, 3, 9)));
+    EXPECT_EQ(*page->endDate(), QDate(2024, 3, 10));
+    EXPECT_EQ(api.toasts.messages(),
+        QStringList(2, QStringLiteral("Start date cannot be later than end date")));
+    api.toasts.clear();
+
+    page->startButton()->click();
+    typeCode(true);
+    ASSERT_TRUE(spinUntil([&page] { return page.isNull(); }));
+    EXPECT_EQ(api.service.requestCount("data/clearbook"), 1);
+    EXPECT_TRUE(BillDao(db.get()).listAll().empty());
+}
+
+TEST_F(BookDetailPageTest, ASignedInUserMustChooseTheBookToClear)
+{
+    session.setUser(userWithId(kOwner));
+    // Another owner's book is not kept as the choice.
+    auto *page = new ClearBookPage(Book(9, QStringLiteral("o2")), session, db.get());
+    nav->push(page);
+    EXPECT_FALSE(page->chosenBook().has_value());
+    page->chooseStart(QDate(2024, 3, 10));
+    page->chooseEnd(QDate(2024, 3, 10));
+    page->startButton()->click();
+    EXPECT_EQ(api.toasts.messages().value(0), "Please select a ledger to clear");
+    EXPECT_EQ(top<ConfirmCodeDialog>(), nullptr);
+}
+
+TEST_F(BookDetailPageTest, MergingRefusesTheSameBookOnBothSides)
+{
+    session.setUser(userWithId(kOwner));
+    auto *page = new MigrateBookPage(*BookDao(db.get()).findById(7), session, db.get());
+    nav->push(page);
+    page->startButton()->click();
+    EXPECT_EQ(api.toasts.messages().value(0), "Please select the target ledger");
+    api.toasts.clear();
+    EXPECT_FALSE(page->chooseTarget(*BookDao(db.get()).findById(7)));
+    EXPECT_FALSE(page->target().has_value());
+    EXPECT_EQ(api.toasts.messages().value(0),
+        "The original ledger and the target ledger cannot be the same");
+    EXPECT_TRUE(page->chooseTarget(*BookDao(db.get()).findById(8)));
+    EXPECT_EQ(api.service.requestCount("data/mergebook"), 0);
+}
+
+TEST_F(BookDetailPageTest, DeletingClosesThisPageAndTheSettingsPageBelow)
+{
+    QPointer<BookDetailPage> detail = openDetail(kOwner);
+    QPointer<DeleteBookPage> page
+        = new DeleteBookPage(*BookDao(db.get()).findById(7), session, db.get());
+    nav->push(page);
+    page->deleteButton()->click();
+    typeCode();
+    ASSERT_TRUE(spinUntil([&] { return page.isNull() && detail.isNull(); }));
+    EXPECT_EQ(nav->top(), home);
+    EXPECT_FALSE(BookDao(db.get()).findById(7).has_value());
+}
+
+TEST_F(BookDetailPageTest, RegisteredNamesOpenThePages)
+{
+    PageCatalog::registerAll();
+    // The current book is found without the application's database.
+    ASSERT_TRUE(BookManager::bookManager().switchBook(*BookDao(db.get()).findById(7), false));
+    ASSERT_TRUE(PageRegistry::instance().open(
+        QStringLiteral("BookDetailPage"), { { QStringLiteral("bookId"), 7 } }));
+    ASSERT_TRUE(spinUntil([this] { return top<BookDetailPage>() != nullptr; }));
+    EXPECT_EQ(top<BookDetailPage>()->book()->name, "Trip");
+    nav->pop();
+    ASSERT_TRUE(PageRegistry::instance().open(QStringLiteral("ClearBookPage")));
+    ASSERT_TRUE(spinUntil([this] { return top<ClearBookPage>() != nullptr; }));
+    EXPECT_FALSE(top<ClearBookPage>()->chosenBook().has_value());
+}
+
+TEST_F(BookDetailPageTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString outDir = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        nav->resize(520, 1000);
+        BookDetailPage *page = openDetail(kOwner);
+        ASSERT_EQ(page->memberRows().size(), 4);
+        spinFor(50);
+        EXPECT_EQ(look.dark, meanLightness(renderWidget(page)) < 0.5);
+        EXPECT_TRUE(saveWidgetScreenshot(page,
+            QDir(outDir).filePath(QStringLiteral("book_detail_page_") + look.suffix() + ".png")));
+        nav->pop();
+        flushDeletes();
+
+        auto *clear = new ClearBookPage(*BookDao(db.get()).findById(7), session, db.get());
+        clear->chooseStart(QDate(2024, 3, 1));
+        clear->chooseEnd(QDate(2024, 3, 31));
+        nav->push(clear);
+        spinFor(50);
+        EXPECT_TRUE(saveWidgetScreenshot(clear,
+            QDir(outDir).filePath(QStringLiteral("clear_book_page_") + look.suffix() + ".png")));
+        nav->pop();
+        flushDeletes();
+    });
+}
+
+} // namespace
+} // namespace book_detail_page_test
