@@ -76,6 +76,13 @@ void FakeSyncService::deleteBill(qint64 id)
 void FakeSyncService::shareBook(qint64 bookId, const QString &userId)
 {
     shared_[bookId].insert(userId);
+    left_[bookId].remove(userId);
+}
+
+void FakeSyncService::leaveBook(qint64 bookId, const QString &userId)
+{
+    shared_[bookId].remove(userId);
+    left_[bookId].insert(userId);
 }
 
 std::map<qint64, Json> FakeSyncService::liveBills(std::optional<qint64> bookId) const
@@ -112,24 +119,28 @@ Json FakeSyncService::state() const
     // In version order, so the file reads the same for the same data.
     std::sort(bills.begin(), bills.end(),
         [](const Json &a, const Json &b) { return a["version"] < b["version"]; });
-    Json shared = Json::object();
-    for (auto it = shared_.constBegin(); it != shared_.constEnd(); ++it) {
-        QStringList users(it->begin(), it->end());
-        users.sort();
-        Json list = Json::array();
-        for (const QString &user : users)
-            list.push_back(user.toStdString());
-        shared[std::to_string(it.key())] = list;
-    }
-    return { { "version", version_ }, { "bills", bills }, { "shared", shared },
-        { "tagGroups", tagGroups_ }, { "tagsChangedMs", tagsChangedMs_ },
-        { "nextTagId", nextTagId_ } };
+    const auto usersByBook = [](const QHash<qint64, QSet<QString>> &byBook) {
+        Json out = Json::object();
+        for (auto it = byBook.constBegin(); it != byBook.constEnd(); ++it) {
+            QStringList users(it->begin(), it->end());
+            users.sort();
+            Json list = Json::array();
+            for (const QString &user : users)
+                list.push_back(user.toStdString());
+            out[std::to_string(it.key())] = list;
+        }
+        return out;
+    };
+    return { { "version", version_ }, { "bills", bills }, { "shared", usersByBook(shared_) },
+        { "left", usersByBook(left_) }, { "tagGroups", tagGroups_ },
+        { "tagsChangedMs", tagsChangedMs_ }, { "nextTagId", nextTagId_ } };
 }
 
 bool FakeSyncService::restore(const Json &state)
 {
     if (!state.is_object() || !state.value("bills", Json()).is_array()
         || !state.value("shared", Json::object()).is_object()
+        || !state.value("left", Json::object()).is_object()
         || !state.value("version", Json()).is_number_integer()
         || !state.value("tagGroups", Json()).is_array())
         return false;
@@ -149,15 +160,18 @@ bool FakeSyncService::restore(const Json &state)
         changes[entry.bookId].emplace(entry.version, id);
         bills.insert(id, std::move(entry));
     }
-    QHash<qint64, QSet<QString>> shared;
-    const Json sharedBooks = state.value("shared", Json::object());
-    for (const auto &[book, users] : sharedBooks.items()) {
-        for (const Json &user : users)
-            shared[QString::fromStdString(book).toLongLong()].insert(readText(user));
-    }
+    const auto usersByBook = [](const Json &byBook) {
+        QHash<qint64, QSet<QString>> out;
+        for (const auto &[book, users] : byBook.items()) {
+            for (const Json &user : users)
+                out[QString::fromStdString(book).toLongLong()].insert(readText(user));
+        }
+        return out;
+    };
     bills_ = std::move(bills);
     changes_ = std::move(changes);
-    shared_ = std::move(shared);
+    shared_ = usersByBook(state.value("shared", Json::object()));
+    left_ = usersByBook(state.value("left", Json::object()));
     version_ = state["version"].get<qint64>();
     tagGroups_ = state["tagGroups"];
     tagsChangedMs_ = state.value("tagsChangedMs", qint64(0));
@@ -285,6 +299,10 @@ QList<qint64> FakeSyncService::visibleBooks(const QString &userId) const
     for (auto it = shared_.constBegin(); it != shared_.constEnd(); ++it) {
         if (it->contains(userId))
             books.insert(it.key());
+    }
+    for (auto it = left_.constBegin(); it != left_.constEnd(); ++it) {
+        if (it->contains(userId))
+            books.remove(it.key());
     }
     QList<qint64> out(books.begin(), books.end());
     std::sort(out.begin(), out.end());

@@ -81,6 +81,9 @@ public:
     void reserveId(qint64 id) { reserved_.insert(id); }
     // Books of other members that `userId` sees besides those holding his own bills.
     void shareBook(qint64 bookId, const QString &userId);
+    // `userId` left the book (or was removed): it is no longer his to pull or push to, his own
+    // bills in it included, until it is shared with him again.
+    void leaveBook(qint64 bookId, const QString &userId);
 
     // The bills of the book that are not deleted, by id (server form).
     std::map<qint64, Json> liveBills(std::optional<qint64> bookId = std::nullopt) const;
@@ -171,6 +174,7 @@ private:
     // Per book: version -> bill id, for paging in change order.
     std::map<qint64, std::map<qint64, qint64>> changes_;
     QHash<qint64, QSet<QString>> shared_;
+    QHash<qint64, QSet<QString>> left_; // by book: the users who left it
     QSet<qint64> reserved_;
     QHash<qint64, int> writes_;
     qint64 version_ = 0;

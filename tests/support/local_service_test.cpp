@@ -4,6 +4,7 @@
 #include "support/fake_api.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
 #include "base/book/book_submit_presenter.h"
 #include "base/book/user_session.h"
@@ -58,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #ifndef NELVOX_LOCAL_SERVICE_FROM_TESTS
@@ -720,6 +722,169 @@ TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAg
     EXPECT_TRUE(BillDao(other.get()).listByPackId(kDemoUser, pack.id).isEmpty());
 
     ImageHostConfig::resetCaches();
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRights)
+{
+    // The demo data's shared book (with a second member) and the demo user's travel book.
+    const qint64 family = 20001;
+    const qint64 travel = 20002;
+    const QString alex = QStringLiteral("10002");
+    const QString newcomer = QStringLiteral("cy@nelvox.example");
+    const QString newcomerPassword = QStringLiteral("cy-pass-1");
+    {
+        ServiceProcess service(serviceFolder());
+        const QUrl host = service.start();
+        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+        auto db = newDevice(host, QStringLiteral("owner.db"));
+        ASSERT_TRUE(FakeApi::await(AccountAPI::getVerifyCode(newcomer, 1)).isSuccess());
+        ASSERT_TRUE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Cy"),
+            newcomerPassword, newcomer, service.codeFor(newcomer), std::nullopt)));
+        const QString cyId = AccountManager::accountManager().user()->id;
+        api_.signOut();
+
+        ASSERT_TRUE(signIn(db.get()).signedIn);
+        const auto syncer = newSyncer(db.get());
+        ASSERT_TRUE(FakeApi::await(syncer->startSync()));
+        BillDao bills(db.get());
+        const auto billsOf = [&bills](qint64 book) {
+            QList<Bill> out;
+            for (const Bill &bill : bills.listAll()) {
+                if (bill.bookId == book)
+                    out << bill;
+            }
+            return out;
+        };
+        const auto listed = [](const QString &user, qint64 book, bool shownOnly) {
+            const ApiResult<QList<Book>> answer
+                = FakeApi::await(BookAPI::list(user, shownOnly ? 1 : 0));
+            const QList<Book> books = answer.data.value_or(QList<Book>());
+            return std::any_of(
+                books.begin(), books.end(), [book](const Book &b) { return b.bookId == book; });
+        };
+
+        // Hiding is the creator's and holds for the book's listing; the default book stays.
+        auto travelBook = std::make_shared<Book>(*BookDao(db.get()).findById(travel));
+        ASSERT_TRUE(
+            FakeApi::await(BookManageService::toggleVisible(kDemoUser, travelBook, db.get())));
+        EXPECT_FALSE(listed(kDemoUser, travel, true));
+        EXPECT_TRUE(listed(kDemoUser, travel, false));
+        ASSERT_TRUE(
+            FakeApi::await(BookManageService::toggleVisible(kDemoUser, travelBook, db.get())));
+        EXPECT_TRUE(listed(kDemoUser, travel, true));
+        EXPECT_FALSE(FakeApi::await(BookAPI::changeVisible(kDemoUser, -1)).isSuccess());
+
+        // Clearing one day of the shared book: both members' bills of that day, on both sides,
+        // the last second of the day included.
+        const Book familyBook = *BookDao(db.get()).findById(family);
+        const QList<Bill> familyBills = billsOf(family);
+        ASSERT_FALSE(familyBills.isEmpty());
+        const QDate day = QDateTime::fromSecsSinceEpoch(familyBills.first().time).date();
+        const qint64 lastSecond = BookManageService::clearRange(day, day).end;
+        Bill late = familyBills.first();
+        late.id = 4343434301;
+        late.time = lastSecond;
+        late.userid = kDemoUser;
+        late.status = Bill::kStatusChanged;
+        bills.insertOrReplace(late);
+        ASSERT_TRUE(FakeApi::await(syncer->startPush()));
+        const auto onDay = [&day](const Bill &bill) {
+            return QDateTime::fromSecsSinceEpoch(bill.time).date() == day;
+        };
+        const qsizetype dayCount = std::count_if(familyBills.begin(), familyBills.end(), onDay) + 1;
+        ASSERT_TRUE(FakeApi::await(
+            BookManageService::clearBook(kDemoUser, familyBook, day, day, db.get())));
+        const qsizetype familyLeft = familyBills.size() + 1 - dayCount;
+        EXPECT_EQ(billsOf(family).size(), familyLeft);
+
+        // Merging the travel book into the shared one: a bill made just before goes along (the
+        // merge pushes first); its categories come with its bills.
+        const qsizetype travelCount = billsOf(travel).size();
+        ASSERT_GT(travelCount, 0);
+        Bill fresh = billsOf(travel).first();
+        fresh.id = 4343434302;
+        fresh.userid = kDemoUser;
+        fresh.status = Bill::kStatusChanged;
+        bills.insertOrReplace(fresh);
+        qint64 refreshed = 0;
+        BookManageService::MergeHooks hooks;
+        hooks.push = [&syncer] { return syncer->startPush(); };
+        hooks.refreshCategories = [&refreshed](qint64 book) { refreshed = book; };
+        hooks.startSync = [] {};
+        ASSERT_TRUE(FakeApi::await(
+            BookManageService::mergeBook(kDemoUser, travel, family, hooks, db.get())));
+        EXPECT_EQ(refreshed, family);
+        EXPECT_TRUE(billsOf(travel).isEmpty());
+        // (A synchroniser of its own: one start per user is allowed only every few seconds.)
+        ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+        EXPECT_TRUE(billsOf(travel).isEmpty());
+        EXPECT_EQ(billsOf(family).size(), familyLeft + travelCount + 1);
+        QSet<QString> familyCategories;
+        for (const Category &c : FakeApi::await(CategoryAPI::list(kDemoUser, family, -1))
+                                     .data.value_or(QList<Category>()))
+            familyCategories.insert(c.name);
+        for (const Category &c : FakeApi::await(CategoryAPI::list(kDemoUser, travel, -1))
+                                     .data.value_or(QList<Category>()))
+            EXPECT_TRUE(familyCategories.contains(c.name)) << c.name.toStdString();
+
+        // Deleting: the creator's book, never the default one.
+        EXPECT_FALSE(FakeApi::await(BookAPI::deleteBook(kDemoUser, -1)).isSuccess());
+        ASSERT_TRUE(FakeApi::await(BookManageService::deleteBook(kDemoUser, travel, db.get())));
+        EXPECT_FALSE(listed(kDemoUser, travel, false));
+        EXPECT_FALSE(BookDao(db.get()).findById(travel).has_value());
+
+        // The creator removes a member but cannot leave his own book.
+        EXPECT_FALSE(FakeApi::await(
+            BookManageService::removeMember(kDemoUser, familyBook, kDemoUser, db.get())));
+        ASSERT_TRUE(
+            FakeApi::await(BookManageService::removeMember(kDemoUser, familyBook, alex, db.get())));
+        const ApiResult<QString> code = FakeApi::await(BookAPI::getInviteCode(kDemoUser, family));
+        ASSERT_TRUE(code.data);
+        api_.signOut();
+
+        // A member may do none of it, and leaves.
+        ASSERT_TRUE(
+            FakeApi::await(PasswordSignIn::run(newcomer, newcomerPassword, db.get())).signedIn);
+        const ApiResult<Book> joined = FakeApi::await(BookAPI::joinBookByCode(cyId, *code.data));
+        ASSERT_TRUE(joined.data);
+        ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+        EXPECT_EQ(billsOf(family).size(), familyLeft + travelCount + 1);
+        auto asMember = std::make_shared<Book>(*joined.data);
+        EXPECT_FALSE(FakeApi::await(BookManageService::toggleVisible(cyId, asMember, db.get())));
+        EXPECT_FALSE(FakeApi::await(
+            BookManageService::clearBook(cyId, *joined.data, day.addDays(-400), day, db.get())));
+        EXPECT_FALSE(
+            FakeApi::await(BookManageService::mergeBook(cyId, family, -1, hooks, db.get())));
+        EXPECT_FALSE(FakeApi::await(BookManageService::deleteBook(cyId, family, db.get())));
+        EXPECT_FALSE(FakeApi::await(
+            BookManageService::removeMember(cyId, *joined.data, kDemoUser, db.get())));
+        ASSERT_TRUE(
+            FakeApi::await(BookManageService::removeMember(cyId, *joined.data, cyId, db.get())));
+        EXPECT_FALSE(listed(cyId, family, false));
+        EXPECT_TRUE(billsOf(family).isEmpty());
+        // The book he left no longer comes back with a synchronisation.
+        ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+        EXPECT_TRUE(billsOf(family).isEmpty());
+        api_.signOut();
+        FakeApi::waitForRequestsToEnd();
+        EXPECT_TRUE(service.stop());
+    }
+
+    // All of it is kept across a restart.
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("owner2.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    EXPECT_FALSE(BookDao(db.get()).findById(travel).has_value());
+    const ApiResult<QList<BookMember>> members
+        = FakeApi::await(BookAPI::members(kDemoUser, family));
+    ASSERT_TRUE(members.data);
+    ASSERT_EQ(members.data->size(), 1);
+    EXPECT_EQ(members.data->first().id, kDemoUser);
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());

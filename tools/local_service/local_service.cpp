@@ -427,6 +427,11 @@ void LocalService::registerAreas()
     on("book/invitecode", &LocalService::bookInviteCode);
     on("book/infobycode", &LocalService::bookInfoByCode);
     on("book/addbycode", &LocalService::bookJoinByCode);
+    on("book/quit", &LocalService::bookQuit);
+    on("book/visible", &LocalService::bookVisible);
+    on("book/delete", &LocalService::bookDelete);
+    on("data/clearbook", &LocalService::clearBook);
+    on("data/mergebook", &LocalService::mergeBook);
     s.onData(QStringLiteral("book/typeList"), listOf(demo::bookTypeList()));
     serveCovers();
     s.on(QStringLiteral("settings/headimages"),
@@ -983,6 +988,218 @@ Reply LocalService::bookConfig(const Request &request)
         return Reply::ok();
     }
     return Reply::error(404, QStringLiteral("No such book"));
+}
+
+// ---- changes to a whole book ----------------------------------------------------------------
+
+namespace {
+
+const QString kSignInFirst = QStringLiteral("Please sign in first.");
+const QString kNoSuchBook = QStringLiteral("No such book");
+
+qint64 billTime(const Json &bill)
+{
+    const Json time = bill.value("time", Json());
+    if (time.is_number_integer())
+        return time.get<qint64>();
+    if (time.is_string())
+        return QString::fromStdString(time.get<std::string>()).toLongLong();
+    return 0;
+}
+
+bool hasMember(const QList<BookMember> &members, const QString &userId)
+{
+    return std::any_of(
+        members.begin(), members.end(), [&userId](const BookMember &m) { return m.id == userId; });
+}
+
+} // namespace
+
+LocalService::BookEntry *LocalService::findBook(qint64 bookId)
+{
+    const auto it = std::find_if(books_.begin(), books_.end(),
+        [bookId](const BookEntry &entry) { return entry.book.bookId == bookId; });
+    return it == books_.end() ? nullptr : &*it;
+}
+
+QList<Json> LocalService::billsOf(qint64 bookId, const QString &userId) const
+{
+    QList<Json> out;
+    for (const auto &[id, bill] : sync_->liveBills(bookId)) {
+        if (bookId != -1 || QString::fromStdString(bill.value("userid", std::string())) == userId)
+            out.append(bill);
+    }
+    return out;
+}
+
+Reply LocalService::bookQuit(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    const QString memberId = fieldText(request, "v");
+    if (userId.isEmpty())
+        return Reply::error(403, kSignInFirst);
+    BookEntry *entry = findBook(fakeFieldId(request, "bookid"));
+    if (!entry || !(entry->book.userid == userId || hasMember(entry->members, userId)))
+        return Reply::error(404, kNoSuchBook);
+    if (memberId == entry->book.userid)
+        return badRequest(QStringLiteral("The creator cannot leave the book; delete it instead"));
+    if (entry->book.userid != userId && memberId != userId)
+        return Reply::error(403, QStringLiteral("Only the creator of a book can remove members"));
+    if (!hasMember(entry->members, memberId))
+        return Reply::error(404, QStringLiteral("No such member"));
+    entry->members.removeIf([&memberId](const BookMember &m) { return m.id == memberId; });
+    sync_->leaveBook(entry->book.bookId, memberId);
+    return Reply::ok();
+}
+
+Reply LocalService::bookVisible(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    if (userId.isEmpty())
+        return Reply::error(403, kSignInFirst);
+    const qint64 bookId = fakeFieldId(request, "bookid");
+    if (bookId == -1)
+        return badRequest(QStringLiteral("The default book cannot be hidden"));
+    BookEntry *entry = findBook(bookId);
+    if (!entry || entry->book.userid != userId)
+        return Reply::error(403, QStringLiteral("Only the creator can hide or show the book"));
+    entry->book.visible = entry->book.isVisible() ? 0 : 1;
+    return Reply::ok();
+}
+
+Reply LocalService::bookDelete(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    if (userId.isEmpty())
+        return Reply::error(403, kSignInFirst);
+    const qint64 bookId = fakeFieldId(request, "bookid");
+    if (bookId == -1)
+        return badRequest(QStringLiteral("The default book cannot be deleted"));
+    const BookEntry *entry = findBook(bookId);
+    if (!entry)
+        return Reply::error(404, kNoSuchBook);
+    if (entry->book.userid != userId)
+        return Reply::error(403, QStringLiteral("Only the creator can delete the book"));
+    // Its bills go as deletions, so a device that still holds them learns it on its next pull.
+    for (const Json &bill : billsOf(bookId, userId))
+        sync_->deleteBill(bill.value("id", qint64(0)));
+    for (const BookMember &member : entry->members)
+        sync_->leaveBook(bookId, member.id);
+    categories_->categories.removeIf(
+        [bookId](const Category &c) { return c.bookId.value_or(-2) == bookId; });
+    budgets_.removeIf(
+        [bookId](const BudgetEntry &b) { return b.budget.bookId.value_or(-2) == bookId; });
+    inviteCodes_.removeIf([bookId](const InviteCode &c) { return c.bookId == bookId; });
+    books_.removeIf([bookId](const BookEntry &e) { return e.book.bookId == bookId; });
+    return Reply::ok();
+}
+
+Reply LocalService::clearBook(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    if (userId.isEmpty())
+        return Reply::error(403, kSignInFirst);
+    const qint64 bookId = fakeFieldId(request, "bookid");
+    bool startOk = false;
+    bool endOk = false;
+    const qint64 start = fieldText(request, "start").toLongLong(&startOk);
+    const qint64 end = fieldText(request, "end").toLongLong(&endOk);
+    if (!startOk || !endOk || start > end)
+        return badRequest(QStringLiteral("The range of days is not valid"));
+    if (bookId != -1) {
+        const BookEntry *entry = findBook(bookId);
+        if (!entry)
+            return Reply::error(404, kNoSuchBook);
+        if (entry->book.userid != userId)
+            return Reply::error(403, QStringLiteral("Only the creator can clear the book"));
+    }
+    // Both ends belong to the range: the end is the last second of the last day.
+    for (const Json &bill : billsOf(bookId, userId)) {
+        const qint64 time = billTime(bill);
+        if (time >= start && time <= end)
+            sync_->deleteBill(bill.value("id", qint64(0)));
+    }
+    return Reply::ok();
+}
+
+QHash<qint64, qint64> LocalService::copyCategories(
+    qint64 sourceId, qint64 targetId, const QString &userId)
+{
+    const auto inBook = [&userId](const Category &c, qint64 bookId) {
+        return c.id && c.bookId.value_or(-2) == bookId && (bookId != -1 || c.userid == userId);
+    };
+    qint64 nextId = 1;
+    for (const Category &c : categories_->categories)
+        nextId = std::max(nextId, c.id.value_or(0) + 1);
+    QHash<qint64, qint64> ids;
+    // First the first level, then the sub-categories under their parents' new ids.
+    for (const bool sub : { false, true }) {
+        const QList<Category> all = categories_->categories;
+        for (const Category &c : all) {
+            if (!inBook(c, sourceId) || (c.parentId.value_or(-1) > 0) != sub)
+                continue;
+            const qint64 parent = sub ? ids.value(*c.parentId, -1) : -1;
+            const auto same = std::find_if(all.begin(), all.end(), [&](const Category &t) {
+                return inBook(t, targetId) && t.name == c.name && t.type == c.type
+                    && t.parentId.value_or(-1) == parent;
+            });
+            if (same != all.end()) {
+                ids.insert(*c.id, *same->id);
+                continue;
+            }
+            Category copy = c;
+            copy.id = nextId++;
+            copy.bookId = targetId;
+            copy.userid = userId;
+            copy.parentId = parent;
+            ids.insert(*c.id, *copy.id);
+            categories_->add(copy);
+        }
+    }
+    return ids;
+}
+
+Reply LocalService::mergeBook(const Request &request)
+{
+    const QString userId = fieldText(request, "uid");
+    if (userId.isEmpty())
+        return Reply::error(403, kSignInFirst);
+    const qint64 sourceId = fakeFieldId(request, "bookid");
+    const qint64 targetId = fakeFieldId(request, "did");
+    if (sourceId == targetId)
+        return badRequest(QStringLiteral("The two books are the same"));
+    const BookEntry *source = sourceId == -1 ? nullptr : findBook(sourceId);
+    BookEntry *target = targetId == -1 ? nullptr : findBook(targetId);
+    if ((sourceId != -1 && !source) || (targetId != -1 && !target))
+        return Reply::error(404, kNoSuchBook);
+    if (source && source->book.userid != userId)
+        return Reply::error(403, QStringLiteral("Only the creator can migrate the book"));
+    if (target && target->book.userid != userId && !hasMember(target->members, userId))
+        return Reply::error(403, QStringLiteral("The target book is not yours"));
+    const QHash<qint64, qint64> categoryIds = copyCategories(sourceId, targetId, userId);
+    for (Json bill : billsOf(sourceId, userId)) {
+        bill["bookid"] = targetId;
+        const Json cateId = bill.value("cateid", Json());
+        if (cateId.is_number_integer() && categoryIds.contains(cateId.get<qint64>())) {
+            const qint64 moved = categoryIds.value(cateId.get<qint64>());
+            bill["cateid"] = moved;
+            if (bill.value("category", Json()).is_object()) {
+                bill["category"]["id"] = moved;
+                bill["category"]["bookid"] = targetId;
+            }
+        }
+        sync_->putBill(bill);
+    }
+    // The source's members join the target (a private default book has none to give or take).
+    if (source && target) {
+        for (const BookMember &member : source->members) {
+            if (hasMember(target->members, member.id))
+                continue;
+            target->members.append(BookMember(targetId, member.id, member.name, member.avatar));
+            sync_->shareBook(targetId, member.id);
+        }
+    }
+    return Reply::ok();
 }
 
 namespace {

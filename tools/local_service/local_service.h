@@ -34,7 +34,9 @@ struct DemoData;
 // "logout"), the client configuration ("client/init", "client/log", "active/home"), the user's
 // switches and profile ("user/updateconfig", "update"), books and members ("book/list",
 // "members", "config", "copy", "invitecode", "infobycode", "addbycode", "typeList",
-// "settings/headimages"; invitation codes live in memory for 5 minutes), accounts ("asset/list",
+// "settings/headimages"; invitation codes live in memory for 5 minutes), changes to whole books
+// ("book/quit", "visible", "delete", "data/clearbook", "mergebook": the service's bills are
+// cleared, moved or deleted with them), accounts ("asset/list",
 // "listloan", "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist",
 // "typelist"), budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
 // (FakeCategoryService), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
@@ -192,6 +194,21 @@ private:
     FakeService::Reply bookJoinByCode(const FakeService::Request &request);
     // The book of a valid invitation code (none when unknown or older than 5 minutes).
     BookEntry *bookOfCode(const QString &code);
+    // What the owner and the members do to a whole book. Only the owner removes members, hides
+    // and shows the book (for everyone), clears, merges (the source; the target must be one of
+    // his books) and deletes; a member leaves; the default book (-1) is the user's own: it is
+    // cleared and merged (his bills only) but never hidden, shared, left or deleted.
+    FakeService::Reply bookQuit(const FakeService::Request &request);
+    FakeService::Reply bookVisible(const FakeService::Request &request);
+    FakeService::Reply bookDelete(const FakeService::Request &request);
+    FakeService::Reply clearBook(const FakeService::Request &request);
+    FakeService::Reply mergeBook(const FakeService::Request &request);
+    BookEntry *findBook(qint64 bookId);
+    // The live bills of the book (of the default book only `userId`'s), service form.
+    QList<Json> billsOf(qint64 bookId, const QString &userId) const;
+    // Gives `targetId` the categories of `sourceId` it lacks (same name, kind and parent),
+    // under new ids; of the default book only `userId`'s. Source id -> target id, every one.
+    QHash<qint64, qint64> copyCategories(qint64 sourceId, qint64 targetId, const QString &userId);
     FakeService::Reply assetList(const FakeService::Request &request, bool loans) const;
     FakeService::Reply assetSubmit(const FakeService::Request &request);
     FakeService::Reply assetDelete(const FakeService::Request &request);
