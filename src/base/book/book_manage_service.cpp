@@ -100,13 +100,7 @@ QCoro::Task<bool> BookManageService::clearBook(
         = co_await BookAPI::clearBook(userId, bookId, range.start, range.end);
     if (!result.isSuccess())
         co_return false;
-    {
-        BillDao bills(db);
-        Transaction tx(bills.database());
-        // The server deleted up to and including `end`; the local delete's bound is exclusive.
-        bills.clearBook(userId, bookId, range.start, range.end + 1);
-        tx.commit();
-    }
+    clearLocalBills(userId, bookId, range, db);
     EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
     try {
         UserLogDao(db).insertLog(
@@ -115,6 +109,17 @@ QCoro::Task<bool> BookManageService::clearBook(
         qWarning() << "BookManageService: clearing log not stored:" << e.what();
     }
     co_return true;
+}
+
+int BookManageService::clearLocalBills(
+    const QString &userId, qint64 bookId, ClearRange range, Database *db)
+{
+    BillDao bills(db);
+    Transaction tx(bills.database());
+    // The server deleted up to and including `end`; the local delete's bound is exclusive.
+    const int deleted = bills.clearBook(userId, bookId, range.start, range.end + 1);
+    tx.commit();
+    return deleted;
 }
 
 QCoro::Task<bool> BookManageService::mergeBook(

@@ -61,6 +61,11 @@ public:
     // book (nobody signed in). False when the server refused: nothing changes here.
     static QCoro::Task<bool> clearBook(
         QString userId, std::optional<Book> book, QDate first, QDate last, Database *db = nullptr);
+    // The local part of a clearing the server confirmed: deletes the bills of the book from
+    // start up to and including end (of the default book only the user's) in one transaction.
+    // Gives the number deleted.
+    static int clearLocalBills(
+        const QString &userId, qint64 bookId, ClearRange range, Database *db = nullptr);
 
     // What a merge starts besides its own request; the shell passes the synchroniser's and the
     // category presenter's, tests their own.
