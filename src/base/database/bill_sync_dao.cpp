@@ -285,7 +285,21 @@ void BillSyncDao::rewriteLinks(qint64 oldId, qint64 newId)
     }
 }
 
-int BillSyncDao::deleteSyncedData()
+std::string BillSyncDao::deleteSyncedSql()
 {
-    return deleteAll(Where::equals({ "status" }, { Bill::kStatusSynced }));
+    // Two index searches joined by SQLite's OR step: the books through the book time index,
+    // the default book through the user's.
+    return "DELETE FROM user_bill WHERE status=" + std::to_string(Bill::kStatusSynced)
+        + " AND (bookid IN (SELECT bookid FROM user_book2 WHERE bookid!=-1 AND"
+          " (userid=? OR memberid=?)) OR (userid=? AND bookid=-1))";
+}
+
+int BillSyncDao::deleteSyncedData(const QString &userId)
+{
+    if (userId.isEmpty())
+        return 0;
+    Transaction tx(database());
+    const int deleted = database().execute(deleteSyncedSql(), { userId, userId, userId });
+    tx.commit();
+    return deleted;
 }

@@ -69,8 +69,13 @@ public:
     // bills' rows go. Gives the moves (old id, new id).
     QList<std::pair<qint64, qint64>> saveSyncResultV1(
         const PushVerdicts &verdicts, const IdGenerator &newId = generateId);
-    // Deletes every synchronised bill (status 1) of every user; gives the number deleted.
-    int deleteSyncedData();
+    // Deletes, in one transaction, the synchronised bills (status 1) that a pull from the
+    // beginning brings back to `userId`: those of the books he owns or shares (user_book2) and
+    // his own of the default book (-1). Bills waiting to be pushed (status 0 and 2) and the
+    // bills of other users of this machine stay. Gives the number deleted; nothing for "".
+    int deleteSyncedData(const QString &userId);
+    // The statement of deleteSyncedData (binds: the user id three times).
+    static std::string deleteSyncedSql();
 
 private:
     void rewriteLinks(qint64 oldId, qint64 newId);

@@ -359,11 +359,27 @@ TEST_F(BillSyncDaoTest, VerdictsAreAppliedWholeOrNotAtAll)
     EXPECT_TRUE(stored(2));
 }
 
-TEST_F(BillSyncDaoTest, ResettingSyncKeepsUnpushedBills)
+// The reset deletes what a pull from nothing brings back to this user: the synchronised bills of
+// his books (also those other members wrote) and his own of the default book. Unpushed bills,
+// other users' default-book bills and the bills of books he does not hold stay.
+TEST_F(BillSyncDaoTest, ResettingSyncDeletesOnlyThisUsersSynchronisedBills)
 {
-    store({ bill(1, 100), withStatus(bill(2, 100), Bill::kStatusChanged),
-        withStatus(bill(3, 100), Bill::kStatusDeleted), ofUser(bill(4, 100), "u2") });
+    const auto inBook = [](Bill b, qint64 book) {
+        b.bookId = book;
+        return b;
+    };
+    dbp()->execute("INSERT INTO user_book2 (bookid, userid, memberid) VALUES (7, 'u1', ''),"
+                   " (8, 'u9', 'u1'), (9, 'u2', 'u2')");
+    store({ inBook(bill(1, 100), -1), inBook(bill(2, 100), 7),
+        inBook(ofUser(bill(3, 100), "u9"), 8), inBook(ofUser(bill(4, 100), "u2"), -1),
+        inBook(ofUser(bill(5, 100), "u2"), 9),
+        inBook(withStatus(bill(6, 100), Bill::kStatusChanged), 7),
+        inBook(withStatus(bill(7, 100), Bill::kStatusDeleted), -1) });
     BillSyncDao dao(dbp());
-    EXPECT_EQ(dao.deleteSyncedData(), 2);
-    EXPECT_EQ(dao.count(), 2);
+    EXPECT_EQ(dao.deleteSyncedData(QString()), 0);
+    EXPECT_EQ(dao.deleteSyncedData(kSyncUser), 3);
+    QList<qint64> left;
+    for (const Json &row : dbp()->query("SELECT id FROM user_bill ORDER BY id"))
+        left << row["id"].get<qint64>();
+    EXPECT_EQ(left, QList<qint64>({ 4, 5, 6, 7 }));
 }

@@ -183,6 +183,14 @@ TEST(QueryPlan, BillQueriesUseIndexes)
     EXPECT_TRUE(has(pass, "USING INDEX idx_user_bill_push_order")) << pass;
     EXPECT_FALSE(has(pass, "TEMP B-TREE")) << pass;
 
+    // The reset of the synchronisation deletes a user's synchronised bills book by book through
+    // the book index and his default book's through his own, never reading the whole table.
+    const std::string reset = queryPlan(*db, BillSyncDao::deleteSyncedSql(), 3);
+    EXPECT_FALSE(has(reset, "SCAN user_bill")) << reset;
+    EXPECT_TRUE(has(reset, "USING INDEX idx_user_bill_book_time (bookid=?)")) << reset;
+    EXPECT_TRUE(has(reset, "USING INDEX idx_user_bill_user_book_time (userid=? AND bookid=?)"))
+        << reset;
+
     // A deleted category's bills move to its replacement (within its book, or the user's bills
     // into another book) through the category index.
     const struct
