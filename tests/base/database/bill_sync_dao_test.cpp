@@ -370,11 +370,11 @@ TEST_F(BillSyncDaoTest, ResettingSyncDeletesOnlyThisUsersSynchronisedBills)
     };
     dbp()->execute("INSERT INTO user_book2 (bookid, userid, memberid) VALUES (7, 'u1', ''),"
                    " (8, 'u9', 'u1'), (9, 'u2', 'u2')");
-    store({ inBook(bill(1, 100), -1), inBook(bill(2, 100), 7),
-        inBook(ofUser(bill(3, 100), "u9"), 8), inBook(ofUser(bill(4, 100), "u2"), -1),
-        inBook(ofUser(bill(5, 100), "u2"), 9),
-        inBook(withStatus(bill(6, 100), Bill::kStatusChanged), 7),
-        inBook(withStatus(bill(7, 100), Bill::kStatusDeleted), -1) });
+    store(
+        { inBook(bill(1, 100), -1), inBook(bill(2, 100), 7), inBook(ofUser(bill(3, 100), "u9"), 8),
+            inBook(ofUser(bill(4, 100), "u2"), -1), inBook(ofUser(bill(5, 100), "u2"), 9),
+            inBook(withStatus(bill(6, 100), Bill::kStatusChanged), 7),
+            inBook(withStatus(bill(7, 100), Bill::kStatusDeleted), -1) });
     BillSyncDao dao(dbp());
     EXPECT_EQ(dao.deleteSyncedData(QString()), 0);
     EXPECT_EQ(dao.deleteSyncedData(kSyncUser), 3);
