@@ -53,6 +53,7 @@ BASE_ORDER = [
         "tags",
         "theme",
         "userlog",
+        "labs",  # the labs page's rules: frame-rate switch, routes, the reset of the sync
     ),
     # the home activity banner: its provider and actions, over in-app links and usage logs
     "homeactive",

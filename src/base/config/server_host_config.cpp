@@ -108,9 +108,15 @@ QList<Host> ServerHostConfig::getSelectHostList()
     const S &s = S::current();
     QList<Host> hosts;
     for (const QString &host : currentConfig().hostList()) {
-        // The first name label: between the scheme and the first ".".
-        QString label = host.section(QStringLiteral("://"), 1);
-        label = label.section(QLatin1Char('.'), 0, 0);
+        // The first name label: between "https://" or "http://" and the first "."; "null"
+        // for an address with neither prefix.
+        QString label = QStringLiteral("null");
+        for (const QLatin1String scheme : { QLatin1String("https://"), QLatin1String("http://") }) {
+            if (host.startsWith(scheme)) {
+                label = host.mid(scheme.size()).section(QLatin1Char('.'), 0, 0);
+                break;
+            }
+        }
         hosts.append(
             { s.network_route() + QStringLiteral("(client-") + label + QLatin1Char(')'), host });
     }

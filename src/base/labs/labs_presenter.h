@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/config/server_host_config.h"
+#include "base/utils/state_holder.h"
+
+#include <QObject>
+#include <QString>
+
+class Database;
+class DataSyncerV2;
+
+// The rules of the labs page: the frame-rate switch, the name of the route in use, the choice of
+// a route, and the guarded reset of the synchronisation.
+//
+// The reset runs in an order that a crash cannot turn into lost bills: the reset time is
+// stamped, the synchroniser forgets the user's pull times, then the user's synchronised bills
+// are deleted in one transaction (BillSyncDao::deleteSyncedData: his books and his own bills of
+// the default book; unpushed bills and other users' bills stay), and a full synchronisation
+// starts that pulls them all again. A crash after the pull times are gone only makes the next
+// synchronisation pull everything.
+class LabsPresenter : public QObject
+{
+public:
+    static constexpr qint64 kResetSpanMs = 60000;
+    static constexpr auto kResetSyncTimeKey = "reset_sync_time";
+    static constexpr auto kEnableFpsKey = "enable_fps";
+
+    // `db` null: the application's database.
+    LabsPresenter(DataSyncerV2 &syncer, Database *db, QString userId, QObject *parent = nullptr);
+
+    // Whether the frame-rate overlay is on ("enable_fps" is 1).
+    StateHolder<bool> fpsOn;
+    static bool readFpsSetting();
+    // Flips the switch and stores 1 or 0 under "enable_fps".
+    void toggleFps();
+
+    // The name of the first route of the region whose address is the one in use ("" for none).
+    static QString currentRouteName();
+    // Stores the route (the default route: "") for the region, drops the API client so that the
+    // next request goes there, and says so with a toast.
+    static void chooseRoute(const Host &route);
+
+    enum class ResetCheck { Syncing, TooSoon, Ready };
+    // Whether the reset may ask for confirmation now: not while a synchronisation runs (no
+    // message), not within 60 s of the last confirmed one (toast "Do not operate frequently").
+    ResetCheck checkReset() const;
+    // The confirmed reset (see the class comment). False when the deletion failed (a toast
+    // says why); the synchronisation is then not started.
+    bool runReset();
+
+private:
+    DataSyncerV2 &syncer_;
+    Database *db_;
+    QString userId_;
+};
