@@ -94,6 +94,7 @@ GUI_ORDER = [
     "navigation",  # navigator, routes, page base
     "kit",  # the shared view kit
     "account",  # views of the user account: the sign-in prompt card and hint row
+    "sync_entry",  # the first-synchronisation card of the main list
     "pickers",  # date, month and period pickers
     "remote_config",  # notice and upgrade dialogs
     "lock",  # the lock page
@@ -121,8 +122,9 @@ GUI_ORDER = [
     # single-statistics page over the shared bill rows
     "statistics",
     # the calendar page, its month grid and day cells; the bills of an import pack; the bill
-    # search page and its two filter panels; all on the shared bill rows
-    ("calendar", "import_pack", "search"),
+    # search page and its two filter panels; all on the shared bill rows; the labs pages (over
+    # the region row of user_info and the bill rows)
+    ("calendar", "import_pack", "search", "labs"),
     # the export page and its bill type sheet, over the book chooser, the account picker, the
     # search page's date panel and the file dialogs of image
     "exporting",

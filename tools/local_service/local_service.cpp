@@ -451,6 +451,8 @@ void LocalService::registerAreas()
     s.on(QStringLiteral("currency/listv2"), [this](const Request &) { return currencyList(); });
     on("common/uploadtoken", &LocalService::uploadToken);
     on("upload/", &LocalService::upload);
+    // What the proxy test of the labs page fetches (GET) through the proxy under test.
+    s.serveFile(QStringLiteral("clientweb/currencylist"), currencyList().body);
 
     s.setFallback([](const Request &request) {
         return Reply::error(

@@ -1,9 +1,13 @@
 #include "base/crash/catcher.h"
 
+#include "base/crash/app_center/app_center_error_uploader.h"
 #include "base/crash/crash_kit_handler.h"
+#include "base/sync/data_sync_push_impl.h"
 #include "base/utils/clock.h"
 #include "base/utils/handled_errors.h"
+#include "base/utils/when_done.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -172,6 +176,11 @@ void Catcher::initCatcher()
     app->installProcessHooks();
     // Handled errors are sent whatever the switch says; their answers may turn reports on.
     HandledErrors::setSink([](const QString &text) { CrashKitHandler::uploadCrash(text); });
+    // A failed bill push also goes to the crash-collection service (nothing is sent unless it
+    // is configured).
+    DataSyncPushImpl::setFailureReporter([](const QString &text) {
+        whenDone(AppCenterErrorUploader::onReport(text), QCoreApplication::instance(), [](bool) {});
+    });
     app->sendPendingReport();
 }
 
@@ -180,6 +189,7 @@ void Catcher::closeCatcher()
     if (!gApp)
         return;
     HandledErrors::setSink({});
+    DataSyncPushImpl::setFailureReporter({});
     gApp.reset();
 }
 

@@ -13,13 +13,21 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+StateHolder<bool> &fpsSwitchProvider()
+{
+    static StateHolder<bool> holder(false);
+    return holder;
+}
+
 LabsPresenter::LabsPresenter(DataSyncerV2 &syncer, Database *db, QString userId, QObject *parent)
     : QObject(parent)
     , fpsOn(readFpsSetting())
     , syncer_(syncer)
     , db_(db)
     , userId_(std::move(userId))
-{ }
+{
+    fpsSwitchProvider().set(fpsOn.get());
+}
 
 bool LabsPresenter::readFpsSetting()
 {
@@ -36,6 +44,7 @@ void LabsPresenter::toggleFps()
     const bool on = !fpsOn.get();
     KV::saveSysInt(QString::fromLatin1(kEnableFpsKey), on ? 1 : 0);
     fpsOn.set(on);
+    fpsSwitchProvider().set(on);
 }
 
 QString LabsPresenter::currentRouteName()

@@ -9,6 +9,10 @@
 class Database;
 class DataSyncerV2;
 
+// Whether the frame-rate overlay is on, for the window's overlay to follow the labs switch at
+// once. Whoever reads "enable_fps" sets it (the root view at start, the labs page).
+StateHolder<bool> &fpsSwitchProvider();
+
 // The rules of the labs page: the frame-rate switch, the name of the route in use, the choice of
 // a route, and the guarded reset of the synchronisation.
 //

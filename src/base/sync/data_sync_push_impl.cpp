@@ -15,6 +15,21 @@
 
 #include <exception>
 
+namespace {
+
+DataSyncPushImpl::FailureReporter &failureReporter()
+{
+    static DataSyncPushImpl::FailureReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+void DataSyncPushImpl::setFailureReporter(FailureReporter reporter)
+{
+    failureReporter() = std::move(reporter);
+}
+
 DataSyncPushImpl::DataSyncPushImpl(Database *db)
     : db_(db)
 { }
@@ -43,7 +58,10 @@ QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "push failed:" << e.what();
-        HandledErrors::report(QStringLiteral("PushUnSyncBill:") + QString::fromUtf8(e.what()));
+        const QString text = QStringLiteral("PushUnSyncBill:") + QString::fromUtf8(e.what());
+        HandledErrors::report(text);
+        if (failureReporter())
+            failureReporter()(text);
     }
     onEnd();
     co_return total;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Database;
 
 // The bill pusher: sends the signed-in user's local changes (bills with status 2, deletions
@@ -32,6 +34,12 @@ public:
 
     // The next pass of the user's unsynchronised bills.
     SyncSet loadUnSyncData(const QString &userId);
+
+    // Where a push that fails with an error ("PushUnSyncBill:" and the error) is reported besides
+    // the handled errors: the crash-collection service's uploader, installed by the crash
+    // catcher (an empty one removes it).
+    using FailureReporter = std::function<void(const QString &text)>;
+    static void setFailureReporter(FailureReporter reporter);
 
 private:
     // Moves the bills of built-in categories onto the user's stored categories.

@@ -21,6 +21,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/sync_entry/sync_entry_widget.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -42,38 +43,6 @@ std::function<HomeLoadContext()> sessionContext(UserSession &session)
     return [&session] { return HomeLoadContext { session.userId(), session.currentBook() }; };
 }
 
-// The sync entry of a signed-in list: while a synchronisation runs, "Syncing..." with the
-// records it has brought so far; otherwise it takes no room.
-class MobileSyncEntry : public QLabel
-{
-public:
-    MobileSyncEntry()
-    {
-        setObjectName(QStringLiteral("syncEntry"));
-        setContentsMargins(4, 12, 4, 0);
-        syncStateProvider().watch(this, [this](const SyncState &) { refresh(); });
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refresh(); });
-    }
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::LanguageChange)
-            refresh();
-    }
-
-private:
-    void refresh()
-    {
-        const SyncState &state = syncStateProvider().get();
-        styleText(this, AppTheme::current().bodySmall);
-        setText(state.count > 0 ? S::current().sync_ing() + QStringLiteral(" %1").arg(state.count)
-                                : S::current().sync_ing());
-        setVisible(state.syncing);
-    }
-};
-
 } // namespace
 
 MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent, UserSession &session)
@@ -89,6 +58,7 @@ MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent, U
         ownHomeTime_ = std::make_unique<HomeTimeProvider>();
         homeTime_ = ownHomeTime_.get();
     }
+    syncer_ = options.syncer;
     state_ = new MainBillListState(*homeTime_, options.syncer ? *options.syncer : dataSyncerV2(),
         db_, options.context ? std::move(options.context) : sessionContext(session_), this);
 
@@ -243,7 +213,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         break;
     }
     case HeadItem::SyncEntry:
-        made = new MobileSyncEntry;
+        made = new SyncEntryWidget(syncer_);
         break;
     case HeadItem::ActivitySlot:
         made = new HomeActivitySlot(nullptr, nullptr, session_);
@@ -297,8 +267,8 @@ void MainBillListForMobile::showHead(bool relay)
                 widget->show();
             else if (item == HeadItem::BudgetCard)
                 widget->setVisible(budgetState_ && budgetState_->data.get().has_value());
-            else
-                widget->setVisible(syncStateProvider().get().syncing);
+            else if (auto *entry = qobject_cast<SyncEntryWidget *>(widget))
+                entry->refresh();
             if (auto *page = qobject_cast<BasePage *>(widget);
                 page && isStarted() && !page->isStarted())
                 page->start();

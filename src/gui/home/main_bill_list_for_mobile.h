@@ -108,6 +108,7 @@ private:
     std::unique_ptr<HomeTimeProvider> ownHomeTime_;
     HomeTimeProvider *homeTime_;
     Database *db_;
+    DataSyncerV2 *syncer_;
     MainBillListState *state_;
     HomeBudgetEntryState *budgetState_ = nullptr;
     QScrollArea *scroll_;

@@ -49,3 +49,23 @@ void FpsOverlay::paintEvent(QPaintEvent *)
     p.setPen(QColor(0x7C, 0xF2, 0x9A));
     p.drawText(badge, Qt::AlignCenter, QStringLiteral("%1 FPS").arg(fps_));
 }
+
+void FpsOverlay::setRunning(bool running)
+{
+    if (running) {
+        frames_ = 0;
+        fps_ = 0;
+        clock_.restart();
+        tick_->start();
+        show();
+    } else {
+        tick_->stop();
+        hide();
+        window()->removeEventFilter(this);
+    }
+}
+
+bool FpsOverlay::isRunning() const
+{
+    return tick_->isActive();
+}

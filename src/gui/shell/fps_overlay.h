@@ -13,6 +13,9 @@ class FpsOverlay : public QWidget
 public:
     explicit FpsOverlay(QWidget *parent);
     int framesPerSecond() const { return fps_; }
+    // Measures and shows itself, or stops measuring and hides.
+    void setRunning(bool running);
+    bool isRunning() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

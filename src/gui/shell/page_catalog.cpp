@@ -14,6 +14,7 @@
 #include "gui/shell/export_pages.h"
 #include "gui/shell/home_pages.h"
 #include "gui/shell/import_pack_pages.h"
+#include "gui/shell/labs_pages.h"
 #include "gui/shell/placeholder_pages.h"
 #include "gui/shell/reimburse_pages.h"
 #include "gui/shell/search_pages.h"
@@ -113,4 +114,5 @@ void PageCatalog::registerAll()
     registerBookPages();
     registerSettingsPages();
     registerCardPages();
+    registerLabsPages();
 }

@@ -142,6 +142,9 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
                   PageRegistry::instance().open(QStringLiteral("ImportPage"));
           },
           { .icon = QStringLiteral("upload_file") }))
+    , labsEntry_(NXAppBar::buildSimpleBarAction(
+          [] { PageRegistry::instance().open(QStringLiteral("LabsPage")); },
+          { .icon = QStringLiteral("science"), .tooltips = S::current().labs_title() }))
     , loginEntry_(NXAppBar::buildSimpleBarAction(
           [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
           { .icon = QStringLiteral("login") }))
@@ -156,7 +159,7 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     layout->addWidget(bar_);
     bar_->setActions({ loginEntry_, billEntry_, searchEntry_, refundEntry_, calendarEntry_,
         budgetEntry_, reimburseEntry_, categories_, tagsEntry_, currencyEntry_, accountsEntry_,
-        imagesEntry_, exportEntry_, importEntry_ });
+        imagesEntry_, exportEntry_, importEntry_, labsEntry_ });
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(Dimens::getContentPaddingH(), 24, Dimens::getContentPaddingH(), 24);

@@ -64,6 +64,7 @@ public:
     QWidget *loginEntry() const { return loginEntry_; }
     // Opens the export page, until the settings page does.
     QWidget *exportEntry() const { return exportEntry_; }
+    QWidget *labsEntry() const { return labsEntry_; }
     // The phone and the tablet home, until the main window switches its layouts by width.
     void openLatestRefund();
     // The app bar's "Tags" entry: a menu of the tag management page and the tag selector.
@@ -96,6 +97,7 @@ private:
     QWidget *searchEntry_;
     QWidget *exportEntry_;
     QWidget *importEntry_;
+    QWidget *labsEntry_;
     QWidget *loginEntry_;
     QWidget *card_;
     QLabel *welcome_;

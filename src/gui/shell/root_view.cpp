@@ -1,5 +1,6 @@
 #include "gui/shell/root_view.h"
 
+#include "base/labs/labs_presenter.h"
 #include "base/settings/kv.h"
 #include "gui/kit/toast_overlay.h"
 #include "gui/shell/fps_overlay.h"
@@ -30,13 +31,25 @@ RootView::RootView(QWidget *parent)
     , app_(new MainApp(this))
     , toasts_(new ToastOverlay(this))
 {
-    if (fpsOverlayEnabled())
-        fps_ = new FpsOverlay(this);
     // Toasts of background work wait while a dialog or a sheet is open.
     toasts_->setDialogTest([app = QPointer<MainApp>(app_)] { return app && app->hasOpenDialog(); });
     connect(app_, &MainApp::routesChanged, toasts_, &ToastOverlay::dialogsChanged);
     toasts_->raise();
-    if (fps_)
+    // The overlay follows the labs switch at once.
+    fpsSwitchProvider().set(fpsOverlayEnabled());
+    fpsSwitchProvider().watch(this, [this](bool on) { switchFpsOverlay(on); });
+}
+
+void RootView::switchFpsOverlay(bool on)
+{
+    if (on && !fps_) {
+        fps_ = new FpsOverlay(this);
+        fps_->setGeometry(rect());
+    }
+    if (!fps_)
+        return;
+    fps_->setRunning(on);
+    if (on)
         fps_->raise();
 }
 

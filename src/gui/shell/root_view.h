@@ -6,9 +6,9 @@ class MainApp;
 class ToastOverlay;
 class FpsOverlay;
 
-// The root of the window, from the outside in: the frame-rate overlay (shown when the setting
-// "enable_fps" is 1), the toast overlay, and the application view. The overlays lie over the
-// application view and let every click through.
+// The root of the window, from the outside in: the frame-rate overlay (shown while the setting
+// "enable_fps" is 1, following the labs switch at once), the toast overlay, and the application
+// view. The overlays lie over the application view and let every click through.
 class RootView : public QWidget
 {
     Q_OBJECT
@@ -23,6 +23,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void switchFpsOverlay(bool on);
+
     MainApp *app_;
     ToastOverlay *toasts_;
     FpsOverlay *fps_ = nullptr;

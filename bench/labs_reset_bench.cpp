@@ -1,0 +1,134 @@
+#include "bill_fixture.h"
+
+#include "base/database/bill_sync_dao.h"
+#include "base/database/database.h"
+#include "base/database/transaction.h"
+#include "base/labs/un_sync_bill_list_presenter.h"
+#include "base/records/bill_list/range_bill_list_day.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The labs page's heavy work in the 1,000,000-bill fixture, on a copy of it:
+// - the reset's delete of the user's synchronised bills (BillSyncDao::deleteSyncedData, one
+//   transaction) beside the bare SQL DELETE of the same rows, both inside an outer transaction
+//   that is rolled back, untimed, after each run, so every run deletes the same rows;
+// - the unsynchronised bills with 20,000 pending: the push queue's read (BillSyncDao::listUnSync)
+//   and the page's read with categories (UnSyncBillListPresenter::readUnSync), each grouped by day.
+
+namespace {
+
+constexpr qint64 kPending = 20000;
+
+Database &database()
+{
+    static std::unique_ptr<Database> db = [] {
+        auto copy = openDefaultBillFixtureCopy(QStringLiteral(".labs_reset"));
+        // Tops the bills waiting to be pushed up to 20,000: the user's newest synchronised ones
+        // become changed.
+        const BillFixture &f = defaultBillFixture();
+        const qint64 waiting = copy->query("SELECT COUNT(*) AS n FROM user_bill WHERE"
+                                           " (userid=? OR userid='') AND status IN (0, 2)"
+                                           " AND type!=22",
+                                       { f.userId })
+                                   .front()["n"]
+                                   .get<qint64>();
+        if (waiting < kPending) {
+            copy->execute("UPDATE user_bill SET status=2 WHERE id IN (SELECT id FROM user_bill"
+                          " WHERE userid=? AND status=1 AND type!=22 ORDER BY time DESC LIMIT ?)",
+                { f.userId, kPending - waiting });
+        }
+        return copy;
+    }();
+    return *db;
+}
+
+// The same rows as the reset's delete, in one plain statement with the books bound.
+int deleteBare(Database &db, const QString &userId)
+{
+    std::string books;
+    SqlArgs args;
+    for (const qint64 book : defaultBillFixture().bookIds) {
+        if (book == -1)
+            continue;
+        books += books.empty() ? "?" : ",?";
+        args.emplace_back(book);
+    }
+    args.emplace_back(userId);
+    return db.execute("DELETE FROM user_bill WHERE status=1 AND (bookid IN (" + books
+            + ") OR (userid=? AND bookid=-1))",
+        args);
+}
+
+void BM_ResetDeletesTheUsersSyncedBills(benchmark::State &state)
+{
+    Database &db = database();
+    const QString &user = defaultBillFixture().userId;
+    for (const Json &row :
+        db.query("EXPLAIN QUERY PLAN " + BillSyncDao::deleteSyncedSql(), { user, user, user })) {
+        const std::string detail = row["detail"].get<std::string>();
+        if (detail.find("SCAN user_bill") != std::string::npos) {
+            state.SkipWithError(("the reset's delete scans the bills: " + detail).c_str());
+            return;
+        }
+    }
+    // Each delete is timed alone: the outer transaction's start and rollback are not.
+    double seconds[2] = { 0, 0 };
+    int deleted[2] = { 0, 0 };
+    qint64 runs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const int side = (runs + i) % 2;
+            std::optional<Transaction> outer;
+            outer.emplace(db);
+            const auto start = std::chrono::steady_clock::now();
+            deleted[side]
+                = side == 0 ? deleteBare(db, user) : BillSyncDao(&db).deleteSyncedData(user);
+            seconds[side]
+                += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            outer.reset();
+        }
+        ++runs;
+    }
+    if (deleted[0] != deleted[1])
+        state.SkipWithError("the two deletes took different rows");
+    state.counters["deleted"] = deleted[1];
+    state.counters["bare_ms"] = seconds[0] * 1000 / double(runs);
+    state.counters["reset_ms"] = seconds[1] * 1000 / double(runs);
+    state.counters["ratio_wall"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+}
+BENCHMARK(BM_ResetDeletesTheUsersSyncedBills)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UnSyncBillsOfThePushQueueGroupedByDay(benchmark::State &state)
+{
+    Database &db = database();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        RangeBillListDay list(true);
+        list.refresh(BillSyncDao(&db).listUnSync(defaultBillFixture().userId, kPending));
+        rows = list.rowCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_UnSyncBillsOfThePushQueueGroupedByDay)->Unit(benchmark::kMillisecond);
+
+void BM_UnSyncBillsOfThePageGroupedByDay(benchmark::State &state)
+{
+    Database &db = database();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        RangeBillListDay list(true);
+        list.refresh(UnSyncBillListPresenter::readUnSync(db, defaultBillFixture().userId));
+        rows = list.rowCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_UnSyncBillsOfThePageGroupedByDay)->Unit(benchmark::kMillisecond);
+
+} // namespace

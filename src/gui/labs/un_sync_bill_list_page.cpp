@@ -1,0 +1,58 @@
+#include "gui/labs/un_sync_bill_list_page.h"
+
+#include "base/book/user_session.h"
+#include "base/eventbus/event_names.h"
+#include "base/labs/un_sync_bill_list_presenter.h"
+#include "gui/bill_list/bill_list_model.h"
+#include "gui/bill_list/bill_list_view.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/empty_list_hint_widget.h"
+
+#include <QVBoxLayout>
+
+UnSyncBillListPage::UnSyncBillListPage(UserSession &session, Database *db, QWidget *parent)
+    : BasePage(parent)
+    , presenter_(new UnSyncBillListPresenter(db, session.userId(), this))
+    , bar_(NXAppBar::build(QString()))
+    , list_(new BillListView({}, nullptr, session))
+    , empty_(new EmptyListHintWidget)
+{
+    setObjectName(QStringLiteral("unSyncBillListPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(empty_, 1);
+    list_->hide();
+    empty_->hide();
+}
+
+BaseState::EventMap UnSyncBillListPage::initEventBus()
+{
+    return { { kEventBillOnSyncSuccess, [this](const QVariant &) { presenter_->load(); } } };
+}
+
+void UnSyncBillListPage::onStart()
+{
+    presenter_->list.watch(this, [this](const auto &) { show(); });
+    presenter_->loadState().watch(this, [this](const LoadState &) { show(); });
+    presenter_->load();
+}
+
+void UnSyncBillListPage::retranslate()
+{
+    show();
+}
+
+void UnSyncBillListPage::show()
+{
+    bar_->setTitle(presenter_->title());
+    const auto &list = presenter_->list.get();
+    const bool loaded = presenter_->loadState().get().isLoaded() && list;
+    const bool hasBills = loaded && !list->bills().isEmpty();
+    if (hasBills)
+        list_->billModel()->setList(*list);
+    list_->setVisible(hasBills);
+    empty_->setVisible(loaded && !hasBills);
+}

@@ -1,0 +1,353 @@
+// The labs pages in a window over a database of their own: the rows by sign-in, the frame-rate
+// switch driving the window's overlay at once, the route chooser, the proxy dialog refusing a
+// port out of range and saving, the unsynchronised bills with the count in the title and their
+// reload after a synchronisation, the user log's chips, other users' lines and the copy of a
+// line; screenshots of the labs page and the proxy dialog (labs_page_*, with
+// NELVOX_SCREENSHOTS_DIR set).
+
+#include "gui/labs/labs_page.h"
+
+#include "base/book/user_session.h"
+#include "base/config/server_host_config.h"
+#include "base/database/bill_dao.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/database/user_log_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
+#include "base/labs/labs_presenter.h"
+#include "base/labs/proxy_settings_state.h"
+#include "base/labs/un_sync_bill_list_presenter.h"
+#include "base/settings/kv.h"
+#include "base/userlog/user_log_presenter.h"
+#include "gui/bill_list/bill_list_model.h"
+#include "gui/bill_list/bill_list_view.h"
+#include "gui/kit/app_bar.h"
+#include "gui/kit/choice_chip.h"
+#include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/nx_list_tile.h"
+#include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/simple_dialog_option.h"
+#include "gui/labs/proxy_settings_page.h"
+#include "gui/labs/un_sync_bill_list_page.h"
+#include "gui/labs/user_log_page.h"
+#include "gui/navigation/navigator.h"
+#include "gui/shell/fps_overlay.h"
+#include "gui/shell/root_view.h"
+
+#include "support/fake_api.h"
+#include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+User labsUser(const char *id)
+{
+    User user;
+    user.id = QString::fromLatin1(id);
+    return user;
+}
+
+Bill labsBill(qint64 id, int status, const char *user, int type = Bill::kTypeSpend)
+{
+    Bill b;
+    b.id = id;
+    b.userid = QString::fromLatin1(user);
+    b.bookId = -1;
+    b.type = type;
+    b.money = 10 + id;
+    b.status = status;
+    b.time = 1710000000 + id * 3600;
+    b.createtime = b.time;
+    b.updatetime = b.time;
+    return b;
+}
+
+class LabsPageTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("labs.db")), QString());
+    }
+    void TearDown() override
+    {
+        KitWindowTest::TearDown();
+        FakeApi::waitForRequestsToEnd();
+    }
+    template<typename T> T *open(T *page)
+    {
+        nav->push(page);
+        settle();
+        return page;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    static QString rowValue(RowSurface *row)
+    {
+        QStringList texts;
+        for (QLabel *label : row->findChildren<QLabel *>())
+            texts << label->text();
+        return texts.join(QLatin1Char('|'));
+    }
+
+    FakeApi api;
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    FixedUserSession session;
+};
+
+TEST_F(LabsPageTest, ResetRowOnlyWhileSignedInAndTheOtherRowsAlways)
+{
+    for (const bool signedIn : { false, true }) {
+        SCOPED_TRACE(signedIn);
+        session.setUser(signedIn ? std::optional(labsUser("u1")) : std::nullopt);
+        auto *page = open(new LabsPage(session, nullptr, db.get()));
+        EXPECT_EQ(page->row(LabsPage::Row::Reset) != nullptr, signedIn);
+        // A rebuild (a new language) leaves one set of rows on the page.
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page, &change);
+        settle();
+        int logRows = 0;
+        for (NXListTile *tile : page->findChildren<NXListTile *>())
+            logRows += tile->isVisibleTo(page)
+                && tile->titleLabel()->text() == S::current().user_log_title();
+        EXPECT_EQ(logRows, 1);
+        for (const auto row : { LabsPage::Row::Route, LabsPage::Row::Proxy, LabsPage::Row::Fps,
+                 LabsPage::Row::UnSyncBills, LabsPage::Row::UserLog })
+            EXPECT_NE(page->row(row), nullptr);
+        nav->pop();
+        settle();
+    }
+}
+
+TEST_F(LabsPageTest, TheFrameRateSwitchDrivesTheOverlayAtOnce)
+{
+    RootView root;
+    EXPECT_EQ(root.fpsOverlay(), nullptr);
+    auto *page = open(new LabsPage(session, nullptr, db.get()));
+    ASSERT_FALSE(page->fpsSwitch()->value());
+    QTest::mouseClick(page->fpsSwitch(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("enable_fps")), 1);
+    ASSERT_NE(root.fpsOverlay(), nullptr);
+    EXPECT_TRUE(root.fpsOverlay()->isRunning());
+    EXPECT_TRUE(page->fpsSwitch()->value());
+    // A tap on the row toggles too.
+    QTest::mouseClick(page->row(LabsPage::Row::Fps), Qt::LeftButton, {}, QPoint(20, 10));
+    settle();
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("enable_fps")), 0);
+    EXPECT_FALSE(root.fpsOverlay()->isRunning());
+    EXPECT_FALSE(root.fpsOverlay()->isVisibleTo(&root));
+    EXPECT_FALSE(page->fpsSwitch()->value());
+}
+
+TEST_F(LabsPageTest, ChoosingARouteStoresItAndTheRowNamesIt)
+{
+    auto *page = open(new LabsPage(session, nullptr, db.get()));
+    const QList<Host> routes = ServerHostConfig::getSelectHostList();
+    ASSERT_GE(routes.size(), 2);
+    // The fake service's address is in use: no route of the region has it.
+    EXPECT_FALSE(rowValue(page->row(LabsPage::Row::Route)).contains(QStringLiteral("Route")));
+    page->showNetworkHost();
+    settle();
+    QList<NXSimpleDialogOption *> options;
+    for (auto *option : nav->top()->findChildren<NXSimpleDialogOption *>()) {
+        if (!qobject_cast<NXSimpleDialogOptionCancel *>(option))
+            options << option;
+    }
+    ASSERT_EQ(options.size(), routes.size());
+    options.first()->click();
+    settle();
+    EXPECT_EQ(ServerHostConfig::getSelectHost(), routes.first().url);
+    EXPECT_TRUE(rowValue(page->row(LabsPage::Row::Route)).contains(routes.first().label));
+    EXPECT_TRUE(api.toasts.messages().contains(S::current().network_route_switch()));
+}
+
+TEST_F(LabsPageTest, TheProxyDialogRefusesAPortOutOfRangeThenSaves)
+{
+    ServerHostConfig::setServerProxy(QStringLiteral("10.0.0.2:8080"));
+    auto *page = open(new LabsPage(session, nullptr, db.get()));
+    QTest::mouseClick(page->row(LabsPage::Row::Proxy), Qt::LeftButton, {}, QPoint(20, 10));
+    settle();
+    auto *proxy = qobject_cast<ProxySettingsPage *>(nav->top());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->addressField()->text(), "10.0.0.2");
+    EXPECT_EQ(proxy->portField()->text(), "8080");
+    // The port field takes digits only, at most five.
+    proxy->portField()->clear();
+    QTest::keyClicks(proxy->portField(), QStringLiteral("7a00001"));
+    EXPECT_EQ(proxy->portField()->text(), "70000");
+    proxy->save();
+    settle();
+    EXPECT_EQ(nav->top(), proxy);
+    EXPECT_TRUE(proxy->portError()->isVisibleTo(proxy));
+    EXPECT_EQ(proxy->portError()->text(), S::current().proxy_port_empty());
+    EXPECT_EQ(ServerHostConfig::getServerProxy(), "10.0.0.2:8080");
+
+    proxy->portField()->setText(QStringLiteral("3128"));
+    proxy->save();
+    settle();
+    EXPECT_NE(nav->top(), proxy);
+    EXPECT_EQ(ServerHostConfig::getServerProxy(), "10.0.0.2:3128");
+    EXPECT_TRUE(api.toasts.messages().contains(S::current().proxy_save_success()));
+}
+
+TEST_F(LabsPageTest, UnsyncedBillsListTheUsersPendingBillsWithTheCountAndReloadAfterASync)
+{
+    session.setUser(labsUser("u1"));
+    BillDao(db.get()).saveAll(QList<Bill> {
+        labsBill(1, Bill::kStatusChanged, "u1"),
+        labsBill(2, Bill::kStatusDeleted, "u1"),
+        labsBill(3, Bill::kStatusChanged, ""),
+        labsBill(4, Bill::kStatusSynced, "u1"),
+        labsBill(5, Bill::kStatusChanged, "u2"),
+        labsBill(6, Bill::kStatusChanged, "u1", Bill::kTypeBaoxiaoPack),
+    });
+    auto *page = open(new UnSyncBillListPage(session, db.get()));
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->loadState().get().isLoaded(); }));
+    settle();
+    QList<qint64> ids;
+    for (const Bill &b : page->presenter()->list.get()->bills())
+        ids << b.id;
+    EXPECT_EQ(ids, (QList<qint64> { 3, 2, 1 }));
+    EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills() + "(3)");
+    EXPECT_TRUE(page->listView()->isVisibleTo(page));
+    EXPECT_FALSE(page->emptyHint()->isVisibleTo(page));
+
+    db->execute("UPDATE user_bill SET status=1");
+    EventBus::eventBus().sendEvent(kEventBillOnSyncSuccess);
+    ASSERT_TRUE(spinUntil([page] {
+        return page->presenter()->list.get() && page->presenter()->loadState().get().isLoaded();
+    }));
+    settle();
+    EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills());
+    EXPECT_FALSE(page->listView()->isVisibleTo(page));
+    EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
+}
+
+TEST_F(LabsPageTest, UserLogChipsOtherUsersAndCopy)
+{
+    session.setUser(labsUser("u1"));
+    UserLogDao logs(db.get());
+    const auto line
+        = [&](qint64 id, const char *user, qint64 time, const char *tag, const char *message) {
+              UserLog log;
+              log.logid = id;
+              log.userid = QString::fromLatin1(user);
+              log.time = time;
+              log.tag = QString::fromLatin1(tag);
+              log.message = QString::fromUtf8(message);
+              logs.insertLog(log);
+          };
+    line(1, "u1", 1000, "", "untagged");
+    line(2, "u1", 3000, "ClearBook", "book cleared");
+    line(3, "u1", 2000, "SwitchLocation", "region changed");
+    line(4, "u1", 4000, "ClearBook", "second clear");
+    line(5, "u2", 5000, "AssetDelete", "another user");
+    line(6, "", 6000, "AssetDelete", "signed out");
+
+    auto *page = open(new UserLogPage(session, db.get()));
+    const auto loaded = [page] { return page->presenter()->loadState().get().isLoaded(); };
+    ASSERT_TRUE(spinUntil(loaded));
+    settle();
+    const auto chipTexts = [page] {
+        QStringList texts;
+        for (NXChoiceChip *chip : page->chips())
+            texts << chip->text() + (chip->isMarked() ? "*" : "");
+        return texts;
+    };
+    EXPECT_EQ(page->model()->rowCount(), 4);
+    EXPECT_EQ(page->model()->logs().first().message, "second clear");
+    EXPECT_TRUE(page->chipsBox()->isVisibleTo(page));
+    EXPECT_EQ(chipTexts(), (QStringList { "#All*", "#ClearBook", "#SwitchLocation" }));
+
+    page->chips()[1]->click();
+    ASSERT_TRUE(spinUntil([&] { return loaded() && page->model()->rowCount() == 2; }));
+    settle();
+    EXPECT_EQ(chipTexts(), (QStringList { "#All", "#ClearBook*" }));
+    page->chips()[0]->click();
+    ASSERT_TRUE(spinUntil([&] { return loaded() && page->model()->rowCount() == 4; }));
+    settle();
+    EXPECT_EQ(chipTexts().size(), 3);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    page->tapLine(2);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "region changed");
+    EXPECT_EQ(
+        UserLogItemDelegate::timeText(1710000000999), UserLogItemDelegate::timeText(1710000000000));
+
+    // Without tagged lines no chips show; with no lines at all, the empty hint.
+    db->execute("UPDATE user_log SET tag=''");
+    nav->pop();
+    page = open(new UserLogPage(session, db.get()));
+    ASSERT_TRUE(spinUntil(loaded));
+    settle();
+    EXPECT_FALSE(page->chipsBox()->isVisibleTo(page));
+    EXPECT_TRUE(page->listView()->isVisibleTo(page));
+    db->execute("DELETE FROM user_log");
+    nav->pop();
+    page = open(new UserLogPage(session, db.get()));
+    ASSERT_TRUE(spinUntil(loaded));
+    settle();
+    EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
+    EXPECT_FALSE(page->listView()->isVisibleTo(page));
+}
+
+TEST_F(LabsPageTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    nav->resize(900, 760);
+    session.setUser(labsUser("u1"));
+    ServerHostConfig::setServerProxy(QStringLiteral("127.0.0.1:8888"));
+    // A route of the region in use, so its row names it (nothing is requested here).
+    ServerHostConfig::updateSelectHost(ServerHostConfig::getSelectHostList().first().url);
+    auto *page = open(new LabsPage(session, nullptr, db.get()));
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        settle();
+        EXPECT_TRUE(settleAnimations(nav));
+        const QImage image = renderWidget(nav);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/labs_page_%1.png").arg(look.suffix())));
+    });
+    page->openProxySettings();
+    settle();
+    ASSERT_NE(qobject_cast<ProxySettingsPage *>(nav->top()), nullptr);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        settle();
+        EXPECT_TRUE(settleAnimations(nav));
+        int logRows = 0;
+        for (NXListTile *tile : page->findChildren<NXListTile *>())
+            logRows += tile->isVisibleTo(page)
+                && tile->titleLabel()->text() == S::current().user_log_title();
+        EXPECT_EQ(logRows, 1);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/labs_page_proxy_%1.png").arg(look.suffix())));
+    });
+}
+
+} // namespace
