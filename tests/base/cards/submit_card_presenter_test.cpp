@@ -14,6 +14,7 @@
 #include "support/fake_card_service.h"
 #include "support/kit_fixture.h"
 #include "support/qt_printers.h"
+#include "support/texts_language_scope.h"
 
 #include <QtGlobal>
 
@@ -134,6 +135,7 @@ TEST(SubmitCardRules, SwitchingToOtherKeepsTheTextAndBackKeepsTheDigitsGrouped)
 
 TEST(SubmitCardRules, ChecksEachFieldOnItsTrimmedText)
 {
+    const TextsLanguageScope english(TextsLanguageScope::english());
     const QString grouped24 = CardNumberFormat::group(QString(24, u'1'));
     const QString grouped25 = CardNumberFormat::group(QString(25, u'1'));
     ASSERT_EQ(grouped24.size(), 29);

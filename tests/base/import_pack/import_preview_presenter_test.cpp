@@ -10,6 +10,7 @@
 #include "support/dao_fixture.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
+#include "support/texts_language_scope.h"
 
 #include <QTest>
 
@@ -89,6 +90,7 @@ protected:
 
 TEST(ImportPreviewRules, WarningThresholds)
 {
+    const TextsLanguageScope english(TextsLanguageScope::english());
     const QString assets = QStringLiteral(
         "This import may create too many accounts. Please confirm whether the previewed data is "
         "correct.");
@@ -113,6 +115,7 @@ TEST(ImportPreviewRules, WarningThresholds)
 
 TEST(ImportPreviewRules, SummaryRowsAndBillListHint)
 {
+    const TextsLanguageScope english(TextsLanguageScope::english());
     ImportPack p = pack(2, 0, 1);
     p.count = 12;
     p.spendCount = 7;
