@@ -28,12 +28,12 @@ struct BillListViewOptions
     // "BillCategoryIconStyle".
     int iconStyle = -1;
     // The initial state of a row's check box in selection mode (none: unticked).
-    std::function<bool(const Bill &)> isChecked;
+    std::function<bool(const Bill &)> isChecked {};
     // Selection mode: given, a check box replaces the prefix (even without `withPrefixDot`) and
     // each toggle calls it with the row's bill.
-    std::function<void(const Bill &)> onCheckClicked;
+    std::function<void(const Bill &)> onCheckClicked {};
     // Asked before a toggle; an answer of false cancels it, none or true lets it go ahead.
-    std::function<std::optional<bool>(const Bill &)> onPreCheckClicked;
+    std::function<std::optional<bool>(const Bill &)> onPreCheckClicked {};
     // Date, book chip and the signed-in user. Left null, `signedInUserId` follows the model's
     // session each time rows are built: the user signed in at that moment. `peakPeriod` set
     // forces the peak-period form; left false, rows built during a network peak period leave out

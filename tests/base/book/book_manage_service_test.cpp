@@ -41,8 +41,10 @@ protected:
                                              BookMember(book.bookId, kUser, "Me", "") },
                 book.bookId);
         }
-        for (const QString &path :
-            { "book/quit", "book/delete", "book/visible", "data/clearbook", "data/mergebook" })
+        const QStringList answered { QStringLiteral("book/quit"), QStringLiteral("book/delete"),
+            QStringLiteral("book/visible"), QStringLiteral("data/clearbook"),
+            QStringLiteral("data/mergebook") };
+        for (const QString &path : answered)
             api_.service.onData(path, Json::object());
     }
     void TearDown() override
