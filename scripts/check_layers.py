@@ -54,7 +54,11 @@ BASE_ORDER = [
         "theme",
         "userlog",
         "labs",  # the labs page's rules: frame-rate switch, routes, the reset of the sync
+        # the help page: the common questions copied from the built-in file, their search
+        "guide",
     ),
+    # the year card's figures and themes, the share card page's rules, over the statistics
+    "yearcard",
     # the home activity banner: its provider and actions, over in-app links and usage logs
     "homeactive",
     # the home period, main bill list loading, the home window's start-up work (over the remote
@@ -140,6 +144,8 @@ GUI_ORDER = [
     # sheet and the cross-platform page, over the category, currency and tag pages
     "settings",
     "homeactive",  # the home activity banner slot and its two banner views
+    # the year card view and the share card page; the help page with its question cards
+    ("share", "guide"),
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     # the book pages: the book editor with its type and cover sheets (over the home header card,
     # the crop page and upload tips of image, and the day grid of asset)

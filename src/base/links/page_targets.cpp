@@ -71,16 +71,23 @@ std::optional<TabPageArgs> TabPageArgs::fromArgs(const QString &page, const Page
 
 PageArgs ShareCardArgs::toArgs() const
 {
-    return { { QStringLiteral("year"), year } };
+    PageArgs args { { QStringLiteral("year"), year } };
+    if (!books.isEmpty())
+        args.insert(QStringLiteral("books"), QVariant::fromValue(books));
+    return args;
 }
 
 std::optional<ShareCardArgs> ShareCardArgs::fromArgs(const PageArgs &args)
 {
-    const std::optional<qint64> year
-        = requiredId(QStringLiteral("ShareCardPage"), args, QStringLiteral("year"));
-    if (!year)
+    PageArgsReader reader(QStringLiteral("ShareCardPage"), args);
+    const std::optional<qint64> year = reader.longArg(QStringLiteral("year"));
+    if (!year && !reader.has(QStringLiteral("year")))
+        reader.missing(QStringLiteral("year"));
+    const std::optional<QList<qint64>> books
+        = reader.recordArg<QList<qint64>>(QStringLiteral("books"));
+    if (!reader.accept() || !year)
         return std::nullopt;
-    return ShareCardArgs { static_cast<int>(*year) };
+    return ShareCardArgs { static_cast<int>(*year), books.value_or(QList<qint64>()) };
 }
 
 PageArgs BookSubmitArgs::toArgs() const

@@ -2,6 +2,7 @@
 
 #include "base/utils/page_args.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -41,10 +42,12 @@ struct TabPageArgs
     static std::optional<TabPageArgs> fromArgs(const QString &page, const PageArgs &args);
 };
 
-// "ShareCardPage": the "year" of the yearly report.
+// "ShareCardPage": the "year" of the yearly report and the "books" its figures cover (ids; none
+// or empty: the current book).
 struct ShareCardArgs
 {
     int year = 0;
+    QList<qint64> books {};
 
     PageArgs toArgs() const;
     static std::optional<ShareCardArgs> fromArgs(const PageArgs &args);

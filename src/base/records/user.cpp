@@ -48,12 +48,11 @@ Json User::toJson() const
     return json;
 }
 
-int User::dayCount()
+int User::dayCount() const
 {
-    if (!time)
-        time = Clock::nowSeconds();
+    const qint64 now = Clock::nowSeconds();
     constexpr qint64 kDaySeconds = 24 * 3600;
-    const qint64 days = (Clock::nowSeconds() - *time) / kDaySeconds;
+    const qint64 days = (now - time.value_or(now)) / kDaySeconds;
     return int(std::max<qint64>(1, days));
 }
 

@@ -30,9 +30,9 @@ public:
     // Every member in a fixed order, nulls included.
     Json toJson() const override;
 
-    // Whole days since registration, at least 1. Without a registration time the time is set
-    // to now first, so the answer is 1.
-    int dayCount();
+    // Whole days since registration, at least 1; a user without a registration time counts
+    // from now (1). The record is left as it is, so a later save never stores a made-up time.
+    int dayCount() const;
 
     bool operator==(const User &other) const;
 };

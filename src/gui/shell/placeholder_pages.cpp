@@ -341,13 +341,8 @@ void registerPlaceholderPages()
     };
     // Pages of the side menus and the desktop home, until their subsystems are built.
     placeholder(QStringLiteral("SearchPage"), [] { return S::current().search_title(); });
-    placeholder(QStringLiteral("GuideHomePage"), [] { return S::current().feedback_title(); });
     placeholder(
         QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
     placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
-    // The yearly report that the statistics overview offers, until the sharing pages exist.
-    placeholder(
-        QStringLiteral("ShareCardPage"), [] { return S::current().share_card_year_entry(); },
-        [](const PageArgs &args) { return ShareCardArgs::fromArgs(args).has_value(); });
 }

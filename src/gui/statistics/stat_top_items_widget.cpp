@@ -48,9 +48,10 @@ ShareCardEntryWidget::ShareCardEntryWidget(QWidget *parent)
     hide();
 }
 
-void ShareCardEntryWidget::setYear(int year)
+void ShareCardEntryWidget::setYear(int year, QList<qint64> books)
 {
     year_ = year;
+    books_ = std::move(books);
     setVisible(year >= 1);
     if (year < 1)
         return;
@@ -72,8 +73,8 @@ QString ShareCardEntryWidget::text() const
 void ShareCardEntryWidget::open() const
 {
     if (year_ >= 1)
-        PageRegistry::instance().open(
-            QStringLiteral("ShareCardPage"), ShareCardArgs { .year = year_ }.toArgs());
+        PageRegistry::instance().open(QStringLiteral("ShareCardPage"),
+            ShareCardArgs { .year = year_, .books = books_ }.toArgs());
 }
 
 void ShareCardEntryWidget::paintEvent(QPaintEvent *)
@@ -161,7 +162,8 @@ void StatTopItemsWidget::updateShareYear()
 {
     if (!holders_)
         return;
-    share_->setYear(stat_top_items::shareVisibleYear(holders_->date.get(), Clock::now().date()));
+    share_->setYear(stat_top_items::shareVisibleYear(holders_->date.get(), Clock::now().date()),
+        holders_->books.ids());
 }
 
 void StatTopItemsWidget::rebuild()

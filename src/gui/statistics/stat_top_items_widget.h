@@ -22,8 +22,8 @@ class ShareCardEntryWidget : public QWidget
 public:
     explicit ShareCardEntryWidget(QWidget *parent = nullptr);
 
-    // The year offered (below 1: none) and what the report shows.
-    void setYear(int year);
+    // The year offered (below 1: none) and the books its report covers (none: the current book).
+    void setYear(int year, QList<qint64> books = {});
     int year() const { return year_; }
     QString text() const;
     void open() const;
@@ -34,6 +34,7 @@ protected:
 
 private:
     int year_ = -1;
+    QList<qint64> books_;
     QLabel *label_;
 };
 

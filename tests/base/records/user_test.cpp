@@ -44,7 +44,7 @@ TEST(User, DayCountIsWholeDaysAndAtLeastOne)
     }
     user.time.reset();
     EXPECT_EQ(user.dayCount(), 1);
-    EXPECT_EQ(user.time, clock.wallMs() / 1000);
+    EXPECT_FALSE(user.time.has_value()) << "counting must not make up a registration time";
 }
 
 TEST(LoginRecord, CurrentByTheServersFlagOrByThisDevice)

@@ -1,0 +1,155 @@
+#include "base/yearcard/year_card_config.h"
+
+#include "base/intl/s.h"
+#include "base/records/installment.h"
+#include "base/records/time_range_statistics.h"
+#include "base/utils/clock.h"
+#include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
+#include "base/utils/money/money_text.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+namespace {
+
+constexpr qint64 kDaySeconds = 24 * 3600;
+constexpr double kVerdictLine = 10000;
+
+} // namespace
+
+YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatistics &statistics,
+    const std::optional<User> &user, const QString &baseCurrency)
+{
+    YearCardConfig config;
+    config.year = year;
+    config.totalSpend = statistics.getTotalSpend();
+    config.totalIncome = statistics.getTotalIncome();
+    if (statistics.spendCateStats && !statistics.spendCateStats->isEmpty()) {
+        config.topCategory = statistics.spendCateStats->first().cateName;
+        config.lowestCategory = statistics.spendCateStats->last().cateName;
+    }
+
+    const qint64 now = Clock::nowSeconds();
+    const qint64 registered = user && user->time ? *user->time : now;
+    config.registrationTime = registered;
+    config.dayCount = int(std::max<qint64>(1, (now - registered) / kDaySeconds));
+
+    if (!statistics.bills)
+        return config;
+    const QList<StatBill> &bills = *statistics.bills;
+    config.billCount = int(bills.size());
+    double largest = -std::numeric_limits<double>::infinity();
+    double smallest = std::numeric_limits<double>::infinity();
+    std::unordered_set<qint64> days;
+    // Bills come grouped by time, so most share the day of the bill before them: the local day
+    // is computed once per run of equal seconds-of-day windows and the set touched once per day.
+    qint64 dayStart = 1;
+    qint64 dayEnd = 0; // [dayStart, dayEnd) holds the local day `dayKey`
+    qint64 dayKey = 0;
+    for (const StatBill &bill : bills) {
+        if (bill.isAllSpend()) {
+            const double spend = bill.statItem(false, QString(), baseCurrency).statSet.totalSpend();
+            if (spend > 0) {
+                largest = std::max(largest, spend);
+                smallest = std::min(smallest, spend);
+            }
+        }
+        if (bill.time < dayStart || bill.time >= dayEnd) {
+            const LocalZone::Wall wall = LocalZone::wallOf(bill.time);
+            dayKey = wall.date.toJulianDay();
+            dayStart = bill.time - wall.secondOfDay;
+            // A day that a change of offset lengthens or shortens is looked up again at its
+            // end; the window never reaches past the next local midnight.
+            dayEnd = dayStart + kDaySeconds - 3600;
+            days.insert(dayKey);
+        }
+    }
+    if (largest > -std::numeric_limits<double>::infinity()) {
+        config.largestSpend = largest;
+        config.smallestSpend = smallest;
+    }
+    config.recordedDays = int(days.size());
+    return config;
+}
+
+void YearCardConfig::applyInstallments(
+    const QList<Installment> &plans, const QList<qint64> &bookIds)
+{
+    const Installment *best = nullptr;
+    for (const Installment &plan : plans) {
+        if (!plan.data || !plan.data->category || !plan.data->category->bookId)
+            continue;
+        if (!bookIds.contains(*plan.data->category->bookId))
+            continue;
+        if (!best || plan.totalMoney + plan.totalFee > best->totalMoney + best->totalFee)
+            best = &plan;
+    }
+    if (best && best->totalMoney + best->totalFee > largestSpend)
+        largestSpend = best->totalMoney + best->totalFee;
+}
+
+QList<CardDataItem> YearCardConfig::getItems() const
+{
+    const S &s = S::current();
+    QList<CardDataItem> items;
+    if (dataMode == 1 && totalSpend >= 0)
+        items.append({ QStringLiteral("assets/share/year_card_spend.png"), beautyValue(totalSpend),
+            s.total_spend() });
+    if (dataMode == 1 && totalIncome >= 0)
+        items.append({ QStringLiteral("assets/share/year_card_income.png"),
+            beautyValue(totalIncome), s.total_income() });
+    if (topCategory)
+        items.append({ QStringLiteral("assets/share/year_card_max_category3.png"),
+            topCategory->name, s.share_card_max_category() });
+    if (lowestCategory)
+        items.append({ QStringLiteral("assets/share/year_card_min_category2.png"),
+            lowestCategory->name, s.share_card_min_category() });
+    items.append({ QStringLiteral("assets/share/year_card_max_spend.png"),
+        beautyValue(largestSpend), s.share_card_max_spend() });
+    items.append({ QStringLiteral("assets/share/year_card_min_spend.png"),
+        beautyValue(smallestSpend), s.share_card_min_spend() });
+    if (billCount > 0)
+        items.append({ QStringLiteral("assets/share/year_card_count.png"),
+            QString::number(billCount) + s.search_page_count_suffix(), s.share_card_bill_count() });
+    if (recordedDays > 0)
+        items.append({ QStringLiteral("assets/share/year_card_record2.png"),
+            QString::number(recordedDays) + s.register_day_suffix(),
+            s.share_card_record_daycount() });
+    const YearCardVerdict verdict = getType();
+    items.append({ verdict.picture, verdict.title, verdict.hint });
+    return items;
+}
+
+YearCardVerdict YearCardConfig::getType() const
+{
+    const S &s = S::current();
+    const double balance = totalIncome - totalSpend;
+    if (balance > kVerdictLine)
+        return { QStringLiteral("assets/share/year_card_type_rich.png"), s.share_card_type_rich(),
+            s.share_card_type_rich_hint() };
+    if (std::abs(balance) < kVerdictLine)
+        return { QStringLiteral("assets/share/year_card_type_zero.png"), s.share_card_type_zero(),
+            s.share_card_type_zero_hint() };
+    return { QStringLiteral("assets/share/year_card_type_poor.png"), s.share_card_type_poor(),
+        s.share_card_type_poor_hint() };
+}
+
+QString YearCardConfig::registrationLine() const
+{
+    const S &s = S::current();
+    return QStringList { s.share_card_reg_start_prefix(),
+        time2Date(registrationTime.value_or(Clock::nowSeconds())), s.share_card_reg_start_prefix2(),
+        QString::number(dayCount), s.share_card_reg_start_suffix() }
+        .join(QLatin1Char(' '));
+}
+
+QString YearCardConfig::beautyValue(double amount)
+{
+    if (std::abs(amount) > 1000000)
+        return formatChartValue(amount, 1, false);
+    return formatMoney(amount);
+}

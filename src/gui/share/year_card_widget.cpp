@@ -1,0 +1,196 @@
+#include "gui/share/year_card_widget.h"
+
+#include "base/intl/s.h"
+#include "gui/kit/circle_image.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kGap = 12;
+constexpr int kFooterPad = 16;
+
+QFont cardFont(int pixelSize, bool bold)
+{
+    QFont font = TextStyle { .pixelSize = pixelSize }.font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+int wrappedHeight(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    const QRect box
+        = fm.boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text);
+    const int lines = std::max(1, int(std::lround(double(box.height()) / fm.lineSpacing())));
+    return int(std::ceil(lines * font.pixelSize() * 1.5));
+}
+
+} // namespace
+
+YearCardWidget::YearCardWidget(QWidget *parent)
+    : QWidget(parent)
+    , theme_(YearCardTheme::getTheme(0))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void YearCardWidget::setCard(
+    const YearCardConfig &config, const YearCardTheme &theme, const QString &avatar)
+{
+    config_ = config;
+    theme_ = theme;
+    if (!avatar_ || avatar != avatarAddress_) {
+        delete avatar_;
+        avatarAddress_ = avatar;
+        const Metrics m = metrics(std::max(width(), 1));
+        avatar_ = new CircleImage(m.avatar, QColor(0xEE, 0xEE, 0xEE), avatar, QColor(),
+            avatar.isEmpty() ? QStringLiteral("person") : QString(), QString(), this);
+        avatar_->show();
+    }
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
+QString YearCardWidget::glyphOf(const QString &picture)
+{
+    static const QHash<QString, QString> glyphs = {
+        { QStringLiteral("year_card_spend"), QStringLiteral("payments") },
+        { QStringLiteral("year_card_income"), QStringLiteral("savings") },
+        { QStringLiteral("year_card_max_category3"), QStringLiteral("local_fire_department") },
+        { QStringLiteral("year_card_min_category2"), QStringLiteral("eco") },
+        { QStringLiteral("year_card_max_spend"), QStringLiteral("arrow_upward") },
+        { QStringLiteral("year_card_min_spend"), QStringLiteral("arrow_downward") },
+        { QStringLiteral("year_card_count"), QStringLiteral("receipt_long") },
+        { QStringLiteral("year_card_record2"), QStringLiteral("event_available") },
+        { QStringLiteral("year_card_type_rich"), QStringLiteral("emoji_events") },
+        { QStringLiteral("year_card_type_zero"), QStringLiteral("balance") },
+        { QStringLiteral("year_card_type_poor"), QStringLiteral("fitness_center") },
+    };
+    const QString base = picture.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    return glyphs.value(base, QStringLiteral("star"));
+}
+
+YearCardWidget::Metrics YearCardWidget::metrics(int width) const
+{
+    Metrics m;
+    m.small = width <= 375;
+    m.side = m.small ? 16 : 24;
+    m.headerTop = m.small ? 24 : 36;
+    m.avatar = m.small ? 56 : 64;
+    const int textWidth = width - 2 * m.side - m.avatar - 12;
+    m.lineHeight = wrappedHeight(config_.registrationLine(), cardFont(16, true), textWidth);
+    const int textHeight = 30 + (m.small ? 4 : 12) + m.lineHeight;
+    m.headerHeight = 2 * m.headerTop + std::max(textHeight, m.avatar);
+    m.tileWidth = (width - 2 * m.side - kGap) / 2;
+    m.tileHeight = int(std::lround(m.tileWidth / (m.small ? 3.0 : 2.6)));
+    const int rows = int((config_.getItems().size() + 1) / 2);
+    m.gridHeight = rows * m.tileHeight + std::max(0, rows - 1) * kGap + 24;
+    m.footerHeight = 2 * kFooterPad + QFontMetrics(cardFont(18, true)).height();
+    return m;
+}
+
+int YearCardWidget::heightForWidth(int width) const
+{
+    const Metrics m = metrics(width);
+    return m.headerHeight + m.gridHeight + m.footerHeight;
+}
+
+QSize YearCardWidget::sizeHint() const
+{
+    return { 400, heightForWidth(400) };
+}
+
+void YearCardWidget::resizeEvent(QResizeEvent *)
+{
+    if (!avatar_)
+        return;
+    const Metrics m = metrics(width());
+    avatar_->setFixedSize(m.avatar, m.avatar);
+    avatar_->move(width() - m.side - m.avatar, m.headerTop);
+}
+
+void YearCardWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const Metrics m = metrics(width());
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), theme_.bgColor);
+
+    // Header: "2024 Yearly Report" with two stars, then the registration line.
+    const QString title
+        = QString::number(config_.year) + QLatin1Char(' ') + S::current().share_card_title_year();
+    const QFont titleFont = cardFont(20, true);
+    p.setFont(titleFont);
+    p.setPen(theme_.mainColor);
+    const int textLeft = m.side;
+    const int textWidth = width() - 2 * m.side - m.avatar - 12;
+    const QRect titleRect(textLeft, m.headerTop, textWidth, 30);
+    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+    const int titleEnd = textLeft + QFontMetrics(titleFont).horizontalAdvance(title) + 4;
+    Icons::paint(
+        &p, QRectF(titleEnd, m.headerTop + 14, 12, 12), QStringLiteral("star"), theme_.mainColor);
+    Icons::paint(&p, QRectF(titleEnd + 12, m.headerTop - 2, 32, 32), QStringLiteral("star"),
+        theme_.mainColor);
+    p.setFont(cardFont(16, true));
+    const QRect lineRect(textLeft, m.headerTop + 30 + (m.small ? 4 : 12), textWidth, m.lineHeight);
+    p.drawText(
+        lineRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, config_.registrationLine());
+    if (avatar_) {
+        p.setPen(QPen(Qt::white, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(avatar_->geometry()).adjusted(-1.5, -1.5, 1.5, 1.5));
+    }
+
+    // Tiles.
+    const QList<CardDataItem> items = config_.getItems();
+    const QFont valueFont = cardFont(16, true);
+    const QFont labelFont = cardFont(13, false);
+    for (int i = 0; i < items.size(); ++i) {
+        const int row = i / 2;
+        const int col = i % 2;
+        const QRect tile(m.side + col * (m.tileWidth + kGap),
+            m.headerHeight + row * (m.tileHeight + kGap), m.tileWidth, m.tileHeight);
+        QPainterPath path;
+        path.addRoundedRect(tile, 12, 12);
+        p.fillPath(path, theme_.tileColor());
+        const QRectF icon(tile.left() + 12, tile.center().y() - 12, 24, 24);
+        Icons::paint(&p, icon, glyphOf(items[i].icon), theme_.valueColor());
+        const int left = int(icon.right()) + 8;
+        const int available = tile.right() - left - 8;
+        const int half = tile.height() / 2;
+        p.setFont(valueFont);
+        p.setPen(theme_.valueColor());
+        p.drawText(QRect(left, tile.top(), available, half), Qt::AlignLeft | Qt::AlignBottom,
+            QFontMetrics(valueFont).elidedText(items[i].value, Qt::ElideRight, available));
+        p.setFont(labelFont);
+        p.setPen(theme_.secondaryTextColor);
+        p.drawText(QRect(left, tile.top() + half + 2, available, half - 2),
+            Qt::AlignLeft | Qt::AlignTop,
+            QFontMetrics(labelFont).elidedText(items[i].label, Qt::ElideRight, available));
+    }
+
+    // Footer.
+    const QRect footer(0, m.headerHeight + m.gridHeight, width(), m.footerHeight);
+    p.fillRect(footer, theme_.footerColor());
+    const QColor onSecondary = AppTheme::current().colorScheme.onSecondary;
+    p.setPen(onSecondary);
+    p.setFont(cardFont(18, true));
+    const QRect inner = footer.adjusted(m.side, 0, -m.side, 0);
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, S::current().app_name());
+    p.setFont(cardFont(13, false));
+    p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, S::current().app_slogan());
+}

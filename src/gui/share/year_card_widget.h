@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/yearcard/year_card_config.h"
+#include "base/yearcard/year_card_theme.h"
+
+#include <QWidget>
+
+class CircleImage;
+
+// The year card: on a white ground under the theme's background, the header (the year, "Yearly
+// Report", the registration line and the avatar), the tiles of the figures in two columns and
+// the footer with the application's name and slogan. It keeps no state: `setCard` gives it the
+// figures and the theme to draw. Its height follows its width (`heightForWidth`); a width of at
+// most 375 takes the small phone's tighter spacing.
+class YearCardWidget : public QWidget
+{
+public:
+    explicit YearCardWidget(QWidget *parent = nullptr);
+
+    void setCard(const YearCardConfig &config, const YearCardTheme &theme, const QString &avatar);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+    // The icon glyph drawn for a tile's picture name.
+    static QString glyphOf(const QString &picture);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Metrics
+    {
+        bool small = false;
+        int side = 24;
+        int headerTop = 36;
+        int avatar = 64;
+        int headerHeight = 0;
+        int tileHeight = 0;
+        int tileWidth = 0;
+        int gridHeight = 0;
+        int footerHeight = 0;
+        int lineHeight = 0; // the registration line's height at this width
+    };
+    Metrics metrics(int width) const;
+
+    YearCardConfig config_;
+    YearCardTheme theme_;
+    CircleImage *avatar_ = nullptr;
+    QString avatarAddress_;
+};

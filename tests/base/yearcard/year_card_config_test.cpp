@@ -1,0 +1,198 @@
+#include "base/intl/s.h"
+#include "base/records/installment.h"
+#include "base/records/time_range_statistics.h"
+#include "base/yearcard/share_card_presenter.h"
+#include "base/yearcard/year_card_config.h"
+#include "base/yearcard/year_card_theme.h"
+#include "support/fake_clock.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCurrency = QStringLiteral("CNY");
+
+qint64 localSeconds(int year, int month, int day, int hour = 12)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0)).toSecsSinceEpoch();
+}
+
+StatBill bill(int type, double money, qint64 time)
+{
+    StatBill row;
+    row.type = type;
+    row.money = money;
+    row.time = time;
+    return row;
+}
+
+CategoryStat categoryStat(const QString &name)
+{
+    Category category;
+    category.name = name;
+    return CategoryStat(category);
+}
+
+} // namespace
+
+TEST(YearCardConfig, FiguresCountExpensesDaysAndCategories)
+{
+    FakeClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)).toMSecsSinceEpoch());
+    TimeRangeStatistics stats;
+    stats.spendCateStats = QList<CategoryStat> { categoryStat(QStringLiteral("Food")) };
+    stats.bills = QList<StatBill> {
+        bill(0, 30, localSeconds(2023, 5, 1, 9)),
+        bill(0, 12.5, localSeconds(2023, 5, 1, 23)), // same day
+        bill(1, 5000, localSeconds(2023, 5, 2)), // income: a day, no expense
+        bill(10, 80, localSeconds(2023, 6, 1, 0)), // interest expense counts
+        bill(2, 900, localSeconds(2023, 6, 2)), // transfer: no expense
+        bill(0, 0, localSeconds(2023, 6, 2, 1)), // zero: not counted
+    };
+    User user;
+    user.id = QStringLiteral("u1");
+    user.time = localSeconds(2024, 2, 20, 12);
+
+    const YearCardConfig config = YearCardConfig::fromTimeRangeStat(2023, stats, user, kCurrency);
+    EXPECT_EQ(config.year, 2023);
+    EXPECT_EQ(config.billCount, 6);
+    EXPECT_EQ(config.recordedDays, 4);
+    EXPECT_DOUBLE_EQ(config.largestSpend, 80);
+    EXPECT_DOUBLE_EQ(config.smallestSpend, 12.5);
+    ASSERT_TRUE(config.topCategory && config.lowestCategory);
+    EXPECT_EQ(config.topCategory->name, QStringLiteral("Food")) << "one category is both";
+    EXPECT_EQ(config.lowestCategory->name, QStringLiteral("Food"));
+    EXPECT_EQ(config.dayCount, 10);
+    EXPECT_EQ(config.dataMode, 1);
+
+    // Without a registration time the card counts from now and the user keeps no made-up time.
+    User fresh;
+    fresh.id = QStringLiteral("u2");
+    const YearCardConfig freshCard
+        = YearCardConfig::fromTimeRangeStat(2023, stats, fresh, kCurrency);
+    EXPECT_EQ(freshCard.dayCount, 1);
+    EXPECT_EQ(freshCard.registrationTime, clock.wallMs() / 1000);
+    EXPECT_FALSE(fresh.time.has_value());
+
+    // Bills without expenses: both extremes 0.
+    TimeRangeStatistics incomeOnly;
+    incomeOnly.bills = QList<StatBill> { bill(1, 100, localSeconds(2023, 1, 1)) };
+    const YearCardConfig noSpend
+        = YearCardConfig::fromTimeRangeStat(2023, incomeOnly, std::nullopt, kCurrency);
+    EXPECT_EQ(noSpend.largestSpend, 0);
+    EXPECT_EQ(noSpend.smallestSpend, 0);
+}
+
+TEST(YearCardConfig, VerdictAtTheLinesAndTilesByMode)
+{
+    const struct
+    {
+        double balance;
+        QString title;
+    } cases[] = {
+        { 10000.01, S::current().share_card_type_rich() },
+        { 10000, S::current().share_card_type_poor() },
+        { 9999.99, S::current().share_card_type_zero() },
+        { -9999.99, S::current().share_card_type_zero() },
+        { -10000, S::current().share_card_type_poor() },
+    };
+    for (const auto &c : cases) {
+        YearCardConfig config;
+        config.totalSpend = 50000;
+        config.totalIncome = 50000 + c.balance;
+        EXPECT_EQ(config.getType().title, c.title) << c.balance;
+    }
+
+    YearCardConfig empty;
+    QList<CardDataItem> items = empty.getItems();
+    ASSERT_EQ(items.size(), 5) << "totals, extremes and verdict";
+    EXPECT_EQ(items[0].label, S::current().total_spend());
+    empty.dataMode = 2;
+    items = empty.getItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].label, S::current().share_card_max_spend());
+    EXPECT_EQ(items.last().value, S::current().share_card_type_zero());
+
+    YearCardConfig full;
+    full.billCount = 3;
+    full.recordedDays = 2;
+    full.topCategory = Category();
+    full.lowestCategory = Category();
+    items = full.getItems();
+    ASSERT_EQ(items.size(), 9);
+    EXPECT_EQ(items[6].value, QStringLiteral("3") + S::current().search_page_count_suffix());
+    EXPECT_EQ(items[7].value, QStringLiteral("2") + S::current().register_day_suffix());
+}
+
+TEST(YearCardConfig, CompactAmountsOnlyAboveAMillion)
+{
+    EXPECT_TRUE(YearCardConfig::beautyValue(1234567).endsWith(QLatin1Char('M')));
+    EXPECT_FALSE(YearCardConfig::beautyValue(1234567).contains(QStringLiteral("¥")));
+    EXPECT_TRUE(YearCardConfig::beautyValue(-1234567).endsWith(QLatin1Char('M')));
+    EXPECT_TRUE(YearCardConfig::beautyValue(999999.99).endsWith(QStringLiteral("999.99")));
+    EXPECT_TRUE(YearCardConfig::beautyValue(1000000).endsWith(QStringLiteral("000.00")));
+}
+
+TEST(YearCardConfig, LargestInstallmentOnlyWithinTheChosenBooks)
+{
+    const auto plan = [](qint64 bookId, double money, double fee) {
+        Installment installment;
+        installment.totalMoney = money;
+        installment.totalFee = fee;
+        InstallmentData data;
+        Category category;
+        category.bookId = bookId;
+        data.category = category;
+        installment.data = data;
+        return installment;
+    };
+    YearCardConfig config;
+    config.largestSpend = 500;
+    config.applyInstallments({ plan(2, 9000, 0), plan(1, 400, 50) }, { 1 });
+    EXPECT_DOUBLE_EQ(config.largestSpend, 500) << "450 is below; book 2 is not chosen";
+    config.applyInstallments({ plan(1, 600, 60), plan(1, 660, 0), plan(2, 9000, 0) }, { 1 });
+    EXPECT_DOUBLE_EQ(config.largestSpend, 660);
+    Installment noCategory;
+    noCategory.totalMoney = 99999;
+    config.applyInstallments({ noCategory }, { 1 });
+    EXPECT_DOUBLE_EQ(config.largestSpend, 660);
+}
+
+TEST(YearCardTheme, CyclesThroughFiveThemes)
+{
+    const QStringList names { "darkblue", "green", "ping", "wine", "red", "darkblue", "green" };
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(YearCardTheme::getTheme(i).name, names[i]) << i;
+    EXPECT_EQ(YearCardTheme::getTheme(-1).name, QStringLiteral("red"));
+    const YearCardTheme &darkblue = YearCardTheme::getTheme(0);
+    EXPECT_EQ(darkblue.bgColor.alpha(), 48);
+    EXPECT_EQ(darkblue.bgColor.rgb(), darkblue.mainColor.rgb());
+    EXPECT_EQ(darkblue.secondaryTextColor.alpha(), 150);
+    EXPECT_EQ(YearCardTheme::getTheme(1).secondaryTextColor.rgb(), QColor(0x55, 0x55, 0x55).rgb());
+    EXPECT_EQ(YearCardTheme::getTheme(4).footerColor(), QColor::fromRgba(0xFF333333));
+}
+
+TEST(ShareCardPresenter, FileNameAndPathsWithoutBackslashes)
+{
+    EXPECT_EQ(ShareCardPresenter::getSavedFileName(QDate(2024, 1, 3)),
+        QStringLiteral("Nelvox-ShareCard-2024.png"));
+    EXPECT_EQ(ShareCardPresenter::shareFilePath(QStringLiteral("/tmp/x"), QDate(2025, 6, 1)),
+        QStringLiteral("/tmp/x/Nelvox-ShareCard-2025.png"));
+    EXPECT_FALSE(ShareCardPresenter::shareFilePath(QString(), QDate(2025, 6, 1)));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new/folder/card.png"));
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(ShareCardPresenter::writePng(image, path));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.size(), QSize(40, 30));
+    EXPECT_FALSE(ShareCardPresenter::writePng(QImage(), dir.filePath(QStringLiteral("none.png"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.png"))));
+}
