@@ -82,7 +82,9 @@ ShareCardPage::ShareCardPage(
     const bool smallPhone = width() > 0 && width() <= 375;
     row->setContentsMargins(smallPhone ? 16 : 24, 16, smallPhone ? 16 : 24, 16);
     row->addStretch(1);
-    row->addWidget(frame_, 100);
+    // At the top and no taller than the card (its height follows its width), so the page's
+    // colour shows below it.
+    row->addWidget(frame_, 100, Qt::AlignTop);
     row->addStretch(1);
     scroll_->setWidget(content);
     scroll_->setWidgetResizable(true);

@@ -1,0 +1,230 @@
+// The share card page over a real database: the year's figures, Data and Theme, a save that
+// writes the card as PNG at the screen's pixel ratio, the clipboard copy, presses ignored while
+// busy, the page opened by name, and the screenshots (share_card_page_* with
+// NELVOX_SCREENSHOTS_DIR set).
+
+#include "base/book/user_session.h"
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
+#include "base/links/page_targets.h"
+#include "base/utils/event_log.h"
+#include "base/yearcard/share_card_presenter.h"
+#include "gui/image/image_file_dialogs.h"
+#include "gui/share/share_card_page.h"
+#include "gui/share/year_card_widget.h"
+#include "gui/shell/page_catalog.h"
+#include "gui/theme/app_theme.h"
+#include "support/book_bills_fixture.h"
+#include "support/fake_timers.h"
+#include "support/recording_toasts.h"
+#include "support/widget_screenshot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+
+namespace {
+
+using book_bills::bookBill;
+
+class ShareCardSaveDialogs final : public ImageFileDialogs
+{
+public:
+    ShareCardSaveDialogs() { ImageFileDialogs::install(this); }
+    ~ShareCardSaveDialogs() override { ImageFileDialogs::install(nullptr); }
+    ShareCardSaveDialogs(const ShareCardSaveDialogs &) = delete;
+    ShareCardSaveDialogs &operator=(const ShareCardSaveDialogs &) = delete;
+
+    std::optional<QString> answer;
+    QStringList suggested;
+
+    PickedFiles pickImages(QWidget *) override { return {}; }
+    std::optional<QString> saveImagePath(QWidget *, const QString &name) override
+    {
+        suggested << name;
+        return answer;
+    }
+    std::optional<QString> pickImage(QWidget *) override { return std::nullopt; }
+};
+
+class ShareCardPageTest : public BookBillsTest
+{
+protected:
+    void SetUp() override
+    {
+        BookBillsTest::SetUp();
+        languageProvider().set(QLocale(QLocale::English));
+        AppTheme::instance().apply(AppTheme::build(false));
+        store({ bookBill(1, localSeconds(2023, 2, 1, 9), 120),
+            bookBill(2, localSeconds(2023, 2, 1, 20), 35.5),
+            bookBill(3, localSeconds(2023, 7, 9, 10), 60000, Bill::kTypeIncome),
+            bookBill(4, localSeconds(2023, 11, 30, 8), 980),
+            bookBill(5, localSeconds(2023, 5, 5, 8), 5000, Bill::kTypeSpend, 8), // other book
+            bookBill(6, localSeconds(2024, 1, 2, 8), 77) }); // other year
+        User user;
+        user.id = book_bills::kUser;
+        user.name = QStringLiteral("Ann");
+        user.time = localSeconds(2022, 3, 15, 12);
+        session.setUser(user);
+        session.setBook(Book(book_bills::kBook, book_bills::kUser));
+        EventLog::setReceiver([this](const QString &name, const EventLog::Params &params) {
+            if (name == QLatin1String("ShareYearCard"))
+                events << params;
+        });
+    }
+    void TearDown() override
+    {
+        EventLog::setReceiver({});
+        page.reset();
+        BookBillsTest::TearDown();
+    }
+
+    ShareCardPage *open(int width = 480)
+    {
+        page = std::make_unique<ShareCardPage>(
+            2023, QList<qint64> { book_bills::kBook }, db.get(), session);
+        page->resize(width, 900);
+        page->show();
+        page->start();
+        settle();
+        return page.get();
+    }
+
+    QString param(const EventLog::Params &params, const char *key)
+    {
+        for (const auto &p : params)
+            if (p.first == QLatin1String(key))
+                return p.second;
+        return {};
+    }
+
+    FixedUserSession session;
+    std::unique_ptr<ShareCardPage> page;
+    QList<EventLog::Params> events;
+};
+
+TEST_F(ShareCardPageTest, ShowsTheYearOfTheChosenBooks)
+{
+    open();
+    const std::optional<YearCardConfig> &config = page->presenter()->config.get();
+    ASSERT_TRUE(config);
+    EXPECT_DOUBLE_EQ(config->totalSpend, 120 + 35.5 + 980);
+    EXPECT_DOUBLE_EQ(config->totalIncome, 60000);
+    EXPECT_EQ(config->billCount, 4);
+    EXPECT_EQ(config->recordedDays, 3);
+    EXPECT_DOUBLE_EQ(config->largestSpend, 980);
+    EXPECT_DOUBLE_EQ(config->smallestSpend, 35.5);
+    EXPECT_EQ(config->dayCount, 731);
+    EXPECT_EQ(config->getType().title, S::current().share_card_type_rich());
+
+    page->toggleData();
+    EXPECT_EQ(page->presenter()->config.get()->dataMode, 2);
+    EXPECT_EQ(page->presenter()->config.get()->getItems().first().label,
+        S::current().share_card_max_spend());
+    page->toggleData();
+    EXPECT_EQ(page->presenter()->config.get()->dataMode, 1);
+    QStringList themes;
+    for (int i = 0; i < 6; ++i) {
+        page->toggleStyle();
+        themes << page->presenter()->theme().name;
+    }
+    EXPECT_EQ(themes, QStringList({ "green", "ping", "wine", "red", "darkblue", "green" }));
+}
+
+TEST_F(ShareCardPageTest, SaveWritesThePngAtThePixelRatioAndIgnoresPressesWhileBusy)
+{
+    FakeTimers timers;
+    RecordingToasts toasts;
+    ShareCardSaveDialogs dialogs;
+    open();
+    const QString path = dir.filePath(QStringLiteral("out/year/card.png"));
+    dialogs.answer = path;
+    page->onSave();
+    EXPECT_TRUE(page->presenter()->busy.get());
+    page->onSave();
+    page->onShare();
+    EXPECT_EQ(dialogs.suggested.size(), 1) << "presses while busy are ignored";
+    EXPECT_EQ(dialogs.suggested.first(), QStringLiteral("Nelvox-ShareCard-2024.png"))
+        << "the year of today, not of the card";
+    timers.advance(20);
+    EXPECT_FALSE(page->presenter()->busy.get());
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    const double ratio = page->card()->devicePixelRatioF();
+    EXPECT_EQ(reader.size(), page->card()->size() * ratio);
+    EXPECT_EQ(toasts.messages(), QStringList({ S::current().share_card_save_success_pc() }));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(param(events[0], "type"), QStringLiteral("save"));
+    EXPECT_EQ(param(events[0], "theme"), QStringLiteral("darkblue"));
+
+    // A cancelled dialog does nothing.
+    dialogs.answer.reset();
+    page->onSave();
+    timers.advance(20);
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_FALSE(page->presenter()->busy.get());
+}
+
+TEST_F(ShareCardPageTest, ShareCopiesTheCardImage)
+{
+    FakeTimers timers;
+    RecordingToasts toasts;
+    open();
+    page->toggleStyle();
+    QGuiApplication::clipboard()->clear();
+    page->onShare();
+    page->onShare();
+    timers.advance(20);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), page->card()->size() * page->card()->devicePixelRatioF());
+    EXPECT_EQ(toasts.messages(), QStringList({ S::current().common_copied() }));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(param(events[0], "type"), QStringLiteral("share"));
+    EXPECT_EQ(param(events[0], "theme"), QStringLiteral("green"));
+}
+
+TEST_F(ShareCardPageTest, OpensByNameWithItsYearAndBooks)
+{
+    const std::optional<ShareCardArgs> args
+        = ShareCardArgs::fromArgs(ShareCardArgs { .year = 2023, .books = { 7, 9 } }.toArgs());
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->year, 2023);
+    EXPECT_EQ(args->books, QList<qint64>({ 7, 9 }));
+    EXPECT_FALSE(ShareCardArgs::fromArgs({}));
+    EXPECT_TRUE(ShareCardArgs::fromArgs(ShareCardArgs { .year = 2023 }.toArgs()));
+    PageCatalog::registerAll();
+    std::unique_ptr<QWidget> made(PageCatalog::create(
+        QStringLiteral("ShareCardPage"), ShareCardArgs { .year = 2023 }.toArgs()));
+    EXPECT_NE(dynamic_cast<ShareCardPage *>(made.get()), nullptr);
+}
+
+TEST_F(ShareCardPageTest, Screenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    open(460);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page.get(), &change);
+        page->resize(460, 1000);
+        settle();
+        EXPECT_GT(page->card()->height(), 400);
+        const QString theme = page->presenter()->theme().name;
+        EXPECT_TRUE(saveWidgetScreenshot(page.get(),
+            shots + QStringLiteral("/share_card_page_%1_%2.png").arg(theme, look.suffix())));
+    });
+    // Back in English and the light theme (the looks restore both; the page hears of the
+    // language by its event): the wine theme, three presses on.
+    QEvent english(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page.get(), &english);
+    page->toggleStyle();
+    page->toggleStyle();
+    page->toggleStyle();
+    settle();
+    ASSERT_EQ(page->presenter()->theme().name, QStringLiteral("wine"));
+    EXPECT_TRUE(saveWidgetScreenshot(
+        page.get(), shots + QStringLiteral("/share_card_page_wine_light_en.png")));
+}
+
+} // namespace
