@@ -52,7 +52,7 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
     qint64 dayKey = 0;
     for (const StatBill &bill : bills) {
         if (bill.isAllSpend()) {
-            const double spend = bill.statItem(false, QString(), baseCurrency).statSet.totalSpend();
+            const double spend = bill.countedSpend(baseCurrency);
             if (spend > 0) {
                 largest = std::max(largest, spend);
                 smallest = std::min(smallest, spend);

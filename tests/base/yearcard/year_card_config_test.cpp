@@ -1,5 +1,7 @@
 #include "base/intl/s.h"
+#include "base/records/bill_extra.h"
 #include "base/records/installment.h"
+#include "base/records/stat/stat_bill.h"
 #include "base/records/time_range_statistics.h"
 #include "base/yearcard/share_card_presenter.h"
 #include "base/yearcard/year_card_config.h"
@@ -11,6 +13,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,86 @@ TEST(YearCardConfig, FiguresCountExpensesDaysAndCategories)
         = YearCardConfig::fromTimeRangeStat(2023, incomeOnly, std::nullopt, kCurrency);
     EXPECT_EQ(noSpend.largestSpend, 0);
     EXPECT_EQ(noSpend.smallestSpend, 0);
+}
+
+// The card's largest and smallest expense are the amounts the statistics count for each bill:
+// converted to the base currency, less refunds, with a fee, without bills flagged not counted.
+TEST(YearCardConfig, ExpensesReadAsTheStatisticsCountThem)
+{
+    const auto withExtra = [](double money, const std::function<void(BillExtra &)> &fill,
+                               std::shared_ptr<const StatLinks> links = nullptr) {
+        StatBill row = bill(0, money, localSeconds(2023, 3, 1));
+        BillExtra extra;
+        fill(extra);
+        row.extra = std::make_shared<const BillExtra>(extra);
+        row.links = std::move(links);
+        return row;
+    };
+    CurrencyExtra usd;
+    usd.srcSymbol = QStringLiteral("USD");
+    usd.srcValue = 10;
+    usd.targetSymbol = QStringLiteral("USD");
+    usd.targetValue = 10;
+    usd.baseSymbol = kCurrency;
+    usd.baseValue = 71.23;
+    const auto refunds = [](QList<double> amounts) {
+        auto links = std::make_shared<StatLinks>();
+        links->refundBills = QList<StatLinkedBill> {};
+        for (double amount : amounts)
+            links->refundBills->append(StatLinkedBill { 1, amount, std::nullopt });
+        return links;
+    };
+    const BillAmountList refundIds { { 1, 0 } };
+
+    struct Case
+    {
+        const char *what;
+        StatBill row;
+        double spend;
+    };
+    const QList<Case> cases {
+        { "plain, rounded to cents", bill(10, 19.999, 0), 20 },
+        { "plain with empty extra", withExtra(45.5, [](BillExtra &) {}), 45.5 },
+        { "not counted", withExtra(300, [](BillExtra &e) { e.flag = BillExtra::kFlagNotCount; }),
+            0 },
+        { "not in budget still counts",
+            withExtra(300, [](BillExtra &e) { e.flag = BillExtra::kFlagNotBudget; }), 300 },
+        { "fee added", withExtra(100, [](BillExtra &e) { e.transfee = 2.5; }), 102.5 },
+        { "coupon not taken off", withExtra(100, [](BillExtra &e) { e.transfee = -5; }), 100 },
+        { "foreign amount and fee in base",
+            withExtra(10,
+                [&usd](BillExtra &e) {
+                    e.curr = usd;
+                    e.transfee = 1;
+                }),
+            78.35 },
+        { "partly refunded",
+            withExtra(
+                100, [&refundIds](BillExtra &e) { e.rfds = refundIds; }, refunds({ 30, 0.1 })),
+            69.9 },
+        { "refunded beyond the amount",
+            withExtra(
+                100, [&refundIds](BillExtra &e) { e.rfds = refundIds; }, refunds({ 130 })),
+            0 },
+        { "refund links without refund ids",
+            withExtra(
+                100, [](BillExtra &) {}, refunds({ 30 })),
+            100 },
+    };
+    QList<StatBill> rows;
+    for (const Case &c : cases) {
+        EXPECT_DOUBLE_EQ(c.row.countedSpend(kCurrency), c.spend) << c.what;
+        EXPECT_DOUBLE_EQ(c.row.countedSpend(kCurrency),
+            c.row.statItem(false, QString(), kCurrency).statSet.totalSpend())
+            << c.what;
+        rows.append(c.row);
+    }
+
+    TimeRangeStatistics stats;
+    stats.bills = rows;
+    const YearCardConfig config = YearCardConfig::fromTimeRangeStat(2023, stats, {}, kCurrency);
+    EXPECT_DOUBLE_EQ(config.largestSpend, 300);
+    EXPECT_DOUBLE_EQ(config.smallestSpend, 20) << "bills adding no spend are left out";
 }
 
 TEST(YearCardConfig, VerdictAtTheLinesAndTilesByMode)

@@ -96,6 +96,31 @@ BillStatItem StatBill::statItem(
     return BillStatItem::fromInput(input, budgetMode, convertCurrency, baseCurrency);
 }
 
+double StatBill::countedSpend(const QString &baseCurrency) const
+{
+    // Follows BillStatItem::fromInput for the expense types with budget mode off.
+    if (!extra)
+        return Decimal::round(money, Decimal::kPlaces);
+    if (extra->isHasFlag(BillExtra::kFlagNotCount))
+        return 0;
+    const CurrencyExtra *record = extra->curr ? &*extra->curr : nullptr;
+    double amount = record
+        ? Bill::getValueFromCurrency(QString(), record, baseCurrency).value_or(money)
+        : money;
+    double fee = extra->transfee;
+    if (fee != 0 && record && record->srcValue > 0 && amount != record->srcValue)
+        fee = Decimal::round(fee * amount / record->srcValue, Decimal::kPlaces);
+    if (links && extra->rfds && !extra->rfds->isEmpty()) {
+        const double refunds = statLinkedSum(links->refundBills, QString(), baseCurrency);
+        if (refunds > 0) {
+            const double net = Decimal::sub(amount, refunds);
+            amount = net > 0 ? net : 0;
+        }
+    }
+    // StatSet::totalSpend sums its parts (here the amount and the fee) and rounds the sum.
+    return Decimal::round(amount + (fee > 0 ? fee : 0), Decimal::kPlaces);
+}
+
 bool StatBill::isAllSpend() const
 {
     return type == Bill::kTypeSpend || type == Bill::kTypeInterestSpend;

@@ -60,6 +60,11 @@ public:
     // The bill's contribution, exactly as BillStatItem::fromBill2 gives it for the full bill.
     BillStatItem statItem(
         bool budgetMode, const QString &convertCurrency, const QString &baseCurrency) const;
+    // What an expense (isAllSpend) adds to the spend total in the base currency: the value of
+    // statItem(false, QString(), baseCurrency).statSet.totalSpend(), read without building the
+    // item (its amount less refunds, plus a fee, nothing when flagged not counted). For passes
+    // over many bills that want only that figure.
+    double countedSpend(const QString &baseCurrency) const;
 
     bool isAllSpend() const;
     bool isAllIncome() const;
