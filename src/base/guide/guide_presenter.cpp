@@ -1,6 +1,7 @@
 #include "base/guide/guide_presenter.h"
 
 #include "base/database/common_question_dao.h"
+#include "base/intl/display_language.h"
 #include "base/settings/kv.h"
 
 #include <QDebug>
@@ -13,6 +14,15 @@ GuidePresenter::GuidePresenter(Database *db, QObject *parent, QString file, QStr
     , marker_(std::move(marker))
 {
     QObject::connect(&keyword, &StateHolderBase::changed, this, [this] { load(); });
+    if (file_.isNull())
+        QObject::connect(&languageProvider(), &StateHolderBase::changed, this, [this] { load(); });
+}
+
+std::pair<QString, QString> GuidePresenter::builtInFile(const QLocale &locale)
+{
+    if (locale.language() == QLocale::Chinese)
+        return { kQuestionsFileZh, kMarkerZh };
+    return { kQuestionsFile, kMarker };
 }
 
 std::optional<QList<CommonQuestion>> GuidePresenter::parseQuestions(const QByteArray &text)
@@ -50,15 +60,17 @@ std::optional<QList<CommonQuestion>> GuidePresenter::parseQuestions(const QByteA
 void GuidePresenter::load()
 {
     try {
+        const auto [path, marker]
+            = file_.isNull() ? builtInFile(languageProvider().get()) : std::pair(file_, marker_);
         CommonQuestionDao dao(db_);
-        if (KV::getSysString(kMarkerKey) == marker_) {
+        if (KV::getSysString(kMarkerKey) == marker) {
             const QString &word = keyword.get();
             questions.set(word.isEmpty() ? dao.listQuestions() : dao.search(word));
             return;
         }
-        QFile file(file_);
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            qDebug() << "GuidePresenter: cannot read" << file_;
+            qDebug() << "GuidePresenter: cannot read" << path;
             questions.set({});
             return;
         }
@@ -68,7 +80,7 @@ void GuidePresenter::load()
             return;
         }
         dao.saveAll(*list, true);
-        KV::saveSysString(kMarkerKey, marker_);
+        KV::saveSysString(kMarkerKey, marker);
         questions.set(*list);
     } catch (const std::exception &e) {
         qDebug() << "GuidePresenter: the questions failed:" << e.what();

@@ -5,17 +5,21 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class Database;
 
 // The help page without its widgets: the search keyword and the questions it shows.
 //
-// The questions come from the built-in file (`kQuestionsFile`). The first time (and whenever the
-// file's marker differs from the one stored under "common_question_md5") the file is copied
+// The questions come from the built-in file of the display language (`kQuestionsFile` for
+// English, `kQuestionsFileZh` for Chinese, each with its own marker; a change of the display
+// language computes them again). The first time (and whenever the file's marker differs from the
+// one stored under "common_question_md5", as after a change of language) the file is copied
 // into the table "common_question" in one transaction, the marker stored, and the whole file's
 // questions shown; afterwards the table is read: every question for an empty keyword, else
 // those whose title or keywords contain the keyword literally. A file that cannot be read or is
@@ -24,14 +28,22 @@ class GuidePresenter : public QObject
 {
 public:
     static inline const QString kMarkerKey = QStringLiteral("common_question_md5");
-    // The marker of the built-in file's content; a file with other content has its own.
+    // The markers of the built-in files' contents; a file with other content has its own.
     static inline const QString kMarker = QStringLiteral("5d0c7b1e2a9f43e6b8c41f07a2d96e3b");
+    static inline const QString kMarkerZh = QStringLiteral("ceffb2a2b30019710ecc066bd22276a0");
     static inline const QString kQuestionsFile
         = QStringLiteral(":/assets/configs/common_questions.json");
+    static inline const QString kQuestionsFileZh
+        = QStringLiteral(":/assets/configs/common_questions_zh.json");
 
-    // `db` null: the application's database. `file` and `marker` default to the built-in ones.
-    explicit GuidePresenter(Database *db, QObject *parent = nullptr, QString file = kQuestionsFile,
-        QString marker = kMarker);
+    // `db` null: the application's database. A null `file` reads the built-in file of the
+    // display language (with its marker); otherwise `file` is read under `marker`.
+    explicit GuidePresenter(
+        Database *db, QObject *parent = nullptr, QString file = {}, QString marker = {});
+
+    // The built-in file and its marker for a display locale: Chinese for every Chinese locale,
+    // English for any other.
+    static std::pair<QString, QString> builtInFile(const QLocale &locale);
 
     // The keyword as typed (not trimmed); every change computes the questions again.
     StateHolder<QString> keyword;

@@ -1,5 +1,6 @@
 #include "base/database/common_question_dao.h"
 #include "base/guide/guide_presenter.h"
+#include "base/intl/display_language.h"
 #include "base/settings/kv.h"
 #include "support/dao_fixture.h"
 #include "support/temp_settings.h"
@@ -97,12 +98,47 @@ TEST_F(GuidePresenterTest, AnUnreadableFileStoresNothingAndAPartialListIsKept)
     EXPECT_EQ(CommonQuestionDao(dbp()).count(), 1);
 }
 
-TEST_F(GuidePresenterTest, TheBuiltInFileParses)
+TEST_F(GuidePresenterTest, TheBuiltInFilesParse)
 {
-    QFile file(GuidePresenter::kQuestionsFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<QList<CommonQuestion>> list
-        = GuidePresenter::parseQuestions(file.readAll());
-    ASSERT_TRUE(list);
-    EXPECT_GE(list->size(), 5);
+    for (const QString &path :
+        { GuidePresenter::kQuestionsFile, GuidePresenter::kQuestionsFileZh }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const std::optional<QList<CommonQuestion>> list
+            = GuidePresenter::parseQuestions(file.readAll());
+        ASSERT_TRUE(list) << path.toStdString();
+        EXPECT_GE(list->size(), 5) << path.toStdString();
+    }
+}
+
+TEST_F(GuidePresenterTest, TheDisplayLanguageChoosesTheBuiltInQuestions)
+{
+    const auto builtIn = [this](const QString &path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return titles(
+            GuidePresenter::parseQuestions(file.readAll()).value_or(QList<CommonQuestion> {}));
+    };
+    const QStringList english = builtIn(GuidePresenter::kQuestionsFile);
+    const QStringList chinese = builtIn(GuidePresenter::kQuestionsFileZh);
+    ASSERT_FALSE(chinese.isEmpty());
+    EXPECT_NE(chinese, english);
+    EXPECT_NE(GuidePresenter::kMarkerZh, GuidePresenter::kMarker);
+
+    const QLocale saved = languageProvider().get();
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::Taiwan));
+    GuidePresenter guide(dbp());
+    guide.load();
+    EXPECT_EQ(titles(guide.questions.get()), chinese);
+    EXPECT_EQ(KV::getSysString(GuidePresenter::kMarkerKey), GuidePresenter::kMarkerZh);
+    guide.keyword.set(QStringLiteral("导出"));
+    EXPECT_EQ(titles(guide.questions.get()), QStringList({ QStringLiteral("如何导出我的账单？") }));
+
+    // A change of language replaces the table with the other file's questions.
+    guide.keyword.set(QString());
+    languageProvider().set(QLocale(QLocale::English));
+    EXPECT_EQ(titles(guide.questions.get()), english);
+    EXPECT_EQ(titles(CommonQuestionDao(dbp()).listQuestions()), english);
+    EXPECT_EQ(KV::getSysString(GuidePresenter::kMarkerKey), GuidePresenter::kMarker);
+    languageProvider().set(saved);
 }
