@@ -2,7 +2,9 @@
 
 #include "gui/kit/decoration.h"
 
+class CardFrame;
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 // The pieces the pages that clear, merge and delete a book share.
@@ -14,5 +16,15 @@ QWidget *valueWithArrow(QLabel *value);
 void paintArrows(QWidget *page);
 // The background of a row inside a card.
 CardBackground onCard();
+
+// The frame of these pages: `bar` at the top of `page`, below it a padded column whose first
+// item is a rounded card. Rows go into `rows`; notes and buttons follow the card in `column`.
+struct PageFrame
+{
+    QVBoxLayout *column;
+    CardFrame *card;
+    QVBoxLayout *rows;
+};
+PageFrame buildPageFrame(QWidget *page, QWidget *bar);
 
 } // namespace book_page_rows

@@ -45,20 +45,9 @@ ClearBookPage::ClearBookPage(
     setObjectName(QStringLiteral("clearBookPage"));
     if (book && book->isOwner(session_.userId()))
         book_ = std::move(book);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(bar_);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    page->addWidget(content, 1);
-
-    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 4, 0, 4);
-    rows->setSpacing(0);
+    const book_page_rows::PageFrame frame = book_page_rows::buildPageFrame(this, bar_);
+    QVBoxLayout *column = frame.column;
+    QVBoxLayout *rows = frame.rows;
     if (session_.signedIn()) {
         bookRow_ = new OptionItem(
             QString(), book_page_rows::valueWithArrow(bookValue_), QString(),
@@ -76,7 +65,6 @@ ClearBookPage::ClearBookPage(
         [this] { openDateSheet(false); }, book_page_rows::onCard());
     endRow_->setObjectName(QStringLiteral("clearEndRow"));
     rows->addWidget(endRow_);
-    column->addWidget(card);
     tips_->setWordWrap(true);
     tips_->setObjectName(QStringLiteral("clearTips"));
     column->addWidget(tips_);

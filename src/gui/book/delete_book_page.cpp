@@ -25,22 +25,12 @@ DeleteBookPage::DeleteBookPage(Book book, UserSession &session, Database *db, QW
     , alert_(new QLabel)
 {
     setObjectName(QStringLiteral("deleteBookPage"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(bar_);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    page->addWidget(content, 1);
-    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 4, 0, 4);
+    const book_page_rows::PageFrame frame = book_page_rows::buildPageFrame(this, bar_);
+    QVBoxLayout *column = frame.column;
+    QVBoxLayout *rows = frame.rows;
     nameRow_ = new OptionItem(
         QString(), buildRowValue(book_.name), QString(), {}, book_page_rows::onCard());
     rows->addWidget(nameRow_);
-    column->addWidget(card);
     alert_->setWordWrap(true);
     column->addWidget(alert_);
     button_ = new ProcessButton(QString(), [this] { showConfirmDialog(); });

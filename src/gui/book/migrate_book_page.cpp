@@ -57,19 +57,9 @@ MigrateBookPage::MigrateBookPage(
     setObjectName(QStringLiteral("migrateBookPage"));
     if (book && book->isOwner(session_.userId()))
         source_ = std::move(book);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(bar_);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    page->addWidget(content, 1);
-    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 4, 0, 4);
-    rows->setSpacing(0);
+    const book_page_rows::PageFrame frame = book_page_rows::buildPageFrame(this, bar_);
+    QVBoxLayout *column = frame.column;
+    QVBoxLayout *rows = frame.rows;
     sourceRow_ = new OptionItem(
         QString(), book_page_rows::valueWithArrow(sourceValue_), QString(),
         [this] { openBookSheet(true); }, book_page_rows::onCard());
@@ -80,7 +70,6 @@ MigrateBookPage::MigrateBookPage(
         [this] { openBookSheet(false); }, book_page_rows::onCard());
     targetRow_->setObjectName(QStringLiteral("targetRow"));
     rows->addWidget(targetRow_);
-    column->addWidget(card);
     notes_->setWordWrap(true);
     column->addWidget(notes_);
     button_ = new ProcessButton(QString(), [this] { showConfirmDialog(); });
