@@ -10,12 +10,14 @@
 
 namespace book_page_rows {
 
-QWidget *valueWithArrow(QLabel *value)
+QWidget *valueWithArrow(QLabel *value, QWidget *help)
 {
     auto *box = new QWidget;
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    if (help)
+        row->addWidget(help);
     row->addWidget(value);
     auto *arrow = new QLabel;
     arrow->setObjectName(QStringLiteral("rowArrow"));

@@ -7,6 +7,7 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/asset/choose_date_sheet.h"
+#include "gui/book/book_page_rows.h"
 #include "gui/book/choose_book_cover_sheet.h"
 #include "gui/book/choose_book_type_sheet.h"
 #include "gui/home/main_header_widget.h"
@@ -37,30 +38,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A row's trailing part: an optional help button, the value, then an arrow.
-QWidget *trailingWith(QLabel *value, QWidget *help = nullptr)
-{
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    if (help)
-        row->addWidget(help);
-    row->addWidget(value);
-    auto *arrow = new QLabel;
-    arrow->setObjectName(QStringLiteral("rowArrow"));
-    row->addWidget(arrow);
-    return box;
-}
-
-void paintArrows(QWidget *page)
-{
-    const QPixmap arrow
-        = Icons::icon(Icons::kChevronRight, AppTheme::current().hintColor).pixmap(20, 20);
-    for (auto *label : page->findChildren<QLabel *>(QStringLiteral("rowArrow")))
-        label->setPixmap(arrow);
-}
 
 // Closes the sheet held by `holder` (when still open) from inside its own callback: what runs
 // afterwards must not use the sheet's captures, which closing may delete.
@@ -118,13 +95,14 @@ BookSubmitPage::BookSubmitPage(
         return background;
     }();
     coverRow_ = new OptionItem(
-        QString(), trailingWith(buildRowValue(QString())), S::current().book_item_cover_hint(),
-        [this] { openCoverSheet(); }, onCard);
+        QString(), book_page_rows::valueWithArrow(buildRowValue(QString())),
+        S::current().book_item_cover_hint(), [this] { openCoverSheet(); }, onCard);
     rows->addWidget(coverRow_);
     if (!presenter_.isEdit()) {
         typeValue_ = buildRowValue(QString());
         typeRow_ = new OptionItem(
-            QString(), trailingWith(typeValue_), QString(), [this] { openTypeSheet(); }, onCard);
+            QString(), book_page_rows::valueWithArrow(typeValue_), QString(),
+            [this] { openTypeSheet(); }, onCard);
         rows->addWidget(typeRow_);
     }
     name_ = new OptionEditItem(QString(),
@@ -133,15 +111,16 @@ BookSubmitPage::BookSubmitPage(
             .text = presenter_.isEdit() ? presenter_.editBook()->name : QString() });
     rows->addWidget(name_);
     modeRow_ = new OptionItem(
-        QString(), trailingWith(modeValue_), QString(), [this] { openModeSheet(); }, onCard);
+        QString(), book_page_rows::valueWithArrow(modeValue_), QString(),
+        [this] { openModeSheet(); }, onCard);
     rows->addWidget(modeRow_);
     auto *help = new IconButton(Icons::kHelp);
     help->setObjectName(QStringLiteral("rangeHelp"));
     help->setFixedSize(24, 24);
     connect(help, &QAbstractButton::clicked, this, [this] { openRangeHelp(); });
     startDayRow_ = new OptionItem(
-        QString(), trailingWith(startDayValue_, help), QString(), [this] { openStartDaySheet(); },
-        onCard);
+        QString(), book_page_rows::valueWithArrow(startDayValue_, help), QString(),
+        [this] { openStartDaySheet(); }, onCard);
     rows->addWidget(startDayRow_);
     column->addWidget(card);
     column->addStretch(1);
@@ -198,7 +177,7 @@ void BookSubmitPage::retranslate()
 
 void BookSubmitPage::applyTheme()
 {
-    paintArrows(this);
+    book_page_rows::paintArrows(this);
     refresh();
 }
 
