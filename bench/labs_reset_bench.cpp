@@ -2,11 +2,14 @@
 
 #include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
+#include "base/database/schema.h"
+#include "base/database/statement.h"
 #include "base/database/transaction.h"
 #include "base/labs/un_sync_bill_list_presenter.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <memory>
@@ -130,5 +133,55 @@ void BM_UnSyncBillsOfThePageGroupedByDay(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_UnSyncBillsOfThePageGroupedByDay)->Unit(benchmark::kMillisecond);
+
+// The floor of the page's read: the same rows of the same statement, every column stepped over
+// as the database holds it (numbers as numbers, texts without a copy), no bill built.
+void BM_UnSyncBareRowsFloor(benchmark::State &state)
+{
+    Database &db = database();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        Statement st = db.prepare("SELECT * FROM user_bill INDEXED BY "
+            + std::string(Schema::kPushOrderIndex) + " WHERE (userid=? OR userid='') AND "
+            + std::string(Schema::kUnsyncedBillCondition)
+            + " AND type!=? ORDER BY time DESC, packid DESC, id DESC LIMIT ?");
+        st.bindAll({ defaultBillFixture().userId, Bill::kTypeBaoxiaoPack, kPending });
+        rows = 0;
+        std::size_t bytes = 0;
+        const int columns = st.columnCount();
+        while (st.step()) {
+            for (int c = 0; c < columns; ++c) {
+                switch (st.columnType(c)) {
+                case SQLITE_INTEGER:
+                    bytes += std::size_t(st.columnInt64(c) & 1);
+                    break;
+                case SQLITE_FLOAT:
+                    bytes += std::size_t(st.columnDouble(c) > 0);
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    bytes += st.columnView(c).size();
+                }
+            }
+            ++rows;
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_UnSyncBareRowsFloor)->Unit(benchmark::kMillisecond);
+
+void BM_UnSyncPageReadOnly(benchmark::State &state)
+{
+    Database &db = database();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        rows = UnSyncBillListPresenter::readUnSync(db, defaultBillFixture().userId).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_UnSyncPageReadOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -495,9 +495,12 @@ std::vector<Bill> BillDao::queryBills(
 
 template<typename Bills>
 void BillDao::readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
-    std::optional<qint64> limit)
+    std::optional<qint64> limit, std::string_view indexedBy)
 {
-    std::string sql = "SELECT * FROM user_bill" + whereClause(where) + orderClause(order);
+    std::string sql = "SELECT * FROM user_bill";
+    if (!indexedBy.empty())
+        sql += " INDEXED BY " + std::string(indexedBy); // one of our own index names
+    sql += whereClause(where) + orderClause(order);
     SqlArgs args = where.args();
     if (limit) {
         sql += " LIMIT ?";
@@ -552,6 +555,15 @@ QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> 
 {
     std::deque<Bill> bills;
     readBills(bills, where, order, limit);
+    return loadBills(bills, loadCategory, options);
+}
+
+QList<Bill> BillDao::loadListIndexedBy(std::string_view index, const Where &where,
+    const std::vector<OrderByCol> &order, std::optional<qint64> limit, bool loadCategory,
+    const BillLoadOptions &options)
+{
+    std::deque<Bill> bills;
+    readBills(bills, where, order, limit, index);
     return loadBills(bills, loadCategory, options);
 }
 

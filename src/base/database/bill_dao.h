@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // What the bill loader fills besides the bills themselves (see BillDao::listFromDB).
@@ -110,6 +111,11 @@ public:
     // listFromDB loads rows (read straight from the statement).
     QList<Bill> loadList(const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options = {});
+    // The same, read through the named index of the bill table: for a query whose rows the
+    // index holds in the asked order, which SQLite would otherwise gather and sort whole.
+    QList<Bill> loadListIndexedBy(std::string_view index, const Where &where,
+        const std::vector<OrderByCol> &order, std::optional<qint64> limit, bool loadCategory,
+        const BillLoadOptions &options = {});
 
     // The bills with these ids (those that exist, in no particular order), loaded as loadList
     // loads them; read in chunks, so any number of ids goes.
@@ -252,5 +258,5 @@ private:
         const std::vector<OrderByCol> &order, bool loadCategory, const BillLoadOptions &options);
     template<typename Bills>
     void readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
-        std::optional<qint64> limit);
+        std::optional<qint64> limit, std::string_view indexedBy = {});
 };

@@ -56,47 +56,32 @@ void appendStampOf(std::string &stamp, const Statement &st, int column)
 
 QList<Bill> BillSyncDao::listUnSync(const QString &userId, qint64 limit)
 {
-    // The ids of the pass straight from the push-order index: SQLite would otherwise pick the
-    // counting index and sort the whole queue again for every pass. The index is named because
+    // Straight from the push-order index, in its order: SQLite would otherwise pick the counting
+    // index and sort the whole queue, every row whole, for every pass. The index is named because
     // without statistics the planner does not see that the sort costs more than the scan; it
     // exists in every file, since the index step runs at every open.
-    Statement first = database().prepare(pushPassSql());
-    first.bindAll({ userId, Bill::kTypeBaoxiaoPack, limit });
-    QList<qint64> ids;
-    while (first.step())
-        ids.append(first.columnInt64(0));
-    if (ids.isEmpty())
-        return {};
-    std::string in = "id IN (?";
-    for (qsizetype i = 1; i < ids.size(); ++i)
-        in += ",?";
-    in += ")";
-    QList<Bill> bills
-        = BillDao(&database()).loadList(Where::sql({ in }, idArgs(ids)), {}, std::nullopt, false);
-    // Back into push order.
-    QHash<qint64, qsizetype> place;
-    place.reserve(ids.size());
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        place.insert(ids[i], i);
-    std::stable_sort(bills.begin(), bills.end(), [&place](const Bill &a, const Bill &b) {
-        return place.value(a.id, -1) < place.value(b.id, -1);
-    });
-    return bills;
+    return BillDao(&database())
+        .loadListIndexedBy(
+            Schema::kPushOrderIndex, pushPassWhere(userId), BillDao::billOrderCols(), limit, false);
 }
 
-std::string BillSyncDao::pushPassSql() const
+Where BillSyncDao::pushPassWhere(const QString &userId)
 {
     // A bill whose category is built in waits: its category exists only here, and the bill is
     // moved to one of the server's categories (and pushed then) once such a list is stored.
     const std::string notBuiltIn = "IFNULL(cateid,0) NOT BETWEEN "
         + std::to_string(BuiltInCategories::kFirstId) + " AND "
         + std::to_string(BuiltInCategories::kLastId);
-    return "SELECT id FROM user_bill INDEXED BY " + std::string(Schema::kPushOrderIndex)
-        + whereClause(
-            Where::sql({ "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition),
-                           "type!=?", notBuiltIn },
-                {}))
-        + orderClause(BillDao::billOrderCols()) + " LIMIT ?";
+    return Where::sql({ "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition),
+                          "type!=?", notBuiltIn },
+        { userId, Bill::kTypeBaoxiaoPack });
+}
+
+std::string BillSyncDao::pushPassSql() const
+{
+    return "SELECT * FROM user_bill INDEXED BY " + std::string(Schema::kPushOrderIndex)
+        + whereClause(pushPassWhere(QString())) + orderClause(BillDao::billOrderCols())
+        + " LIMIT ?";
 }
 
 QHash<qint64, std::string> BillSyncDao::rowStamps(const QList<qint64> &ids)

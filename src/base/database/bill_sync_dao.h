@@ -27,7 +27,7 @@ public:
     // list-only packs; none whose category is built in, BuiltInCategories), newest first, at
     // most `limit`; tags and sub-bills loaded, no category.
     QList<Bill> listUnSync(const QString &userId, qint64 limit);
-    // The query of listUnSync that picks a pass: the ids in push order, read from the queue's
+    // The query of listUnSync: the rows of a pass in push order, read from the queue's
     // push-order index without a sort (binds: user id, the type left out, the limit).
     std::string pushPassSql() const;
     qint64 getUnSyncCount(const QString &userId);
@@ -79,4 +79,6 @@ public:
 
 private:
     void rewriteLinks(qint64 oldId, qint64 newId);
+    // The conditions of a pass (binds: the user id, the type left out).
+    static Where pushPassWhere(const QString &userId);
 };

@@ -13,7 +13,9 @@ UnSyncBillListPresenter::UnSyncBillListPresenter(Database *db, QString userId, Q
 
 QList<Bill> UnSyncBillListPresenter::readUnSync(Database &db, const QString &userId, qint64 limit)
 {
-    return BillDao(&db).loadList(
+    // Read in order from the push queue's own partial index: left to itself SQLite picks the
+    // counting index and sorts every whole row of the queue, several times slower.
+    return BillDao(&db).loadListIndexedBy(Schema::kPushOrderIndex,
         Where::sql(
             { "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition), "type!=?" },
             { userId, Bill::kTypeBaoxiaoPack }),

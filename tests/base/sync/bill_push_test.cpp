@@ -1,8 +1,10 @@
 #include "base/database/category_dao.h"
+#include "base/database/schema.h"
 #include "base/records/built_in_categories.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
 #include "base/sync/data_sync_push_impl.h"
+#include "base/utils/handled_errors.h"
 
 #include "sync_fixture.h"
 
@@ -161,6 +163,33 @@ TEST_F(BillPushTest, AFailedPassKeepsTheBillsForTheNextPush)
         EXPECT_EQ(device.rows().size(), 2u);
         EXPECT_EQ(sync.liveBills().size(), 2u);
     }
+}
+
+// A push that breaks on this side (here: the queue's index is gone, so reading a pass throws)
+// sends nothing, keeps the bills and reports the error both as a handled error and to the
+// outside error collection, with the push's own prefix.
+TEST_F(BillPushTest, APushThatBreaksHereIsReportedAndKeepsTheBills)
+{
+    Device device(host());
+    addBills(device, 2);
+    QStringList handled;
+    QStringList collected;
+    HandledErrors::setSink([&handled](const QString &text) { handled << text; });
+    DataSyncPushImpl::setFailureReporter([&collected](const QString &text) { collected << text; });
+    device.dbp()->execute("DROP INDEX " + std::string(Schema::kPushOrderIndex));
+
+    EXPECT_EQ(push(device), 0);
+    HandledErrors::setSink({});
+    DataSyncPushImpl::setFailureReporter({});
+
+    EXPECT_TRUE(api.service.requestsTo(FakeSyncService::kPush).isEmpty());
+    EXPECT_EQ(device.unsynced(), 2);
+    ASSERT_EQ(collected.size(), 1);
+    EXPECT_TRUE(collected[0].startsWith(QStringLiteral("PushUnSyncBill:")))
+        << collected[0].toStdString();
+    EXPECT_TRUE(collected[0].contains(QStringLiteral("idx_user_bill_push_order")))
+        << collected[0].toStdString();
+    EXPECT_TRUE(handled.contains(collected[0]));
 }
 
 TEST_F(BillPushTest, HasFailedAppliesTheVerdictsGivenAndStops)
