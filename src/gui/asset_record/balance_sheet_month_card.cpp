@@ -202,6 +202,8 @@ BalanceSheetWidgetContent::BalanceSheetWidgetContent(
     changeLine_ = new QLabel;
     changeLine_->setObjectName(QStringLiteral("balanceSheetChangeLine"));
     changeLine_->setTextFormat(Qt::RichText);
+    // A rich-text label takes the mouse for its links; a click on it is the card's.
+    changeLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
     changeLine_->setText(change.lineLabel().toHtmlEscaped()
         + QStringLiteral(" <span style=\"color:") + changeColor.name() + QStringLiteral("\">")
         + change.amountText().toHtmlEscaped() + QStringLiteral("</span>"));

@@ -41,6 +41,8 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
                     ? QStringLiteral("border:2px solid %1;").arg(theme.textCaption.name())
                     : QString()));
     title_->setTextFormat(Qt::RichText);
+    // A rich-text label takes the mouse for its links; a click on the name is the row's.
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setWordWrap(true);
     title_->setText(QStringLiteral("<span style='color:%1;font-size:14px'>%2</span>"
                                    "<span style='color:%3;font-size:12px'>%4</span>")

@@ -44,6 +44,8 @@ ShareCardEntryWidget::ShareCardEntryWidget(QWidget *parent)
     row->setContentsMargins(16, 12 + 12, 16, 12);
     row->addWidget(label_, 0, Qt::AlignCenter);
     label_->setTextFormat(Qt::RichText);
+    // A rich-text label takes the mouse for its links; the whole entry is the button.
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
     hide();
 }

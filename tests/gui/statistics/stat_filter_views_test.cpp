@@ -5,6 +5,8 @@
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/intl/display_language.h"
+#include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/records/currency_extra.h"
 #include "base/statistics/stat_filter_column.h"
 #include "base/statistics/stat_filter_holders.h"
@@ -14,19 +16,23 @@
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/statistics/bill_stat_currency_action_button.h"
 #include "gui/statistics/bill_stat_filter_list.h"
+#include "gui/statistics/category_stat_widget.h"
 #include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/statistics/stat_filter_action_button.h"
 #include "gui/statistics/stat_filter_page_for_mobile.h"
 #include "gui/statistics/stat_filter_time_panel.h"
 #include "gui/statistics/stat_title_widget.h"
+#include "gui/statistics/stat_top_items_widget.h"
 #include "gui/theme/app_theme.h"
 
 #include "support/widget_screenshot.h"
+#include "support/window_click.h"
 
 #include "stat_gui_fixture.h"
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -364,6 +370,47 @@ TEST_F(StatFilterViewsTest, Screenshots)
     });
     languageProvider().set(QLocale(QLocale::English));
     AppTheme::instance().apply(AppTheme::build(false));
+}
+
+// Rows that are buttons as a whole open wherever they are clicked, their rich-text labels
+// included: such a label takes the mouse for its links unless it lets the click through.
+TEST_F(StatFilterViewsTest, ClickableRowsOpenFromTheirTextToo)
+{
+    QList<PageArgs> opened;
+    PageRegistry::instance().add(
+        QStringLiteral("ShareCardPage"), [&opened](const PageArgs &args) { opened << args; });
+    ShareCardEntryWidget entry;
+    entry.setYear(2026, { 7 });
+    entry.resize(400, 60);
+    entry.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
+    ASSERT_NE(entry.findChild<QLabel *>(), nullptr);
+    clickThroughWindow(&entry, entry.findChild<QLabel *>()->geometry().center());
+    clickThroughWindow(&entry, QPoint(4, 30));
+    PageRegistry::instance().remove(QStringLiteral("ShareCardPage"));
+    ASSERT_EQ(opened.size(), 2);
+    const std::optional<ShareCardArgs> args = ShareCardArgs::fromArgs(opened[0]);
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->year, 2026);
+    EXPECT_EQ(args->books, QList<qint64>({ 7 }));
+
+    Category food;
+    food.id = 3;
+    food.name = QStringLiteral("Food");
+    int taps = 0;
+    CategoryStatWidget row(
+        CategoryStat(food), 0, 40, 100, 0, true, [&taps](const CategoryStat &, int) { ++taps; },
+        std::nullopt);
+    row.resize(400, 64);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QLabel *name = nullptr;
+    for (QLabel *label : row.findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("Food")) && label->text().size() > 1)
+            name = label;
+    ASSERT_NE(name, nullptr);
+    clickThroughWindow(name, name->rect().center());
+    EXPECT_EQ(taps, 1);
 }
 
 } // namespace
