@@ -114,10 +114,11 @@ QList<CardDataItem> YearCardConfig::getItems() const
         beautyValue(smallestSpend), s.share_card_min_spend() });
     if (billCount > 0)
         items.append({ QStringLiteral("assets/share/year_card_count.png"),
-            QString::number(billCount) + s.search_page_count_suffix(), s.share_card_bill_count() });
+            QString::number(billCount) + s.common_money_space() + s.search_page_count_suffix(),
+            s.share_card_bill_count() });
     if (recordedDays > 0)
         items.append({ QStringLiteral("assets/share/year_card_record2.png"),
-            QString::number(recordedDays) + s.register_day_suffix(),
+            QString::number(recordedDays) + s.common_money_space() + s.register_day_suffix(),
             s.share_card_record_daycount() });
     const YearCardVerdict verdict = getType();
     items.append({ verdict.picture, verdict.title, verdict.hint });
@@ -141,10 +142,20 @@ YearCardVerdict YearCardConfig::getType() const
 QString YearCardConfig::registrationLine() const
 {
     const S &s = S::current();
-    return QStringList { s.share_card_reg_start_prefix(),
+    const QStringList parts { s.share_card_reg_start_prefix(),
         time2Date(registrationTime.value_or(Clock::nowSeconds())), s.share_card_reg_start_prefix2(),
-        QString::number(dayCount), s.share_card_reg_start_suffix() }
-        .join(QLatin1Char(' '));
+        QString::number(dayCount), s.share_card_reg_start_suffix() };
+    // One blank between two parts, unless one side brings its own or the next part opens with
+    // a comma: "从 2024-03-01 开始，…", "Since 2024-03-01, I've been … for 3 days!".
+    QString line;
+    for (const QString &part : parts) {
+        const bool joined = line.isEmpty() || line.back().isSpace() || part.isEmpty()
+            || part.front().isSpace() || part.front() == u',' || part.front() == u'，';
+        if (!joined)
+            line += u' ';
+        line += part;
+    }
+    return line;
 }
 
 QString YearCardConfig::beautyValue(double amount)

@@ -64,7 +64,8 @@ struct YearCardConfig
     // From the balance (income less spend): above 10000 wealthy, magnitude below 10000 stable,
     // otherwise (exactly 10000 or -10000 included) struggling.
     YearCardVerdict getType() const;
-    // "Since <date> , I've been using Nelvox for <days>  days!" (parts joined with one blank).
+    // "Since <date>, I've been using Nelvox for <days> days!": the parts joined with one blank
+    // where neither side brings its own and the next part opens with no comma.
     QString registrationLine() const;
 
     // An amount as the card shows it: above 1,000,000 in magnitude the compact form in millions

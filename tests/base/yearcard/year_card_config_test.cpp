@@ -7,6 +7,7 @@
 #include "base/yearcard/year_card_config.h"
 #include "base/yearcard/year_card_theme.h"
 #include "support/fake_clock.h"
+#include "support/texts_language_scope.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -210,8 +211,38 @@ TEST(YearCardConfig, VerdictAtTheLinesAndTilesByMode)
     full.lowestCategory = Category();
     items = full.getItems();
     ASSERT_EQ(items.size(), 9);
-    EXPECT_EQ(items[6].value, QStringLiteral("3") + S::current().search_page_count_suffix());
-    EXPECT_EQ(items[7].value, QStringLiteral("2") + S::current().register_day_suffix());
+}
+
+// The counts and the registration line read as a sentence in each language: a blank between
+// number and unit only in English, and no doubled blank or blank before the comma where a text
+// brings its own.
+TEST(YearCardConfig, CountsAndRegistrationLineInBothLanguages)
+{
+    YearCardConfig card;
+    card.billCount = 3;
+    card.recordedDays = 2;
+    card.dayCount = 10;
+    card.registrationTime = localSeconds(2024, 2, 20, 12);
+    const struct
+    {
+        QLocale language;
+        QString bills;
+        QString days;
+        QString line;
+    } cases[] = {
+        { TextsLanguageScope::english(), "3 bills", "2 days",
+            "Since 2024-02-20, I've been using Nelvox for 10 days!" },
+        { TextsLanguageScope::chinese(), "3条账单", "2天",
+            "从 2024-02-20 开始，我已经使用纳沃 10 天啦！" },
+    };
+    for (const auto &c : cases) {
+        TextsLanguageScope language(c.language);
+        const QList<CardDataItem> items = card.getItems();
+        ASSERT_EQ(items.size(), 7);
+        EXPECT_EQ(items[4].value, c.bills);
+        EXPECT_EQ(items[5].value, c.days);
+        EXPECT_EQ(card.registrationLine(), c.line);
+    }
 }
 
 TEST(YearCardConfig, CompactAmountsOnlyAboveAMillion)
