@@ -83,7 +83,7 @@ void ShareCardEntryWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(2, 12, -2, -2);
+    const QRectF card = QRectF(rect()).adjusted(0, 12, 0, -1);
     QPainterPath path;
     path.addRoundedRect(card, 8, 8);
     QColor shadow = Qt::black;
@@ -127,13 +127,20 @@ StatTopItemsWidget::StatTopItemsWidget(
     expander_->installEventFilter(this);
     expander_->hide();
 
-    auto *column = new QVBoxLayout(this);
+    // The overview card holds its padded column; the yearly report entry follows it as a card
+    // of its own, as wide as the overview.
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
     column->addWidget(title_);
     column->addWidget(gridBox_);
     column->addWidget(expander_);
-    column->addWidget(share_);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(content);
+    outer->addWidget(share_);
 
     if (holders_) {
         holders_->date.watch(this, [this](const DateFilter &) { updateShareYear(); });
