@@ -106,31 +106,43 @@ void BM_ResetDeletesTheUsersSyncedBills(benchmark::State &state)
 }
 BENCHMARK(BM_ResetDeletesTheUsersSyncedBills)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_UnSyncBillsOfThePushQueueGroupedByDay(benchmark::State &state)
+// Runs `read` (giving the bills) and, with `group`, groups them by day; counts the rows.
+template<typename Read> void runUnSyncRead(benchmark::State &state, Read read, bool group)
 {
-    Database &db = database();
+    Database &db = database(); // the copy is made before the timing
     qsizetype rows = 0;
     for (auto _ : state) {
-        RangeBillListDay list(true);
-        list.refresh(BillSyncDao(&db).listUnSync(defaultBillFixture().userId, kPending));
-        rows = list.rowCount();
+        QList<Bill> bills = read(db, defaultBillFixture().userId);
+        rows = bills.size();
+        if (group) {
+            RangeBillListDay list(true);
+            list.refresh(std::move(bills));
+            rows = list.rowCount();
+        }
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
+}
+
+QList<Bill> pushQueueRead(Database &db, const QString &userId)
+{
+    return BillSyncDao(&db).listUnSync(userId, kPending);
+}
+
+QList<Bill> pageRead(Database &db, const QString &userId)
+{
+    return UnSyncBillListPresenter::readUnSync(db, userId);
+}
+
+void BM_UnSyncBillsOfThePushQueueGroupedByDay(benchmark::State &state)
+{
+    runUnSyncRead(state, pushQueueRead, true);
 }
 BENCHMARK(BM_UnSyncBillsOfThePushQueueGroupedByDay)->Unit(benchmark::kMillisecond);
 
 void BM_UnSyncBillsOfThePageGroupedByDay(benchmark::State &state)
 {
-    Database &db = database();
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        RangeBillListDay list(true);
-        list.refresh(UnSyncBillListPresenter::readUnSync(db, defaultBillFixture().userId));
-        rows = list.rowCount();
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["rows"] = double(rows);
+    runUnSyncRead(state, pageRead, true);
 }
 BENCHMARK(BM_UnSyncBillsOfThePageGroupedByDay)->Unit(benchmark::kMillisecond);
 
@@ -174,13 +186,7 @@ BENCHMARK(BM_UnSyncBareRowsFloor)->Unit(benchmark::kMillisecond);
 
 void BM_UnSyncPageReadOnly(benchmark::State &state)
 {
-    Database &db = database();
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        rows = UnSyncBillListPresenter::readUnSync(db, defaultBillFixture().userId).size();
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["rows"] = double(rows);
+    runUnSyncRead(state, pageRead, false);
 }
 BENCHMARK(BM_UnSyncPageReadOnly)->Unit(benchmark::kMillisecond);
 
