@@ -65,10 +65,13 @@ QString ImportPreviewPresenter::billListHint(const ImportPack &pack)
     if (shown == 0)
         return QString();
     const S &s = S::current();
-    QString hint = s.import_preview_bill_count_prefix() + QString::number(pack.count)
-        + s.import_preview_bill_count_suffix();
+    // The language's blank around the numbers and its own comma: "Found 12 bills in total,
+    // Only 5 txns" and "共发现12条账单，其中可导入5条".
+    const QString space = s.common_money_space();
+    QString hint = s.import_preview_bill_count_prefix() + space + QString::number(pack.count)
+        + space + s.import_preview_bill_count_suffix();
     if (shown < pack.count) {
-        hint += QStringLiteral("，") + s.import_preview_bill_count_more_prefix()
+        hint += s.common_comma() + s.import_preview_bill_count_more_prefix() + space
             + QString::number(shown) + s.common_tiao();
     }
     return hint;
