@@ -18,6 +18,8 @@
 #include <QPen>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kPadding = 16;
@@ -138,7 +140,46 @@ void BookItemWidget::setAspectRatio(double ratio)
 
 int BookItemWidget::heightForWidth(int width) const
 {
-    return ratio_ > 0 ? qRound(width / ratio_) : QWidget::heightForWidth(width);
+    return ratio_ > 0 ? std::max(qRound(width / ratio_), contentHeight())
+                      : QWidget::heightForWidth(width);
+}
+
+namespace {
+
+QFont tileNameFont()
+{
+    QFont font = AppTheme::current().bodyLarge.font();
+    font.setPixelSize(16);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+} // namespace
+
+QRectF BookItemWidget::nameRect() const
+{
+    const double height = QFontMetricsF(tileNameFont()).height();
+    double right = width() - kPadding - (more_ ? kMoreSize : 0);
+    // On a short tile the check mark comes up beside the name: the name ends before it.
+    const QRectF check = checkRect();
+    if (!check.isEmpty() && check.top() < kPadding + height)
+        right = std::min(right, check.left() - 4);
+    return QRectF(kPadding, kPadding, std::max(0.0, right - kPadding), height);
+}
+
+QRectF BookItemWidget::memberRowRect() const
+{
+    if (!showsMemberCount(book_))
+        return QRectF();
+    const QRectF name = nameRect();
+    return QRectF(kPadding, name.bottom() + 6, name.width(), 16);
+}
+
+int BookItemWidget::contentHeight() const
+{
+    const QRectF members = memberRowRect();
+    const double bottom = members.isEmpty() ? nameRect().bottom() : members.bottom();
+    return int(std::ceil(bottom)) + kPadding / 2;
 }
 
 QSize BookItemWidget::sizeHint() const
@@ -179,27 +220,21 @@ void BookItemWidget::paintEvent(QPaintEvent *)
         painter.fillRect(tile, withOpacity(textColor(), 0.12));
 
     const QColor text = textColor();
-    const double right = width() - kPadding - (more_ ? kMoreSize : 0);
-    QFont nameFont = theme.bodyLarge.font();
-    nameFont.setPixelSize(16);
-    nameFont.setWeight(QFont::Bold);
-    const QFontMetricsF nameMetrics(nameFont);
+    const QFont nameFont = tileNameFont();
     painter.setFont(nameFont);
     painter.setPen(text);
-    const QRectF nameRect(
-        kPadding, kPadding, std::max(0.0, right - kPadding), nameMetrics.height());
-    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-        nameMetrics.elidedText(book_.name, Qt::ElideRight, nameRect.width()));
+    const QRectF name = nameRect();
+    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(nameFont).elidedText(book_.name, Qt::ElideRight, name.width()));
 
-    if (showsMemberCount(book_)) {
+    if (const QRectF members = memberRowRect(); !members.isEmpty()) {
         QFont countFont = theme.bodySmall.font();
         countFont.setPixelSize(12);
-        const double top = nameRect.bottom() + 6;
-        Icons::paint(&painter, QRectF(kPadding, top, 16, 16), kGroupGlyph, text);
+        Icons::paint(&painter, QRectF(members.topLeft(), QSizeF(16, 16)), kGroupGlyph, text);
         painter.setFont(countFont);
         painter.setPen(text);
-        painter.drawText(QRectF(kPadding + 20, top, std::max(0.0, right - kPadding - 20), 16),
-            Qt::AlignLeft | Qt::AlignVCenter, QString::number(book_.membercount));
+        painter.drawText(members.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            QString::number(book_.membercount));
     }
 
     if (options_.selected)

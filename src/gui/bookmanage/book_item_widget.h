@@ -59,10 +59,13 @@ public:
     IconButton *moreButton() const { return more_; }
     // Where the check mark is drawn (empty when not selected).
     QRectF checkRect() const;
+    // Where the member row (group icon and count) is drawn; empty when the book shows none.
+    QRectF memberRowRect() const;
     // Colour of the texts and icons: white over a picture, the body colour on a plain card.
     QColor textColor() const;
 
-    // Keeps the tile at `ratio` (width to height) in layouts; 0: no ratio (the default).
+    // Keeps the tile at `ratio` (width to height) in layouts, but never lower than its name and
+    // member row need; 0: no ratio (the default).
     void setAspectRatio(double ratio);
     double aspectRatio() const { return ratio_; }
 
@@ -81,6 +84,9 @@ private:
     void updateMore();
     void tap();
     double radius() const { return options_.large ? 12 : 8; }
+    QRectF nameRect() const;
+    // The least height that shows the name and the member row with the padding below them.
+    int contentHeight() const;
 
     Book book_;
     BookItemOptions options_;

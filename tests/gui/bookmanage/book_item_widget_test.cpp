@@ -126,6 +126,32 @@ TEST_F(BookItemWidgetTest, MoreButtonAndCheckMark)
     EXPECT_EQ(right->checkRect(), QRectF(347 - 36, 58, 24, 24));
 }
 
+// A wide, short tile (the statistics' book filter keeps 3:1) grows to hold its member row rather
+// than cutting it off; a tile whose ratio leaves room keeps that ratio.
+TEST_F(BookItemWidgetTest, AShortTileStillHoldsItsMemberRow)
+{
+    Book shared = bookOf(5, QStringLiteral("Family"));
+    shared.membercount = 2;
+    BookItemWidget tile(shared, {});
+    tile.setAspectRatio(3);
+    const int height = tile.heightForWidth(154);
+    EXPECT_GT(height, qRound(154 / 3.0));
+    tile.resize(154, height);
+    ASSERT_FALSE(tile.memberRowRect().isEmpty());
+    EXPECT_TRUE(QRectF(tile.rect()).contains(tile.memberRowRect()));
+
+    // Chosen, its check mark comes up beside the name, which then ends before the mark.
+    tile.setSelected(true);
+    ASSERT_FALSE(tile.checkRect().isEmpty());
+    EXPECT_LE(tile.memberRowRect().right(), tile.checkRect().left());
+
+    BookItemWidget alone(bookOf(6, QStringLiteral("Trip")), {});
+    alone.setAspectRatio(3);
+    EXPECT_TRUE(alone.memberRowRect().isEmpty());
+    alone.setAspectRatio(1.5);
+    EXPECT_EQ(alone.heightForWidth(300), 200);
+}
+
 TEST_F(BookItemWidgetTest, CoverPictureDecodedAtItsSizeAndDarkenedByTheTheme)
 {
     FakeImageCloud cloud(api.service);
