@@ -135,8 +135,6 @@ OverlayRouteHost::OverlayRouteHost(
     content->setParent(frame_);
     static_cast<QVBoxLayout *>(frame_->layout())->addWidget(content);
     content->show();
-    if (kind_ == Navigator::Kind::Dialog)
-        frame_->setGraphicsEffect(new QGraphicsOpacityEffect(frame_));
 }
 
 QWidget *OverlayRouteHost::frame() const
@@ -147,9 +145,20 @@ QWidget *OverlayRouteHost::frame() const
 void OverlayRouteHost::setProgress(double progress)
 {
     progress_ = std::clamp(progress, 0.0, 1.0);
-    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(frame_->graphicsEffect())) {
-        effect->setOpacity(progress_);
-        effect->setEnabled(progress_ < 1.0);
+    if (kind_ == Navigator::Kind::Dialog) {
+        // A dialog fades while it comes and goes. Fully shown it keeps no effect: a disabled
+        // effect leaves the children's last half-transparent paint on screen (the page below
+        // showing through), where removing it repaints the whole dialog.
+        if (progress_ >= 1.0) {
+            frame_->setGraphicsEffect(nullptr);
+        } else {
+            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(frame_->graphicsEffect());
+            if (!effect) {
+                effect = new QGraphicsOpacityEffect(frame_);
+                frame_->setGraphicsEffect(effect);
+            }
+            effect->setOpacity(progress_);
+        }
     }
     layoutFrame();
     update();

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -226,6 +227,30 @@ TEST_F(NavigatorTest, SheetsAreDialogsOnTheDesktopLayoutOrWhenAsked)
     nav->resize(1099, 700);
     showSheet(home, new QLabel(QStringLiteral("tablet")));
     EXPECT_EQ(nav->kindAt(3), Navigator::Kind::BottomSheet);
+}
+
+// A dialog fades in through an opacity effect on its frame and, once fully shown, keeps none: a
+// merely disabled effect left its last half-transparent paint on screen, the page below showing
+// through the dialog.
+TEST_F(NavigatorTest, ADialogKeepsNoFadeOnceShown)
+{
+    Navigator::setAnimationsEnabled(true);
+    auto *content = new QLabel(QStringLiteral("dialog"));
+    showSheet(home, content, { .showAsDialog = true });
+    QPointer<QWidget> frame = content->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(qobject_cast<QGraphicsOpacityEffect *>(frame->graphicsEffect()), nullptr)
+        << "fading in";
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame->graphicsEffect() == nullptr; }, 2000));
+    nav->pop();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&frame] {
+            return frame && qobject_cast<QGraphicsOpacityEffect *>(frame->graphicsEffect());
+        },
+        1000))
+        << "fading out";
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.isNull(); }, 2000));
+    Navigator::setAnimationsEnabled(false);
 }
 
 // A content that asks for little but needs more: its size hint is small, its minimum is not.
