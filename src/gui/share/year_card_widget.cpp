@@ -25,6 +25,20 @@ QFont cardFont(int pixelSize, bool bold)
     return font;
 }
 
+} // namespace
+
+QFont YearCardWidget::fittedFont(
+    const QString &text, int pixelSize, bool bold, int minPixelSize, int width)
+{
+    QFont font = cardFont(pixelSize, bold);
+    for (int size = pixelSize - 1;
+         size >= minPixelSize && QFontMetrics(font).horizontalAdvance(text) > width; --size)
+        font = cardFont(size, bold);
+    return font;
+}
+
+namespace {
+
 int wrappedHeight(const QString &text, const QFont &font, int width)
 {
     const QFontMetrics fm(font);
@@ -157,8 +171,6 @@ void YearCardWidget::paintEvent(QPaintEvent *)
 
     // Tiles.
     const QList<CardDataItem> items = config_.getItems();
-    const QFont valueFont = cardFont(16, true);
-    const QFont labelFont = cardFont(13, false);
     for (int i = 0; i < items.size(); ++i) {
         const int row = i / 2;
         const int col = i % 2;
@@ -172,6 +184,8 @@ void YearCardWidget::paintEvent(QPaintEvent *)
         const int left = int(icon.right()) + 8;
         const int available = tile.right() - left - 8;
         const int half = tile.height() / 2;
+        const QFont valueFont = fittedFont(items[i].value, 16, true, 13, available);
+        const QFont labelFont = fittedFont(items[i].label, 13, false, 10, available);
         p.setFont(valueFont);
         p.setPen(theme_.valueColor());
         p.drawText(QRect(left, tile.top(), available, half), Qt::AlignLeft | Qt::AlignBottom,

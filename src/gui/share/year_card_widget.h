@@ -25,6 +25,11 @@ public:
 
     // The icon glyph drawn for a tile's picture name.
     static QString glyphOf(const QString &picture);
+    // The card's font for `text` on one line of `width`: its own size, or a smaller one down to
+    // `minPixelSize` when the text would not fit (a long English label), so that fewer texts
+    // end in an ellipsis.
+    static QFont fittedFont(
+        const QString &text, int pixelSize, bool bold, int minPixelSize, int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -20,6 +20,7 @@
 #include "support/widget_screenshot.h"
 
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
 
@@ -102,6 +103,23 @@ protected:
     std::unique_ptr<ShareCardPage> page;
     QList<EventLog::Params> events;
 };
+
+// A tile text too long for its line at the card's size is drawn smaller, down to the least size,
+// before it is cut with an ellipsis; a text that fits keeps the card's size.
+TEST(YearCardTiles, LongTextsShrinkBeforeTheyAreCut)
+{
+    const QString shortText = QStringLiteral("Food");
+    const QString label = QStringLiteral("Top Expense Category");
+    const int width = QFontMetrics(YearCardWidget::fittedFont(label, 11, false, 11, 1000))
+                          .horizontalAdvance(label);
+    EXPECT_EQ(YearCardWidget::fittedFont(shortText, 13, false, 10, width).pixelSize(), 13);
+    const QFont fitted = YearCardWidget::fittedFont(label, 13, false, 10, width);
+    EXPECT_LT(fitted.pixelSize(), 13);
+    EXPECT_GE(fitted.pixelSize(), 10);
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(label), width);
+    EXPECT_EQ(YearCardWidget::fittedFont(label.repeated(4), 13, false, 10, width).pixelSize(), 10)
+        << "no smaller than the least size";
+}
 
 TEST_F(ShareCardPageTest, ShowsTheYearOfTheChosenBooks)
 {
