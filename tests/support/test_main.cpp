@@ -5,6 +5,7 @@
 // folder, so that settings, databases and caches of one test never meet another's.
 
 #include "base/home/startup_tasks.h"
+#include "base/image/network_image_fetcher.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -52,6 +53,8 @@ int main(int argc, char **argv)
     Q_INIT_RESOURCE(nelvox);
     // Home windows made by tests do not run their start-up work against the built-in hosts.
     HomeStartupTasks::setAutoRunEnabled(false);
+    // Pictures come only from this machine: no test looks up or reaches the built-in hosts.
+    NetworkImageFetcher::setLoopbackOnly(true);
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QHostAddress>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -23,6 +24,13 @@ namespace {
 
 ImageFetchPolicy gPolicy;
 int gPending = 0;
+bool gLoopbackOnly = false;
+
+bool isLoopbackHost(const QString &host)
+{
+    return host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+        || QHostAddress(host).isLoopback();
+}
 
 // Counts a fetch as under way for its lifetime.
 struct PendingFetch
@@ -94,6 +102,11 @@ void NetworkImageFetcher::setPolicy(const ImageFetchPolicy &policy)
     gPolicy = policy;
 }
 
+void NetworkImageFetcher::setLoopbackOnly(bool loopbackOnly)
+{
+    gLoopbackOnly = loopbackOnly;
+}
+
 bool NetworkImageFetcher::isAllowed(const QUrl &url)
 {
     // The pictures of a service run on this machine (`--service-host http://127.0.0.1:...`)
@@ -113,6 +126,8 @@ QCoro::Task<FetchedImage> NetworkImageFetcher::fetch(QString address, FetchOptio
     const QUrl url(address);
     if (!isAllowed(url))
         co_return FetchedImage::failure(QStringLiteral("address not allowed: ") + address);
+    if (gLoopbackOnly && !isLoopbackHost(url.host()))
+        co_return FetchedImage::failure(QStringLiteral("address off this machine: ") + address);
     ImageFetchPolicy policy = gPolicy;
     if (options.maxBytes > 0)
         policy.maxBytes = options.maxBytes;

@@ -56,6 +56,10 @@ public:
     // Tests allow plain http for their fake service on 127.0.0.1.
     static void setPolicy(const ImageFetchPolicy &policy);
 
+    // Tests keep every fetch on this machine: with this set, an address whose host is not a
+    // loopback one fails at once, without a name lookup. Off in the application.
+    static void setLoopbackOnly(bool loopbackOnly);
+
     // True for an address with a host and an allowed scheme.
     static bool isAllowed(const QUrl &url);
 

@@ -119,3 +119,22 @@ TEST(NetworkImageFetcher, PlainHttpPicturesComeOnlyFromTheRunsOwnLoopbackService
     ASSERT_TRUE(SecureUrl::setLoopbackOrigin(QUrl()));
     EXPECT_FALSE(NetworkImageFetcher::isAllowed(service));
 }
+
+// Test runs keep pictures on this machine: an address off it fails at once, without a lookup,
+// while a loopback address is still fetched.
+TEST(NetworkImageFetcher, TestRunsFetchNothingOffThisMachine)
+{
+    const FetchedImage outside = FakeApi::await(
+        NetworkImageFetcher::fetch(QStringLiteral("https://res.nelvox.example/cover/1.png")));
+    EXPECT_FALSE(outside.ok());
+    EXPECT_TRUE(outside.error.startsWith(QStringLiteral("address off this machine")))
+        << outside.error.toStdString();
+
+    FakeApi api;
+    FakeImageCloud cloud(api.service);
+    cloud.putImage(
+        QStringLiteral("k1"), image_files::encode(image_files::quarters({ 8, 8 }), "png"));
+    const FetchedImage local = FakeApi::await(
+        NetworkImageFetcher::fetch(cloud.imageHost() + QStringLiteral("k1!webporigin")));
+    EXPECT_TRUE(local.ok()) << local.error.toStdString();
+}
