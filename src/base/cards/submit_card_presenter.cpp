@@ -35,8 +35,7 @@ QString SubmitCardPresenterImpl::nameLabel(int type)
 
 QString SubmitCardPresenterImpl::nameHint(int type)
 {
-    return type == kBondType ? QStringLiteral("输入证券公司名称（比如 招商证券 ）")
-                             : QStringLiteral("输入银行名称（比如 招商银行 ）");
+    return type == kBondType ? S::current().card_bond_hint() : S::current().card_bank_hint();
 }
 
 QString SubmitCardPresenterImpl::refreshCardNo(const QString &text, int type)

@@ -51,7 +51,7 @@ QCoro::Task<Attempt> attempt(AttemptInput in, ImportPresenter::Uploader uploader
     std::function<void(double)> onProgress = [uploadedToast](double fraction) {
         if (fraction >= 1.0 && !*uploadedToast) {
             *uploadedToast = true;
-            toast(QStringLiteral("上传成功，正在处理中..."));
+            toast(S::current().import_upload_processing());
         }
     };
     const QString newKey = generateUploadFileKey(ImportPresenter::kKeyPrefix);
@@ -90,7 +90,7 @@ void ImportPresenter::loadBookCount()
 void ImportPresenter::onFilePicked(const QStringList &files, const QString &error)
 {
     if (!error.isEmpty()) {
-        toast(QStringLiteral("文件选择失败"));
+        toast(S::current().import_file_pick_failed());
         return;
     }
     if (files.isEmpty())
@@ -145,7 +145,7 @@ bool ImportPresenter::startImport()
     if (busy_ || file_.isEmpty())
         return false;
     if (!source_) {
-        toast(QStringLiteral("请选择导入来源"));
+        toast(S::current().import_source_empty());
         return false;
     }
     busy_ = true;

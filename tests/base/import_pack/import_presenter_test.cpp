@@ -2,6 +2,7 @@
 // object store: what each choice clears, what the submit sends, and how an attempt ends.
 
 #include "base/import_pack/import_presenter.h"
+#include "base/intl/s.h"
 
 #include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
@@ -117,7 +118,7 @@ TEST_F(ImportPresenterTest, ChoicesClearWhatDependsOnThem)
     EXPECT_TRUE(p.source());
     p.onFilePicked({}, QStringLiteral("no portal"));
     EXPECT_TRUE(p.source());
-    EXPECT_EQ(api_.toasts.messages(), QStringList { QStringLiteral("文件选择失败") });
+    EXPECT_EQ(api_.toasts.messages(), QStringList { S::current().import_file_pick_failed() });
 }
 
 TEST_F(ImportPresenterTest, OnlyTwoSourcesLinkAnAccountOfTheirSubType)
@@ -222,7 +223,7 @@ TEST_F(ImportPresenterTest, ARepeatedFileShowsTheTipsAndNoToast)
     EXPECT_TRUE(p.file().isEmpty());
     EXPECT_FALSE(p.busy());
     for (const QString &message : api_.toasts.messages())
-        EXPECT_EQ(message, QStringLiteral("上传成功，正在处理中...")) << message.toStdString();
+        EXPECT_EQ(message, S::current().import_upload_processing()) << message.toStdString();
 }
 
 TEST_F(ImportPresenterTest, FailuresEndTheAttemptAndKeepTheChoices)
@@ -273,7 +274,7 @@ TEST_F(ImportPresenterTest, NoSourceIsRefusedAndADoublePressStartsOneAttempt)
     p.onFilePicked({ file_ }, {});
     EXPECT_FALSE(p.startImport());
     EXPECT_FALSE(p.busy());
-    EXPECT_EQ(api_.toasts.messages(), QStringList { QStringLiteral("请选择导入来源") });
+    EXPECT_EQ(api_.toasts.messages(), QStringList { S::current().import_source_empty() });
     p.chooseSource(platform(1));
     EXPECT_TRUE(p.startImport());
     EXPECT_FALSE(p.startImport());

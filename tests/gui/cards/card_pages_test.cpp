@@ -166,7 +166,6 @@ TEST_F(CardPagesTest, Screenshots)
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
-    AllowedHanTexts allowed({ QStringLiteral("输入银行名称（比如 招商银行 ）") });
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         // A device of its own for each look: nothing stored, so the wallet asks the service.
         db = DBProvider::openDatabase(
