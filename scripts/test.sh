@@ -11,7 +11,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DNELVOX_SANITIZE=ON \
   -DNELVOX_TESTS=ON \
-  -DNELVOX_BENCH=ON
+  -DNELVOX_BENCH=OFF
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
