@@ -42,6 +42,12 @@ extern "C" __attribute__((used, visibility("default"))) const char *__asan_defau
     return "intercept_tls_get_addr=0";
 }
 
+// Q_INIT_RESOURCE declares the resource's initialiser where it stands: outside any namespace.
+static void initResources()
+{
+    Q_INIT_RESOURCE(nelvox);
+}
+
 namespace {
 
 // The longest a single test may run before it is stopped and reported as failed.
@@ -67,7 +73,7 @@ int runHere(int argc, char **argv)
 
     QApplication::setApplicationName(QStringLiteral("nelvox"));
     QApplication app(argc, argv);
-    Q_INIT_RESOURCE(nelvox);
+    initResources();
     // Home windows made by tests do not run their start-up work against the built-in hosts.
     HomeStartupTasks::setAutoRunEnabled(false);
     // Pictures come only from this machine: no test looks up or reaches the built-in hosts.
