@@ -62,9 +62,9 @@ ImportBill ImportBill::fromJson(const Json &map)
     b.money = r.numberOr("money", 0);
     b.status = int(r.lenientInt("status", kStatusSynced));
     b.cateid = r.lenientInt("cateid", -1);
-    b.time = r.requireInt("time");
-    b.createtime = r.lenientInt("createtime");
-    b.updatetime = r.lenientInt("updatetime");
+    b.time = r.requireTime("time");
+    b.createtime = r.lenientTime("createtime");
+    b.updatetime = r.lenientTime("updatetime");
     b.descinfo = r.text("descinfo");
     b.fromact = r.text("fromact");
     b.targetact = r.text("targetact");
@@ -101,7 +101,7 @@ std::optional<ImportPack> ImportPack::fromJson(const Json &map)
     ImportPack p;
     p.id = r.lenientInt("id", -1);
     p.name = r.text("name");
-    p.time = r.optInt("time");
+    p.time = r.optTime("time");
     p.count = r.intOr("count", 0);
     p.spendCount = r.optInt("spend_count");
     p.incomeCount = r.optInt("income_count");

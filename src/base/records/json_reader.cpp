@@ -1,5 +1,7 @@
 #include "base/records/json_reader.h"
 
+#include "base/utils/record_time.h"
+
 #include <limits>
 
 JsonReader::JsonReader(const Json &map, const char *record)
@@ -103,6 +105,24 @@ qint64 JsonReader::lenientInt(const char *key, qint64 fallback) const
 {
     const Json *v = find(key);
     return v ? parseAsInt(*v, fallback) : fallback;
+}
+
+qint64 JsonReader::requireTime(const char *key) const
+{
+    return RecordTime::clamp(requireInt(key));
+}
+
+std::optional<qint64> JsonReader::optTime(const char *key) const
+{
+    const std::optional<qint64> value = optInt(key);
+    if (!value)
+        return std::nullopt;
+    return RecordTime::clamp(*value);
+}
+
+qint64 JsonReader::lenientTime(const char *key, qint64 fallback) const
+{
+    return RecordTime::clamp(lenientInt(key, fallback));
 }
 
 double JsonReader::requireNumber(const char *key) const

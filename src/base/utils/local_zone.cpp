@@ -1,5 +1,7 @@
 #include "base/utils/local_zone.h"
 
+#include "base/utils/record_time.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMutex>
@@ -275,7 +277,10 @@ Wall wallOf(qint64 seconds)
     Span span;
     if (spanOf(seconds, span))
         return wallAt(seconds + span.offset);
-    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::LocalTime);
+    // Records hold no time outside the record range (they are clamped where they are read);
+    // anything else is clamped here too, so the milliseconds never overflow.
+    const qint64 ms = RecordTime::clamp(seconds) * 1000;
+    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
     return { dt.date(), dt.time().msecsSinceStartOfDay() / 1000 };
 }
 

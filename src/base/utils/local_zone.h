@@ -28,7 +28,8 @@ struct Wall
     int secondOfDay = 0; // 0 to 86,399
 };
 
-// The local date and time of day of the epoch-seconds `seconds`.
+// The local date and time of day of the epoch-seconds `seconds`; a time outside the record range
+// (`RecordTime`) gives that of the nearer end.
 Wall wallOf(qint64 seconds);
 QDate dateOf(qint64 seconds);
 // The epoch seconds of a local date and second of the day, as

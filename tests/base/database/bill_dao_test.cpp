@@ -73,6 +73,26 @@ Bill ofCategory(Bill b, qint64 cateid)
 
 } // namespace
 
+// A row that holds a time no calendar reaches (stored from a server answer before times were
+// clamped where they are read) reads as the latest or earliest time a record may hold, by the
+// whole-row reader and by the JSON one alike.
+TEST_F(BillDaoTest, FarTimesOfStoredRowsAreClampedWhenRead)
+{
+    Bill b = billtest::bill(1, 100);
+    b.userid = kDaoUser;
+    store({ b });
+    dbp()->execute("UPDATE user_bill SET time=?, createtime=?, updatetime=? WHERE id=1",
+        { qint64(9300000000000000), qint64(-9300000000000000), qint64(9300000000000000) });
+    const std::vector<Bill> read = BillDao(dbp()).listAll();
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].time, qint64(253402214399));
+    EXPECT_EQ(read[0].createtime, qint64(-62135510400));
+    EXPECT_EQ(read[0].updatetime, qint64(253402214399));
+    const std::optional<Bill> row = Bill::fromJson(dbp()->query("SELECT * FROM user_bill")[0]);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->time, qint64(253402214399));
+}
+
 TEST_F(BillDaoTest, LoaderFillsCategoriesTagsAndSubBills)
 {
     store({
