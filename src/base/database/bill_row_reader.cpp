@@ -3,6 +3,7 @@
 #include "base/database/statement.h"
 #include "base/records/bill.h"
 #include "base/utils/record_time.h"
+#include "base/utils/utf8_text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -80,8 +81,7 @@ bool BillRowReader::text(const Statement &st, Column c, QString &out)
         // load's texts costs more than that). Authors, books and accounts mostly repeat the
         // row before's.
         const std::string_view view = st.columnView(index_[c]);
-        out = c == Remark ? QString::fromUtf8(view.data(), qsizetype(view.size()))
-                          : columns_.repeatedText(repeatSlot(c), view);
+        out = c == Remark ? utf8Text(view) : columns_.repeatedText(repeatSlot(c), view);
         return true;
     }
     case kNull:

@@ -4,6 +4,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/color_hex.h"
 #include "base/utils/functions.h"
+#include "base/utils/utf8_text.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 QString textForm(const Json &v)
 {
     if (v.is_string())
-        return QString::fromStdString(v.get_ref<const std::string &>());
+        return utf8Text(v.get_ref<const std::string &>());
     if (v.is_number_float())
         return doubleToString(v.get<double>());
     return jsonDump(v);

@@ -1,6 +1,7 @@
 #include "base/records/json_reader.h"
 
 #include "base/utils/record_time.h"
+#include "base/utils/utf8_text.h"
 
 #include <limits>
 
@@ -167,7 +168,7 @@ QString JsonReader::requireText(const char *key) const
         fail(key, "a text", kMissing);
     if (!v->is_string())
         fail(key, "a text", *v);
-    return QString::fromStdString(v->get_ref<const std::string &>());
+    return utf8Text(v->get_ref<const std::string &>());
 }
 
 QString JsonReader::text(const char *key) const
@@ -177,7 +178,7 @@ QString JsonReader::text(const char *key) const
         return QString();
     if (!v->is_string())
         fail(key, "a text or null", *v);
-    return QString::fromStdString(v->get_ref<const std::string &>());
+    return utf8Text(v->get_ref<const std::string &>());
 }
 
 std::optional<bool> JsonReader::optBool(const char *key) const
