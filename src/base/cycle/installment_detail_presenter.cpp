@@ -97,7 +97,11 @@ QCoro::Task<std::optional<Installment>> InstallmentDetailPresenter::sendSettings
     if (plan.data)
         plan.data->setIsFeeInCount(interestInDebt);
     try {
-        InstallmentDao(db).update(plan);
+        // Only the two settings are written, over the plan as stored now: a list answer that
+        // landed while the request ran keeps its count, remaining money and status.
+        if (std::optional<Installment> stored = InstallmentDao(db).updateDebtSettings(
+                plan.dataId.value_or(-1), inDebt, interestInDebt))
+            plan = std::move(*stored);
     } catch (const std::exception &e) {
         reportPlanStoreError("settings", e);
     }
