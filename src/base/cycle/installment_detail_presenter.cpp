@@ -63,8 +63,12 @@ void InstallmentDetailPresenter::loadBills()
 {
     auto next = std::make_shared<InstallmentBillList>();
     try {
-        next->show(BillDao(db_).listByPackId(
-            userId_ ? userId_() : QString(), plan.get().packId.value_or(-1)));
+        // A plan without a pack id has no bills (-1 is the pack id of every bill made by hand).
+        const std::optional<qint64> packId = plan.get().packId;
+        if (packId && *packId != BillDao::kNoPackId)
+            next->show(BillDao(db_).listByPackId(userId_ ? userId_() : QString(), *packId));
+        else
+            next->show({});
     } catch (const std::exception &e) {
         HandledErrors::report(QStringLiteral("installment bills: ") + QString::fromUtf8(e.what()));
         return;

@@ -56,7 +56,8 @@ public:
     bool inDebt;
     bool interestInDebt;
 
-    // Reads the user's stored bills with the plan's pack id (not deleted), newest first.
+    // Reads the user's stored bills with the plan's pack id (not deleted), newest first; none
+    // for a plan without a pack id (or -1).
     void loadBills();
     // A newer copy of the plan (after a pre-payment); the bills are read again.
     void takePlan(const Installment &newer);

@@ -700,6 +700,8 @@ QList<Bill> BillDao::listByAssetBetween(
 QList<Bill> BillDao::listByPackId(
     const QString &userId, qint64 packId, std::optional<qint64> assetId, bool sortByTimeDesc)
 {
+    if (packId == kNoPackId)
+        return {};
     std::vector<std::string> conditions = { "userid=?", "packid=?", "status!=?" };
     SqlArgs args = { userId, packId, Bill::kStatusDeleted };
     if (assetId) {

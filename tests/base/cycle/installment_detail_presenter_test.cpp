@@ -94,6 +94,22 @@ TEST_F(InstallmentDetailPresenterTest, BillsOfThePlanUnderOneHeaderAndReloadedWi
     EXPECT_EQ(presenter.bills.get()->bills().size(), 3);
 }
 
+// A plan without a pack id has no recorded bills, whatever bills of no pack (-1) there are.
+TEST_F(InstallmentDetailPresenterTest, APlanWithoutPackIdListsNoBills)
+{
+    BillDao(db.get()).saveAll(QList<Bill> { packBill(6, -1) });
+    Json json = detailPlan().toJson();
+    json["packid"] = nullptr;
+    const Installment plan = Installment::fromJson(json);
+    ASSERT_FALSE(plan.packId);
+    InstallmentDetailPresenter presenter(
+        plan, [] { return QStringLiteral("u100"); }, db.get());
+    presenter.loadBills();
+    ASSERT_TRUE(presenter.bills.get());
+    EXPECT_TRUE(presenter.bills.get()->bills().isEmpty());
+    EXPECT_TRUE(BillDao(db.get()).listByPackId(QStringLiteral("u100"), -1).isEmpty());
+}
+
 TEST_F(InstallmentDetailPresenterTest, SettingsAreSentAsSwitchedAndStoredOnlyOnSuccess)
 {
     api.service.onData(QStringLiteral("installment/config"), FakeService::Json::object());
