@@ -145,6 +145,8 @@ QCoro::Task<bool> BookManageService::mergeBook(
 
 QCoro::Task<bool> BookManageService::deleteBook(QString userId, qint64 bookId, Database *db)
 {
+    if (bookId == -1)
+        co_return false;
     const ApiResult<void> result = co_await BookAPI::deleteBook(userId, bookId);
     if (!result.isSuccess())
         co_return false;
@@ -155,6 +157,9 @@ QCoro::Task<bool> BookManageService::deleteBook(QString userId, qint64 bookId, D
 
 void BookManageService::forgetBook(qint64 bookId, Database *db)
 {
+    // The default book holds the bills of every user of this device: it is never forgotten.
+    if (bookId == -1)
+        return;
     BookDao books(db);
     Transaction tx(books.database());
     books.deleteById(bookId);

@@ -85,9 +85,11 @@ public:
 
     // "book/delete"; on success forgets the book here (`forgetBook`) and
     // `BookManager::deleteBook` sends "book.delete" and "book_refresh_local". False when the
-    // server refused: nothing changes here.
+    // server refused: nothing changes here. The default book (-1) is never deleted: false at
+    // once, nothing sent.
     static QCoro::Task<bool> deleteBook(QString userId, qint64 bookId, Database *db = nullptr);
 
-    // Deletes the book's row, all its bills and its member rows in one transaction.
+    // Deletes the book's row, all its bills and its member rows in one transaction. The default
+    // book (-1), whose bills are every local user's, is refused: nothing is deleted.
     static void forgetBook(qint64 bookId, Database *db = nullptr);
 };

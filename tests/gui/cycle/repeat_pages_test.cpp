@@ -264,6 +264,27 @@ TEST_F(RepeatPagesTest, DetailPageListsTheTasksBills)
     EXPECT_EQ(page->listView()->billModel()->rowAt(0)->title, "Bill Records(1 txns)");
 }
 
+// A task the server gave no pack id has made no bills: its page lists none, not every bill made
+// by hand (whose pack id is -1).
+TEST_F(RepeatPagesTest, DetailPageOfATaskWithoutPackIdListsNothing)
+{
+    Bill bill;
+    bill.id = 1;
+    bill.userid = QStringLiteral("u100");
+    bill.money = 28;
+    bill.status = Bill::kStatusSynced;
+    bill.time = bill.createtime = bill.updatetime = 1715738400;
+    BillDao(db.get()).saveAll(QList<Bill> { bill });
+    Json json = pageTask(1, 1, 0, 30, -2, "day", {}).toJson();
+    json["packid"] = nullptr;
+    const RepeatTask task = RepeatTask::fromJson(json);
+    ASSERT_FALSE(task.packId);
+    auto *page = new RepeatTaskDetailPage(task, session, db.get());
+    nav->push(page);
+    spinFor(50);
+    EXPECT_EQ(page->listView()->billModel()->rowCount(), 0);
+}
+
 TEST_F(RepeatPagesTest, TheLinkTargetOpensTheList)
 {
     registerCyclePages();

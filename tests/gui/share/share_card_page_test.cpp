@@ -7,6 +7,11 @@
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/book_member_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/time_range_statistics.h"
+#include "base/statistics/local_stat_helper.h"
 #include "base/utils/event_log.h"
 #include "base/yearcard/share_card_presenter.h"
 #include "gui/image/image_file_dialogs.h"
@@ -16,6 +21,7 @@
 #include "gui/theme/app_theme.h"
 #include "support/book_bills_fixture.h"
 #include "support/fake_timers.h"
+#include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
 #include "support/widget_screenshot.h"
 
@@ -80,13 +86,16 @@ protected:
         BookBillsTest::TearDown();
     }
 
-    ShareCardPage *open(int width = 480)
+    ShareCardPage *open(
+        int width = 480, std::shared_ptr<const TimeRangeStatistics> statistics = nullptr)
     {
         page = std::make_unique<ShareCardPage>(
-            2023, QList<qint64> { book_bills::kBook }, db.get(), session);
+            ShareCardArgs { 2023, { book_bills::kBook }, std::move(statistics) }, db.get(),
+            session);
         page->resize(width, 900);
         page->show();
         page->start();
+        EXPECT_TRUE(spinUntil([this] { return page->presenter()->config.get().has_value(); }));
         settle();
         return page.get();
     }
@@ -149,6 +158,44 @@ TEST_F(ShareCardPageTest, ShowsTheYearOfTheChosenBooks)
     EXPECT_EQ(themes, QStringList({ "green", "ping", "wine", "red", "darkblue", "green" }));
 }
 
+// The card of the statistics page's year shows the figures that page shows, for its member (or
+// currency) too, and computes them off the window's thread behind its spinner.
+TEST_F(ShareCardPageTest, TakesTheStatisticsThePageShowsAndLoadsBehindItsSpinner)
+{
+    Bill other = bookBill(7, localSeconds(2023, 4, 2, 9), 4000);
+    other.userid = QStringLiteral("u200");
+    store(other);
+    const DateFilter year = DateFilter::newYearFilter(2023);
+    BookFilter books;
+    books.addBook(Book(book_bills::kBook, book_bills::kUser));
+    BookMemberFilter member(BookMember(book_bills::kBook, book_bills::kUser));
+    auto statistics = std::make_shared<TimeRangeStatistics>(
+        LocalStatHelper(db.get(), StatContext { book_bills::kUser, QStringLiteral("Ann"), "CNY" })
+            .stat({ .date = &year, .books = &books, .members = &member }));
+    statistics->prepare();
+    ASSERT_DOUBLE_EQ(statistics->getTotalSpend(), 120 + 35.5 + 980);
+
+    page = std::make_unique<ShareCardPage>(
+        ShareCardArgs { 2023, { book_bills::kBook }, statistics }, db.get(), session);
+    page->resize(480, 900);
+    page->show();
+    page->start();
+    EXPECT_TRUE(page->presenter()->loadState().get().isLoading());
+    EXPECT_FALSE(page->presenter()->config.get()) << "computed off the window's thread";
+    ASSERT_TRUE(spinUntil([this] { return page->presenter()->config.get().has_value(); }));
+    const YearCardConfig &config = *page->presenter()->config.get();
+    EXPECT_DOUBLE_EQ(config.totalSpend, 120 + 35.5 + 980) << "not the other member's 4000";
+    EXPECT_EQ(config.billCount, 4);
+    EXPECT_DOUBLE_EQ(config.largestSpend, 980);
+
+    // Opened by name, without the page's statistics: the year of the whole book.
+    page = std::make_unique<ShareCardPage>(
+        ShareCardArgs { 2023, { book_bills::kBook } }, db.get(), session);
+    page->start();
+    ASSERT_TRUE(spinUntil([this] { return page->presenter()->config.get().has_value(); }));
+    EXPECT_DOUBLE_EQ(page->presenter()->config.get()->totalSpend, 120 + 35.5 + 980 + 4000);
+}
+
 TEST_F(ShareCardPageTest, SaveWritesThePngAtThePixelRatioAndIgnoresPressesWhileBusy)
 {
     FakeTimers timers;
@@ -208,6 +255,12 @@ TEST_F(ShareCardPageTest, OpensByNameWithItsYearAndBooks)
     ASSERT_TRUE(args);
     EXPECT_EQ(args->year, 2023);
     EXPECT_EQ(args->books, QList<qint64>({ 7, 9 }));
+    EXPECT_FALSE(args->statistics);
+    auto statistics = std::make_shared<const TimeRangeStatistics>();
+    EXPECT_EQ(
+        ShareCardArgs::fromArgs(ShareCardArgs { .year = 2023, .statistics = statistics }.toArgs())
+            ->statistics,
+        statistics);
     EXPECT_FALSE(ShareCardArgs::fromArgs({}));
     EXPECT_TRUE(ShareCardArgs::fromArgs(ShareCardArgs { .year = 2023 }.toArgs()));
     PageCatalog::registerAll();

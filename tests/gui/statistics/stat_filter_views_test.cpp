@@ -8,6 +8,7 @@
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
 #include "base/records/currency_extra.h"
+#include "base/records/time_range_statistics.h"
 #include "base/statistics/stat_filter_column.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_filter_time_panel_state.h"
@@ -370,6 +371,39 @@ TEST_F(StatFilterViewsTest, Screenshots)
     });
     languageProvider().set(QLocale(QLocale::English));
     AppTheme::instance().apply(AppTheme::build(false));
+}
+
+// The yearly report takes the statistics the page shows, with their member (and currency)
+// filter, instead of computing the year again for the books alone.
+TEST_F(StatFilterViewsTest, TheYearlyReportTakesThePagesStatistics)
+{
+    someBills();
+    clock.setWall(localSeconds(2025, 1, 10, 12) * 1000);
+    // The stored book lists stay fresh at the new date.
+    recordExpire(BookListPresenterImpl::refreshKey(1));
+    recordExpire(BookListPresenterImpl::refreshKey(0));
+    BillStatPage *page = open(DateFilter::newYearFilter(2024));
+    page->holders().members.addMember(BookMember(7, QStringLiteral("u1")));
+    page->holders().refresh.set(page->holders().refresh.get() + 1);
+    settle(page, 2);
+    const TimeRangeStatistics &shown = page->presenter().data.get();
+    ASSERT_DOUBLE_EQ(shown.getTotalSpend(), 420.5 + 230 + 180 + 95.3 + 12) << "without u2's 36";
+
+    QList<PageArgs> opened;
+    PageRegistry::instance().add(
+        QStringLiteral("ShareCardPage"), [&opened](const PageArgs &args) { opened << args; });
+    ShareCardEntryWidget *entry = page->overview()->shareEntry();
+    EXPECT_EQ(entry->year(), 2024);
+    entry->open();
+    PageRegistry::instance().remove(QStringLiteral("ShareCardPage"));
+    ASSERT_EQ(opened.size(), 1);
+    const std::optional<ShareCardArgs> args = ShareCardArgs::fromArgs(opened[0]);
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->year, 2024);
+    EXPECT_EQ(args->books, QList<qint64>({ 7 }));
+    ASSERT_TRUE(args->statistics);
+    EXPECT_DOUBLE_EQ(args->statistics->getTotalSpend(), shown.getTotalSpend());
+    EXPECT_DOUBLE_EQ(args->statistics->getTotalIncome(), 5000);
 }
 
 // Rows that are buttons as a whole open wherever they are clicked, their rich-text labels
