@@ -295,13 +295,19 @@ void BookDetailPage::showMembers(const QList<BookMember> &members)
 
 void BookDetailPage::toggleVisible()
 {
-    if (refuse(int(Row::Hide)))
+    // The switch shows the book's visibility whatever became of the tap (a refusal included).
+    const auto showVisibility = [this] {
+        if (hideSwitch_)
+            hideSwitch_->setValue(!book_->isVisible());
+    };
+    if (refuse(int(Row::Hide))) {
+        showVisibility();
         return;
+    }
     whenDone(BookManageService::toggleVisible(session_.userId(), book_, db_), this,
-        [this](bool) { hideSwitch_->setValue(!book_->isVisible()); });
+        [showVisibility](bool) { showVisibility(); });
     // The store happened before the request: the switch follows at once.
-    if (hideSwitch_)
-        hideSwitch_->setValue(!book_->isVisible());
+    showVisibility();
 }
 
 void BookDetailPage::startQuitBook(const QString &memberId)

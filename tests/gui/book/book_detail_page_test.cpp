@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,18 @@ TEST_F(BookDetailPageTest, HidingChangesTheCallersRecordAndTheSwitch)
     ASSERT_TRUE(spinUntil([this] { return api.service.requestCount("book/visible") == 1; }));
     EXPECT_EQ(book->visible, 0);
     EXPECT_TRUE(page->hideSwitch()->value());
+}
+
+TEST_F(BookDetailPageTest, TheDefaultBooksSwitchGoesBackAfterTheRefusal)
+{
+    auto book = std::make_shared<Book>(-1, kOwner, QStringLiteral("Default"));
+    BookDetailPage *page = openDetail(kOwner, book);
+    ASSERT_NE(page->hideSwitch(), nullptr);
+    QTest::mouseClick(page->hideSwitch(), Qt::LeftButton);
+    EXPECT_EQ(api.toasts.messages(), QStringList({ "Cannot hide the default ledger" }));
+    EXPECT_FALSE(page->hideSwitch()->value());
+    EXPECT_EQ(book->visible, 1);
+    EXPECT_EQ(api.service.requestCount("book/visible"), 0);
 }
 
 TEST_F(BookDetailPageTest, ClearingRefusesReversedDatesAndSendsOnlyWithTheRightCode)
