@@ -28,6 +28,7 @@
 #include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
+#include <QCategoryAxis>
 #include <QLabel>
 #include <QSplineSeries>
 #include <QTemporaryDir>
@@ -105,6 +106,7 @@ TEST_F(AssetLinePageTest, RowsAndTheBarInAndOutOfAdjustMode)
     EXPECT_EQ(row(3)->valueLabel()->text(), QStringLiteral("500.00"));
     EXPECT_EQ(row(5)->diffLabel()->text(), QStringLiteral("--"));
     EXPECT_EQ(page->chart()->line()->count(), 6);
+    EXPECT_EQ(page->chart()->monthAxis()->titleText(), QStringLiteral("Month"));
     EXPECT_FALSE(page->yearSwitch()->isHidden());
 
     button(page->actionBar(), QStringLiteral("Manually Adjust"))->click();
