@@ -74,10 +74,15 @@ private:
     int headerHeight_ = 0;
 };
 
+// Empties `grid` now; its tiles are deleted after the handler under way, which may be one of
+// theirs (a tap on a book changes the choice, which shows the tiles again).
 void clearGrid(QGridLayout *grid)
 {
     while (QLayoutItem *item = grid->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
 }
@@ -206,6 +211,7 @@ void BillStatFilterList::showBooks()
                 .selected = state_->selectBooks.contains(book.bookId) });
         tile->setAspectRatio(grid.ratio);
         books_->addWidget(tile, i / grid.columns, i % grid.columns);
+        tile->show(); // shown with the card, whenever it is built
         ++i;
     }
 }
