@@ -166,6 +166,7 @@ void AvatarChangeWidget::randomAvatar()
 
 void AvatarChangeWidget::onRandomAvatar()
 {
+    ++choice_; // an upload still running is overtaken
     setAddress(RandomAvatarGenerator::getRandomImageKey());
     if (options_.onChanged)
         options_.onChanged(address_);
@@ -185,10 +186,13 @@ void AvatarChangeWidget::processImage(const QString &path)
             if (!cropped.isValid() || cropped.toString().isEmpty())
                 return;
             toast(QStringLiteral("上传头像..."));
+            // The newest choice wins: an upload answered after a later upload started, or after
+            // a random avatar was rolled, is dropped.
+            const quint64 choice = ++choice_;
             whenDone(RandomAvatarGenerator::uploadAvatar(
                          UserSession::app().userId(), cropped.toString()),
-                this, [this](const std::optional<QString> &address) {
-                    if (!address)
+                this, [this, choice](const std::optional<QString> &address) {
+                    if (!address || choice != choice_)
                         return;
                     setAddress(*address);
                     if (options_.onChanged)
