@@ -146,11 +146,12 @@ void AvatarChangeWidget::randomAvatar()
     randomConfirmed_ = true;
     const S &s = S::current();
     const AppConfig &config = AppConfig::current();
-    auto *credit = new QLabel(s.random_avatar_change_tips() + QStringLiteral("<br><br>")
-        + s.random_avatar_change_author_prefix().toHtmlEscaped() + QStringLiteral(" <a href=\"")
-        + config.avatarAuthorUrl.toHtmlEscaped() + QStringLiteral("\">")
-        + config.avatarAuthorName.toHtmlEscaped() + QStringLiteral("</a>")
+    auto *credit = new QLabel(s.random_avatar_change_tips().toHtmlEscaped()
+        + QStringLiteral("<br><br>") + s.random_avatar_change_author_prefix().toHtmlEscaped()
+        + QStringLiteral(" <a href=\"") + config.avatarAuthorUrl.toHtmlEscaped()
+        + QStringLiteral("\">") + config.avatarAuthorName.toHtmlEscaped() + QStringLiteral("</a>")
         + s.random_avatar_change_author_suffix().toHtmlEscaped());
+    credit->setTextFormat(Qt::RichText);
     credit->setWordWrap(true);
     connect(credit, &QLabel::linkActivated,
         [](const QString &url) { UrlOpener::current().open(QUrl(url)); });
