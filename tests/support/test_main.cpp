@@ -9,6 +9,7 @@
 
 #include "base/home/startup_tasks.h"
 #include "base/image/network_image_fetcher.h"
+#include "gui/kit/plain_text_labels.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -77,6 +78,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("nelvox"));
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(nelvox);
+    // Labels show their text as it stands, as in the application (NelvoxApplication).
+    PlainTextLabels::install();
     // Home windows made by tests do not run their start-up work against the built-in hosts.
     HomeStartupTasks::setAutoRunEnabled(false);
     // Pictures come only from this machine: no test looks up or reaches the built-in hosts.

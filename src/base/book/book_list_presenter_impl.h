@@ -62,6 +62,9 @@ public:
     void saveNewBookList(const QList<Book> &books, int type) const;
     // The stamp key of `type` ("book_refresh_" + type); -1 uses the keys of 1 and 0.
     static QString refreshKey(int type);
+    // Why the last server load failed, in the display language (the server's message, else "Load
+    // Error!"); empty once a load succeeded.
+    const QString &lastFailure() const { return lastFailure_; }
 
     // The order of the book lists: shown before hidden, then by "sort" (books without one
     // last), then by creation time; a stable order, so equal books keep their places.
@@ -74,4 +77,5 @@ private:
 
     BookListView *view_;
     Database *db_;
+    QString lastFailure_;
 };

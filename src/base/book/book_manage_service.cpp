@@ -14,18 +14,18 @@
 #include <QDebug>
 #include <QTime>
 
-QCoro::Task<std::optional<QList<BookMember>>> BookManageService::loadMembers(
+QCoro::Task<ApiResult<QList<BookMember>>> BookManageService::loadMembers(
     QString userId, qint64 bookId, Database *db)
 {
-    const ApiResult<QList<BookMember>> result = co_await BookAPI::members(userId, bookId);
+    ApiResult<QList<BookMember>> result = co_await BookAPI::members(userId, bookId);
     if (!result.isSuccess() || !result.data)
-        co_return std::nullopt;
+        co_return result;
     try {
         BookMemberDao(db).saveAll(*result.data, bookId);
     } catch (const std::exception &e) {
         qWarning() << "BookManageService: members of book" << bookId << "not stored:" << e.what();
     }
-    co_return *result.data;
+    co_return result;
 }
 
 bool BookManageService::removeFirstMember(QList<BookMember> &members, const QString &memberId)

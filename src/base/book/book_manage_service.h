@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/network/api/api_result.h"
 #include "base/records/book.h"
 #include "base/records/book_member.h"
 
@@ -24,9 +25,9 @@ class Database;
 class BookManageService
 {
 public:
-    // "book/members"; on success stores the list in place of the book's stored members. None
-    // when the server refused (it has shown its message).
-    static QCoro::Task<std::optional<QList<BookMember>>> loadMembers(
+    // "book/members"; on success stores the list in place of the book's stored members. A
+    // refusal is given back as it came (the request layer has shown its message).
+    static QCoro::Task<ApiResult<QList<BookMember>>> loadMembers(
         QString userId, qint64 bookId, Database *db = nullptr);
 
     // Removes the first member with `memberId` from `members`; false when none has it.

@@ -19,8 +19,10 @@
 #include "gui/share/year_card_widget.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/theme/app_theme.h"
+#include "gui/user_info/avatar_widget.h"
 #include "support/book_bills_fixture.h"
 #include "support/fake_timers.h"
+#include "support/image_files.h"
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
 #include "support/widget_screenshot.h"
@@ -29,6 +31,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -72,6 +75,9 @@ protected:
         user.id = book_bills::kUser;
         user.name = QStringLiteral("Ann");
         user.time = localSeconds(2022, 3, 15, 12);
+        portrait = image_files::writePortrait(
+            pictures.path(), QStringLiteral("ann.png"), QColor(0xE5, 0x73, 0x73));
+        user.avatar = portrait;
         session.setUser(user);
         session.setBook(Book(book_bills::kBook, book_bills::kUser));
         EventLog::setReceiver([this](const QString &name, const EventLog::Params &params) {
@@ -108,6 +114,8 @@ protected:
         return {};
     }
 
+    QTemporaryDir pictures;
+    QString portrait;
     FixedUserSession session;
     std::unique_ptr<ShareCardPage> page;
     QList<EventLog::Params> events;
@@ -194,6 +202,21 @@ TEST_F(ShareCardPageTest, TakesTheStatisticsThePageShowsAndLoadsBehindItsSpinner
     page->start();
     ASSERT_TRUE(spinUntil([this] { return page->presenter()->config.get().has_value(); }));
     EXPECT_DOUBLE_EQ(page->presenter()->config.get()->totalSpend, 120 + 35.5 + 980 + 4000);
+}
+
+TEST_F(ShareCardPageTest, TheAvatarSitsInItsRingsAtTheHeadersRight)
+{
+    for (const int width : { 480, 360 }) {
+        SCOPED_TRACE(width);
+        open(width);
+        auto *avatar = page->card()->findChild<AvatarWidget *>();
+        ASSERT_NE(avatar, nullptr);
+        const int diameter = width > 375 ? 64 : 56; // a small phone's card takes the smaller
+        EXPECT_EQ(avatar->diameter(), diameter);
+        EXPECT_EQ(avatar->address(), portrait);
+        EXPECT_EQ(avatar->width(), diameter + 24);
+        EXPECT_EQ(avatar->geometry().right() + 1, page->card()->width() - (width > 375 ? 24 : 16));
+    }
 }
 
 TEST_F(ShareCardPageTest, SaveWritesThePngAtThePixelRatioAndIgnoresPressesWhileBusy)
