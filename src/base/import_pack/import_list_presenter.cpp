@@ -4,6 +4,7 @@
 #include "base/database/bill_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/network/api/import_api.h"
 #include "base/utils/date_utils.h"
@@ -80,12 +81,13 @@ bool ImportListPresenter::deletePack(const ImportPack &pack, std::function<void(
 QString ImportListPresenter::countLine(const ImportPack &pack)
 {
     const QString time = pack.time ? time2DateTime(*pack.time) : QString();
-    return time + QStringLiteral("  ") + QString::number(pack.count) + S::current().common_tiao();
+    return time + QStringLiteral("  ") + QString::number(pack.count)
+        + countUnit(pack.count, S::current().common_tiao(), S::current().common_tiao_one());
 }
 
 QString ImportListPresenter::fileLine(const ImportPack &pack)
 {
     if (!pack.info || pack.info->name.isEmpty())
         return QString();
-    return S::current().import_pack_file() + QStringLiteral("：") + pack.info->name;
+    return S::current().import_pack_file_prefix() + pack.info->name;
 }

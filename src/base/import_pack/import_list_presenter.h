@@ -39,7 +39,7 @@ public:
 
     // The small line under a pack's name: its time with seconds, two spaces, the count.
     static QString countLine(const ImportPack &pack);
-    // "File：<name>", or null when the pack has no file name.
+    // "File: <name>" ("文件：<name>"), or null when the pack has no file name.
     static QString fileLine(const ImportPack &pack);
 
 private:

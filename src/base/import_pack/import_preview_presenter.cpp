@@ -4,6 +4,7 @@
 #include "base/database/category_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/network/api/import_api.h"
 #include "base/sync/data_syncer_v2.h"
@@ -39,7 +40,9 @@ std::optional<QString> ImportPreviewPresenter::checkImportPack(const ImportPack 
 QList<ImportPreviewRow> ImportPreviewPresenter::summaryRows(const ImportPack &pack)
 {
     const S &s = S::current();
-    const auto count = [&s](qint64 n) { return QString::number(n) + s.common_tiao(); };
+    const auto count = [&s](qint64 n) {
+        return QString::number(n) + countUnit(n, s.common_tiao(), s.common_tiao_one());
+    };
     QList<ImportPreviewRow> rows;
     const auto names = [&](const QString &title, const QStringList &list) {
         if (!list.isEmpty())
@@ -66,13 +69,15 @@ QString ImportPreviewPresenter::billListHint(const ImportPack &pack)
         return QString();
     const S &s = S::current();
     // The language's blank around the numbers and its own comma: "Found 12 bills in total,
-    // Only 5 txns" and "共发现12条账单，其中可导入5条".
+    // only 5 txns" and "共发现12条账单，其中可导入5条".
     const QString space = s.common_money_space();
     QString hint = s.import_preview_bill_count_prefix() + space + QString::number(pack.count)
-        + space + s.import_preview_bill_count_suffix();
+        + space
+        + countUnit(pack.count, s.import_preview_bill_count_suffix(),
+            s.import_preview_bill_count_suffix_one());
     if (shown < pack.count) {
         hint += s.common_comma() + s.import_preview_bill_count_more_prefix() + space
-            + QString::number(shown) + s.common_tiao();
+            + QString::number(shown) + countUnit(shown, s.common_tiao(), s.common_tiao_one());
     }
     return hint;
 }

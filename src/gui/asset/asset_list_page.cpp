@@ -7,6 +7,7 @@
 #include "base/asset_record/debt_ratio.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
@@ -317,10 +318,12 @@ QWidget *AssetListPage::buildBalanceSheetCard()
     column->addWidget(
         buildLinearPercentView(std::min(ratio, 1.0), DebtRatio::getLevel(ratio).color));
     auto *line = new QHBoxLayout;
-    line->addWidget(
-        label(QString::number(sheet.assetCount) + s.asset_summary_count_1() + QStringLiteral(" | ")
-                + QString::number(sheet.liabilityCount) + s.asset_summary_count_2(),
-            caption));
+    line->addWidget(label(QString::number(sheet.assetCount)
+            + countUnit(sheet.assetCount, s.asset_summary_count_1(), s.asset_summary_count_1_one())
+            + QStringLiteral(" | ") + QString::number(sheet.liabilityCount)
+            + countUnit(
+                sheet.liabilityCount, s.asset_summary_count_2(), s.asset_summary_count_2_one()),
+        caption));
     line->addStretch(1);
     line->addWidget(label(s.debt_ratio() + s.common_money_space()
             + formatMoney(ratio * 100, -1, QString(), 2, false, false) + QStringLiteral("%"),

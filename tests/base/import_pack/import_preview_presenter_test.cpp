@@ -127,15 +127,18 @@ TEST(ImportPreviewRules, SummaryRowsAndBillListHint)
         shown.append(row.title + QLatin1Char('=') + row.value + QLatin1Char('/')
             + QString::number(row.names.size()));
     EXPECT_EQ(shown,
-        (QStringList { "New Asset Account=2 txns/2", "New Income Category=1 txns/1",
+        (QStringList { "New Asset Account=2 txns/2", "New Income Category=1 txn/1",
             "Total Imported Bills=12 txns/0", "Expense Bills=7 txns/0" }));
-    EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 12 bills in total, Only 5 txns");
+    EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 12 bills in total, only 5 txns");
     {
         TextsLanguageScope chinese(TextsLanguageScope::chinese());
         EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "共发现12条账单，其中可导入5条");
     }
     p.count = 5;
     EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 5 bills in total");
+    p.count = 1;
+    p.billlist = { ImportBill() };
+    EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 1 bill in total");
     p.count = 0;
     p.billlist.clear();
     ImportPack bare = pack(0, 0, 0);

@@ -268,11 +268,11 @@ TEST_F(BillSheetLoadersTest, ShownListRules)
     EXPECT_EQ(ids(shown), (QList<qint64> { 1, 3 }));
 
     EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 4, kCountFrom), QStringLiteral("Bills"));
-    EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 5, kCountFrom), QStringLiteral("Bills（5）"));
+    EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 5, kCountFrom), QStringLiteral("Bills (5)"));
     EXPECT_EQ(
         countedTitle(QStringLiteral("Bills"), 5, kCategoryCountFrom), QStringLiteral("Bills"));
     EXPECT_EQ(
-        countedTitle(QStringLiteral("Bills"), 6, kCategoryCountFrom), QStringLiteral("Bills（6）"));
+        countedTitle(QStringLiteral("Bills"), 6, kCategoryCountFrom), QStringLiteral("Bills (6)"));
 }
 
 TEST_F(BillSheetLoadersTest, SortingTwiceReturnsToTimeOrder)

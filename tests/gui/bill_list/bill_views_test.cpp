@@ -240,7 +240,7 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
     font.setPixelSize(14);
     font.setWeight(QFont::DemiBold);
     const QFontMetrics m(font);
-    const QString day = QStringLiteral("03.14 -1Day");
+    const QString day = QStringLiteral("03.14 Yesterday");
     const QString month = QStringLiteral("2024年6月");
     const QString figures = QStringLiteral("Inc:600.00 Exp:35.00 Reimb.:12.00");
     const int dayNeed = m.horizontalAdvance(day) + 2;
