@@ -31,8 +31,9 @@
 #include <QAbstractButton>
 #include <QCategoryAxis>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPointer>
-#include <QSplineSeries>
+#include <QScatterSeries>
 #include <QTemporaryDir>
 #include <QTest>
 

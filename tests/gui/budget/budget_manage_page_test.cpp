@@ -352,8 +352,10 @@ TEST_F(BudgetManagePageTest, Screenshots)
         back->click();
         ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
         QCoreApplication::processEvents();
-        for (DialogButton *button : top<NXDialogReact>()->findChildren<DialogButton *>())
+        for (DialogButton *button : top<NXDialogReact>()->findChildren<DialogButton *>()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_EQ(button->shownText(), button->text()) << "whole";
+        }
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/budget_editor_leave_%1.png").arg(look.suffix())));
         answerDialog(S::current().common_cancel());
