@@ -124,7 +124,8 @@ std::vector<std::string> selectedTests()
     const std::string filter = GTEST_FLAG_GET(filter);
     const size_t dash = filter.find('-');
     std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
-    const std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
+    const std::string negative
+        = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
     if (positive.empty())
         positive = "*";
     const bool alsoDisabled = GTEST_FLAG_GET(also_run_disabled_tests);
@@ -190,10 +191,10 @@ int runForked(int argc, char **argv, const std::vector<std::string> &tests)
         }
         const auto [status, stopped] = waitFor(child);
         if (stopped) {
-            std::cout << "[  FAILED  ] " << test << " was stopped after "
-                      << kTestTimeLimit.count() << " s" << std::endl;
-            failed.push_back(test + " (stopped after " + std::to_string(kTestTimeLimit.count())
-                + " s)");
+            std::cout << "[  FAILED  ] " << test << " was stopped after " << kTestTimeLimit.count()
+                      << " s" << std::endl;
+            failed.push_back(
+                test + " (stopped after " + std::to_string(kTestTimeLimit.count()) + " s)");
         } else if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             const std::string how = status != -1 && WIFSIGNALED(status)
                 ? "signal " + std::to_string(WTERMSIG(status))
@@ -221,7 +222,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
 
     const bool oneProcess = GTEST_FLAG_GET(list_tests) || GTEST_FLAG_GET(shuffle)
-        || GTEST_FLAG_GET(repeat) != 1 || qEnvironmentVariableIntValue("NELVOX_TESTS_IN_ONE_PROCESS");
+        || GTEST_FLAG_GET(repeat) != 1
+        || qEnvironmentVariableIntValue("NELVOX_TESTS_IN_ONE_PROCESS");
     if (!oneProcess) {
         const std::vector<std::string> tests = selectedTests();
         if (tests.size() > 1)
