@@ -24,7 +24,7 @@ namespace {
 constexpr qint64 kAccount = 990001;
 constexpr int kBillsOfAccount = 10000;
 
-Database &database()
+Database &assetDeleteDatabase()
 {
     static std::unique_ptr<Database> db
         = openDefaultBillFixtureCopy(QStringLiteral(".asset_delete"));
@@ -34,7 +34,7 @@ Database &database()
 // Adds the account and its bills, one transaction.
 void addAccountWithBills()
 {
-    Database &db = database();
+    Database &db = assetDeleteDatabase();
     const BillFixture &f = defaultBillFixture();
     Transaction tx(db);
     db.execute("INSERT OR REPLACE INTO user_asset (id, userid, name, icon, money, type, stype,"
@@ -108,7 +108,7 @@ void deleteBare(Database &db, const QString &userId, qint64 id)
 // table scan, or the user's index (which holds every bill of this one-user file).
 bool plansUseIndexes(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = assetDeleteDatabase();
     const std::string where = " WHERE +userid=? AND status!=0 AND ((assetid=? AND type IN (4, 6,"
                               " 7, 9)) OR (fromid=? AND type IN (2, 3, 10, 11)) OR (targetid=? AND"
                               " type IN (2, 3)))";
@@ -139,7 +139,7 @@ void BM_DeleteAsset10000Bills_Bare(benchmark::State &state)
         state.PauseTiming();
         addAccountWithBills();
         state.ResumeTiming();
-        deleteBare(database(), defaultBillFixture().userId, kAccount);
+        deleteBare(assetDeleteDatabase(), defaultBillFixture().userId, kAccount);
     }
 }
 BENCHMARK(BM_DeleteAsset10000Bills_Bare)->Unit(benchmark::kMillisecond);
@@ -148,7 +148,7 @@ void BM_DeleteAsset10000Bills_Dao(benchmark::State &state)
 {
     if (!plansUseIndexes(state))
         return;
-    AssetDataHelper helper(&database());
+    AssetDataHelper helper(&assetDeleteDatabase());
     qint64 deleted = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -26,7 +26,7 @@ namespace {
 constexpr qint64 kDetailAccount = 990002;
 constexpr int kDetailBills = 20000;
 
-Database &database()
+Database &assetDetailDatabase()
 {
     static std::unique_ptr<Database> db = [] {
         std::unique_ptr<Database> opened
@@ -94,7 +94,7 @@ bool everyBillGrouped(const AssetDetailPresenter &presenter)
 // the floor, which reads every value.
 void BM_AssetDetail20000Bills_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = assetDetailDatabase();
     for (auto _ : state) {
         Statement st = db.prepare(kDetailSql);
         st.bindAll(
@@ -113,7 +113,7 @@ BENCHMARK(BM_AssetDetail20000Bills_Bare)->Unit(benchmark::kMillisecond);
 
 void BM_AssetDetail20000Bills_Presenter(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = assetDetailDatabase();
     AssetDetailPresenter presenter(&db, defaultBillFixture().userId, detailCard());
     for (auto _ : state) {
         refreshed(presenter);
@@ -128,7 +128,7 @@ BENCHMARK(BM_AssetDetail20000Bills_Presenter)->Unit(benchmark::kMillisecond);
 // holds on a shared machine. Goal: within 2x.
 void BM_AssetDetail20000Bills_PresenterBesideBare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = assetDetailDatabase();
     AssetDetailPresenter presenter(&db, defaultBillFixture().userId, detailCard());
     BesideTimes times;
     for (auto _ : state) {
@@ -149,7 +149,7 @@ BENCHMARK(BM_AssetDetail20000Bills_PresenterBesideBare)->Unit(benchmark::kMillis
 // The read alone (BillDao::listByAsset) beside the floor: the page's refresh less its grouping.
 void BM_AssetDetail20000Bills_DaoBesideBare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = assetDetailDatabase();
     BillDao dao(&db);
     BesideTimes times;
     for (auto _ : state) {

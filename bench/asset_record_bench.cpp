@@ -32,7 +32,7 @@ constexpr int kLineBills = 200000;
 constexpr qint64 kFirstAccount = 5000;
 constexpr int kSpreadAccounts = 19;
 
-Database &database()
+Database &assetRecordDatabase()
 {
     static std::unique_ptr<Database> db = [] {
         std::unique_ptr<Database> opened
@@ -107,7 +107,7 @@ void BM_AssetLine200000Bills_BesideBare(benchmark::State &state)
     // Base currency and account texts read the user's settings: a store of their own.
     QTemporaryDir settings;
     KV::openAt(settings.path());
-    Database &db = database();
+    Database &db = assetRecordDatabase();
     const Asset account = lineAccount(db);
     const BillFixture &f = defaultBillFixture();
     const DateFilter start = DateFilter::create(f.firstYear, 1);
@@ -140,7 +140,7 @@ void BM_AssetTrendYear20Accounts_BesideBare(benchmark::State &state)
     // Base currency and account texts read the user's settings: a store of their own.
     QTemporaryDir settings;
     KV::openAt(settings.path());
-    Database &db = database();
+    Database &db = assetRecordDatabase();
     const BillFixture &f = defaultBillFixture();
     const int year = f.firstYear + f.years - 1;
     const AssetTrendDataLoader loader(&db);

@@ -28,7 +28,7 @@
 
 namespace {
 
-Database &database()
+Database &bookClearDatabase()
 {
     static std::unique_ptr<Database> db = openDefaultBillFixtureCopy(QStringLiteral(".book_clear"));
     return *db;
@@ -80,7 +80,7 @@ qint64 countOf(Database &db, const std::string &sql, const SqlArgs &args = {})
 // Stops the run unless the bare DELETE reads the (bookid, time) index.
 bool usesBookTimeIndex(benchmark::State &state, const std::string &sql, const SqlArgs &args)
 {
-    for (const Json &row : database().query("EXPLAIN QUERY PLAN " + sql, args)) {
+    for (const Json &row : bookClearDatabase().query("EXPLAIN QUERY PLAN " + sql, args)) {
         const std::string detail = row["detail"].get<std::string>();
         if (detail.find("idx_user_bill_book_time") == std::string::npos) {
             state.SkipWithError(("not the book's time index: " + sql + " -> " + detail).c_str());
@@ -96,7 +96,7 @@ void runBeside(benchmark::State &state, const std::vector<Kept> &kept,
     const std::function<void(Database &)> &bare, const std::function<void(Database &)> &measured,
     const std::string &measuredName)
 {
-    Database &db = database();
+    Database &db = bookClearDatabase();
     BesideTimes times;
     qint64 bills = 0;
     for (auto _ : state) {

@@ -15,7 +15,7 @@ namespace {
 
 // The first and last second of the fixture's months in turn, so each run reads another month of
 // the book.
-std::pair<qint64, qint64> nextMonth(int &index)
+std::pair<qint64, qint64> nextMonthRange(int &index)
 {
     const auto [year, month] = nextDefaultFixtureMonth(index);
     return BillFixture::monthRange(year, month);
@@ -23,21 +23,21 @@ std::pair<qint64, qint64> nextMonth(int &index)
 
 // One month of one (shared) book: step through the rows and read every column, as a row
 // reader does, without building anything.
-void BM_MonthOfOneBook_Bare(benchmark::State &state)
+void BM_MonthOfOneBook_BareRead(benchmark::State &state)
 {
     Database &db = defaultBillDatabase();
     const qint64 book = defaultBillFixture().bookIds[1];
     int month = 0;
     qint64 rows = 0;
     for (auto _ : state) {
-        const auto [start, end] = nextMonth(month);
+        const auto [start, end] = nextMonthRange(month);
         rows += readMonthOfBookBare(db, book, start, end);
     }
     state.counters["rows/month"]
         = static_cast<double>(rows) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(rows);
 }
-BENCHMARK(BM_MonthOfOneBook_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthOfOneBook_BareRead)->Unit(benchmark::kMillisecond);
 
 // The same month read into JSON rows (what the data-access base hands to record readers).
 void BM_MonthOfOneBook_JsonRows(benchmark::State &state)
@@ -47,7 +47,7 @@ void BM_MonthOfOneBook_JsonRows(benchmark::State &state)
     int month = 0;
     qint64 rows = 0;
     for (auto _ : state) {
-        const auto [start, end] = nextMonth(month);
+        const auto [start, end] = nextMonthRange(month);
         const std::vector<Json> result = db.query(kMonthOfBookSql, { book, start, end, 0 });
         rows += static_cast<qint64>(result.size());
         benchmark::DoNotOptimize(result.data());
@@ -63,7 +63,7 @@ void BM_MonthOfOneBook_WithoutIndex(benchmark::State &state)
     const qint64 book = defaultBillFixture().bookIds[1];
     int month = 0;
     for (auto _ : state) {
-        const auto [start, end] = nextMonth(month);
+        const auto [start, end] = nextMonthRange(month);
         Statement st = db.prepare(
             "SELECT * FROM user_bill NOT INDEXED WHERE bookid=? AND time>=? AND time<=?"
             " AND status!=? ORDER BY time DESC, packid DESC, id DESC");

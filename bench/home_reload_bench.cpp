@@ -25,7 +25,7 @@
 
 namespace {
 
-HomeLoadContext homeContext()
+HomeLoadContext reloadContext()
 {
     return { defaultBillFixture().userId,
         Book(defaultBillFixture().bookIds[1], defaultBillFixture().userId) };
@@ -45,7 +45,7 @@ void BM_DesktopReloadBesideMainList(benchmark::State &state)
 {
     const int which = int(state.range(0));
     defaultBillDatabase();
-    const HomeLoadContext context = homeContext();
+    const HomeLoadContext context = reloadContext();
     HomePageDataLoader loader(&defaultBillDatabase(), [context] { return context; });
     LocalStatHelper engine(&defaultBillDatabase(),
         { defaultBillFixture().userId, QStringLiteral("Me"), QStringLiteral("CNY") });

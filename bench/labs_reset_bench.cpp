@@ -27,7 +27,7 @@ namespace {
 
 constexpr qint64 kPending = 20000;
 
-Database &database()
+Database &labsResetDatabase()
 {
     static std::unique_ptr<Database> db = [] {
         auto copy = openDefaultBillFixtureCopy(QStringLiteral(".labs_reset"));
@@ -69,7 +69,7 @@ int deleteBare(Database &db, const QString &userId)
 
 void BM_ResetDeletesTheUsersSyncedBills(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = labsResetDatabase();
     const QString &user = defaultBillFixture().userId;
     for (const Json &row :
         db.query("EXPLAIN QUERY PLAN " + BillSyncDao::deleteSyncedSql(), { user, user, user })) {
@@ -109,7 +109,7 @@ BENCHMARK(BM_ResetDeletesTheUsersSyncedBills)->Unit(benchmark::kMillisecond)->It
 // Runs `read` (giving the bills) and, with `group`, groups them by day; counts the rows.
 template<typename Read> void runUnSyncRead(benchmark::State &state, Read read, bool group)
 {
-    Database &db = database(); // the copy is made before the timing
+    Database &db = labsResetDatabase(); // the copy is made before the timing
     qsizetype rows = 0;
     for (auto _ : state) {
         QList<Bill> bills = read(db, defaultBillFixture().userId);
@@ -150,7 +150,7 @@ BENCHMARK(BM_UnSyncBillsOfThePageGroupedByDay)->Unit(benchmark::kMillisecond);
 // as the database holds it (numbers as numbers, texts without a copy), no bill built.
 void BM_UnSyncBareRowsFloor(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = labsResetDatabase();
     qint64 rows = 0;
     for (auto _ : state) {
         Statement st = db.prepare("SELECT * FROM user_bill INDEXED BY "

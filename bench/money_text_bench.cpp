@@ -8,7 +8,7 @@
 
 // Every row of a bill list writes its amount and its date: these run once per visible row and
 // for every row of an export.
-static std::vector<double> amounts()
+static std::vector<double> moneyAmounts()
 {
     std::vector<double> values;
     values.reserve(1024);
@@ -19,7 +19,7 @@ static std::vector<double> amounts()
 
 static void BM_FormatMoney(benchmark::State &state)
 {
-    const std::vector<double> values = amounts();
+    const std::vector<double> values = moneyAmounts();
     for (auto _ : state) {
         for (const double v : values)
             benchmark::DoNotOptimize(formatMoney(v, 0, QStringLiteral("¥"), 2, false, true));
@@ -31,7 +31,7 @@ BENCHMARK(BM_FormatMoney);
 static void BM_ParseMoney(benchmark::State &state)
 {
     std::vector<QString> texts;
-    for (const double v : amounts())
+    for (const double v : moneyAmounts())
         texts.push_back(NXMoneyFormatter::format(v, false, true));
     for (auto _ : state) {
         for (const QString &t : texts)

@@ -41,7 +41,7 @@ qint64 countReimbursable(Database &db)
 
 // The copy of the fixture with 20,000 reimbursable expenses in the shared book, opened as the
 // application opens its database.
-Database &database()
+Database &reimburseDatabase()
 {
     static std::unique_ptr<Database> db = [] {
         const QString path = defaultBillFixture().path + QStringLiteral(".reimbursable-20000");
@@ -100,7 +100,7 @@ qint64 daoLoad(BillSearchDao &dao, bool withRecords)
 
 void BM_LoadBaoxiao_Bare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = reimburseDatabase();
     qint64 rows = 0;
     for (auto _ : state)
         rows = bareLoad(db, state.range(0) == 1);
@@ -110,7 +110,7 @@ BENCHMARK(BM_LoadBaoxiao_Bare)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadBaoxiao_Dao(benchmark::State &state)
 {
-    BillSearchDao dao(&database());
+    BillSearchDao dao(&reimburseDatabase());
     qint64 bills = 0;
     for (auto _ : state)
         bills = daoLoad(dao, state.range(0) == 1);
@@ -124,7 +124,7 @@ BENCHMARK(BM_LoadBaoxiao_Dao)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 // expense with its records.
 void BM_LoadBaoxiaoBesideBare(benchmark::State &state)
 {
-    Database &db = database();
+    Database &db = reimburseDatabase();
     BillSearchDao dao(&db);
     const bool withRecords = state.range(0) == 1;
     BesideTimes times;

@@ -38,18 +38,21 @@ void FakeApi::signOut()
     AccountManager::accountManager().onPreLogin(std::nullopt, std::nullopt);
 }
 
-bool FakeApi::waitForRequestsToEnd(int ms)
+int FakeApi::repliesInFlight()
 {
     // Every reply is deleted once what waited for it has read it, and every manager of the
     // application's clients is a child of the application object.
-    const auto repliesLeft = [] {
-        qsizetype count = 0;
-        const auto managers = QCoreApplication::instance()->findChildren<QNetworkAccessManager *>(
-            Qt::FindDirectChildrenOnly);
-        for (const QNetworkAccessManager *manager : managers)
-            count += manager->findChildren<QNetworkReply *>().size();
-        return count;
-    };
+    qsizetype count = 0;
+    const auto managers = QCoreApplication::instance()->findChildren<QNetworkAccessManager *>(
+        Qt::FindDirectChildrenOnly);
+    for (const QNetworkAccessManager *manager : managers)
+        count += manager->findChildren<QNetworkReply *>().size();
+    return int(count);
+}
+
+bool FakeApi::waitForRequestsToEnd(int ms)
+{
+    const auto repliesLeft = [] { return repliesInFlight(); };
     QElapsedTimer timer;
     timer.start();
     // No reply left must hold across a round of events too: a queued call (an upload that

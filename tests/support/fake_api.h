@@ -39,6 +39,8 @@ public:
     // calls it before it ends: the clients end with the application object, and a request cut
     // off there never gives back what waits for its answer.
     static bool waitForRequestsToEnd(int ms = 15000);
+    // The requests of the application's HTTP clients under way, or answered and not yet taken.
+    static int repliesInFlight();
 
     // Runs the event loop until the task is done and gives its result.
     template<class T> static T await(QCoro::Task<T> task)

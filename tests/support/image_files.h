@@ -58,6 +58,28 @@ inline QString writePng(
     return write(folder, name, encode(quarters(size, alpha), "png"));
 }
 
+// An avatar-like picture of `size`: a head and shoulders in a light tone on `background`.
+inline QImage portrait(QSize size, const QColor &background)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(background);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(background.lighter(165));
+    const double w = size.width();
+    const double h = size.height();
+    p.drawEllipse(QRectF(w * 0.32, h * 0.18, w * 0.36, h * 0.38));
+    p.drawEllipse(QRectF(w * 0.12, h * 0.62, w * 0.76, h * 0.7));
+    return image;
+}
+
+inline QString writePortrait(const QString &folder, const QString &name, const QColor &background,
+    QSize size = QSize(128, 128))
+{
+    return write(folder, name, encode(portrait(size, background), "png"));
+}
+
 // A tiny animated-GIF header with one 1x1 frame (Qt reads GIF but cannot write it).
 inline QByteArray tinyGif()
 {

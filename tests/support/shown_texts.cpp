@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -253,4 +254,16 @@ void expectNoHanInEnglish(QWidget *root, const QString &where)
     for (const QString &text : found)
         ADD_FAILURE() << "Chinese text on the English screen " << where.toStdString() << ": \""
                       << text.toStdString() << '"';
+}
+
+QString shownLabelText(const QLabel *label)
+{
+    const Qt::TextFormat format = label->textFormat();
+    const bool rich
+        = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class QWidget;
 
 // The texts a widget shows, for checks of what a screen says in a display language.
@@ -16,6 +17,10 @@ class QWidget;
 //   labels, buttons, line edits (text and placeholder), combo boxes and actions, and the display
 //   and tooltip data of every row of item views (scrolled out of sight too).
 QStringList shownTexts(QWidget *root);
+
+// What `label` shows a reader: its text when it is plain, the text of the rendered markup when it
+// is rich (set so, or guessed so with Qt::AutoText): "<b>x</b>" reads "x" there.
+QString shownLabelText(const QLabel *label);
 
 // Whether `text` holds a character of the Han script.
 bool hasHan(const QString &text);

@@ -66,6 +66,13 @@ std::optional<int> trendTipKind(bool hasDebtWithoutEndDate)
 void acknowledgeTrendTip(int kind)
 {
     KV::saveUserBool(QStringLiteral("asset_trend_tipsv4_") + QString::number(kind), true);
+    trendTipsProvider().bump();
+}
+
+StateHolder<int> &trendTipsProvider()
+{
+    static StateHolder<int> holder(0);
+    return holder;
 }
 
 AssetTrendPresenter::AssetTrendPresenter(const BalanceSheet *liveSheet, QString userId,

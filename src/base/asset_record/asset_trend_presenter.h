@@ -25,9 +25,12 @@ BalanceSheet loadLiveBalanceSheet(
 
 // The tip above the trend's month cards: 3 (a finished debt or loan without a finish date) while
 // the page found one and the user has not acknowledged that tip ("asset_trend_tipsv4_3"), else
-// none. `acknowledgeTrendTip` stores the acknowledgement for the signed-in user.
+// none. `acknowledgeTrendTip` stores the acknowledgement for the signed-in user and bumps
+// `trendTipsProvider()`, which every tip card watches, so a card built before or after the
+// acknowledgement (the page rebuilds its cards on every load) hides as well.
 std::optional<int> trendTipKind(bool hasDebtWithoutEndDate);
 void acknowledgeTrendTip(int kind);
+StateHolder<int> &trendTipsProvider();
 
 // The state of the asset trend page: the chosen period, the month sheets shown (newest first,
 // the current month's live sheet first when the period reaches today), the loading flag the

@@ -11,6 +11,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
+#include "base/intl/s.h"
 #include "base/network/api/book_api.h"
 #include "base/settings/refresh_stamp.h"
 
@@ -92,15 +93,19 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::loadFromAPI(int t
     const AskedBy asker = UserSession::app().asker();
     const ApiResult<QList<Book>> answer = co_await BookAPI::list(asker.userId(), type);
     if (!answer.isSuccess() || !asker.mayStore("book list")) {
-        if (self)
+        if (self) {
+            self->lastFailure_ = answer.em.isEmpty() ? S::current().common_load_error() : answer.em;
             self->tellView(std::nullopt, true);
+        }
         co_return std::nullopt;
     }
     QList<Book> books = answer.data.value_or(QList<Book>());
     saveNewBookList(db, asker.userId(), books, type);
     books = sortBookList(std::move(books));
-    if (self)
+    if (self) {
+        self->lastFailure_.clear();
         self->tellView(books, true);
+    }
     checkCurrentBookChange(books);
     co_return books;
 }

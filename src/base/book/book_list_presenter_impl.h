@@ -70,6 +70,9 @@ public:
     static void storeBookList(
         Database *db, const QString &userId, const QList<Book> &books, int type);
     static void recordStamps(const QList<Book> &books, int type);
+    // Why the last server load failed, in the display language (the server's message, else "Load
+    // Error!"); empty once a load succeeded.
+    const QString &lastFailure() const { return lastFailure_; }
 
     // The order of the book lists: shown before hidden, then by "sort" (books without one
     // last), then by creation time; a stable order, so equal books keep their places.
@@ -83,4 +86,5 @@ private:
 
     BookListView *view_;
     Database *db_;
+    QString lastFailure_;
 };

@@ -15,19 +15,22 @@
 #include <QDebug>
 #include <QTime>
 
-QCoro::Task<std::optional<QList<BookMember>>> BookManageService::loadMembers(
+QCoro::Task<ApiResult<QList<BookMember>>> BookManageService::loadMembers(
     QString userId, qint64 bookId, Database *db)
 {
     const AskedBy asker = UserSession::app().askerFor(userId);
-    const ApiResult<QList<BookMember>> result = co_await BookAPI::members(userId, bookId);
-    if (!result.isSuccess() || !result.data || !asker.mayStore("book members"))
-        co_return std::nullopt;
+    ApiResult<QList<BookMember>> result = co_await BookAPI::members(userId, bookId);
+    if (!result.isSuccess() || !result.data)
+        co_return result;
+    // Another user's members are neither stored nor shown.
+    if (!asker.mayStore("book members"))
+        co_return ApiResult<QList<BookMember>>::failure();
     try {
         BookMemberDao(db).saveAll(*result.data, bookId);
     } catch (const std::exception &e) {
         qWarning() << "BookManageService: members of book" << bookId << "not stored:" << e.what();
     }
-    co_return *result.data;
+    co_return result;
 }
 
 bool BookManageService::removeFirstMember(QList<BookMember> &members, const QString &memberId)
@@ -153,6 +156,8 @@ QCoro::Task<bool> BookManageService::mergeBook(
 
 QCoro::Task<bool> BookManageService::deleteBook(QString userId, qint64 bookId, Database *db)
 {
+    if (bookId == -1)
+        co_return false;
     const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> result = co_await BookAPI::deleteBook(userId, bookId);
     if (!result.isSuccess() || !asker.mayStore("book deletion"))
@@ -164,6 +169,9 @@ QCoro::Task<bool> BookManageService::deleteBook(QString userId, qint64 bookId, D
 
 void BookManageService::forgetBook(qint64 bookId, Database *db)
 {
+    // The default book holds the bills of every user of this device: it is never forgotten.
+    if (bookId == -1)
+        return;
     BookDao books(db);
     Transaction tx(books.database());
     books.deleteById(bookId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/network/api/api_result.h"
 #include "base/records/book.h"
 #include "base/records/book_member.h"
 
@@ -24,9 +25,9 @@ class Database;
 class BookManageService
 {
 public:
-    // "book/members"; on success stores the list in place of the book's stored members. None
-    // when the server refused (it has shown its message).
-    static QCoro::Task<std::optional<QList<BookMember>>> loadMembers(
+    // "book/members"; on success stores the list in place of the book's stored members. A
+    // refusal is given back as it came (the request layer has shown its message).
+    static QCoro::Task<ApiResult<QList<BookMember>>> loadMembers(
         QString userId, qint64 bookId, Database *db = nullptr);
 
     // Removes the first member with `memberId` from `members`; false when none has it.
@@ -85,9 +86,11 @@ public:
 
     // "book/delete"; on success forgets the book here (`forgetBook`) and
     // `BookManager::deleteBook` sends "book.delete" and "book_refresh_local". False when the
-    // server refused: nothing changes here.
+    // server refused: nothing changes here. The default book (-1) is never deleted: false at
+    // once, nothing sent.
     static QCoro::Task<bool> deleteBook(QString userId, qint64 bookId, Database *db = nullptr);
 
-    // Deletes the book's row, all its bills and its member rows in one transaction.
+    // Deletes the book's row, all its bills and its member rows in one transaction. The default
+    // book (-1), whose bills are every local user's, is refused: nothing is deleted.
     static void forgetBook(qint64 bookId, Database *db = nullptr);
 };

@@ -44,9 +44,14 @@ bool BookListPagePresenter::showsActions() const
     return listType_ == 1 && session_.signedIn();
 }
 
+EmptyReason BookListPagePresenter::emptyReason() const
+{
+    return EmptyReason::of(state.get(), !books.get().isEmpty());
+}
+
 bool BookListPagePresenter::showsHiddenPlaceholder() const
 {
-    return listType_ == 0 && loaded.get() && books.get().isEmpty();
+    return listType_ == 0 && loaded.get() && emptyReason().kind == EmptyReason::Kind::NothingYet;
 }
 
 bool BookListPagePresenter::reloadsOn(const QVariant &payload) const
@@ -63,11 +68,15 @@ bool BookListPagePresenter::isCurrent(const Book &book) const
 QCoro::Task<> BookListPagePresenter::reload(bool force)
 {
     refreshing.set(true);
+    state.set(LoadState::loading());
     QPointer<BookListPagePresenter> self(this);
     co_await loader_.refresh(listType_, force);
+    if (!self)
+        co_return;
     // A load that ended without a list (nobody signed in, forced) still ends the busy state.
-    if (self)
-        self->refreshing.set(false);
+    self->refreshing.set(false);
+    if (self->state.get().isLoading())
+        self->state.set(self->loaded.get() ? LoadState::loaded() : LoadState::idle());
 }
 
 void BookListPagePresenter::onGetList(const std::optional<QList<Book>> &list, bool done)
@@ -77,6 +86,10 @@ void BookListPagePresenter::onGetList(const std::optional<QList<Book>> &list, bo
         loaded.set(true);
         if (!done)
             return;
+        state.set(LoadState::loaded());
+    } else {
+        // The shown list stays; with nothing shown the failure says why.
+        state.set(LoadState::failed(loader_.lastFailure()));
     }
     refreshing.set(false);
 }

@@ -3,6 +3,8 @@
 #include "base/book/book_list_presenter_impl.h"
 #include "base/book/book_tile_rules.h"
 #include "base/records/book.h"
+#include "base/utils/empty_reason.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -23,7 +25,10 @@ class UserSession;
 //
 // Lists: nothing is shown until the first list arrives (`loaded`); a list that arrives absent (a
 // failed server load) keeps what is shown. `refreshing` is true from a reload until the list that
-// ends it has arrived (or the reload ended without one).
+// ends it has arrived (or the reload ended without one). `state` tells the load apart from its
+// end: a failed server load with no book to show is a failure the page offers to retry
+// (`emptyReason`); the pull, F5 and the bar's button reload from the server (`reload(true)`),
+// past the lists' 12-hour stamps.
 //
 // A tap: a hidden book only says that it cannot be chosen, the current book does nothing;
 // another book becomes current through the switch of the application (`setSwitcher`), and after
@@ -51,11 +56,17 @@ public:
     StateHolder<bool> loaded { false };
     StateHolder<QList<Book>> books;
     StateHolder<bool> refreshing { false };
+    // Loading from a reload until the list that ends it; Failed (with the reason to show) when
+    // that was a failed server load.
+    StateHolder<LoadState> state;
 
     int listType() const { return listType_; }
     // The list of shown books has its app-bar actions (refresh, options, add) while someone is
     // signed in; the hidden list never.
     bool showsActions() const;
+    // Why nothing is shown: none while there are books or a load runs, the failure of the last
+    // load, else nothing yet.
+    EmptyReason emptyReason() const;
     // The hidden list says that it is empty (and what hidden books are) once loaded empty.
     bool showsHiddenPlaceholder() const;
     // Whether the event "book_refresh_local" with `payload` concerns this list: always without

@@ -64,8 +64,12 @@ void InstallmentDetailPresenter::loadBills()
 {
     auto next = std::make_shared<InstallmentBillList>();
     try {
-        next->show(BillDao(db_).listByPackId(
-            userId_ ? userId_() : QString(), plan.get().packId.value_or(-1)));
+        // A plan without a pack id has no bills (-1 is the pack id of every bill made by hand).
+        const std::optional<qint64> packId = plan.get().packId;
+        if (packId && *packId != BillDao::kNoPackId)
+            next->show(BillDao(db_).listByPackId(userId_ ? userId_() : QString(), *packId));
+        else
+            next->show({});
     } catch (const std::exception &e) {
         HandledErrors::report(QStringLiteral("installment bills: ") + QString::fromUtf8(e.what()));
         return;
@@ -99,7 +103,11 @@ QCoro::Task<std::optional<Installment>> InstallmentDetailPresenter::sendSettings
     if (plan.data)
         plan.data->setIsFeeInCount(interestInDebt);
     try {
-        InstallmentDao(db).update(plan);
+        // Only the two settings are written, over the plan as stored now: a list answer that
+        // landed while the request ran keeps its count, remaining money and status.
+        if (std::optional<Installment> stored = InstallmentDao(db).updateDebtSettings(
+                plan.dataId.value_or(-1), inDebt, interestInDebt))
+            plan = std::move(*stored);
     } catch (const std::exception &e) {
         reportPlanStoreError("settings", e);
     }

@@ -56,15 +56,17 @@ public:
     bool inDebt;
     bool interestInDebt;
 
-    // Reads the user's stored bills with the plan's pack id (not deleted), newest first.
+    // Reads the user's stored bills with the plan's pack id (not deleted), newest first; none
+    // for a plan without a pack id (or -1).
     void loadBills();
     // A newer copy of the plan (after a pre-payment); the bills are read again.
     void takePlan(const Installment &newer);
 
-    // Sends the working values ("installment"/"config"). On success the plan takes them
-    // (`incount`; the details' `feeincount` 1 or unset), is stored, and "install_refresh_loc" is
-    // sent. False when the server refused. The presenter may be gone when it ends: the stored
-    // plan goes to `onStored` only while it lives.
+    // Sends the working values ("installment"/"config"). On success only they are written to the
+    // stored plan (`incount`; the details' `feeincount` 1 or unset), whatever else of it a newer
+    // answer stored meanwhile; the page's plan becomes the stored one (its own copy with the two
+    // values when none is stored), and "install_refresh_loc" is sent. False when the server
+    // refused. The presenter may be gone when it ends: the plan is shown only while it lives.
     QCoro::Task<bool> saveSettings();
     // Deletes the plan ("installment"/"delete") and then its row; the bills it recorded stay.
     // Sends "install_refresh_loc" on success. False when the server refused.

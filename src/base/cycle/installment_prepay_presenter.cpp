@@ -12,6 +12,9 @@
 #include "base/utils/decimal.h"
 #include "base/utils/functions.h"
 #include "base/utils/handled_errors.h"
+#include "base/utils/money/money_input.h"
+
+#include <limits>
 
 namespace {
 
@@ -50,9 +53,12 @@ InstallmentPrePayPresenter::InstallmentPrePayPresenter(Installment plan, QString
 
 double InstallmentPrePayPresenter::readNumber(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    // The fields take the system's decimal separator: read as every amount field is. A sign is
+    // taken, so that negative interest is refused by its own check, and any amount the field
+    // holds (its length is the bound).
+    const MoneyInput::Reading reading = MoneyInput::read(
+        text, { .allowNegative = true, .max = std::numeric_limits<double>::max() });
+    return reading.ok() ? reading.value : 0;
 }
 
 void InstallmentPrePayPresenter::loadPlanAsset()

@@ -90,7 +90,8 @@ public:
     // the server refused.
     static QCoro::Task<bool> save(Database *db, QString userId, Json request);
 
-    // "  12.5 " reads 12.5; empty or unreadable text reads 0.
+    // An amount field's text in the locale's separators (`MoneyInput`): "  12.5 " reads 12.5,
+    // "10,50" 10.5 where the decimal separator is a comma; empty or unreadable text reads 0.
     static double readNumber(const QString &text);
 
 private:

@@ -35,7 +35,7 @@ std::unique_ptr<AbsBillGroup> RepeatTaskBillList::buildNewGroup(const Bill &)
 }
 
 RepeatTaskDetailPresenter::RepeatTaskDetailPresenter(
-    qint64 packId, std::function<QString()> userId, Database *db, QObject *parent)
+    std::optional<qint64> packId, std::function<QString()> userId, Database *db, QObject *parent)
     : QObject(parent)
     , packId_(packId)
     , userId_(std::move(userId))
@@ -46,7 +46,10 @@ void RepeatTaskDetailPresenter::load()
 {
     auto next = std::make_shared<RepeatTaskBillList>();
     try {
-        next->show(BillDao(db_).listByPackId(userId_ ? userId_() : QString(), packId_));
+        if (packId_ && *packId_ != BillDao::kNoPackId)
+            next->show(BillDao(db_).listByPackId(userId_ ? userId_() : QString(), *packId_));
+        else
+            next->show({});
     } catch (const std::exception &e) {
         HandledErrors::report(QStringLiteral("repeat task bills: ") + QString::fromUtf8(e.what()));
         return;

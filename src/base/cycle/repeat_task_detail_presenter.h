@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Database;
 
@@ -33,13 +34,15 @@ private:
 };
 
 // The detail page of a repeat task: the signed-in user's stored bills that carry the task's pack
-// id (not deleted), newest first. `load` reads them again (on every bill change elsewhere).
+// id (not deleted), newest first. `load` reads them again (on every bill change elsewhere). A
+// task without a pack id has no bills: it lists nothing (-1, the pack id of every bill made by
+// hand, is no pack either).
 class RepeatTaskDetailPresenter : public QObject
 {
 public:
     // `userId` gives the signed-in user's id at each load ("" when nobody is signed in); `db`
     // null: the application's database.
-    RepeatTaskDetailPresenter(qint64 packId, std::function<QString()> userId,
+    RepeatTaskDetailPresenter(std::optional<qint64> packId, std::function<QString()> userId,
         Database *db = nullptr, QObject *parent = nullptr);
 
     // Empty until the first load.
@@ -48,7 +51,7 @@ public:
     void load();
 
 private:
-    qint64 packId_;
+    std::optional<qint64> packId_;
     std::function<QString()> userId_;
     Database *db_;
 };

@@ -8,6 +8,7 @@
 #include "base/records/bill.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/utils/local_day_cache.h"
+#include "base/utils/record_time.h"
 
 #include <functional>
 #include <limits>
@@ -80,7 +81,7 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
     std::unordered_map<qint64, Entry *> restOf;
     LocalDayCache dayCache;
     while (st.step()) {
-        const qint64 time = st.columnInt64(0);
+        const qint64 time = RecordTime::clamp(st.columnInt64(0));
         Entry &entry = time == 0 ? zeros[{ st.columnInt64(9), st.columnInt64(8) }]
                                  : days[dayCache.of(time).key()];
         entry.add(time);

@@ -2,6 +2,7 @@
 
 #include "base/records/bill_extra.h"
 #include "base/utils/json.h"
+#include "base/utils/utf8_text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::optional<QStringList> columnCacheParseImages(std::string_view text)
             continue;
         if (!entry.is_string())
             return std::nullopt;
-        images.append(QString::fromStdString(entry.get<std::string>()));
+        images.append(utf8Text(entry.get_ref<const std::string &>()));
     }
     return images;
 }
@@ -46,10 +47,10 @@ BillColumnCache::~BillColumnCache() = default;
 QString BillColumnCache::text(std::string_view utf8)
 {
     if (utf8.size() > kMaxTextSize)
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        return utf8Text(utf8);
     if (const auto it = texts_.find(utf8); it != texts_.end())
         return it->second;
-    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString text = utf8Text(utf8);
     if (texts_.size() < kMaxEntries)
         texts_.emplace(std::string(utf8), text);
     return text;

@@ -12,6 +12,7 @@
 #include "base/records/json_reader.h"
 #include "base/utils/clock.h"
 #include "base/utils/money/money_settings.h"
+#include "base/utils/utf8_text.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -699,6 +700,8 @@ QList<Bill> BillDao::listByAssetBetween(
 QList<Bill> BillDao::listByPackId(
     const QString &userId, qint64 packId, std::optional<qint64> assetId, bool sortByTimeDesc)
 {
+    if (packId == kNoPackId)
+        return {};
     std::vector<std::string> conditions = { "userid=?", "packid=?", "status!=?" };
     SqlArgs args = { userId, packId, Bill::kStatusDeleted };
     if (assetId) {
@@ -890,7 +893,7 @@ bool BillDao::changeAssetName(
     for (const Json &row : rows) {
         const qint64 type = row["type"].is_number_integer() ? row["type"].get<qint64>() : -1;
         const QString old = row["descinfo"].is_string()
-            ? QString::fromStdString(row["descinfo"].get<std::string>())
+            ? utf8Text(row["descinfo"].get_ref<const std::string &>())
             : QString();
         QString renamed;
         if (type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay) {

@@ -140,7 +140,10 @@ public:
     // group of an account's list, which may be the bills at time 0).
     QList<Bill> listByAssetBetween(
         const QString &userId, qint64 assetId, qint64 firstSecond, qint64 lastSecond);
-    // The user's bills of one import or plan batch, of one account when given.
+    // The pack id of a bill of no batch (one made by hand): the column's default.
+    static constexpr qint64 kNoPackId = -1;
+    // The user's bills of one import or plan batch, of one account when given. `kNoPackId`
+    // names no batch: nothing, without a query.
     QList<Bill> listByPackId(const QString &userId, qint64 packId,
         std::optional<qint64> assetId = std::nullopt, bool sortByTimeDesc = true);
 

@@ -2,6 +2,8 @@
 
 #include "base/database/statement.h"
 #include "base/records/bill.h"
+#include "base/utils/record_time.h"
+#include "base/utils/utf8_text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -79,8 +81,7 @@ bool BillRowReader::text(const Statement &st, Column c, QString &out)
         // load's texts costs more than that). Authors, books and accounts mostly repeat the
         // row before's.
         const std::string_view view = st.columnView(index_[c]);
-        out = c == Remark ? QString::fromUtf8(view.data(), qsizetype(view.size()))
-                          : columns_.repeatedText(repeatSlot(c), view);
+        out = c == Remark ? utf8Text(view) : columns_.repeatedText(repeatSlot(c), view);
         return true;
     }
     case kNull:
@@ -105,6 +106,7 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b)
     b.type = int(value);
     if (!integer(st, Time, b.time) || type(st, Userid) != kText)
         return false;
+    b.time = RecordTime::clamp(b.time);
     b.userid = columns_.repeatedText(repeatSlot(Userid), st.columnView(index_[Userid]));
     switch (type(st, Money)) {
     case kInteger:
@@ -129,6 +131,8 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b)
         || !integer(st, Targetid, b.targetid, -1) || !integer(st, Packid, b.packId, -1)
         || !integer(st, Bookid, b.bookId, -1) || !integer(st, Platform, b.platform, 0))
         return false;
+    b.createtime = RecordTime::clamp(b.createtime);
+    b.updatetime = RecordTime::clamp(b.updatetime);
     return readExtra(st, b) && readImages(st, b);
 }
 

@@ -1,5 +1,6 @@
 #include "base/database/installment_dao.h"
 
+#include "base/database/transaction.h"
 #include "base/utils/date_utils.h"
 
 namespace {
@@ -33,4 +34,22 @@ QList<Installment> InstallmentDao::listByYear(const QString &userId, int year)
     const qint64 end = secondsOf(makeLocalDateTime(year + 1, 1, 1));
     return toList(
         listAll(Where::sql({ "userid=?", "starttime>=?", "starttime<?" }, { userId, start, end })));
+}
+
+std::optional<Installment> InstallmentDao::updateDebtSettings(
+    qint64 id, bool inDebt, bool interestInDebt)
+{
+    Transaction tx(database());
+    std::optional<Installment> plan = findById(id);
+    if (!plan)
+        return std::nullopt;
+    plan->inCount = inDebt ? 1 : 0;
+    Json values { { "incount", *plan->inCount } };
+    if (plan->data) {
+        plan->data->setIsFeeInCount(interestInDebt);
+        values["data"] = convertToJson(plan->data, true);
+    }
+    updateFields(id, values);
+    tx.commit();
+    return plan;
 }

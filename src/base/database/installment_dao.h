@@ -28,4 +28,10 @@ public:
     QList<Installment> listByAsset(const QString &userId, qint64 assetId);
     // The user's plans that start in the local calendar year `year`.
     QList<Installment> listByYear(const QString &userId, int year);
+
+    // Writes the two debt settings of the stored plan `id` and nothing else of it: "incount"
+    // (1 or 0) and its details' "feeincount" (1, or unset), in one transaction over the row as
+    // stored, so what a newer answer stored meanwhile (count, remaining money, status) stays.
+    // Gives the plan as stored now; none when no such plan is stored (nothing is written).
+    std::optional<Installment> updateDebtSettings(qint64 id, bool inDebt, bool interestInDebt);
 };

@@ -2,6 +2,7 @@
 
 #include "base/database/database.h"
 #include "base/database/db_error.h"
+#include "base/utils/utf8_text.h"
 
 #include <sqlite3.h>
 
@@ -205,7 +206,7 @@ QString Statement::columnString(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
     const int size = sqlite3_column_bytes(stmt_, column);
-    return text ? QString::fromUtf8(text, size) : QString();
+    return text ? utf8Text(std::string_view(text, static_cast<size_t>(size))) : QString();
 }
 
 Json Statement::columnJson(int column) const

@@ -257,13 +257,28 @@ QString CsvExporter::time2DateTime(qint64 seconds)
     return dateTimeIn(seconds, buffer, fallback).toString();
 }
 
+bool CsvExporter::opensAsFormula(const QString &field)
+{
+    if (field.isEmpty())
+        return false;
+    const QChar first = field.front();
+    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t'
+        || first == u'\r';
+}
+
 void CsvExporter::appendField(QString &out, const QString &field)
 {
+    // A text a spreadsheet would take for a formula is kept a text by a leading apostrophe.
+    const bool formula = opensAsFormula(field);
     if (!needsQuotes(field)) {
+        if (formula)
+            out += u'\'';
         out += field;
         return;
     }
     out += u'"';
+    if (formula)
+        out += u'\'';
     for (QChar c : field) {
         if (c == u'"')
             out += u'"';

@@ -35,9 +35,11 @@ struct CsvExportContext
 // eighteen Chinese headers (`getCsvTitle`), one row per bill in the order given, fields separated
 // by "," and rows by CRLF, with no line end after the last row (a file of only the header has
 // none at all). A field is quoted exactly when it holds ",", '"', CR or LF, its quotes doubled;
-// nothing else is quoted and no field gets a prefix, so a spreadsheet opening the file may
-// evaluate a cell that begins with "=", "+", "-" or "@" (remarks and names are written as they
-// are, and amounts may begin with "-").
+// nothing else is quoted. A text cell (remarks, names, tags, accounts, titles: what other members
+// and imported files wrote) that begins with "=", "+", "-", "@", a tab or a carriage return gets
+// a leading apostrophe, so a spreadsheet opening the file shows it as text instead of running
+// it as a formula; ids, times and amounts are written as they are (an amount may begin with
+// "-").
 //
 // The file is written through QSaveFile: `open`, any number of `appendBills` (rows formatted into
 // one buffer and written in chunks, never the whole file as one text), then `commit`. Only a
@@ -88,8 +90,11 @@ public:
     QString parseRealImageUrls(const Bill &bill) const;
     // "yyyy-MM-dd HH:mm:ss" of local time.
     static QString time2DateTime(qint64 seconds);
-    // Appends `field` to `out` under the quoting rule.
+    // Appends the text cell `field` to `out` under the formula and quoting rules.
     static void appendField(QString &out, const QString &field);
+    // Whether a spreadsheet would open `field` as a formula: it begins with "=", "+", "-", "@",
+    // a tab or a carriage return.
+    static bool opensAsFormula(const QString &field);
 
 private:
     // Hands the row's fields in order to `sink` (its `text` for a field under the quoting rule,

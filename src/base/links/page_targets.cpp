@@ -74,6 +74,8 @@ PageArgs ShareCardArgs::toArgs() const
     PageArgs args { { QStringLiteral("year"), year } };
     if (!books.isEmpty())
         args.insert(QStringLiteral("books"), QVariant::fromValue(books));
+    if (statistics)
+        args.insert(QStringLiteral("statistics"), QVariant::fromValue(statistics));
     return args;
 }
 
@@ -85,9 +87,13 @@ std::optional<ShareCardArgs> ShareCardArgs::fromArgs(const PageArgs &args)
         reader.missing(QStringLiteral("year"));
     const std::optional<QList<qint64>> books
         = reader.recordArg<QList<qint64>>(QStringLiteral("books"));
+    const std::optional<std::shared_ptr<const TimeRangeStatistics>> statistics
+        = reader.recordArg<std::shared_ptr<const TimeRangeStatistics>>(
+            QStringLiteral("statistics"));
     if (!reader.accept() || !year)
         return std::nullopt;
-    return ShareCardArgs { static_cast<int>(*year), books.value_or(QList<qint64>()) };
+    return ShareCardArgs { static_cast<int>(*year), books.value_or(QList<qint64>()),
+        statistics.value_or(nullptr) };
 }
 
 PageArgs BookSubmitArgs::toArgs() const

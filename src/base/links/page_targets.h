@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class TimeRangeStatistics;
 
 // The arguments of the pages that in-app links, the side menus and the home open from below
 // their own feature (or before their feature is built). Each writes its keys with `toArgs()` and
@@ -42,12 +45,14 @@ struct TabPageArgs
     static std::optional<TabPageArgs> fromArgs(const QString &page, const PageArgs &args);
 };
 
-// "ShareCardPage": the "year" of the yearly report and the "books" its figures cover (ids; none
-// or empty: the current book).
+// "ShareCardPage": the "year" of the yearly report, the "books" its figures cover (ids; none or
+// empty: the current book) and, from the statistics page, the year's "statistics" it shows (for
+// its members and currency too); without them the card computes the year for the books.
 struct ShareCardArgs
 {
     int year = 0;
     QList<qint64> books {};
+    std::shared_ptr<const TimeRangeStatistics> statistics {};
 
     PageArgs toArgs() const;
     static std::optional<ShareCardArgs> fromArgs(const PageArgs &args);

@@ -106,7 +106,10 @@ bool openFeedback(const WebPageArgs &args, const std::optional<User> &user)
     const QUrl target(args.url, QUrl::StrictMode);
     if (!UrlOpener::isWebAddress(target))
         return false;
-    if (target.scheme() != QLatin1String("https"))
+    // The user and the client description go only to the service's own https pages, by the
+    // rule of the web pages' identification text; any other address (plain http, or a host of
+    // a notice, banner or question) opens as it is.
+    if (!PackageUtils::isOwnWebPage(target))
         return openUrl(args.url, false);
     const QString page = writeFeedbackHandoff(args.url, feedbackParams(user), handoffFolder());
     if (page.isEmpty()) {

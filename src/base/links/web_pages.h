@@ -17,10 +17,13 @@
 //   (`PackageUtils::beautyWebUrl`). No identifying user agent goes with it: a browser's cannot be
 //   set, so the user's identity proof never reaches an outside host.
 // - The feedback page ("TuCaoPage") hands the feedback service the user and a description of
-//   the client (`feedbackParams`). For an https address they go through a hand-off page: a
-//   small HTML file, written into a folder only this user can read, whose form posts them as
-//   UTF-8 form fields (every text HTML-escaped) to the address. An http address opens without
-//   them, so they are never sent in clear. Other schemes open nothing.
+//   the client (`feedbackParams`). For an https page of the service's own domains
+//   (`PackageUtils::isOwnWebPage`, the rule of the identification text) they go through a
+//   hand-off page: a small HTML file, written into a folder only this user can read, whose form
+//   posts them as UTF-8 form fields (every text HTML-escaped) to the address. Any other http or
+//   https address (a link of a notice, banner or question may name any host) opens as it is,
+//   so the user's identity never reaches another host, nor travels in clear. Other schemes
+//   open nothing.
 namespace web_pages {
 
 using Params = QList<QPair<QString, QString>>;
@@ -42,7 +45,8 @@ QString feedbackHandoffHtml(const QString &url, const Params &params);
 // path; empty when it could not be written.
 QString writeFeedbackHandoff(const QString &url, const Params &params, const QString &folder);
 
-// Opens the feedback page for `user` (none while signed out); false when nothing opened.
+// Opens the feedback page for `user` (none while signed out): through the hand-off page for an
+// own https page, else as it is; false when nothing opened.
 bool openFeedback(const WebPageArgs &args, const std::optional<User> &user);
 
 } // namespace web_pages

@@ -203,8 +203,10 @@ bool SettingsSwitches::toggle(SettingsSwitch row)
     case SettingsSwitch::Thousands: {
         const bool next = !thousands.get();
         thousands.set(next);
-        EventBus::eventBus().sendEvent(kEventBillMainRefreshUi);
+        // The cached switch changes first (as for several currencies), so the lists that rebuild
+        // on the event already write amounts in the new form.
         updateSwitch(switchName(row), std::nullopt, next);
+        EventBus::eventBus().sendEvent(kEventBillMainRefreshUi);
         break;
     }
     case SettingsSwitch::QuickOpen:

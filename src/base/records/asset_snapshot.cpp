@@ -42,7 +42,7 @@ std::optional<AssetSnapshot> AssetSnapshot::fromJson(const Json &map)
     snap.dataid = r.requireText("dataid");
     snap.userid = r.requireText("userid");
     snap.assetId = r.requireInt("assetid");
-    snap.time = r.requireInt("time");
+    snap.time = r.requireTime("time");
     snap.value = r.requireNumber("value");
     snap.valueIsInteger = r.find("value")->is_number_integer();
     if (const Json *asset = r.find("asset"); asset && !asset->is_null()) {

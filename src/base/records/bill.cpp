@@ -51,14 +51,14 @@ std::optional<Bill> Bill::fromJson(const Json &map)
     b.id = r.requireInt("id");
     b.type = int(r.requireInt("type"));
     b.status = int(r.requireInt("status"));
-    b.time = r.requireInt("time");
+    b.time = r.requireTime("time");
     b.userid = r.requireText("userid");
     b.money = r.requireNumber("money");
     b.remark = r.text("remark");
     b.descinfo = r.text("descinfo");
     b.cateid = r.optInt("cateid");
-    b.createtime = r.lenientInt("createtime");
-    b.updatetime = r.lenientInt("updatetime");
+    b.createtime = r.lenientTime("createtime");
+    b.updatetime = r.lenientTime("updatetime");
     b.assetid = r.intOr("assetid", -1);
     b.fromid = r.intOr("fromid", -1);
     b.targetid = r.intOr("targetid", -1);

@@ -4,6 +4,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/color_hex.h"
 #include "base/utils/functions.h"
+#include "base/utils/utf8_text.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 QString textForm(const Json &v)
 {
     if (v.is_string())
-        return QString::fromStdString(v.get_ref<const std::string &>());
+        return utf8Text(v.get_ref<const std::string &>());
     if (v.is_number_float())
         return doubleToString(v.get<double>());
     return jsonDump(v);
@@ -62,9 +63,9 @@ ImportBill ImportBill::fromJson(const Json &map)
     b.money = r.numberOr("money", 0);
     b.status = int(r.lenientInt("status", kStatusSynced));
     b.cateid = r.lenientInt("cateid", -1);
-    b.time = r.requireInt("time");
-    b.createtime = r.lenientInt("createtime");
-    b.updatetime = r.lenientInt("updatetime");
+    b.time = r.requireTime("time");
+    b.createtime = r.lenientTime("createtime");
+    b.updatetime = r.lenientTime("updatetime");
     b.descinfo = r.text("descinfo");
     b.fromact = r.text("fromact");
     b.targetact = r.text("targetact");
@@ -101,7 +102,7 @@ std::optional<ImportPack> ImportPack::fromJson(const Json &map)
     ImportPack p;
     p.id = r.lenientInt("id", -1);
     p.name = r.text("name");
-    p.time = r.optInt("time");
+    p.time = r.optTime("time");
     p.count = r.intOr("count", 0);
     p.spendCount = r.optInt("spend_count");
     p.incomeCount = r.optInt("income_count");

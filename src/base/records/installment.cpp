@@ -12,9 +12,9 @@ Installment Installment::fromJson(const Json &map)
     plan.userid = r.text("userid");
     plan.assetid = r.optInt("assetid");
     plan.type = r.optInt32("type");
-    plan.startInSec = r.optInt("starttime");
-    plan.createInSec = r.optInt("createtime");
-    plan.updateInSec = r.optInt("updatetime");
+    plan.startInSec = r.optTime("starttime");
+    plan.createInSec = r.optTime("createtime");
+    plan.updateInSec = r.optTime("updatetime");
     plan.totalCount = r.optInt32("totalcount");
     plan.count = r.optInt32("count");
     plan.totalMoney = r.lenientDouble("totalmoney");

@@ -10,7 +10,10 @@ std::optional<InstallmentData> InstallmentData::fromJson(const std::optional<Jso
     InstallmentData data;
     data.cateid = r.optInt("cateid");
     data.remark = r.text("remark");
-    data.images = r.images();
+    // No images are written as null: read back as none (not as an empty list), so a stored
+    // record keeps saying so.
+    if (!r.isNull("images"))
+        data.images = r.images();
     data.feetype = r.text("feetype");
     data.lefttype = r.text("lefttype");
     if (std::optional<Json> category = r.nested("category"))

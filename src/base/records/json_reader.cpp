@@ -1,5 +1,8 @@
 #include "base/records/json_reader.h"
 
+#include "base/utils/record_time.h"
+#include "base/utils/utf8_text.h"
+
 #include <limits>
 
 JsonReader::JsonReader(const Json &map, const char *record)
@@ -105,6 +108,24 @@ qint64 JsonReader::lenientInt(const char *key, qint64 fallback) const
     return v ? parseAsInt(*v, fallback) : fallback;
 }
 
+qint64 JsonReader::requireTime(const char *key) const
+{
+    return RecordTime::clamp(requireInt(key));
+}
+
+std::optional<qint64> JsonReader::optTime(const char *key) const
+{
+    const std::optional<qint64> value = optInt(key);
+    if (!value)
+        return std::nullopt;
+    return RecordTime::clamp(*value);
+}
+
+qint64 JsonReader::lenientTime(const char *key, qint64 fallback) const
+{
+    return RecordTime::clamp(lenientInt(key, fallback));
+}
+
 double JsonReader::requireNumber(const char *key) const
 {
     const Json *v = find(key);
@@ -147,7 +168,7 @@ QString JsonReader::requireText(const char *key) const
         fail(key, "a text", kMissing);
     if (!v->is_string())
         fail(key, "a text", *v);
-    return QString::fromStdString(v->get_ref<const std::string &>());
+    return utf8Text(v->get_ref<const std::string &>());
 }
 
 QString JsonReader::text(const char *key) const
@@ -157,7 +178,7 @@ QString JsonReader::text(const char *key) const
         return QString();
     if (!v->is_string())
         fail(key, "a text or null", *v);
-    return QString::fromStdString(v->get_ref<const std::string &>());
+    return utf8Text(v->get_ref<const std::string &>());
 }
 
 std::optional<bool> JsonReader::optBool(const char *key) const

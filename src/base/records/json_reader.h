@@ -40,6 +40,12 @@ public:
     // `parseAsInt` of the value (a missing key counts as null): never throws.
     qint64 lenientInt(const char *key, qint64 fallback = 0) const;
 
+    // Times (epoch seconds): read as `requireInt`, `optInt` and `lenientInt`, then clamped to the
+    // times a record may hold (`RecordTime::clamp`).
+    qint64 requireTime(const char *key) const;
+    std::optional<qint64> optTime(const char *key) const;
+    qint64 lenientTime(const char *key, qint64 fallback = 0) const;
+
     // Numbers (integer or double, read as a double).
     double requireNumber(const char *key) const;
     std::optional<double> optNumber(const char *key) const;

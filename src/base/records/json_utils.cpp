@@ -1,5 +1,7 @@
 #include "base/records/json_utils.h"
 
+#include "base/utils/utf8_text.h"
+
 #include <QDebug>
 
 #include <cmath>
@@ -131,7 +133,7 @@ std::optional<QStringList> parseJsonTags(const Json &map)
     QStringList tags;
     for (const Json &entry : *it) {
         if (entry.is_string())
-            tags.append(QString::fromStdString(entry.get<std::string>()));
+            tags.append(utf8Text(entry.get_ref<const std::string &>()));
     }
     return tags;
 }
@@ -152,7 +154,7 @@ QString jsonToText(const Json &value, const char *what)
     if (!value.is_string())
         throw JsonTypeError(
             std::string(what) + ": expected a text, got " + std::string(value.type_name()));
-    return QString::fromStdString(value.get_ref<const std::string &>());
+    return utf8Text(value.get_ref<const std::string &>());
 }
 
 Json jsonText(const QString &text)

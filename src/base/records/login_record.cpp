@@ -9,7 +9,7 @@ std::optional<LoginRecord> LoginRecord::fromJson(const Json &json)
     const JsonReader r(json, "LoginRecord");
     LoginRecord record;
     record.id = r.optInt("id");
-    record.time = r.optInt("time");
+    record.time = r.optTime("time");
     record.deviceid = r.text("deviceid");
     const Json *flag = r.find("iscurrent");
     record.iscurrent = flag && flag->is_number_integer() && flag->get<qint64>() == 1;

@@ -8,8 +8,8 @@ RepeatTask RepeatTask::fromJson(const Json &map)
     RepeatTask task;
     task.taskId = r.optInt("id");
     task.userId = r.text("userid");
-    task.createInSec = r.optInt("createtime");
-    task.updateInSec = r.optInt("updatetime");
+    task.createInSec = r.optTime("createtime");
+    task.updateInSec = r.optTime("updatetime");
     task.type = int(r.requireInt("type"));
     if (std::optional<qint64> count = r.optInt("count"))
         task.count = int(*count);

@@ -66,7 +66,10 @@ std::optional<RepeatTaskData> RepeatTaskData::fromJson(const std::optional<Json>
     data.fromid = r.optInt("fromid");
     data.targetid = r.optInt("targetid");
     data.remark = r.text("remark");
-    data.images = r.images();
+    // No images are written as null: read back as none (not as an empty list), so a stored
+    // record keeps saying so.
+    if (!r.isNull("images"))
+        data.images = r.images();
     data.bookId = r.optInt("bookid");
     data.money = r.lenientDouble("money");
     data.fee = r.lenientDouble("fee");

@@ -5,6 +5,7 @@
 #include "base/database/db_provider.h"
 #include "base/database/statement.h"
 #include "base/records/bill.h"
+#include "base/utils/record_time.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ bool StatBillReader::decodeColumns(const Statement &st, StatBill &b)
     b.type = int(value);
     if (!statInteger(st, STime, b.time) || st.columnType(SUserid) != kSqlText)
         return false;
+    b.time = RecordTime::clamp(b.time);
     b.userid = columns_.text(st.columnView(SUserid));
     switch (st.columnType(SMoney)) {
     case kSqlInteger:

@@ -1,5 +1,7 @@
 #include "base/utils/local_zone.h"
 
+#include "base/utils/record_time.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMutex>
@@ -29,6 +31,9 @@ constexpr qint64 kEnd = 4102444800;
 // A wall time this far from every change of offset exists once (offsets differ by under a day).
 constexpr qint64 kWallMargin = 2 * kDay;
 constexpr qint64 kCheckEveryMs = 1000;
+// Stretches longer than this are sampled inside, every kSampleStep (shorter than any summer).
+constexpr qint64 kLongStretch = 370 * kDay;
+constexpr qint64 kSampleStep = 29 * kDay + 3600;
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -137,9 +142,38 @@ int qtLocalOffset(qint64 seconds)
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::LocalTime).offsetFromUtc();
 }
 
-// The stretches of the system's zone, each checked against Qt's local time at both its ends; a
-// stretch where they differ (a zone Qt names otherwise than the C library reads it: an unnamed
-// copy in /etc/localtime, an unusual TZ text) is left to Qt. Null when Qt cannot read the zone.
+// Adds a change of offset at `at` to `table` (kept in order; a change to the offset in force
+// adds nothing).
+void addChange(Table &table, qint64 at, int offset)
+{
+    if (at <= table.starts.back() || at >= kEnd || offset == table.offsets.back())
+        return;
+    table.starts.push_back(at);
+    table.offsets.push_back(offset);
+}
+
+// Whether Qt's local time has the stretch's offset at both its ends and, inside a stretch
+// longer than a year (where a change the table lacks would hide), at every kSampleStep.
+bool stretchAgreesWithQt(qint64 start, qint64 last, int offset)
+{
+    if (qtLocalOffset(start) != offset || qtLocalOffset(last) != offset)
+        return false;
+    if (last - start <= kLongStretch)
+        return true;
+    for (qint64 t = start + kSampleStep; t < last; t += kSampleStep) {
+        if (qtLocalOffset(t) != offset)
+            return false;
+    }
+    return true;
+}
+
+// The stretches of the system's zone. Qt lists the changes the zone file tabulates, which for
+// most zones end in 2037; the zone's recurring rule goes on after them, so the later changes
+// are asked of Qt one by one (`nextTransition`, which follows that rule) up to kEnd. Each
+// stretch is checked against Qt's local time (`stretchAgreesWithQt`); a stretch where they
+// differ (a zone Qt names otherwise than the C library reads it: an unnamed copy in
+// /etc/localtime, an unusual TZ text; a change neither list has) is left to Qt. Null when Qt
+// cannot read the zone.
 std::shared_ptr<const Table> readTable()
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
@@ -151,19 +185,28 @@ std::shared_ptr<const Table> readTable()
     table->offsets.push_back(zone.offsetFromUtc(first));
     if (zone.hasTransitions()) {
         const QDateTime end = QDateTime::fromSecsSinceEpoch(kEnd - 1, Qt::UTC);
+        qint64 listedUntil = kFirst;
         for (const QTimeZone::OffsetData &change : zone.transitions(first, end)) {
             const qint64 at = change.atUtc.toSecsSinceEpoch();
-            if (at <= table->starts.back() || at >= kEnd
-                || change.offsetFromUtc == table->offsets.back())
-                continue;
-            table->starts.push_back(at);
-            table->offsets.push_back(change.offsetFromUtc);
+            listedUntil = std::max(listedUntil, at);
+            addChange(*table, at, change.offsetFromUtc);
+        }
+        // Qt answers by the rule only strictly after the last tabulated change.
+        for (qint64 after = listedUntil + 1; after < kEnd;) {
+            const QTimeZone::OffsetData next
+                = zone.nextTransition(QDateTime::fromSecsSinceEpoch(after, Qt::UTC));
+            if (!next.atUtc.isValid())
+                break;
+            const qint64 at = next.atUtc.toSecsSinceEpoch();
+            if (at < after)
+                break;
+            addChange(*table, at, next.offsetFromUtc);
+            after = at + 1;
         }
     }
     for (size_t i = 0; i < table->starts.size(); ++i) {
         const qint64 last = i + 1 < table->starts.size() ? table->starts[i + 1] - 1 : kEnd - 1;
-        if (qtLocalOffset(table->starts[i]) != table->offsets[i]
-            || qtLocalOffset(last) != table->offsets[i])
+        if (!stretchAgreesWithQt(table->starts[i], last, table->offsets[i]))
             table->offsets[i] = kAskQt;
     }
     return table;
@@ -234,7 +277,10 @@ Wall wallOf(qint64 seconds)
     Span span;
     if (spanOf(seconds, span))
         return wallAt(seconds + span.offset);
-    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::LocalTime);
+    // Records hold no time outside the record range (they are clamped where they are read);
+    // anything else is clamped here too, so the milliseconds never overflow.
+    const qint64 ms = RecordTime::clamp(seconds) * 1000;
+    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
     return { dt.date(), dt.time().msecsSinceStartOfDay() / 1000 };
 }
 

@@ -14,10 +14,12 @@
 // The zone is read again when it changes: the `TZ` variable and the identity of /etc/localtime
 // (its link and the file it names: device, inode, size, modification time) are checked at most
 // once a second, by the first conversion after that second; `refresh` reads it again at once (for
-// a process that has just set `TZ`). Results equal Qt's local time (QDateTime in Qt::LocalTime):
-// each stretch's offset is checked against it at both ends when the zone is read, and local wall
-// times within two days of a change of offset, times before 1970 or after 2099, and zones Qt
-// cannot read are left to Qt.
+// a process that has just set `TZ`). The stretches run to the end of 2099: past the changes the
+// zone file tabulates (for most zones the last is in 2037) they follow the zone's recurring rule.
+// Results equal Qt's local time (QDateTime in Qt::LocalTime): each stretch's offset is checked
+// against it at both ends when the zone is read (and every month inside a stretch longer than a
+// year), a stretch that disagrees is left to Qt, and so are local wall times within two days of a
+// change of offset, times before 1970 or after 2099, and zones Qt cannot read.
 namespace LocalZone {
 
 struct Wall
@@ -26,7 +28,8 @@ struct Wall
     int secondOfDay = 0; // 0 to 86,399
 };
 
-// The local date and time of day of the epoch-seconds `seconds`.
+// The local date and time of day of the epoch-seconds `seconds`; a time outside the record range
+// (`RecordTime`) gives that of the nearer end.
 Wall wallOf(qint64 seconds);
 QDate dateOf(qint64 seconds);
 // The epoch seconds of a local date and second of the day, as

@@ -2,9 +2,11 @@
 
 #include "base/book/user_session.h"
 #include "base/database/book_dao.h"
+#include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
+#include "base/records/time_range_statistics.h"
 #include "base/statistics/local_stat_helper.h"
 #include "base/utils/event_log.h"
 #include "base/utils/money/money_settings.h"
@@ -15,42 +17,73 @@
 #include <QImage>
 #include <QSaveFile>
 
-ShareCardPresenter::ShareCardPresenter(
-    Database *db, UserSession &session, int year, QList<qint64> bookIds, QObject *parent)
+ShareCardPresenter::ShareCardPresenter(Database *db, UserSession &session, int year,
+    QList<qint64> bookIds, std::shared_ptr<const TimeRangeStatistics> statistics, QObject *parent)
     : QObject(parent)
-    , db_(db)
     , session_(session)
     , year_(year)
     , bookIds_(std::move(bookIds))
+    , statistics_(std::move(statistics))
+    , reader_(db ? *db : DBProvider::instance().database())
 { }
 
 void ShareCardPresenter::load()
 {
-    try {
-        const QString userId = session_.userId();
-        const std::optional<User> user = session_.signedIn() ? session_.user() : std::nullopt;
+    Request request;
+    request.year = year_;
+    request.bookIds = bookIds_;
+    request.statistics = statistics_;
+    request.user = session_.signedIn() ? session_.user() : std::nullopt;
+    request.userId = session_.userId();
+    request.currentBook = session_.currentBook();
+    request.baseCurrency = MoneySettings::current().getBaseCurrency();
+    const QString userId = request.userId;
+    loader_.requestReload<YearCardConfig>({
+        .readLater =
+            [this, request = std::move(request)] {
+                return reader_.read<YearCardConfig>(
+                    [request](Database &db) { return compute(db, request); });
+            },
+        .show =
+            [this, userId](YearCardConfig figures) {
+                // The figures of one user are never shown to another who signed in meanwhile.
+                if (session_.userId() == userId)
+                    config.set(std::move(figures));
+            },
+        .busy = ReloadBusy::Always,
+        .toastOnFailure = false,
+    });
+}
+
+YearCardConfig ShareCardPresenter::compute(Database &db, const Request &request)
+{
+    QList<qint64> bookIds = request.bookIds;
+    if (bookIds.isEmpty())
+        bookIds = { request.currentBook.bookId };
+    std::optional<TimeRangeStatistics> computed;
+    if (!request.statistics) {
         BookFilter books;
-        BookDao bookDao(db_);
-        for (qint64 id : std::as_const(bookIds_)) {
-            std::optional<Book> book = bookDao.findByUserAndId(id, userId);
-            books.addBook(book ? *book : Book(id, userId));
+        BookDao bookDao(&db);
+        for (qint64 id : std::as_const(bookIds)) {
+            std::optional<Book> book = bookDao.findByUserAndId(id, request.userId);
+            books.addBook(book ? *book
+                               : (id == request.currentBook.bookId ? request.currentBook
+                                                                   : Book(id, request.userId)));
         }
-        if (books.isEmpty())
-            books.addBook(session_.currentBook());
-        const QString baseCurrency = MoneySettings::current().getBaseCurrency();
-        const DateFilter date = DateFilter::newYearFilter(year_);
-        TimeRangeStatistics statistics = LocalStatHelper(
-            db_, StatContext { userId, user ? user->name : QString(), baseCurrency })
-                                             .stat({ .date = &date, .books = &books });
-        statistics.prepare();
-        YearCardConfig figures
-            = YearCardConfig::fromTimeRangeStat(year_, statistics, user, baseCurrency);
-        figures.applyInstallments(InstallmentDao(db_).listByYear(userId, year_), books.ids());
-        config.set(figures);
-    } catch (const std::exception &e) {
-        qDebug() << "ShareCardPresenter: the year's figures failed:" << e.what();
-        config.set(std::nullopt);
+        const DateFilter date = DateFilter::newYearFilter(request.year);
+        computed = LocalStatHelper(&db,
+            StatContext { request.userId, request.user ? request.user->name : QString(),
+                request.baseCurrency })
+                       .stat({ .date = &date, .books = &books });
+        computed->prepare();
     }
+    // The statistics page's figures are shared with it and only read here.
+    const TimeRangeStatistics &statistics = computed ? *computed : *request.statistics;
+    YearCardConfig figures = YearCardConfig::fromTimeRangeStat(
+        request.year, statistics, request.user, request.baseCurrency);
+    figures.applyInstallments(
+        InstallmentDao(&db).listByYear(request.userId, request.year), bookIds);
+    return figures;
 }
 
 void ShareCardPresenter::toggleData()

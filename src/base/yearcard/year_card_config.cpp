@@ -45,11 +45,10 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
     double largest = -std::numeric_limits<double>::infinity();
     double smallest = std::numeric_limits<double>::infinity();
     std::unordered_set<qint64> days;
-    // Bills come grouped by time, so most share the day of the bill before them: the local day
-    // is computed once per run of equal seconds-of-day windows and the set touched once per day.
+    // Bills come grouped by time, so most share the local day of the bill before them: the
+    // seconds of a day are known once its first bill is met, and the set is touched once per day.
     qint64 dayStart = 1;
-    qint64 dayEnd = 0; // [dayStart, dayEnd) holds the local day `dayKey`
-    qint64 dayKey = 0;
+    qint64 dayEnd = 0; // [dayStart, dayEnd): seconds whose local date is the last one counted
     for (const StatBill &bill : bills) {
         if (bill.isAllSpend()) {
             const double spend = bill.countedSpend(baseCurrency);
@@ -60,12 +59,17 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
         }
         if (bill.time < dayStart || bill.time >= dayEnd) {
             const LocalZone::Wall wall = LocalZone::wallOf(bill.time);
-            dayKey = wall.date.toJulianDay();
-            dayStart = bill.time - wall.secondOfDay;
-            // A day that a change of offset lengthens or shortens is looked up again at its
-            // end; the window never reaches past the next local midnight.
-            dayEnd = dayStart + kDaySeconds - 3600;
-            days.insert(dayKey);
+            days.insert(wall.date.toJulianDay());
+            // The whole local day, from its midnight to the next, when one offset holds for all
+            // of it (both ends are that day's first and last second); a day with a change of
+            // offset is looked up bill by bill.
+            const qint64 midnight = bill.time - wall.secondOfDay;
+            const LocalZone::Wall first = LocalZone::wallOf(midnight);
+            const LocalZone::Wall last = LocalZone::wallOf(midnight + kDaySeconds - 1);
+            const bool oneOffset = first.date == wall.date && first.secondOfDay == 0
+                && last.date == wall.date && last.secondOfDay == kDaySeconds - 1;
+            dayStart = oneOffset ? midnight : bill.time;
+            dayEnd = oneOffset ? midnight + kDaySeconds : bill.time + 1;
         }
     }
     if (largest > -std::numeric_limits<double>::infinity()) {

@@ -113,6 +113,9 @@ void AssetLineChartWidget::rebuild()
         axis->setLinePenColor(theme.dividerColor);
     }
     monthAxis_->setGridLineVisible(false);
+    monthAxis_->setTitleText(S::current().month_stat());
+    monthAxis_->setTitleFont(font);
+    monthAxis_->setTitleBrush(theme.textCaption);
     viewport()->update();
 }
 
@@ -156,7 +159,8 @@ void AssetLineChartWidget::leaveEvent(QEvent *event)
 
 void AssetLineChartWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::LanguageChange)
         rebuild();
     QChartView::changeEvent(event);
 }

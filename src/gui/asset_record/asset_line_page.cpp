@@ -150,12 +150,26 @@ void AssetLinePage::refresh()
     rebuildActions();
 }
 
-void AssetLinePage::rebuildRows()
+namespace {
+
+// Empties `layout` now; its widgets are deleted after the handler under way, which may be one of
+// theirs (a tap on a month's difference hides the tap hint, which rebuilds the rows).
+void retireWidgets(QLayout *layout)
 {
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        delete item->widget();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
+}
+
+} // namespace
+
+void AssetLinePage::rebuildRows()
+{
+    retireWidgets(rows_);
     const QList<AssetSnapshot> &rows = presenter_->rows();
     if (!presenter_->loaded() || rows.isEmpty())
         return;
@@ -179,10 +193,7 @@ void AssetLinePage::rebuildRows()
 
 void AssetLinePage::rebuildActions()
 {
-    while (QLayoutItem *item = actionRow_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    retireWidgets(actionRow_); // "Cancel" and "Manually Adjust" rebuild their own row
     const S &s = S::current();
     const ThemeData &theme = AppTheme::current();
     if (!presenter_->isAdjusting()) {

@@ -359,7 +359,10 @@ void AssetTrendChartWrapper::refresh()
 
 int AssetTrendChartWrapper::chartHeight(int width) const
 {
-    return std::max(int((width - 32) / std::max(getChartRatio(this), 1.0)), 120);
+    // The asset charts' own ratio (4.8 on the desktop, 3.6 on a tablet, else 2), as the asset
+    // line's chart, not the statistics charts'.
+    const double ratio = ResponsiveExt::getChartRatio(windowSizeOf(this));
+    return std::max(int((width - 32) / ratio), 120);
 }
 
 int AssetTrendChartWrapper::heightForWidth(int width) const

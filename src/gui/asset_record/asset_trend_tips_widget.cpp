@@ -3,6 +3,7 @@
 #include "base/asset_record/asset_trend_presenter.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
+#include "base/utils/state_holder.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/network_image_wrapper.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 AssetTrendTipsWidget::AssetTrendTipsWidget(bool hasDebtWithoutEndDate, QWidget *parent)
@@ -26,6 +26,8 @@ AssetTrendTipsWidget::AssetTrendTipsWidget(bool hasDebtWithoutEndDate, QWidget *
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     refresh();
+    // An acknowledgement made through any card (one the page has since replaced) hides this one.
+    connect(&trendTipsProvider(), &StateHolderBase::changed, this, [this] { refresh(); });
 }
 
 void AssetTrendTipsWidget::refresh()
@@ -83,11 +85,11 @@ void AssetTrendTipsWidget::onTap()
     const S &s = S::current();
     TipsSheetArgs args;
     args.confirmText = s.common_i_see();
-    QPointer<AssetTrendTipsWidget> self(this);
-    args.onConfirm = [self](QWidget *sheet) {
+    // "Got it" is stored whatever became of this card meanwhile: the page replaces its cards
+    // when the months load again while the sheet is open.
+    args.onConfirm = [kind = *kind_](QWidget *sheet) {
         closeRoute(sheet);
-        if (self)
-            self->acknowledge();
+        acknowledgeTrendTip(kind);
     };
     showSheet(this,
         new IndexTipsListSheet(s.common_tips(),
@@ -99,8 +101,7 @@ void AssetTrendTipsWidget::onTap()
 void AssetTrendTipsWidget::acknowledge()
 {
     if (kind_)
-        acknowledgeTrendTip(*kind_);
-    refresh();
+        acknowledgeTrendTip(*kind_); // refreshes every card
 }
 
 void AssetTrendTipsWidget::paintEvent(QPaintEvent *)

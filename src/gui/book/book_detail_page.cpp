@@ -3,6 +3,7 @@
 #include "base/book/book_detail_rules.h"
 #include "base/book/book_manage_service.h"
 #include "base/book/user_session.h"
+#include "base/bookmanage/book_member_presenter.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
@@ -20,10 +21,12 @@
 #include "gui/category/category_manage_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/card_frame.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_item.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/tips_sheet.h"
@@ -32,6 +35,7 @@
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -84,6 +88,7 @@ BookDetailPage::BookDetailPage(
     , book_(std::move(book))
     , session_(session)
     , db_(db)
+    , presenter_(new BookMemberPresenterImpl(session.userId(), book_->bookId, db, this))
     , bar_(NXAppBar::build(QString()))
 {
     setObjectName(QStringLiteral("bookDetailPage"));
@@ -117,7 +122,9 @@ void BookDetailPage::buildRows()
     column->setContentsMargins(16, 12, 16, 32);
     column->setSpacing(12);
     scroll->setWidget(content);
-    page->addWidget(scroll, 1);
+    // Pulled down (or F5), the members load again.
+    indicator_ = new NXRefreshIndicator(scroll, [this] { return presenter_->load(); });
+    page->addWidget(indicator_, 1);
 
     const auto card = [column] {
         auto *frame = new CardFrame(buildCardBg({ .cornerSize = 12 }));
@@ -181,6 +188,11 @@ void BookDetailPage::buildRows()
     membersBox_ = new QVBoxLayout;
     membersBox_->setSpacing(0);
     membersCard->addLayout(membersBox_);
+    // A failed load that left no member to show: why, and "Retry".
+    empty_ = new EmptyListHintWidget(QString(), QString(), EmptyListHintWidget::kDefaultImage, 64);
+    empty_->setObjectName(QStringLiteral("membersEmpty"));
+    empty_->hide();
+    membersCard->addWidget(empty_);
     auto *inviteIcon = new QLabel;
     inviteIcon->setObjectName(QStringLiteral("inviteIcon"));
     inviteText_ = new QLabel;
@@ -260,8 +272,16 @@ void BookDetailPage::invite()
         QStringLiteral("BookInviteCodeSheet"), { { QStringLiteral("bookId"), book_->bookId } });
 }
 
+const QList<BookMember> &BookDetailPage::members() const
+{
+    return presenter_->members.get();
+}
+
 void BookDetailPage::onStart()
 {
+    presenter_->members.watch(
+        this, [this](const QList<BookMember> &members) { showMembers(members); });
+    presenter_->state.watch(this, [this](const LoadState &) { showEmpty(); });
     refreshMembers();
 }
 
@@ -272,22 +292,35 @@ void BookDetailPage::onDispose()
 
 void BookDetailPage::refreshMembers()
 {
-    whenDone(BookManageService::loadMembers(session_.userId(), book_->bookId, db_), this,
-        [this](std::optional<QList<BookMember>> members) {
-            if (members)
-                showMembers(*members);
-        });
+    indicator_->showAndRefresh();
+}
+
+void BookDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    // F5 loads the members again as a pull does.
+    if (event->key() == Qt::Key_F5) {
+        refreshMembers();
+        return;
+    }
+    BasePage::keyPressEvent(event);
+}
+
+void BookDetailPage::showEmpty()
+{
+    const EmptyReason reason = presenter_->emptyReason();
+    // Only a failure is said: a book without listed members shows the invitation alone.
+    empty_->showReason(reason.kind == EmptyReason::Kind::Failed ? reason : EmptyReason::none(),
+        { .onRetry = [this] { refreshMembers(); } });
 }
 
 void BookDetailPage::showMembers(const QList<BookMember> &members)
 {
-    members_ = members;
     while (QLayoutItem *item = membersBox_->takeAt(0)) {
         if (QWidget *w = item->widget())
             w->deleteLater();
         delete item;
     }
-    for (const BookMember &member : members_) {
+    for (const BookMember &member : members) {
         membersBox_->addWidget(new BookMemberItemWidget(*book_, member, session_.userId(),
             [this](const QString &memberId) { startQuitBook(memberId); }));
     }
@@ -295,13 +328,19 @@ void BookDetailPage::showMembers(const QList<BookMember> &members)
 
 void BookDetailPage::toggleVisible()
 {
-    if (refuse(int(Row::Hide)))
+    // The switch shows the book's visibility whatever became of the tap (a refusal included).
+    const auto showVisibility = [this] {
+        if (hideSwitch_)
+            hideSwitch_->setValue(!book_->isVisible());
+    };
+    if (refuse(int(Row::Hide))) {
+        showVisibility();
         return;
+    }
     whenDone(BookManageService::toggleVisible(session_.userId(), book_, db_), this,
-        [this](bool) { hideSwitch_->setValue(!book_->isVisible()); });
+        [showVisibility](bool) { showVisibility(); });
     // The store happened before the request: the switch follows at once.
-    if (hideSwitch_)
-        hideSwitch_->setValue(!book_->isVisible());
+    showVisibility();
 }
 
 void BookDetailPage::startQuitBook(const QString &memberId)
@@ -334,8 +373,8 @@ void BookDetailPage::doQuitBook(const QString &memberId)
         BookManageService::removeMember(session_.userId(), *book_, memberId, db_), this,
         [this, memberId, owner](bool removed) {
             loading_.close();
-            if (removed && owner && BookManageService::removeFirstMember(members_, memberId))
-                showMembers(members_);
+            if (removed && owner)
+                presenter_->removeFirst(memberId);
         },
         [this](const TaskFailure &failure) {
             qDebug() << "BookDetailPage: quit failed:" << failure.message;
@@ -388,6 +427,7 @@ void BookDetailPage::retranslate()
     membersTitle_->setText(s.book_member_title());
     permission_->setText(s.book_member_permission());
     inviteText_->setText(s.book_member_invite());
+    showEmpty();
 }
 
 void BookDetailPage::applyTheme()

@@ -9,8 +9,11 @@
 
 #include <memory>
 
+class BookMemberPresenterImpl;
 class Database;
+class EmptyListHintWidget;
 class NXAppBar;
+class NXRefreshIndicator;
 class NXSwitchWidget;
 class OptionItem;
 class QLabel;
@@ -23,7 +26,8 @@ class UserSession;
 // through `BookManageService`.
 //
 // The page works on the caller's record: hiding or showing the book changes `visible` of the
-// shared `Book` in place. Every opening loads the members from the server. "book.delete" of
+// shared `Book` in place. Every opening loads the members from the server, as pulling the page
+// down, F5 and, after a failed load that left no member to show, "Retry" do. "book.delete" of
 // this book closes the page (the book was deleted, or the user left it).
 class BookDetailPage : public BasePage
 {
@@ -37,13 +41,18 @@ public:
     static BookDetailPage *show(QWidget *context, std::shared_ptr<Book> book);
 
     const std::shared_ptr<Book> &book() const { return book_; }
-    const QList<BookMember> &members() const { return members_; }
+    const QList<BookMember> &members() const;
+    BookMemberPresenterImpl *memberPresenter() const { return presenter_; }
     NXSwitchWidget *hideSwitch() const { return hideSwitch_; }
+    NXRefreshIndicator *refreshIndicator() const { return indicator_; }
+    // In the members' card while a failed load left no member to show.
+    EmptyListHintWidget *membersEmptyView() const { return empty_; }
     QWidget *row(const QString &objectName) const;
     QList<QWidget *> memberRows() const;
 
     // The row actions (tests call them as a tap does).
     void tapRow(const QString &objectName);
+    // Loads the members with the pull's indicator (what opening, F5 and "Retry" do).
     void refreshMembers();
     void toggleVisible();
     void startQuitBook(const QString &memberId);
@@ -54,10 +63,12 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     EventMap initEventBus() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildRows();
     void showMembers(const QList<BookMember> &members);
+    void showEmpty();
     void doQuitBook(const QString &memberId);
     void openPermissionSheet();
     void invite();
@@ -66,8 +77,10 @@ private:
     std::shared_ptr<Book> book_;
     UserSession &session_;
     Database *db_;
-    QList<BookMember> members_;
+    BookMemberPresenterImpl *presenter_;
     NXAppBar *bar_;
+    NXRefreshIndicator *indicator_ = nullptr;
+    EmptyListHintWidget *empty_ = nullptr;
     QVBoxLayout *membersBox_ = nullptr;
     NXSwitchWidget *hideSwitch_ = nullptr;
     OptionItem *hideRow_ = nullptr;

@@ -213,6 +213,12 @@ bool BookSubmitPage::eventFilter(QObject *watched, QEvent *event)
 
 void BookSubmitPage::chooseCover(const QString &cover)
 {
+    ++coverChoice_; // an upload still running is overtaken
+    showCover(cover);
+}
+
+void BookSubmitPage::showCover(const QString &cover)
+{
     presenter_.setCover(cover);
     preview_->setCover(cover);
 }
@@ -327,27 +333,33 @@ void BookSubmitPage::startCustomImage()
     const std::optional<QString> path = ImageFileDialogs::current().pickImage(this);
     if (!path)
         return;
-    loading_ = showLoadingDialog(this);
-    const auto endRoad = [this](const TaskFailure &failure) {
+    // Each road closes only its own busy dialog (a tap beside it closes it, and another road
+    // may start); `loading_` keeps the newest for the editor's end.
+    LoadingDialogHandle busy = showLoadingDialog(this);
+    loading_ = busy;
+    const auto endRoad = [busy](const TaskFailure &failure) mutable {
         qDebug().noquote() << "book cover:" << failure.message;
-        loading_.close();
+        busy.close();
     };
     whenDone(
         gotoPageForResult(this,
             new ImageCropPage(
                 *path, BookSubmitPresenter::kCoverWidth, BookSubmitPresenter::kCoverHeight)),
         this,
-        [this, endRoad](const QVariant &cropped) {
+        [this, busy, endRoad](const QVariant &cropped) mutable {
             if (!cropped.isValid() || cropped.toString().isEmpty()) {
-                loading_.close();
+                busy.close();
                 return;
             }
+            // The newest choice wins: an upload answered after a later upload started, or
+            // after a ready-made cover was chosen, is dropped.
+            const quint64 choice = ++coverChoice_;
             whenDone(
                 BookCoverUpload::upload(cropped.toString()), this,
-                [this](const std::optional<QString> &address) {
-                    loading_.close();
-                    if (address)
-                        chooseCover(*address);
+                [this, busy, choice](const std::optional<QString> &address) mutable {
+                    busy.close();
+                    if (address && choice == coverChoice_)
+                        showCover(*address);
                 },
                 endRoad);
         },

@@ -49,8 +49,11 @@ public:
     void openModeSheet();
     void openStartDaySheet();
     void openRangeHelp();
-    // The own-image road: pick, crop to 1080 x 435, upload, then the preview shows it.
+    // The own-image road: pick, crop to 1080 x 435, upload, then the preview shows it. Each road
+    // has its own busy dialog; the newest choice wins (an upload that answers after a later
+    // upload started or a cover was chosen changes nothing).
     void startCustomImage();
+    // A cover chosen in the sheet.
     void chooseCover(const QString &cover);
     void save();
 
@@ -66,6 +69,7 @@ protected:
 
 private:
     void refresh();
+    void showCover(const QString &cover);
 
     BookSubmitPresenter presenter_;
     Database *db_;
@@ -81,5 +85,7 @@ private:
     OptionItem *startDayRow_;
     QLabel *startDayValue_;
     ProcessButton *save_;
-    LoadingDialogHandle loading_;
+    LoadingDialogHandle loading_; // the newest road's
+    // Counts the cover choices (a cover chosen, an upload started).
+    quint64 coverChoice_ = 0;
 };

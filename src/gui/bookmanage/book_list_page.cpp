@@ -13,6 +13,7 @@
 #include "gui/bookmanage/book_item_widget.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_dialog_option.h"
@@ -25,6 +26,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -152,11 +154,20 @@ BookListPage::BookListPage(
     hint->addWidget(guideText_);
     placeholder_->hide();
 
+    // A failed load with nothing to show: why, and "Retry".
+    empty_ = new EmptyListHintWidget;
+    empty_->setObjectName(QStringLiteral("bookListEmpty"));
+    empty_->hide();
+
+    // Pulled down (or F5), the list comes from the server at once.
+    indicator_ = new NXRefreshIndicator(scroll_, [this] { return presenter_->reload(true); });
+
     auto *body = new QWidget;
     auto *stack = new QGridLayout(body);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(scroll_, 0, 0);
+    stack->addWidget(indicator_, 0, 0);
     stack->addWidget(placeholder_, 0, 0);
+    stack->addWidget(empty_, 0, 0, Qt::AlignCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,6 +212,7 @@ void BookListPage::onStart()
         if (refresh_)
             refresh_->updateRefreshState(refreshing);
     });
+    presenter_->state.watch(this, [this](const LoadState &) { showEmpty(); });
     Timers::singleShot(250, this, [this] { reload(false); });
 }
 
@@ -216,6 +228,17 @@ void BookListPage::retranslate()
     bar_->setTitle(listType_ == 0 ? s.title_book_hidden() : s.title_book_manage());
     emptyText_->setText(s.book_hidden_empty());
     guideText_->setText(s.book_hidden_guide());
+    showEmpty();
+}
+
+void BookListPage::showEmpty()
+{
+    placeholder_->setVisible(presenter_->showsHiddenPlaceholder());
+    // Only a failure is said here: an empty hidden list has its own placeholder, an empty list
+    // of shown books shows nothing.
+    const EmptyReason reason = presenter_->emptyReason();
+    empty_->showReason(reason.kind == EmptyReason::Kind::Failed ? reason : EmptyReason::none(),
+        { .onRetry = [this] { indicator_->showAndRefresh(); } });
 }
 
 void BookListPage::onGetList(const std::optional<QList<Book>> &books, bool done)
@@ -236,7 +259,7 @@ void BookListPage::showBooks()
     tiles_.clear();
     const bool loaded = presenter_->loaded.get();
     scroll_->setVisible(loaded);
-    placeholder_->setVisible(presenter_->showsHiddenPlaceholder());
+    showEmpty();
     if (!loaded)
         return;
     columns_ = presenter_->gridShape(windowSizeOf(this)).columns;
@@ -282,6 +305,16 @@ void BookListPage::placeTiles()
         grid->setMinimumHeight(height);
         grid->updateGeometry();
     }
+}
+
+void BookListPage::keyPressEvent(QKeyEvent *event)
+{
+    // F5 reloads from the server as a pull does.
+    if (event->key() == Qt::Key_F5) {
+        indicator_->showAndRefresh();
+        return;
+    }
+    BasePage::keyPressEvent(event);
 }
 
 void BookListPage::resizeEvent(QResizeEvent *event)

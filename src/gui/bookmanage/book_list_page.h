@@ -11,7 +11,9 @@
 class BookItemWidget;
 class BookListPagePresenter;
 class Database;
+class EmptyListHintWidget;
 class NXAppBar;
+class NXRefreshIndicator;
 class QLabel;
 class QScrollArea;
 class UserSession;
@@ -21,6 +23,9 @@ class UserSession;
 // closes the page; a tile's "more" opens the book's detail page. The list of shown books offers,
 // while someone is signed in, a refresh, the options (hidden books, the guide to several books,
 // the columns on phones) and the add sheet (a new book, a copy of a book, joining a book).
+//
+// Pulling the grid down, F5 and the bar's refresh button load the list from the server at once
+// (past its 12-hour stamp); a failed load with no book to show says why, with "Retry".
 //
 // Opened by `start` (the home's book entries, the link "open_book", the chooser's "Manage"):
 // a dialog on the desktop layout, else a page. Registered as "BookListPage". The rules are
@@ -46,6 +51,9 @@ public:
     NXRefreshAppBarButton *refreshButton() const { return refresh_; }
     const QList<BookItemWidget *> &tiles() const { return tiles_; }
     QWidget *hiddenPlaceholder() const { return placeholder_; }
+    NXRefreshIndicator *refreshIndicator() const { return indicator_; }
+    // Over the grid while a failed load left nothing to show.
+    EmptyListHintWidget *emptyView() const { return empty_; }
     int columns() const { return columns_; }
 
     // The dialogs and sheets of the bar (tests open them as a click does).
@@ -63,10 +71,12 @@ protected:
     void onDispose() override;
     void retranslate() override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void reload(bool force);
     void showBooks();
+    void showEmpty();
     void placeTiles();
     void onTileClicked(const Book &book);
     void openGuide();
@@ -79,6 +89,8 @@ private:
     NXAppBar *bar_;
     QPointer<NXRefreshAppBarButton> refresh_;
     QScrollArea *scroll_;
+    NXRefreshIndicator *indicator_;
+    EmptyListHintWidget *empty_;
     QWidget *grid_;
     QWidget *placeholder_;
     QLabel *emptyText_;

@@ -26,8 +26,11 @@ CardItemWidget::CardItemWidget(const Card &card, std::function<void()> onTap, QW
     layout->addWidget(detail_);
     layout->addSpacing(8);
     layout->addWidget(number_);
-    for (QLabel *label : { bank_, detail_, number_ })
+    // The bank, holder and remark are the user's text: shown as they stand, never as markup.
+    for (QLabel *label : { bank_, detail_, number_ }) {
+        label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
     detail_->setWordWrap(true);
     retranslate();
     applyTheme();

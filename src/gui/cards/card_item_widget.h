@@ -18,6 +18,8 @@ public:
     CardItemWidget(const Card &card, std::function<void()> onTap, QWidget *parent = nullptr);
 
     const Card &card() const { return card_; }
+    QLabel *bankLabel() const { return bank_; }
+    QLabel *detailLabel() const { return detail_; }
     QLabel *numberLabel() const { return number_; }
     // Sets the texts again (a change of the display language).
     void retranslate();

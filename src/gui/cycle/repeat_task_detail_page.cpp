@@ -15,7 +15,7 @@ RepeatTaskDetailPage::RepeatTaskDetailPage(
     const RepeatTask &task, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new RepeatTaskDetailPresenter(
-          task.packId.value_or(-1), [&session] { return session.userId(); }, db, this))
+          task.packId, [&session] { return session.userId(); }, db, this))
 {
     setObjectName(QStringLiteral("RepeatTaskDetailPage"));
     auto *layout = new QVBoxLayout(this);

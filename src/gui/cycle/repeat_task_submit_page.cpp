@@ -196,11 +196,23 @@ void RepeatTaskSubmitPage::onStart()
     }
 }
 
+void RepeatTaskSubmitPage::retire(QVBoxLayout *layout, QWidget *holder)
+{
+    if (!holder)
+        return;
+    layout->removeWidget(holder); // off the page at once
+    holder->hide();
+    holder->deleteLater();
+}
+
 void RepeatTaskSubmitPage::rebuildRows()
 {
     const S &s = S::current();
     const RepeatTaskForm &form = presenter_->form;
-    delete rowsHolder_;
+    // The rows rebuilt here may be running the handler that changed the form (the bill mark's
+    // answer reaches its row first): the old ones leave the layout at once and are deleted once
+    // that handler has returned.
+    retire(rows_, rowsHolder_);
     rowsHolder_ = new QWidget;
     auto *rows = new QVBoxLayout(rowsHolder_);
     rows->setContentsMargins(0, 12, 0, 0);
@@ -257,7 +269,7 @@ void RepeatTaskSubmitPage::rebuildRows()
     }
     rows_->addWidget(rowsHolder_);
 
-    delete tailHolder_;
+    retire(tailRows_, tailHolder_);
     tailHolder_ = new QWidget;
     rows = new QVBoxLayout(tailHolder_);
     rows->setContentsMargins(0, 0, 0, 0);

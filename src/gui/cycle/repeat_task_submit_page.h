@@ -40,6 +40,9 @@ protected:
 
 private:
     void rebuildRows();
+    // Takes the rows of an earlier build off the page now and deletes them after the handler
+    // under way.
+    static void retire(QVBoxLayout *layout, QWidget *holder);
     void showStartPicker(bool forEnd);
     void showEndSheet();
     void showEndCountDialog();

@@ -96,13 +96,11 @@ void ImportList::confirmDelete(const ImportPack &pack)
         this, [this, pack](bool confirmed) {
             if (!confirmed)
                 return;
-            showConfirmCodeDialog(
-                this,
-                [page = QPointer(this), pack] {
-                    if (page)
-                        page->onDelete(pack);
-                },
-                S::current().clear_book_confirm_msg());
+            // The dialog says the warning sentence itself, before its code.
+            showConfirmCodeDialog(this, [page = QPointer(this), pack] {
+                if (page)
+                    page->onDelete(pack);
+            });
         });
 }
 

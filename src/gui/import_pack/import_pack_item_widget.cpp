@@ -29,6 +29,7 @@ ImportPackItemWidget::ImportPackItemWidget(
     const ThemeData &theme = AppTheme::current();
     const auto addLine = [&](const QString &text, const TextStyle &style) {
         auto *label = new QLabel(text);
+        label->setTextFormat(Qt::PlainText); // the pack's and the file's names as they stand
         label->setWordWrap(true);
         styleText(label, style);
         texts->addWidget(label);

@@ -73,9 +73,11 @@ void CircleImage::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(background_);
-    p.drawEllipse(QRectF(0, 0, size_, size_));
-    const double inner = size_ * 0.6;
-    const QRectF box((size_ - inner) / 2, (size_ - inner) / 2, inner, inner);
+    // The circle fills the widget, which its owner may size otherwise than at construction.
+    const double size = std::min(width(), height());
+    p.drawEllipse(QRectF(0, 0, size, size));
+    const double inner = size * 0.6;
+    const QRectF box((size - inner) / 2, (size - inner) / 2, inner, inner);
     if (!glyph_.isEmpty()) {
         Icons::paint(&p, box, glyph_, foreground_);
     } else if (address_.isEmpty()) {
@@ -87,7 +89,7 @@ void CircleImage::paintEvent(QPaintEvent *)
         p.drawText(box, Qt::AlignCenter, placeHolder_);
     } else if (!image_.isNull() && !foreground_.isValid()) {
         // A photo (an avatar): the middle of the picture filling the whole circle.
-        const QRectF circle(0, 0, size_, size_);
+        const QRectF circle(0, 0, size, size);
         const QSizeF scaled
             = QSizeF(image_.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(

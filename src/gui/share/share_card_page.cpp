@@ -54,9 +54,10 @@ protected:
 } // namespace
 
 ShareCardPage::ShareCardPage(
-    int year, QList<qint64> bookIds, Database *db, UserSession &session, QWidget *parent)
+    ShareCardArgs args, Database *db, UserSession &session, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new ShareCardPresenter(db, session, year, std::move(bookIds), this))
+    , presenter_(new ShareCardPresenter(
+          db, session, args.year, std::move(args.books), std::move(args.statistics), this))
     , session_(session)
     , bar_(nullptr)
     , busy_(new ActivityIndicator(9))

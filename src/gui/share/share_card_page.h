@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/links/page_targets.h"
 #include "gui/navigation/base_page.h"
 
 #include <QImage>
@@ -20,13 +21,15 @@ class YearCardWidget;
 // The yearly share card: the year card of one year in the chosen theme, with a bar of four
 // actions: hide or show the two totals, switch the theme, copy the card image to the clipboard
 // ("Share": this platform has no share sheet) and save it as a PNG file where the save dialog
-// says. The image holds only the card (square corners, at the screen's pixel ratio). Save and
-// Share are ignored while one of them runs; Data and Theme stay usable.
+// says. A spinner shows while the figures are computed (off the window's thread). The image holds
+// only the card (square corners, at the screen's pixel ratio). Save and Share are ignored while one
+// of them runs; Data and Theme stay usable.
 class ShareCardPage : public BasePage
 {
 public:
-    ShareCardPage(int year, QList<qint64> bookIds, Database *db, UserSession &session,
-        QWidget *parent = nullptr);
+    // The year, its books and, from the statistics page, the statistics it shows.
+    ShareCardPage(
+        ShareCardArgs args, Database *db, UserSession &session, QWidget *parent = nullptr);
 
     // The card's image at the screen's pixel ratio; null before the figures are loaded.
     QImage captureCard() const;

@@ -1,9 +1,9 @@
 #include "gui/share/year_card_widget.h"
 
 #include "base/intl/s.h"
-#include "gui/kit/circle_image.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
+#include "gui/user_info/avatar_widget.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -68,8 +68,7 @@ void YearCardWidget::setCard(
         delete avatar_;
         avatarAddress_ = avatar;
         const Metrics m = metrics(std::max(width(), 1));
-        avatar_ = new CircleImage(m.avatar, QColor(0xEE, 0xEE, 0xEE), avatar, QColor(),
-            avatar.isEmpty() ? QStringLiteral("person") : QString(), QString(), this);
+        avatar_ = new AvatarWidget(Qt::white, m.avatar, avatar, this);
         avatar_->show();
     }
     updateGeometry();
@@ -103,10 +102,11 @@ YearCardWidget::Metrics YearCardWidget::metrics(int width) const
     m.side = m.small ? 16 : 24;
     m.headerTop = m.small ? 24 : 36;
     m.avatar = m.small ? 56 : 64;
-    const int textWidth = width - 2 * m.side - m.avatar - 12;
+    m.avatarOuter = AvatarWidget::outerSize(m.avatar);
+    const int textWidth = width - 2 * m.side - m.avatarOuter - 12;
     m.lineHeight = wrappedHeight(config_.registrationLine(), cardFont(16, true), textWidth);
     const int textHeight = 30 + (m.small ? 4 : 12) + m.lineHeight;
-    m.headerHeight = 2 * m.headerTop + std::max(textHeight, m.avatar);
+    m.headerHeight = 2 * m.headerTop + std::max(textHeight, m.avatarOuter);
     m.tileWidth = (width - 2 * m.side - kGap) / 2;
     m.tileHeight = int(std::lround(m.tileWidth / (m.small ? 3.0 : 2.6)));
     const int rows = int((config_.getItems().size() + 1) / 2);
@@ -131,8 +131,14 @@ void YearCardWidget::resizeEvent(QResizeEvent *)
     if (!avatar_)
         return;
     const Metrics m = metrics(width());
-    avatar_->setFixedSize(m.avatar, m.avatar);
-    avatar_->move(width() - m.side - m.avatar, m.headerTop);
+    if (avatar_->diameter() != m.avatar) {
+        // A small phone's card takes the smaller avatar.
+        const QString address = avatar_->address();
+        delete avatar_;
+        avatar_ = new AvatarWidget(Qt::white, m.avatar, address, this);
+        avatar_->show();
+    }
+    avatar_->move(width() - m.side - m.avatarOuter, m.headerTop);
 }
 
 void YearCardWidget::paintEvent(QPaintEvent *)
@@ -151,7 +157,7 @@ void YearCardWidget::paintEvent(QPaintEvent *)
     p.setFont(titleFont);
     p.setPen(theme_.mainColor);
     const int textLeft = m.side;
-    const int textWidth = width() - 2 * m.side - m.avatar - 12;
+    const int textWidth = width() - 2 * m.side - m.avatarOuter - 12;
     const QRect titleRect(textLeft, m.headerTop, textWidth, 30);
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
     const int titleEnd = textLeft + QFontMetrics(titleFont).horizontalAdvance(title) + 4;
@@ -163,11 +169,6 @@ void YearCardWidget::paintEvent(QPaintEvent *)
     const QRect lineRect(textLeft, m.headerTop + 30 + (m.small ? 4 : 12), textWidth, m.lineHeight);
     p.drawText(
         lineRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, config_.registrationLine());
-    if (avatar_) {
-        p.setPen(QPen(Qt::white, 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(avatar_->geometry()).adjusted(-1.5, -1.5, 1.5, 1.5));
-    }
 
     // Tiles.
     const QList<CardDataItem> items = config_.getItems();

@@ -5,13 +5,13 @@
 
 #include <QWidget>
 
-class CircleImage;
+class AvatarWidget;
 
 // The year card: on a white ground under the theme's background, the header (the year, "Yearly
-// Report", the registration line and the avatar), the tiles of the figures in two columns and
-// the footer with the application's name and slogan. It keeps no state: `setCard` gives it the
-// figures and the theme to draw. Its height follows its width (`heightForWidth`); a width of at
-// most 375 takes the small phone's tighter spacing.
+// Report", the registration line and the avatar in its two white rings, `AvatarWidget`), the tiles
+// of the figures in two columns and the footer with the application's name and slogan. It keeps no
+// state: `setCard` gives it the figures and the theme to draw. Its height follows its width
+// (`heightForWidth`); a width of at most 375 takes the small phone's tighter spacing.
 class YearCardWidget : public QWidget
 {
 public:
@@ -41,7 +41,8 @@ private:
         bool small = false;
         int side = 24;
         int headerTop = 36;
-        int avatar = 64;
+        int avatar = 64; // the picture's diameter
+        int avatarOuter = 88; // with its two rings
         int headerHeight = 0;
         int tileHeight = 0;
         int tileWidth = 0;
@@ -53,6 +54,6 @@ private:
 
     YearCardConfig config_;
     YearCardTheme theme_;
-    CircleImage *avatar_ = nullptr;
+    AvatarWidget *avatar_ = nullptr;
     QString avatarAddress_;
 };

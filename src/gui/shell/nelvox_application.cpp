@@ -1,10 +1,13 @@
 #include "gui/shell/nelvox_application.h"
 
 #include "base/crash/catcher.h"
+#include "gui/kit/plain_text_labels.h"
 
 NelvoxApplication::NelvoxApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-{ }
+{
+    PlainTextLabels::install();
+}
 
 bool NelvoxApplication::notify(QObject *receiver, QEvent *event)
 {

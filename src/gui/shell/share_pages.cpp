@@ -11,10 +11,10 @@ void registerSharePages()
 {
     PageCatalog::registerPage(
         QStringLiteral("ShareCardPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<ShareCardArgs> read = ShareCardArgs::fromArgs(args);
+            std::optional<ShareCardArgs> read = ShareCardArgs::fromArgs(args);
             if (!read)
                 return nullptr;
-            return new ShareCardPage(read->year, read->books, nullptr, UserSession::app());
+            return new ShareCardPage(std::move(*read), nullptr, UserSession::app());
         });
     PageCatalog::registerPage(QStringLiteral("GuideHomePage"),
         [](const PageArgs &) -> QWidget * { return new GuideHomePage; });

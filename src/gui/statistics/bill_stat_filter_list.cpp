@@ -7,6 +7,7 @@
 #include "base/utils/responsive.h"
 #include "base/utils/when_done.h"
 #include "gui/bookmanage/book_item_widget.h"
+#include "gui/bookmanage/book_member_for_choose.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/first_paint.h"
@@ -74,10 +75,15 @@ private:
     int headerHeight_ = 0;
 };
 
+// Empties `grid` now; its tiles are deleted after the handler under way, which may be one of
+// theirs (a tap on a book changes the choice, which shows the tiles again).
 void clearGrid(QGridLayout *grid)
 {
     while (QLayoutItem *item = grid->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
 }
@@ -147,7 +153,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
         state_->loadMembers(signedIn_);
         showBooks();
     });
-    connect(&state_->selectMembers, &StateHolderBase::changed, this, [this] { showMembers(); });
+    connect(&state_->selectMembers, &StateHolderBase::changed, this, [this] { markMembers(); });
     connect(&state_->members, &StateHolderBase::changed, this, [this] { showMembers(); });
     connect(&state_->booksChanged, &StateHolderBase::changed, this, [this] { showBooks(); });
     // Live, the panel follows the page's period (set by the period bar too).
@@ -173,17 +179,30 @@ void BillStatFilterList::toggleBookList()
 void BillStatFilterList::showMembers()
 {
     clearGrid(members_);
+    memberTiles_.clear();
     const QList<BookMember> &members = state_->members.get();
     membersCard_->setVisible(signedIn_ && !members.isEmpty());
+    members_->setHorizontalSpacing(12);
+    members_->setVerticalSpacing(12);
     int i = 0;
     for (const BookMember &member : members) {
-        auto *chip = new NXChoiceChip(
-            member.name.isEmpty() ? member.id : member.name,
-            [this, member] { state_->tapMember(member); }, chipStyle());
-        chip->setMarked(state_->selectMembers.contains2(member));
-        members_->addWidget(chip, i / 5, i % 5);
+        auto *tile = new BookMemberForChoose(member, state_->selectMembers.contains2(member),
+            [this, member] { state_->tapMember(member); });
+        members_->addWidget(tile, i / kMemberColumns, i % kMemberColumns);
+        tile->show(); // shown with the card, whenever it is built
+        memberTiles_ << tile;
         ++i;
     }
+    // Fewer members than columns keep the cells' width.
+    for (int column = 0; column < kMemberColumns; ++column)
+        members_->setColumnStretch(column, 1);
+}
+
+void BillStatFilterList::markMembers()
+{
+    // The tiles stay (a tap on one changes the choice): only their marks follow it.
+    for (BookMemberForChoose *tile : std::as_const(memberTiles_))
+        tile->setSelected(state_->selectMembers.contains2(tile->member()));
 }
 
 void BillStatFilterList::showBooks()
@@ -206,6 +225,7 @@ void BillStatFilterList::showBooks()
                 .selected = state_->selectBooks.contains(book.bookId) });
         tile->setAspectRatio(grid.ratio);
         books_->addWidget(tile, i / grid.columns, i % grid.columns);
+        tile->show(); // shown with the card, whenever it is built
         ++i;
     }
 }

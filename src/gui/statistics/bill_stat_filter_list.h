@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class BookMemberForChoose;
 class Database;
 class NXChoiceChip;
 class QGridLayout;
@@ -35,6 +36,8 @@ public:
     StatFilterTimePanel *timePanel() const { return timePanel_; }
     int itemCount() const;
     NXChoiceChip *confirmChip() const { return confirm_; }
+    // The members to choose, one tile each (`BookMemberForChoose`), five to a row.
+    const QList<BookMemberForChoose *> &memberTiles() const { return memberTiles_; }
     void toggleBookList();
     // The books shown.
     const QList<Book> &books() const { return bookList_; }
@@ -43,7 +46,10 @@ public:
 
 private:
     void showMembers();
+    void markMembers();
     void showBooks();
+
+    static constexpr int kMemberColumns = 5;
 
     StatFilterColumnState *state_;
     QString userId_;
@@ -53,6 +59,7 @@ private:
     StatFilterTimePanel *timePanel_;
     QWidget *membersCard_;
     QGridLayout *members_;
+    QList<BookMemberForChoose *> memberTiles_;
     QWidget *booksCard_;
     QGridLayout *books_;
     NXChoiceChip *confirm_;

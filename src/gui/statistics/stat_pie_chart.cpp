@@ -78,6 +78,7 @@ StatPieChart::StatPieChart(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     center_->setAlignment(Qt::AlignCenter);
+    center_->setTextFormat(Qt::RichText); // its parts are escaped
     center_->setAttribute(Qt::WA_TransparentForMouseEvents);
     center_->hide();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -50,10 +50,12 @@ ShareCardEntryWidget::ShareCardEntryWidget(QWidget *parent)
     hide();
 }
 
-void ShareCardEntryWidget::setYear(int year, QList<qint64> books)
+void ShareCardEntryWidget::setYear(
+    int year, QList<qint64> books, std::shared_ptr<const TimeRangeStatistics> statistics)
 {
     year_ = year;
     books_ = std::move(books);
+    statistics_ = year >= 1 ? std::move(statistics) : nullptr;
     setVisible(year >= 1);
     if (year < 1)
         return;
@@ -76,7 +78,7 @@ void ShareCardEntryWidget::open() const
 {
     if (year_ >= 1)
         PageRegistry::instance().open(QStringLiteral("ShareCardPage"),
-            ShareCardArgs { .year = year_, .books = books_ }.toArgs());
+            ShareCardArgs { .year = year_, .books = books_, .statistics = statistics_ }.toArgs());
 }
 
 void ShareCardEntryWidget::paintEvent(QPaintEvent *)
@@ -158,6 +160,13 @@ QString StatTopItemsWidget::currencyCode() const
 void StatTopItemsWidget::refresh(const TimeRangeStatistics &result)
 {
     rangeStat_ = result;
+    // The page shows a result only for its filters of the moment: the report's year and books
+    // are theirs.
+    shareYear_ = holders_
+        ? stat_top_items::shareVisibleYear(holders_->date.get(), Clock::now().date())
+        : -1;
+    shareBooks_ = holders_ && shareYear_ >= 1 ? holders_->books.ids() : QList<qint64>();
+    shareStat_ = shareYear_ >= 1 ? std::make_shared<const TimeRangeStatistics>(result) : nullptr;
     rebuild();
 }
 
@@ -171,8 +180,7 @@ void StatTopItemsWidget::updateShareYear()
 {
     if (!holders_)
         return;
-    share_->setYear(stat_top_items::shareVisibleYear(holders_->date.get(), Clock::now().date()),
-        holders_->books.ids());
+    share_->setYear(shareYear_, shareBooks_, shareStat_);
 }
 
 void StatTopItemsWidget::rebuild()

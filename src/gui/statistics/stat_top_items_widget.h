@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Database;
 class QGridLayout;
@@ -22,8 +23,11 @@ class ShareCardEntryWidget : public QWidget
 public:
     explicit ShareCardEntryWidget(QWidget *parent = nullptr);
 
-    // The year offered (below 1: none) and the books its report covers (none: the current book).
-    void setYear(int year, QList<qint64> books = {});
+    // The year offered (below 1: none), the books its report covers (none: the current book)
+    // and the year's statistics as the page shows them (for its members and currency too),
+    // which the report takes over (null: it computes the year for the books).
+    void setYear(int year, QList<qint64> books = {},
+        std::shared_ptr<const TimeRangeStatistics> statistics = nullptr);
     int year() const { return year_; }
     QString text() const;
     void open() const;
@@ -35,6 +39,7 @@ protected:
 private:
     int year_ = -1;
     QList<qint64> books_;
+    std::shared_ptr<const TimeRangeStatistics> statistics_;
     QLabel *label_;
 };
 
@@ -79,6 +84,11 @@ private:
     StatFilterHolders *holders_;
     UserSession *session_;
     TimeRangeStatistics rangeStat_;
+    // The yearly report of `rangeStat_`: its year (below 1: none offered), books and statistics,
+    // taken with the statistics, so the report always covers what they were computed for.
+    int shareYear_ = -1;
+    QList<qint64> shareBooks_;
+    std::shared_ptr<const TimeRangeStatistics> shareStat_;
     QList<stat_top_items::Cell> cells_;
     QList<StatTopItemsCellWidget *> cellWidgets_;
     bool collapsed_ = false;

@@ -146,11 +146,12 @@ void AvatarChangeWidget::randomAvatar()
     randomConfirmed_ = true;
     const S &s = S::current();
     const AppConfig &config = AppConfig::current();
-    auto *credit = new QLabel(s.random_avatar_change_tips() + QStringLiteral("<br><br>")
-        + s.random_avatar_change_author_prefix().toHtmlEscaped() + QStringLiteral(" <a href=\"")
-        + config.avatarAuthorUrl.toHtmlEscaped() + QStringLiteral("\">")
-        + config.avatarAuthorName.toHtmlEscaped() + QStringLiteral("</a>")
+    auto *credit = new QLabel(s.random_avatar_change_tips().toHtmlEscaped()
+        + QStringLiteral("<br><br>") + s.random_avatar_change_author_prefix().toHtmlEscaped()
+        + QStringLiteral(" <a href=\"") + config.avatarAuthorUrl.toHtmlEscaped()
+        + QStringLiteral("\">") + config.avatarAuthorName.toHtmlEscaped() + QStringLiteral("</a>")
         + s.random_avatar_change_author_suffix().toHtmlEscaped());
+    credit->setTextFormat(Qt::RichText);
     credit->setWordWrap(true);
     connect(credit, &QLabel::linkActivated,
         [](const QString &url) { UrlOpener::current().open(QUrl(url)); });
@@ -166,6 +167,7 @@ void AvatarChangeWidget::randomAvatar()
 
 void AvatarChangeWidget::onRandomAvatar()
 {
+    ++choice_; // an upload still running is overtaken
     setAddress(RandomAvatarGenerator::getRandomImageKey());
     if (options_.onChanged)
         options_.onChanged(address_);
@@ -185,10 +187,13 @@ void AvatarChangeWidget::processImage(const QString &path)
             if (!cropped.isValid() || cropped.toString().isEmpty())
                 return;
             toast(QStringLiteral("上传头像..."));
+            // The newest choice wins: an upload answered after a later upload started, or after
+            // a random avatar was rolled, is dropped.
+            const quint64 choice = ++choice_;
             whenDone(RandomAvatarGenerator::uploadAvatar(
                          UserSession::app().userId(), cropped.toString()),
-                this, [this](const std::optional<QString> &address) {
-                    if (!address)
+                this, [this, choice](const std::optional<QString> &address) {
+                    if (!address || choice != choice_)
                         return;
                     setAddress(*address);
                     if (options_.onChanged)

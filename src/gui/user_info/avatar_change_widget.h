@@ -18,7 +18,9 @@ class QVBoxLayout;
 // and a tap on the circle collapses it again; without buttons a tap on the circle rolls a new
 // random avatar. With `confirmRandom` the first random request asks once (later ones never ask,
 // even when that was cancelled). The picture road: the upload tips at most every 10 days, a
-// picture, the crop page at 720 x 720, an upload through the object store (https address).
+// picture, the crop page at 720 x 720, an upload through the object store (https address). The
+// newest choice wins: an upload that answers after a later upload started or a random avatar was
+// rolled changes nothing.
 class AvatarChangeWidget : public QWidget
 {
     Q_OBJECT
@@ -54,6 +56,9 @@ private:
     bool badge_ = false;
     QWidget *editBadge_ = nullptr;
     bool randomConfirmed_ = false;
+    // Counts the choices of an avatar (a random roll, an upload started); an upload's answer is
+    // taken only while its choice is the latest.
+    quint64 choice_ = 0;
     QPointer<CircleImage> circle_;
     QVBoxLayout *layout_;
     QWidget *chips_ = nullptr;

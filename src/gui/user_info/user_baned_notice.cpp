@@ -27,6 +27,7 @@ void showNotice(QWidget *context, const QString &message)
     auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
                                 .arg(AppConfig::current().bannedAccountInfoUrl.toHtmlEscaped(),
                                     s.account_banned_link().toHtmlEscaped()));
+    link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QObject::connect(link, &QLabel::linkActivated,
         [](const QString &url) { UrlOpener::current().open(QUrl(url)); });

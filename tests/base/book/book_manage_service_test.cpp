@@ -158,6 +158,19 @@ TEST_F(BookManageServiceTest, DeletingTheCurrentBookForgetsItAndFallsBackToTheDe
     EXPECT_EQ(events_.texts(), QStringList({ "book.delete=7", "book_refresh_local" }));
 }
 
+// The default book holds every local user's bills: the service never forgets or deletes it,
+// whoever asks.
+TEST_F(BookManageServiceTest, TheDefaultBookIsNeverForgottenNorDeleted)
+{
+    storeBill(1, -1, 100);
+    storeBill(2, -1, 100, Bill::kStatusSynced, QStringLiteral("u2"));
+    Service::forgetBook(-1, dbp());
+    EXPECT_FALSE(FakeApi::await(Service::deleteBook(kUser, -1, dbp())));
+    EXPECT_FALSE(api_.service.lastRequest("book/delete"));
+    EXPECT_EQ(billIds(), QList<qint64>({ 1, 2 }));
+    EXPECT_TRUE(events_.names().isEmpty());
+}
+
 TEST_F(BookManageServiceTest, HidingIsAwaitedAndARefusalPutsTheVisibilityBack)
 {
     auto book = std::make_shared<Book>(*BookDao(dbp()).findById(7));

@@ -94,6 +94,22 @@ TEST_F(InstallmentDetailPresenterTest, BillsOfThePlanUnderOneHeaderAndReloadedWi
     EXPECT_EQ(presenter.bills.get()->bills().size(), 3);
 }
 
+// A plan without a pack id has no recorded bills, whatever bills of no pack (-1) there are.
+TEST_F(InstallmentDetailPresenterTest, APlanWithoutPackIdListsNoBills)
+{
+    BillDao(db.get()).saveAll(QList<Bill> { packBill(6, -1) });
+    Json json = detailPlan().toJson();
+    json["packid"] = nullptr;
+    const Installment plan = Installment::fromJson(json);
+    ASSERT_FALSE(plan.packId);
+    InstallmentDetailPresenter presenter(
+        plan, [] { return QStringLiteral("u100"); }, db.get());
+    presenter.loadBills();
+    ASSERT_TRUE(presenter.bills.get());
+    EXPECT_TRUE(presenter.bills.get()->bills().isEmpty());
+    EXPECT_TRUE(BillDao(db.get()).listByPackId(QStringLiteral("u100"), -1).isEmpty());
+}
+
 TEST_F(InstallmentDetailPresenterTest, SettingsAreSentAsSwitchedAndStoredOnlyOnSuccess)
 {
     api.service.onData(QStringLiteral("installment/config"), FakeService::Json::object());
@@ -130,6 +146,39 @@ TEST_F(InstallmentDetailPresenterTest, SettingsAreSentAsSwitchedAndStoredOnlyOnS
     EXPECT_FALSE(FakeApi::await(presenter.saveSettings()));
     EXPECT_EQ(InstallmentDao(db.get()).findById(41)->inCount, 1);
     EXPECT_TRUE(events.names().isEmpty());
+}
+
+// A list answer stored while the page was open (a period more done) survives the settings:
+// only "incount" and "feeincount" are written.
+TEST_F(InstallmentDetailPresenterTest, SettingsWriteOnlyTheirTwoValues)
+{
+    api.service.onData(QStringLiteral("installment/config"), FakeService::Json::object());
+    InstallmentDetailPresenter presenter(
+        detailPlan(), [] { return QStringLiteral("u100"); }, db.get());
+    Installment newer = detailPlan();
+    newer.count = 4;
+    newer.money = 800;
+    newer.status = -1;
+    newer.data->remark = QStringLiteral("from the list");
+    InstallmentDao(db.get()).insertOrReplace(newer);
+
+    presenter.inDebt = false;
+    presenter.interestInDebt = true;
+    EXPECT_TRUE(FakeApi::await(presenter.saveSettings()));
+    const std::optional<Installment> stored = InstallmentDao(db.get()).findById(41);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->inCount, 0);
+    EXPECT_EQ(stored->data->feeincount, 1);
+    EXPECT_EQ(stored->count, 4);
+    EXPECT_DOUBLE_EQ(stored->money, 800);
+    EXPECT_EQ(stored->status, -1);
+    EXPECT_EQ(stored->data->remark, QStringLiteral("from the list"));
+    EXPECT_EQ(presenter.plan.get().count, 4) << "the page shows the plan as stored";
+
+    // A plan deleted meanwhile is not stored again.
+    InstallmentDao(db.get()).deleteById(41);
+    EXPECT_TRUE(FakeApi::await(presenter.saveSettings()));
+    EXPECT_FALSE(InstallmentDao(db.get()).findById(41));
 }
 
 TEST_F(InstallmentDetailPresenterTest, DeletingRemovesThePlanAndKeepsItsBills)

@@ -17,6 +17,7 @@
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
 #include "support/texts_language_scope.h"
 
 #include <QTemporaryDir>
@@ -128,6 +129,27 @@ TEST_F(InstallmentPrePayTest, BaseCurrencyAccountsNeedNoConversionAndBuildTheReq
     p->setRemark(QStringLiteral(" "));
     EXPECT_FALSE(p->requestValues().contains("remark"));
     EXPECT_FALSE(p->requestValues().contains("images"));
+}
+
+// Where the decimal separator is a comma, the fields take "1.000,00" and "10,50": the request
+// that ends the plan carries them, not 0.
+TEST_F(InstallmentPrePayTest, AmountsAreReadInTheLocalesSeparators)
+{
+    ScopedMoneySeparators comma(QStringLiteral(","), QStringLiteral("."));
+    auto p = presenterFor(prepayAccount(7, QStringLiteral("Visa")));
+    p->setFromAsset(prepayAccount(8, QStringLiteral("Bank")));
+    p->setAmountText(QStringLiteral(" 1.000,00 "));
+    p->setFeeText(QStringLiteral("10,50"));
+    EXPECT_EQ(p->check(), Check::Ready);
+    const Json v = p->requestValues();
+    EXPECT_EQ(v["money"], 1000.0);
+    EXPECT_EQ(v["fee"], 10.5);
+    EXPECT_EQ(p->previewBills()[1].extra->transfee, 10.5);
+
+    p->setFeeText(QStringLiteral("-1,5"));
+    EXPECT_EQ(p->check(), Check::WrongFee);
+    p->setFeeText(QStringLiteral("10.50")); // not a number in these separators
+    EXPECT_EQ(p->requestValues()["fee"], 0.0);
 }
 
 TEST_F(InstallmentPrePayTest, ChecksRunInOrderAndRefuseAnEmptyAmountAndNegativeInterest)

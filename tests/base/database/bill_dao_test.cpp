@@ -73,6 +73,56 @@ Bill ofCategory(Bill b, qint64 cateid)
 
 } // namespace
 
+// A row that holds a time no calendar reaches (stored from a server answer before times were
+// clamped where they are read) reads as the latest or earliest time a record may hold, by the
+// whole-row reader and by the JSON one alike.
+TEST_F(BillDaoTest, FarTimesOfStoredRowsAreClampedWhenRead)
+{
+    Bill b = billtest::bill(1, 100);
+    b.userid = kDaoUser;
+    store({ b });
+    dbp()->execute("UPDATE user_bill SET time=?, createtime=?, updatetime=? WHERE id=1",
+        { qint64(9300000000000000), qint64(-9300000000000000), qint64(9300000000000000) });
+    const std::vector<Bill> read = BillDao(dbp()).listAll();
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].time, qint64(253402214399));
+    EXPECT_EQ(read[0].createtime, qint64(-62135510400));
+    EXPECT_EQ(read[0].updatetime, qint64(253402214399));
+    const std::optional<Bill> row = Bill::fromJson(dbp()->query("SELECT * FROM user_bill")[0]);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->time, qint64(253402214399));
+}
+
+// Remarks, names and tags that begin with U+FEFF are stored and read byte for byte, by the
+// whole-row reader and the JSON one, so storing a bill again changes none of them.
+TEST_F(BillDaoTest, TextsKeepALeadingByteOrderMark)
+{
+    const QString mark(QChar(0xFEFF));
+    Tag tag = daoTag("t9", "");
+    tag.name = mark + QStringLiteral("Trip");
+    TagDao(dbp()).saveAll(std::vector<Tag> { tag });
+    Bill b = billtest::bill(1, 100);
+    b.userid = kDaoUser;
+    b.remark = mark + QStringLiteral("lunch");
+    b.fromact = mark + mark + QStringLiteral("Cash");
+    b.userName = mark;
+    b.images = QStringList { mark + QStringLiteral("k1") };
+    store({ b });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Bill read = BillDao(dbp()).listAll()[0];
+        EXPECT_EQ(read.remark, b.remark);
+        EXPECT_EQ(read.fromact, b.fromact);
+        EXPECT_EQ(read.userName, b.userName);
+        EXPECT_EQ(read.images, b.images);
+        const Bill row = *Bill::fromJson(dbp()->query("SELECT * FROM user_bill")[0]);
+        EXPECT_EQ(row.remark, b.remark);
+        EXPECT_EQ(row.fromact, b.fromact);
+        store({ read }); // stored again as read
+    }
+    EXPECT_EQ(TagDao(dbp()).findById(QStringLiteral("t9"))->name, tag.name);
+}
+
 TEST_F(BillDaoTest, LoaderFillsCategoriesTagsAndSubBills)
 {
     store({

@@ -100,6 +100,38 @@ TEST(CsvExporter, WritesTheFileByteForByte)
     EXPECT_EQ(readAll(path), expected);
 }
 
+// Text cells from other members and imported files that a spreadsheet would run as formulas
+// keep a leading apostrophe; amounts (which may begin with "-") stay numbers.
+TEST(CsvExporter, TextCellsThatOpenAsFormulasAreNeutralised)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formulas.csv"));
+    QList<Bill> bills;
+    const char *remarks[] = { "=1+1", "-taxi", "@x", "+86 100", "\tx", "\rx", "a-b" };
+    for (const char *remark : remarks) {
+        Bill b = expense(qint64(bills.size()) + 1);
+        b.remark = QString::fromLatin1(remark);
+        b.money = -12.5;
+        bills << b;
+    }
+    bills[0].fromact = QStringLiteral("=HYPERLINK(\"https://x.example\")");
+    bills[0].category = named("@cat");
+    extraOf(bills[1]).transfee = -3;
+    CsvExporter exporter(path, context());
+    ASSERT_TRUE(exporter.startExport(bills));
+    const QList<QByteArray> rows = readAll(path).split('\n');
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows[1],
+        "nx1,2024-03-05 09:07:02,'@cat,,Expense,-12.5,CNY,"
+        "\"'=HYPERLINK(\"\"https://x.example\"\")\",,'=1+1,,,,Me,,,,\r");
+    const char *written[] = { "'-taxi", "'@x", "'+86 100", "'\tx", "\"'\rx\"", "a-b" };
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(remarks[i + 1]);
+        EXPECT_TRUE(rows[i + 2].contains(",Expense,-12.5,CNY,,," + QByteArray(written[i]) + ","));
+    }
+    EXPECT_TRUE(rows[2].contains(",,3.0,")) << "a coupon stays a number";
+}
+
 TEST(CsvExporter, HeaderOnlyFileHasNoLineEnd)
 {
     QTemporaryDir dir;
@@ -128,8 +160,12 @@ TEST(CsvExporter, ColumnRules)
             QStringLiteral("\"a\nb\"") },
         { "spaces bare", [](Bill &b) { b.remark = QStringLiteral("  "); }, 10,
             QStringLiteral("  ") },
-        { "formula bare", [](Bill &b) { b.remark = QStringLiteral("=1+1"); }, 10,
-            QStringLiteral("=1+1") },
+        { "formula neutralised", [](Bill &b) { b.remark = QStringLiteral("=1+1"); }, 10,
+            QStringLiteral("'=1+1") },
+        { "formula inside stays", [](Bill &b) { b.remark = QStringLiteral("a=1+1"); }, 10,
+            QStringLiteral("a=1+1") },
+        { "formula quoted", [](Bill &b) { b.remark = QStringLiteral("=\"a\""); }, 10,
+            QStringLiteral("\"'=\"\"a\"\"\"") },
         { "fee", [](Bill &b) { extraOf(b).transfee = 2; }, 12, QStringLiteral("2.0") },
         { "fee leaves coupon empty", [](Bill &b) { extraOf(b).transfee = 2; }, 13, QString() },
         { "coupon", [](Bill &b) { extraOf(b).transfee = -3.5; }, 13, QStringLiteral("3.5") },

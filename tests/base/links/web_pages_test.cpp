@@ -86,19 +86,51 @@ TEST(WebPages, TheHandOffPageEscapesEveryText)
 TEST(WebPages, FeedbackGoesThroughTheHandOffOnlyOverHttps)
 {
     RecordingUrlOpener opener;
-    EXPECT_TRUE(
-        web_pages::openFeedback({ .url = QStringLiteral("https://f.example/t") }, std::nullopt));
-    EXPECT_TRUE(
-        web_pages::openFeedback({ .url = QStringLiteral("http://f.example/t") }, std::nullopt));
-    EXPECT_FALSE(
-        web_pages::openFeedback({ .url = QStringLiteral("ftp://f.example/t") }, std::nullopt));
+    EXPECT_TRUE(web_pages::openFeedback(
+        { .url = QStringLiteral("https://feedback.nelvox.example/t") }, std::nullopt));
+    EXPECT_TRUE(web_pages::openFeedback(
+        { .url = QStringLiteral("http://feedback.nelvox.example/t") }, std::nullopt));
+    EXPECT_FALSE(web_pages::openFeedback(
+        { .url = QStringLiteral("ftp://feedback.nelvox.example/t") }, std::nullopt));
     ASSERT_EQ(opener.opened().size(), 2);
     ASSERT_TRUE(opener.opened()[0].isLocalFile());
     QFile page(opener.opened()[0].toLocalFile());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
-    EXPECT_TRUE(html.contains(QStringLiteral("action=\"https://f.example/t\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("action=\"https://feedback.nelvox.example/t\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("name=\"clientInfo\"")));
-    EXPECT_EQ(opener.opened()[1].toString(), QStringLiteral("http://f.example/t"))
+    EXPECT_EQ(opener.opened()[1].toString(), QStringLiteral("http://feedback.nelvox.example/t"))
         << "no parameters in clear and no client query";
+}
+
+TEST(WebPages, TheUserGoesOnlyToTheServicesOwnPages)
+{
+    User user;
+    user.id = QStringLiteral("u42");
+    user.name = QStringLiteral("Ann");
+    user.avatar = QStringLiteral("https://avatar.nelvox.example/a.png");
+    const auto postedTo = [](const QUrl &opened) {
+        QFile page(opened.toLocalFile());
+        return page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+    };
+
+    RecordingUrlOpener opener;
+    ASSERT_TRUE(web_pages::openFeedback(
+        { .url = QStringLiteral("https://help.nelvoxapp.example/txc") }, user));
+    ASSERT_EQ(opener.opened().size(), 1);
+    ASSERT_TRUE(opener.opened()[0].isLocalFile());
+    const QString own = postedTo(opener.opened()[0]);
+    EXPECT_TRUE(own.contains(QStringLiteral("name=\"nickname\" value=\"Ann\"")));
+    EXPECT_TRUE(own.contains(QStringLiteral("name=\"openid\" value=\"tc42\"")));
+
+    // A link of a notice, banner or question may name any host: it opens as it is.
+    const char *others[] = { "https://f.example/t?x=1", "https://nelvox.example.f.example/t",
+        "https://evilnelvox.example/t" };
+    for (const char *address : others) {
+        SCOPED_TRACE(address);
+        const qsizetype before = opener.opened().size();
+        ASSERT_TRUE(web_pages::openFeedback({ .url = QString::fromLatin1(address) }, user));
+        ASSERT_EQ(opener.opened().size(), before + 1);
+        EXPECT_EQ(opener.opened().last().toString(), QString::fromLatin1(address));
+    }
 }

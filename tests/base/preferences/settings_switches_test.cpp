@@ -16,6 +16,7 @@
 #include "base/settings/kv.h"
 #include "base/tags/tag_refresh.h"
 #include "base/theme/theme_helper.h"
+#include "base/utils/money/money_text.h"
 
 #include "support/event_recorder.h"
 #include "support/fake_account_service.h"
@@ -164,6 +165,24 @@ TEST(SettingsSwitches, SharedHoldersFollowAtOnceAndEventsSeeTheStoredValue)
     EXPECT_EQ(shownCurrency, (QList<bool> { false, true, false }));
     EXPECT_FALSE(switches.value(SettingsSwitch::MultiCurrency));
     EXPECT_EQ(bench.sent(), (QStringList { R"({"mcurrency":1})", R"({"asseton2":0})" }));
+}
+
+// The lists that rebuild on "bill.main_refresh_ui" already write amounts with the new
+// thousands separators, both ways.
+TEST(SettingsSwitches, TheThousandsEventSeesTheNewForm)
+{
+    SwitchBench bench(false);
+    SettingsSwitches switches(UserSession::app());
+    switches.load();
+    QObject view;
+    QStringList seenAtRefresh;
+    EventBus::Listener listener = EventBus::makeListener([&](const QVariant &) {
+        seenAtRefresh << formatMoney(1234.5) + (UserApiConfigs::isThousandsEnabled() ? " on" : "");
+    });
+    EventBus::eventBus().addListener(kEventBillMainRefreshUi, listener, &view);
+    ASSERT_TRUE(switches.toggle(SettingsSwitch::Thousands));
+    ASSERT_TRUE(switches.toggle(SettingsSwitch::Thousands));
+    EXPECT_EQ(seenAtRefresh, (QStringList { "1,234.50 on", "1234.50" }));
 }
 
 TEST(SettingsSwitches, AmountColoursChoosingTheValueInForce)

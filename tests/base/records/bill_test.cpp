@@ -1,6 +1,7 @@
 #include "base/config/image_host_config.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
+#include "base/utils/local_zone.h"
 
 #include "support/fake_clock.h"
 
@@ -351,4 +352,21 @@ TEST(Bill, AccountSettersFollowTheType)
             EXPECT_EQ(d.targetid, -1);
         }
     }
+}
+
+// A server bill with a time no calendar reaches is read with the latest (or earliest) time a
+// record may hold, whose local date every later step can compute.
+TEST(Bill, FarTimesAreClampedWhereTheBillIsRead)
+{
+    Json map = minimal();
+    map["time"] = qint64(9300000000000000);
+    map["createtime"] = qint64(-9300000000000000);
+    map["updatetime"] = "9300000000000000";
+    const Bill far = *Bill::fromJson(map);
+    EXPECT_EQ(far.time, qint64(253402214399)); // 9999-12-30 23:59:59 UTC
+    EXPECT_EQ(far.createtime, qint64(-62135510400)); // 0001-01-02 00:00:00 UTC
+    EXPECT_EQ(far.updatetime, qint64(253402214399));
+    EXPECT_EQ(LocalZone::dateOf(far.time), QDate(9999, 12, 31)); // in Shanghai
+    EXPECT_EQ(LocalZone::dateOf(far.createtime), QDate(1, 1, 2));
+    EXPECT_EQ(LocalZone::dateOf(9300000000000000), QDate(9999, 12, 31)) << "no overflow";
 }

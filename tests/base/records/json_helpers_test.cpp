@@ -222,3 +222,27 @@ TEST(JsonHelpers, TextsKeepNullApartFromEmpty)
     const Json map = j(R"({"e":""})");
     EXPECT_FALSE(JsonReader(map, "Test").text("e").isNull());
 }
+
+// A text that begins with U+FEFF (once or twice) keeps it through every text reader, so storing it
+// again writes the same bytes.
+TEST(JsonHelpers, TextsKeepALeadingByteOrderMark)
+{
+    const QChar mark(0xFEFF);
+    for (const QString &text : { QString(mark) + QStringLiteral("=x"),
+             QString(mark) + mark + QStringLiteral("a"), QString(mark) }) {
+        SCOPED_TRACE(text.size());
+        const std::string bytes = text.toStdString();
+        ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+        Json map = Json::object();
+        map["t"] = bytes;
+        map["tags"] = Json::array({ bytes });
+        map["images"] = Json::array({ bytes });
+        const JsonReader r(map, "Test");
+        EXPECT_EQ(r.text("t"), text);
+        EXPECT_EQ(r.requireText("t"), text);
+        EXPECT_EQ(jsonToText(map["t"]), text);
+        EXPECT_EQ(parseJsonTags(map), QStringList { text });
+        EXPECT_EQ(parseJsonImages(map), QStringList { text });
+        EXPECT_EQ(jsonText(r.text("t")), map["t"]) << "written back byte for byte";
+    }
+}

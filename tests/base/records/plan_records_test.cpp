@@ -58,6 +58,28 @@ TEST(InstallmentRecord, ReaderLenientMoneyDetailsAndCountedAmount)
     EXPECT_EQ(counted.getMoneyWithFee(), 0);
 }
 
+// A plan or task without images keeps having none after it is stored and read again (its row
+// writes null), where a list of images, even an empty one, stays a list.
+TEST(PlanRecords, NoImagesStayAbsentThroughTheStore)
+{
+    Installment plan = Installment::newInstance();
+    plan.status = 1;
+    ASSERT_FALSE(plan.data->images);
+    EXPECT_FALSE(Installment::fromJson(plan.toDbJson()).data->images);
+    EXPECT_FALSE(Installment::fromJson(plan.toJson()).data->images);
+    plan.data->images = QStringList();
+    EXPECT_EQ(Installment::fromJson(plan.toDbJson()).data->images, QStringList());
+
+    RepeatTask task = RepeatTask::fromJson(j(
+        R"({"type":0,"status":1,"data":{"repeat":{"type":"day","value":[]},"money":5,"remark":"gym"}})"));
+    ASSERT_TRUE(task.data);
+    ASSERT_FALSE(task.data->images);
+    EXPECT_FALSE(RepeatTask::fromJson(task.toDbJson()).data->images);
+    EXPECT_FALSE(RepeatTask::fromJson(task.toJson()).data->images);
+    task.data->images = QStringList { QStringLiteral("k") };
+    EXPECT_EQ(RepeatTask::fromJson(task.toDbJson()).data->images, QStringList { "k" });
+}
+
 TEST(RepeatTaskRecord, RuleEndAndDetailsReader)
 {
     const RepeatTask task = RepeatTask::fromJson(j(R"({"type":0,"data":{

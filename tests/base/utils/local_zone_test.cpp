@@ -116,6 +116,39 @@ TEST(LocalZone, EqualsQtLocalTimeAcrossDaylightSavingChanges)
     expectSameAsQtAroundChanges(2024, "system");
 }
 
+// From 1970 to 2100, sampled every three days and an hour (so every time of day and season is
+// met): the kept zone equals Qt's local time also after the changes the zone file tabulates
+// (2037), where the zone's recurring rule goes on; a wall time met once converts back.
+TEST(LocalZone, EqualsQtLocalTimeFrom1970To2100)
+{
+    const qint64 end = QDateTime(QDate(2100, 12, 31), QTime(23, 0), Qt::UTC).toSecsSinceEpoch();
+    for (const char *name :
+        { "Europe/Berlin", "America/New_York", "Australia/Sydney", "Asia/Shanghai" }) {
+        ScopedTimeZone zone(name);
+        int differing = 0;
+        int checkedBack = 0;
+        for (qint64 t = 0; t <= end; t += 3 * 86400 + 3607) {
+            const LocalZone::Wall kept = LocalZone::wallOf(t);
+            const LocalZone::Wall qt = qtWall(t);
+            if (kept.date != qt.date || kept.secondOfDay != qt.secondOfDay) {
+                if (++differing <= 3)
+                    ADD_FAILURE() << name << " " << t << ": "
+                                  << kept.date.toString(Qt::ISODate).toStdString() << " "
+                                  << kept.secondOfDay << " against Qt's "
+                                  << qt.date.toString(Qt::ISODate).toStdString() << " "
+                                  << qt.secondOfDay;
+                continue;
+            }
+            if ((t / 3607) % 16 == 0 && metOnce(qt.date, qt.secondOfDay)) {
+                ++checkedBack;
+                EXPECT_EQ(LocalZone::secondsOfWall(qt.date, qt.secondOfDay), t) << name << " " << t;
+            }
+        }
+        EXPECT_EQ(differing, 0) << name;
+        EXPECT_GT(checkedBack, 500) << name;
+    }
+}
+
 TEST(LocalZone, ReadsTheZoneAgainWhenItChangesMidRun)
 {
     // 2024-03-09 20:30 in New York is already 2024-03-10 09:30 in Shanghai.

@@ -7,6 +7,7 @@
 #include "base/yearcard/year_card_config.h"
 #include "base/yearcard/year_card_theme.h"
 #include "support/fake_clock.h"
+#include "support/scoped_time_zone.h"
 #include "support/texts_language_scope.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -96,6 +98,46 @@ TEST(YearCardConfig, FiguresCountExpensesDaysAndCategories)
 
 // The card's largest and smallest expense are the amounts the statistics count for each bill:
 // converted to the base currency, less refunds, with a fee, without bills flagged not counted.
+// Days of recording are local calendar dates, also across the days a change of offset makes
+// 23 or 25 hours long, whichever way the bills are ordered.
+TEST(YearCardConfig, RecordedDaysAreLocalDatesAcrossOffsetChanges)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    const auto at = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute)).toSecsSinceEpoch();
+    };
+    const struct
+    {
+        const char *name;
+        QList<qint64> times;
+        int days;
+    } cases[] = {
+        { "the day before spring forward and that day", { at(3, 31, 10, 0), at(3, 30, 23, 30) },
+            2 },
+        { "spring forward day's first and last hour", { at(3, 31, 23, 59), at(3, 31, 0, 10) }, 1 },
+        { "the fall back day and the next", { at(10, 28, 0, 10), at(10, 27, 23, 30) }, 2 },
+        { "the fall back day and the one before",
+            { at(10, 27, 0, 30), at(10, 26, 23, 30), at(10, 26, 0, 5) }, 2 },
+        { "across a whole fall back day",
+            { at(10, 28, 0, 0), at(10, 27, 12, 0), at(10, 27, 0, 0), at(10, 26, 23, 59) }, 3 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool newestFirst : { true, false }) {
+            TimeRangeStatistics stats;
+            stats.bills = QList<StatBill>();
+            for (const qint64 time : c.times)
+                stats.bills->append(bill(0, 10, time));
+            if (!newestFirst)
+                std::reverse(stats.bills->begin(), stats.bills->end());
+            EXPECT_EQ(YearCardConfig::fromTimeRangeStat(2024, stats, std::nullopt, kCurrency)
+                          .recordedDays,
+                c.days)
+                << (newestFirst ? "newest first" : "oldest first");
+        }
+    }
+}
+
 TEST(YearCardConfig, ExpensesReadAsTheStatisticsCountThem)
 {
     const auto withExtra = [](double money, const std::function<void(BillExtra &)> &fill,

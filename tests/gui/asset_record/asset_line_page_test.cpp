@@ -17,6 +17,7 @@
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/range_year_switch_widget.h"
+#include "gui/statistics/stat_bill_sheets.h"
 
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"
@@ -28,9 +29,12 @@
 #include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
+#include <QCategoryAxis>
 #include <QLabel>
+#include <QPointer>
 #include <QSplineSeries>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -105,6 +109,7 @@ TEST_F(AssetLinePageTest, RowsAndTheBarInAndOutOfAdjustMode)
     EXPECT_EQ(row(3)->valueLabel()->text(), QStringLiteral("500.00"));
     EXPECT_EQ(row(5)->diffLabel()->text(), QStringLiteral("--"));
     EXPECT_EQ(page->chart()->line()->count(), 6);
+    EXPECT_EQ(page->chart()->monthAxis()->titleText(), QStringLiteral("Month"));
     EXPECT_FALSE(page->yearSwitch()->isHidden());
 
     button(page->actionBar(), QStringLiteral("Manually Adjust"))->click();
@@ -130,6 +135,29 @@ TEST_F(AssetLinePageTest, RowsAndTheBarInAndOutOfAdjustMode)
     EXPECT_FALSE(page->presenter()->isAdjusting());
     EXPECT_EQ(static_cast<AssetSnapshotItemWidget *>(page->rowWidgets()[4])->valueLabel()->text(),
         QStringLiteral("100.00"));
+}
+
+TEST_F(AssetLinePageTest, TappingAMonthsDifferenceRebuildsTheRowsAfterTheTapsHandler)
+{
+    AssetLinePage *page = openPage();
+    QPointer<AssetSnapshotItemWidget> row
+        = static_cast<AssetSnapshotItemWidget *>(page->rowWidgets().first());
+    ASSERT_NE(row->hintLabel(), nullptr);
+    // The difference's column holds the label; a tap there opens the month's bills and hides
+    // the hint for good, which rebuilds the rows.
+    QWidget *diff = row->diffLabel()->parentWidget();
+    while (diff->parentWidget() != row)
+        diff = diff->parentWidget();
+    QTest::mouseClick(diff, Qt::LeftButton, {}, diff->rect().center());
+    ASSERT_FALSE(row.isNull()) << "deleted inside its own tap";
+    EXPECT_FALSE(row->isVisible());
+    flushDeletes();
+    EXPECT_TRUE(row.isNull());
+    const QList<QWidget *> rows = page->rowWidgets();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(static_cast<AssetSnapshotItemWidget *>(rows.first())->hintLabel(), nullptr);
+    EXPECT_TRUE(
+        spinUntil([this] { return dynamic_cast<BillListByAsset *>(nav->top()) != nullptr; }));
 }
 
 TEST_F(AssetLinePageTest, GuideClosesOrStartsTheInitialisation)

@@ -10,6 +10,8 @@
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/intl/display_language.h"
 #include "base/settings/kv.h"
 #include "base/settings/refresh_stamp.h"
@@ -34,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +106,55 @@ TEST_F(AssetTrendViewsTest, OnlyGotItHidesTheDebtTipForGood)
     EXPECT_EQ(tips->closeButton(), nullptr);
     EXPECT_TRUE(KV::getUserBool(QStringLiteral("asset_trend_tipsv4_3")));
     EXPECT_EQ(AssetTrendTipsWidget(true).kind(), std::nullopt); // a later visit
+}
+
+TEST_F(AssetTrendViewsTest, GotItIsStoredWhenThePageReplacedTheCardMeanwhile)
+{
+    QTemporaryDir temp;
+    std::unique_ptr<Database> db
+        = DBProvider::openDatabase(temp.filePath(QStringLiteral("trend.db")), QString());
+    Asset debt = trendAsset(3, Asset::kTypeDebtLoan, Asset::kSubTypeDebt, "Car loan", -4000);
+    debt.status = Asset::kStatusFinished; // no finish date: the tip shows
+    AssetDao(db.get()).saveAll(QList<Asset> { debt });
+    recordExpire(AssetTrendPresenter::refreshKey());
+    auto *page = new AssetTrendPage(
+        loadLiveBalanceSheet(QString(), QStringLiteral("CNY"), db.get()), db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([&] { return page->tipsCard() && page->tipsCard()->kind(); }));
+    ASSERT_TRUE(spinUntil([&] { return !page->presenter()->loading.get(); }));
+
+    QPointer<AssetTrendTipsWidget> opened = page->tipsCard();
+    opened->onTap();
+    auto *sheet = top<IndexTipsListSheet>();
+    ASSERT_NE(sheet, nullptr);
+    // The months load again while the sheet is open: the page builds a new card.
+    EventBus::eventBus().sendEvent(kEventAssetTrendRefresh, qint64(3));
+    ASSERT_TRUE(spinUntil([&] { return opened.isNull(); }));
+    ASSERT_NE(page->tipsCard(), nullptr);
+    EXPECT_EQ(page->tipsCard()->kind(), std::optional<int>(3));
+
+    sheet->confirmButton()->button()->click(); // "Got it"
+    flushDeletes();
+    EXPECT_TRUE(KV::getUserBool(QStringLiteral("asset_trend_tipsv4_3")));
+    EXPECT_EQ(page->tipsCard()->kind(), std::nullopt);
+}
+
+TEST_F(AssetTrendViewsTest, TheChartAreaTakesTheAssetChartsRatio)
+{
+    struct Case
+    {
+        int windowWidth;
+        int growth; // of the card's height when it widens by 480
+    };
+    // 480 / 4.8 on the desktop, 480 / 2 on a phone (the statistics' 3 and 16:9 would give 160
+    // and 270). Both widths keep the chart above its least height.
+    for (const Case c : { Case { 1200, 100 }, Case { 400, 240 } }) {
+        SCOPED_TRACE(c.windowWidth);
+        nav->resize(c.windowWidth, 900);
+        StateHolder<bool> loading(false);
+        AssetTrendChartWrapper card(loading, home);
+        EXPECT_EQ(card.heightForWidth(1400) - card.heightForWidth(920), c.growth);
+    }
 }
 
 TEST_F(AssetTrendViewsTest, TheChartLabelsFirstMiddleLastAndSelectsTheNearestMonth)

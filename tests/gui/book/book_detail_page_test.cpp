@@ -17,10 +17,13 @@
 #include "gui/book/clear_book_page.h"
 #include "gui/book/delete_book_page.h"
 #include "gui/book/migrate_book_page.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
@@ -33,10 +36,12 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +218,54 @@ TEST_F(BookDetailPageTest, HidingChangesTheCallersRecordAndTheSwitch)
     EXPECT_TRUE(page->hideSwitch()->value());
 }
 
+TEST_F(BookDetailPageTest, AFailedMemberLoadOffersRetryAndF5LoadsAgain)
+{
+    bool refuse = true;
+    api.service.on(QStringLiteral("book/members"), [&](const FakeService::Request &) {
+        if (refuse)
+            return FakeService::Reply::error(500, QStringLiteral("Service busy"));
+        return FakeService::Reply::ok(
+            Json { { "list", Json::array({ member("u1", "Alice"), member("m1", "Bob") }) } });
+    });
+    session.setUser(userWithId(kOwner));
+    auto *page = new BookDetailPage(
+        std::make_shared<Book>(*BookDao(db.get()).findById(7)), session, db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->membersEmptyView()->isVisible(); }));
+    EXPECT_EQ(page->membersEmptyView()->reason(), EmptyReason::failed("Service busy"));
+    EXPECT_TRUE(page->memberRows().isEmpty());
+
+    refuse = false;
+    ASSERT_NE(page->membersEmptyView()->actionButton(), nullptr);
+    page->membersEmptyView()->actionButton()->click(); // "Retry"
+    ASSERT_TRUE(spinUntil([page] { return page->memberRows().size() == 2; }));
+    EXPECT_FALSE(page->membersEmptyView()->isVisible());
+
+    // F5 and a pull load them again; a refusal then keeps the members shown.
+    refuse = true;
+    ASSERT_TRUE(spinUntil([page] { return !page->refreshIndicator()->isRefreshing(); }));
+    const int asked = api.service.requestCount(QStringLiteral("book/members"));
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &f5);
+    EXPECT_TRUE(page->refreshIndicator()->isRefreshing());
+    ASSERT_TRUE(spinUntil([page] { return !page->refreshIndicator()->isRefreshing(); }));
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("book/members")), asked + 1);
+    EXPECT_EQ(page->memberRows().size(), 2);
+    EXPECT_FALSE(page->membersEmptyView()->isVisible());
+}
+
+TEST_F(BookDetailPageTest, TheDefaultBooksSwitchGoesBackAfterTheRefusal)
+{
+    auto book = std::make_shared<Book>(-1, kOwner, QStringLiteral("Default"));
+    BookDetailPage *page = openDetail(kOwner, book);
+    ASSERT_NE(page->hideSwitch(), nullptr);
+    QTest::mouseClick(page->hideSwitch(), Qt::LeftButton);
+    EXPECT_EQ(api.toasts.messages(), QStringList({ "Cannot hide the default ledger" }));
+    EXPECT_FALSE(page->hideSwitch()->value());
+    EXPECT_EQ(book->visible, 1);
+    EXPECT_EQ(api.service.requestCount("book/visible"), 0);
+}
+
 TEST_F(BookDetailPageTest, ClearingRefusesReversedDatesAndSendsOnlyWithTheRightCode)
 {
     session.setUser(userWithId(kOwner));
@@ -323,6 +376,25 @@ TEST_F(BookDetailPageTest, Screenshots)
             QDir(outDir).filePath(QStringLiteral("book_detail_page_") + look.suffix() + ".png")));
         nav->pop();
         flushDeletes();
+
+        // A refused load of the members: why, and "Retry".
+        api.service.on(QStringLiteral("book/members"), [](const FakeService::Request &) {
+            return FakeService::Reply::error(500, QStringLiteral("Service busy"));
+        });
+        session.setUser(userWithId(kOwner));
+        auto *failed = new BookDetailPage(
+            std::make_shared<Book>(*BookDao(db.get()).findById(7)), session, db.get());
+        nav->push(failed);
+        ASSERT_TRUE(spinUntil([failed] { return failed->membersEmptyView()->isVisible(); }));
+        spinFor(50);
+        EXPECT_TRUE(saveWidgetScreenshot(failed,
+            QDir(outDir).filePath(QStringLiteral("book_detail_failed_") + look.suffix() + ".png")));
+        nav->pop();
+        flushDeletes();
+        api.service.onData(QStringLiteral("book/members"),
+            Json { { "list",
+                Json::array({ member("u1", "Alice"), member("m1", "Bob"), member("m1", "Bob again"),
+                    member("m2", "Carol") }) } });
 
         auto *clear = new ClearBookPage(*BookDao(db.get()).findById(7), session, db.get());
         clear->chooseStart(QDate(2024, 3, 1));

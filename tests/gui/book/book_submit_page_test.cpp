@@ -33,6 +33,7 @@
 #include <QLinearGradient>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -200,6 +201,48 @@ TEST_F(BookSubmitPageTest, AnOwnImageIsCroppedUploadedAndShownInThePreview)
     EXPECT_EQ(page->preview()->coverInUse(), page->presenter().cover());
     EXPECT_TRUE(spinUntil([this, page] { return nav->top() == page; }))
         << "the busy dialog is closed through its handle";
+}
+
+TEST_F(BookSubmitPageTest, TheNewestUploadWinsAndEachRoadClosesOnlyItsOwnBusyDialog)
+{
+    FakeImageCloud cloud(api.service);
+    QueuedImagePicker picker;
+    BookSubmitPage *page = openNew();
+    const QString before = page->presenter().cover();
+    // Picks a picture, crops it and waits until its upload has reached the store.
+    const auto uploadRoad = [&](const QString &name, int uploads) {
+        picker.next = image_files::writePng(dir.path(), name, QSize(1600, 900));
+        page->startCustomImage();
+        ASSERT_TRUE(spinUntil([this] {
+            auto *crop = top<ImageCropPage>();
+            return crop && crop->cropView()->hasImage();
+        }));
+        top<ImageCropPage>()->save();
+        ASSERT_TRUE(spinUntil([&] { return cloud.uploadCount() == uploads; }));
+        ASSERT_NE(top<LoadingDialog>(), nullptr);
+    };
+
+    // The first road's answer comes late (after the second road has started); its busy dialog is
+    // closed by a tap beside it.
+    cloud.delayUploads(3000);
+    uploadRoad(QStringLiteral("first.png"), 1);
+    QTest::mouseClick(top<LoadingDialog>(), Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+    // A second road answers later still.
+    cloud.delayUploads(6000);
+    uploadRoad(QStringLiteral("second.png"), 2);
+    ASSERT_EQ(FakeApi::repliesInFlight(), 2) << "the first answer came before the second road";
+    const QPointer<LoadingDialog> secondBusy = top<LoadingDialog>();
+
+    // The first answer arrives: overtaken, it changes nothing and closes no other dialog.
+    ASSERT_TRUE(spinUntil([] { return FakeApi::repliesInFlight() <= 1; }));
+    spinFor(50);
+    EXPECT_EQ(page->presenter().cover(), before);
+    EXPECT_EQ(top<LoadingDialog>(), secondBusy.data());
+
+    const QString second = cloud.imageHost() + cloud.uploads().last().key + "!headimages";
+    EXPECT_TRUE(spinUntil([&] { return page->presenter().cover() == second; }, 10000));
+    EXPECT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
 }
 
 TEST_F(BookSubmitPageTest, TheRegisteredEditorEditsTheNamedBookAndOpensAsADialogOnTheDesktop)

@@ -18,10 +18,13 @@
 #include "base/database/db_provider.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/refresh_button.h"
 #include "support/fake_api.h"
 #include "support/fake_book_join_service.h"
 #include "support/fake_book_service.h"
@@ -32,6 +35,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -121,6 +125,47 @@ TEST_F(BookPagesTest, ATapThatSwitchesClosesTheListAndOthersLeaveItOpen)
     EXPECT_FALSE(hidden->hiddenPlaceholder()->isVisible());
 }
 
+TEST_F(BookPagesTest, AFailedLoadOffersRetryAndF5AndAPullAskTheServerPastTheStamp)
+{
+    store({ book(1, "Daily") }); // fresh stamps, no hidden book
+    bool refuse = true;
+    QList<Book> hiddenOnServer;
+    api.service.on(QStringLiteral("book/list"), [&](const FakeService::Request &) {
+        if (refuse)
+            return FakeService::Reply::error(500, QStringLiteral("Service busy"));
+        FakeService::Json list = FakeService::Json::array();
+        for (const Book &b : hiddenOnServer)
+            list.push_back(b.toJson());
+        return FakeService::Reply::ok(FakeService::Json { { "list", list } });
+    });
+
+    // Nothing hidden is stored, so the list asks the server, which refuses: why, and Retry.
+    BookListPage *hidden = openList(0);
+    ASSERT_TRUE(spinUntil([hidden] { return hidden->emptyView()->isVisible(); }));
+    EXPECT_EQ(hidden->emptyView()->reason(), EmptyReason::failed("Service busy"));
+    EXPECT_FALSE(hidden->hiddenPlaceholder()->isVisible());
+    ASSERT_NE(hidden->emptyView()->actionButton(), nullptr);
+
+    refuse = false;
+    hiddenOnServer = { book(3, "Old", 0) };
+    hidden->emptyView()->actionButton()->click(); // "Retry"
+    ASSERT_TRUE(spinUntil([hidden] { return hidden->tiles().size() == 1; }));
+    EXPECT_FALSE(hidden->emptyView()->isVisible());
+
+    // Within the 12-hour stamp F5 and a pull still ask the server.
+    hiddenOnServer << book(4, "Older", 0);
+    const int asked = api.service.requestCount(QStringLiteral("book/list"));
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(hidden, &f5);
+    ASSERT_TRUE(spinUntil([hidden] { return hidden->tiles().size() == 2; }));
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("book/list")), asked + 1);
+    ASSERT_TRUE(spinUntil([hidden] { return !hidden->refreshIndicator()->isRefreshing(); }));
+    hidden->refreshIndicator()->showAndRefresh(); // what a pull past its threshold runs
+    ASSERT_TRUE(spinUntil([hidden] { return !hidden->refreshIndicator()->isRefreshing(); }));
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("book/list")), asked + 2);
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("book/list"))->field("t"), "0");
+}
+
 TEST_F(BookPagesTest, CopyingShowsTheCopyAtTheEndAndAlwaysClosesTheLoadingDialog)
 {
     store({ book(1, "Daily"), book(2, "Trip") });
@@ -185,6 +230,29 @@ TEST_F(BookPagesTest, ClickToCopyBeforeTheCodeCopiesNothing)
     ASSERT_TRUE(spinUntil([sheet] { return sheet->codeLabel()->text() == "87654321"; }));
     QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "87654321");
+}
+
+// The hidden books after a refused load: why, and "Retry" (book_list_failed_*).
+TEST_F(BookPagesTest, ScreenshotsOfAFailedLoad)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    store({ book(1, "Daily") });
+    api.service.on(QStringLiteral("book/list"), [](const FakeService::Request &) {
+        return FakeService::Reply::error(500, QStringLiteral("Service busy"));
+    });
+    nav->resize(420, 760);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+        BookListPage *hidden = openList(0);
+        ASSERT_TRUE(spinUntil([hidden] { return hidden->emptyView()->isVisible(); }));
+        spinFor(50);
+        EXPECT_EQ(meanLightness(renderWidget(nav)) < 0.5, v.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/book_list_failed_%1.png").arg(v.suffix())));
+        nav->pop();
+        flushDeletes();
+    });
 }
 
 TEST_F(BookPagesTest, Screenshots)

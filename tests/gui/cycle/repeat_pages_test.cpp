@@ -20,12 +20,16 @@
 #include "base/settings/refresh_stamp.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
+#include "gui/billflag/bill_flag_dialog.h"
+#include "gui/cycle/bill_flag_setting_widget.h"
 #include "gui/cycle/repeat_task_detail_page.h"
 #include "gui/cycle/repeat_task_item_widget.h"
 #include "gui/cycle/repeat_task_list_page.h"
 #include "gui/cycle/repeat_task_submit_page.h"
 #include "gui/cycle/repeat_task_tab_page.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/nx_check_box.h"
+#include "gui/kit/nx_label_widget.h"
 #include "gui/kit/process_button.h"
 #include "gui/shell/cycle_pages.h"
 
@@ -40,6 +44,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -247,6 +252,32 @@ TEST_F(RepeatPagesTest, EditorOfAStoredTaskShowsItsFormAndSwitches)
     EXPECT_TRUE(spinUntil([&] { return page->switchButton()->text() == "Suspended"; }));
 }
 
+TEST_F(RepeatPagesTest, ABillMarkChangeRebuildsTheRowsAfterTheRowsOwnHandler)
+{
+    auto *page = new RepeatTaskSubmitPage(std::nullopt, session, db.get());
+    nav->push(page);
+    QPointer<BillFlagSettingWidget> row = page->findChild<BillFlagSettingWidget *>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->tagLabel(), nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return top<BillFlagDialog>() != nullptr; }));
+    BillFlagDialog *dialog = top<BillFlagDialog>();
+    dialog->onSwitch(true);
+    QTest::mouseClick(dialog->notCountBox(), Qt::LeftButton);
+    // The answer reaches the row, whose change rebuilds the editor's rows: the row that handles
+    // it lives until its handler has returned, off the page already.
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(page->presenter()->form.billFlag, 1);
+    ASSERT_FALSE(row.isNull());
+    EXPECT_FALSE(row->isVisible());
+    flushDeletes();
+    EXPECT_TRUE(row.isNull());
+    QList<BillFlagSettingWidget *> rows = page->findChildren<BillFlagSettingWidget *>();
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_NE(rows.first()->tagLabel(), nullptr);
+    EXPECT_EQ(rows.first()->tagLabel()->text(), "Exclude from Income & Expense");
+}
+
 TEST_F(RepeatPagesTest, DetailPageListsTheTasksBills)
 {
     Bill bill;
@@ -262,6 +293,27 @@ TEST_F(RepeatPagesTest, DetailPageListsTheTasksBills)
     nav->push(page);
     ASSERT_TRUE(spinUntil([&] { return page->listView()->billModel()->rowCount() == 2; }));
     EXPECT_EQ(page->listView()->billModel()->rowAt(0)->title, "Bill Records(1 txns)");
+}
+
+// A task the server gave no pack id has made no bills: its page lists none, not every bill made
+// by hand (whose pack id is -1).
+TEST_F(RepeatPagesTest, DetailPageOfATaskWithoutPackIdListsNothing)
+{
+    Bill bill;
+    bill.id = 1;
+    bill.userid = QStringLiteral("u100");
+    bill.money = 28;
+    bill.status = Bill::kStatusSynced;
+    bill.time = bill.createtime = bill.updatetime = 1715738400;
+    BillDao(db.get()).saveAll(QList<Bill> { bill });
+    Json json = pageTask(1, 1, 0, 30, -2, "day", {}).toJson();
+    json["packid"] = nullptr;
+    const RepeatTask task = RepeatTask::fromJson(json);
+    ASSERT_FALSE(task.packId);
+    auto *page = new RepeatTaskDetailPage(task, session, db.get());
+    nav->push(page);
+    spinFor(50);
+    EXPECT_EQ(page->listView()->billModel()->rowCount(), 0);
 }
 
 TEST_F(RepeatPagesTest, TheLinkTargetOpensTheList)

@@ -37,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,6 +242,8 @@ TEST_F(ImportPagesTest, DeletingAPackAfterBothConfirmationsRemovesItsLocalBills)
     ASSERT_TRUE(spinUntil([this] { return top<ConfirmCodeDialog>() != nullptr; }));
     EXPECT_EQ(api.service.requestCount(QStringLiteral("import/deletepack")), 0);
     ConfirmCodeDialog *code = top<ConfirmCodeDialog>();
+    // The warning sentence once, then the code.
+    EXPECT_EQ(code->messageLabel()->text(), S::current().clear_book_confirm_msg() + code->code());
     code->field()->setText(code->code());
     code->submit();
     ASSERT_TRUE(spinUntil([list] { return list->rows().isEmpty(); }));

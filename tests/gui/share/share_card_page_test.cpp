@@ -7,6 +7,11 @@
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/book_member_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/time_range_statistics.h"
+#include "base/statistics/local_stat_helper.h"
 #include "base/utils/event_log.h"
 #include "base/yearcard/share_card_presenter.h"
 #include "gui/image/image_file_dialogs.h"
@@ -14,8 +19,11 @@
 #include "gui/share/year_card_widget.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/theme/app_theme.h"
+#include "gui/user_info/avatar_widget.h"
 #include "support/book_bills_fixture.h"
 #include "support/fake_timers.h"
+#include "support/image_files.h"
+#include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
 #include "support/widget_screenshot.h"
 
@@ -23,6 +31,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -66,6 +75,9 @@ protected:
         user.id = book_bills::kUser;
         user.name = QStringLiteral("Ann");
         user.time = localSeconds(2022, 3, 15, 12);
+        portrait = image_files::writePortrait(
+            pictures.path(), QStringLiteral("ann.png"), QColor(0xE5, 0x73, 0x73));
+        user.avatar = portrait;
         session.setUser(user);
         session.setBook(Book(book_bills::kBook, book_bills::kUser));
         EventLog::setReceiver([this](const QString &name, const EventLog::Params &params) {
@@ -80,13 +92,16 @@ protected:
         BookBillsTest::TearDown();
     }
 
-    ShareCardPage *open(int width = 480)
+    ShareCardPage *open(
+        int width = 480, std::shared_ptr<const TimeRangeStatistics> statistics = nullptr)
     {
         page = std::make_unique<ShareCardPage>(
-            2023, QList<qint64> { book_bills::kBook }, db.get(), session);
+            ShareCardArgs { 2023, { book_bills::kBook }, std::move(statistics) }, db.get(),
+            session);
         page->resize(width, 900);
         page->show();
         page->start();
+        EXPECT_TRUE(spinUntil([this] { return page->presenter()->config.get().has_value(); }));
         settle();
         return page.get();
     }
@@ -99,6 +114,8 @@ protected:
         return {};
     }
 
+    QTemporaryDir pictures;
+    QString portrait;
     FixedUserSession session;
     std::unique_ptr<ShareCardPage> page;
     QList<EventLog::Params> events;
@@ -147,6 +164,59 @@ TEST_F(ShareCardPageTest, ShowsTheYearOfTheChosenBooks)
         themes << page->presenter()->theme().name;
     }
     EXPECT_EQ(themes, QStringList({ "green", "ping", "wine", "red", "darkblue", "green" }));
+}
+
+// The card of the statistics page's year shows the figures that page shows, for its member (or
+// currency) too, and computes them off the window's thread behind its spinner.
+TEST_F(ShareCardPageTest, TakesTheStatisticsThePageShowsAndLoadsBehindItsSpinner)
+{
+    Bill other = bookBill(7, localSeconds(2023, 4, 2, 9), 4000);
+    other.userid = QStringLiteral("u200");
+    store(other);
+    const DateFilter year = DateFilter::newYearFilter(2023);
+    BookFilter books;
+    books.addBook(Book(book_bills::kBook, book_bills::kUser));
+    BookMemberFilter member(BookMember(book_bills::kBook, book_bills::kUser));
+    auto statistics = std::make_shared<TimeRangeStatistics>(
+        LocalStatHelper(db.get(), StatContext { book_bills::kUser, QStringLiteral("Ann"), "CNY" })
+            .stat({ .date = &year, .books = &books, .members = &member }));
+    statistics->prepare();
+    ASSERT_DOUBLE_EQ(statistics->getTotalSpend(), 120 + 35.5 + 980);
+
+    page = std::make_unique<ShareCardPage>(
+        ShareCardArgs { 2023, { book_bills::kBook }, statistics }, db.get(), session);
+    page->resize(480, 900);
+    page->show();
+    page->start();
+    EXPECT_TRUE(page->presenter()->loadState().get().isLoading());
+    EXPECT_FALSE(page->presenter()->config.get()) << "computed off the window's thread";
+    ASSERT_TRUE(spinUntil([this] { return page->presenter()->config.get().has_value(); }));
+    const YearCardConfig &config = *page->presenter()->config.get();
+    EXPECT_DOUBLE_EQ(config.totalSpend, 120 + 35.5 + 980) << "not the other member's 4000";
+    EXPECT_EQ(config.billCount, 4);
+    EXPECT_DOUBLE_EQ(config.largestSpend, 980);
+
+    // Opened by name, without the page's statistics: the year of the whole book.
+    page = std::make_unique<ShareCardPage>(
+        ShareCardArgs { 2023, { book_bills::kBook } }, db.get(), session);
+    page->start();
+    ASSERT_TRUE(spinUntil([this] { return page->presenter()->config.get().has_value(); }));
+    EXPECT_DOUBLE_EQ(page->presenter()->config.get()->totalSpend, 120 + 35.5 + 980 + 4000);
+}
+
+TEST_F(ShareCardPageTest, TheAvatarSitsInItsRingsAtTheHeadersRight)
+{
+    for (const int width : { 480, 360 }) {
+        SCOPED_TRACE(width);
+        open(width);
+        auto *avatar = page->card()->findChild<AvatarWidget *>();
+        ASSERT_NE(avatar, nullptr);
+        const int diameter = width > 375 ? 64 : 56; // a small phone's card takes the smaller
+        EXPECT_EQ(avatar->diameter(), diameter);
+        EXPECT_EQ(avatar->address(), portrait);
+        EXPECT_EQ(avatar->width(), diameter + 24);
+        EXPECT_EQ(avatar->geometry().right() + 1, page->card()->width() - (width > 375 ? 24 : 16));
+    }
 }
 
 TEST_F(ShareCardPageTest, SaveWritesThePngAtThePixelRatioAndIgnoresPressesWhileBusy)
@@ -208,6 +278,12 @@ TEST_F(ShareCardPageTest, OpensByNameWithItsYearAndBooks)
     ASSERT_TRUE(args);
     EXPECT_EQ(args->year, 2023);
     EXPECT_EQ(args->books, QList<qint64>({ 7, 9 }));
+    EXPECT_FALSE(args->statistics);
+    auto statistics = std::make_shared<const TimeRangeStatistics>();
+    EXPECT_EQ(
+        ShareCardArgs::fromArgs(ShareCardArgs { .year = 2023, .statistics = statistics }.toArgs())
+            ->statistics,
+        statistics);
     EXPECT_FALSE(ShareCardArgs::fromArgs({}));
     EXPECT_TRUE(ShareCardArgs::fromArgs(ShareCardArgs { .year = 2023 }.toArgs()));
     PageCatalog::registerAll();

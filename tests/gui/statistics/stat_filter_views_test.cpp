@@ -4,13 +4,17 @@
 
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/database/book_member_dao.h"
 #include "base/intl/display_language.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
 #include "base/records/currency_extra.h"
+#include "base/records/time_range_statistics.h"
 #include "base/statistics/stat_filter_column.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_filter_time_panel_state.h"
+#include "gui/bookmanage/book_item_widget.h"
+#include "gui/bookmanage/book_member_for_choose.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/simple_dialog_option.h"
@@ -25,6 +29,7 @@
 #include "gui/statistics/stat_top_items_widget.h"
 #include "gui/theme/app_theme.h"
 
+#include "support/image_files.h"
 #include "support/widget_screenshot.h"
 #include "support/window_click.h"
 
@@ -33,7 +38,9 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -68,6 +75,23 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    // Six members of book 7, two with pictures and one with a long name.
+    void storeMembers()
+    {
+        QList<BookMember> members;
+        const char *names[] = { "Lin", "Bo", "Ann", "Alexandria Montgomery", "Kai", "Mo" };
+        for (int i = 0; i < 6; ++i) {
+            BookMember member(7, i == 0 ? QStringLiteral("u1") : QStringLiteral("u%1").arg(i + 1));
+            member.name = QString::fromUtf8(names[i]);
+            if (i < 2)
+                member.avatar = image_files::writePortrait(pictures.path(),
+                    member.id + QStringLiteral(".png"),
+                    i == 0 ? QColor(0x26, 0xA6, 0x9A) : QColor(0xEF, 0x8A, 0x3C));
+            members << member;
+        }
+        BookMemberDao(db.get()).saveAll(members, 7);
+    }
+
     // The option of the open choice dialog whose text is `text`.
     NXSimpleDialogOption *dialogOption(const QString &text) const
     {
@@ -77,6 +101,8 @@ protected:
         }
         return nullptr;
     }
+
+    QTemporaryDir pictures;
 };
 
 // Beside the page a preset applies at once; a custom range only through Confirm.
@@ -187,6 +213,39 @@ TEST_F(StatFilterViewsTest, ThePhoneFilterPageAppliesOnlyOnConfirm)
     settle(page, runs + 2);
     EXPECT_TRUE(page->holders().date.get().isLastYear());
     EXPECT_EQ(page->holders().refresh.get(), reloads + 2);
+}
+
+// The members beside the page are avatar tiles, five to a row in cells twice as high as wide; a
+// tap chooses the member at once and only marks its tile (the tiles stay).
+TEST_F(StatFilterViewsTest, TheMemberFilterShowsAvatarTilesAndATapMarksOnlyItsTile)
+{
+    someBills();
+    storeMembers();
+    BillStatPage *page = open();
+    const QList<BookMemberForChoose *> tiles = page->filterColumn()->memberTiles();
+    ASSERT_EQ(tiles.size(), 6);
+    EXPECT_EQ(tiles[4]->y(), tiles[0]->y());
+    EXPECT_GT(tiles[5]->y(), tiles[0]->y());
+    EXPECT_EQ(tiles[5]->x(), tiles[0]->x());
+    EXPECT_NEAR(tiles[0]->height(), 2 * tiles[0]->width(), 1);
+    EXPECT_EQ(tiles[0]->shownName(), "Lin");
+    EXPECT_TRUE(tiles[3]->shownName().endsWith(QChar(0x2026))) << "cut with an ellipsis";
+    for (BookMemberForChoose *tile : tiles)
+        EXPECT_FALSE(tile->selected());
+
+    const qint64 runs = page->presenter().runs();
+    QPointer<BookMemberForChoose> bo = tiles[1];
+    QTest::mouseClick(bo, Qt::LeftButton);
+    flushDeletes();
+    ASSERT_FALSE(bo.isNull()) << "the tapped tile stays";
+    EXPECT_TRUE(bo->selected());
+    EXPECT_EQ(page->filterColumn()->memberTiles(), tiles);
+    EXPECT_TRUE(page->holders().members.contains(QStringLiteral("u2")));
+    settle(page, runs + 1);
+
+    QTest::mouseClick(bo, Qt::LeftButton);
+    EXPECT_FALSE(bo->selected());
+    EXPECT_TRUE(page->holders().members.members().isEmpty());
 }
 
 TEST_F(StatFilterViewsTest, TheFilterButtonIsTintedWhileAFilterIsInForce)
@@ -340,6 +399,7 @@ TEST_F(StatFilterViewsTest, Screenshots)
     const QString out = screenshotDir(temp.path());
     someBills();
     dollarBill();
+    storeMembers();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         nav->resize(420, 900);
         BillStatPage *page = open();
@@ -347,6 +407,7 @@ TEST_F(StatFilterViewsTest, Screenshots)
         auto *filters = dynamic_cast<StatFilterPageForMobile *>(nav->top());
         ASSERT_TRUE(filters);
         filters->column()->timePanel()->state().checkCustomFilter(QDate(2024, 5, 3), true);
+        filters->column()->state()->tapMember(BookMember(7, QStringLiteral("u2")));
         spinFor(50);
         QImage image = renderWidget(nav);
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
@@ -370,6 +431,39 @@ TEST_F(StatFilterViewsTest, Screenshots)
     });
     languageProvider().set(QLocale(QLocale::English));
     AppTheme::instance().apply(AppTheme::build(false));
+}
+
+// The yearly report takes the statistics the page shows, with their member (and currency)
+// filter, instead of computing the year again for the books alone.
+TEST_F(StatFilterViewsTest, TheYearlyReportTakesThePagesStatistics)
+{
+    someBills();
+    clock.setWall(localSeconds(2025, 1, 10, 12) * 1000);
+    // The stored book lists stay fresh at the new date.
+    recordExpire(BookListPresenterImpl::refreshKey(1));
+    recordExpire(BookListPresenterImpl::refreshKey(0));
+    BillStatPage *page = open(DateFilter::newYearFilter(2024));
+    page->holders().members.addMember(BookMember(7, QStringLiteral("u1")));
+    page->holders().refresh.set(page->holders().refresh.get() + 1);
+    settle(page, 2);
+    const TimeRangeStatistics &shown = page->presenter().data.get();
+    ASSERT_DOUBLE_EQ(shown.getTotalSpend(), 420.5 + 230 + 180 + 95.3 + 12) << "without u2's 36";
+
+    QList<PageArgs> opened;
+    PageRegistry::instance().add(
+        QStringLiteral("ShareCardPage"), [&opened](const PageArgs &args) { opened << args; });
+    ShareCardEntryWidget *entry = page->overview()->shareEntry();
+    EXPECT_EQ(entry->year(), 2024);
+    entry->open();
+    PageRegistry::instance().remove(QStringLiteral("ShareCardPage"));
+    ASSERT_EQ(opened.size(), 1);
+    const std::optional<ShareCardArgs> args = ShareCardArgs::fromArgs(opened[0]);
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->year, 2024);
+    EXPECT_EQ(args->books, QList<qint64>({ 7 }));
+    ASSERT_TRUE(args->statistics);
+    EXPECT_DOUBLE_EQ(args->statistics->getTotalSpend(), shown.getTotalSpend());
+    EXPECT_DOUBLE_EQ(args->statistics->getTotalIncome(), 5000);
 }
 
 // Rows that are buttons as a whole open wherever they are clicked, their rich-text labels

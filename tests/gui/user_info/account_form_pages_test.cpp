@@ -11,8 +11,11 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
+#include "base/utils/app_config.h"
 #include "base/utils/functions.h"
 #include "base/utils/random_source.h"
+#include "gui/image/image_crop_page.h"
+#include "gui/image/image_file_dialogs.h"
 #include "gui/kit/circle_image.h"
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -24,6 +27,8 @@
 #include "gui/user_info/set_pwd_page.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
+#include "support/fake_image_cloud.h"
+#include "support/image_files.h"
 #include "support/kit_fixture.h"
 #include "support/shown_texts.h"
 #include "support/widget_screenshot.h"
@@ -42,6 +47,18 @@ using Json = FakeService::Json;
 using Reply = FakeService::Reply;
 
 const QRegularExpression kRandomAvatar(QStringLiteral("avatar/randv1_[1-9][0-9]*\\.png$"));
+
+// Picks what the test queued instead of opening the platform's dialog.
+class PictureOfTest final : public ImageFileDialogs
+{
+public:
+    PictureOfTest() { ImageFileDialogs::install(this); }
+    ~PictureOfTest() override { ImageFileDialogs::install(nullptr); }
+    std::optional<QString> next;
+    PickedFiles pickImages(QWidget *) override { return {}; }
+    std::optional<QString> saveImagePath(QWidget *, const QString &) override { return {}; }
+    std::optional<QString> pickImage(QWidget *) override { return next; }
+};
 
 class AccountFormPagesTest : public KitWindowTest
 {
@@ -297,6 +314,56 @@ TEST_F(AccountFormPagesTest, ATapRollsTheRegistrationAvatarAndOpensOrClosesTheAc
     EXPECT_FALSE(chip->isVisibleTo(view));
     EXPECT_EQ(view->address(), mine);
     EXPECT_EQ(nav->top(), page);
+}
+
+TEST_F(AccountFormPagesTest, TheNewestAvatarChoiceWinsOverALateUpload)
+{
+    FakeImageCloud cloud(api_.service);
+    QTemporaryDir pictures;
+    PictureOfTest picker;
+    QStringList reported;
+    auto *page = new QWidget;
+    auto *view = new AvatarChangeWidget({ .initial = QStringLiteral("https://img.example/mine.png"),
+        .showButtons = true,
+        .onChanged = [&reported](const QString &address) { reported << address; } });
+    (new QVBoxLayout(page))->addWidget(view);
+    push(page);
+    // Picks a picture, crops it and waits until its upload has reached the store.
+    const auto uploadRoad = [&](const QString &name, int uploads) {
+        picker.next = image_files::writePng(pictures.path(), name, QSize(800, 800));
+        view->startChooseImage();
+        ASSERT_TRUE(spinUntil([this] {
+            auto *crop = top<ImageCropPage>();
+            return crop && crop->cropView()->hasImage();
+        }));
+        top<ImageCropPage>()->save();
+        ASSERT_TRUE(spinUntil([&] { return cloud.uploadCount() == uploads; }));
+    };
+    const auto uploaded = [&cloud](int index) {
+        return AppConfig::current().avatarImageHost + cloud.uploads()[index].key
+            + AppConfig::current().avatarStyleSuffix;
+    };
+
+    // A slow upload, then a quick one: the quick one is the newer choice and stays.
+    cloud.delayUploads(3000);
+    uploadRoad(QStringLiteral("first.png"), 1);
+    cloud.delayUploads(0);
+    uploadRoad(QStringLiteral("second.png"), 2);
+    ASSERT_GE(FakeApi::repliesInFlight(), 1) << "the first answer came before the second road";
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    spinFor(50);
+    EXPECT_EQ(reported, QStringList({ uploaded(1) }));
+    EXPECT_EQ(view->address(), uploaded(1));
+
+    // A random avatar rolled while an upload runs overtakes it too.
+    cloud.delayUploads(1000);
+    uploadRoad(QStringLiteral("third.png"), 3);
+    view->randomAvatar();
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    spinFor(50);
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_TRUE(kRandomAvatar.match(view->address()).hasMatch());
+    EXPECT_EQ(view->address(), reported.last());
 }
 
 TEST_F(AccountFormPagesTest, ScreenshotsOfTheVerificationRegistrationAndPasswordPages)
