@@ -43,6 +43,7 @@
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/temp_settings.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -203,6 +204,19 @@ void seed()
         RepeatTask::fromJson(taskOf(51, kA)), RepeatTask::fromJson(taskOf(52, kB)) });
 }
 
+// The application's database and settings of one test: the tests of a program share a process,
+// so each starts on a fresh settings store and opens the database of its own home again.
+struct FreshAppData
+{
+    FreshAppData() { DBProvider::instance().close(); }
+    ~FreshAppData()
+    {
+        BookManager::bookManager().setDatabase(nullptr);
+        DBProvider::instance().close();
+    }
+    TempSettings settings;
+};
+
 class UserSwitchAnswers : public ::testing::TestWithParam<std::tuple<Row, Switch>>
 {
 protected:
@@ -223,6 +237,7 @@ protected:
         AccountManager::accountManager().setCurrentBookReloader({});
     }
 
+    FreshAppData data;
     FakeClock clock { QDateTime(QDate(2024, 5, 15), QTime(10, 0)).toMSecsSinceEpoch() };
     FakeApi api;
     QObject owner;
@@ -234,8 +249,9 @@ TEST_P(UserSwitchAnswers, AnAnswerForASignedOutUserChangesNothingStored)
     row.answer(api.service);
     api.service.holdAnswers();
     const std::function<void()> after = row.start(&owner);
-    if (row.sends)
+    if (row.sends) {
         ASSERT_TRUE(api.service.waitForHeld(1)) << "the request was sent";
+    }
 
     if (change == Switch::SignOut)
         AccountManager::accountManager().onLogout();
@@ -321,6 +337,17 @@ std::vector<Row> rows()
         [](QObject *owner) -> std::function<void()> {
             auto puller = std::make_shared<TagsSyncPullImpl>(nullptr);
             whenDone(puller->start(), owner, [puller](const PullResult &) {});
+            return {};
+        } });
+    r.push_back({ "an answer that ends the session",
+        [](FakeService &s) {
+            s.on(QStringLiteral("tag/list"), [](const FakeService::Request &) {
+                return Reply::error(
+                    8888, QStringLiteral(R"({"code":40005,"msg":"Signed in on another device"})"));
+            });
+        },
+        [](QObject *owner) -> std::function<void()> {
+            run(TagListService::listAndStore(nullptr, kA, 0, true), owner);
             return {};
         } });
     r.push_back({ "tag list",
@@ -520,6 +547,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRequestThatWritesLocalData, UserSwitchAnswers,
 // leave A's month-end corrections, plans, tasks and default-book budgets as they were.
 TEST(UserSwitchLists, BsRefreshKeepsTheRowsOfA)
 {
+    FreshAppData data;
     FakeClock clock { QDateTime(QDate(2024, 5, 15), QTime(10, 0)).toMSecsSinceEpoch() };
     FakeApi api;
     BookManager::bookManager().setDatabase(nullptr);

@@ -200,8 +200,9 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
             page->currentContent()->openByKey(QString::fromLatin1(key));
             const QPointer<QWidget> asA = page->desktop()->rightPane();
             ASSERT_NE(asA, nullptr);
-            if (auto *exporting = qobject_cast<ExportPage *>(asA.data()))
+            if (auto *exporting = qobject_cast<ExportPage *>(asA.data())) {
                 EXPECT_EQ(exporting->presenter()->books.get().first().bookId, 7);
+            }
 
             if (toB)
                 signInAs(QStringLiteral("uB"));
@@ -218,11 +219,13 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
             } else {
                 ASSERT_NE(now, nullptr);
                 EXPECT_EQ(page->desktop()->rightKey(), QString::fromLatin1(key));
-                if (auto *exporting = qobject_cast<ExportPage *>(now))
+                if (auto *exporting = qobject_cast<ExportPage *>(now)) {
                     EXPECT_EQ(exporting->presenter()->books.get().first().bookId, -1)
                         << "the export starts from the current book of whoever is signed in";
-                if (auto *labs = qobject_cast<LabsPage *>(now))
+                }
+                if (auto *labs = qobject_cast<LabsPage *>(now)) {
                     EXPECT_EQ(labs->row(LabsPage::Row::Reset) != nullptr, toB);
+                }
             }
             nav->pop();
             flushDeletes();
