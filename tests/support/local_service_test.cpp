@@ -520,8 +520,9 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
         ownIds.insert(c.id.value_or(0));
     for (const Category &c : *starters.data) {
         EXPECT_EQ(c.userid, newcomerId);
-        if (c.level.value_or(1) == 2)
+        if (c.level.value_or(1) == 2) {
             EXPECT_TRUE(ownIds.contains(c.parentId.value_or(-1))) << c.name.toStdString();
+        }
     }
     EXPECT_FALSE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Ann"),
         QStringLiteral("ann-pass-1"), QStringLiteral("x@nelvox.example"), code, std::nullopt)))

@@ -24,7 +24,7 @@ struct BalanceSheetItemWrapper
 {
     int type = 0;
     int subType = 10;
-    SnapPtr snap;
+    SnapPtr snap {};
     bool isLast = false;
 
     bool isGroupHeader() const { return type > 0 && subType <= 10; }

@@ -1,21 +1,5 @@
 #include "base/links/page_targets.h"
 
-namespace {
-
-// The one required id of `page` under `key`.
-std::optional<qint64> requiredId(const QString &page, const PageArgs &args, const QString &key)
-{
-    PageArgsReader reader(page, args);
-    const std::optional<qint64> id = reader.longArg(key);
-    if (!id && !reader.has(key))
-        reader.missing(key);
-    if (!reader.accept())
-        return std::nullopt;
-    return id;
-}
-
-} // namespace
-
 PageArgs CalendarHubArgs::toArgs() const
 {
     return { { QStringLiteral("year"), year }, { QStringLiteral("month"), month } };

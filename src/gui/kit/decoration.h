@@ -67,7 +67,7 @@ QPainterPath roundedPath(const QRectF &rect, const CornerRadii &radii);
 struct CardBackground
 {
     QBrush fill {};
-    CornerRadii radii;
+    CornerRadii radii {};
     // An outline, none when its colour is invalid.
     QColor border {};
     void paint(QPainter *painter, const QRectF &rect) const;

@@ -30,7 +30,7 @@ struct TextStyle
 {
     int pixelSize = 14;
     QFont::Weight weight = QFont::Normal;
-    QColor color;
+    QColor color {};
 
     QFont font() const;
 };

@@ -266,8 +266,9 @@ TEST(CsvExporter, AmountsAreShortestRoundTripTexts)
         extraOf(b).transfee = c.money;
         const QStringList fields = CsvExporter(QString(), context()).parseData(b);
         EXPECT_EQ(fields[5], QString::fromLatin1(c.text));
-        if (c.money > 0)
+        if (c.money > 0) {
             EXPECT_EQ(fields[11], QString::fromLatin1(c.text));
+        }
     }
 }
 

@@ -93,8 +93,9 @@ TEST_F(ExportPresenterTest, FailureTableToasts)
         EXPECT_EQ(toasts_.messages(), QStringList { c.toast });
         EXPECT_FALSE(presenter.busy.get());
         EXPECT_EQ(presenter.lastFilePath.get().has_value(), c.result);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(presenter.lastCount.get(), c.count);
+        }
     }
 }
 
