@@ -51,13 +51,22 @@ InstallmentPrePayPresenter::InstallmentPrePayPresenter(Installment plan, QString
     , remark_(S::current().installment_pre_pay_remark_default())
 { }
 
+namespace {
+
+// The fields take the system's decimal separator: read as every amount field is. A sign is
+// taken, so that negative interest is refused by its own check, and any amount the field holds
+// (its length is the bound).
+MoneyInput::Reading readField(const QString &text)
+{
+    return MoneyInput::read(
+        text, { .allowNegative = true, .max = std::numeric_limits<double>::max() });
+}
+
+} // namespace
+
 double InstallmentPrePayPresenter::readNumber(const QString &text)
 {
-    // The fields take the system's decimal separator: read as every amount field is. A sign is
-    // taken, so that negative interest is refused by its own check, and any amount the field
-    // holds (its length is the bound).
-    const MoneyInput::Reading reading = MoneyInput::read(
-        text, { .allowNegative = true, .max = std::numeric_limits<double>::max() });
+    const MoneyInput::Reading reading = readField(text);
     return reading.ok() ? reading.value : 0;
 }
 
@@ -100,6 +109,8 @@ void InstallmentPrePayPresenter::setFeeText(const QString &text)
     if (value != fee_)
         dropConversions();
     fee_ = value;
+    // An empty field is no interest; any other text must read as an amount.
+    feeUnreadable_ = readField(text).problem == MoneyInput::Problem::Malformed;
 }
 
 void InstallmentPrePayPresenter::setImages(QStringList keys, bool prepared)
@@ -115,7 +126,7 @@ InstallmentPrePayPresenter::Check InstallmentPrePayPresenter::check() const
     // Amount and interest are checked before the conversion dialog, which starts from them.
     if (amount_ <= 0)
         return Check::NoAmount;
-    if (fee_ < 0)
+    if (fee_ < 0 || feeUnreadable_)
         return Check::WrongFee;
     if (!prepayInBase(fromAsset.get()) && !transfer_)
         return Check::NeedTransferConversion;
