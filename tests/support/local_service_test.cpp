@@ -2,6 +2,7 @@
 // free port with a data folder, which the application's own sign-in, synchroniser and API calls
 // use, and which stops cleanly and finds its data again.
 #include "support/fake_api.h"
+#include "support/qt_printers.h"
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manage_service.h"
@@ -208,6 +209,17 @@ protected:
         return std::nullopt;
     }
 
+    // Whether `address` answers with a picture.
+    static bool isPicture(const QString &address)
+    {
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(address))));
+        const QDeadlineTimer deadline(10000);
+        while (!reply->isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return reply->isFinished() && !QImage::fromData(reply->readAll()).isNull();
+    }
+
     FakeApi api_;
     QTemporaryDir data_;
 };
@@ -317,14 +329,7 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         ASSERT_TRUE(covers.data.has_value());
         ASSERT_FALSE(covers.data->isEmpty());
         EXPECT_TRUE(covers.data->first().startsWith(host.toString()));
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(
-            network.get(QNetworkRequest(QUrl(covers.data->first()))));
-        const QDeadlineTimer deadline(10000);
-        while (!reply->isFinished() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_TRUE(reply->isFinished());
-        EXPECT_FALSE(QImage::fromData(reply->readAll()).isNull());
+        EXPECT_TRUE(isPicture(covers.data->first()));
 
         BookSubmitPresenter editor;
         editor.setCover(covers.data->first());
@@ -351,9 +356,15 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         api_.signOut();
         FakeApi::waitForRequestsToEnd();
         EXPECT_TRUE(service.stop());
+        // Its own covers are kept without the address of this run, which the next one may not
+        // have.
+        QFile data(QDir(serviceFolder()).filePath(QStringLiteral("service.json")));
+        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(data.readAll().contains((host.toString() + "covers/").toUtf8()));
     }
 
-    // After a restart the book is listed with its last name, cover and range.
+    // After a restart the book is listed with its last name, cover and range; the cover is
+    // served under this run's address.
     ServiceProcess service(serviceFolder());
     const QUrl host = service.start();
     ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
@@ -362,7 +373,8 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
     const std::optional<Book> stored = BookDao(db.get()).findById(created);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->name, QStringLiteral("Trip"));
-    EXPECT_TRUE(stored->cover.endsWith(QStringLiteral("covers/1.png")));
+    EXPECT_EQ(stored->cover, host.resolved(QUrl(QStringLiteral("covers/1.png"))).toString());
+    EXPECT_TRUE(isPicture(stored->cover));
     ASSERT_TRUE(stored->config.has_value());
     EXPECT_EQ(stored->config->range, QStringLiteral("y"));
     const std::optional<Book> initial = BookDao(db.get()).findByUserAndId(-1, kDemoUser);
