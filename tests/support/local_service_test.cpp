@@ -209,6 +209,30 @@ protected:
         return std::nullopt;
     }
 
+    // The service's categories of `bookId` for `userId`: a set of both kinds, each of the
+    // user, each sub-category under a parent of the same set.
+    static void expectDefaultCategories(const QString &userId, qint64 bookId)
+    {
+        const ApiResult<QList<Category>> answer
+            = FakeApi::await(CategoryAPI::list(userId, bookId, -1));
+        ASSERT_TRUE(answer.isSuccess());
+        const QList<Category> list = answer.data.value_or(QList<Category>());
+        QSet<qint64> ids;
+        QSet<int> kinds;
+        for (const Category &c : list) {
+            ids.insert(c.id.value_or(0));
+            kinds.insert(c.type);
+        }
+        EXPECT_EQ(kinds, QSet<int>({ 0, 1 })) << "book " << bookId;
+        for (const Category &c : list) {
+            EXPECT_EQ(c.userid, userId) << c.name.toStdString();
+            EXPECT_EQ(c.bookId.value_or(-2), bookId) << c.name.toStdString();
+            if (c.level.value_or(1) == 2) {
+                EXPECT_TRUE(ids.contains(c.parentId.value_or(-1))) << c.name.toStdString();
+            }
+        }
+    }
+
     // Whether `address` answers with a picture.
     static bool isPicture(const QString &address)
     {
@@ -339,6 +363,8 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         ASSERT_TRUE(book.has_value());
         created = book->bookId;
         EXPECT_EQ(book->membercount, 1);
+        // A new book comes with the categories the service provides.
+        expectDefaultCategories(kDemoUser, created);
         auto edit = std::make_shared<Book>(*book);
         BookSubmitPresenter renamer(edit);
         renamer.chooseMode(BookSubmitPresenter::Mode::Annual);
@@ -522,20 +548,7 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
     EXPECT_TRUE(AccountManager::accountManager().isLogin());
     EXPECT_EQ(AccountManager::accountManager().user()->email, newcomer);
     // A new account starts with a category set of its own, sub-categories under its own parents.
-    const QString newcomerId = AccountManager::accountManager().user()->id;
-    const ApiResult<QList<Category>> starters
-        = FakeApi::await(CategoryAPI::list(newcomerId, -1, -1));
-    ASSERT_TRUE(starters.isSuccess());
-    ASSERT_FALSE(starters.data.value_or(QList<Category>()).isEmpty());
-    QSet<qint64> ownIds;
-    for (const Category &c : *starters.data)
-        ownIds.insert(c.id.value_or(0));
-    for (const Category &c : *starters.data) {
-        EXPECT_EQ(c.userid, newcomerId);
-        if (c.level.value_or(1) == 2) {
-            EXPECT_TRUE(ownIds.contains(c.parentId.value_or(-1))) << c.name.toStdString();
-        }
-    }
+    expectDefaultCategories(AccountManager::accountManager().user()->id, -1);
     EXPECT_FALSE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Ann"),
         QStringLiteral("ann-pass-1"), QStringLiteral("x@nelvox.example"), code, std::nullopt)))
         << "a code serves its own account once";

@@ -686,31 +686,8 @@ Reply LocalService::registerAccount(const Request &request)
 
 void LocalService::giveStarterCategories(const QString &userId)
 {
-    if (users_.isEmpty())
-        return;
-    const QString firstUser = users_.first().user.id;
-    QList<Category> &all = categories_->categories;
-    qint64 nextId = 0;
-    for (const Category &c : all)
-        nextId = std::max(nextId, c.id.value_or(0));
-    // First level before second, so that every parent has its new id when its children come.
-    QHash<qint64, qint64> newIds;
-    QList<Category> starters;
-    for (const qint64 level : { 1, 2 }) {
-        for (const Category &c : all) {
-            if (c.userid != firstUser || c.bookId.value_or(-1) != -1
-                || c.level.value_or(1) != level)
-                continue;
-            Category copy = c;
-            copy.id = ++nextId;
-            newIds.insert(c.id.value_or(0), *copy.id);
-            copy.userid = userId;
-            if (level == 2)
-                copy.parentId = newIds.value(c.parentId.value_or(-1), -1);
-            starters.append(copy);
-        }
-    }
-    all.append(starters);
+    // The categories the service gives every new account, for its own default book.
+    categories_->addCopies(demo::defaultCategories(), -1, userId);
 }
 
 Reply LocalService::setPassword(const Request &request)
@@ -1343,6 +1320,8 @@ Reply LocalService::bookSubmit(const Request &request)
     }
     const DemoUser *owner = findUser(userId);
     books_.append({ book, { BookMember(book.bookId, userId, owner->user.name) } });
+    // A new book comes with the categories the service provides, as the service's does.
+    categories_->addCopies(demo::defaultCategories(), book.bookId, userId);
     sync_->shareBook(book.bookId, userId);
     return Reply::ok(Json { { "v", bookJson(books_.last()) } });
 }

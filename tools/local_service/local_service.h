@@ -166,8 +166,8 @@ private:
     void recordLogin(const DemoUser &user, const FakeService::Request &request);
     FakeService::Reply getVerifyCode(const FakeService::Request &request);
     FakeService::Reply registerAccount(const FakeService::Request &request);
-    // Gives a new account the categories of the first account's own book (book -1), under new
-    // ids, as the service starts every account with a default set.
+    // Gives a new account the default categories (demo::defaultCategories) for its own book
+    // (book -1), under new ids, as the service starts every account with a default set.
     void giveStarterCategories(const QString &userId);
     FakeService::Reply setPassword(const FakeService::Request &request);
     FakeService::Reply bindAccount(const FakeService::Request &request);

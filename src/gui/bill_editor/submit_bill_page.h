@@ -88,6 +88,9 @@ public:
     void openBillFlagDialog();
     void openTagsDialog();
     void onAddCategory();
+    // The empty category tab's action: the category editor for a new first-level category of
+    // kind `type` (0 expense, 1 income) in the editor's book; signed out, the sign-in hint.
+    void addFirstCategory(int type);
     void selectTab(int index);
 
     // BillEditorDialogs
