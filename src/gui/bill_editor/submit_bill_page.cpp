@@ -525,7 +525,8 @@ bool SubmitBillPage::eventFilter(QObject *watched, QEvent *event)
     QWidget *focus = QApplication::focusWidget();
     if (focus ? widget != focus : widget != body_)
         return false;
-    if (remarkFocused_)
+    // In the remark, keys are its own but Enter, which saves as it does elsewhere in the editor.
+    if (remarkFocused_ && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
     const bool handled = model_->keypad().onKeyboardInput(*key);
     if (handled)

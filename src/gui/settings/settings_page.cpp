@@ -246,6 +246,11 @@ void SettingsPageContent::rebuild()
     if (debug)
         debug_->setText(NXMoneyFormatter::debugInfo(locale()));
     applyTheme();
+    // The new rows show now rather than on the next turn of the event loop (as a layout would):
+    // until then they count as hidden, the list would be sized without them and the scroll bar
+    // would lose its place (a change made in a sheet over the list sent it back to the top).
+    for (QWidget *view : std::as_const(built_))
+        view->show();
     body_->adjustSize();
     scroll_->verticalScrollBar()->setValue(scrollValue);
 }

@@ -410,7 +410,8 @@ TEST_F(SubmitBillPageTest, EmptyCategoryTabOffersToAddOne)
 }
 
 // Typing into the remark goes to the remark; elsewhere the keys reach the keypad and Enter
-// saves exactly once: the bill and the account's balance are stored.
+// saves exactly once: the bill and the account's balance are stored. Enter in the remark saves
+// too.
 TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
 {
     storeCategories({ cat(1, 0), cat(2, 0) });
@@ -438,6 +439,30 @@ TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
     EXPECT_EQ(bills.first().remark, "lunch 12");
     EXPECT_EQ(bills.first().assetid, 1);
     EXPECT_DOUBLE_EQ(balanceOf(1), 87.5);
+    EXPECT_EQ(pushes, 1);
+}
+
+TEST_F(SubmitBillPageTest, EnterInTheRemarkSavesAsElsewhere)
+{
+    storeCategories({ cat(1, 0), cat(2, 0) });
+    BillEditorArgs args;
+    args.initAssetId = 1;
+    SubmitBillPage *page = open(args);
+    ASSERT_TRUE(spinUntil(
+        [page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClicks(page->body(), "8");
+    page->remarkField()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->remarkField()->hasFocus(); }, 2000));
+    QTest::keyClicks(page->remarkField(), "tea");
+    QTest::keyClick(page->remarkField(), Qt::Key_Return);
+    QTest::keyClick(page->remarkField(), Qt::Key_Return);
+
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_DOUBLE_EQ(bills.first().money, 8);
+    EXPECT_EQ(bills.first().remark, "tea");
     EXPECT_EQ(pushes, 1);
 }
 

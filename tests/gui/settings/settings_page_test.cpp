@@ -39,6 +39,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -326,6 +328,37 @@ TEST_F(SettingsPageTest, TheSecurityRowOpensTheLockOptionsAndItsIconsFollowTheMo
     flushDeletes();
     EXPECT_EQ(nav->top(), page);
     EXPECT_TRUE(spinUntil([&] { return shownLockMode(list) == -1; }));
+}
+
+// Setting the PIN in the sheet over the list rebuilds the rows without moving the list: it
+// stays where the user had scrolled it.
+TEST_F(SettingsPageTest, SettingThePinKeepsTheListWhereItWas)
+{
+    nav->resize(420, 520);
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    QScrollBar *bar = list->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([bar] { return bar->maximum() > 200; }));
+    QWidget *security = list->rowView(SettingsRow::Security);
+    ASSERT_NE(security, nullptr);
+    list->findChild<QScrollArea *>()->ensureWidgetVisible(security);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 100);
+    QTest::mouseClick(security, Qt::LeftButton);
+    auto *sheet = top<SecurityProtectOptionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->tapCode();
+    for (const QChar digit : QStringLiteral("48154815"))
+        sheet->codeEntry()->onNumber(QString(digit));
+    flushDeletes();
+    ASSERT_TRUE(spinUntil([&] { return shownLockMode(list) == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
+    sheet->tapNotSet();
+    flushDeletes();
+    ASSERT_TRUE(spinUntil([&] { return shownLockMode(list) == -1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
 }
 
 TEST_F(SettingsPageTest, ThemeLanguageAndAmountColourChoicesApplyAtOnce)
