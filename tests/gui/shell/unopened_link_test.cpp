@@ -3,10 +3,13 @@
 // NELVOX_SCREENSHOTS_DIR set).
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
+#include "base/user_info/wechat_auth_helper.h"
+#include "base/utils/app_config.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/unopened_link_dialog.h"
 #include "gui/shell/root_view.h"
+#include "gui/user_info/user_baned_notice.h"
 
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
@@ -14,6 +17,7 @@
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -59,6 +63,38 @@ TEST_F(UnopenedLinkTest, TheWindowShowsTheAddressToCopy)
     GotoHandler::openGoto(kGuide);
     flushDeletes();
     EXPECT_EQ(unopenedLinkField(), nullptr);
+}
+
+// The links outside the rows and pages of web addresses tell too: the link of the banned-account
+// notice and the sign-in page of WeChat.
+TEST_F(UnopenedLinkTest, TheBannedNoticeLinkAndTheWeChatSignInTellTheAddress)
+{
+    browser.refuse = true;
+    QList<QUrl> told;
+    UrlOpener::installUnopenedNotice([&told](const QUrl &address) { told.append(address); });
+
+    ASSERT_EQ(buildUserBanedAPICallback(nav)(8888, QStringLiteral(R"({"code":40008,"msg":"x"})")),
+        std::optional<bool>(true));
+    QLabel *link = nullptr;
+    ASSERT_TRUE(spinUntil([&link] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (label && label->text().contains(QStringLiteral("<a href")))
+                link = label;
+        }
+        return link != nullptr;
+    }));
+    const QUrl bannedInfo(AppConfig::current().bannedAccountInfoUrl);
+    emit link->linkActivated(bannedInfo.toString());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first(), bannedInfo);
+
+    WeChatAuthHelper weChat;
+    weChat.startAuth();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told.last(), WeChatAuthHelper::qrConnectUrl(weChat.pendingState()));
+    EXPECT_EQ(browser.opened().size(), 2);
+    UrlOpener::installUnopenedNotice({});
 }
 
 TEST_F(UnopenedLinkTest, Screenshots)
