@@ -1,5 +1,6 @@
 #include "base/asset/asset_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/app_state_source.h"
@@ -69,6 +70,8 @@ void AssetListPresenter::doRefresh(bool force, bool byUser)
             [this](const ApiResult<QList<Asset>> &answer) {
                 storeAndShow(answer.data.value_or(QList<Asset> {}));
             },
+        .askedBy = UserSession::app().askerFor(*userId_),
+        .askedByWhat = "account list",
     });
 }
 

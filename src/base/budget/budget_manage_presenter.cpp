@@ -1,6 +1,7 @@
 #include "base/budget/budget_manage_presenter.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/user_budget_dao.h"
 #include "base/database/user_log_dao.h"
 #include "base/home/home_budget_refresh_provider.h"
@@ -57,14 +58,15 @@ QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(
     HomeBudgetLoader loader, Database *db, DateFilter filter, QList<UserBudget> budgets)
 {
     const HomeLoadContext context = loader.context();
+    const AskedBy asker = UserSession::app().askerFor(context.userId);
     const QString range = context.book.config ? context.book.config->range : QString();
     const ApiResult<QList<UserBudget>> answer
         = co_await BudgetAPI::submit(context.userId, context.book.bookId, filter, range, budgets);
-    if (!answer.isSuccess())
+    if (!answer.isSuccess() || !asker.mayStore("budget submit"))
         co_return std::nullopt;
     const QList<UserBudget> list = answer.data.value_or(QList<UserBudget>());
     try {
-        UserBudgetDao(db).saveBudgetList(context.book.bookId, filter, list);
+        UserBudgetDao(db).saveBudgetList(context.userId, context.book.bookId, filter, list);
         if (list.isEmpty())
             UserLogDao(db).insertLog(
                 UserLog::newClearBudgetLog(context.book.name, filter, context.userId));

@@ -1,5 +1,6 @@
 #include "base/cycle/installment_prepay_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/installment_service.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -214,9 +215,10 @@ QList<Bill> InstallmentPrePayPresenter::previewBills() const
 
 QCoro::Task<bool> InstallmentPrePayPresenter::save(Database *db, QString userId, Json request)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<InstallmentSubmitBean> result
         = co_await InstallmentAPI::prepayment(userId, request);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("installment pre-payment"))
         co_return false;
     const InstallmentSubmitBean answer = result.data.value_or(InstallmentSubmitBean());
     InstallmentService::storeAnswer(db, answer);

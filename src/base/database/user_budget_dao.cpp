@@ -140,8 +140,8 @@ QList<UserBudget> UserBudgetDao::listByDateFilter(
     return kept;
 }
 
-bool UserBudgetDao::saveBudgetList(
-    qint64 bookId, const DateFilter &filter, const QList<UserBudget> &budgets)
+bool UserBudgetDao::saveBudgetList(const QString &userId, qint64 bookId, const DateFilter &filter,
+    const QList<UserBudget> &budgets)
 {
     // One budget per key (-1 the whole book, else the category), the latest created winning.
     std::map<qint64, UserBudget> held;
@@ -179,6 +179,10 @@ bool UserBudgetDao::saveBudgetList(
 
     std::vector<std::string> conditions { "bookid=?" };
     SqlArgs args { bookId };
+    if (bookId == -1) {
+        conditions.emplace_back("userid=?");
+        args.emplace_back(userId);
+    }
     periodConditions(filter, conditions, args);
 
     Transaction tx(database());

@@ -41,8 +41,10 @@ public:
         const QString &userId, const Book &book, const DateFilter &filter);
     // Replaces the stored budgets of the book and period with `budgets` in one transaction (a
     // failure keeps the old ones): one whole-book budget and one budget per category, the
-    // latest created winning; the categories the budgets carry are stored too. Gives true.
-    bool saveBudgetList(qint64 bookId, const DateFilter &filter, const QList<UserBudget> &budgets);
+    // latest created winning; the categories the budgets carry are stored too. Of the default
+    // book (-1) only the budgets of `userId` are replaced: every user has his own. Gives true.
+    bool saveBudgetList(const QString &userId, qint64 bookId, const DateFilter &filter,
+        const QList<UserBudget> &budgets);
     // Fills the category budget's used amount and count from the bills of its category and
     // sub-categories in the filter's period, in `book` (callers pass the current book).
     void loadCateBudgetStat(

@@ -7,6 +7,7 @@
 #include "base/intl/s.h"
 #include "base/network/api/import_api.h"
 #include "base/sync/data_syncer_v2.h"
+#include "base/utils/handled_errors.h"
 #include "base/utils/when_done.h"
 
 #include <QCoreApplication>
@@ -90,27 +91,49 @@ std::optional<QString> ImportPreviewPresenter::beforeConfirm()
     return std::nullopt;
 }
 
+QCoro::Task<std::optional<bool>> ImportPreviewPresenter::sendDecision(
+    Database *db, AskedBy asker, qint64 packId, bool confirm, std::function<void()> startSync)
+{
+    const ApiResult<ImportResult> result
+        = co_await ImportAPI::confirmResult(asker.userId(), packId, confirm);
+    if (!result.isSuccess())
+        co_return std::nullopt;
+    // The server took the decision; what follows here is for the user who made it only.
+    if (!asker.mayStore("import decision"))
+        co_return confirm;
+    try {
+        if (result.data && !result.data->categories.isEmpty())
+            CategoryDao(db).saveAll(result.data->categories);
+    } catch (const std::exception &e) {
+        // The synchronisation below brings the bills; their categories come with the next
+        // category refresh.
+        HandledErrors::report(
+            QStringLiteral("import: categories not stored: ") + QString::fromUtf8(e.what()));
+    }
+    if (confirm) {
+        EventBus::eventBus().sendEvent(kEventAssetRefreshForce);
+        if (startSync)
+            startSync();
+    }
+    co_return confirm;
+}
+
 bool ImportPreviewPresenter::confirmResult(bool confirm)
 {
     if (requestState.get() != kIdle)
         return false;
     requestState.set(confirm ? kConfirming : kCancelling);
+    // The local half runs to its end even when the page is left before the answer.
     whenDone(
-        ImportAPI::confirmResult(session_.userId(), pack_.id, confirm), this,
-        [this, confirm](const ApiResult<ImportResult> &result) {
-            if (!result.isSuccess()) {
+        sendDecision(db_, session_.asker(), pack_.id, confirm, startSync_), this,
+        [this](std::optional<bool> decided) {
+            if (!decided) {
                 requestState.set(kIdle);
                 return;
             }
-            if (result.data && !result.data->categories.isEmpty())
-                CategoryDao(db_).saveAll(result.data->categories);
-            if (confirm) {
-                EventBus::eventBus().sendEvent(kEventAssetRefreshForce);
-                startSync_();
-            }
             // The pressed button stays busy until the page closes.
             if (onDone)
-                onDone(confirm);
+                onDone(*decided);
         },
         [this](const TaskFailure &) { requestState.set(kIdle); });
     return true;

@@ -194,6 +194,11 @@ QString settingsPaneName(const QString &key)
     return QStringLiteral("CrossPlatformPage");
 }
 
+bool settingsPaneNeedsSignIn(const QString &key)
+{
+    return key == QLatin1String("import") || key == QLatin1String("category");
+}
+
 bool showFilingRow(const QLocale &locale, const std::optional<QString> &filing)
 {
     return filing && !filing->isEmpty() && DeviceUtils::isChineseMain(locale);

@@ -83,6 +83,8 @@ QString settingsRowIcon(SettingsRow row);
 // "export" ExportPage, "clear_book" ClearBookPage, "category" CategoryManagePage, "currency"
 // CurrencyManagePage, "lab" LabsPage; any other key CrossPlatformPage.
 QString settingsPaneName(const QString &key);
+// Whether the row of a pane key is offered only to a signed-in user ("import", "category").
+bool settingsPaneNeedsSignIn(const QString &key);
 
 // The filing row shows when the locale's country is mainland China and the filing text is not
 // empty.

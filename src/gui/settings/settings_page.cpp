@@ -675,6 +675,8 @@ SettingsPagePCDelegate::SettingsPagePCDelegate(
     SettingPageIndex &paneKey, SettingsPageHooks hooks, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , hooks_(hooks)
+    , paneKey_(paneKey)
+    , session_(session)
     , content_(new SettingsPageContent(true, paneKey, std::move(hooks), session, this))
 {
     auto *row = new QHBoxLayout(this);
@@ -714,6 +716,18 @@ void SettingsPagePCDelegate::releaseRight()
     rightKey_.clear();
 }
 
+void SettingsPagePCDelegate::accountChanged()
+{
+    const std::optional<QString> key = paneKey_.get();
+    if (!key)
+        return;
+    if (settingsPaneNeedsSignIn(*key) && !session_.signedIn()) {
+        paneKey_.set(std::nullopt); // closes it
+        return;
+    }
+    showKey(key);
+}
+
 void SettingsPagePCDelegate::showKey(const std::optional<QString> &key)
 {
     releaseRight();
@@ -745,6 +759,11 @@ SettingsPage::SettingsPage(SettingsPageHooks hooks, UserSession *session, QWidge
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(responsive_);
+}
+
+BaseState::EventMap SettingsPage::initEventBus()
+{
+    return { { kEventAccountChange, [this](const QVariant &) { desktop_->accountChanged(); } } };
 }
 
 SettingsPageContent *SettingsPage::currentContent() const

@@ -110,7 +110,10 @@ private:
 
 // The desktop two-pane view: the settings list (`isPC`) on the left, taking two fifths of the
 // width while the page's pane key names a page, and that page on the right; with no key the list
-// fills the width. A new key replaces the right page.
+// fills the width. A new key replaces the right page. A pane is built for the user signed in when
+// it opened: a sign-in or a sign-out (`accountChanged`) builds it again for whoever is signed in
+// now, or closes it when its row is no longer offered to him (import and categories need a
+// signed-in user), so no pane shows or acts on the data of the user before.
 class SettingsPagePCDelegate : public QWidget
 {
     Q_OBJECT
@@ -125,12 +128,16 @@ public:
 
     void start();
     void dispose();
+    // Rebuilds or closes the right pane for the user signed in now.
+    void accountChanged();
 
 private:
     void showKey(const std::optional<QString> &key);
     void releaseRight();
 
     SettingsPageHooks hooks_;
+    SettingPageIndex &paneKey_;
+    UserSession &session_;
     SettingsPageContent *content_;
     QPointer<QWidget> right_;
     QString rightKey_;
@@ -154,6 +161,7 @@ public:
     SettingsPageContent *currentContent() const;
 
 protected:
+    EventMap initEventBus() override;
     void onStart() override;
     void onDispose() override;
 

@@ -289,7 +289,7 @@ TEST_F(BudgetManagePresenterTest, LoadAnswersNeitherDropEditsNorOverwriteASave)
     const DateFilter month = DateFilter::create(2024, 3);
     UserBudget stored = UserBudget::newFullBudget(month, kEditorBook, kEditorUser, 1000);
     stored.budgetId = 1;
-    UserBudgetDao(db.get()).saveBudgetList(kEditorBook, month, { stored });
+    UserBudgetDao(db.get()).saveBudgetList(kEditorUser, kEditorBook, month, { stored });
     UserBudget server = stored;
     server.limit = 9999;
     api.service.on(QStringLiteral("budget/list"), [&](const FakeService::Request &) {

@@ -169,6 +169,25 @@ TEST_F(ImportPreviewPresenterTest, AWarnedPackNeedsTwoPressesAndConfirmStoresAnd
     EXPECT_EQ(p.requestState.get(), ImportPreviewPresenter::kConfirming);
 }
 
+// "Confirm Import" pressed, then the preview left before the answer: the server imported the
+// pack, so its categories are stored, "asset.refresh_force" goes out and the sync runs; only
+// the page hears nothing.
+TEST_F(ImportPreviewPresenterTest, AConfirmedImportFinishesItsLocalHalfWhenThePageIsLeft)
+{
+    EventRecorder events({ QString(kEventAssetRefreshForce) });
+    api_.service.holdAnswers();
+    EXPECT_TRUE(make(pack(0, 0, 0)).confirmResult(true));
+    ASSERT_TRUE(api_.service.waitForHeld(1));
+    presenter_.reset(); // the page is left
+    api_.service.holdAnswers(false);
+    api_.service.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return syncs_ > 0; }, 10000));
+    EXPECT_EQ(syncs_, 1);
+    EXPECT_EQ(events.events().size(), 1u);
+    EXPECT_EQ(CategoryDao(dbp()).findById(9001).value_or(Category()).name, "Snacks");
+    EXPECT_TRUE(done_.isEmpty()) << "nothing reaches the page that has gone";
+}
+
 TEST_F(ImportPreviewPresenterTest, ARefusedRequestGoesBackToIdleWithoutTheWarningAgain)
 {
     EventRecorder events({ QString(kEventAssetRefreshForce) });

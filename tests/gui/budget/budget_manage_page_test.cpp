@@ -80,7 +80,8 @@ protected:
             pageBudget(2, UserBudget::kFlagCategory, 800, 1),
             pageBudget(3, UserBudget::kFlagCategory, 300, 2),
             pageBudget(4, UserBudget::kFlagCategory, 1500, 3) };
-        UserBudgetDao(db.get()).saveBudgetList(kPageBook, DateFilter::create(2024, 3), budgets);
+        UserBudgetDao(db.get()).saveBudgetList(
+            kPageUser, kPageBook, DateFilter::create(2024, 3), budgets);
         Json data = Json::object();
         data["list"] = Json::array();
         for (const UserBudget &b : budgets)

@@ -7,24 +7,30 @@
 #include "gui/settings/upgrade_info_dialog.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
+#include "base/database/book_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/exporting/export_presenter.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/preferences/change_log.h"
+#include "base/preferences/settings_rows.h"
 #include "base/preferences/settings_switches.h"
 #include "base/settings/kv.h"
 #include "base/theme/theme_helper.h"
 #include "base/utils/package_utils.h"
 #include "base/utils/when_done.h"
+#include "gui/exporting/export_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/kit/tips_sheet.h"
+#include "gui/labs/labs_page.h"
 #include "gui/lock/local_auth_code_set_widget.h"
 #include "gui/lock/security_protect_option_sheet.h"
 #include "gui/navigation/base_page.h"
@@ -166,6 +172,68 @@ TEST_F(SettingsPageTest, DesktopRowsOpenTheirPagesOnTheRightAndANewVisitStartsWi
     SettingsPage *again = open();
     EXPECT_EQ(again->desktop()->rightPane(), nullptr);
     EXPECT_FALSE(again->settingPageIndexProvider().get().has_value());
+}
+
+// Each pane of the desktop view is built for the user signed in when it opened. B's sign-in builds
+// every pane again for him (the export starts from his current book, the labs offer his reset);
+// a sign-out builds it again for nobody, or closes the panes whose rows need a signed-in user.
+TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
+{
+    BookManager::install();
+    BookManager &books = BookManager::bookManager();
+    const auto signInAs = [](const QString &user) {
+        User u;
+        u.id = user;
+        u.name = user;
+        AccountManager::accountManager().onPreLogin(u, QStringLiteral("tok-") + user);
+        AccountManager::accountManager().afterLogin();
+    };
+    for (const bool toB : { true, false }) {
+        for (const char *key :
+            { "export", "lab", "import", "category", "currency", "clear_book", "cross_platform" }) {
+            SCOPED_TRACE(std::string(key) + (toB ? ", then B signs in" : ", then A signs out"));
+            signInAs(QStringLiteral("uA"));
+            Book aBook(7, QStringLiteral("uA"), QStringLiteral("A's book"));
+            BookDao().insertOrReplace(aBook);
+            books.switchBook(aBook);
+            auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+            nav->push(page);
+            ASSERT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
+            page->currentContent()->openByKey(QString::fromLatin1(key));
+            const QPointer<QWidget> asA = page->desktop()->rightPane();
+            ASSERT_NE(asA, nullptr);
+            if (auto *exporting = qobject_cast<ExportPage *>(asA.data())) {
+                EXPECT_EQ(exporting->presenter()->books.get().first().bookId, 7);
+            }
+
+            if (toB)
+                signInAs(QStringLiteral("uB"));
+            else
+                AccountManager::accountManager().onLogout();
+            flushDeletes();
+            spinFor(20);
+
+            const auto *old = qobject_cast<const BasePage *>(asA.data());
+            EXPECT_TRUE(!asA || (old && !old->isStarted())) << "the pane of A is gone";
+            QWidget *now = page->desktop()->rightPane();
+            if (!toB && settingsPaneNeedsSignIn(QString::fromLatin1(key))) {
+                EXPECT_EQ(now, nullptr) << "closed: its row is for a signed-in user";
+            } else {
+                ASSERT_NE(now, nullptr);
+                EXPECT_EQ(page->desktop()->rightKey(), QString::fromLatin1(key));
+                if (auto *exporting = qobject_cast<ExportPage *>(now)) {
+                    EXPECT_EQ(exporting->presenter()->books.get().first().bookId, -1)
+                        << "the export starts from the current book of whoever is signed in";
+                }
+                if (auto *labs = qobject_cast<LabsPage *>(now)) {
+                    EXPECT_EQ(labs->row(LabsPage::Row::Reset) != nullptr, toB);
+                }
+            }
+            nav->pop();
+            flushDeletes();
+            api.signOut();
+        }
+    }
 }
 
 TEST_F(SettingsPageTest, OnPhoneWidthTheSameRowsPushTheirPages)
