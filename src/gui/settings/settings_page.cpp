@@ -512,8 +512,7 @@ void SettingsPageContent::tapRow(SettingsRow row)
         openByKey(QStringLiteral("lab"));
         return;
     case SettingsRow::TagManage:
-        // A page of its own, also on the desktop.
-        gotoPage(this, new TagManagePage);
+        openByKey(QStringLiteral("tag"));
         return;
     case SettingsRow::UserGuide:
         GotoHandler::openGoto(kUserGuideUrl);
@@ -552,6 +551,11 @@ void SettingsPageContent::openByKey(const QString &key)
     }
     if (key == QLatin1String("currency")) {
         CurrencyManagePage::show(this);
+        return;
+    }
+    // Pushed, the page has its own frame: the tabs as the bar's title, the back arrow.
+    if (key == QLatin1String("tag")) {
+        gotoPage(this, new TagManagePage);
         return;
     }
     if (hooks_.makePane) {
