@@ -36,6 +36,20 @@ void AssetListPresenter::followWindow()
         });
 }
 
+void AssetListPresenter::setUserId(std::optional<QString> userId)
+{
+    if (userId == userId_)
+        return;
+    loader_.cancel();
+    rates_.cancel();
+    userId_ = std::move(userId);
+}
+
+EmptyReason AssetListPresenter::emptyReason() const
+{
+    return userId_ ? EmptyReason::none() : EmptyReason::signedOutReason();
+}
+
 void AssetListPresenter::doRefresh(bool force, bool byUser)
 {
     if (!userId_) {

@@ -231,8 +231,19 @@ BudgetInputResult BudgetManagePresenterImpl::enterTotal(const QString &text)
         return { BudgetInput::TotalBelowCategories, *value };
     }
     const HomeLoadContext context = loader_.context();
-    const UserBudget full = UserBudget::newFullBudget(
-        status.get().filter, context.book.bookId, context.userId, *value);
+    const DateFilter filter = status.get().filter;
+    UserBudget full
+        = UserBudget::newFullBudget(filter, context.book.bookId, context.userId, *value);
+    if (!set_.getFullBudget()) {
+        // A new whole-book budget counts what the period's bills have spent already, so its
+        // ring shows the limit less that, not the whole limit.
+        try {
+            UserBudgetDao(db_).loadFullBudgetStat(context.userId, context.book, filter, full);
+        } catch (const std::exception &e) {
+            HandledErrors::report(
+                QStringLiteral("BudgetManagePresenter: ") + QString::fromUtf8(e.what()));
+        }
+    }
     const double limit = *value;
     edit([full, limit](BudgetSetV2 &set) { return set.addFull(full, limit); });
     return { BudgetInput::Changed, *value };

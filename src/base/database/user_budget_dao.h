@@ -3,6 +3,7 @@
 #include "base/database/base_dao.h"
 #include "base/records/user_budget.h"
 
+#include <QHash>
 #include <QList>
 
 class Book;
@@ -48,8 +49,21 @@ public:
     // sub-categories in the filter's period, in `book` (callers pass the current book).
     void loadCateBudgetStat(
         const QString &userId, const Book &book, const DateFilter &filter, UserBudget &budget);
+    // Fills a whole-book budget's used amount and the amount kept out of budgets from the bills
+    // of the filter's period in `book`, as `listByDateFilter` does.
+    void loadFullBudgetStat(
+        const QString &userId, const Book &book, const DateFilter &filter, UserBudget &full);
 
 private:
+    // What the bills of a period in `book` used: per category, in all, and kept out of budgets.
+    struct PeriodUsage
+    {
+        QHash<qint64, BudgetUsed> categories;
+        double total = 0;
+        double notInBudget = 0;
+    };
+    PeriodUsage periodUsage(const QString &userId, const Book &book, const DateFilter &filter);
+
     // type = ... AND typeinfo = ... of the filter's period (a missing typeinfo: NULL or "",
     // the value a NOT NULL column holds for none).
     static void periodConditions(

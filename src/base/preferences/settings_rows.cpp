@@ -186,6 +186,7 @@ QString settingsPaneName(const QString &key)
         { QStringLiteral("category"), QStringLiteral("CategoryManagePage") },
         { QStringLiteral("currency"), QStringLiteral("CurrencyManagePage") },
         { QStringLiteral("lab"), QStringLiteral("LabsPage") },
+        { QStringLiteral("tag"), QStringLiteral("TagManagePage") },
     };
     for (const auto &[paneKey, name] : kPanes) {
         if (paneKey == key)
@@ -196,7 +197,9 @@ QString settingsPaneName(const QString &key)
 
 bool settingsPaneNeedsSignIn(const QString &key)
 {
-    return key == QLatin1String("import") || key == QLatin1String("category");
+    static const QStringList kSignedInPanes { QStringLiteral("import"), QStringLiteral("category"),
+        QStringLiteral("clear_book"), QStringLiteral("currency"), QStringLiteral("tag") };
+    return kSignedInPanes.contains(key);
 }
 
 bool showFilingRow(const QLocale &locale, const std::optional<QString> &filing)

@@ -25,6 +25,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/linear_percent_view.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -125,17 +126,7 @@ AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session
     , db_(db)
     , session_(&session)
 {
-    QList<QWidget *> actions;
-    if (presenter_->isSignedIn()) {
-        refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true, true); });
-        actions << refresh_;
-        actions << NXAppBar::buildSimpleBarAction(
-            [] { openByName(QStringLiteral("HideAssetListPage")); },
-            { .icon = Icons::kVisibilityOff, .tooltips = S::current().asset_title_hide() });
-    }
-    actions << NXAppBar::buildSimpleBarAction([this] { addAccountFlow(); },
-        { .icon = Icons::kAdd, .tooltips = S::current().asset_add() });
-    bar_->setActions(actions);
+    buildActions();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +138,35 @@ AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void AssetListPage::buildActions()
+{
+    QList<QWidget *> actions;
+    refresh_ = nullptr;
+    if (presenter_->isSignedIn()) {
+        refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true, true); });
+        actions << refresh_;
+        actions << NXAppBar::buildSimpleBarAction(
+            [] { openByName(QStringLiteral("HideAssetListPage")); },
+            { .icon = Icons::kVisibilityOff, .tooltips = S::current().asset_title_hide() });
+    }
+    actions << NXAppBar::buildSimpleBarAction([this] { addAccountFlow(); },
+        { .icon = Icons::kAdd, .tooltips = S::current().asset_add() });
+    bar_->setActions(actions);
+}
+
+void AssetListPage::followAccount()
+{
+    const std::optional<QString> user = signedInUser(*session_);
+    if (user != presenter_->userId()) {
+        presenter_->setUserId(user);
+        grace_->setUserId(user.value_or(QString()));
+        reloadBalanceSheetSwitch();
+        buildActions();
+        grace_->load();
+    }
+    presenter_->doRefresh(true);
+}
+
 BaseState::EventMap AssetListPage::initEventBus()
 {
     const auto local = [this](const QVariant &) { presenter_->doRefresh(false); };
@@ -155,7 +175,7 @@ BaseState::EventMap AssetListPage::initEventBus()
         { kEventAssetSubmit, local },
         { kEventAssetRefreshLocal, local },
         { kEventAssetRefreshForce, force },
-        { QStringLiteral("account.change"), force },
+        { QStringLiteral("account.change"), [this](const QVariant &) { followAccount(); } },
         { QStringLiteral("install_refresh_loc"), force },
         { QStringLiteral("grace_period.refresh"), [this](const QVariant &) { grace_->load(); } },
     };
@@ -206,6 +226,22 @@ void AssetListPage::rebuild()
     auto *list = new QVBoxLayout(content_);
     list->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 24);
     list->setSpacing(0);
+    signedOut_ = nullptr;
+    if (const EmptyReason reason = presenter_->emptyReason(); !reason.isNone()) {
+        // Signed out: why the page has nothing, and the way in.
+        const S &s = S::current();
+        signedOut_ = new EmptyListHintWidget;
+        signedOut_->showReason(reason,
+            {
+                .onSignIn = [] { openByName(QStringLiteral("LoginPage")); },
+                .signedOutHint = s.asset_not_login_hint(),
+                .signedOutTitle = s.login_check_not(),
+            });
+        list->addWidget(signedOut_, 1);
+        delete scroll_->takeWidget();
+        scroll_->setWidget(content_);
+        return;
+    }
     list->addWidget(buildTopHeader());
     if (balanceSheetSwitchProvider().get()) {
         list->addSpacing(12);

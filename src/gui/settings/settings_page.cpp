@@ -246,6 +246,11 @@ void SettingsPageContent::rebuild()
     if (debug)
         debug_->setText(NXMoneyFormatter::debugInfo(locale()));
     applyTheme();
+    // The new rows show now rather than on the next turn of the event loop (as a layout would):
+    // until then they count as hidden, the list would be sized without them and the scroll bar
+    // would lose its place (a change made in a sheet over the list sent it back to the top).
+    for (QWidget *view : std::as_const(built_))
+        view->show();
     body_->adjustSize();
     scroll_->verticalScrollBar()->setValue(scrollValue);
 }
@@ -507,8 +512,7 @@ void SettingsPageContent::tapRow(SettingsRow row)
         openByKey(QStringLiteral("lab"));
         return;
     case SettingsRow::TagManage:
-        // A page of its own, also on the desktop.
-        gotoPage(this, new TagManagePage);
+        openByKey(QStringLiteral("tag"));
         return;
     case SettingsRow::UserGuide:
         GotoHandler::openGoto(kUserGuideUrl);
@@ -547,6 +551,11 @@ void SettingsPageContent::openByKey(const QString &key)
     }
     if (key == QLatin1String("currency")) {
         CurrencyManagePage::show(this);
+        return;
+    }
+    // Pushed, the page has its own frame: the tabs as the bar's title, the back arrow.
+    if (key == QLatin1String("tag")) {
+        gotoPage(this, new TagManagePage);
         return;
     }
     if (hooks_.makePane) {

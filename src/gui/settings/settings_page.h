@@ -22,8 +22,8 @@ class UserSession;
 struct SettingsPageHooks
 {
     // A new page for a right-pane key ("import", "export", "clear_book", "lab",
-    // "cross_platform", "category", "currency"): the page registered for it, or a placeholder
-    // while it is not built. Never null.
+    // "cross_platform", "category", "currency", "tag"): the page registered for it, or a
+    // placeholder while it is not built. Never null.
     std::function<QWidget *(const QString &key)> makePane;
 };
 
@@ -112,8 +112,9 @@ private:
 // width while the page's pane key names a page, and that page on the right; with no key the list
 // fills the width. A new key replaces the right page. A pane is built for the user signed in when
 // it opened: a sign-in or a sign-out (`accountChanged`) builds it again for whoever is signed in
-// now, or closes it when its row is no longer offered to him (import and categories need a
-// signed-in user), so no pane shows or acts on the data of the user before.
+// now, or closes it when nobody is signed in and its row is for a signed-in user
+// (`settingsPaneNeedsSignIn`: import, categories, clearing a book, currencies, tags), so no pane
+// shows or acts on the data of the user before.
 class SettingsPagePCDelegate : public QWidget
 {
     Q_OBJECT

@@ -28,6 +28,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/segmented_page_view.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/labs/labs_page.h"
@@ -35,6 +36,7 @@
 #include "gui/lock/security_protect_option_sheet.h"
 #include "gui/navigation/base_page.h"
 #include "gui/shell/settings_pages.h"
+#include "gui/tags/tag_manage_page.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/recording_url_opener.h"
@@ -45,6 +47,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,7 +178,8 @@ TEST_F(SettingsPageTest, DesktopRowsOpenTheirPagesOnTheRightAndANewVisitStartsWi
 
 // Each pane of the desktop view is built for the user signed in when it opened. B's sign-in builds
 // every pane again for him (the export starts from his current book, the labs offer his reset);
-// a sign-out builds it again for nobody, or closes the panes whose rows need a signed-in user.
+// a sign-out builds it again for nobody, or closes the panes whose rows need a signed-in user
+// (import, categories, clearing a book, currencies, tags).
 TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
 {
     BookManager::install();
@@ -187,8 +192,8 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
         AccountManager::accountManager().afterLogin();
     };
     for (const bool toB : { true, false }) {
-        for (const char *key :
-            { "export", "lab", "import", "category", "currency", "clear_book", "cross_platform" }) {
+        for (const char *key : { "export", "lab", "import", "category", "currency", "clear_book",
+                 "cross_platform", "tag" }) {
             SCOPED_TRACE(std::string(key) + (toB ? ", then B signs in" : ", then A signs out"));
             signInAs(QStringLiteral("uA"));
             Book aBook(7, QStringLiteral("uA"), QStringLiteral("A's book"));
@@ -214,7 +219,9 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
             const auto *old = qobject_cast<const BasePage *>(asA.data());
             EXPECT_TRUE(!asA || (old && !old->isStarted())) << "the pane of A is gone";
             QWidget *now = page->desktop()->rightPane();
-            if (!toB && settingsPaneNeedsSignIn(QString::fromLatin1(key))) {
+            const QStringList signedInPanes { "import", "category", "currency", "clear_book",
+                "tag" };
+            if (!toB && signedInPanes.contains(QString::fromLatin1(key))) {
                 EXPECT_EQ(now, nullptr) << "closed: its row is for a signed-in user";
             } else {
                 ASSERT_NE(now, nullptr);
@@ -232,6 +239,52 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
             api.signOut();
         }
     }
+}
+
+// "Tags Manage" opens beside the list like every other row, titled as the other panes; a
+// sign-out closes it and leaves no row of a signed-in user in the list. On a phone it is pushed
+// with its own frame (the tabs as the bar's title).
+TEST_F(SettingsPageTest, TagsManageOpensBesideTheListAndASignOutClosesIt)
+{
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
+    SettingsPageContent *list = page->currentContent();
+    list->tapRow(SettingsRow::TagManage);
+    EXPECT_EQ(nav->top(), page) << "nothing pushed over the two panes";
+    EXPECT_EQ(page->desktop()->rightKey(), "tag");
+    auto *tags = qobject_cast<TagManagePage *>(page->desktop()->rightPane());
+    ASSERT_NE(tags, nullptr);
+    EXPECT_TRUE(tags->isStarted());
+    EXPECT_EQ(tags->appBar()->title(), S::current().tag_manage_title());
+    EXPECT_TRUE(tags->tabs()->control()->isVisibleTo(tags));
+    EXPECT_FALSE(tags->appBar()->isAncestorOf(tags->tabs()->control()));
+
+    const QPointer<TagManagePage> shown(tags);
+    api.signOut();
+    EventBus::eventBus().sendEvent(kEventAccountChange);
+    flushDeletes();
+    EXPECT_TRUE(!shown || !shown->isStarted());
+    EXPECT_EQ(page->desktop()->rightPane(), nullptr);
+    EXPECT_FALSE(page->settingPageIndexProvider().get().has_value());
+    ASSERT_TRUE(spinUntil([&] { return !shownRows(list).contains(SettingsRow::ClearBook); }));
+    for (const SettingsRow row : { SettingsRow::TagManage, SettingsRow::Tag, SettingsRow::Category,
+             SettingsRow::Asset, SettingsRow::CurrencyManage, SettingsRow::ExpandSubList })
+        EXPECT_FALSE(shownRows(list).contains(row)) << int(row);
+    nav->pop();
+    flushDeletes();
+
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    nav->resize(400, 760);
+    auto *phone = new SettingsPage({ .makePane = makeSettingsPane });
+    nav->push(phone);
+    ASSERT_TRUE(spinUntil([phone] { return phone->currentContent()->isLoaded(); }));
+    ASSERT_FALSE(phone->currentContent()->isPC());
+    phone->currentContent()->tapRow(SettingsRow::TagManage);
+    auto *pushed = qobject_cast<TagManagePage *>(nav->top());
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_TRUE(pushed->appBar()->isAncestorOf(pushed->tabs()->control()));
 }
 
 TEST_F(SettingsPageTest, OnPhoneWidthTheSameRowsPushTheirPages)
@@ -394,6 +447,37 @@ TEST_F(SettingsPageTest, TheSecurityRowOpensTheLockOptionsAndItsIconsFollowTheMo
     flushDeletes();
     EXPECT_EQ(nav->top(), page);
     EXPECT_TRUE(spinUntil([&] { return shownLockMode(list) == -1; }));
+}
+
+// Setting the PIN in the sheet over the list rebuilds the rows without moving the list: it
+// stays where the user had scrolled it.
+TEST_F(SettingsPageTest, SettingThePinKeepsTheListWhereItWas)
+{
+    nav->resize(420, 520);
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    QScrollBar *bar = list->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([bar] { return bar->maximum() > 200; }));
+    QWidget *security = list->rowView(SettingsRow::Security);
+    ASSERT_NE(security, nullptr);
+    list->findChild<QScrollArea *>()->ensureWidgetVisible(security);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 100);
+    QTest::mouseClick(security, Qt::LeftButton);
+    auto *sheet = top<SecurityProtectOptionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->tapCode();
+    for (const QChar digit : QStringLiteral("48154815"))
+        sheet->codeEntry()->onNumber(QString(digit));
+    flushDeletes();
+    ASSERT_TRUE(spinUntil([&] { return shownLockMode(list) == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
+    sheet->tapNotSet();
+    flushDeletes();
+    ASSERT_TRUE(spinUntil([&] { return shownLockMode(list) == -1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
 }
 
 TEST_F(SettingsPageTest, ThemeLanguageAndAmountColourChoicesApplyAtOnce)
