@@ -32,6 +32,7 @@
 #include <map>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -357,9 +358,18 @@ std::optional<BillSearchDao::KeywordTest> BillSearchDao::buildSearchDBFilter(con
 QList<Bill> BillSearchDao::search(
     const QString &userId, const BookFilter &books, const BillSearch &query)
 {
+    // The first book's list becomes the result as it is: appending it would copy or move each
+    // bill of over a kilobyte into a new block (a common word's 16,000 bills cost as much as
+    // reading them).
+    static_assert(std::is_nothrow_move_constructible_v<Bill>);
     QList<Bill> result;
-    for (qint64 bookId : books.ids())
-        result.append(searchInner(userId, bookId, query));
+    for (qint64 bookId : books.ids()) {
+        QList<Bill> found = searchInner(userId, bookId, query);
+        if (result.isEmpty())
+            result = std::move(found);
+        else
+            result.append(std::move(found));
+    }
     return result;
 }
 
