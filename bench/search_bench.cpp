@@ -188,13 +188,13 @@ double heapBytes()
 }
 
 // The search page as it opens (case 0 the empty keyword: every bill of the shared book; case 1
-// "taxi" typed, 4.8% of them) through its presenter: the search started, its first page taken (what the list shows first) and the
-// figures of every match taken (the summary card), beside today's whole read of the page (the
-// search and the month grouping), both in turn in every iteration. The process's CPU counts the
-// reader's thread. `first_page_wall_ms` and `figures_wall_ms`: wall time from the start of the
-// search to its first page and to its figures. `held_mb` and `whole_held_mb`: the heap each side
-// holds at its end (the presenter with its page, figures, reader and its connection; the whole
-// list), beside what it held before.
+// "taxi" typed, 4.8% of them) through its presenter: the search started, its first page taken (what
+// the list shows first) and the figures of every match taken (the summary card), beside today's
+// whole read of the page (the search and the month grouping), both in turn in every iteration. The
+// process's CPU counts the reader's thread. `first_page_wall_ms` and `figures_wall_ms`: wall time
+// from the start of the search to its first page and to its figures. `held_mb` and `whole_held_mb`:
+// the heap each side holds at its end (the presenter with its page, figures, reader and its
+// connection; the whole list), beside what it held before.
 void BM_SearchOpenBesideWhole(benchmark::State &state)
 {
     // The presenter reads the user's settings (its search options): a store of their own.
