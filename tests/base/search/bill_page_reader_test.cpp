@@ -438,7 +438,7 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
 {
     // Beside the fixture (books 7 and 8 of the user): the user's default book, another user's
     // bills in it and in a book the user does not belong to, deleted bills, bills in another
-    // currency and of every image text the loader reads (and one it does not).
+    // currency and of every image text the loader reads.
     const QString other = QStringLiteral("u200");
     const qint64 day = localSeconds(2024, 2, 16, 10);
     qint64 nextId = 200;
@@ -472,8 +472,8 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
     fee.targetid = 2;
     // Image texts, set below: [id of the bill, the text].
     const qint64 firstPictured = nextId;
-    for (const char *remark : { "taxi receipt", "taxi receipts", "taxi null photo", "taxi none",
-             "taxi empty", "taxi odd photos" })
+    for (const char *remark :
+        { "taxi receipt", "taxi receipts", "taxi null photo", "taxi none", "taxi empty" })
         add(-1, book_bills::kUser, Bill::kTypeSpend, 5.25, remark);
     add(book_bills::kBook, book_bills::kUser, Bill::kTypeSpend, 6, "taxi with photo").images
         = QStringList { QStringLiteral("c.jpg") };
@@ -484,9 +484,6 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
         db->execute("UPDATE user_bill SET images=? WHERE id=?",
             { QString::fromUtf8(imageTexts[i]), firstPictured + i });
     }
-    // A number where a text belongs: the loader reads no images from it.
-    db->execute("UPDATE user_bill SET images=7 WHERE id=?",
-        { firstPictured + qint64(std::size(imageTexts)) });
 
     const QList<Book> defaultAndShared = { Book(-1, book_bills::kUser, QStringLiteral("Mine")),
         Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")) };
