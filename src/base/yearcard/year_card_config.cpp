@@ -39,8 +39,19 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
     config.registrationTime = registered;
     config.dayCount = int(std::max<qint64>(1, (now - registered) / kDaySeconds));
 
-    if (!statistics.bills)
+    if (!statistics.bills) {
+        // Statistics computed without keeping their bills: what the walk gathered of them.
+        const std::optional<StatBillDigest> &digest = statistics.billDigest;
+        if (digest && digest->baseCurrency == baseCurrency) {
+            config.billCount = int(digest->billCount);
+            if (digest->largestSpend && digest->smallestSpend) {
+                config.largestSpend = *digest->largestSpend;
+                config.smallestSpend = *digest->smallestSpend;
+            }
+            config.recordedDays = int(digest->recordedDays);
+        }
         return config;
+    }
     const QList<StatBill> &bills = *statistics.bills;
     config.billCount = int(bills.size());
     double largest = -std::numeric_limits<double>::infinity();
