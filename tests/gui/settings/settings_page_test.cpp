@@ -346,6 +346,7 @@ TEST_F(SettingsPageTest, SwitchRowsShowTheStoredChoicesOfWhoeverIsSignedIn)
     UserApiConfigs::updateExpandSubList(false);
     UserApiConfigs::updateUserSwitch(QStringLiteral("couponon"), 0);
     UserApiConfigs::updateUserSwitch(QStringLiteral("thousands"), 1);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("billtimeon"), 1);
     api.signOut();
 
     SettingsPage *page = open();
@@ -356,6 +357,7 @@ TEST_F(SettingsPageTest, SwitchRowsShowTheStoredChoicesOfWhoeverIsSignedIn)
         return sw ? std::optional<bool>(sw->value()) : std::nullopt;
     };
     EXPECT_EQ(shown(SettingsRow::Coupon), std::optional<bool>(true));
+    EXPECT_EQ(shown(SettingsRow::BillTime), std::optional<bool>(false));
     EXPECT_EQ(shown(SettingsRow::Thousands), std::optional<bool>(false));
 
     api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
@@ -363,6 +365,7 @@ TEST_F(SettingsPageTest, SwitchRowsShowTheStoredChoicesOfWhoeverIsSignedIn)
     ASSERT_TRUE(spinUntil([&] { return shown(SettingsRow::ExpandSubList).has_value(); }));
     EXPECT_EQ(shown(SettingsRow::ExpandSubList), std::optional<bool>(false));
     EXPECT_EQ(shown(SettingsRow::Coupon), std::optional<bool>(false));
+    EXPECT_EQ(shown(SettingsRow::BillTime), std::optional<bool>(true));
     EXPECT_EQ(shown(SettingsRow::Thousands), std::optional<bool>(true));
 
     // A tap turns the shown choice over: on, and stored so.
@@ -370,7 +373,6 @@ TEST_F(SettingsPageTest, SwitchRowsShowTheStoredChoicesOfWhoeverIsSignedIn)
     ASSERT_TRUE(spinUntil([&] { return shown(SettingsRow::ExpandSubList) == true; }));
     EXPECT_TRUE(UserApiConfigs::isExpandSubList());
 
-    UserApiConfigs::updateUserSwitch(QStringLiteral("billtimeon"), 1);
     api.signOut();
     EventBus::eventBus().sendEvent(kEventAccountChange, false);
     ASSERT_TRUE(spinUntil([&] { return !shown(SettingsRow::ExpandSubList).has_value(); }));
