@@ -177,9 +177,11 @@ QCoro::Task<SignInOutcome> complete(
     const std::optional<User> user = answer.data->user;
     const QString token = answer.data->token;
     const Json data = answer.json.value_or(Json::object());
-    const auto configs = data.find("userconfigs");
-    const bool signedIn
-        = co_await onPreLogin(user, token, db, configs != data.end() ? *configs : Json());
+    const auto found = data.find("userconfigs");
+    // A named value: a temporary made in the co_await's own expression would be destroyed by
+    // both this frame and the called coroutine's parameter (GCC 12).
+    const Json userConfigs = found != data.end() ? *found : Json();
+    const bool signedIn = co_await onPreLogin(user, token, db, userConfigs);
     if (!signedIn)
         co_return SignInOutcome { false, QStringLiteral("the sign-in could not be completed") };
     co_await onLoginSuccess(platform, data, recordAccount, db);
