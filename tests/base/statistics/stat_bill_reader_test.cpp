@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <type_traits>
@@ -41,6 +42,19 @@ QString readerCategories(const std::optional<QList<CategoryStat>> &list)
         out += readerCategories(c.subList) + QStringLiteral("]");
     }
     return out;
+}
+
+// The bills of March 2024 in the test book (7) read into a list and walked as read: the two ways
+// must give the same bills.
+std::array<QList<StatBill>, 2> marchBothWays(Database *db)
+{
+    const qint64 start = localSeconds(2024, 3, 1);
+    const qint64 end = localSeconds(2024, 4, 1);
+    const QList<StatBill> listed = StatBillReader(db).read(QStringLiteral("u1"), { 7 }, start, end);
+    QList<StatBill> walked;
+    StatBillReader(db).forEach(QStringLiteral("u1"), { 7 }, start, end, nullptr,
+        [&walked](const StatBill &b) { walked.append(b); });
+    return { listed, walked };
 }
 
 // The title and place in time of a series entry.
@@ -262,12 +276,7 @@ TEST_F(StatTest, LeanReadFindsLinkedBillsWhereverTheyAre)
     // 13 does not exist.
 
     // Read into a list, and walked as read (the refund listed later is then looked up by id).
-    const QList<StatBill> listed = StatBillReader(dbp()).read(
-        QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1), localSeconds(2024, 4, 1));
-    QList<StatBill> walked;
-    StatBillReader(dbp()).forEach(QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1),
-        localSeconds(2024, 4, 1), nullptr, [&walked](const StatBill &b) { walked.append(b); });
-    for (const QList<StatBill> &bills : { listed, walked }) {
+    for (const QList<StatBill> &bills : marchBothWays(dbp())) {
         ASSERT_EQ(bills.size(), 2);
         EXPECT_EQ(bills[0].id, 1);
         ASSERT_TRUE(bills[0].links);
@@ -296,12 +305,7 @@ TEST_F(StatTest, LeanReadCountsABillWithUnreadableStoredImagesWithoutThem)
     db().execute("UPDATE user_bill SET images='[a' WHERE id=2");
     db().execute("UPDATE user_bill SET images='[1]' WHERE id=3");
 
-    const QList<StatBill> listed = StatBillReader(dbp()).read(
-        QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1), localSeconds(2024, 4, 1));
-    QList<StatBill> walked;
-    StatBillReader(dbp()).forEach(QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1),
-        localSeconds(2024, 4, 1), nullptr, [&walked](const StatBill &b) { walked.append(b); });
-    for (const QList<StatBill> &bills : { listed, walked }) {
+    for (const QList<StatBill> &bills : marchBothWays(dbp())) {
         QMap<qint64, qint64> images; // by bill
         for (const StatBill &b : bills)
             images.insert(b.id, b.imageCount);
