@@ -1,12 +1,15 @@
 # Registers the GoogleTest suites of one test program as CTest tests, when CTest starts (it is one
-# of the directory's TEST_INCLUDE_FILES). Each suite runs in one process (--gtest_filter=Suite.*),
-# which saves a sanitized program's start per test; a suite matching PER_TEST_SUITES runs each of
-# its tests in a process of its own. The list of tests is read from the program and kept beside it
-# until the program changes.
+# of the directory's TEST_INCLUDE_FILES). Small suites share a process: neighbouring suites of the
+# program's list are gathered into one CTest test ("<program>:A.*:B.*:C.*", run with that filter)
+# until it holds GROUP_TESTS tests or GROUP_SUITES suites, so a large suite runs alone and a run
+# of one-test suites starts the sanitized program once instead of once each (its start costs
+# about a second, more than most tests). A suite matching PER_TEST_SUITES runs each of its tests
+# in a process of its own. The list of tests is read from the program and kept beside it until the
+# program changes.
 #
 # Set by the including file: TEST_EXECUTABLE, TEST_PROGRAM (the program's target name, the prefix
 # of every test's name and its label), PER_TEST_SUITES (a regular expression of suite names),
-# TEST_TIMEOUT, TEST_LIST_FILE, TEST_WORKING_DIRECTORY.
+# GROUP_TESTS, GROUP_SUITES, TEST_TIMEOUT, TEST_LIST_FILE, TEST_WORKING_DIRECTORY.
 
 if(NOT EXISTS "${TEST_EXECUTABLE}")
   add_test("${TEST_PROGRAM}_NOT_BUILT" "${TEST_EXECUTABLE}")
@@ -48,18 +51,43 @@ foreach(line IN LISTS lines)
       add_test("${name}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.${test}")
       set_tests_properties("${name}" PROPERTIES LABELS "${TEST_PROGRAM}" TIMEOUT "${TEST_TIMEOUT}"
         WORKING_DIRECTORY "${TEST_WORKING_DIRECTORY}")
-    elseif(NOT DEFINED "seen_${suite}")
-      set("seen_${suite}" TRUE)
-      list(APPEND suites "${suite}")
+    else()
+      if(NOT DEFINED "count_${suite}")
+        set("count_${suite}" 0)
+        list(APPEND suites "${suite}")
+      endif()
+      math(EXPR "count_${suite}" "${count_${suite}} + 1")
     endif()
   elseif(line MATCHES "^([^ ].*)\\.$")
     set(suite "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 
-foreach(suite IN LISTS suites)
-  set(name "${TEST_PROGRAM}:${suite}.*")
-  add_test("${name}" "${TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
+function(nelvox_add_suite_group filter)
+  set(name "${TEST_PROGRAM}:${filter}")
+  add_test("${name}" "${TEST_EXECUTABLE}" "--gtest_filter=${filter}")
   set_tests_properties("${name}" PROPERTIES LABELS "${TEST_PROGRAM}" TIMEOUT "${TEST_TIMEOUT}"
     WORKING_DIRECTORY "${TEST_WORKING_DIRECTORY}")
+endfunction()
+
+set(filter "")
+set(group_tests 0)
+set(group_suites 0)
+foreach(suite IN LISTS suites)
+  if(filter STREQUAL "")
+    set(filter "${suite}.*")
+  else()
+    string(APPEND filter ":${suite}.*")
+  endif()
+  math(EXPR group_tests "${group_tests} + ${count_${suite}}")
+  math(EXPR group_suites "${group_suites} + 1")
+  if(group_tests GREATER_EQUAL GROUP_TESTS OR group_suites GREATER_EQUAL GROUP_SUITES)
+    nelvox_add_suite_group("${filter}")
+    set(filter "")
+    set(group_tests 0)
+    set(group_suites 0)
+  endif()
 endforeach()
+if(NOT filter STREQUAL "")
+  nelvox_add_suite_group("${filter}")
+endif()

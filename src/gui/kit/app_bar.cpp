@@ -271,8 +271,12 @@ void NXAppBar::updateLeading()
             connect(implied_, &QAbstractButton::clicked, this, [this] { requestCloseRoute(this); });
             leadingLayout_->addWidget(implied_);
         }
-        if (options_.leading)
+        // The bar owns the unused leading view as it owns a shown one: kept hidden in its box.
+        if (options_.leading) {
+            if (options_.leading->parentWidget() != leadingBox_)
+                options_.leading->setParent(leadingBox_);
             options_.leading->hide();
+        }
     } else if (options_.leading) {
         if (options_.leading->parentWidget() != leadingBox_)
             leadingLayout_->addWidget(options_.leading);
