@@ -5,10 +5,12 @@
 #include "base/database/schema.h"
 #include "base/intl/s.h"
 
-UnSyncBillListPresenter::UnSyncBillListPresenter(Database *db, QString userId, QObject *parent)
+UnSyncBillListPresenter::UnSyncBillListPresenter(
+    Database *db, QString userId, QObject *parent, std::function<QString()> signedInUser)
     : QObject(parent)
     , db_(db)
     , userId_(std::move(userId))
+    , signedInUser_(std::move(signedInUser))
 { }
 
 namespace {
@@ -45,6 +47,8 @@ QList<Bill> UnSyncBillListPresenter::readUnSync(Database &db, const QString &use
 
 Bill UnSyncBillListPresenter::wholeBill(const Bill &shown) const
 {
+    if (!stillTheUser())
+        return shown;
     Database &db = db_ ? *db_ : DBProvider::instance().database();
     // Read as the page read its bills before it read only the shown columns, and only a bill
     // the page may list (the user's or nobody's).
@@ -65,7 +69,9 @@ void UnSyncBillListPresenter::load()
             [this] {
                 Database &db = db_ ? *db_ : DBProvider::instance().database();
                 auto grouped = std::make_shared<RangeBillListDay>(true);
-                grouped->refresh(readUnSync(db, userId_));
+                // Another user signed in (or nobody) since the page opened: none of the page
+                // user's bills is shown.
+                grouped->refresh(stillTheUser() ? readUnSync(db, userId_) : QList<Bill>());
                 return std::shared_ptr<const RangeBillListDay>(std::move(grouped));
             },
         .show

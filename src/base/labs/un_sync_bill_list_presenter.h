@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,11 @@ class UnSyncBillListPresenter : public QObject
 public:
     static constexpr qint64 kLimit = 20000;
 
-    // `db` null: the application's database; `userId` "" while nobody is signed in.
-    UnSyncBillListPresenter(Database *db, QString userId, QObject *parent = nullptr);
+    // `db` null: the application's database; `userId` "" while nobody is signed in;
+    // `signedInUser`: who is signed in when a read runs (null: always `userId`). A read for a
+    // user who has signed out or was replaced in the meantime shows no bill.
+    UnSyncBillListPresenter(Database *db, QString userId, QObject *parent = nullptr,
+        std::function<QString()> signedInUser = nullptr);
 
     // The grouped bills; null while loading and after a failed read.
     StateHolder<std::shared_ptr<const RangeBillListDay>> list;
@@ -45,7 +49,11 @@ public:
     Bill wholeBill(const Bill &shown) const;
 
 private:
+    // Whether the page's user is still the one signed in.
+    bool stillTheUser() const { return !signedInUser_ || signedInUser_() == userId_; }
+
     Database *db_;
     QString userId_;
+    std::function<QString()> signedInUser_;
     PageLoader loader_ { QStringLiteral("UnSyncBillListPresenter") };
 };

@@ -85,6 +85,7 @@ void SearchPresenter::startSearch(const QString &keyword)
     BillPageReader &pages = reader();
     pending_.emplace();
     pending_->request = loader_.reloadRequests();
+    pending_->userId = query.userId;
     pending_->keyword = keyword;
     pending_->newestFirst = filters.newestFirst;
     pending_->query = pages.start(std::move(query));
@@ -106,6 +107,8 @@ void SearchPresenter::onPageRead(BillPage page)
     const quint64 shown = results.get()->query;
     if (shown == 0 || page.query != shown || pending_ || shownRequest_ != loader_.reloadRequests())
         return; // an older search's page, or the shown one's once a newer search was asked for
+    if (userChanged(shownUser_))
+        return;
     fetching_ = false;
     more_ = page.next.has_value() && !page.bills.isEmpty();
     for (auto it = page.monthFigures.cbegin(); it != page.monthFigures.cend(); ++it)
@@ -125,7 +128,7 @@ void SearchPresenter::onFiguresRead(quint64 query, const BillPageFigures &figure
         return;
     }
     const std::shared_ptr<const SearchResults> shown = results.get();
-    if (shown->query == 0 || query != shown->query)
+    if (shown->query == 0 || query != shown->query || userChanged(shownUser_))
         return;
     auto next = std::make_shared<SearchResults>(*shown);
     next->figures = figures;
@@ -139,6 +142,14 @@ void SearchPresenter::takeFirstPage()
         // A newer search was asked for, or the box moved on: the newer text's search answers.
         pending_.reset();
         reader_->stop();
+        return;
+    }
+    if (userChanged(pending_->userId)) {
+        // Read for a user who has signed out or was replaced: not shown; the same search runs
+        // for the user signed in now.
+        pending_.reset();
+        reader_->stop();
+        load();
         return;
     }
     Pending taken = std::move(*pending_);
@@ -158,6 +169,7 @@ void SearchPresenter::takeFirstPage()
     shown->hasBills = !page.bills.isEmpty();
     shown->figures = std::move(taken.figures);
     shownRequest_ = taken.request;
+    shownUser_ = taken.userId;
     pages_.clear();
     pages_.append(std::move(page));
     results.set(std::move(shown));
@@ -170,7 +182,12 @@ void SearchPresenter::takeFirstPage()
 bool SearchPresenter::canFetchMore() const
 {
     return more_ && !fetching_ && !pending_ && shownRequest_ == loader_.reloadRequests() && reader_
-        && reader_->currentQuery() == results.get()->query;
+        && reader_->currentQuery() == results.get()->query && !userChanged(shownUser_);
+}
+
+bool SearchPresenter::userChanged(const QString &searchedFor) const
+{
+    return userId_() != searchedFor;
 }
 
 void SearchPresenter::fetchMore()

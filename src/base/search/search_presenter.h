@@ -99,7 +99,9 @@ public:
     // The keyword of the last taken answer.
     const QString &shownKeyword() const { return results.get()->keyword; }
 
-    // The view side: takes a page or the figures the reader hands on under the rules above.
+    // The view side: takes a page or the figures the reader hands on under the rules above. An
+    // answer read for a user who is no longer the signed-in one is never taken: the search runs
+    // again for the user signed in now (its rows replace the other user's).
     void onPageRead(BillPage page);
     void onFiguresRead(quint64 query, const BillPageFigures &figures);
 
@@ -109,6 +111,7 @@ private:
     {
         quint64 query = 0;
         quint64 request = 0; // the loader's reload request that started it
+        QString userId; // the user searched for
         QString keyword;
         bool newestFirst = true;
         std::optional<BillPage> firstPage; // in, waiting for the figures
@@ -119,6 +122,8 @@ private:
     void takeFirstPage();
     void onReadFailed(quint64 query, const QString &error);
     void failed();
+    // Whether the signed-in user is no longer the one a search was for.
+    bool userChanged(const QString &searchedFor) const;
     BillPageReader &reader();
 
     Database *db_;
@@ -127,6 +132,7 @@ private:
     int pageSize_ = BillPageReader::kPageSize;
     std::optional<Pending> pending_;
     quint64 shownRequest_ = 0; // the reload request of the shown search
+    QString shownUser_; // the user the shown search was for
     QList<BillPage> pages_;
     QSet<int> knownMonths_;
     bool more_ = false; // the shown search has matches after its last page

@@ -12,7 +12,8 @@
 
 UnSyncBillListPage::UnSyncBillListPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new UnSyncBillListPresenter(db, session.userId(), this))
+    , presenter_(new UnSyncBillListPresenter(
+          db, session.userId(), this, [&session] { return session.userId(); }))
     , bar_(NXAppBar::build(QString()))
     , list_(new BillListView({}, nullptr, session))
     , empty_(new EmptyListHintWidget)

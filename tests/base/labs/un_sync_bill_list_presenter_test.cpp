@@ -15,6 +15,7 @@
 #include "base/database/bill_factory.h"
 #include "support/fake_api.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -198,4 +199,32 @@ TEST_F(UnSyncReadTest, ARowsBillIsReadWholeForItsPreviewAndOnlyTheUsers)
     Bill shownTheirs = theirs;
     shownTheirs.createtime = 0;
     EXPECT_EQ(presenter.wholeBill(shownTheirs).createtime, 0);
+}
+
+TEST_F(UnSyncReadTest, AReadForAUserNoLongerSignedInShowsNoBill)
+{
+    BillDao(db.get()).saveAll(QList<Bill> { pending(1), pending(2) });
+    QString signedIn = kUnSyncUser;
+    UnSyncBillListPresenter presenter(
+        db.get(), kUnSyncUser, nullptr, [&signedIn] { return signedIn; });
+    const auto loaded = [&presenter] {
+        presenter.load();
+        for (int i = 0; i < 20 && !presenter.list.get(); ++i)
+            QCoreApplication::processEvents();
+        return presenter.list.get() ? billtest::ids(presenter.list.get()->bills())
+                                    : QList<qint64> { -1 };
+    };
+    EXPECT_EQ(loaded(), (QList<qint64> { 2, 1 }));
+    const Bill shown = presenter.list.get()->bills().first();
+
+    // Another user signed in (or nobody) before the read ran: none of the page user's bills.
+    for (const QString &now : { QStringLiteral("u2"), QString() }) {
+        signedIn = now;
+        EXPECT_TRUE(loaded().isEmpty());
+        Bill lean = shown;
+        lean.createtime = 0;
+        EXPECT_EQ(presenter.wholeBill(lean).createtime, 0); // not read for the other user
+    }
+    signedIn = kUnSyncUser;
+    EXPECT_EQ(loaded(), (QList<qint64> { 2, 1 }));
 }

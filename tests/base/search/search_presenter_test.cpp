@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 constexpr qint64 kOtherBook = 8;
@@ -417,4 +419,53 @@ TEST(SearchFilters, FilterEntryMarkAndBooksTitle)
 
     EXPECT_EQ(searchBooksTitle(1), QStringLiteral("Books"));
     EXPECT_EQ(searchBooksTitle(2), QStringLiteral("Books(2)"));
+}
+
+TEST_F(SearchPresenterTest, AnAnswerForAUserNoLongerSignedInIsNotTaken)
+{
+    // Tag names are the user's: "trip" finds bill 1 for its user only.
+    Tag trip;
+    trip.id = QStringLiteral("t1");
+    trip.name = QStringLiteral("Trip");
+    trip.userid = book_bills::kUser;
+    TagDao(db.get()).saveAll(std::vector<Tag> { trip });
+    UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
+    store(tagged(book_bills::bookBill(1, localSeconds(2024, 3, 1)), { QStringLiteral("t1") }));
+    QString user = book_bills::kUser;
+    // Set: the user is replaced right after the next search has read who is signed in.
+    QString replaceBy;
+    SearchPresenter presenter(
+        db.get(), [this] { return box; },
+        Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")), nullptr,
+        [&user, &replaceBy] {
+            const QString now = user;
+            if (!replaceBy.isNull())
+                user = std::exchange(replaceBy, QString());
+            return now;
+        });
+    EXPECT_EQ(searchFor(presenter, QStringLiteral("trip")), (QList<qint64> { 1 }));
+
+    // Another user signs in while the search reads: the first user's answer is dropped and
+    // the search runs again for the new user.
+    box = QStringLiteral("trip ");
+    replaceBy = QStringLiteral("u200");
+    presenter.load();
+    ASSERT_TRUE(
+        waitFor([&] { return presenter.answersTaken() == 2 && presenter.results.get()->figures; }));
+    EXPECT_EQ(presenter.searches(), 3);
+    EXPECT_FALSE(presenter.results.get()->hasBills);
+    EXPECT_EQ(presenter.results.get()->figures->count, 0);
+    EXPECT_TRUE(presenter.pages().first().bills.isEmpty());
+
+    // Signed out while the shown search's next page or figures are on their way: not taken.
+    user = book_bills::kUser;
+    EXPECT_EQ(searchFor(presenter, QStringLiteral("trip")), (QList<qint64> { 1 }));
+    const int pages = presenter.pagesTaken();
+    user = QString();
+    BillPage late;
+    late.query = presenter.results.get()->query;
+    late.bills = { book_bills::bookBill(9, 1) };
+    presenter.onPageRead(late);
+    EXPECT_EQ(presenter.pagesTaken(), pages);
+    EXPECT_FALSE(presenter.canFetchMore());
 }
