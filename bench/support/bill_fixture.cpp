@@ -1,5 +1,6 @@
 #include "bill_fixture.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
@@ -297,6 +298,13 @@ void build(const BillFixtureOptions &options, const BillFixture &f, const QStrin
         throw std::runtime_error("cannot move the generated fixture into place");
 }
 
+// Whether opening the file as the application does would change it.
+bool needsOpening(const QString &path)
+{
+    Database probe(path, Database::OpenMode::ReadOnly);
+    return probe.userVersion() < Schema::kVersion || !AccountDaySums::isCurrent(probe);
+}
+
 } // namespace
 
 std::pair<qint64, qint64> BillFixture::monthRange(int year, int month)
@@ -314,6 +322,12 @@ BillFixture buildBillFixture(const BillFixtureOptions &options, const QString &c
     if (!QFile::exists(path)) {
         std::fprintf(stderr, "building the bill fixture %s ...\n", qPrintable(path));
         build(options, fixture, path);
+    } else if (needsOpening(path)) {
+        // A fixture of an earlier schema, or whose account day sums are in another time zone, is
+        // brought up to date once, here, so that no run pays the upgrade or the rebuild (and no
+        // copy of it) in its measures.
+        std::fprintf(stderr, "bringing the bill fixture %s up to date ...\n", qPrintable(path));
+        DBProvider::openDatabase(path, fixture.userId).reset();
     }
     return fixture;
 }

@@ -1,5 +1,6 @@
 #include "base/database/db_provider.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_log.h"
@@ -150,10 +151,13 @@ std::unique_ptr<Database> DBProvider::openDatabase(const QString &path, const QS
             SchemaUpgrade::run(*db, version, userId);
         }
         ensureIndexes(*db);
+        AccountDaySums::ensure(*db);
         db->setUserVersion(Schema::kVersion);
         tx.commit();
     } else {
         ensureIndexes(*db);
+        // Built again when the file was last written in another time zone.
+        AccountDaySums::ensure(*db);
     }
     return db;
 }

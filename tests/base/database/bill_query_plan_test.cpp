@@ -1,5 +1,7 @@
+#include "base/database/account_runs_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_sync_dao.h"
+#include "base/records/bill_list/range_bill_list_month.h"
 
 #include "bill_factory.h"
 #include "support/dao_fixture.h"
@@ -93,6 +95,21 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
             } },
         { "import batch", [&] { dao.listByPackId(QStringLiteral("u1"), 5); } },
         { "sub-bills and lookups", [&] { dao.findById(1, true, true); } },
+        { "an account's groups from its day sums",
+            [&] {
+                Bill first = bill(10, 1700000000);
+                first.assetid = 7;
+                Bill second = bill(11, 1700003600);
+                second.assetid = 7;
+                Bill whole = withRefunds(bill(12, 1700007200), { { 2, 1 } }); // read whole
+                whole.assetid = 7;
+                dao.saveAll({ first, second, whole });
+                dao.deleteById(11); // its day's newest: looked up in the bills
+                Asset account;
+                account.assetId = 7;
+                RangeBillListMonth rule(account);
+                AccountRunsDao(db()).runs(QStringLiteral("u1"), rule, QStringLiteral("CNY"));
+            } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
