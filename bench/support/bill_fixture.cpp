@@ -298,11 +298,27 @@ void build(const BillFixtureOptions &options, const BillFixture &f, const QStrin
         throw std::runtime_error("cannot move the generated fixture into place");
 }
 
-// Whether opening the file as the application does would change it.
+// Whether opening the file as the application does would change it: an earlier schema, sums
+// out of date, an index missing or retired.
 bool needsOpening(const QString &path)
 {
     Database probe(path, Database::OpenMode::ReadOnly);
-    return probe.userVersion() < Schema::kVersion || !AccountDaySums::isCurrent(probe);
+    if (probe.userVersion() < Schema::kVersion || !AccountDaySums::isCurrent(probe))
+        return true;
+    const auto hasIndex = [&probe](const std::string &name) {
+        return probe
+            .queryFirst("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?", { name })
+            .has_value();
+    };
+    for (const IndexDef &index : Schema::indexes()) {
+        if (!hasIndex(index.name))
+            return true;
+    }
+    for (const std::string &index : Schema::retiredIndexes()) {
+        if (hasIndex(index))
+            return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "base/database/transaction.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/records/bill_list/range_bill_list_debt.h"
+#include "base/records/bill_list/range_bill_list_month.h"
+#include "base/utils/date_utils.h"
 #include "base/utils/local_day_cache.h"
 #include "base/utils/local_zone.h"
 #include "base/utils/record_time.h"
@@ -23,7 +26,6 @@
 
 namespace {
 
-constexpr qint64 kDay = 86400;
 constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
 
 // What the figures of a plain bill look at besides its amounts: type, flags and which of its
@@ -68,19 +70,20 @@ struct Sums
 
 } // namespace
 
-// The bills of one local day (or one bill at time 0, which some lists never group).
+// The bills of one unit of the list's grouping rule: a local day, or a local month where the
+// rule never splits a month; or one bill at time 0, which some lists never group.
 struct AccountRunsDao::Entry
 {
-    int day = 0; // yyyymmdd; 0 for a bill at time 0
-    qint64 newest = kNoTime; // of the bills whose time is known
+    int unit = 0; // yyyymmdd or yyyymm; 0 for a bill at time 0
+    qint64 newest = kNoTime; // of the bills whose time is known (walked or read whole)
     qint64 oldest = std::numeric_limits<qint64>::max();
-    // A row of the day sums lost its newest (oldest) time: the day's may be later (earlier).
-    bool newestUnknown = false;
-    bool oldestUnknown = false;
+    // The newest and oldest day of its day sums (0: none): their times are looked up only for
+    // the ends of a run.
+    int newestSumsDay = 0;
+    int oldestSumsDay = 0;
     qint64 count = 0;
     std::map<SumKey, Sums> sums;
     StatSet rest; // the figures of the bills read whole
-    std::set<qint64> books; // the books of its day sums
 
     void add(qint64 time)
     {
@@ -88,13 +91,20 @@ struct AccountRunsDao::Entry
         oldest = std::min(oldest, time);
         ++count;
     }
-    // A time within the day (all the list's grouping rule looks at).
+    void addSumsDays(int newestDay, int oldestDay)
+    {
+        newestSumsDay = std::max(newestSumsDay, newestDay);
+        oldestSumsDay = oldestSumsDay == 0 ? oldestDay : std::min(oldestSumsDay, oldestDay);
+    }
+    // A time within the unit (all the list's grouping rule looks at).
     qint64 someTime() const
     {
         if (newest != kNoTime)
             return newest;
-        if (oldest != std::numeric_limits<qint64>::max())
-            return oldest;
+        return noonOf(newestSumsDay);
+    }
+    static qint64 noonOf(int day)
+    {
         return LocalZone::secondsOfWall(QDate(day / 10000, day / 100 % 100, day % 100), 12 * 3600);
     }
 };
@@ -109,15 +119,16 @@ StatSet unitFigures(const SumKey &key, double fee, qint64 accountId, const QStri
     const auto [type, flag, links] = key;
     // Any id other than the account's stands for "another account".
     const qint64 other = accountId == -2 ? -3 : -2;
+    BillExtra extra;
+    extra.flag = flag;
+    extra.transfee = fee;
     Bill unit;
     unit.type = type;
     unit.money = 1;
     unit.assetid = (links & 1) != 0 ? accountId : other;
     unit.fromid = (links & 2) != 0 ? accountId : other;
     unit.targetid = (links & 4) != 0 ? accountId : other;
-    unit.extra = BillExtra();
-    unit.extra->flag = flag;
-    unit.extra->transfee = fee;
+    unit.extra.emplace(std::move(extra));
     StatSet one;
     AbsRangeBillList::addBillFigures(one, unit, accountId, listCurrency, baseCurrency);
     return one;
@@ -185,30 +196,32 @@ private:
 
 } // namespace
 
-// The days of the account's bills in the list's order, newest first: those after time 0, the
+// The units of the account's bills in the list's order, newest first: those after time 0, the
 // bills at time 0 (each apart, by pack id and id), those before it (a local day that holds time
 // 0 has bills on both sides of them). And the entry of each bill to be read whole.
 struct AccountRunsDao::Days
 {
+    bool byMonth = false;
     std::map<int, Entry, std::greater<>> days;
     std::map<std::pair<qint64, qint64>, Entry, std::greater<>> zeros;
     std::map<int, Entry, std::greater<>> before;
     std::unordered_map<qint64, Entry *> restOf;
     LocalDayCache dayCache;
 
+    int unitOf(int day) const { return byMonth ? day / 100 : day; }
     Entry &entryOf(qint64 time, qint64 packId, qint64 id)
     {
         if (time == 0)
             return zeros[{ packId, id }];
-        const int key = dayCache.of(time).key();
+        const int key = unitOf(dayCache.of(time).key());
         Entry &entry = (time > 0 ? days : before)[key];
-        entry.day = key;
+        entry.unit = key;
         return entry;
     }
 };
 
 QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillList &rule,
-    const QString &baseCurrency, qint64 start, qint64 end)
+    const QString &baseCurrency, qint64 start, qint64 end, bool exactSpans)
 {
     QList<AccountBillRun> out;
     if (!rule.asset)
@@ -219,6 +232,9 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
     // One read: the sums, the bills read beside them and the times looked up agree.
     Transaction read(db_, Transaction::Mode::Deferred);
     Days days;
+    // A rule that never splits a month (by month, or one group) is given months.
+    days.byMonth = dynamic_cast<const RangeBillListMonth *>(&rule) != nullptr
+        || dynamic_cast<const RangeBillListDebt *>(&rule) != nullptr;
     const bool fromSums = start < 0 && end <= 0 && accountId > 0 && AccountDaySums::isCurrent(db_);
     if (fromSums)
         readSums(userId, accountId, days);
@@ -280,14 +296,20 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
     if (!first)
         close();
 
-    // A run's span starts at its newest bill and ends at its oldest: where the day sums lost
-    // those times, they are looked up in the bills of that day.
+    // A run's span starts at its newest bill and ends at its oldest: the times of the day sums
+    // at its ends.
     for (qsizetype i = 0; i < out.size(); ++i) {
         const auto [newest, oldest] = bounds[size_t(i)];
-        if (newest->newestUnknown)
-            out[i].newest = lookUpTime(userId, accountId, *newest, true);
-        if (oldest->oldestUnknown)
-            out[i].oldest = lookUpTime(userId, accountId, *oldest, false);
+        if (newest->newestSumsDay != 0) {
+            out[i].newest = std::max(newest->newest,
+                exactSpans ? sumsDayTime(userId, accountId, newest->newestSumsDay, true)
+                           : Entry::noonOf(newest->newestSumsDay));
+        }
+        if (oldest->oldestSumsDay != 0) {
+            out[i].oldest = std::min(oldest->oldest,
+                exactSpans ? sumsDayTime(userId, accountId, oldest->oldestSumsDay, false)
+                           : Entry::noonOf(oldest->oldestSumsDay));
+        }
     }
     read.commit();
     return out;
@@ -295,28 +317,24 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
 
 void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &days)
 {
-    Statement sums = db_.prepare(
-        "SELECT day, bookid, type, flag, links, n, cents, feen, feecents, couponn, couponcents,"
-        " images, newest, oldest FROM account_day_sums WHERE userid=? AND accountid=? AND n>0");
+    // Summed by SQL over the books, by day or by month.
+    const std::string unit = days.byMonth ? "day/100" : "day";
+    Statement sums = db_.prepare("SELECT " + unit
+        + ", max(day), min(day), type, flag, links, sum(n), sum(cents), sum(feen),"
+          " sum(feecents), sum(couponn), sum(couponcents), sum(images) FROM account_day_sums"
+          " WHERE userid=? AND accountid=? AND n>0 GROUP BY "
+        + unit + ", type, flag, links");
     sums.bindAll({ userId, accountId });
     while (sums.step()) {
-        const int day = int(sums.columnInt64(0));
-        Entry &entry = days.days[day];
-        entry.day = day;
-        entry.count += sums.columnInt64(5);
-        if (sums.isNull(12))
-            entry.newestUnknown = true;
-        else
-            entry.newest = std::max(entry.newest, sums.columnInt64(12));
-        if (sums.isNull(13))
-            entry.oldestUnknown = true;
-        else
-            entry.oldest = std::min(entry.oldest, sums.columnInt64(13));
-        entry.books.insert(sums.columnInt64(1));
-        Sums &s = entry.sums[{
-            int(sums.columnInt64(2)), sums.columnInt64(3), int(sums.columnInt64(4)) }];
-        s.add(Sums { sums.columnInt64(5), sums.columnInt64(6), sums.columnInt64(7),
-            sums.columnInt64(8), sums.columnInt64(9), sums.columnInt64(10), sums.columnInt64(11) });
+        const int key = int(sums.columnInt64(0));
+        Entry &entry = days.days[key];
+        entry.unit = key;
+        entry.count += sums.columnInt64(6);
+        entry.addSumsDays(int(sums.columnInt64(1)), int(sums.columnInt64(2)));
+        entry.sums[{ int(sums.columnInt64(3)), sums.columnInt64(4), int(sums.columnInt64(5)) }].add(
+            Sums { sums.columnInt64(6), sums.columnInt64(7), sums.columnInt64(8),
+                sums.columnInt64(9), sums.columnInt64(10), sums.columnInt64(11),
+                sums.columnInt64(12) });
     }
     // The bills read whole, placed by their own columns as the walk places them.
     Statement rest = db_.prepare("SELECT b.time, b.packid, b.id FROM account_day_rest r"
@@ -367,27 +385,48 @@ void AccountRunsDao::walkBills(
     }
 }
 
-qint64 AccountRunsDao::lookUpTime(
-    const QString &userId, qint64 accountId, const Entry &entry, bool newest)
+qint64 AccountRunsDao::sumsDayTime(const QString &userId, qint64 accountId, int day, bool newest)
 {
-    qint64 found = newest ? entry.newest : entry.oldest;
-    const qint64 around = entry.someTime();
-    // Through the (user, book, time) index: the bills of the books of the day's sums around
-    // the day, kept when they are the account's and of that very day.
-    Statement st = db_.prepare("SELECT time FROM user_bill WHERE userid=? AND bookid=?"
-                               " AND time>=? AND time<=? AND (+assetid=? OR +fromid=?"
-                               " OR +targetid=?) AND status!=?");
+    // The day's rows over the books (the key's first three columns).
+    Statement rows = db_.prepare("SELECT bookid, newest, oldest FROM account_day_sums"
+                                 " WHERE userid=? AND accountid=? AND day=? AND n>0");
+    rows.bindAll({ userId, accountId, qint64(day) });
+    qint64 found = newest ? kNoTime : std::numeric_limits<qint64>::max();
+    std::set<qint64> lost; // the books of rows whose time a deletion took
+    while (rows.step()) {
+        const int column = newest ? 1 : 2;
+        if (rows.isNull(column))
+            lost.insert(rows.columnInt64(0));
+        else if (newest)
+            found = std::max(found, rows.columnInt64(column));
+        else
+            found = std::min(found, rows.columnInt64(column));
+    }
+    if (lost.empty())
+        return found;
+    // Looked up in those books' bills of that day, through the (user, book, time) index from the
+    // day's end (or start) until the first of the account's bills of that day.
+    const qint64 noon = Entry::noonOf(day);
+    Statement st = db_.prepare(
+        std::string("SELECT time FROM user_bill WHERE userid=? AND bookid=? AND time>=?"
+                    " AND time<=? AND (+assetid=? OR +fromid=? OR +targetid=?) AND status!=?"
+                    " ORDER BY time ")
+        + (newest ? "DESC" : "ASC"));
     LocalDayCache dayCache;
-    for (qint64 book : entry.books) {
+    for (qint64 book : lost) {
         st.reset(true);
-        st.bindAll({ userId, book, around - 2 * kDay, around + 2 * kDay, accountId, accountId,
-            accountId, Bill::kStatusDeleted });
+        st.bindAll({ userId, book, getStartOfDay(noon) - 3600, getEndOfDay(noon) + 3600, accountId,
+            accountId, accountId, Bill::kStatusDeleted });
         while (st.step()) {
             const qint64 time = RecordTime::clamp(st.columnInt64(0));
-            if (time == 0 || dayCache.of(time).key() != entry.day)
+            if (time <= 0 || dayCache.of(time).key() != day)
                 continue;
             found = newest ? std::max(found, time) : std::min(found, time);
+            break;
         }
     }
-    return found == kNoTime || found == std::numeric_limits<qint64>::max() ? around : found;
+    // No bill found (sums and bills disagree): a time of the day, as the sums place it.
+    if (found == kNoTime || found == std::numeric_limits<qint64>::max())
+        return Entry::noonOf(day);
+    return found;
 }

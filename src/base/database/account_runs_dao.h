@@ -39,17 +39,21 @@ public:
     // (AbsRangeBillList::isSameGroup), newest run first. The figures are those `rule` would
     // add up: for its account, in its currency (null: `baseCurrency`). `rule` must have an
     // account; it is used for its grouping only and may be a list of its own for this call.
+    //
+    // With `exactSpans` false a run's newest and oldest are a time of the local day of its
+    // newest and oldest bill, for a caller that needs no more than the day (the asset line's
+    // months): no time a deletion took from the day sums is looked up in the bills.
     QList<AccountBillRun> runs(const QString &userId, AbsRangeBillList &rule,
-        const QString &baseCurrency, qint64 start = -1, qint64 end = 0);
+        const QString &baseCurrency, qint64 start = -1, qint64 end = 0, bool exactSpans = true);
 
 private:
     struct Entry;
     struct Days;
     void readSums(const QString &userId, qint64 accountId, Days &days);
     void walkBills(const QString &userId, qint64 accountId, qint64 start, qint64 end, Days &days);
-    // The newest (or oldest) time of the account's bills of the entry's day, where the day sums
-    // lost it.
-    qint64 lookUpTime(const QString &userId, qint64 accountId, const Entry &entry, bool newest);
+    // The newest (or oldest) time of the account's summed bills of `day`, looked up in the bills
+    // of that day where a deletion took it from its row.
+    qint64 sumsDayTime(const QString &userId, qint64 accountId, int day, bool newest);
 
     Database &db_;
 };

@@ -33,10 +33,17 @@ void ensureIndexes(Database &db)
                 "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?", { index.name }))
             missing.push_back(&index);
     }
+    std::vector<const std::string *> retired;
+    for (const std::string &index : Schema::retiredIndexes()) {
+        if (db.queryFirst("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?", { index }))
+            retired.push_back(&index);
+    }
     const bool remarkIndexMissing = !Schema::hasRemarkIndex(db);
-    if (missing.empty() && !remarkIndexMissing)
+    if (missing.empty() && retired.empty() && !remarkIndexMissing)
         return;
     Transaction tx(db);
+    for (const std::string *index : retired)
+        db.exec("DROP INDEX IF EXISTS " + *index);
     for (const IndexDef *index : missing) {
         try {
             Transaction savepoint(db);

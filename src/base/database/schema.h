@@ -56,6 +56,8 @@ public:
         std::string_view type, std::string_view defaultSql = "NULL");
 
     static const std::vector<IndexDef> &indexes();
+    // Indexes of earlier versions that others replaced: dropped where a file has them.
+    static const std::vector<std::string> &retiredIndexes();
 
     // The full-text index of bill remarks (FTS5, trigram tokenizer, case folded): one row per
     // bill whose remark has three or more characters, its rowid the bill id. The search asks it
@@ -90,6 +92,7 @@ public:
     // Creates every table (on a new file). Runs inside the caller's transaction; a failing
     // statement throws.
     static void createTables(Database &db);
-    // Creates the indexes that are missing, the remark index too; needs the tables.
+    // Creates the indexes that are missing, the remark index too, and drops the retired ones;
+    // needs the tables.
     static void createIndexes(Database &db);
 };

@@ -21,6 +21,7 @@
 #include "base/records/bill_list/range_bill_list_credit.h"
 #include "base/records/bill_list/range_bill_list_debt.h"
 #include "base/records/bill_list/range_bill_list_month.h"
+#include "base/utils/local_zone.h"
 
 #include "support/local_seconds.h"
 
@@ -318,6 +319,22 @@ public:
             if (counted != bills.size())
                 faults << how
                         + QStringLiteral("%1 bills in runs of %2").arg(counted).arg(bills.size());
+            if (walk)
+                continue;
+            // Spans to the day only (the asset line): the same runs, their ends on the same days.
+            std::unique_ptr<AbsRangeBillList> dayRules = make();
+            const QList<AccountBillRun> byDay
+                = AccountRunsDao(db_).runs(user, *dayRules, kBase, -1, 0, false);
+            for (qsizetype i = 0; i < std::min(byDay.size(), runs.size()); ++i) {
+                const AccountBillRun &a = byDay[i];
+                const AccountBillRun &b = runs[i];
+                if (allFigures(a.figures) != allFigures(b.figures) || a.count != b.count
+                    || localDate(a.newest) != localDate(b.newest)
+                    || localDate(a.oldest) != localDate(b.oldest))
+                    faults << how + QStringLiteral("run %1 to the day differs").arg(i);
+            }
+            if (byDay.size() != runs.size())
+                faults << how + QStringLiteral("%1 runs to the day").arg(byDay.size());
         }
         return faults;
     }
