@@ -3,6 +3,7 @@
 
 #include "base/asset_record/asset_line_presenter_impl.h"
 #include "base/asset_record/asset_trend_data_loader.h"
+#include "base/database/account_day_sums.h"
 #include "base/database/account_runs_dao.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
@@ -45,6 +46,9 @@ Database &assetRecordDatabase()
             = openDefaultBillFixtureCopy(QStringLiteral(".asset_record"));
         const BillFixture &f = defaultBillFixture();
         Transaction tx(*opened);
+        // Every bill is rewritten: the account day sums are marked out of date for the writes
+        // (their triggers then only note that) and built once at the end, as an upgrade does.
+        opened->exec("UPDATE account_day_meta SET zone=NULL");
         // The fixture's accounts (5000 to 5007) spread over 5000 to 5018.
         opened->execute("UPDATE user_bill SET assetid=? + abs(id) % ? WHERE assetid>=?",
             { kFirstAccount, qint64(kSpreadAccounts), kFirstAccount });
@@ -75,6 +79,7 @@ Database &assetRecordDatabase()
                         return i % 30 == 1 ? QStringLiteral(R"({"transfee":2.5})")
                                            : QStringLiteral(R"({"transfee":0})");
                     } });
+        AccountDaySums::rebuild(*opened);
         tx.commit();
         return opened;
     }();

@@ -241,8 +241,8 @@ std::optional<qint64> BillSqlFunctions::imageCount(std::optional<std::string_vie
 namespace {
 
 // The bill columns the sums read.
-constexpr const char *kBillColumns[] = { "id", "userid", "status", "time", "bookid", "type",
-    "money", "assetid", "fromid", "targetid", "extra", "images" };
+constexpr const char *kBillColumns[] = { "id", "userid", "status", "time", "type", "money",
+    "assetid", "fromid", "targetid", "extra", "images" };
 
 // The names of the triggers, each with its statement.
 struct Trigger
@@ -277,20 +277,19 @@ const std::string &slotsSql()
     return sql;
 }
 
-// Whether the bill's figures go into the sums (plain, with a local day and a book).
+// Whether the bill's figures go into the sums (plain, with a local day).
 std::string summedSql()
 {
     return "coalesce((" + AccountDaySums::plainSql("b.")
-        + " AND typeof(b.time)='integer' AND b.time>0 AND typeof(b.bookid)='integer'"
-          " AND nx_day(b.time) IS NOT NULL), 0)";
+        + " AND typeof(b.time)='integer' AND b.time>0 AND nx_day(b.time) IS NOT NULL), 0)";
 }
 
-const char *const kKeyColumns = "userid, accountid, day, bookid, type, flag, links";
+const char *const kKeyColumns = "userid, accountid, day, type, flag, links";
 
 // The key of the bill's row for its slot's account.
 std::string keyValuesSql()
 {
-    return piece("b.userid, ACCT, nx_day(b.time), b.bookid, b.type, nx_bill_flag(b.extra),"
+    return piece("b.userid, ACCT, nx_day(b.time), b.type, nx_bill_flag(b.extra),"
                  " ((ACCT=b.assetid) | ((ACCT=b.fromid) << 1) | ((ACCT=b.targetid) << 2))");
 }
 
@@ -337,9 +336,9 @@ std::string dropEmptySql(const BillColumn &b)
 {
     return "DELETE FROM " + std::string(AccountDaySums::kTable)
         + " WHERE n<=0 AND userid=" + b("userid") + " AND accountid IN " + accountsSql(b)
-        + " AND day=nx_day(" + b("time") + ") AND bookid=" + b("bookid") + " AND type=" + b("type")
-        + " AND flag=nx_bill_flag(" + b("extra") + ") AND links=((accountid=" + b("assetid")
-        + ") | ((accountid=" + b("fromid") + ") << 1) | ((accountid=" + b("targetid") + ") << 2))";
+        + " AND day=nx_day(" + b("time") + ") AND type=" + b("type") + " AND flag=nx_bill_flag("
+        + b("extra") + ") AND links=((accountid=" + b("assetid") + ") | ((accountid=" + b("fromid")
+        + ") << 1) | ((accountid=" + b("targetid") + ") << 2))";
 }
 
 std::string addRestSql(const std::string &source)
@@ -531,7 +530,7 @@ void AccountDaySums::create(Database &db)
         db.exec("DROP TABLE IF EXISTS " + std::string(table));
     db.exec("CREATE TABLE " + std::string(kTable)
         + " (userid TEXT NOT NULL, accountid INTEGER NOT NULL, day INTEGER NOT NULL,"
-          " bookid INTEGER NOT NULL, type INTEGER NOT NULL, flag INTEGER NOT NULL,"
+          " type INTEGER NOT NULL, flag INTEGER NOT NULL,"
           " links INTEGER NOT NULL, n INTEGER NOT NULL, cents INTEGER NOT NULL,"
           " feen INTEGER NOT NULL, feecents INTEGER NOT NULL, couponn INTEGER NOT NULL,"
           " couponcents INTEGER NOT NULL, images INTEGER NOT NULL, newest INTEGER,"
@@ -567,7 +566,7 @@ void AccountDaySums::rebuild(Database &db)
         + ">0), sum(max(" + fee + ", 0)), sum(" + fee + "<0), sum(max(-" + fee
         + ", 0)), sum(nx_bill_images(b.images)), max(b.time), min(b.time) FROM user_bill AS b, "
         + slotsSql() + " AND " + scopeSql("b.") + " AND " + summedSql()
-        + " GROUP BY 1, 2, 3, 4, 5, 6, 7");
+        + " GROUP BY 1, 2, 3, 4, 5, 6");
     db.exec("INSERT INTO " + std::string(kRestTable) + " (userid, accountid, billid) SELECT"
         + " b.userid, " + piece("ACCT") + ", b.id FROM user_bill AS b, " + slotsSql() + " AND "
         + scopeSql("b.") + " AND NOT " + summedSql());

@@ -32,23 +32,25 @@ std::optional<qint64> billImageCount(std::optional<std::string_view> images);
 // so that an account's groups and their figures (AccountRunsDao: the detail page, the asset line
 // and trend) are read from a few rows per day instead of from every bill of the account.
 //
-// - account_day_sums: per user, account, local day, book and kind of bill (type, flags, and which
-//   of the bill's three account ids are the account: `links`, bits 1 assetid, 2 fromid, 4
-//   targetid): the number of bills, their amounts in cents, their fees and coupons in cents with
-//   the number of bills that have one, their images, and their newest and oldest time. A
-//   deletion that takes the newest or oldest bill of a row leaves that time NULL (unknown): the
-//   reader looks it up in the bills of that day when it needs it.
+// - account_day_sums: per user, account, local day and kind of bill (type, flags, and which of
+//   the bill's three account ids are the account: `links`, bits 1 assetid, 2 fromid, 4
+//   targetid), in that order (an account's rows are read oldest day first without a sort, and
+//   a book moved changes none): the number of bills, their amounts in cents, their fees and coupons
+//   in cents with the number of bills that have one, their images, and their newest and oldest
+//   time. A deletion that takes the newest or oldest bill of a row leaves that time NULL (unknown):
+//   the reader looks it up in the bills of that day when it needs it.
 // - account_day_rest: the bills (user, account, bill id) whose figures need the whole bill
 //   (currency records, refunds, reimbursements, fees or amounts not in whole cents, images or
 //   extra data read otherwise than plainly, a time of 0 or before, a time the zone's table leaves
-//   to Qt, a book id that is no integer): the reader reads them whole.
+//   to Qt): the reader reads them whole.
 // - account_day_meta: one row: the fingerprint of the time zone the days are in
 //   (LocalZone::Snapshot) and the version of these rules.
 //
 // A bill counts for an account when the account's detail lists it: its user is a text, its
 // status not deleted, and the account, above 0, is one of its three account ids; it counts once
-// per distinct account. Rows are scoped by the bill's own user and book, as the bills are: one
-// user's sums never hold another's bills, whoever is signed in.
+// per distinct account, whatever its book (an account's list holds the bills of every book).
+// Rows are scoped by the bill's own user, as the bills are: one user's sums never hold
+// another's bills, whoever is signed in.
 //
 // Triggers on user_bill keep both tables in step inside the statement that writes the bill
 // (insert, INSERT OR REPLACE, update of any column the sums read, delete), so every path that
@@ -64,7 +66,8 @@ public:
     static constexpr std::string_view kMetaTable = "account_day_meta";
     // Raised whenever what a row holds or which bills go to the rest changes: a file whose sums
     // were built by other rules is built again when it opens.
-    static constexpr int kRulesVersion = 1;
+    // 2: the book left the key.
+    static constexpr int kRulesVersion = 2;
 
     // Whether the tables and every trigger exist and the sums are in this process's zone and
     // rules (readers may use them). Never throws: false on any error.

@@ -19,7 +19,6 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -82,9 +81,18 @@ struct AccountRunsDao::Entry
     int newestSumsDay = 0;
     int oldestSumsDay = 0;
     qint64 count = 0;
-    std::map<SumKey, Sums> sums;
+    // By kind: a unit holds few kinds, so a list searched in turn (no node per row).
+    std::vector<std::pair<SumKey, Sums>> sums;
     StatSet rest; // the figures of the bills read whole
 
+    Sums &sumsOf(const SumKey &key)
+    {
+        for (auto &[k, v] : sums) {
+            if (k == key)
+                return v;
+        }
+        return sums.emplace_back(key, Sums()).second;
+    }
     void add(qint64 time)
     {
         newest = std::max(newest, time);
@@ -317,24 +325,27 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
 
 void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &days)
 {
-    // Summed by SQL over the books, by day or by month.
-    const std::string unit = days.byMonth ? "day/100" : "day";
-    Statement sums = db_.prepare("SELECT " + unit
-        + ", max(day), min(day), type, flag, links, sum(n), sum(cents), sum(feen),"
-          " sum(feecents), sum(couponn), sum(couponcents), sum(images) FROM account_day_sums"
-          " WHERE userid=? AND accountid=? AND n>0 GROUP BY "
-        + unit + ", type, flag, links");
+    // The account's rows in the order of their key, oldest day first (no sort), summed here by
+    // unit: grouping them in SQL sorted them first, which took longer than reading them.
+    Statement sums = db_.prepare(
+        "SELECT day, type, flag, links, n, cents, feen, feecents, couponn, couponcents, images"
+        " FROM account_day_sums WHERE userid=? AND accountid=? AND n>0 ORDER BY day");
     sums.bindAll({ userId, accountId });
+    Entry *entry = nullptr;
     while (sums.step()) {
-        const int key = int(sums.columnInt64(0));
-        Entry &entry = days.days[key];
-        entry.unit = key;
-        entry.count += sums.columnInt64(6);
-        entry.addSumsDays(int(sums.columnInt64(1)), int(sums.columnInt64(2)));
-        entry.sums[{ int(sums.columnInt64(3)), sums.columnInt64(4), int(sums.columnInt64(5)) }].add(
-            Sums { sums.columnInt64(6), sums.columnInt64(7), sums.columnInt64(8),
-                sums.columnInt64(9), sums.columnInt64(10), sums.columnInt64(11),
-                sums.columnInt64(12) });
+        const int day = int(sums.columnInt64(0));
+        const int unit = days.unitOf(day);
+        if (!entry || entry->unit != unit) {
+            // Newest first: each new unit goes before every one read so far.
+            entry = &days.days.try_emplace(days.days.begin(), unit)->second;
+            entry->unit = unit;
+        }
+        const qint64 count = sums.columnInt64(4);
+        entry->count += count;
+        entry->addSumsDays(day, day);
+        entry->sumsOf({ int(sums.columnInt64(1)), sums.columnInt64(2), int(sums.columnInt64(3)) })
+            .add(Sums { count, sums.columnInt64(5), sums.columnInt64(6), sums.columnInt64(7),
+                sums.columnInt64(8), sums.columnInt64(9), sums.columnInt64(10) });
     }
     // The bills read whole, placed by their own columns as the walk places them.
     Statement rest = db_.prepare("SELECT b.time, b.packid, b.id FROM account_day_rest r"
@@ -380,49 +391,43 @@ void AccountRunsDao::walkBills(
         }
         const int links = (st.columnInt64(3) != 0 ? 1 : 0) | (st.columnInt64(4) != 0 ? 2 : 0)
             | (st.columnInt64(5) != 0 ? 4 : 0);
-        entry.sums[{ int(st.columnInt64(1)), st.columnInt64(9), links }].addBill(
-            st.columnInt64(6), st.columnInt64(10), st.columnInt64(11));
+        entry.sumsOf({ int(st.columnInt64(1)), st.columnInt64(9), links })
+            .addBill(st.columnInt64(6), st.columnInt64(10), st.columnInt64(11));
     }
 }
 
 qint64 AccountRunsDao::sumsDayTime(const QString &userId, qint64 accountId, int day, bool newest)
 {
-    // The day's rows over the books (the key's first three columns).
-    Statement rows = db_.prepare("SELECT bookid, newest, oldest FROM account_day_sums"
+    // The day's rows (the key's first three columns).
+    Statement rows = db_.prepare("SELECT newest, oldest FROM account_day_sums"
                                  " WHERE userid=? AND accountid=? AND day=? AND n>0");
     rows.bindAll({ userId, accountId, qint64(day) });
     qint64 found = newest ? kNoTime : std::numeric_limits<qint64>::max();
-    std::set<qint64> lost; // the books of rows whose time a deletion took
+    const int column = newest ? 0 : 1;
+    bool lost = false; // a deletion took the time of a row
     while (rows.step()) {
-        const int column = newest ? 1 : 2;
         if (rows.isNull(column))
-            lost.insert(rows.columnInt64(0));
+            lost = true;
         else if (newest)
             found = std::max(found, rows.columnInt64(column));
         else
             found = std::min(found, rows.columnInt64(column));
     }
-    if (lost.empty())
-        return found;
-    // Looked up in those books' bills of that day, through the (user, book, time) index from the
-    // day's end (or start) until the first of the account's bills of that day.
-    const qint64 noon = Entry::noonOf(day);
-    Statement st = db_.prepare(
-        std::string("SELECT time FROM user_bill WHERE userid=? AND bookid=? AND time>=?"
-                    " AND time<=? AND (+assetid=? OR +fromid=? OR +targetid=?) AND status!=?"
-                    " ORDER BY time ")
-        + (newest ? "DESC" : "ASC"));
-    LocalDayCache dayCache;
-    for (qint64 book : lost) {
-        st.reset(true);
-        st.bindAll({ userId, book, getStartOfDay(noon) - 3600, getEndOfDay(noon) + 3600, accountId,
-            accountId, accountId, Bill::kStatusDeleted });
+    if (lost) {
+        // Looked up in the account's bills of that day through the link indexes by time (those
+        // read whole are among them; they belong to the same unit, so the end stays right).
+        const qint64 noon = Entry::noonOf(day);
+        Statement st = db_.prepare(
+            "SELECT time FROM user_bill WHERE +userid=? AND (assetid=? OR fromid=? OR targetid=?)"
+            " AND status!=? AND time>=? AND time<=?");
+        st.bindAll({ userId, accountId, accountId, accountId, Bill::kStatusDeleted,
+            getStartOfDay(noon) - 3600, getEndOfDay(noon) + 3600 });
+        LocalDayCache dayCache;
         while (st.step()) {
             const qint64 time = RecordTime::clamp(st.columnInt64(0));
             if (time <= 0 || dayCache.of(time).key() != day)
                 continue;
             found = newest ? std::max(found, time) : std::min(found, time);
-            break;
         }
     }
     // No bill found (sums and bills disagree): a time of the day, as the sums place it.

@@ -72,6 +72,11 @@ bool readsBills(const std::string &sql)
     return sql.rfind("SELECT", 0) == 0 && sql.find("user_bill") != std::string::npos;
 }
 
+bool readsDaySums(const std::string &sql)
+{
+    return sql.rfind("SELECT", 0) == 0 && sql.find("account_day_sums") != std::string::npos;
+}
+
 } // namespace
 
 // The bill operations that run often or over many rows find their rows through an index:
@@ -121,10 +126,18 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
         }
         int checked = 0;
         for (const std::string &sql : statements) {
-            if (!readsBills(sql))
+            if (!readsBills(sql) && !readsDaySums(sql))
                 continue;
             const std::string plan = planOf(db(), sql);
             SCOPED_TRACE(sql + "\n" + plan);
+            // An account's day sums are read in the order of their key: sorting an account's
+            // tens of thousands of rows cost more than reading them.
+            if (readsDaySums(sql)) {
+                EXPECT_EQ(plan.find("SCAN account_day_sums"), std::string::npos);
+                EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos);
+            }
+            if (!readsBills(sql))
+                continue;
             EXPECT_FALSE(scansBills(plan));
             ++checked;
         }

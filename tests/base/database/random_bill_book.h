@@ -60,8 +60,8 @@ inline QString allFigures(const StatSet &s)
 inline std::vector<std::string> sumsRows(Database &db, bool withTimes)
 {
     std::vector<std::string> rows;
-    for (const Json &row : db.query(std::string("SELECT userid, accountid, day, bookid, type, flag,"
-                                                " links, n, cents, feen, feecents, couponn,"
+    for (const Json &row : db.query(std::string("SELECT userid, accountid, day, type, flag, links,"
+                                                " n, cents, feen, feecents, couponn,"
                                                 " couponcents, images")
              + (withTimes ? ", newest, oldest" : "") + " FROM account_day_sums"))
         rows.push_back(row.dump());
@@ -351,7 +351,7 @@ private:
     std::vector<Json> timedRows()
     {
         return db_.query("SELECT newest, oldest FROM account_day_sums ORDER BY userid, accountid,"
-                         " day, bookid, type, flag, links");
+                         " day, type, flag, links");
     }
 
     qint64 randomTime()
