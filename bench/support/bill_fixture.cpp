@@ -369,7 +369,19 @@ std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix)
         QFile::remove(copy + QLatin1String(journal));
     if (!QFile::copy(f.path, copy))
         throw std::runtime_error("cannot copy the fixture");
-    return DBProvider::openDatabase(copy, f.userId);
+    std::unique_ptr<Database> db = DBProvider::openDatabase(copy, f.userId);
+    dropDaySumTriggersWhenAsked(*db);
+    return db;
+}
+
+void dropDaySumTriggersWhenAsked(Database &db)
+{
+    if (qEnvironmentVariableIntValue("NELVOX_BENCH_WITHOUT_DAY_SUMS") != 1)
+        return;
+    std::fprintf(stderr, "without the account day sums' triggers\n");
+    for (const Json &row : db.query("SELECT name FROM sqlite_master WHERE type='trigger' AND"
+                                    " name LIKE 'account_day_sums%'"))
+        db.exec("DROP TRIGGER " + row["name"].get<std::string>());
 }
 
 std::pair<int, int> nextDefaultFixtureMonth(int &index)

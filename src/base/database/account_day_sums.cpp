@@ -326,19 +326,24 @@ BillColumn columnOf(std::string prefix)
                std::string_view column) { return prefix + std::string(column); };
 }
 
-// The bill's accounts (rows of another account id than these do not match).
-std::string accountsSql(const BillColumn &b)
-{
-    return "(" + b("assetid") + ", " + b("fromid") + ", " + b("targetid") + ")";
-}
+// The bill's three account ids. The deletions below take each in a statement of its own, with
+// the account equal to it: an IN list of the row's values makes SQLite build a temporary table at
+// every row, which made a DELETE of many bills through an index cost milliseconds per bill. An
+// account named twice finds its row gone the second time.
+constexpr const char *kAccountColumns[] = { "assetid", "fromid", "targetid" };
 
 std::string dropEmptySql(const BillColumn &b)
 {
-    return "DELETE FROM " + std::string(AccountDaySums::kTable)
-        + " WHERE n<=0 AND userid=" + b("userid") + " AND accountid IN " + accountsSql(b)
-        + " AND day=nx_day(" + b("time") + ") AND type=" + b("type") + " AND flag=nx_bill_flag("
-        + b("extra") + ") AND links=((accountid=" + b("assetid") + ") | ((accountid=" + b("fromid")
-        + ") << 1) | ((accountid=" + b("targetid") + ") << 2))";
+    std::string sql;
+    for (const char *account : kAccountColumns) {
+        sql += (sql.empty() ? "" : "; ") + std::string("DELETE FROM ")
+            + std::string(AccountDaySums::kTable) + " WHERE n<=0 AND userid=" + b("userid")
+            + " AND accountid=" + b(account) + " AND day=nx_day(" + b("time")
+            + ") AND type=" + b("type") + " AND flag=nx_bill_flag(" + b("extra")
+            + ") AND links=((accountid=" + b("assetid") + ") | ((accountid=" + b("fromid")
+            + ") << 1) | ((accountid=" + b("targetid") + ") << 2))";
+    }
+    return sql;
 }
 
 std::string addRestSql(const std::string &source)
@@ -350,8 +355,13 @@ std::string addRestSql(const std::string &source)
 
 std::string removeRestSql(const BillColumn &b)
 {
-    return "DELETE FROM " + std::string(AccountDaySums::kRestTable) + " WHERE userid=" + b("userid")
-        + " AND accountid IN " + accountsSql(b) + " AND billid=" + b("id");
+    std::string sql;
+    for (const char *account : kAccountColumns) {
+        sql += (sql.empty() ? "" : "; ") + std::string("DELETE FROM ")
+            + std::string(AccountDaySums::kRestTable) + " WHERE userid=" + b("userid")
+            + " AND accountid=" + b(account) + " AND billid=" + b("id");
+    }
+    return sql;
 }
 
 // The row of a trigger (`prefix` "new." or "old.") as a source "(SELECT ...) AS b".

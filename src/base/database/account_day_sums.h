@@ -66,8 +66,9 @@ public:
     static constexpr std::string_view kMetaTable = "account_day_meta";
     // Raised whenever what a row holds or which bills go to the rest changes: a file whose sums
     // were built by other rules is built again when it opens.
-    // 2: the book left the key.
-    static constexpr int kRulesVersion = 2;
+    // 2: the book left the key. 3: the triggers delete emptied rows and rest entries by each
+    // account id in turn (their sums are the same; files get the new triggers).
+    static constexpr int kRulesVersion = 3;
 
     // Whether the tables and every trigger exist and the sums are in this process's zone and
     // rules (readers may use them). Never throws: false on any error.
