@@ -382,6 +382,8 @@ void dropDaySumTriggersWhenAsked(Database &db)
     for (const Json &row : db.query("SELECT name FROM sqlite_master WHERE type='trigger' AND"
                                     " name LIKE 'account_day_sums%'"))
         db.exec("DROP TRIGGER " + row["name"].get<std::string>());
+    // Out of date, so that the writes of many bills leave them alone too (DaySumsBulkWrite).
+    db.exec("UPDATE account_day_meta SET zone=NULL");
 }
 
 std::pair<int, int> nextDefaultFixtureMonth(int &index)

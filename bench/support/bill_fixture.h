@@ -65,8 +65,9 @@ Database &defaultBillDatabase();
 std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix);
 
 // With NELVOX_BENCH_WITHOUT_DAY_SUMS=1 in the environment, drops the account day sums' triggers
-// of an opened database (until its next opening, which creates them again), so that a benchmark
-// of writes can be run once with them and once without them on the same code.
+// of an opened database and marks the sums out of date (until its next opening, which builds
+// them again), so that a benchmark of writes can be run once with them and once without any of
+// their work (the writes of many bills keep only current sums) on the same code.
 void dropDaySumTriggersWhenAsked(Database &db);
 
 // The year and month of the default fixture's months in turn: each call moves `index` on, so

@@ -3,15 +3,19 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_log.h"
+#include "base/database/statement.h"
 #include "base/database/transaction.h"
 #include "base/records/bill_extra.h"
 #include "base/utils/json.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -120,6 +124,11 @@ const std::optional<BillExtraShape> *shapeArg(sqlite3_context *context, sqlite3_
     return shape ? &shape : nullptr;
 }
 
+void nxHeld(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int(context, functionsOf(context)->held() ? 1 : 0);
+}
+
 void nxBillFlag(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (const auto *shape = shapeArg(context, argv[0]))
@@ -173,6 +182,7 @@ BillSqlFunctions::BillSqlFunctions(sqlite3 *db)
     const Function functions[] = {
         { "nx_zone", 0, false, nxZone },
         { "nx_day", 1, false, nxDay },
+        { "nx_held", 0, false, nxHeld },
         { "nx_bill_flag", 1, true, nxBillFlag },
         { "nx_bill_fee", 1, true, nxBillFee },
         { "nx_bill_images", 1, true, nxBillImages },
@@ -293,26 +303,80 @@ std::string keyValuesSql()
                  " ((ACCT=b.assetid) | ((ACCT=b.fromid) << 1) | ((ACCT=b.targetid) << 2))");
 }
 
-// Adds (`sign` 1) or takes away (-1) the bills of `source` ("... AS b") to or from the sums.
-// A row taken down to no bill is deleted; a row whose newest or oldest bill goes forgets that
-// time.
-std::string changeSumsSql(const std::string &source, int sign)
+// The account slots of a bill row "P." as the triggers take them, one statement each: the
+// account id's column and when the slot counts (each account of the bill once).
+struct Slot
+{
+    const char *column;
+    const char *condition;
+};
+constexpr Slot kSlots[] = {
+    { "assetid", "1" },
+    { "fromid", "P.fromid IS NOT P.assetid" },
+    { "targetid", "P.targetid IS NOT P.assetid AND P.targetid IS NOT P.fromid" },
+};
+
+// A row of a trigger's statement: its columns "<prefix>column" ("new.", "old.", or "b." of
+// `from`, " FROM user_bill AS b" with `fromCondition` choosing the row).
+struct RowRef
+{
+    std::string prefix;
+    std::string from;
+    std::string fromCondition;
+
+    std::string col(std::string_view column) const { return prefix + std::string(column); }
+    // The WHERE of a statement over this row for one slot: the slot counts, its account is an
+    // account, the bill is in scope.
+    std::string slotWhere(const Slot &slot) const
+    {
+        return " WHERE " + (fromCondition.empty() ? std::string() : fromCondition + " AND ")
+            + replaceAll(slot.condition, "P.", prefix) + " AND typeof(" + col(slot.column)
+            + ")='integer' AND " + col(slot.column) + ">0 AND " + AccountDaySums::scopeSql(prefix);
+    }
+    std::string summed() const
+    {
+        return "coalesce((" + AccountDaySums::plainSql(prefix) + " AND typeof(" + col("time")
+            + ")='integer' AND " + col("time") + ">0 AND nx_day(" + col("time")
+            + ") IS NOT NULL), 0)";
+    }
+};
+
+const char *const kSumColumns
+    = "n, cents, feen, feecents, couponn, couponcents, images, newest, oldest";
+
+// Adds (`sign` 1) or takes away (-1) the bill of `row` to or from the sums, one statement per
+// slot. The statements name the row's columns themselves: a subquery in FROM (the row as a
+// table, joined with a list of slots) made SQLite build a temporary table at every trigger call,
+// which cost about a millisecond per written bill. A row taken down to no bill is deleted by
+// `dropEmptySql`; a row whose newest or oldest bill goes forgets that time.
+std::string changeSumsSql(const RowRef &row, int sign)
 {
     const std::string s = sign > 0 ? "" : "-";
-    const std::string fee = "nx_bill_fee(b.extra)";
-    return "INSERT INTO " + std::string(AccountDaySums::kTable) + " (" + kKeyColumns
-        + ", n, cents, feen, feecents, couponn, couponcents, images, newest, oldest) SELECT "
-        + keyValuesSql() + ", " + s + "1, " + s + "CAST(round(b.money*100) AS INTEGER), " + s + "("
-        + fee + ">0), " + s + "max(" + fee + ", 0), " + s + "(" + fee + "<0), " + s + "max(-" + fee
-        + ", 0), " + s + "nx_bill_images(b.images), b.time, b.time FROM " + source + ", "
-        + slotsSql() + " AND " + AccountDaySums::scopeSql("b.") + " AND " + summedSql()
-        + " ON CONFLICT (" + kKeyColumns
-        + ") DO UPDATE SET n=n+excluded.n, cents=cents+excluded.cents, feen=feen+excluded.feen,"
-          " feecents=feecents+excluded.feecents, couponn=couponn+excluded.couponn,"
-          " couponcents=couponcents+excluded.couponcents, images=images+excluded.images,"
-        + (sign > 0 ? " newest=max(newest, excluded.newest), oldest=min(oldest, excluded.oldest)"
+    const std::string fee = "nx_bill_fee(" + row.col("extra") + ")";
+    std::string sql;
+    for (const Slot &slot : kSlots) {
+        const std::string account = row.col(slot.column);
+        sql += "INSERT INTO " + std::string(AccountDaySums::kTable) + " (" + kKeyColumns + ", "
+            + kSumColumns + ") SELECT " + row.col("userid") + ", " + account + ", nx_day("
+            + row.col("time") + "), " + row.col("type") + ", nx_bill_flag(" + row.col("extra")
+            + "), ((" + account + "=" + row.col("assetid") + ") | ((" + account + "="
+            + row.col("fromid") + ") << 1) | ((" + account + "=" + row.col("targetid")
+            + ") << 2)), " + s + "1, " + s + "CAST(round(" + row.col("money")
+            + "*100) AS INTEGER), " + s + "(" + fee + ">0), " + s + "max(" + fee + ", 0), " + s
+            + "(" + fee + "<0), " + s + "max(-" + fee + ", 0), " + s + "nx_bill_images("
+            + row.col("images") + "), " + row.col("time") + ", " + row.col("time") + row.from
+            + row.slotWhere(slot) + " AND " + row.summed() + " ON CONFLICT (" + kKeyColumns
+            + ") DO UPDATE SET n=n+excluded.n, cents=cents+excluded.cents,"
+              " feen=feen+excluded.feen, feecents=feecents+excluded.feecents,"
+              " couponn=couponn+excluded.couponn, couponcents=couponcents+excluded.couponcents,"
+              " images=images+excluded.images,"
+            + (sign > 0
+                    ? " newest=max(newest, excluded.newest), oldest=min(oldest, excluded.oldest)"
                     : " newest=CASE WHEN newest=excluded.newest THEN NULL ELSE newest END,"
-                      " oldest=CASE WHEN oldest=excluded.oldest THEN NULL ELSE oldest END");
+                      " oldest=CASE WHEN oldest=excluded.oldest THEN NULL ELSE oldest END")
+            + "; ";
+    }
+    return sql;
 }
 
 // A column of the bill a trigger takes out, as SQL: "old.time", or a read of the row an insert
@@ -326,69 +390,65 @@ BillColumn columnOf(std::string prefix)
                std::string_view column) { return prefix + std::string(column); };
 }
 
-// The bill's three account ids. The deletions below take each in a statement of its own, with
-// the account equal to it: an IN list of the row's values makes SQLite build a temporary table at
-// every row, which made a DELETE of many bills through an index cost milliseconds per bill. An
-// account named twice finds its row gone the second time.
-constexpr const char *kAccountColumns[] = { "assetid", "fromid", "targetid" };
-
+// The deletions below take each account id in a statement of its own, with the account equal to
+// it: an IN list of the row's values makes SQLite build a temporary table at every row, which
+// made a DELETE of many bills through an index cost milliseconds per bill. An account named
+// twice finds its row gone the second time.
 std::string dropEmptySql(const BillColumn &b)
 {
     std::string sql;
-    for (const char *account : kAccountColumns) {
-        sql += (sql.empty() ? "" : "; ") + std::string("DELETE FROM ")
-            + std::string(AccountDaySums::kTable) + " WHERE n<=0 AND userid=" + b("userid")
-            + " AND accountid=" + b(account) + " AND day=nx_day(" + b("time")
+    for (const Slot &slot : kSlots) {
+        sql += "DELETE FROM " + std::string(AccountDaySums::kTable) + " WHERE n<=0 AND userid="
+            + b("userid") + " AND accountid=" + b(slot.column) + " AND day=nx_day(" + b("time")
             + ") AND type=" + b("type") + " AND flag=nx_bill_flag(" + b("extra")
             + ") AND links=((accountid=" + b("assetid") + ") | ((accountid=" + b("fromid")
-            + ") << 1) | ((accountid=" + b("targetid") + ") << 2))";
+            + ") << 1) | ((accountid=" + b("targetid") + ") << 2)); ";
     }
     return sql;
 }
 
-std::string addRestSql(const std::string &source)
+std::string addRestSql(const RowRef &row)
 {
-    return "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
-        + " (userid, accountid, billid) SELECT b.userid, " + piece("ACCT") + ", b.id FROM " + source
-        + ", " + slotsSql() + " AND " + AccountDaySums::scopeSql("b.") + " AND NOT " + summedSql();
+    std::string sql;
+    for (const Slot &slot : kSlots) {
+        sql += "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
+            + " (userid, accountid, billid) SELECT " + row.col("userid") + ", "
+            + row.col(slot.column) + ", " + row.col("id") + row.from + row.slotWhere(slot)
+            + " AND NOT " + row.summed() + "; ";
+    }
+    return sql;
 }
 
 std::string removeRestSql(const BillColumn &b)
 {
     std::string sql;
-    for (const char *account : kAccountColumns) {
-        sql += (sql.empty() ? "" : "; ") + std::string("DELETE FROM ")
-            + std::string(AccountDaySums::kRestTable) + " WHERE userid=" + b("userid")
-            + " AND accountid=" + b(account) + " AND billid=" + b("id");
+    for (const Slot &slot : kSlots) {
+        sql += "DELETE FROM " + std::string(AccountDaySums::kRestTable) + " WHERE userid="
+            + b("userid") + " AND accountid=" + b(slot.column) + " AND billid=" + b("id") + "; ";
     }
     return sql;
 }
 
-// The row of a trigger (`prefix` "new." or "old.") as a source "(SELECT ...) AS b".
-std::string rowSource(std::string_view prefix)
+std::string addBody(const RowRef &row)
 {
-    std::string sql = "(SELECT ";
-    bool first = true;
-    for (const char *column : kBillColumns) {
-        sql += (first ? "" : ", ") + std::string(prefix) + column + " AS " + column;
-        first = false;
-    }
-    return sql + ") AS b";
+    return changeSumsSql(row, 1) + addRestSql(row);
 }
 
-std::string addBody(const std::string &source)
+std::string removeBody(const RowRef &row, const BillColumn &column)
 {
-    return changeSumsSql(source, 1) + "; " + addRestSql(source) + "; ";
+    return changeSumsSql(row, -1) + dropEmptySql(column) + removeRestSql(column);
 }
 
-std::string removeBody(const std::string &source, const BillColumn &column)
-{
-    return changeSumsSql(source, -1) + "; " + dropEmptySql(column) + "; " + removeRestSql(column)
-        + "; ";
-}
-
-// The condition of the triggers that keep the sums: they are in this transaction's zone.
-const char *const kInZone = "nx_zone()=(SELECT zone FROM account_day_meta)";
+// The condition of the triggers that keep the sums: no write of many bills holds them, and they
+// are current, in this transaction's zone. A write of many bills (DaySumsBulkWrite) marks them
+// out of date for its transaction and holds them on its connection meanwhile, which stops every
+// trigger at its first test, a function call (reading the meta table opened a cursor on it at
+// every bill).
+const char *const kInZone = "nx_held()=0 AND nx_zone()=(SELECT zone FROM account_day_meta)";
+// The condition of the triggers that mark the sums out of date: they are current, but in
+// another zone than this transaction's.
+const char *const kOtherZone = "nx_held()=0 AND (SELECT zone FROM account_day_meta) IS NOT NULL"
+                               " AND nx_zone() IS NOT (SELECT zone FROM account_day_meta)";
 
 // An update changes what the sums hold only through these columns (the status only between
 // deleted and not).
@@ -413,11 +473,12 @@ std::string updateOfColumns()
 const std::vector<Trigger> &triggers()
 {
     static const std::vector<Trigger> kTriggers = [] {
-        const std::string existing
-            = "(SELECT " + updateOfColumns() + " FROM user_bill WHERE id=new.id) AS b";
+        const RowRef replacedRow { "b.", " FROM user_bill AS b", "b.id=new.id" };
         const BillColumn replaced = [](std::string_view column) {
             return "(SELECT " + std::string(column) + " FROM user_bill WHERE id=new.id)";
         };
+        const RowRef newRow { "new.", "", "" };
+        const RowRef oldRow { "old.", "", "" };
         const std::string stale = "UPDATE account_day_meta SET zone=NULL WHERE zone IS NOT NULL;";
         return std::vector<Trigger> {
             // INSERT OR REPLACE deletes the row it replaces without a delete trigger (recursive
@@ -426,30 +487,28 @@ const std::vector<Trigger> &triggers()
                 "CREATE TRIGGER account_day_sums_replace BEFORE INSERT ON user_bill WHEN "
                     + std::string(kInZone)
                     + " AND EXISTS (SELECT 1 FROM user_bill WHERE id=new.id) BEGIN "
-                    + removeBody(existing, replaced) + "END" },
+                    + removeBody(replacedRow, replaced) + "END" },
             { "account_day_sums_insert",
                 "CREATE TRIGGER account_day_sums_insert AFTER INSERT ON user_bill WHEN "
-                    + std::string(kInZone) + " BEGIN " + addBody(rowSource("new.")) + "END" },
+                    + std::string(kInZone) + " BEGIN " + addBody(newRow) + "END" },
             { "account_day_sums_delete",
                 "CREATE TRIGGER account_day_sums_delete AFTER DELETE ON user_bill WHEN "
-                    + std::string(kInZone) + " BEGIN "
-                    + removeBody(rowSource("old."), columnOf("old.")) + "END" },
+                    + std::string(kInZone) + " BEGIN " + removeBody(oldRow, columnOf("old."))
+                    + "END" },
             { "account_day_sums_update",
                 "CREATE TRIGGER account_day_sums_update AFTER UPDATE OF " + updateOfColumns()
                     + " ON user_bill WHEN " + kInZone + " AND " + changedSql() + " BEGIN "
-                    + removeBody(rowSource("old."), columnOf("old.")) + addBody(rowSource("new."))
-                    + "END" },
+                    + removeBody(oldRow, columnOf("old.")) + addBody(newRow) + "END" },
             // A write in another zone than the sums' leaves them out of date.
             { "account_day_sums_stale_insert",
-                "CREATE TRIGGER account_day_sums_stale_insert AFTER INSERT ON user_bill WHEN NOT "
-                    + std::string("coalesce(") + kInZone + ", 0) BEGIN " + stale + " END" },
+                "CREATE TRIGGER account_day_sums_stale_insert AFTER INSERT ON user_bill WHEN "
+                    + std::string(kOtherZone) + " BEGIN " + stale + " END" },
             { "account_day_sums_stale_delete",
-                "CREATE TRIGGER account_day_sums_stale_delete AFTER DELETE ON user_bill WHEN NOT "
-                    + std::string("coalesce(") + kInZone + ", 0) BEGIN " + stale + " END" },
+                "CREATE TRIGGER account_day_sums_stale_delete AFTER DELETE ON user_bill WHEN "
+                    + std::string(kOtherZone) + " BEGIN " + stale + " END" },
             { "account_day_sums_stale_update",
                 "CREATE TRIGGER account_day_sums_stale_update AFTER UPDATE OF " + updateOfColumns()
-                    + " ON user_bill WHEN NOT coalesce(" + kInZone + ", 0) BEGIN " + stale
-                    + " END" },
+                    + " ON user_bill WHEN " + kOtherZone + " BEGIN " + stale + " END" },
         };
     }();
     return kTriggers;
@@ -569,19 +628,29 @@ void AccountDaySums::rebuild(Database &db)
             { qint64(kRulesVersion) });
         return;
     }
-    const std::string fee = "nx_bill_fee(b.extra)";
-    db.exec("INSERT INTO " + std::string(kTable) + " (" + kKeyColumns
-        + ", n, cents, feen, feecents, couponn, couponcents, images, newest, oldest) SELECT "
-        + keyValuesSql() + ", count(*), sum(CAST(round(b.money*100) AS INTEGER)), sum(" + fee
-        + ">0), sum(max(" + fee + ", 0)), sum(" + fee + "<0), sum(max(-" + fee
-        + ", 0)), sum(nx_bill_images(b.images)), max(b.time), min(b.time) FROM user_bill AS b, "
-        + slotsSql() + " AND " + scopeSql("b.") + " AND " + summedSql()
-        + " GROUP BY 1, 2, 3, 4, 5, 6");
-    db.exec("INSERT INTO " + std::string(kRestTable) + " (userid, accountid, billid) SELECT"
-        + " b.userid, " + piece("ACCT") + ", b.id FROM user_bill AS b, " + slotsSql() + " AND "
-        + scopeSql("b.") + " AND NOT " + summedSql());
+    buildFromBills(db, std::nullopt);
     db.execute("UPDATE " + std::string(kMetaTable) + " SET zone=?, rules=?",
         { zone.get<qint64>(), qint64(kRulesVersion) });
+}
+
+void AccountDaySums::buildFromBills(Database &db, const std::optional<QString> &userId)
+{
+    const std::string ofUser = userId ? " AND b.userid=?" : "";
+    SqlArgs args;
+    if (userId)
+        args.emplace_back(*userId);
+    const std::string fee = "nx_bill_fee(b.extra)";
+    db.execute("INSERT INTO " + std::string(kTable) + " (" + kKeyColumns + ", " + kSumColumns
+            + ") SELECT " + keyValuesSql() + ", count(*), sum(CAST(round(b.money*100) AS INTEGER)),"
+            + " sum(" + fee + ">0), sum(max(" + fee + ", 0)), sum(" + fee + "<0), sum(max(-" + fee
+            + ", 0)), sum(nx_bill_images(b.images)), max(b.time), min(b.time) FROM user_bill AS b, "
+            + slotsSql() + ofUser + " AND " + scopeSql("b.") + " AND " + summedSql()
+            + " GROUP BY 1, 2, 3, 4, 5, 6",
+        args);
+    db.execute("INSERT INTO " + std::string(kRestTable) + " (userid, accountid, billid) SELECT"
+            + " b.userid, " + piece("ACCT") + ", b.id FROM user_bill AS b, " + slotsSql() + ofUser
+            + " AND " + scopeSql("b.") + " AND NOT " + summedSql(),
+        args);
 }
 
 void AccountDaySums::ensure(Database &db)
@@ -607,4 +676,293 @@ void AccountDaySums::ensure(Database &db)
     } catch (const DbError &e) {
         qCWarning(lcDb).noquote() << "account day sums not kept:" << e.what();
     }
+}
+
+// -- Writes of many bills -------------------------------------------------------------------
+
+DaySumsBulkWrite::DaySumsBulkWrite(Database &db)
+    : db_(db)
+{
+    // Kept only when the sums are current in this transaction's zone and rules; otherwise the
+    // write goes through the triggers as any other (which leave out-of-date sums alone).
+    std::optional<Json> row;
+    try {
+        row = db_.queryFirst(
+            "SELECT zone, rules, nx_zone() AS now FROM " + std::string(AccountDaySums::kMetaTable));
+    } catch (const DbError &) {
+        return; // no sums in this file (their opening failed): nothing to keep
+    }
+    if (!row || !(*row)["zone"].is_number_integer() || !(*row)["now"].is_number_integer()
+        || (*row)["rules"] != Json(AccountDaySums::kRulesVersion)
+        || (*row)["zone"] != (*row)["now"])
+        return;
+    zone_ = (*row)["zone"].get<qint64>();
+    // Out of date from here on in the file; held on this connection, so every trigger of the
+    // sums stops at its first test.
+    db_.exec("UPDATE " + std::string(AccountDaySums::kMetaTable) + " SET zone=NULL");
+    db_.billFunctions().setHeld(true);
+    holding_ = true;
+}
+
+DaySumsBulkWrite::~DaySumsBulkWrite()
+{
+    // Let go however the write ends (a failure rolls back the caller's transaction, or a
+    // savepoint of it, after this): the triggers keep the sums again, or leave them out of date.
+    if (holding_)
+        db_.billFunctions().setHeld(false);
+}
+
+void DaySumsBulkWrite::rebuildUser(const QString &userId)
+{
+    if (zone_)
+        rebuilt_.insert(userId);
+}
+
+// The users with rows in the sums or the rest, each found by a search of the keys (a device
+// holds few users; a user without rows has no bill that counts).
+QList<QString> DaySumsBulkWrite::usersWithSums()
+{
+    QSet<QString> users;
+    for (std::string_view table : { AccountDaySums::kTable, AccountDaySums::kRestTable }) {
+        Statement first = db_.prepare("SELECT min(userid) FROM " + std::string(table));
+        Statement next
+            = db_.prepare("SELECT min(userid) FROM " + std::string(table) + " WHERE userid>?");
+        if (!first.step() || first.isNull(0))
+            continue;
+        QString user = first.columnString(0);
+        while (true) {
+            users.insert(user);
+            next.reset(true);
+            next.bind(1, user);
+            if (!next.step() || next.isNull(0))
+                break;
+            user = next.columnString(0);
+        }
+    }
+    QList<QString> list = users.values();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+namespace {
+
+// A row of the sums as a write changes it.
+struct DayKey
+{
+    std::string userid;
+    qint64 accountid = 0;
+    qint64 day = 0;
+    qint64 type = 0;
+    qint64 flag = 0;
+    qint64 links = 0;
+    friend bool operator==(const DayKey &, const DayKey &) = default;
+};
+
+struct DayKeyHash
+{
+    size_t operator()(const DayKey &k) const noexcept
+    {
+        size_t h = std::hash<std::string>()(k.userid);
+        for (qint64 v : { k.accountid, k.day, k.type, k.flag, k.links })
+            h = h * 1000003u ^ std::hash<qint64>()(v);
+        return h;
+    }
+};
+
+struct DayFigures
+{
+    qint64 n = 0;
+    qint64 cents = 0;
+    qint64 feen = 0;
+    qint64 feecents = 0;
+    qint64 couponn = 0;
+    qint64 couponcents = 0;
+    qint64 images = 0;
+    qint64 newest = std::numeric_limits<qint64>::min();
+    qint64 oldest = std::numeric_limits<qint64>::max();
+};
+
+} // namespace
+
+void DaySumsBulkWrite::leaving(const std::string &condition, const SqlArgs &args)
+{
+    if (!zone_)
+        return;
+    for (const QString &user : usersWithSums()) {
+        if (rebuilt_.contains(user))
+            continue;
+        SqlArgs userArgs { user };
+        userArgs.insert(userArgs.end(), args.begin(), args.end());
+        const std::string ofUser = "userid=? AND (" + condition + ")";
+        const qint64 leaving
+            = db_.queryValue("SELECT count(*) FROM user_bill WHERE " + ofUser, userArgs)
+                  .get<qint64>();
+        if (leaving == 0)
+            continue;
+        // Whichever is less work: the user's bills that stay built again after the write, or
+        // those that go taken out now. The user's bills are counted only as far as the choice
+        // needs (an index walk over at most twice those that go).
+        const qint64 seen = db_.queryValue("SELECT count(*) FROM (SELECT 1 FROM user_bill"
+                                           " WHERE userid=? LIMIT ?)",
+                                   { user, 2 * leaving + 1 })
+                                .get<qint64>();
+        if (seen - leaving < leaving)
+            rebuilt_.insert(user);
+        else
+            change(ofUser, userArgs, -1);
+        if (!zone_)
+            return; // the sums were found wrong: left out of date
+    }
+}
+
+void DaySumsBulkWrite::replacing(const QList<qint64> &ids)
+{
+    if (zone_ && !ids.isEmpty())
+        change(idsCondition(), { idsJson(ids) }, -1);
+}
+
+void DaySumsBulkWrite::entered(const QList<qint64> &ids)
+{
+    if (zone_ && !ids.isEmpty())
+        change(idsCondition(), { idsJson(ids) }, 1);
+}
+
+std::string DaySumsBulkWrite::idsCondition()
+{
+    return "id IN (SELECT value FROM json_each(?))";
+}
+
+std::string DaySumsBulkWrite::idsJson(const QList<qint64> &ids)
+{
+    std::string json = "[";
+    for (qint64 id : ids)
+        json += (json.size() > 1 ? "," : "") + std::to_string(id);
+    return json + "]";
+}
+
+void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args, int sign)
+{
+    // One pass over the bills, a row each: which of its accounts count (each once) and whether
+    // its figures are summed, decided in SQL as the triggers decide them; the summed ones added
+    // up per row of the sums here, the others' rest entries written at once. (A row per account,
+    // from a join with a list of the three, took three times the work.)
+    const RowRef bill { "b.", "", "" };
+    std::string slotTests;
+    for (const Slot &slot : kSlots) {
+        slotTests += ", coalesce(" + replaceAll(slot.condition, "P.", "b.") + " AND typeof("
+            + bill.col(slot.column) + ")='integer' AND " + bill.col(slot.column) + ">0, 0)";
+    }
+    Statement read = db_.prepare("SELECT b.userid, b.assetid, b.fromid, b.targetid" + slotTests
+        + ", " + bill.summed()
+        + ", nx_day(b.time), b.type, nx_bill_flag(b.extra), CAST(round(b.money*100) AS INTEGER),"
+          " nx_bill_fee(b.extra), nx_bill_images(b.images), b.time, b.id FROM user_bill AS b"
+          " WHERE ("
+        + condition + ") AND " + AccountDaySums::scopeSql("b."));
+    read.bindAll(args);
+    std::unordered_map<DayKey, DayFigures, DayKeyHash> rows;
+    Statement rest
+        = db_.prepare(sign > 0 ? "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
+                    + " (userid, accountid, billid) VALUES (?, ?, ?)"
+                               : "DELETE FROM " + std::string(AccountDaySums::kRestTable)
+                    + " WHERE userid=? AND accountid=? AND billid=?");
+    while (read.step()) {
+        const std::string user(read.columnView(0));
+        const bool summed = read.columnInt64(7) != 0;
+        // A summed bill's three account ids are integers (AccountDaySums::plainSql).
+        const qint64 accounts[] = { read.columnInt64(1), read.columnInt64(2), read.columnInt64(3) };
+        for (int slot = 0; slot < 3; ++slot) {
+            if (read.columnInt64(4 + slot) == 0)
+                continue;
+            const qint64 account = accounts[slot];
+            if (!summed) {
+                rest.reset(true);
+                rest.bindAll({ user, account, read.columnInt64(15) });
+                rest.execute();
+                continue;
+            }
+            const qint64 links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
+                | (account == accounts[2] ? 4 : 0);
+            DayFigures &f = rows[DayKey { user, account, read.columnInt64(8), read.columnInt64(9),
+                read.columnInt64(10), links }];
+            const qint64 feeCents = read.columnInt64(12);
+            const qint64 time = read.columnInt64(14);
+            f.n += 1;
+            f.cents += read.columnInt64(11);
+            f.feen += feeCents > 0 ? 1 : 0;
+            f.feecents += std::max<qint64>(feeCents, 0);
+            f.couponn += feeCents < 0 ? 1 : 0;
+            f.couponcents += std::max<qint64>(-feeCents, 0);
+            f.images += read.columnInt64(13);
+            f.newest = std::max(f.newest, time);
+            f.oldest = std::min(f.oldest, time);
+        }
+    }
+    if (sign > 0) {
+        Statement add = db_.prepare("INSERT INTO " + std::string(AccountDaySums::kTable) + " ("
+            + kKeyColumns + ", " + kSumColumns
+            + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (" + kKeyColumns
+            + ") DO UPDATE SET n=n+excluded.n, cents=cents+excluded.cents,"
+              " feen=feen+excluded.feen, feecents=feecents+excluded.feecents,"
+              " couponn=couponn+excluded.couponn, couponcents=couponcents+excluded.couponcents,"
+              " images=images+excluded.images, newest=max(newest, excluded.newest),"
+              " oldest=min(oldest, excluded.oldest)");
+        for (const auto &[key, f] : rows) {
+            add.reset(true);
+            add.bindAll(
+                { key.userid, key.accountid, key.day, key.type, key.flag, key.links, f.n, f.cents,
+                    f.feen, f.feecents, f.couponn, f.couponcents, f.images, f.newest, f.oldest });
+            add.execute();
+        }
+        return;
+    }
+    // As the delete trigger does bill by bill: a row left without bills goes, and one whose
+    // newest or oldest bill went forgets that time. A row keeping bills is updated, one left
+    // without is deleted: one statement a row, each writing one row found by its key, so none
+    // needs a statement journal (a RETURNING clause, or one statement for many rows, made SQLite
+    // copy every page it touched first).
+    Statement update = db_.prepare("UPDATE " + std::string(AccountDaySums::kTable)
+        + " SET n=n-?1, cents=cents-?2, feen=feen-?3, feecents=feecents-?4, couponn=couponn-?5,"
+          " couponcents=couponcents-?6, images=images-?7,"
+          " newest=CASE WHEN newest=?8 THEN NULL ELSE newest END,"
+          " oldest=CASE WHEN oldest=?9 THEN NULL ELSE oldest END"
+          " WHERE userid=?10 AND accountid=?11 AND day=?12 AND type=?13 AND flag=?14"
+          " AND links=?15 AND n>?1");
+    Statement drop = db_.prepare("DELETE FROM " + std::string(AccountDaySums::kTable)
+        + " WHERE userid=? AND accountid=? AND day=? AND type=? AND flag=? AND links=? AND n=?");
+    for (const auto &[key, f] : rows) {
+        update.reset(true);
+        update.bindAll(
+            { f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images, f.newest,
+                f.oldest, key.userid, key.accountid, key.day, key.type, key.flag, key.links });
+        if (update.execute() == 1)
+            continue;
+        drop.reset(true);
+        drop.bindAll({ key.userid, key.accountid, key.day, key.type, key.flag, key.links, f.n });
+        if (drop.execute() != 1) {
+            // No such row, or fewer bills in it than go: the sums did not hold what they should.
+            // Left out of date, they are built again at the next opening.
+            qCWarning(lcDb) << "account day sums without the bills that go; left out of date";
+            zone_.reset();
+            return;
+        }
+    }
+}
+
+void DaySumsBulkWrite::finish()
+{
+    if (!zone_)
+        return;
+    QList<QString> users = rebuilt_.values();
+    std::sort(users.begin(), users.end());
+    for (const QString &user : users) {
+        db_.execute(
+            "DELETE FROM " + std::string(AccountDaySums::kTable) + " WHERE userid=?", { user });
+        db_.execute(
+            "DELETE FROM " + std::string(AccountDaySums::kRestTable) + " WHERE userid=?", { user });
+        AccountDaySums::buildFromBills(db_, user);
+    }
+    db_.billFunctions().setHeld(false);
+    holding_ = false;
+    db_.execute("UPDATE " + std::string(AccountDaySums::kMetaTable) + " SET zone=?", { *zone_ });
+    zone_.reset();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "base/database/sql_value.h"
 #include "base/utils/local_zone.h"
 
+#include <QList>
+#include <QSet>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -68,7 +72,11 @@ public:
     // were built by other rules is built again when it opens.
     // 2: the book left the key. 3: the triggers delete emptied rows and rest entries by each
     // account id in turn (their sums are the same; files get the new triggers).
-    static constexpr int kRulesVersion = 3;
+    // 4: the triggers name the bill's columns in one statement per account instead of joining the
+    // row with a list of its accounts (which built a temporary table at every call), and those
+    // that mark the sums out of date leave sums already out of date alone (a write of many bills
+    // marks them so for its transaction: DaySumsBulkWrite).
+    static constexpr int kRulesVersion = 4;
 
     // Whether the tables and every trigger exist and the sums are in this process's zone and
     // rules (readers may use them). Never throws: false on any error.
@@ -79,6 +87,9 @@ public:
     // Builds the sums again from the bills, in this process's zone (or marks them out of date
     // when the zone cannot be read). Inside the caller's transaction; throws on failure.
     static void rebuild(Database &db);
+    // Adds the sums of the bills (of `userId` only, when given) to the tables, which hold none of
+    // them; in this transaction's zone. Inside the caller's transaction; throws on failure.
+    static void buildFromBills(Database &db, const std::optional<QString> &userId);
     // At the opening of a file: `create` when anything is missing or of other rules, `rebuild`
     // when the sums are out of date; in a transaction of its own (or the caller's). A failure
     // is logged: readers then walk the bills.
@@ -90,6 +101,64 @@ public:
     static std::string scopeSql(std::string_view p);
     // Whether its figures follow from its columns (a 0 or 1, never NULL), without the time.
     static std::string plainSql(std::string_view p);
+};
+
+// A write of many bills at once (clearing a book or a span of it, forgetting a book, the
+// synchronisation reset, a pulled page), inside the caller's transaction, that keeps the sums
+// itself instead of through the triggers bill by bill:
+//
+//   DaySumsBulkWrite sums(db);        // the triggers held: the sums marked out of date
+//   sums.leaving(condition, args);    // before the delete: figures of the bills that go
+//   db.execute("DELETE ... WHERE " + condition, args);
+//   sums.finish();                    // users noted are built again; the sums current again
+//
+// For each user with bills among those that go, whichever is less work: their figures taken out
+// of the sums in one pass before the write (as the delete trigger would, row by row), or, when
+// the user keeps fewer bills than go, the user's sums built again from his bills after it. Other
+// users' sums are not touched. Everything is in the caller's transaction: a failure or a kill
+// leaves the bills and sums as they were, and a transaction committed without `finish` leaves
+// the sums out of date (readers walk the bills; the next opening builds them again).
+//
+// When the sums are not current in this transaction's zone, it does nothing: the write goes
+// through the triggers, which leave out-of-date sums alone.
+class DaySumsBulkWrite
+{
+public:
+    explicit DaySumsBulkWrite(Database &db);
+    ~DaySumsBulkWrite();
+    DaySumsBulkWrite(const DaySumsBulkWrite &) = delete;
+    DaySumsBulkWrite &operator=(const DaySumsBulkWrite &) = delete;
+
+    // Whether the write keeps the sums (they were current).
+    bool keeps() const { return zone_.has_value(); }
+    // The user's sums are built again from his bills at `finish` (for a write that takes most
+    // of them).
+    void rebuildUser(const QString &userId);
+    // Before the bills that `condition` (SQL over user_bill's columns, `args` bound in order)
+    // selects are deleted.
+    void leaving(const std::string &condition, const SqlArgs &args);
+    // Before a write that replaces, changes or deletes the bills of these ids: their figures
+    // are taken out of the sums.
+    void replacing(const QList<qint64> &ids);
+    // After it: the figures of the bills then stored under these ids are put in.
+    void entered(const QList<qint64> &ids);
+    // After the write: builds the users noted and marks the sums current again.
+    void finish();
+
+private:
+    QList<QString> usersWithSums();
+    // Takes out (`sign` -1) or puts in (1) the figures of the bills `condition` selects (SQL
+    // over user_bill's columns), in one pass over them.
+    void change(const std::string &condition, const SqlArgs &args, int sign);
+    static std::string idsCondition();
+    static std::string idsJson(const QList<qint64> &ids);
+
+    Database &db_;
+    // The sums' zone while they are held; none when this write does not keep them.
+    std::optional<qint64> zone_;
+    // Whether this write holds the triggers on its connection.
+    bool holding_ = false;
+    QSet<QString> rebuilt_;
 };
 
 // The SQL functions of the sums' triggers, for one connection (Database installs them): the
@@ -107,10 +176,21 @@ public:
     const LocalZone::Snapshot &zone();
     const std::optional<BillExtraShape> &extraShape(std::optional<std::string_view> extra);
     std::optional<qint64> imageCount(std::optional<std::string_view> images);
-    void transactionEnded() { zone_.reset(); }
+    // Whether a write of many bills holds the sums' triggers (`nx_held()`, the first test of
+    // every trigger of the sums, so a held trigger costs a function call per bill). Set only
+    // while the sums are marked out of date in the file, by DaySumsBulkWrite for its lifetime;
+    // let go at the end of the transaction too.
+    bool held() const { return held_; }
+    void setHeld(bool held) { held_ = held; }
+    void transactionEnded()
+    {
+        zone_.reset();
+        held_ = false;
+    }
 
 private:
     std::optional<LocalZone::Snapshot> zone_;
+    bool held_ = false;
     std::unordered_map<std::string, std::optional<BillExtraShape>> extras_;
     // The entry of the last text asked for (entries stay in place until the map is cleared).
     const std::optional<BillExtraShape> *lastExtra_ = nullptr;

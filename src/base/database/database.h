@@ -106,6 +106,9 @@ public:
     // statements run to their end. `cancelled` runs on the thread that steps the statement.
     void setCancelCheck(std::function<bool()> cancelled);
 
+    // The SQL functions of this connection that the account day sums' triggers call.
+    BillSqlFunctions &billFunctions() { return *functions_; }
+
 private:
     friend class Statement;
     friend class Transaction;

@@ -5,9 +5,10 @@
 // The test executable is its own child process: the parent starts it again with only the
 // disabled test AccountDaySumsKillChild.DISABLED_WritesUntilKilled selected and a database file
 // named in the environment; the child writes random books there (transactions of several
-// writes, now and then a rebuild of the sums, and writes in another time zone) until it is
-// killed. The parent SIGKILLs it at a random moment, opens the file as the next start does and
-// checks the sums against the bills; four times on the same file.
+// writes, writes of many bills at once with the sums' triggers held, now and then a rebuild of
+// the sums, and writes in another time zone) until it is killed. The parent SIGKILLs it at a random
+// moment, opens the file as the next start does and checks the sums against the bills; four times
+// on the same file.
 
 #include "random_bill_book.h"
 
@@ -54,6 +55,13 @@ TEST(AccountDaySumsKillChild, DISABLED_WritesUntilKilled)
                 AccountDaySums::rebuild(*db);
                 tx.commit();
             }
+        }
+        if (round % 3 == 2) {
+            // A write of many bills at once, with the triggers held and the sums kept in one pass
+            // or built again for a user, after a batch of new bills to take.
+            book.insertMany(int(100 + book.below(300)));
+            book.bulkStep();
+            continue;
         }
         Transaction tx(*db);
         for (qint64 i = book.below(5); i >= 0; --i)

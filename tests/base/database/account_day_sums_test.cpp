@@ -14,6 +14,8 @@
 #include "support/scoped_time_zone.h"
 #include "support/test_seeds.h"
 
+#include <functional>
+
 namespace account_day_sums_test {
 
 using randombook::RandomBook;
@@ -28,7 +30,12 @@ TEST_P(AccountDaySumsSeedTest, SumsAndRunsAreThoseOfTheBillsAfterEveryWrite)
     RandomBook book(db(), GetParam());
     QStringList steps;
     for (int i = 0; i < kSteps; ++i) {
-        steps << QStringLiteral("%1: ").arg(i) + book.step();
+        QString what;
+        const QStringList others = book.leavingOthersAlone(what);
+        steps << QStringLiteral("%1: ").arg(i) + what;
+        ASSERT_TRUE(others.isEmpty()) << "seed " << GetParam() << ", step " << i << ": "
+                                      << others.join(u'\n').toStdString() << "\nsteps:\n"
+                                      << steps.join(QLatin1Char('\n')).toStdString();
         // The whole check every few steps (it reads every account's list three ways).
         if (i % 10 != 9 && i != kSteps - 1)
             continue;
@@ -41,6 +48,28 @@ TEST_P(AccountDaySumsSeedTest, SumsAndRunsAreThoseOfTheBillsAfterEveryWrite)
     // Enough of the book went into the sums, and into the rest, for the check to mean much.
     EXPECT_GT(countRows("SELECT count(*) FROM account_day_sums"), 20);
     EXPECT_GT(countRows("SELECT count(*) FROM account_day_rest"), 5);
+}
+
+// The writes of many bills at once (which keep the sums in one pass, or build a user's again,
+// with the triggers held) between batches of new bills and other writes: the sums stay those
+// of the bills, and the users whose bills a write left alone keep their rows as they were.
+TEST_P(AccountDaySumsSeedTest, WritesOfManyBillsKeepThemAndLeaveOtherUsersAlone)
+{
+    RandomBook book(db(), GetParam() + 1000);
+    QStringList steps;
+    for (int round = 0; round < 12; ++round) {
+        steps << book.insertMany(int(20 + book.below(60)));
+        for (qint64 i = book.below(4); i >= 0; --i)
+            steps << book.step();
+        QString what;
+        const QStringList others = book.leavingOthersAlone(what, [&] { return book.bulkStep(); });
+        steps << what;
+        QStringList faults = others + book.check();
+        ASSERT_TRUE(faults.isEmpty())
+            << "seed " << GetParam() << ", round " << round << ":\n"
+            << faults.join(QLatin1Char('\n')).toStdString() << "\nsteps:\n"
+            << steps.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AccountDaySumsSeedTest,
@@ -137,6 +166,74 @@ TEST_F(AccountDaySumsTest, ATimeLostToADeletionIsLookedUp)
         1);
     const QStringList faults = book.check();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// A write of many bills keeps the sums in one pass instead of bill by bill through the
+// triggers: over a book dense in days (2,000 bills of one user on five days and two accounts, so
+// ten rows of sums), each write of many of them writes each row it changes once or twice (a
+// temporary trigger counts the rows of the sums written), where through the triggers every bill
+// wrote its row. The sums after each write are those of its bills; each runs in a transaction
+// rolled back after it.
+TEST_F(AccountDaySumsTest, AWriteOfManyBillsWritesEachRowOfTheSumsOnce)
+{
+    constexpr int kBills = 2000;
+    const qint64 first = localSeconds(2024, 3, 4);
+    QList<Bill> bills;
+    for (int i = 0; i < kBills; ++i) {
+        Bill b;
+        b.id = i + 1;
+        b.userid = QStringLiteral("u1");
+        b.bookId = i % 2 == 0 ? 11 : -1;
+        b.type = Bill::kTypeSpend;
+        b.status = Bill::kStatusSynced;
+        b.assetid = 1 + i % 2;
+        b.money = 1 + i % 7;
+        b.time = first + (i % 5) * 86400 + 3600 + i;
+        bills << b;
+    }
+    BillDao(dbp()).saveAll(bills);
+    ASSERT_EQ(countRows("SELECT count(*) FROM account_day_sums"), 10);
+    db().exec("CREATE TEMP TABLE sums_written (n INTEGER NOT NULL)");
+    db().exec("INSERT INTO sums_written VALUES (0)");
+    for (const std::string event : { "INSERT", "UPDATE", "DELETE" })
+        db().exec("CREATE TEMP TRIGGER sums_written_" + event + " AFTER " + event
+            + " ON main.account_day_sums BEGIN UPDATE sums_written SET n=n+1; END");
+    QList<Bill> page = bills.mid(0, 500);
+    for (Bill &b : page) {
+        b.money += 1;
+        b.time += 86400;
+    }
+    struct Case
+    {
+        const char *name;
+        std::function<int()> write;
+    };
+    const Case cases[] = {
+        { "a span of a book cleared",
+            [&] {
+                return BillDao(dbp()).clearBook(QStringLiteral("u1"), 11, first, first + 3 * 86400);
+            } },
+        { "a book forgotten", [&] { return BillDao(dbp()).deleteBookBills(11); } },
+        { "the synchronisation reset",
+            [&] { return BillSyncDao(dbp()).deleteSyncedData(QStringLiteral("u1")); } },
+        { "a pulled page",
+            [&] {
+                return BillSyncDao(dbp()).savePullResult(
+                    page, QList<qint64> { 1001, 1002 }, std::nullopt);
+            } },
+    };
+    RandomBook book(db(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction tx(db());
+        db().exec("UPDATE sums_written SET n=0");
+        EXPECT_GE(c.write(), 500);
+        EXPECT_LE(countRows("SELECT n FROM sums_written"), 20);
+        EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+        const QStringList faults = book.checkSumsAreBuiltOnes();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        tx.rollback();
+    }
 }
 
 } // namespace account_day_sums_test

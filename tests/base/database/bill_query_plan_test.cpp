@@ -73,7 +73,9 @@ bool scansBills(const std::string &plan)
 
 bool readsBills(const std::string &sql)
 {
-    return sql.rfind("SELECT", 0) == 0 && sql.find("user_bill") != std::string::npos;
+    return (sql.rfind("SELECT", 0) == 0 && sql.find("user_bill") != std::string::npos)
+        // The account day sums of a user built from his bills.
+        || (sql.rfind("INSERT", 0) == 0 && sql.find("FROM user_bill AS b") != std::string::npos);
 }
 
 bool readsDaySums(const std::string &sql)
@@ -121,6 +123,19 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
                 RangeBillListMonth rule(account);
                 AccountRunsDao(db()).runs(QStringLiteral("u1"), rule, QStringLiteral("CNY"));
             } },
+        // The writes of many bills, which keep the day sums in one pass over the bills that go
+        // (the case above left the user some).
+        { "a span of a book cleared",
+            [&] { dao.clearBook(QStringLiteral("u1"), -1, 1700000000, 1700003600); } },
+        { "a book forgotten",
+            [&] {
+                Bill shared = bill(20, 1700090000);
+                shared.bookId = 11;
+                shared.assetid = 7;
+                dao.saveAll({ shared });
+                dao.deleteBookBills(11);
+            } },
+        { "the synchronisation reset", [&] { sync.deleteSyncedData(QStringLiteral("u1")); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

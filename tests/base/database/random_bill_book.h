@@ -3,11 +3,14 @@
 // Random books of bills for the tests of the account day sums: three users (one the signed-out
 // user ""), three books, five accounts (two kept in dollars), every kind of bill, and every kind
 // of write the program makes to bills (the editor's insert and update, a pulled page replacing
-// bills, deletion and marking deleted, a new id after a push, clearing a book or a span, an
-// account deleted, the synchronisation reset, the signed-out bills taken over at sign-in, a
-// category moved, a transaction rolled back), besides values the bill loader reads otherwise
-// (fractional cents, fees, currency records, refunds, reimbursements, odd images, a missing
-// book, time 0). `check` compares what the sums give with the whole lists of the accounts.
+// and deleting bills, deletion and marking deleted, a new id after a push, an account deleted,
+// the signed-out bills taken over at sign-in, a category moved, a transaction rolled back, and
+// the writes of many bills at once: clearing a book or a span of it, forgetting a book, dropping
+// its synchronised bills, deleting an import batch, the synchronisation reset), besides values
+// the bill loader reads otherwise (fractional cents, fees, currency records, refunds,
+// reimbursements, odd images, a missing book, time 0). `check` compares what the sums give with
+// the whole lists of the accounts; `leavingOthersAlone` checks that a write leaves the sums of
+// the users whose bills it did not touch as they were.
 
 #include "base/database/account_day_sums.h"
 #include "base/database/account_runs_dao.h"
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -77,7 +81,12 @@ public:
     RandomBook(Database &db, quint32 seed)
         : db_(db)
         , random_(seed)
-    { }
+    {
+        // Book 11 is u1's with u2 a member, book 12 u2's: the synchronisation reset of a user
+        // takes his books' bills of every member.
+        db_.exec("INSERT OR IGNORE INTO user_book2 (bookid, userid, memberid)"
+                 " VALUES (11, 'u1', 'u2'), (12, 'u2', NULL)");
+    }
 
     qint64 below(qint64 n) { return qint64(random_() % quint64(n)); }
     bool chance(int percent) { return below(100) < percent; }
@@ -110,7 +119,7 @@ public:
             return moveCategory();
         if (roll < 82)
             return rolledBack();
-        if (roll < 83)
+        if (roll < 85)
             return clearBookOrReset();
         return insertBills();
     }
@@ -399,12 +408,27 @@ private:
 
     QString replaceBills()
     {
-        // A pulled page with bills the device holds, changed on another device.
+        // A pulled page with bills the device holds, changed on another device (an id twice
+        // now and then), new ones, and deletions.
         QList<Bill> bills;
         for (qint64 i = below(4); i >= 0; --i)
             bills << makeBill(someBill());
-        BillDao(&db_).saveAll(bills);
-        return QStringLiteral("replace %1").arg(bills.size());
+        if (chance(50)) {
+            BillDao(&db_).saveAll(bills);
+            return QStringLiteral("replace %1").arg(bills.size());
+        }
+        if (chance(30))
+            bills << makeBill(bills.front().id);
+        for (qint64 i = below(3); i > 0; --i)
+            bills << makeBill(nextId());
+        QList<qint64> deletes;
+        for (qint64 i = below(3); i > 0; --i)
+            deletes << (chance(80) ? someBill() : nextId());
+        const int n = BillSyncDao(&db_).savePullResult(bills, deletes, std::nullopt);
+        return QStringLiteral("pulled page of %1 and %2 deletions: %3")
+            .arg(bills.size())
+            .arg(deletes.size())
+            .arg(n);
     }
 
     QString editBill()
@@ -505,17 +529,116 @@ private:
         return QStringLiteral("writes rolled back");
     }
 
-    QString clearBookOrReset()
+public:
+    // A write of many bills at once: a book or a span of it cleared, a book forgotten, its
+    // synchronised bills dropped after a merge, an import batch deleted, the synchronisation
+    // reset.
+    QString bulkStep()
     {
-        if (chance(50)) {
-            const qint64 book = kBooks[int(below(kBooks.size()))];
+        const qint64 book = kBooks[int(below(kBooks.size()))];
+        const QString &user = kUsers[int(below(kUsers.size()))];
+        switch (below(6)) {
+        case 0: {
             const int n = BillDao(&db_).deleteBookBills(book);
             return QStringLiteral("book %1 deleted: %2").arg(book).arg(n);
         }
-        const QString &user = kUsers[int(below(kUsers.size()))];
-        const int n = BillSyncDao(&db_).deleteSyncedData(user);
-        return QStringLiteral("synchronisation of %1 reset: %2").arg(user).arg(n);
+        case 1: {
+            const int n = BillSyncDao(&db_).deleteSyncedData(user);
+            return QStringLiteral("synchronisation of %1 reset: %2").arg(user).arg(n);
+        }
+        case 2: {
+            const int n = BillDao(&db_).clearSyncedBills(user, book);
+            return QStringLiteral("synchronised bills of book %1 of %2 cleared: %3")
+                .arg(book)
+                .arg(user)
+                .arg(n);
+        }
+        case 3: {
+            const qint64 pack = 900 + below(3);
+            BillDao(&db_).deleteImportList(user, pack);
+            return QStringLiteral("import %1 of %2 deleted").arg(pack).arg(user);
+        }
+        default: {
+            // Most of the book's days, or all of them.
+            const qint64 first = localSeconds(2024, 1, 1) + below(20) * 86400;
+            const qint64 end = chance(50) ? localSeconds(2025, 1, 1) : first + 86400 * 60;
+            const int n = BillDao(&db_).clearBook(user, book, first, end);
+            return QStringLiteral("book %1 of %2 cleared from %3: %4")
+                .arg(book)
+                .arg(user)
+                .arg(first)
+                .arg(n);
+        }
+        }
     }
+
+    // `count` new bills in one write (a pulled page, an import).
+    QString insertMany(int count)
+    {
+        QList<Bill> bills;
+        for (int i = 0; i < count; ++i)
+            bills << makeBill(nextId());
+        BillDao(&db_).saveAll(bills);
+        return QStringLiteral("insert %1").arg(count);
+    }
+
+    // Makes the write (`step` when none is given), described in `what`; gives the faults of the
+    // users whose bills it left as they were: their rows of the sums must be left as they were
+    // too, even the newest time of one of them that is made unknown first (building them again
+    // would have given it back).
+    QStringList leavingOthersAlone(QString &what, const std::function<QString()> &write = {})
+    {
+        std::map<QString, std::pair<std::string, std::string>> before;
+        const bool current = AccountDaySums::isCurrent(db_);
+        if (current) {
+            for (const QString &user : kUsers) {
+                db_.execute("UPDATE account_day_sums SET newest=NULL WHERE userid=? AND"
+                            " (accountid, day, type, flag, links) IN (SELECT accountid, day, type,"
+                            " flag, links FROM account_day_sums WHERE userid=? AND"
+                            " newest IS NOT NULL LIMIT 1)",
+                    { user, user });
+                before[user] = { billsOf(user), sumsOf(user) };
+            }
+        }
+        what = write ? write() : step();
+        QStringList faults;
+        if (!current || !AccountDaySums::isCurrent(db_))
+            return faults;
+        for (const auto &[user, kept] : before) {
+            if (billsOf(user) == kept.first && sumsOf(user) != kept.second)
+                faults
+                    << QStringLiteral("the sums of \"%1\", whose bills stayed, changed").arg(user);
+        }
+        return faults;
+    }
+
+private:
+    // The user's bills, every column, as one text.
+    std::string billsOf(const QString &user)
+    {
+        std::string text;
+        for (const Json &row :
+            db_.query("SELECT * FROM user_bill WHERE userid=? ORDER BY id", { user }))
+            text += row.dump() + "\n";
+        return text;
+    }
+
+    // The user's rows of the sums and of the rest, times included, as one text.
+    std::string sumsOf(const QString &user)
+    {
+        std::string text;
+        for (const Json &row : db_.query("SELECT * FROM account_day_sums WHERE userid=? ORDER BY"
+                                         " accountid, day, type, flag, links",
+                 { user }))
+            text += row.dump() + "\n";
+        for (const Json &row :
+            db_.query("SELECT * FROM account_day_rest WHERE userid=? ORDER BY accountid, billid",
+                { user }))
+            text += "rest " + row.dump() + "\n";
+        return text;
+    }
+
+    QString clearBookOrReset() { return bulkStep(); }
 
     Database &db_;
     std::mt19937 random_;
