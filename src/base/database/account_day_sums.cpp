@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -842,21 +843,16 @@ std::string DaySumsBulkWrite::idsJson(const QList<qint64> &ids)
 
 void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args, int sign)
 {
-    // One pass over the bills, a row each: which of its accounts count (each once) and whether
-    // its figures are summed, decided in SQL as the triggers decide them; the summed ones added
-    // up per row of the sums here, the others' rest entries written at once. (A row per account,
-    // from a join with a list of the three, took three times the work.)
-    const RowRef bill { "b.", "", "" };
-    std::string slotTests;
-    for (const Slot &slot : kSlots) {
-        slotTests += ", coalesce(" + replaceAll(slot.condition, "P.", "b.") + " AND typeof("
-            + bill.col(slot.column) + ")='integer' AND " + bill.col(slot.column) + ">0, 0)";
-    }
-    Statement read = db_.prepare("SELECT b.userid, b.assetid, b.fromid, b.targetid" + slotTests
-        + ", " + bill.summed()
-        + ", nx_day(b.time), b.type, nx_bill_flag(b.extra), CAST(round(b.money*100) AS INTEGER),"
-          " nx_bill_fee(b.extra), nx_bill_images(b.images), b.time, b.id FROM user_bill AS b"
-          " WHERE ("
+    // One pass over the bills, a row each with the columns the sums read (the SQL functions'
+    // results as the triggers get them); which of its accounts count and whether its figures are
+    // summed is decided here as AccountDaySums::plainSql and the triggers' slots decide it in SQL
+    // (those tests in SQL, or a row per account from a join with a list of the three, took most
+    // of the pass). The summed bills are added up per row of the sums, the others' rest entries
+    // written at once.
+    Statement read = db_.prepare(
+        "SELECT b.userid, b.assetid, b.fromid, b.targetid, b.type, b.money, b.time,"
+        " nx_day(b.time), nx_bill_flag(b.extra), nx_bill_fee(b.extra), nx_bill_images(b.images),"
+        " b.id FROM user_bill AS b WHERE ("
         + condition + ") AND " + AccountDaySums::scopeSql("b."));
     read.bindAll(args);
     std::unordered_map<DayKey, DayFigures, DayKeyHash> rows;
@@ -865,38 +861,80 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
                     + " (userid, accountid, billid) VALUES (?, ?, ?)"
                                : "DELETE FROM " + std::string(AccountDaySums::kRestTable)
                     + " WHERE userid=? AND accountid=? AND billid=?");
+    const auto isInteger
+        = [&read](int column) { return read.columnType(column) == SQLITE_INTEGER; };
+    DayKey key;
     while (read.step()) {
-        const std::string user(read.columnView(0));
-        const bool summed = read.columnInt64(7) != 0;
-        // A summed bill's three account ids are integers (AccountDaySums::plainSql).
-        const qint64 accounts[] = { read.columnInt64(1), read.columnInt64(2), read.columnInt64(3) };
+        const std::string_view user = read.columnView(0);
+        if (key.userid != user)
+            key.userid.assign(user);
+        // An account id counts when it is an integer above 0, once per bill. Account ids that
+        // are not integers are never equal to one: the columns' integer affinity stores every
+        // whole number as an integer.
+        bool integral[3];
+        qint64 accounts[3];
         for (int slot = 0; slot < 3; ++slot) {
-            if (read.columnInt64(4 + slot) == 0)
+            integral[slot] = isInteger(1 + slot);
+            accounts[slot] = integral[slot] ? read.columnInt64(1 + slot) : 0;
+        }
+        const auto same = [&](int a, int b) {
+            return integral[a] && integral[b] && accounts[a] == accounts[b];
+        };
+        const bool counts[3]
+            = { integral[0] && accounts[0] > 0, integral[1] && accounts[1] > 0 && !same(1, 0),
+                  integral[2] && accounts[2] > 0 && !same(2, 0) && !same(2, 1) };
+        // Summed: AccountDaySums::plainSql with a time above 0 that has a local day.
+        const int moneyType = read.columnType(5);
+        const double money = read.columnDouble(5);
+        const bool moneyInRange = (moneyType == SQLITE_INTEGER || moneyType == SQLITE_FLOAT)
+            && money > 0 && money < kLargestSummed;
+        // As SQLite's round() of a positive number.
+        const double hundredths = money * 100;
+        const double rounded = moneyInRange ? double(qint64(hundredths + 0.5)) : 0;
+        const bool summed = isInteger(4) && integral[0] && integral[1] && integral[2]
+            && moneyInRange && std::fabs(hundredths - rounded) < 1e-6 && isInteger(8)
+            && isInteger(10) && isInteger(6) && read.columnInt64(6) > 0 && isInteger(7);
+        for (int slot = 0; slot < 3; ++slot) {
+            if (!counts[slot])
                 continue;
             const qint64 account = accounts[slot];
             if (!summed) {
                 rest.reset(true);
-                rest.bindAll({ user, account, read.columnInt64(15) });
+                rest.bindAll({ key.userid, account, read.columnInt64(11) });
                 rest.execute();
                 continue;
             }
-            const qint64 links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
+            key.accountid = account;
+            key.day = read.columnInt64(7);
+            key.type = read.columnInt64(4);
+            key.flag = read.columnInt64(8);
+            key.links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
                 | (account == accounts[2] ? 4 : 0);
-            DayFigures &f = rows[DayKey { user, account, read.columnInt64(8), read.columnInt64(9),
-                read.columnInt64(10), links }];
-            const qint64 feeCents = read.columnInt64(12);
-            const qint64 time = read.columnInt64(14);
+            DayFigures &f = rows[key];
+            const qint64 feeCents = read.columnInt64(9);
+            const qint64 time = read.columnInt64(6);
             f.n += 1;
-            f.cents += read.columnInt64(11);
+            f.cents += qint64(rounded);
             f.feen += feeCents > 0 ? 1 : 0;
             f.feecents += std::max<qint64>(feeCents, 0);
             f.couponn += feeCents < 0 ? 1 : 0;
             f.couponcents += std::max<qint64>(-feeCents, 0);
-            f.images += read.columnInt64(13);
+            f.images += read.columnInt64(10);
             f.newest = std::max(f.newest, time);
             f.oldest = std::min(f.oldest, time);
         }
     }
+    // Written in the order of the sums' key, so consecutive writes meet the same pages.
+    std::vector<const std::pair<const DayKey, DayFigures> *> ordered;
+    ordered.reserve(rows.size());
+    for (const auto &row : rows)
+        ordered.push_back(&row);
+    std::sort(ordered.begin(), ordered.end(), [](const auto *a, const auto *b) {
+        const DayKey &x = a->first;
+        const DayKey &y = b->first;
+        return std::tie(x.userid, x.accountid, x.day, x.type, x.flag, x.links)
+            < std::tie(y.userid, y.accountid, y.day, y.type, y.flag, y.links);
+    });
     if (sign > 0) {
         Statement add = db_.prepare("INSERT INTO " + std::string(AccountDaySums::kTable) + " ("
             + kKeyColumns + ", " + kSumColumns
@@ -906,7 +944,8 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
               " couponn=couponn+excluded.couponn, couponcents=couponcents+excluded.couponcents,"
               " images=images+excluded.images, newest=max(newest, excluded.newest),"
               " oldest=min(oldest, excluded.oldest)");
-        for (const auto &[key, f] : rows) {
+        for (const auto *row : ordered) {
+            const auto &[key, f] = *row;
             add.reset(true);
             add.bindAll(
                 { key.userid, key.accountid, key.day, key.type, key.flag, key.links, f.n, f.cents,
@@ -929,7 +968,8 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
           " AND links=?15 AND n>?1");
     Statement drop = db_.prepare("DELETE FROM " + std::string(AccountDaySums::kTable)
         + " WHERE userid=? AND accountid=? AND day=? AND type=? AND flag=? AND links=? AND n=?");
-    for (const auto &[key, f] : rows) {
+    for (const auto *row : ordered) {
+        const auto &[key, f] = *row;
         update.reset(true);
         update.bindAll(
             { f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images, f.newest,

@@ -172,9 +172,9 @@ public:
             else if (kind == 5)
                 e.curr = CurrencyExtra { kDollar, b.money, kBase, b.money * 7, kBase, b.money * 7 };
             else if (kind == 6)
-                e.rfds = BillAmountList { { 1 + below(nextId_), 1.5 } };
+                e.rfds = BillAmountList { { linkedBill(), 1.5 } };
             else if (kind == 7)
-                e.bxs = BillAmountList { { 1 + below(nextId_), 2.0 } };
+                e.bxs = BillAmountList { { linkedBill(), 2.0 } };
             else if (kind == 8)
                 e.baoxiaoed = 1;
             if (chance(15))
@@ -387,6 +387,16 @@ private:
         return double(1 + below(100000)) / 100;
     }
 
+    // The bill a refund or reimbursement links to: one with a user, or one not on the device.
+    qint64 linkedBill()
+    {
+        const std::vector<Json> rows
+            = db_.query("SELECT id FROM user_bill WHERE typeof(userid)='text'");
+        if (rows.empty() || chance(20))
+            return nextId_ + 1000;
+        return rows[size_t(below(qint64(rows.size())))]["id"].get<qint64>();
+    }
+
     qint64 someBill()
     {
         const std::vector<qint64> ids = bills();
@@ -505,8 +515,13 @@ private:
         static const char *const kOdd[] = { "UPDATE user_bill SET bookid=NULL WHERE id=?",
             "UPDATE user_bill SET images='[\"a\", null]' WHERE id=?",
             "UPDATE user_bill SET extra='{\"flag\":\"1\"}' WHERE id=?",
-            "UPDATE user_bill SET userid=NULL WHERE id=?",
-            "UPDATE user_bill SET time=-5 WHERE id=?" };
+            // Never on a bill another links to: the loader refuses a linked bill without a
+            // user, and the accounts' lists the check compares with read linked bills.
+            "UPDATE user_bill SET userid=NULL WHERE id=?1 AND NOT EXISTS (SELECT 1 FROM"
+            " user_bill AS o WHERE instr(coalesce(o.extra, ''), ?1)>0)",
+            "UPDATE user_bill SET time=-5 WHERE id=?",
+            "UPDATE user_bill SET targetid=NULL WHERE id=?",
+            "UPDATE user_bill SET money=CAST(money*100 AS INTEGER) WHERE id=?" };
         const char *sql = kOdd[below(qint64(std::size(kOdd)))];
         db_.execute(sql, { id });
         return QStringLiteral("%1 (%2)").arg(QLatin1String(sql)).arg(id);
