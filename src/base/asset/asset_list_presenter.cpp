@@ -11,9 +11,11 @@
 #include "base/network/api/user_api.h"
 #include "base/utils/when_done.h"
 
-AssetListPresenter::AssetListPresenter(Database *db, std::optional<QString> userId, QObject *parent)
+AssetListPresenter::AssetListPresenter(
+    Database *db, UserSession &session, std::optional<QString> userId, QObject *parent)
     : QObject(parent)
     , db_(db)
+    , session_(session)
     , userId_(std::move(userId))
 { }
 
@@ -70,7 +72,7 @@ void AssetListPresenter::doRefresh(bool force, bool byUser)
             [this](const ApiResult<QList<Asset>> &answer) {
                 storeAndShow(answer.data.value_or(QList<Asset> {}));
             },
-        .askedBy = UserSession::app().askerFor(*userId_),
+        .askedBy = session_.askerFor(*userId_),
         .askedByWhat = "account list",
     });
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // Whether the asset-analysis (balance sheet) card and its pages are on for the signed-in user:
 // the per-user switch "assetrecord" (off when absent), read when first asked and after
@@ -31,8 +32,11 @@ void reloadBalanceSheetSwitch();
 class AssetListPresenter : public QObject
 {
 public:
-    // `userId`: the signed-in user, none while signed out (the tab is then empty).
-    AssetListPresenter(Database *db, std::optional<QString> userId, QObject *parent = nullptr);
+    // `userId`: the signed-in user of `session`, none while signed out (the tab is then empty).
+    // An answer is stored only while `session` still has the user who asked; the session must
+    // outlive the presenter.
+    AssetListPresenter(Database *db, UserSession &session, std::optional<QString> userId,
+        QObject *parent = nullptr);
 
     // Changes on every rebuild of the model; the page redraws from `stat()`.
     StateHolder<qint64> revision { 0 };
@@ -73,6 +77,7 @@ private:
     void storeAndShow(QList<Asset> fetched);
 
     Database *db_;
+    UserSession &session_;
     std::optional<QString> userId_;
     AssetStat stat_;
     PageLifecycleListener *lifecycle_ = nullptr;

@@ -11,9 +11,10 @@
 #include "base/utils/when_done.h"
 
 HideAssetListPresenter::HideAssetListPresenter(
-    Database *db, std::optional<QString> userId, QObject *parent)
+    Database *db, UserSession &session, std::optional<QString> userId, QObject *parent)
     : QObject(parent)
     , db_(db)
+    , session_(session)
     , userId_(std::move(userId))
 { }
 
@@ -38,7 +39,7 @@ void HideAssetListPresenter::doRefresh(bool force)
             [this](const ApiResult<QList<Asset>> &answer) {
                 storeAndShow(answer.data.value_or(QList<Asset> {}));
             },
-        .askedBy = UserSession::app().askerFor(*userId_),
+        .askedBy = session_.askerFor(*userId_),
         .askedByWhat = "hidden account list",
     });
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The hidden accounts page: the user's hidden ordinary accounts and credit cards grouped by kind
 // (the shown cards still count in the used amounts of shared limits), shown again on request.
@@ -23,8 +24,11 @@ class Database;
 class HideAssetListPresenter : public QObject
 {
 public:
-    // `userId`: the signed-in user, none while signed out (the page is then empty).
-    HideAssetListPresenter(Database *db, std::optional<QString> userId, QObject *parent = nullptr);
+    // `userId`: the signed-in user of `session`, none while signed out (the page is then
+    // empty). An answer is stored only while `session` still has the user who asked; the
+    // session must outlive the presenter.
+    HideAssetListPresenter(Database *db, UserSession &session, std::optional<QString> userId,
+        QObject *parent = nullptr);
 
     StateHolder<qint64> revision { 0 };
     StateHolder<LoadState> &loadState() { return loader_.state; }
@@ -48,6 +52,7 @@ private:
     void storeAndShow(const QList<Asset> &fetched);
 
     Database *db_;
+    UserSession &session_;
     std::optional<QString> userId_;
     AssetStat stat_;
     PageLoader loader_ { QStringLiteral("HideAssetListPresenter") };

@@ -37,4 +37,12 @@ public:
         update([&](QMap<QString, Category> &map) { map.insert(key, *category); });
         return true;
     }
+    // Chooses nothing for the book and type. False (nothing changes) when nothing was chosen.
+    bool clear(qint64 bookId, int type)
+    {
+        if (!get().contains(keyOf(bookId, type)))
+            return false;
+        update([&](QMap<QString, Category> &map) { map.remove(keyOf(bookId, type)); });
+        return true;
+    }
 };

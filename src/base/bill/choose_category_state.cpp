@@ -5,10 +5,12 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/network/api/background_refresh.h"
+#include "base/records/built_in_categories.h"
 
 #include <QDebug>
 #include <QVariantList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -21,6 +23,20 @@ bool isSubCategory(const Category &category)
 bool hasSubList(const Category &category)
 {
     return category.subList && !category.subList->isEmpty();
+}
+
+// Whether the list holds the category of `id`, as a parent or a sub-category.
+bool holds(const QList<Category> &list, const std::optional<qint64> &id)
+{
+    for (const Category &parent : list) {
+        if (parent.id == id)
+            return true;
+        for (const Category &sub : parent.subList.value_or(QList<Category> {})) {
+            if (sub.id == id)
+                return true;
+        }
+    }
+    return false;
 }
 
 // The bill kind a deleted category was of.
@@ -166,12 +182,13 @@ void ChooseCategoryState::refreshList(const QList<Category> &list, bool rebuild)
         return;
     list_ = list;
     if (node_ && node_->isOpen()) {
-        for (const Category &parent : list) {
-            if (parent.id == node_->category->id) {
-                node_->category = parent;
-                break;
-            }
-        }
+        const auto parent = std::find_if(list.cbegin(), list.cend(),
+            [this](const Category &c) { return c.id == node_->category->id; });
+        // The open parent's panel follows its new copy, and closes when the parent is gone.
+        if (parent != list.cend())
+            node_->category = *parent;
+        else
+            node_ = OpenedCategoryNode::closed();
     }
     if (rebuild)
         Q_EMIT changed();
@@ -180,6 +197,15 @@ void ChooseCategoryState::refreshList(const QList<Category> &list, bool rebuild)
 void ChooseCategoryState::reloadFromDb()
 {
     const QList<Category> list = presenter_.loadList(bookId_, type_);
+    // A chosen category that was deleted is chosen no more, so no bill is saved into it: the
+    // save asks for a category until one is tapped. (A built-in one that the server's list
+    // replaced goes to its replacement at the save.)
+    if (const std::optional<Category> chosen = selected();
+        chosen && !BuiltInCategories::isBuiltIn(chosen->id) && !holds(list, chosen->id)) {
+        notifier_.clear(bookId_, type_);
+        if (onChosen_)
+            onChosen_(std::nullopt);
+    }
     // The first category added to an empty tab is chosen, so the bill can be saved at once.
     if (list_ && list_->isEmpty() && !list.isEmpty() && !selected())
         setSelectedCategory(list);

@@ -54,7 +54,9 @@ struct CategoryCell
 // book has no category of the kind once the server has answered (or failed), the tab is empty
 // (`emptyReason`) and the screen offers to add one.
 // "category.update", "category.delete" and "category.reorder" of this kind reload the local
-// list while the state lives; the first category that reaches an empty tab is selected.
+// list while the state lives; the first category that reaches an empty tab is selected, a
+// selected category that is gone is selected no more (reported as none), and the panel of a
+// parent that is gone closes.
 class ChooseCategoryState : public StateHolderBase
 {
 public:

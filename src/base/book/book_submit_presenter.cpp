@@ -114,9 +114,9 @@ QString BookSubmitPresenter::toastFor(NameProblem problem)
 {
     switch (problem) {
     case NameProblem::Empty:
-        return QStringLiteral("请输入账本名称");
+        return S::current().book_name_empty();
     case NameProblem::TooLong:
-        return QStringLiteral("名称不能超过24个字符");
+        return S::current().book_name_too_long();
     case NameProblem::None:
         break;
     }

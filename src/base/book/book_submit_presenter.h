@@ -60,7 +60,8 @@ public:
     // The start day as two digits and the language's day suffix ("05", "05号").
     static QString startDayText(int day);
 
-    // Checks a name after trimming its blanks; the toast of a problem (the service's own texts).
+    // Checks a name after trimming its blanks; the toast of a problem (`book_name_empty`,
+    // `book_name_too_long`).
     static NameProblem checkName(const QString &name);
     static QString toastFor(NameProblem problem);
 

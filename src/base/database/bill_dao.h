@@ -83,7 +83,10 @@ public:
         : BaseDao("user_bill", db)
     { }
 
-    std::optional<Bill> parseFromDB(const Json &row) const override { return Bill::fromJson(row); }
+    std::optional<Bill> parseFromDB(const Json &row) const override
+    {
+        return Bill::fromDbJson(row);
+    }
 
     // The bill order: time, packid, id, all ascending or all descending.
     static std::vector<OrderByCol> billOrderCols(bool asc = false);

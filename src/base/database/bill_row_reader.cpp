@@ -32,7 +32,7 @@ bool BillRowReader::read(const Statement &st, Bill &b)
         needsWholeRow_ = true;
         return false;
     }
-    std::optional<Bill> bill = Bill::fromJson(st.row());
+    std::optional<Bill> bill = Bill::fromDbJson(st.row());
     if (!bill)
         return false;
     b = std::move(*bill);

@@ -12,8 +12,8 @@ class Statement;
 
 // Reads bills straight from the columns of a statement over user_bill, without building a JSON
 // row first: that costs more than the query itself on a month of bills. Every value is read
-// as Bill::fromJson reads it from a row; a row with a value of a kind that this reader does
-// not expect (a text id, an extra text that is not an object ...) is handed to Bill::fromJson
+// as Bill::fromDbJson reads it from a row; a row with a value of a kind that this reader does
+// not expect (a text id, an extra text that is not an object ...) is handed to Bill::fromDbJson
 // whole, so both ways give the same bill or the same error.
 //
 // One reader serves one load: the texts that rows repeat (authors, names, the default extra
@@ -28,7 +28,7 @@ class BillRowReader
 {
 public:
     // Finds the bill's columns among the statement's (after its first step). Without `partial`
-    // a statement that lacks one of them has every row read by Bill::fromJson.
+    // a statement that lacks one of them has every row read by Bill::fromDbJson.
     explicit BillRowReader(const Statement &st, bool partial = false);
 
     // Reads the current row into `b` (a default bill); false when the row gives no bill.

@@ -21,7 +21,10 @@ public:
         : BaseDao("user_bill", db)
     { }
 
-    std::optional<Bill> parseFromDB(const Json &row) const override { return Bill::fromJson(row); }
+    std::optional<Bill> parseFromDB(const Json &row) const override
+    {
+        return Bill::fromDbJson(row);
+    }
 
     // The user's bills waiting to be pushed (deleted or changed, also rows without a user; no
     // list-only packs; none whose category is built in, BuiltInCategories), newest first, at

@@ -16,7 +16,7 @@ public:
 
     std::optional<Installment> parseFromDB(const Json &row) const override
     {
-        return Installment::fromJson(row);
+        return Installment::fromDbJson(row);
     }
 
     // The order by the periods still to come, for `listByUser`.

@@ -14,7 +14,7 @@ public:
 
     std::optional<RepeatTask> parseFromDB(const Json &row) const override
     {
-        return RepeatTask::fromJson(row);
+        return RepeatTask::fromDbJson(row);
     }
 
     // The tasks as BaseDao::listAll gives them, each task's data holding in `tagList` the stored

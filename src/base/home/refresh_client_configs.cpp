@@ -56,10 +56,11 @@ void storeClientConfigs(const ClientConfigsAnswer &answer, bool notify)
         KV::saveSysInt(clientConfigsKey(client_configs::kVersionKey), *answer.version);
     if (answer.configs)
         ApiConfigs::saveConfigs(*answer.configs);
-    if (answer.user)
-        AccountManager::accountManager().updateInfo(answer.user, notify);
+    // The switches first: the profile's "account.refresh" makes views read them again.
     if (answer.userConfigs)
         UserApiConfigs::saveConfigs(*answer.userConfigs);
+    if (answer.user)
+        AccountManager::accountManager().updateInfo(answer.user, notify);
     recordExpire(clientConfigsKey(client_configs::kStampKey));
 }
 

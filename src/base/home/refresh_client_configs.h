@@ -49,8 +49,9 @@ struct ClientConfigsAnswer
 QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs();
 
 // Stores all of an answer in one step (one write of the settings file): "configs" (its version
-// as the configuration version, the whole map as device switches), the profile (through
-// `AccountManager::updateInfo` with `notify`), the user's switches and the stamp.
+// as the configuration version, the whole map as device switches), the user's switches, the
+// profile (through `AccountManager::updateInfo` with `notify`, whose "account.refresh" finds the
+// new switches stored) and the stamp.
 void storeClientConfigs(const ClientConfigsAnswer &answer, bool notify);
 
 // Fetches and, while the user who asked is still the one signed in, stores the client

@@ -110,6 +110,7 @@ void SettingsSwitches::load()
     coupon_ = UserApiConfigs::isCouponOpen(user ? &*user : nullptr);
     expandSubList_ = UserApiConfigs::isExpandSubList();
     quickOpen_ = KV::getUserBool(kQuickOpenKey, false);
+    thousands.set(UserApiConfigs::isThousandsEnabled());
     loaded_ = true;
     changed();
 }

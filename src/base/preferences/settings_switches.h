@@ -71,7 +71,9 @@ public:
 
     // Reads the page's copies (coupon, images, bill mark, bill time, quick open, expand
     // subcategories) from the store; until then they hold their first values (off, on, on, on,
-    // off, on for bill time, images, bill mark, coupon, quick open, expand subcategories).
+    // off, on for bill time, images, bill mark, coupon, quick open, expand subcategories). Called
+    // again (another user signed in, or nobody, or the user's switches arrived), it reads them and
+    // the thousand-separator holder anew for whoever is signed in now.
     void load();
     bool isLoaded() const { return loaded_; }
 

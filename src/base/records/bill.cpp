@@ -39,7 +39,10 @@ Bill Bill::newInstance(const QString &userid, int type, const QString &remark, d
     return b;
 }
 
-std::optional<Bill> Bill::fromJson(const Json &map)
+namespace {
+
+// A bill of the server form or (`stored`) a row of user_bill, whose images are read leniently.
+std::optional<Bill> readBill(const Json &map, bool stored)
 {
     if (map.is_null())
         return std::nullopt;
@@ -69,9 +72,22 @@ std::optional<Bill> Bill::fromJson(const Json &map)
     b.targetact = r.text("targetact");
     b.userName = r.text("username");
     b.bookName = r.text("bookname");
-    b.images = r.images();
-    b.platform = r.intOr("platform", kPlatformHand);
+    // Unreadable stored images are none, as a NULL column is.
+    b.images = stored ? parseStoredImages(map, { "user_bill", b.id }, QStringList()) : r.images();
+    b.platform = r.intOr("platform", Bill::kPlatformHand);
     return b;
+}
+
+} // namespace
+
+std::optional<Bill> Bill::fromJson(const Json &map)
+{
+    return readBill(map, false);
+}
+
+std::optional<Bill> Bill::fromDbJson(const Json &row)
+{
+    return readBill(row, true);
 }
 
 Json Bill::toJsonWith(bool encode) const

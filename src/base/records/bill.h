@@ -112,6 +112,9 @@ public:
     // "extra" is neither null, a text, an empty list nor an object, or when a text "bookid" is
     // not a decimal integer.
     static std::optional<Bill> fromJson(const Json &map);
+    // Reads a `user_bill` row as `fromJson` does, except that an "images" text that is not a
+    // list of texts gives an empty list (logged once per row: parseStoredImages).
+    static std::optional<Bill> fromDbJson(const Json &row);
     // The server form: every key always, "extra" as a map.
     Json toJson() const override;
     // The `user_bill` row: "extra" and "images" as JSON texts ("extra" is "null" without

@@ -3,7 +3,10 @@
 #include "base/records/json_reader.h"
 #include "base/utils/decimal.h"
 
-Installment Installment::fromJson(const Json &map)
+namespace {
+
+// A plan of the server form or (`stored`) a row of user_installment.
+Installment readInstallment(const Json &map, bool stored)
 {
     JsonReader r(map, "Installment");
     Installment plan;
@@ -23,9 +26,23 @@ Installment Installment::fromJson(const Json &map)
     plan.fee = r.lenientDouble("fee");
     plan.status = int(r.requireInt("status"));
     plan.packId = r.optInt("packid");
-    plan.data = InstallmentData::fromJson(r.nested("data"));
+    plan.data = InstallmentData::fromJson(r.nested("data"),
+        stored ? std::optional(StoredRow { "user_installment", plan.dataId.value_or(-1) })
+               : std::nullopt);
     plan.inCount = r.optInt32("incount");
     return plan;
+}
+
+} // namespace
+
+Installment Installment::fromJson(const Json &map)
+{
+    return readInstallment(map, false);
+}
+
+Installment Installment::fromDbJson(const Json &row)
+{
+    return readInstallment(row, true);
 }
 
 Json Installment::toJson() const

@@ -32,6 +32,9 @@ public:
     std::optional<int> inCount = 1; // 1: the remaining amount counts into the card's debt
 
     static Installment fromJson(const Json &map);
+    // Reads a `user_installment` row as `fromJson` does, except that unreadable images in the
+    // details are none (logged once per row: parseStoredImages).
+    static Installment fromDbJson(const Json &row);
     // Server form: "data" is the details' map.
     Json toJson() const override;
     // Table form: "data" is the details' JSON text ("null" without details).

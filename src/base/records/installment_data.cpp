@@ -2,7 +2,8 @@
 
 #include "base/records/json_reader.h"
 
-std::optional<InstallmentData> InstallmentData::fromJson(const std::optional<Json> &map)
+std::optional<InstallmentData> InstallmentData::fromJson(
+    const std::optional<Json> &map, const std::optional<StoredRow> &stored)
 {
     if (!map)
         return std::nullopt;
@@ -13,7 +14,7 @@ std::optional<InstallmentData> InstallmentData::fromJson(const std::optional<Jso
     // No images are written as null: read back as none (not as an empty list), so a stored
     // record keeps saying so.
     if (!r.isNull("images"))
-        data.images = r.images();
+        data.images = stored ? parseStoredImages(*map, *stored, std::nullopt) : r.images();
     data.feetype = r.text("feetype");
     data.lefttype = r.text("lefttype");
     if (std::optional<Json> category = r.nested("category"))

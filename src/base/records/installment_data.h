@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/records/category.h"
+#include "base/records/json_utils.h"
 #include "base/records/tag.h"
 #include "base/utils/json.h"
 
@@ -28,8 +29,10 @@ public:
     // The tag records of `tags`, looked up by the page that loads the plans; never serialised.
     std::optional<QList<Tag>> tagList;
 
-    // None for a missing map.
-    static std::optional<InstallmentData> fromJson(const std::optional<Json> &map);
+    // None for a missing map. `stored`: the details of a stored plan, whose images are read
+    // leniently (parseStoredImages: unreadable images are none).
+    static std::optional<InstallmentData> fromJson(
+        const std::optional<Json> &map, const std::optional<StoredRow> &stored = std::nullopt);
     // "category" is always one JSON text (the text "null" without a category).
     Json toJson() const;
 

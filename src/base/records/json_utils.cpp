@@ -6,6 +6,10 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -121,6 +125,46 @@ std::optional<QStringList> parseJsonImages(const Json &map)
         images.append(jsonToText(entry, "images entry"));
     }
     return images;
+}
+
+namespace {
+
+// Whether the unreadable value of stored row `row` is to be logged: the first time only, for at
+// most kMaxLoggedStoredRows rows (the readers run on more than one thread).
+bool firstUnreadableOf(const StoredRow &row, bool &lastLogged)
+{
+    static std::mutex mutex;
+    static std::set<std::pair<std::string, qint64>> logged;
+    std::lock_guard lock(mutex);
+    if (logged.size() >= kMaxLoggedStoredRows)
+        return false;
+    if (!logged.emplace(row.table, row.id).second)
+        return false;
+    lastLogged = logged.size() == kMaxLoggedStoredRows;
+    return true;
+}
+
+} // namespace
+
+std::optional<QStringList> parseStoredImages(
+    const Json &map, const StoredRow &row, const std::optional<QStringList> &unreadable)
+{
+    if (!map.is_object())
+        throw JsonTypeError("images: the record is not an object");
+    try {
+        return parseJsonImages(map);
+    } catch (const JsonTypeError &e) {
+        bool lastLogged = false;
+        if (firstUnreadableOf(row, lastLogged)) {
+            qWarning().noquote() << QStringLiteral("%1 row %2: images unreadable, read as none: %3")
+                                        .arg(QString::fromUtf8(row.table))
+                                        .arg(row.id)
+                                        .arg(QString::fromUtf8(e.what()));
+            if (lastLogged)
+                qWarning() << "further rows with unreadable images are not logged";
+        }
+        return unreadable;
+    }
 }
 
 std::optional<QStringList> parseJsonTags(const Json &map)

@@ -52,6 +52,23 @@ double parseAsDouble(const Json &value, double defValue = 0);
 // null, or a non-text entry throws JsonTypeError.
 std::optional<QStringList> parseJsonImages(const Json &map);
 
+// Where a record read back from the database is stored: its table and the id of its row (-1
+// when the row gives none). Readers given one are lenient where a stored value went bad.
+struct StoredRow
+{
+    const char *table = "";
+    qint64 id = -1;
+};
+
+// The images of a record read back from its table: as `parseJsonImages` reads them, except that
+// a value it refuses is read as `unreadable` and written to the log, once per table and row in
+// the process (at most kMaxLoggedStoredRows rows). One stored field gone bad must make neither
+// its record nor a list or page that holds it unreadable. Throws JsonTypeError only when `map`
+// is not an object.
+constexpr size_t kMaxLoggedStoredRows = 1024;
+std::optional<QStringList> parseStoredImages(
+    const Json &map, const StoredRow &row, const std::optional<QStringList> &unreadable);
+
 // The tag ids under "tags" of `map`: the text entries of a list (others skipped), else none.
 std::optional<QStringList> parseJsonTags(const Json &map);
 

@@ -2,7 +2,10 @@
 
 #include "base/records/json_reader.h"
 
-RepeatTask RepeatTask::fromJson(const Json &map)
+namespace {
+
+// A task of the server form or (`stored`) a row of user_repeattask.
+RepeatTask readRepeatTask(const Json &map, bool stored)
 {
     JsonReader r(map, "RepeatTask");
     RepeatTask task;
@@ -16,8 +19,22 @@ RepeatTask RepeatTask::fromJson(const Json &map)
     if (std::optional<qint64> status = r.optInt("status"))
         task.status = int(*status);
     task.packId = r.optInt("packid");
-    task.data = RepeatTaskData::fromJson(r.nested("data"));
+    task.data = RepeatTaskData::fromJson(r.nested("data"),
+        stored ? std::optional(StoredRow { "user_repeattask", task.taskId.value_or(-1) })
+               : std::nullopt);
     return task;
+}
+
+} // namespace
+
+RepeatTask RepeatTask::fromJson(const Json &map)
+{
+    return readRepeatTask(map, false);
+}
+
+RepeatTask RepeatTask::fromDbJson(const Json &row)
+{
+    return readRepeatTask(row, true);
 }
 
 Json RepeatTask::toJson() const

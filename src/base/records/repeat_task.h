@@ -22,6 +22,9 @@ public:
     std::optional<RepeatTaskData> data;
 
     static RepeatTask fromJson(const Json &map);
+    // Reads a `user_repeattask` row as `fromJson` does, except that unreadable images in the
+    // details are none (logged once per row: parseStoredImages).
+    static RepeatTask fromDbJson(const Json &row);
     // Server form: "data" is the details' map.
     Json toJson() const override;
     // Table form: "data" is the details' JSON text ("null" without details).

@@ -50,7 +50,8 @@ Json RepeatEnd::toJson() const
     return json;
 }
 
-std::optional<RepeatTaskData> RepeatTaskData::fromJson(const std::optional<Json> &map)
+std::optional<RepeatTaskData> RepeatTaskData::fromJson(
+    const std::optional<Json> &map, const std::optional<StoredRow> &stored)
 {
     if (!map)
         return std::nullopt;
@@ -69,7 +70,7 @@ std::optional<RepeatTaskData> RepeatTaskData::fromJson(const std::optional<Json>
     // No images are written as null: read back as none (not as an empty list), so a stored
     // record keeps saying so.
     if (!r.isNull("images"))
-        data.images = r.images();
+        data.images = stored ? parseStoredImages(*map, *stored, std::nullopt) : r.images();
     data.bookId = r.optInt("bookid");
     data.money = r.lenientDouble("money");
     data.fee = r.lenientDouble("fee");

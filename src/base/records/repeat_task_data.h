@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/records/category.h"
+#include "base/records/json_utils.h"
 #include "base/records/tag.h"
 #include "base/utils/json.h"
 
@@ -62,6 +63,9 @@ public:
     std::optional<QList<Tag>> tagList;
 
     // None for a missing map. "end" must be an object or null and "repeat" an object.
-    static std::optional<RepeatTaskData> fromJson(const std::optional<Json> &map);
+    // `stored`: the details of a stored task, whose images are read leniently
+    // (parseStoredImages: unreadable images are none).
+    static std::optional<RepeatTaskData> fromJson(
+        const std::optional<Json> &map, const std::optional<StoredRow> &stored = std::nullopt);
     Json toJson() const;
 };

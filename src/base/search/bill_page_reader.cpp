@@ -2,7 +2,6 @@
 
 #include "base/database/bill_search_dao.h"
 #include "base/database/database.h"
-#include "base/database/db_error.h"
 #include "base/database/plain_figures.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/book_filter.h"
@@ -12,6 +11,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+
+#include <exception>
 
 namespace {
 
@@ -165,7 +166,7 @@ void BillPageReader::post(bool page, quint64 query, std::function<void(Database 
                     return;
                 try {
                     run(owner_);
-                } catch (const DbError &e) {
+                } catch (const std::exception &e) {
                     handBack(query, [this, query, what = QString::fromUtf8(e.what())] {
                         if (onError)
                             onError(query, what);
@@ -208,7 +209,9 @@ void BillPageReader::loop()
             db->setCancelCheck([this, query = job.query] { return stale(query); });
             job.run(*db);
             db->setCancelCheck({});
-        } catch (const DbError &e) {
+        } catch (const std::exception &e) {
+            // A database error or a stored row that cannot be read (JsonTypeError): the page
+            // shows the failure. An exception that left the thread would end the program.
             if (db)
                 db->setCancelCheck({});
             handBack(job.query, [this, query = job.query, what = QString::fromUtf8(e.what())] {

@@ -110,6 +110,8 @@ public:
 
     std::function<void(BillPage)> onPage;
     std::function<void(quint64 query, BillPageFigures)> onFigures;
+    // A read that failed: a database error, or a stored row that cannot be read. Every
+    // std::exception of a read ends up here, never past the reader.
     std::function<void(quint64 query, QString error)> onError;
 
 private:

@@ -103,7 +103,7 @@ std::string StatBillReader::countSql(bool defaultBook)
     return "SELECT count(*)" + statBookWhere(defaultBook, false);
 }
 
-// The columns as Bill::fromJson reads them from a row; false for a value of another kind.
+// The columns as Bill::fromDbJson reads them from a row; false for a value of another kind.
 bool StatBillReader::decodeColumns(const Statement &st, StatBill &b)
 {
     qint64 value = 0;
@@ -169,7 +169,7 @@ bool StatBillReader::decode(const Statement &st, StatBill &b)
     if (decodeColumns(st, b))
         return true;
     // A value of an unexpected kind: read as the full loader's fallback reads a row.
-    std::optional<Bill> bill = Bill::fromJson(st.row());
+    std::optional<Bill> bill = Bill::fromDbJson(st.row());
     if (!bill)
         return false;
     b = StatBill::fromBill(*bill);

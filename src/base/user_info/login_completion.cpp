@@ -53,9 +53,11 @@ QCoro::Task<std::optional<InitData>> fetchInitData(QString userId)
 }
 
 // Stores all of the first data in one step: the categories of both types and the shown books in
-// one transaction, then the client configuration and the stamps in one write of the settings.
-// Throws when the database refuses, and nothing is stored then.
-void storeInitData(Database *db, const QString &userId, const InitData &data)
+// one transaction, then the client configuration, the switches of the sign-in answer
+// (`userConfigs`, after the configuration's, as the newer) and the stamps in one write of the
+// settings. Throws when the database refuses, and nothing is stored then.
+void storeInitData(
+    Database *db, const QString &userId, const InitData &data, const Json &userConfigs)
 {
     QList<Category> expense;
     QList<Category> income;
@@ -79,6 +81,7 @@ void storeInitData(Database *db, const QString &userId, const InitData &data)
     KV::Batch batch;
     if (data.clientConfigs)
         storeClientConfigs(*data.clientConfigs, /*notify=*/false);
+    UserApiConfigs::saveConfigs(userConfigs);
     BookListPresenterImpl::recordStamps(data.books, 1);
 }
 
@@ -104,7 +107,8 @@ SignInClaim::~SignInClaim()
         signInRunning = false;
 }
 
-QCoro::Task<bool> onPreLogin(std::optional<User> user, QString token, Database *db)
+QCoro::Task<bool> onPreLogin(
+    std::optional<User> user, QString token, Database *db, Json userConfigs)
 {
     AccountManager &accounts = AccountManager::accountManager();
     const std::optional<User> previousUser = accounts.user();
@@ -122,7 +126,7 @@ QCoro::Task<bool> onPreLogin(std::optional<User> user, QString token, Database *
         const std::optional<InitData> data = co_await fetchInitData(asker.userId());
         // Nobody else signs in meanwhile (one sign-in at a time); a sign-out drops it all.
         if (data && asker.mayStore("sign-in")) {
-            storeInitData(db, asker.userId(), *data);
+            storeInitData(db, asker.userId(), *data, userConfigs);
             stored = true;
         }
     } catch (const std::exception &error) {
@@ -147,8 +151,6 @@ QCoro::Task<> onLoginSuccess(
         else
             KV::remove(QLatin1String(kLoginAccountKey));
         KV::saveSysInt(QLatin1String(kLoginPlatformKey), platform);
-        if (const auto configs = data.find("userconfigs"); configs != data.end())
-            UserApiConfigs::saveConfigs(*configs);
         const auto books = data.find("books");
         if (books == data.end() || !books->is_array())
             co_return;
@@ -174,10 +176,14 @@ QCoro::Task<SignInOutcome> complete(
             answer.em.isEmpty() ? QStringLiteral("no answer from the service") : answer.em };
     const std::optional<User> user = answer.data->user;
     const QString token = answer.data->token;
-    const bool signedIn = co_await onPreLogin(user, token, db);
+    const Json data = answer.json.value_or(Json::object());
+    const auto found = data.find("userconfigs");
+    // A named value: a temporary made in the co_await's own expression would be destroyed by
+    // both this frame and the called coroutine's parameter (GCC 12).
+    const Json userConfigs = found != data.end() ? *found : Json();
+    const bool signedIn = co_await onPreLogin(user, token, db, userConfigs);
     if (!signedIn)
         co_return SignInOutcome { false, QStringLiteral("the sign-in could not be completed") };
-    const Json data = answer.json.value_or(Json::object());
     co_await onLoginSuccess(platform, data, recordAccount, db);
     co_return SignInOutcome { true, QString() };
 }

@@ -25,17 +25,19 @@ struct SignInOutcome
 // that follow carry them; the user's first data is fetched whole: the categories of the current
 // book ("category" / "listv2"), the client configuration (at most every 4 hours) and the shown
 // books ("book" / "list", type 1); then all of it is stored in one step (the categories, in place
-// of what was stored, and the books in one transaction; the client configuration, the profile
-// and the stamps in one write of the settings), user and token are stored, the current book
-// chosen again and "account.change" sent (the sign-in pages close on it). An answer without user
-// or token, a refused request, an answer that cannot be read or a store that fails puts back what
-// memory held before (normally nobody) and leaves nothing stored, so the process is never half
+// of what was stored, and the books in one transaction; the client configuration, the profile,
+// the user's switches of the sign-in answer (`userConfigs`, its "userconfigs") and the stamps in
+// one write of the settings), user and token are stored, the current book chosen again and
+// "account.change" sent (the sign-in pages close on it): every view that reads a switch on it
+// reads the user's own, never a default that his switches replace a moment later. An answer without
+// user or token, a refused request, an answer that cannot be read or a store that fails puts back
+// what memory held before (normally nobody) and leaves nothing stored, so the process is never half
 // signed in: no request carries the new token, no per-user setting uses the new user, and the
 // next start does not find a user who never signed in.
 //
 // Part two (`onLoginSuccess`): "login_account" (the account, or removed for WeChat),
-// "login_platform", the user's switches of the answer ("userconfigs") and its books ("books":
-// every stored book of the user replaced, unless the answer's list is empty). It runs after the
+// "login_platform" and the answer's books ("books": every stored book of the user replaced,
+// unless the answer's list is empty). It runs after the
 // pages have closed and keeps nothing of them.
 //
 // One sign-in at a time: the password sign-in, the WeChat sign-in and the registration hold a
@@ -63,7 +65,8 @@ private:
     bool claimed_;
 };
 
-QCoro::Task<bool> onPreLogin(std::optional<User> user, QString token, Database *db);
+QCoro::Task<bool> onPreLogin(
+    std::optional<User> user, QString token, Database *db, Json userConfigs = Json());
 QCoro::Task<> onLoginSuccess(
     int platform, Json data, std::optional<QString> recordAccount, Database *db);
 

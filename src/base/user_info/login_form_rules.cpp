@@ -30,7 +30,7 @@ std::optional<QString> nicknameError(const QString &nickname)
 std::optional<QString> codeError(const QString &code)
 {
     if (code.trimmed().isEmpty())
-        return QStringLiteral("验证码不能为空");
+        return S::current().login_verify_code_empty();
     return std::nullopt;
 }
 

@@ -27,7 +27,7 @@ std::optional<QString> accountError(const QString &account);
 std::optional<QString> passwordError(const QString &password);
 // An empty or blank nickname.
 std::optional<QString> nicknameError(const QString &nickname);
-// An empty or blank verification code: "验证码不能为空".
+// An empty or blank verification code: `login_verify_code_empty` ("验证码不能为空").
 std::optional<QString> codeError(const QString &code);
 
 // Whether `account` counts as an e-mail address: its first "@" stands after its first character.

@@ -119,7 +119,7 @@ void openByName(const QString &name, const PageArgs &args = {})
 
 AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
-    , presenter_(new AssetListPresenter(db, signedInUser(session), this))
+    , presenter_(new AssetListPresenter(db, session, signedInUser(session), this))
     , grace_(new GracePeriodPresenter(db, signedInUser(session).value_or(QString()), this))
     , bar_(NXAppBar::build(QString()))
     , scroll_(new QScrollArea(this))

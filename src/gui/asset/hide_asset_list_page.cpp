@@ -64,7 +64,7 @@ HideAssetListPage::HideAssetListPage(Database *db, QWidget *parent, UserSession 
     : BasePage(parent)
     , db_(db)
     , session_(&session)
-    , presenter_(new HideAssetListPresenter(db, hiddenPageUser(session), this))
+    , presenter_(new HideAssetListPresenter(db, session, hiddenPageUser(session), this))
     , refresh_(new NXRefreshAppBarButton([this] { presenter_->doRefresh(true); }))
     , help_(NXAppBar::buildSimpleBarAction(
           [] { openGuide(); }, { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))

@@ -119,9 +119,11 @@ void BudgetEntryForMobile::refreshTexts()
     progress_ = wholeBookProgress(*set_);
     std::optional<double> average;
     if (progress_) {
+        // Over the budget's own period (a home showing all time shows this year's or this
+        // month's budget), so the average is what is left per day of it.
         const Book book = session_.currentBook();
-        const auto [start, end] = BookConfig::getTimeRangeByDateFilter(
-            homeTime_.get(), book.config ? &*book.config : nullptr);
+        const auto [start, end]
+            = BookConfig::getTimeRangeByDateFilter(period, book.config ? &*book.config : nullptr);
         average = remainingDailyAverage(*progress_, start, end, Clock::nowSeconds());
     }
     status_->setText(budgetStatusText(progress_, average));

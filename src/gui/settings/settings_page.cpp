@@ -142,7 +142,18 @@ SettingsPageContent::~SettingsPageContent() = default;
 
 BaseState::EventMap SettingsPageContent::initEventBus()
 {
-    return { { kEventAccountChange, [this](const QVariant &) { scheduleRebuild(); } } };
+    const auto reread = [this](const QVariant &) { reloadSwitches(); };
+    return { { kEventAccountChange, reread }, { kEventAccountRefresh, reread } };
+}
+
+void SettingsPageContent::reloadSwitches()
+{
+    // The page's copies were read for the user signed in at the load (or for nobody): another
+    // user, nobody, or the user's switches that came with the client configuration read anew, so
+    // no row shows the choice of the user before or a default in place of the stored one.
+    if (loaded_)
+        switches_->load();
+    scheduleRebuild();
 }
 
 void SettingsPageContent::onStart()

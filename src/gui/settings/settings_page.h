@@ -35,7 +35,8 @@ using SettingPageIndex = StateHolder<std::optional<QString>>;
 // and where each one sits in its group come from `settingsRows`), with the device line below.
 // Until 250 ms after the start, when it reads the switches, it shows the bar alone. The rows
 // that open data pages push them, or with `isPC` set the page's pane key so the desktop view
-// shows them to the right. Signing in or out redraws the rows at once.
+// shows them to the right. Signing in or out, and the user's switches arriving with the client
+// configuration ("account.refresh"), read the switches again and redraw the rows at once.
 class SettingsPageContent : public BasePage
 {
     Q_OBJECT
@@ -82,6 +83,8 @@ protected:
 
 private:
     void load();
+    // Reads the switches again for whoever is signed in now and redraws.
+    void reloadSwitches();
     void loadVersion();
     void scheduleRebuild();
     SettingsRowsInput rowsInput() const;

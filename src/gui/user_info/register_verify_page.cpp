@@ -126,7 +126,7 @@ void RegisterVerifyPage::retranslate()
         break;
     }
     welcome_->setText(s.common_welcome_for_small());
-    code_->setLabel(QStringLiteral("验证码"));
+    code_->setLabel(s.login_verify_code());
     getCode_->setText(s.login_get_verify_code());
     cannotGet_->setText(s.login_cannot_get_verify_code());
     next_->setText(s.common_next());
@@ -188,7 +188,7 @@ void RegisterVerifyPage::startRegister()
     const QString account = account_->text().trimmed();
     const QString code = code_->text().trimmed();
     if (!state_.accepts(account, code)) {
-        toast(QStringLiteral("验证码错误"));
+        toast(S::current().login_verify_code_wrong());
         return;
     }
     const std::optional<User> user = session_.user();

@@ -19,7 +19,7 @@ SetPwdPage::SetPwdPage(int mode, QString account, QString code, QWidget *parent)
     , mode_(mode)
     , account_(std::move(account))
     , code_(std::move(code))
-    , bar_(NXAppBar::build(QStringLiteral("设置新密码")))
+    , bar_(NXAppBar::build(S::current().login_set_new_password()))
     , password_(new AccountFormField(&LoginFormRules::passwordError))
     , next_(new ProcessButton(QString(), [this] { onNext(); }))
 {
@@ -50,6 +50,7 @@ void SetPwdPage::onStart()
 void SetPwdPage::retranslate()
 {
     const S &s = S::current();
+    bar_->setTitle(s.login_set_new_password());
     password_->setLabel(s.common_password());
     password_->setHint(s.input_password_hint());
     next_->setText(s.common_next());

@@ -1,5 +1,6 @@
 #include "base/asset/asset_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/currency_dao.h"
 #include "base/database/database.h"
@@ -67,7 +68,7 @@ protected:
 TEST_F(AssetListPresenterTest, SignedOutTheTabIsEmptyAndAsksNothing)
 {
     AssetDao(db.get()).insertOrReplace(account(1, Asset::kTypeMoney, 100));
-    AssetListPresenter presenter(db.get(), std::nullopt);
+    AssetListPresenter presenter(db.get(), UserSession::app(), std::nullopt);
     presenter.doRefresh(true);
     EXPECT_TRUE(presenter.stat().itemList.isEmpty());
     EXPECT_DOUBLE_EQ(presenter.stat().getLeft(), 0);
@@ -86,7 +87,7 @@ TEST_F(AssetListPresenterTest, ForcedRefreshReplacesTheShownAccountsAndKeepsRepa
 
     Asset fetchedCard = card(1, -300);
     serve({ fetchedCard, account(4, Asset::kTypeInvest, 50) });
-    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    AssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
     presenter.doRefresh(true);
     // The stored list is on screen at once.
     EXPECT_EQ(rowIds(presenter.stat()), (QList<qint64> { 1, 2 }));
@@ -113,7 +114,7 @@ TEST_F(AssetListPresenterTest, RefusedAnswerKeepsTheLocalList)
     api.service.on(QStringLiteral("asset/list"), [](const FakeService::Request &) {
         return FakeService::Reply::error(500, QStringLiteral("busy"));
     });
-    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    AssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
     presenter.doRefresh(true);
     waitIdle(presenter);
     EXPECT_EQ(rowIds(presenter.stat()), QList<qint64> { 1 });
@@ -124,7 +125,7 @@ TEST_F(AssetListPresenterTest, RefusedAnswerKeepsTheLocalList)
 TEST_F(AssetListPresenterTest, AnOlderSlowerAnswerNeverReplacesANewerList)
 {
     serve({ account(1, Asset::kTypeMoney, 1) }, 400);
-    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    AssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
     presenter.doRefresh(true);
     QTest::qWait(50);
     serve({ account(2, Asset::kTypeMoney, 2) });
@@ -147,7 +148,7 @@ TEST_F(AssetListPresenterTest, RatesAnsweredAfterAFoldStillReachTheList)
         { currency(QStringLiteral("CNY"), 1), currency(QStringLiteral("USD"), 7.2) });
     api.service.on(QStringLiteral("currency/listv2"),
         [rates](const FakeService::Request &) { return FakeService::Reply::ok(rates).after(100); });
-    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    AssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
     presenter.refreshLocal();
     EXPECT_DOUBLE_EQ(presenter.stat().getLeft(), 70 + 5); // the stored rate at once
     presenter.toggleGroup(0);
@@ -174,7 +175,7 @@ TEST_F(AssetListPresenterTest, HidingStoresTheAccountAnnouncesItAndTellsTheServe
     api.service.on(QStringLiteral("asset/visible"),
         [](const FakeService::Request &) { return FakeService::Reply::ok(); });
     AssetDao(db.get()).insertOrReplace(account(1, Asset::kTypeMoney, 100));
-    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    AssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
     presenter.refreshLocal();
     EventRecorder events({ kEventAssetRefreshLocal });
     AssetDao(db.get()).insertOrReplace(
@@ -198,7 +199,7 @@ TEST_F(AssetListPresenterTest, BackAfterAnHourAwayRefreshesFromTheServer)
     FakeClock clock;
     FakeAppState app;
     serve({});
-    AssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    AssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
     presenter.followWindow();
     app.leave();
     clock.advance(AssetListPresenter::kResumeRefreshMs);
@@ -209,6 +210,24 @@ TEST_F(AssetListPresenterTest, BackAfterAnHourAwayRefreshesFromTheServer)
     app.comeBack();
     waitIdle(presenter);
     EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 1);
+}
+
+// The list is asked for through the session the presenter was given: when that session's user
+// has left before the answer comes, nothing of it is stored or shown, whoever else is signed in
+// to the application (here still the same user).
+TEST_F(AssetListPresenterTest, AnAnswerAfterTheGivenSessionsUserLeftIsDropped)
+{
+    User user;
+    user.id = QStringLiteral("u100");
+    FixedUserSession session(user, Book());
+    serve({ account(9, Asset::kTypeMoney, 1) }, 200);
+    AssetListPresenter presenter(db.get(), session, QStringLiteral("u100"));
+    presenter.doRefresh(true, true);
+    session.setUser(std::nullopt);
+    waitIdle(presenter);
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+    EXPECT_FALSE(AssetDao(db.get()).findById(9));
+    EXPECT_FALSE(rowIds(presenter.stat()).contains(9));
 }
 
 } // namespace

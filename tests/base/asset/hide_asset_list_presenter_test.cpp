@@ -1,5 +1,6 @@
 #include "base/asset/hide_asset_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -75,7 +76,7 @@ TEST_F(HideAssetListPresenterTest, AsksTheServerOnlyWhenForcedStaleOrEmpty)
     AssetDao(db.get()).insertOrReplace(hidden(1));
     AssetDao(db.get()).insertOrReplace(account(5, Asset::kTypeMoney, 3)); // shown: no row
     serve({ hidden(2) });
-    HideAssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    HideAssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
 
     struct Case
     {
@@ -134,7 +135,7 @@ TEST_F(HideAssetListPresenterTest, RefusedAnswerKeepsTheStoredListAndTheStaleSta
     AssetDao(db.get()).insertOrReplace(hidden(1));
     api.service.on(QStringLiteral("asset/list"),
         [](const FakeService::Request &) { return FakeService::Reply::error(503, QString()); });
-    HideAssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    HideAssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
     refresh(presenter, false);
     EXPECT_EQ(ids(presenter.stat()), QList<qint64> { 1 });
     EXPECT_TRUE(
@@ -149,7 +150,7 @@ TEST_F(HideAssetListPresenterTest, ShowingAgainStoresAnnouncesAndTellsTheServer)
     api.service.on(QStringLiteral("asset/visible"),
         [](const FakeService::Request &) { return FakeService::Reply::ok(Json()); });
     EventRecorder events({ kEventAssetRefreshLocal });
-    HideAssetListPresenter presenter(db.get(), QStringLiteral("u100"));
+    HideAssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
     presenter.showAgain(hidden(1));
     EXPECT_EQ(AssetDao(db.get()).findById(1)->status, Asset::kStatusShown);
     EXPECT_DOUBLE_EQ(AssetDao(db.get()).findById(1)->money, 250); // only the status is written
@@ -158,6 +159,28 @@ TEST_F(HideAssetListPresenterTest, ShowingAgainStoresAnnouncesAndTellsTheServer)
     EXPECT_EQ(
         api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
         QStringLiteral("1"));
+}
+
+// The hidden list is asked for through the session the presenter was given: when that session's
+// user has left before the answer comes, nothing of it is stored or shown and no stamp is
+// recorded, whoever else is signed in to the application (here still the same user).
+TEST_F(HideAssetListPresenterTest, AnAnswerAfterTheGivenSessionsUserLeftIsDropped)
+{
+    User user;
+    user.id = QStringLiteral("u100");
+    FixedUserSession session(user, Book());
+    Json data = Json::object();
+    data["list"] = Json::array({ hidden(9).toJson(QStringLiteral("CNY")) });
+    api.service.on(QStringLiteral("asset/list"),
+        [data](const FakeService::Request &) { return FakeService::Reply::ok(data).after(200); });
+    HideAssetListPresenter presenter(db.get(), session, QStringLiteral("u100"));
+    presenter.doRefresh(true);
+    session.setUser(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.loadState().get().isLoading(); }, 5000));
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+    EXPECT_FALSE(AssetDao(db.get()).findById(9));
+    EXPECT_FALSE(ids(presenter.stat()).contains(9));
+    EXPECT_TRUE(isExpired(HideAssetListPresenter::refreshKey(), 1000));
 }
 
 } // namespace

@@ -317,6 +317,39 @@ TEST_F(ChooserTest, CategoryEventsReloadTheirKind)
     EventBus::eventBus().sendEvent(kEventCategoryUpdate, 0);
 }
 
+// A selected category that is deleted (on the management page the grid's options open, or
+// anywhere else) is selected no more and reported as none, so the save asks for one instead of
+// storing the bill into a category that is gone; the panel of a deleted parent closes. Once the
+// tab is empty, the first category added is selected again.
+TEST_F(ChooserTest, ADeletedSelectionIsSelectedNoMore)
+{
+    storeBoth({ cat(1, 0, 7), cat(11, 0, 7, 1), cat(2, 0, 7), cat(5, 1, 7) });
+    open(0, -1, true);
+    load(7);
+    ASSERT_EQ(nodeText(), QStringLiteral("1@0,0"));
+    state->onClickSub(state->list()->at(0).subList->at(0));
+    ASSERT_EQ(selectedId(), 11);
+    reports.clear();
+
+    CategoryDao categories(dbp());
+    categories.deleteById(2);
+    EventBus::eventBus().sendEvent(kEventCategoryDelete, QVariantList { 2, 0 });
+    EXPECT_EQ(selectedId(), 11) << "another category deleted";
+    EXPECT_TRUE(reports.isEmpty());
+
+    categories.deleteById(11);
+    categories.deleteById(1);
+    EventBus::eventBus().sendEvent(kEventCategoryDelete, QVariantList { 1, 0 });
+    EXPECT_EQ(selectedId(), 0);
+    EXPECT_EQ(reports, QList<qint64> { 0 });
+    EXPECT_EQ(nodeText(), QStringLiteral("closed"));
+    EXPECT_EQ(state->emptyReason(), EmptyReason::nothingYet());
+
+    storeLocal({ cat(3, 0, 7) });
+    EventBus::eventBus().sendEvent(kEventCategoryUpdate, 0);
+    EXPECT_EQ(selectedId(), 3);
+}
+
 // A book without categories of the kind: while the server is asked the tab waits (no empty
 // view); once it has answered with none, or failed, the tab is empty and the screen is told.
 // The first category added then is chosen at once, so the bill can be saved.

@@ -7,6 +7,7 @@
 #include "base/book/book_manager.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
 #include "support/dao_fixture.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
@@ -103,8 +104,9 @@ TEST(BookSubmitPresenter, NameChecksCountTrimmedCharacters)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Presenter::checkName(c.name), c.problem) << c.name.toStdString();
-    EXPECT_EQ(Presenter::toastFor(Presenter::NameProblem::Empty), "请输入账本名称");
-    EXPECT_EQ(Presenter::toastFor(Presenter::NameProblem::TooLong), "名称不能超过24个字符");
+    EXPECT_EQ(Presenter::toastFor(Presenter::NameProblem::Empty), S::current().book_name_empty());
+    EXPECT_EQ(
+        Presenter::toastFor(Presenter::NameProblem::TooLong), S::current().book_name_too_long());
 }
 
 TEST(BookSubmitPresenter, StartDayFollowsTheConfigurationAndFallsBackToOneWhenItGoes)

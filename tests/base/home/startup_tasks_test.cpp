@@ -1,6 +1,8 @@
 #include "base/account/account_manager.h"
 #include "base/config/api_configs.h"
 #include "base/config/user_api_configs.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/home/refresh_client_configs.h"
 #include "base/home/startup_tasks.h"
 #include "base/remote_config/config_kit.h"
@@ -80,6 +82,23 @@ TEST_F(ClientConfigsTest, SuccessStoresConfigsProfileSwitchesAndTheStampOfTheUse
     api.signIn(QStringLiteral("u200"), QStringLiteral("t200"));
     EXPECT_TRUE(refreshNow()) << "a sign-in starts a fresh interval for that user";
     EXPECT_EQ(api.service.requestCount(kInitPath), 3);
+}
+
+// Views read the user's switches again on the profile's "account.refresh": they are stored by
+// then.
+TEST_F(ClientConfigsTest, TheSwitchesAreStoredWhenTheRefreshedProfileIsAnnounced)
+{
+    api.signIn(QStringLiteral("u100"));
+    api.service.onData(kInitPath,
+        Json { { "userinfo", { { "id", "u100" }, { "name", "Renamed" } } },
+            { "userconfigs", { { "tagon", 1 } } } });
+    std::optional<bool> tagsOnWhenAnnounced;
+    const EventBus::Listener listener = EventBus::makeListener(
+        [&](const QVariant &) { tagsOnWhenAnnounced = UserApiConfigs::isTagEnabled(); });
+    EventBus::eventBus().addListener(kEventAccountRefresh, listener);
+    EXPECT_TRUE(refreshNow());
+    EventBus::eventBus().removeListener(kEventAccountRefresh, listener);
+    EXPECT_EQ(tagsOnWhenAnnounced, std::optional<bool>(true));
 }
 
 // The answer is read whole before anything of it is stored: a profile that cannot be read keeps

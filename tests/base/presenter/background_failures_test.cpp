@@ -3,6 +3,7 @@
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset/debt_loan_home_presenter.h"
 #include "base/asset/hide_asset_list_presenter.h"
+#include "base/book/user_session.h"
 #include "base/budget/budget_manage_presenter.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -36,8 +37,8 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
     }
     const QString offline = S::current().network_error_connection();
 
-    AssetListPresenter assets(db.get(), QStringLiteral("u1"));
-    HideAssetListPresenter hidden(db.get(), QStringLiteral("u1"));
+    AssetListPresenter assets(db.get(), UserSession::app(), QStringLiteral("u1"));
+    HideAssetListPresenter hidden(db.get(), UserSession::app(), QStringLiteral("u1"));
     DebtLoanHomePresenter debts(Asset::kSubTypeDebt, 0, QStringLiteral("u1"), db.get());
     HomeLoadContext context;
     context.userId = QStringLiteral("u1");

@@ -246,3 +246,51 @@ TEST(JsonHelpers, TextsKeepALeadingByteOrderMark)
         EXPECT_EQ(jsonText(r.text("t")), map["t"]) << "written back byte for byte";
     }
 }
+
+namespace {
+
+QStringList gStoredImagesWarnings;
+
+void keepStoredImagesWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        gStoredImagesWarnings << message;
+}
+
+} // namespace
+
+// A stored record's images: what the strict reader reads, it reads alike; what the strict reader
+// refuses is read as the value given for it and logged, once per table and row.
+TEST(JsonHelpers, StoredImagesReadRefusedValuesAsGivenAndLogEachRowOnce)
+{
+    // Rows of their own on every run (the log remembers rows for the whole process).
+    static qint64 nextRow = 917000;
+    const StoredRow bill { "user_bill", ++nextRow };
+    const StoredRow plan { "user_installment", bill.id };
+    gStoredImagesWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepStoredImagesWarning);
+
+    for (const char *readable : { "{}", R"({"images":null})", R"({"images":"[\"a\",null]"})",
+             R"({"images":["b"]})", R"({"images":5})" }) {
+        SCOPED_TRACE(readable);
+        EXPECT_EQ(parseStoredImages(j(readable), bill, QStringList { "x" }),
+            parseJsonImages(j(readable)));
+    }
+    const bool quietWhenReadable = gStoredImagesWarnings.isEmpty();
+    for (const char *refused : { R"({"images":"[a"})", R"({"images":"{}"})", R"({"images":[1]})",
+             R"({"images":"\"a.jpg\""})" }) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(parseStoredImages(j(refused), bill, QStringList()), QStringList());
+        EXPECT_EQ(parseStoredImages(j(refused), bill, std::nullopt), std::nullopt);
+        EXPECT_EQ(parseStoredImages(j(refused), plan, std::nullopt), std::nullopt);
+    }
+    EXPECT_THROW(parseStoredImages(j("[]"), bill, std::nullopt), JsonTypeError);
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(quietWhenReadable);
+    ASSERT_EQ(gStoredImagesWarnings.size(), 2) << gStoredImagesWarnings.join(u'\n').toStdString();
+    EXPECT_TRUE(gStoredImagesWarnings[0].startsWith(
+        QStringLiteral("user_bill row %1: images unreadable").arg(bill.id)));
+    EXPECT_TRUE(gStoredImagesWarnings[1].startsWith(
+        QStringLiteral("user_installment row %1: images unreadable").arg(bill.id)));
+}

@@ -543,3 +543,52 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
         EXPECT_EQ(summed.count, walk.count);
     }
 }
+
+// A match whose stored images text went bad is listed without images, in its place, and counted
+// with none in the figures: the pages and figures are those of the same bills with no images.
+TEST_F(BillPageReaderTest, AMatchWithUnreadableStoredImagesIsListedWithoutThem)
+{
+    const auto readWithImages = [this](const char *text) {
+        for (qint64 id : { 2, 41 }) // an expense and a reimbursable one
+            db->execute("UPDATE user_bill SET images=? WHERE id=?",
+                { text ? SqlValue(QString::fromUtf8(text)) : SqlValue(), id });
+        BillPageReader reader(*db, nullptr, 4);
+        return readAll(reader, query(QString()));
+    };
+    const Collected none = readWithImages(nullptr);
+    for (const char *broken : { "[a", "{}", "[1]" }) {
+        SCOPED_TRACE(broken);
+        const Collected got = readWithImages(broken);
+        EXPECT_EQ(got.ids, none.ids);
+        ASSERT_TRUE(got.figures && none.figures);
+        EXPECT_EQ(figuresText(got.figures->total), figuresText(none.figures->total));
+        EXPECT_EQ(got.figures->count, none.figures->count);
+        QHash<int, QString> gotMonths, noneMonths;
+        for (auto it = got.months.cbegin(); it != got.months.cend(); ++it)
+            gotMonths.insert(it.key(), figuresText(it.value()));
+        for (auto it = none.months.cbegin(); it != none.months.cend(); ++it)
+            noneMonths.insert(it.key(), figuresText(it.value()));
+        EXPECT_EQ(gotMonths, noneMonths);
+    }
+    EXPECT_TRUE(none.ids.contains(2) && none.ids.contains(41));
+}
+
+// A match that cannot be read at all (its extra text is no JSON) fails the read: the failure is
+// handed to the list, which shows it, and the program goes on; the next query reads again.
+TEST_F(BillPageReaderTest, AMatchThatCannotBeReadIsHandedBackAsAFailure)
+{
+    db->execute("UPDATE user_bill SET extra='not json' WHERE id=2");
+    BillPageReader reader(*db, nullptr, 200);
+    QStringList errors;
+    reader.onPage = [](BillPage) {};
+    reader.onFigures = [](quint64, BillPageFigures) {};
+    reader.onError = [&errors](quint64, const QString &error) { errors << error; };
+    reader.start(query(QString()));
+    waitFor([&errors] { return errors.size() == 2; }); // the page and the figures
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("extra"))) << errors.first().toStdString();
+
+    const Collected rent = readAll(reader, query(QStringLiteral("rent"), [](SearchFilters &f) {
+        f.date = DateFilter::create(2024, 3);
+    }));
+    EXPECT_FALSE(rent.ids.isEmpty());
+}

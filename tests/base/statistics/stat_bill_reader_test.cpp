@@ -8,6 +8,8 @@
 
 #include "stat_fixture.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -280,4 +282,36 @@ TEST_F(StatTest, LeanReadFindsLinkedBillsWhereverTheyAre)
         EXPECT_EQ(bills[0].category->name, QStringLiteral("Food"));
         EXPECT_FALSE(bills[0].links->baoxiaoBills);
     }
+}
+
+// A bill whose stored images text went bad counts in the statistics with no images, read alike
+// into a list and walked as read; the figures are those of the full load.
+TEST_F(StatTest, LeanReadCountsABillWithUnreadableStoredImagesWithoutThem)
+{
+    const qint64 t = localSeconds(2024, 3, 5, 12);
+    const QStringList two { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
+    add(1, Bill::kTypeSpend, 10, t, 1, [&two](Bill &b) { b.images = two; });
+    add(2, Bill::kTypeSpend, 20, t + 60, 1, [&two](Bill &b) { b.images = two; });
+    add(3, Bill::kTypeIncome, 30, t + 120, 3, [&two](Bill &b) { b.images = two; });
+    db().execute("UPDATE user_bill SET images='[a' WHERE id=2");
+    db().execute("UPDATE user_bill SET images='[1]' WHERE id=3");
+
+    const QList<StatBill> listed = StatBillReader(dbp()).read(
+        QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1), localSeconds(2024, 4, 1));
+    QList<StatBill> walked;
+    StatBillReader(dbp()).forEach(QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1),
+        localSeconds(2024, 4, 1), nullptr, [&walked](const StatBill &b) { walked.append(b); });
+    for (const QList<StatBill> &bills : { listed, walked }) {
+        QMap<qint64, qint64> images; // by bill
+        for (const StatBill &b : bills)
+            images.insert(b.id, b.imageCount);
+        EXPECT_EQ(images, (QMap<qint64, qint64> { { 1, 2 }, { 2, 0 }, { 3, 0 } }));
+    }
+
+    const DateFilter march = DateFilter::create(2024, 3);
+    const TimeRangeStatistics lean = stat(march);
+    BookFilter books(book());
+    const QList<Bill> full = BillDao(dbp()).listByTime(QStringLiteral("u1"), books, march, nullptr);
+    EXPECT_EQ(readerDigest(lean), readerDigest(helper().processStat(march, books, nullptr, full)));
+    EXPECT_EQ(lean.totalStat.imageCount, 2);
 }

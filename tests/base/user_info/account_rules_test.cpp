@@ -155,7 +155,7 @@ TEST(LoginFormRules, AccountPasswordAndNicknameChecks)
         EXPECT_EQ(LoginFormRules::passwordError(c.password), c.error);
     }
     EXPECT_EQ(LoginFormRules::nicknameError(" "), S::current().nickname_input_hint());
-    EXPECT_EQ(LoginFormRules::codeError(" "), QStringLiteral("验证码不能为空"));
+    EXPECT_EQ(LoginFormRules::codeError(" "), S::current().login_verify_code_empty());
     EXPECT_EQ(LoginFormRules::platformOfAccount(QStringLiteral("@x")), 6);
     EXPECT_EQ(LoginFormRules::platformOfAccount(QStringLiteral("138")), 2);
 }

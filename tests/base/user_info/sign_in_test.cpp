@@ -8,8 +8,10 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/config/user_api_configs.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
+#include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/network/api/api_request_helper.h"
 #include "base/network/api/book_api.h"
@@ -148,6 +150,21 @@ TEST_F(SignInTest, APasswordSignInRequestsStoresAndAnnouncesInOrder)
     // The answer's books replace every stored book of the user (the old one and book 3 of the
     // shown list included).
     EXPECT_EQ(storedBookIds(), (QList<qint64> { 1, 2 }));
+}
+
+// Views read the user's switches when the sign-in is announced ("account.change"): the
+// answer's switches are stored by then, so none of them shows a default for a moment.
+TEST_F(SignInTest, TheAnswersSwitchesAreStoredWhenTheSignInIsAnnounced)
+{
+    std::optional<bool> reimbursementOnWhenAnnounced;
+    const EventBus::Listener listener = EventBus::makeListener(
+        [&](const QVariant &) { reimbursementOnWhenAnnounced = UserApiConfigs::isBaoXiaoOpen(); });
+    EventBus::eventBus().addListener(kEventAccountChange, listener);
+    const SignInOutcome outcome = signIn();
+    EventBus::eventBus().removeListener(kEventAccountChange, listener);
+    ASSERT_TRUE(outcome.signedIn) << outcome.message.toStdString();
+    EXPECT_EQ(reimbursementOnWhenAnnounced, std::optional<bool>(true));
+    EXPECT_TRUE(UserApiConfigs::isBaoXiaoOpen());
 }
 
 TEST_F(SignInTest, PlatformFollowsTheAccountAndWeChatRemovesTheStoredAccount)

@@ -383,7 +383,7 @@ std::vector<Row> rows()
                     R"({"id":9,"userid":"uA","name":"Wallet","icon":"cash","money":88.5,"incount":1,"type":0,"stype":0})")));
         },
         [](QObject *owner) -> std::function<void()> {
-            auto *accounts = new AssetListPresenter(nullptr, kA, owner);
+            auto *accounts = new AssetListPresenter(nullptr, UserSession::app(), kA, owner);
             accounts->doRefresh(true, true);
             return [accounts] {
                 for (const Asset &asset : accounts->stat().assetList)

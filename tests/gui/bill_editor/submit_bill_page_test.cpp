@@ -386,6 +386,28 @@ TEST_F(SubmitBillPageTest, CategoryGridRowsAndPanel)
     }
 }
 
+// "Expand Subcategories" as stored decides from the grid's first state whether the first
+// category's sub-categories show, and the server's answer changes nothing of it.
+TEST_F(SubmitBillPageTest, TheGridOpensTheFirstCategoryAsTheStoredChoiceSaysFromItsFirstState)
+{
+    storeCategories({ cat(1, 0), cat(11, 0, 1), cat(2, 0) });
+    for (const bool expand : { false, true }) {
+        SCOPED_TRACE(expand);
+        UserApiConfigs::updateExpandSubList(expand);
+        SubmitBillPage *page = open();
+        ChooseCategoryPage *grid = page->categoryPage(0);
+        ASSERT_NE(grid, nullptr);
+        // The cells and the panel are built in one step: the first cells come with the panel.
+        ASSERT_TRUE(spinUntil([grid] { return !grid->rowCells().isEmpty(); }));
+        EXPECT_EQ(grid->subPanel() != nullptr, expand);
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        spinFor(20);
+        EXPECT_EQ(grid->subPanel() != nullptr, expand);
+        nav->pop();
+        flushDeletes();
+    }
+}
+
 // A book without categories of the kind shows the kit's empty view in place of the grid, and
 // its "Add Category" opens the category editor for that book and kind.
 TEST_F(SubmitBillPageTest, EmptyCategoryTabOffersToAddOne)

@@ -8,6 +8,7 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/image/network_image_fetcher.h"
+#include "base/intl/s.h"
 #include "gui/book/book_submit_page.h"
 #include "gui/book/choose_book_cover_sheet.h"
 #include "gui/book/choose_book_type_sheet.h"
@@ -124,7 +125,7 @@ TEST_F(BookSubmitPageTest, ANewBookIsCheckedTypedAndSavedThenTheEditorCloses)
     EXPECT_TRUE(page->startDayRow()->isVisibleTo(page));
 
     page->save();
-    EXPECT_EQ(api.toasts.messages().value(0), "请输入账本名称");
+    EXPECT_EQ(api.toasts.messages().value(0), S::current().book_name_empty());
     page->nameItem()->setText(QString(24, u'a') + QStringLiteral("  "));
     EXPECT_EQ(page->nameItem()->text().trimmed().size(), 24) << "the field takes 24 characters";
 

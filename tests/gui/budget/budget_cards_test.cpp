@@ -84,6 +84,12 @@ TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)
     card.showSet(std::nullopt);
     EXPECT_TRUE(card.isHidden());
 
+    // A home showing all time shows this month's budget: the average is over the rest of the
+    // month, not of all time.
+    homeTime.set(DateFilter());
+    card.showSet(wholeBookSet(march, 3000, 1200));
+    EXPECT_EQ(card.statusText(), s.budget_money_left() + ":1800.00" + average + "180.00");
+
     // A past home period has no daily average.
     homeTime.set(DateFilter::create(2024, 2));
     card.showSet(wholeBookSet(DateFilter::create(2024, 2), 3000, 1200));

@@ -10,6 +10,7 @@
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
+#include "base/config/user_api_configs.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -336,6 +337,50 @@ TEST_F(SettingsPageTest, SigningInWhileTheListIsOpenShowsTheAccountRows)
     }));
 }
 
+// The switch rows show what the store holds for whoever is signed in now: a list loaded while
+// nobody was signed in shows the user's stored choices once he signs in (not the defaults it
+// read before), and nobody's again after the sign-out.
+TEST_F(SettingsPageTest, SwitchRowsShowTheStoredChoicesOfWhoeverIsSignedIn)
+{
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    UserApiConfigs::updateExpandSubList(false);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("couponon"), 0);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("thousands"), 1);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("billtimeon"), 1);
+    api.signOut();
+
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    const auto shown = [&](SettingsRow row) -> std::optional<bool> {
+        QWidget *view = list->rowView(row);
+        auto *sw = view ? view->findChild<NXSwitchWidget *>(QStringLiteral("switch")) : nullptr;
+        return sw ? std::optional<bool>(sw->value()) : std::nullopt;
+    };
+    EXPECT_EQ(shown(SettingsRow::Coupon), std::optional<bool>(true));
+    EXPECT_EQ(shown(SettingsRow::BillTime), std::optional<bool>(false));
+    EXPECT_EQ(shown(SettingsRow::Thousands), std::optional<bool>(false));
+
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    EventBus::eventBus().sendEvent(kEventAccountChange, true);
+    ASSERT_TRUE(spinUntil([&] { return shown(SettingsRow::ExpandSubList).has_value(); }));
+    EXPECT_EQ(shown(SettingsRow::ExpandSubList), std::optional<bool>(false));
+    EXPECT_EQ(shown(SettingsRow::Coupon), std::optional<bool>(false));
+    EXPECT_EQ(shown(SettingsRow::BillTime), std::optional<bool>(true));
+    EXPECT_EQ(shown(SettingsRow::Thousands), std::optional<bool>(true));
+
+    // A tap turns the shown choice over: on, and stored so.
+    QTest::mouseClick(list->rowView(SettingsRow::ExpandSubList), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return shown(SettingsRow::ExpandSubList) == true; }));
+    EXPECT_TRUE(UserApiConfigs::isExpandSubList());
+
+    api.signOut();
+    EventBus::eventBus().sendEvent(kEventAccountChange, false);
+    ASSERT_TRUE(spinUntil([&] { return !shown(SettingsRow::ExpandSubList).has_value(); }));
+    EXPECT_EQ(shown(SettingsRow::Coupon), std::optional<bool>(true));
+    EXPECT_EQ(shown(SettingsRow::BillTime), std::optional<bool>(false));
+    EXPECT_EQ(shown(SettingsRow::Thousands), std::optional<bool>(false));
+}
+
 TEST_F(SettingsPageTest, AboutRowsShowTheVersionLaterAndTheDeviceLineCopies)
 {
     SettingsPage *page = open();
@@ -548,6 +593,12 @@ TEST_F(SettingsPageTest, Screenshots)
         spinFor(50);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/settings_page_desktop_%1.png").arg(v.suffix())));
+        // "Tags Manage" opens in the right pane like the other rows, under its own title.
+        page->currentContent()->openByKey(QStringLiteral("tag"));
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        spinFor(50);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/settings_page_tags_pane_%1.png").arg(v.suffix())));
         nav->pop();
 
         whenDone(showSheet(home, new UpgradeInfoDialog), home, [](const QVariant &) {});

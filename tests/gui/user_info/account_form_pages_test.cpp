@@ -373,8 +373,6 @@ TEST_F(AccountFormPagesTest, ScreenshotsOfTheVerificationRegistrationAndPassword
     QTemporaryDir fallback;
     const QString dir = screenshotDir(fallback.path());
     nav->resize(420, 760);
-    // The code field's label and the password page's title are the same in every language.
-    const AllowedHanTexts fixedTexts({ QStringLiteral("验证码"), QStringLiteral("设置新密码") });
     const QString account = QStringLiteral("lin@x.example");
     const std::vector<std::pair<QString, std::function<QWidget *()>>> pages {
         { QStringLiteral("register_verify_page"),

@@ -207,7 +207,7 @@ TEST_F(RegisterVerifyPageTest, ACodeOnlyPassesWithTheAccountItWasSentTo)
         page->accountField()->field()->setText(c.account);
         typeCode(page, c.code);
         page->startRegister();
-        EXPECT_EQ(api_.toasts.messages(), QStringList { "验证码错误" });
+        EXPECT_EQ(api_.toasts.messages(), QStringList { S::current().login_verify_code_wrong() });
         EXPECT_EQ(nav->top(), page);
         api_.toasts.clear();
     }
@@ -215,7 +215,7 @@ TEST_F(RegisterVerifyPageTest, ACodeOnlyPassesWithTheAccountItWasSentTo)
     // A blank code is the field's message, not a check.
     typeCode(page, QStringLiteral("  "));
     page->startRegister();
-    EXPECT_EQ(page->codeField()->errorText(), QStringLiteral("验证码不能为空"));
+    EXPECT_EQ(page->codeField()->errorText(), S::current().login_verify_code_empty());
     EXPECT_TRUE(api_.toasts.messages().isEmpty());
 
     // Spaces around either do not matter; recovery goes on to the new password, this page kept.
