@@ -17,6 +17,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -619,6 +620,12 @@ void AccountDaySums::create(Database &db)
 
 void AccountDaySums::rebuild(Database &db)
 {
+    // A write of many bills committed without its end leaves its dropped triggers missing (and
+    // the sums out of date): they are made again with the sums.
+    for (const Trigger &trigger : triggers()) {
+        if (!hasSchemaObject(db, "trigger", trigger.name))
+            db.exec(trigger.sql);
+    }
     db.exec("DELETE FROM " + std::string(kTable));
     db.exec("DELETE FROM " + std::string(kRestTable));
     // The zone of this transaction, which the triggers use from now on too.
@@ -681,6 +688,13 @@ void AccountDaySums::ensure(Database &db)
 
 // -- Writes of many bills -------------------------------------------------------------------
 
+qint64 DaySumsBulkWrite::manyBills_ = 2000;
+
+qint64 DaySumsBulkWrite::setManyBills(qint64 bills)
+{
+    return std::exchange(manyBills_, std::max<qint64>(bills, 1));
+}
+
 DaySumsBulkWrite::DaySumsBulkWrite(Database &db)
     : db_(db)
 {
@@ -715,8 +729,15 @@ DaySumsBulkWrite::~DaySumsBulkWrite()
 
 void DaySumsBulkWrite::rebuildUser(const QString &userId)
 {
-    if (zone_)
-        rebuilt_.insert(userId);
+    if (!zone_ || rebuilt_.contains(userId))
+        return;
+    rebuilt_.insert(userId);
+    // As many bills as the write may take, counted on the user's index up to the number that
+    // makes the triggers worth dropping.
+    bills_ += db_.queryValue("SELECT count(*) FROM (SELECT 1 FROM user_bill WHERE userid=?"
+                             " LIMIT ?)",
+                     { userId, manyBills_ })
+                  .get<qint64>();
 }
 
 // The users with rows in the sums or the rest, each found by a search of the keys (a device
@@ -813,13 +834,44 @@ void DaySumsBulkWrite::leaving(const std::string &condition, const SqlArgs &args
             change(ofUser, userArgs, -1);
         if (!zone_)
             return; // the sums were found wrong: left out of date
+        bills_ += leaving;
     }
+    dropTriggersForManyBills();
+}
+
+void DaySumsBulkWrite::dropTriggersForManyBills()
+{
+    // Held, a trigger still costs its call for every bill the write touches (SQLite enters its
+    // program to test its condition, with the bill's old columns read for it): about as much
+    // as the rest of the sums' work for a delete of many bills. Past a few thousand bills the
+    // triggers are dropped for the write and made again at its end, in the same transaction (a
+    // failure or a kill rolls the drop back with the rest; a commit without `finish` leaves them
+    // missing and the sums out of date, which the next opening makes again).
+    if (dropped_ || bills_ < manyBills_)
+        return;
+    for (const Trigger &trigger : triggers())
+        db_.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger.name);
+    dropped_ = true;
+}
+
+void DaySumsBulkWrite::remakeTriggers()
+{
+    if (!dropped_)
+        return;
+    for (const Trigger &trigger : triggers())
+        db_.exec(trigger.sql);
+    dropped_ = false;
 }
 
 void DaySumsBulkWrite::replacing(const QList<qint64> &ids)
 {
-    if (zone_ && !ids.isEmpty())
-        change(idsCondition(), { idsJson(ids) }, -1);
+    if (!zone_ || ids.isEmpty())
+        return;
+    change(idsCondition(), { idsJson(ids) }, -1);
+    if (!zone_)
+        return;
+    bills_ += ids.size();
+    dropTriggersForManyBills();
 }
 
 void DaySumsBulkWrite::entered(const QList<qint64> &ids)
@@ -990,8 +1042,11 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
 
 void DaySumsBulkWrite::finish()
 {
-    if (!zone_)
+    if (!zone_) {
+        // The sums were found wrong on the way: left out of date, with their triggers.
+        remakeTriggers();
         return;
+    }
     QList<QString> users = rebuilt_.values();
     std::sort(users.begin(), users.end());
     for (const QString &user : users) {
@@ -1001,6 +1056,7 @@ void DaySumsBulkWrite::finish()
             "DELETE FROM " + std::string(AccountDaySums::kRestTable) + " WHERE userid=?", { user });
         AccountDaySums::buildFromBills(db_, user);
     }
+    remakeTriggers();
     db_.billFunctions().setHeld(false);
     holding_ = false;
     db_.execute("UPDATE " + std::string(AccountDaySums::kMetaTable) + " SET zone=?", { *zone_ });

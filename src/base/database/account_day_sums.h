@@ -115,9 +115,12 @@ public:
 // For each user with bills among those that go, whichever is less work: their figures taken out
 // of the sums in one pass before the write (as the delete trigger would, row by row), or, when
 // the user keeps fewer bills than go, the user's sums built again from his bills after it. Other
-// users' sums are not touched. Everything is in the caller's transaction: a failure or a kill
-// leaves the bills and sums as they were, and a transaction committed without `finish` leaves
-// the sums out of date (readers walk the bills; the next opening builds them again).
+// users' sums are not touched. The triggers are held on the connection meanwhile (their first
+// test), and for a write of a few thousand bills or more dropped and made again at `finish`
+// (held, each still cost its call for every bill). Everything is in the caller's transaction: a
+// failure or a kill leaves the bills and sums as they were, and a transaction committed without
+// `finish` leaves the sums out of date (readers walk the bills; the next opening builds them
+// again, and the triggers if they are missing).
 //
 // When the sums are not current in this transaction's zone, it does nothing: the write goes
 // through the triggers, which leave out-of-date sums alone.
@@ -132,7 +135,7 @@ public:
     // Whether the write keeps the sums (they were current).
     bool keeps() const { return zone_.has_value(); }
     // The user's sums are built again from his bills at `finish` (for a write that takes most
-    // of them).
+    // of them). Before `leaving`.
     void rebuildUser(const QString &userId);
     // Before the bills that `condition` (SQL over user_bill's columns, `args` bound in order)
     // selects are deleted.
@@ -142,11 +145,20 @@ public:
     void replacing(const QList<qint64> &ids);
     // After it: the figures of the bills then stored under these ids are put in.
     void entered(const QList<qint64> &ids);
-    // After the write: builds the users noted and marks the sums current again.
+    // After the write: builds the users noted, makes the triggers again if they were dropped
+    // and marks the sums current again.
     void finish();
 
+    // The number of bills from which a write drops the triggers instead of holding them (2,000;
+    // tests lower it to take that path with small books). Returns the one it replaces.
+    static qint64 setManyBills(qint64 bills);
+
 private:
+    static qint64 manyBills_;
+
     QList<QString> usersWithSums();
+    void dropTriggersForManyBills();
+    void remakeTriggers();
     // Takes out (`sign` -1) or puts in (1) the figures of the bills `condition` selects (SQL
     // over user_bill's columns), in one pass over them.
     void change(const std::string &condition, const SqlArgs &args, int sign);
@@ -158,6 +170,10 @@ private:
     std::optional<qint64> zone_;
     // Whether this write holds the triggers on its connection.
     bool holding_ = false;
+    // The bills the write takes, as far as counted; from manyBills_ on the triggers are dropped
+    // for the write (dropped_) and made again by `finish`.
+    qint64 bills_ = 0;
+    bool dropped_ = false;
     QSet<QString> rebuilt_;
 };
 

@@ -5,10 +5,10 @@
 // The test executable is its own child process: the parent starts it again with only the
 // disabled test AccountDaySumsKillChild.DISABLED_WritesUntilKilled selected and a database file
 // named in the environment; the child writes random books there (transactions of several
-// writes, writes of many bills at once with the sums' triggers held, now and then a rebuild of
-// the sums, and writes in another time zone) until it is killed. The parent SIGKILLs it at a random
-// moment, opens the file as the next start does and checks the sums against the bills; four times
-// on the same file.
+// writes, writes of many bills at once with the sums' triggers held or dropped, now and then a
+// rebuild of the sums, and writes in another time zone) until it is killed. The parent SIGKILLs it
+// at a random moment, opens the file as the next start does and checks the sums against the bills;
+// four times on the same file.
 
 #include "random_bill_book.h"
 
@@ -44,6 +44,9 @@ TEST(AccountDaySumsKillChild, DISABLED_WritesUntilKilled)
     std::unique_ptr<Database> db = DBProvider::openDatabase(path, QString());
     RandomBook book(*db, quint32(qEnvironmentVariableIntValue(kSeedVariable)));
     book.continueIds();
+    // Writes of many bills from 150 on drop the sums' triggers and make them again at their end
+    // (in their transaction): a kill between the two finds them as they were.
+    DaySumsBulkWrite::setManyBills(150);
     for (int round = 0;; ++round) {
         if (round % 25 == 24) {
             // A write in another zone (the sums go out of date), or a rebuild.

@@ -50,14 +50,32 @@ TEST_P(AccountDaySumsSeedTest, SumsAndRunsAreThoseOfTheBillsAfterEveryWrite)
     EXPECT_GT(countRows("SELECT count(*) FROM account_day_rest"), 5);
 }
 
+// The number of bills from which a write of many drops the sums' triggers, for a scope.
+class ScopedManyBills
+{
+public:
+    explicit ScopedManyBills(qint64 bills)
+        : kept_(DaySumsBulkWrite::setManyBills(bills))
+    { }
+    ~ScopedManyBills() { DaySumsBulkWrite::setManyBills(kept_); }
+    ScopedManyBills(const ScopedManyBills &) = delete;
+    ScopedManyBills &operator=(const ScopedManyBills &) = delete;
+
+private:
+    qint64 kept_;
+};
+
 // The writes of many bills at once (which keep the sums in one pass, or build a user's again,
-// with the triggers held) between batches of new bills and other writes: the sums stay those
-// of the bills, and the users whose bills a write left alone keep their rows as they were.
+// with the triggers held, or in every other round dropped and made again) between batches of
+// new bills and other writes: the sums stay those of the bills, and the users whose bills a
+// write left alone keep their rows as they were.
 TEST_P(AccountDaySumsSeedTest, WritesOfManyBillsKeepThemAndLeaveOtherUsersAlone)
 {
     RandomBook book(db(), GetParam() + 1000);
     QStringList steps;
     for (int round = 0; round < 12; ++round) {
+        const ScopedManyBills dropping(round % 2 == 0 ? 1 : 1'000'000);
+        steps << QStringLiteral("triggers %1").arg(round % 2 == 0 ? "dropped" : "held");
         steps << book.insertMany(int(20 + book.below(60)));
         for (qint64 i = book.below(4); i >= 0; --i)
             steps << book.step();
@@ -135,6 +153,49 @@ TEST_F(AccountDaySumsTest, AnOlderFileGetsThemFromItsBills)
                     " WHERE b.userid IS NOT r.userid");
     EXPECT_EQ(foreign, 0);
     EXPECT_EQ(randombook::sumsRows(db(), false), kept);
+}
+
+// A write of many bills that drops the triggers and is committed without its end leaves the
+// sums out of date and the triggers missing: readers walk the bills, and the next opening makes
+// the triggers and the sums again, which then keep up with later writes.
+TEST_F(AccountDaySumsTest, AWriteCommittedWithoutItsEndLeavesThemToTheNextOpening)
+{
+    RandomBook book(db(), 5);
+    book.insertMany(300);
+    ASSERT_TRUE(AccountDaySums::isCurrent(db()));
+    const auto triggers = [&] {
+        return countRows("SELECT count(*) FROM sqlite_master WHERE type='trigger'"
+                         " AND name LIKE 'account_day_sums%'");
+    };
+    const qint64 made = triggers();
+    ASSERT_GT(made, 0);
+    {
+        const ScopedManyBills dropping(10);
+        Transaction tx(db());
+        DaySumsBulkWrite sums(db());
+        sums.leaving("userid=?", { QStringLiteral("u1") });
+        EXPECT_EQ(triggers(), 0);
+        ASSERT_GT(
+            db().execute("DELETE FROM user_bill WHERE userid=?", { QStringLiteral("u1") }), 10);
+        tx.commit();
+    }
+    EXPECT_EQ(triggers(), 0);
+    EXPECT_FALSE(AccountDaySums::isCurrent(db()));
+    for (qint64 account = 1; account <= randombook::kAccounts; ++account) {
+        const QStringList faults = book.checkRuns(QStringLiteral("u2"), account, 0);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+    const QString path = db().path();
+    db_.reset();
+    db_ = DBProvider::openDatabase(path, QString());
+    EXPECT_EQ(triggers(), made);
+    EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+    RandomBook reopened(db(), 6);
+    reopened.continueIds();
+    for (int i = 0; i < 20; ++i)
+        reopened.step();
+    const QStringList faults = reopened.check();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 // A deletion of the newest bill of a day leaves that row's newest time unknown; the runs look
