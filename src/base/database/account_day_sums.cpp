@@ -256,10 +256,12 @@ namespace {
 constexpr const char *kBillColumns[] = { "id", "userid", "status", "time", "type", "money",
     "assetid", "fromid", "targetid", "extra", "images" };
 
-// The names of the triggers, each with its statement.
+// The names of the triggers, each with the writes it follows (DaySumsBulkWrite's events) and
+// its statement.
 struct Trigger
 {
     const char *name;
+    int event;
     std::string sql;
 };
 
@@ -485,30 +487,30 @@ const std::vector<Trigger> &triggers()
         return std::vector<Trigger> {
             // INSERT OR REPLACE deletes the row it replaces without a delete trigger (recursive
             // triggers are off): its bill is taken out before the new one goes in.
-            { "account_day_sums_replace",
+            { "account_day_sums_replace", DaySumsBulkWrite::kInserts,
                 "CREATE TRIGGER account_day_sums_replace BEFORE INSERT ON user_bill WHEN "
                     + std::string(kInZone)
                     + " AND EXISTS (SELECT 1 FROM user_bill WHERE id=new.id) BEGIN "
                     + removeBody(replacedRow, replaced) + "END" },
-            { "account_day_sums_insert",
+            { "account_day_sums_insert", DaySumsBulkWrite::kInserts,
                 "CREATE TRIGGER account_day_sums_insert AFTER INSERT ON user_bill WHEN "
                     + std::string(kInZone) + " BEGIN " + addBody(newRow) + "END" },
-            { "account_day_sums_delete",
+            { "account_day_sums_delete", DaySumsBulkWrite::kDeletes,
                 "CREATE TRIGGER account_day_sums_delete AFTER DELETE ON user_bill WHEN "
                     + std::string(kInZone) + " BEGIN " + removeBody(oldRow, columnOf("old."))
                     + "END" },
-            { "account_day_sums_update",
+            { "account_day_sums_update", DaySumsBulkWrite::kUpdates,
                 "CREATE TRIGGER account_day_sums_update AFTER UPDATE OF " + updateOfColumns()
                     + " ON user_bill WHEN " + kInZone + " AND " + changedSql() + " BEGIN "
                     + removeBody(oldRow, columnOf("old.")) + addBody(newRow) + "END" },
             // A write in another zone than the sums' leaves them out of date.
-            { "account_day_sums_stale_insert",
+            { "account_day_sums_stale_insert", DaySumsBulkWrite::kInserts,
                 "CREATE TRIGGER account_day_sums_stale_insert AFTER INSERT ON user_bill WHEN "
                     + std::string(kOtherZone) + " BEGIN " + stale + " END" },
-            { "account_day_sums_stale_delete",
+            { "account_day_sums_stale_delete", DaySumsBulkWrite::kDeletes,
                 "CREATE TRIGGER account_day_sums_stale_delete AFTER DELETE ON user_bill WHEN "
                     + std::string(kOtherZone) + " BEGIN " + stale + " END" },
-            { "account_day_sums_stale_update",
+            { "account_day_sums_stale_update", DaySumsBulkWrite::kUpdates,
                 "CREATE TRIGGER account_day_sums_stale_update AFTER UPDATE OF " + updateOfColumns()
                     + " ON user_bill WHEN " + kOtherZone + " BEGIN " + stale + " END" },
         };
@@ -836,31 +838,37 @@ void DaySumsBulkWrite::leaving(const std::string &condition, const SqlArgs &args
             return; // the sums were found wrong: left out of date
         bills_ += leaving;
     }
-    dropTriggersForManyBills();
+    dropTriggersForManyBills(kDeletes);
 }
 
-void DaySumsBulkWrite::dropTriggersForManyBills()
+void DaySumsBulkWrite::dropTriggersForManyBills(int events)
 {
-    // Held, a trigger still costs its call for every bill the write touches (SQLite enters its
-    // program to test its condition, with the bill's old columns read for it): about as much
-    // as the rest of the sums' work for a delete of many bills. Past a few thousand bills the
-    // triggers are dropped for the write and made again at its end, in the same transaction (a
-    // failure or a kill rolls the drop back with the rest; a commit without `finish` leaves them
-    // missing and the sums out of date, which the next opening makes again).
-    if (dropped_ || bills_ < manyBills_)
+    // Held, a trigger still costs SQLite its program for every bill the statement touches (the
+    // bill's columns read for it), and a delete with a trigger gathers the rows first and then
+    // deletes them one by one: about as much as the sums' own work for a delete of many bills.
+    // From a few thousand bills on, the triggers of the writes to come are dropped for the write
+    // and made again at its end, in the same transaction (a failure or a kill rolls the drop back
+    // with the rest; a commit without `finish` leaves them missing and the sums out of date,
+    // which the next opening makes again). Making a trigger again costs its parse (about half a
+    // millisecond for the largest); the others stay held.
+    if (bills_ < manyBills_ || (dropped_ & events) == events)
         return;
-    for (const Trigger &trigger : triggers())
-        db_.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger.name);
-    dropped_ = true;
+    for (const Trigger &trigger : triggers()) {
+        if ((trigger.event & events) != 0 && (trigger.event & dropped_) == 0)
+            db_.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger.name);
+    }
+    dropped_ |= events;
 }
 
 void DaySumsBulkWrite::remakeTriggers()
 {
-    if (!dropped_)
+    if (dropped_ == 0)
         return;
-    for (const Trigger &trigger : triggers())
-        db_.exec(trigger.sql);
-    dropped_ = false;
+    for (const Trigger &trigger : triggers()) {
+        if ((trigger.event & dropped_) != 0)
+            db_.exec(trigger.sql);
+    }
+    dropped_ = 0;
 }
 
 void DaySumsBulkWrite::replacing(const QList<qint64> &ids)
@@ -871,7 +879,7 @@ void DaySumsBulkWrite::replacing(const QList<qint64> &ids)
     if (!zone_)
         return;
     bills_ += ids.size();
-    dropTriggersForManyBills();
+    dropTriggersForManyBills(kInserts | kDeletes);
 }
 
 void DaySumsBulkWrite::entered(const QList<qint64> &ids)

@@ -116,8 +116,9 @@ public:
 // of the sums in one pass before the write (as the delete trigger would, row by row), or, when
 // the user keeps fewer bills than go, the user's sums built again from his bills after it. Other
 // users' sums are not touched. The triggers are held on the connection meanwhile (their first
-// test), and for a write of a few thousand bills or more dropped and made again at `finish`
-// (held, each still cost its call for every bill). Everything is in the caller's transaction: a
+// test), and for a write of a few thousand bills or more those of its writes (deletes; a pulled
+// page's inserts and deletes) dropped and made again at `finish` (held, each still costs SQLite
+// its program for every bill). Everything is in the caller's transaction: a
 // failure or a kill leaves the bills and sums as they were, and a transaction committed without
 // `finish` leaves the sums out of date (readers walk the bills; the next opening builds them
 // again, and the triggers if they are missing).
@@ -153,11 +154,15 @@ public:
     // tests lower it to take that path with small books). Returns the one it replaces.
     static qint64 setManyBills(qint64 bills);
 
+    // The writes a trigger of the sums follows.
+    enum Events { kInserts = 1, kDeletes = 2, kUpdates = 4 };
+
 private:
     static qint64 manyBills_;
 
     QList<QString> usersWithSums();
-    void dropTriggersForManyBills();
+    // Drops the triggers that follow `events` once the write counts manyBills_ bills.
+    void dropTriggersForManyBills(int events);
     void remakeTriggers();
     // Takes out (`sign` -1) or puts in (1) the figures of the bills `condition` selects (SQL
     // over user_bill's columns), in one pass over them.
@@ -170,10 +175,10 @@ private:
     std::optional<qint64> zone_;
     // Whether this write holds the triggers on its connection.
     bool holding_ = false;
-    // The bills the write takes, as far as counted; from manyBills_ on the triggers are dropped
-    // for the write (dropped_) and made again by `finish`.
+    // The bills the write takes, as far as counted; from manyBills_ on the triggers of the
+    // writes to come are dropped for the write (dropped_, Events) and made again by `finish`.
     qint64 bills_ = 0;
-    bool dropped_ = false;
+    int dropped_ = 0;
     QSet<QString> rebuilt_;
 };
 

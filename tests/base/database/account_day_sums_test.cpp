@@ -163,23 +163,24 @@ TEST_F(AccountDaySumsTest, AWriteCommittedWithoutItsEndLeavesThemToTheNextOpenin
     RandomBook book(db(), 5);
     book.insertMany(300);
     ASSERT_TRUE(AccountDaySums::isCurrent(db()));
-    const auto triggers = [&] {
-        return countRows("SELECT count(*) FROM sqlite_master WHERE type='trigger'"
-                         " AND name LIKE 'account_day_sums%'");
+    const auto triggers = [&](const char *like) {
+        return countRows(std::string("SELECT count(*) FROM sqlite_master WHERE type='trigger'"
+                                     " AND name LIKE '")
+            + like + "'");
     };
-    const qint64 made = triggers();
-    ASSERT_GT(made, 0);
+    const qint64 made = triggers("account_day_sums%");
+    ASSERT_GT(triggers("account_day_sums%delete"), 0);
     {
         const ScopedManyBills dropping(10);
         Transaction tx(db());
         DaySumsBulkWrite sums(db());
         sums.leaving("userid=?", { QStringLiteral("u1") });
-        EXPECT_EQ(triggers(), 0);
+        EXPECT_EQ(triggers("account_day_sums%delete"), 0); // those of the deletes
         ASSERT_GT(
             db().execute("DELETE FROM user_bill WHERE userid=?", { QStringLiteral("u1") }), 10);
         tx.commit();
     }
-    EXPECT_EQ(triggers(), 0);
+    EXPECT_EQ(triggers("account_day_sums%delete"), 0);
     EXPECT_FALSE(AccountDaySums::isCurrent(db()));
     for (qint64 account = 1; account <= randombook::kAccounts; ++account) {
         const QStringList faults = book.checkRuns(QStringLiteral("u2"), account, 0);
@@ -188,7 +189,7 @@ TEST_F(AccountDaySumsTest, AWriteCommittedWithoutItsEndLeavesThemToTheNextOpenin
     const QString path = db().path();
     db_.reset();
     db_ = DBProvider::openDatabase(path, QString());
-    EXPECT_EQ(triggers(), made);
+    EXPECT_EQ(triggers("account_day_sums%"), made);
     EXPECT_TRUE(AccountDaySums::isCurrent(db()));
     RandomBook reopened(db(), 6);
     reopened.continueIds();
