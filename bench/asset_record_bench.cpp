@@ -80,6 +80,8 @@ Database &assetRecordDatabase()
                                            : QStringLiteral(R"({"transfee":0})");
                     } });
         AccountDaySums::rebuild(*opened);
+        // The build makes missing triggers again: without the sums, dropped once more.
+        dropDaySumTriggersWhenAsked(*opened);
         tx.commit();
         return opened;
     }();
