@@ -3,9 +3,13 @@
 
 #include "base/asset_record/asset_line_presenter_impl.h"
 #include "base/asset_record/asset_trend_data_loader.h"
+#include "base/database/account_day_sums.h"
+#include "base/database/account_runs_dao.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/transaction.h"
+#include "base/records/bill_list/range_bill_list_credit.h"
+#include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/filter/date_filter.h"
 #include "base/settings/kv.h"
 
@@ -20,7 +24,10 @@
 // - the derived line of one account with 200,000 bills over ten years
 //   (`AssetLinePresenterImpl::getSnapListOfAsset`, every month of its line);
 // - the trend loader for one year (`AssetTrendDataLoader::load`) with 20 counted accounts,
-//   beside the bare query of each of them.
+//   beside the bare query of each of them;
+// - the groups and figures of the 200,000-bill account (`AccountRunsDao::runs`, what the
+//   account's detail page and its line read) from the account day sums, beside the walk over
+//   the account's bills that gave them before (the floor the sums replace).
 // Before the runs, untimed, a copy of the fixture gets an account with 200,000 bills (expenses
 // and incomes on it, transfers from and to it), and the fixture's bills are spread over 19
 // accounts, which with it make the 20 counted accounts.
@@ -39,6 +46,9 @@ Database &assetRecordDatabase()
             = openDefaultBillFixtureCopy(QStringLiteral(".asset_record"));
         const BillFixture &f = defaultBillFixture();
         Transaction tx(*opened);
+        // Every bill is rewritten: the account day sums are marked out of date for the writes
+        // (their triggers then only note that) and built once at the end, as an upgrade does.
+        opened->exec("UPDATE account_day_meta SET zone=NULL");
         // The fixture's accounts (5000 to 5007) spread over 5000 to 5018.
         opened->execute("UPDATE user_bill SET assetid=? + abs(id) % ? WHERE assetid>=?",
             { kFirstAccount, qint64(kSpreadAccounts), kFirstAccount });
@@ -69,6 +79,9 @@ Database &assetRecordDatabase()
                         return i % 30 == 1 ? QStringLiteral(R"({"transfee":2.5})")
                                            : QStringLiteral(R"({"transfee":0})");
                     } });
+        AccountDaySums::rebuild(*opened);
+        // The build makes missing triggers again: without the sums, dropped once more.
+        dropDaySumTriggersWhenAsked(*opened);
         tx.commit();
         return opened;
     }();
@@ -167,5 +180,73 @@ void BM_AssetTrendYear20Accounts_BesideBare(benchmark::State &state)
     KV::close();
 }
 BENCHMARK(BM_AssetTrendYear20Accounts_BesideBare)->Unit(benchmark::kMillisecond);
+
+// Every figure of a list of runs as one text.
+QString runsText(const QList<AccountBillRun> &runs)
+{
+    QString text;
+    for (const AccountBillRun &run : runs) {
+        text += QString::number(run.newest) + u' ' + QString::number(run.oldest) + u' '
+            + QString::number(run.count);
+        for (double StatSet::*field : StatSet::amountFields())
+            text += u' ' + QString::number(run.figures.*field, 'f', 6);
+        for (qint64 StatSet::*field : StatSet::countFields())
+            text += u' ' + QString::number(run.figures.*field);
+        text += u'\n';
+    }
+    return text;
+}
+
+// The account's runs by month (case 0) or by statement cycle (case 1, a card with its statement
+// on the 5th): side 0 the walk over its bills (the sums marked out of date in a transaction rolled
+// back after the read), side 1 the sums, in turn in every iteration. Counters `walk_cpu_ms`,
+// `sums_cpu_ms`, `ratio_cpu` (sums over walk), `runs`; an error when the two differ.
+void BM_AccountRuns200000Bills_SumsBesideWalk(benchmark::State &state)
+{
+    QTemporaryDir settings;
+    KV::openAt(settings.path());
+    Database &db = assetRecordDatabase();
+    Asset account = lineAccount(db);
+    const bool card = state.range(0) == 1;
+    if (card) {
+        account.type = Asset::kTypeCredit;
+        account.creditInfo = CreditInfo();
+        account.creditInfo->statedate = 5;
+    }
+    const auto rule = [&]() -> std::unique_ptr<AbsRangeBillList> {
+        if (card)
+            return std::make_unique<RangeBillListCredit>(account);
+        return std::make_unique<RangeBillListMonth>(account);
+    };
+    const QString &user = defaultBillFixture().userId;
+    BesideTimes times;
+    QString texts[2];
+    qsizetype runs = 0;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            std::unique_ptr<AbsRangeBillList> grouping = rule();
+            if (side == 0) {
+                Transaction tx(db);
+                db.exec("UPDATE account_day_meta SET zone=NULL");
+                texts[0]
+                    = runsText(AccountRunsDao(db).runs(user, *grouping, QStringLiteral("CNY")));
+                tx.rollback();
+                return;
+            }
+            const QList<AccountBillRun> read
+                = AccountRunsDao(db).runs(user, *grouping, QStringLiteral("CNY"));
+            runs = read.size();
+            texts[1] = runsText(read);
+        });
+    }
+    if (texts[0] != texts[1])
+        state.SkipWithError("the sums' runs differ from the walk's");
+    state.counters["runs"] = double(runs);
+    times.setCounters(state, "sums", "walk");
+    KV::close();
+}
+BENCHMARK(BM_AccountRuns200000Bills_SumsBesideWalk)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

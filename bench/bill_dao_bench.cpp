@@ -389,4 +389,87 @@ void BM_RemarkTriggersOnWrite(benchmark::State &state)
 }
 BENCHMARK(BM_RemarkTriggersOnWrite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// -- What the account day sums' triggers add to writes --------------------------------------
+
+// The fixture as it would be without the account day sums: a copy of the file (made once after
+// a checkpoint) with the sums' triggers and tables dropped, opened without the steps of the
+// application's opening (which would build them again).
+Database &databaseWithoutDaySums()
+{
+    static std::unique_ptr<Database> db = [] {
+        const QString path = defaultBillFixture().path + QStringLiteral(".without-day-sums");
+        if (!QFile::exists(path)) {
+            defaultBillDatabase().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            const QString temporary = path + QStringLiteral(".building");
+            QFile::remove(temporary);
+            if (!QFile::copy(defaultBillFixture().path, temporary))
+                throw std::runtime_error("cannot copy the fixture");
+            {
+                Database copy(temporary);
+                for (const Json &row : copy.query("SELECT name FROM sqlite_master WHERE"
+                                                  " type='trigger' AND name LIKE 'account_day%'"))
+                    copy.exec("DROP TRIGGER " + row["name"].get<std::string>());
+                copy.exec("DROP TABLE IF EXISTS account_day_sums;"
+                          " DROP TABLE IF EXISTS account_day_rest;"
+                          " DROP TABLE IF EXISTS account_day_meta;");
+            }
+            if (!QFile::rename(temporary, path))
+                throw std::runtime_error("cannot move the copied fixture into place");
+        }
+        auto opened = std::make_unique<Database>(path);
+        opened->applyStandardSettings();
+        return opened;
+    }();
+    return *db;
+}
+
+// The same write to the fixture without the sums (its copy above) and with them, in turn in
+// every iteration, each in its own transaction. Case 0: one bill edited (BillDao::saveAll), its
+// amount and time changing every time; case 1: a pulled page of 500
+// (BillSyncDao::savePullResult) as it is stored (every bill replaced by itself); case 2: the
+// page with every amount and time changed (each bill moves between days); case 3: the page's
+// bills deleted and stored again (BillDao::deleteByIds, then saveAll). The writes alternate
+// between two versions of the rows, so both files keep the same bills.
+void BM_DaySumsTriggersOnWrite(benchmark::State &state)
+{
+    Database *dbs[2] = { &databaseWithoutDaySums(), &defaultBillDatabase() };
+    const int kind = static_cast<int>(state.range(0));
+    QList<Bill> versions[2] = { kind == 0 ? oneBill() : pulledPage(), {} };
+    versions[1] = versions[0];
+    if (kind == 0 || kind == 2) {
+        for (Bill &bill : versions[1]) {
+            bill.money += 1;
+            bill.time += 86400 + 3600;
+        }
+    }
+    std::vector<SqlValue> ids;
+    for (const Bill &bill : versions[0])
+        ids.emplace_back(bill.id);
+    const qint64 perWrite = versions[0].size();
+    BesideTimes times;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            const QList<Bill> &bills = versions[times.runs % 2];
+            Transaction tx(*dbs[side]);
+            if (kind == 0)
+                BillDao(dbs[side]).saveAll(bills);
+            else if (kind == 3) {
+                BillDao(dbs[side]).deleteByIds(ids);
+                BillDao(dbs[side]).saveAll(bills);
+            } else
+                BillSyncDao(dbs[side]).savePullResult(bills, QList<qint64>(), std::nullopt);
+            tx.commit();
+        });
+    }
+    const double perBill = static_cast<double>(perWrite);
+    const double runs = double(times.runs);
+    state.counters["without_cpu_us"] = times.cpu[0] * 1e6 / runs;
+    state.counters["with_cpu_us"] = times.cpu[1] * 1e6 / runs;
+    state.counters["added_cpu_us_per_bill"] = (times.cpu[1] - times.cpu[0]) * 1e6 / runs / perBill;
+    state.counters["added_wall_us_per_bill"]
+        = (times.wall[1] - times.wall[0]) * 1e6 / runs / perBill;
+    times.setRatios(state);
+}
+BENCHMARK(BM_DaySumsTriggersOnWrite)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "bill_fixture.h"
 
 #include "base/book/book_manage_service.h"
+#include "base/database/account_day_sums.h"
 #include "base/database/database.h"
 #include "base/database/transaction.h"
 
@@ -24,7 +25,10 @@
 //   member rows and its book row through BookManageService::forgetBook.
 //
 // Before each side, untimed, the rows it deletes are kept aside in temporary tables; after it
-// they are put back, so every side of every run deletes the same rows.
+// they are put back, so every side of every run deletes the same rows. The bare side deletes
+// with the account day sums' triggers held as a write of many bills holds them (their zone put
+// back before the commit) and its rows are put back the same way, so it is the delete with the
+// sums' triggers idle, and the sums stay those of the bills for the other side.
 
 namespace {
 
@@ -64,12 +68,31 @@ void keepAside(Database &db, const std::vector<Kept> &kept)
     }
 }
 
-void putBack(Database &db, const std::vector<Kept> &kept)
+// Runs `write` in a transaction; with `held`, the account day sums' triggers held for it as a
+// write of many bills holds them (the sums marked out of date and the connection's hold set),
+// then their zone put back before the commit: they still hold what they held before.
+void inTransaction(Database &db, bool held, const std::function<void()> &write)
 {
     Transaction tx(db);
-    for (const Kept &k : kept)
-        db.execute("INSERT INTO " + k.table + " SELECT * FROM temp.kept_" + k.table);
+    const Json zone = db.queryValue("SELECT zone FROM account_day_meta");
+    if (held) {
+        db.exec("UPDATE account_day_meta SET zone=NULL");
+        db.billFunctions().setHeld(true);
+    }
+    write();
+    if (held) {
+        db.billFunctions().setHeld(false);
+        db.execute("UPDATE account_day_meta SET zone=?", { zone });
+    }
     tx.commit();
+}
+
+void putBack(Database &db, const std::vector<Kept> &kept, bool held)
+{
+    inTransaction(db, held, [&] {
+        for (const Kept &k : kept)
+            db.execute("INSERT INTO " + k.table + " SELECT * FROM temp.kept_" + k.table);
+    });
 }
 
 qint64 countOf(Database &db, const std::string &sql, const SqlArgs &args = {})
@@ -116,7 +139,7 @@ void runBeside(benchmark::State &state, const std::vector<Kept> &kept,
             state.PauseTiming();
             const qint64 left = countOf(db,
                 "SELECT count(*) FROM user_bill WHERE id IN (SELECT id FROM temp.kept_user_bill)");
-            putBack(db, kept);
+            putBack(db, kept, side == 0);
             state.ResumeTiming();
             if (left != 0) {
                 state.SkipWithError("a side left bills it should have deleted");
@@ -140,9 +163,7 @@ void BM_ClearMonthBesideBare(benchmark::State &state)
     runBeside(
         state, { { "user_bill", "bookid=? AND time>=? AND time<=?", { book, start, end } } },
         [&](Database &db) {
-            Transaction tx(db);
-            db.execute(bareSql, { book, start, end });
-            tx.commit();
+            inTransaction(db, true, [&] { db.execute(bareSql, { book, start, end }); });
         },
         [&](Database &db) {
             BookManageService::clearLocalBills(f.userId, book, { start, end }, &db);
@@ -162,11 +183,11 @@ void BM_DeleteBookBesideBare(benchmark::State &state)
         { { "user_bill", "bookid=?", { book } }, { "book_member", "bookid=?", { book } },
             { "user_book2", "bookid=?", { book } } },
         [&](Database &db) {
-            Transaction tx(db);
-            db.execute("DELETE FROM user_book2 WHERE bookid=?", { book });
-            db.execute("DELETE FROM user_bill WHERE bookid=?", { book });
-            db.execute("DELETE FROM book_member WHERE bookid=?", { book });
-            tx.commit();
+            inTransaction(db, true, [&] {
+                db.execute("DELETE FROM user_book2 WHERE bookid=?", { book });
+                db.execute("DELETE FROM user_bill WHERE bookid=?", { book });
+                db.execute("DELETE FROM book_member WHERE bookid=?", { book });
+            });
         },
         [&](Database &db) { BookManageService::forgetBook(book, &db); }, "forget");
 }

@@ -1,6 +1,7 @@
 #include "beside_bare.h"
 #include "bill_fixture.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/database.h"
 #include "base/database/schema.h"
@@ -19,8 +20,10 @@
 
 // The labs page's heavy work in the 1,000,000-bill fixture, on a copy of it:
 // - the reset's delete of the user's synchronised bills (BillSyncDao::deleteSyncedData, one
-//   transaction) beside the bare SQL DELETE of the same rows, both inside an outer transaction
-//   that is rolled back, untimed, after each run, so every run deletes the same rows;
+//   transaction, with the account day sums kept) beside the bare SQL DELETE of the same rows
+//   with the sums' triggers held as the reset holds them (untimed: the delete with the triggers
+//   idle), both inside an outer transaction that is rolled back, untimed,
+//   after each run, so every run deletes the same rows and sums;
 // - the unsynchronised bills with 20,000 pending: the push queue's read (BillSyncDao::listUnSync)
 //   and the page's read with categories (UnSyncBillListPresenter::readUnSync), each grouped by day.
 
@@ -89,11 +92,16 @@ void BM_ResetDeletesTheUsersSyncedBills(benchmark::State &state)
             const int side = (runs + i) % 2;
             std::optional<Transaction> outer;
             outer.emplace(db);
+            if (side == 0) {
+                db.exec("UPDATE account_day_meta SET zone=NULL");
+                db.billFunctions().setHeld(true);
+            }
             const auto start = std::chrono::steady_clock::now();
             deleted[side]
                 = side == 0 ? deleteBare(db, user) : BillSyncDao(&db).deleteSyncedData(user);
             seconds[side]
                 += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            db.billFunctions().setHeld(false);
             outer.reset();
         }
         ++runs;

@@ -169,6 +169,7 @@ struct Client
         if (fixture && !QFile::copy(fixture->path, path))
             qFatal("cannot copy the bill fixture");
         db = DBProvider::openDatabase(path, userId);
+        dropDaySumTriggersWhenAsked(*db);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "bill_fixture.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
@@ -297,6 +298,29 @@ void build(const BillFixtureOptions &options, const BillFixture &f, const QStrin
         throw std::runtime_error("cannot move the generated fixture into place");
 }
 
+// Whether opening the file as the application does would change it: an earlier schema, sums
+// out of date, an index missing or retired.
+bool needsOpening(const QString &path)
+{
+    Database probe(path, Database::OpenMode::ReadOnly);
+    if (probe.userVersion() < Schema::kVersion || !AccountDaySums::isCurrent(probe))
+        return true;
+    const auto hasIndex = [&probe](const std::string &name) {
+        return probe
+            .queryFirst("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?", { name })
+            .has_value();
+    };
+    for (const IndexDef &index : Schema::indexes()) {
+        if (!hasIndex(index.name))
+            return true;
+    }
+    for (const std::string &index : Schema::retiredIndexes()) {
+        if (hasIndex(index))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::pair<qint64, qint64> BillFixture::monthRange(int year, int month)
@@ -314,6 +338,12 @@ BillFixture buildBillFixture(const BillFixtureOptions &options, const QString &c
     if (!QFile::exists(path)) {
         std::fprintf(stderr, "building the bill fixture %s ...\n", qPrintable(path));
         build(options, fixture, path);
+    } else if (needsOpening(path)) {
+        // A fixture of an earlier schema, or whose account day sums are in another time zone, is
+        // brought up to date once, here, so that no run pays the upgrade or the rebuild (and no
+        // copy of it) in its measures.
+        std::fprintf(stderr, "bringing the bill fixture %s up to date ...\n", qPrintable(path));
+        DBProvider::openDatabase(path, fixture.userId).reset();
     }
     return fixture;
 }
@@ -339,7 +369,21 @@ std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix)
         QFile::remove(copy + QLatin1String(journal));
     if (!QFile::copy(f.path, copy))
         throw std::runtime_error("cannot copy the fixture");
-    return DBProvider::openDatabase(copy, f.userId);
+    std::unique_ptr<Database> db = DBProvider::openDatabase(copy, f.userId);
+    dropDaySumTriggersWhenAsked(*db);
+    return db;
+}
+
+void dropDaySumTriggersWhenAsked(Database &db)
+{
+    if (qEnvironmentVariableIntValue("NELVOX_BENCH_WITHOUT_DAY_SUMS") != 1)
+        return;
+    std::fprintf(stderr, "without the account day sums' triggers\n");
+    for (const Json &row : db.query("SELECT name FROM sqlite_master WHERE type='trigger' AND"
+                                    " name LIKE 'account_day_sums%'"))
+        db.exec("DROP TRIGGER " + row["name"].get<std::string>());
+    // Out of date, so that the writes of many bills leave them alone too (DaySumsBulkWrite).
+    db.exec("UPDATE account_day_meta SET zone=NULL");
 }
 
 std::pair<int, int> nextDefaultFixtureMonth(int &index)

@@ -60,7 +60,15 @@ Database &defaultBillDatabase();
 // A fresh copy of the default fixture's file, the path with `suffix` added (an older copy and
 // its journal files removed first), opened as the application opens it: for the benchmarks
 // that write, so the fixture stays as it is for the others.
+// With NELVOX_BENCH_WITHOUT_DAY_SUMS=1 in the environment, the copy's account day sums triggers
+// are dropped after the opening (see dropDaySumTriggersWhenAsked).
 std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix);
+
+// With NELVOX_BENCH_WITHOUT_DAY_SUMS=1 in the environment, drops the account day sums' triggers
+// of an opened database and marks the sums out of date (until its next opening, which builds
+// them again), so that a benchmark of writes can be run once with them and once without any of
+// their work (the writes of many bills keep only current sums) on the same code.
+void dropDaySumTriggersWhenAsked(Database &db);
 
 // The year and month of the default fixture's months in turn: each call moves `index` on, so
 // each run of a benchmark reads another month.

@@ -50,7 +50,9 @@ AssetMonthFlows AssetLinePresenterImpl::monthFlows(
     // with their figures, read from a few columns of each bill.
     RangeBillListMonth rule(asset);
     Database &db = db_ ? *db_ : DBProvider::instance().database();
-    const QList<AccountBillRun> runs = AccountRunsDao(db).runs(userId, rule, baseCurrency);
+    // Only the months of the runs are used: their spans need not be exact.
+    const QList<AccountBillRun> runs
+        = AccountRunsDao(db).runs(userId, rule, baseCurrency, -1, 0, false);
     AssetMonthFlows flows;
     flows.netFlow.reserve(runs.size());
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {

@@ -18,10 +18,14 @@ struct AccountBillRun
 };
 
 // The groups of an account's bills with their figures, without the bills: what a list of every
-// bill of the account would show in its group headers, read from a few columns of each row.
-// Bills whose figures follow from type, amount and flags (plain_figures) are summed by local
-// day; the others are read whole and added as the list adds them. The day sums are then joined
-// into runs by the list's own grouping rule, so the runs are the list's groups.
+// bill of the account would show in its group headers. Bills whose figures follow from type,
+// amount, flags, fee and images are summed by local day; the others are read whole and added as
+// the list adds them. The day sums are then joined into runs by the list's own grouping rule,
+// so the runs are the list's groups.
+//
+// The day sums come from the sums the database keeps as bills are written (AccountDaySums)
+// when they are current and the whole account is asked for; otherwise from a walk over a few
+// columns of each of the account's bills.
 class AccountRunsDao
 {
 public:
@@ -35,9 +39,21 @@ public:
     // (AbsRangeBillList::isSameGroup), newest run first. The figures are those `rule` would
     // add up: for its account, in its currency (null: `baseCurrency`). `rule` must have an
     // account; it is used for its grouping only and may be a list of its own for this call.
+    //
+    // With `exactSpans` false a run's newest and oldest are a time of the local day of its
+    // newest and oldest bill, for a caller that needs no more than the day (the asset line's
+    // months): no time a deletion took from the day sums is looked up in the bills.
     QList<AccountBillRun> runs(const QString &userId, AbsRangeBillList &rule,
-        const QString &baseCurrency, qint64 start = -1, qint64 end = 0);
+        const QString &baseCurrency, qint64 start = -1, qint64 end = 0, bool exactSpans = true);
 
 private:
+    struct Entry;
+    struct Days;
+    void readSums(const QString &userId, qint64 accountId, Days &days);
+    void walkBills(const QString &userId, qint64 accountId, qint64 start, qint64 end, Days &days);
+    // The newest (or oldest) time of the account's summed bills of `day`, looked up in the bills
+    // of that day where a deletion took it from its row.
+    qint64 sumsDayTime(const QString &userId, qint64 accountId, int day, bool newest);
+
     Database &db_;
 };

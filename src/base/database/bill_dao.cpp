@@ -1,8 +1,10 @@
 #include "base/database/bill_dao.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/bill_row_reader.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
+#include "base/database/db_error.h"
 #include "base/database/tag_dao.h"
 #include "base/database/transaction.h"
 #include "base/records/book_config.h"
@@ -935,30 +937,49 @@ bool BillDao::changeAssetName(
 int BillDao::clearBook(const QString &userId, qint64 bookId, qint64 start, qint64 end)
 {
     if (bookId == -1) {
-        return deleteAll(Where::sql(
+        return deleteBills(Where::sql(
             { "userid=?", "bookid=?", "time>=?", "time<?" }, { userId, bookId, start, end }));
     }
-    return deleteAll(Where::sql({ "bookid=?", "time>=?", "time<?" }, { bookId, start, end }));
+    return deleteBills(Where::sql({ "bookid=?", "time>=?", "time<?" }, { bookId, start, end }));
 }
 
 int BillDao::clearSyncedBills(const QString &userId, qint64 bookId)
 {
     if (bookId == -1) {
-        return deleteAll(Where::sql(
+        return deleteBills(Where::sql(
             { "userid=?", "bookid=?", "status=?" }, { userId, bookId, Bill::kStatusSynced }));
     }
-    return deleteAll(Where::sql({ "bookid=?", "status=?" }, { bookId, Bill::kStatusSynced }));
+    return deleteBills(Where::sql({ "bookid=?", "status=?" }, { bookId, Bill::kStatusSynced }));
 }
 
 int BillDao::deleteBookBills(qint64 bookId)
 {
-    return deleteAll(Where::sql({ "bookid=?" }, { bookId }));
+    return deleteBills(Where::sql({ "bookid=?" }, { bookId }));
 }
 
 void BillDao::deleteImportList(const QString &userId, qint64 packId)
 {
     if (packId > 0)
-        deleteAll(Where::equals({ "userid", "packid" }, { userId, packId }));
+        deleteBills(Where::equals({ "userid", "packid" }, { userId, packId }));
+}
+
+int BillDao::deleteBills(const Where &where)
+{
+    Database &db = database();
+    std::optional<Transaction> tx;
+    if (!db.inTransaction())
+        tx.emplace(db);
+    const std::string clause = whereClause(where);
+    constexpr std::string_view kWhere = " WHERE ";
+    if (clause.rfind(kWhere, 0) != 0)
+        throw DbError("a delete of bills without a condition");
+    DaySumsBulkWrite sums(db);
+    sums.leaving(clause.substr(kWhere.size()), where.args());
+    const int deleted = deleteAll(where);
+    sums.finish();
+    if (tx)
+        tx->commit();
+    return deleted;
 }
 
 bool BillDao::deleteBaoxiaoEdBills(const QString &userId, const QList<Bill> &bills)

@@ -256,6 +256,11 @@ public:
     static bool hasAnyTag(const Bill &bill, const QSet<QString> &tagIds);
 
 private:
+    // Deletes the bills `where` selects in one statement, keeping the account day sums in one
+    // pass for all of them (DaySumsBulkWrite) rather than through their triggers bill by bill;
+    // inside the caller's transaction when there is one (without a savepoint, which would copy
+    // every page the delete touches to the statement journal), else in one of its own.
+    int deleteBills(const Where &where);
     // The most rows one run of a paged read asks for.
     static constexpr qint64 kListRunMax = 4096;
     // At least `wanted` bills of `part` that follow `after` in `order` and that `test` keeps

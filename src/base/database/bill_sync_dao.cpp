@@ -1,5 +1,6 @@
 #include "base/database/bill_sync_dao.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
@@ -125,9 +126,8 @@ int BillSyncDao::savePullResult(const std::optional<QList<Bill>> &changes,
         listColumns({ "id" }, Where::sql({ std::string(Schema::kUnsyncedBillCondition) }, {}))) {
         waiting.insert(row["id"].get<qint64>());
     }
-    int done = 0;
-    if (changes && !changes->isEmpty()) {
-        QList<Bill> stored;
+    QList<Bill> stored;
+    if (changes) {
         stored.reserve(changes->size());
         for (const Bill &bill : *changes) {
             if (waiting.contains(bill.id)) {
@@ -136,19 +136,37 @@ int BillSyncDao::savePullResult(const std::optional<QList<Bill>> &changes,
             }
             stored.append(bill);
         }
+    }
+    QList<qint64> deleted;
+    if (deletes) {
+        for (qint64 id : *deletes) {
+            if (!waiting.contains(id))
+                deleted.append(id);
+        }
+    }
+    // The page's bills leave the account day sums before it is stored and those stored enter
+    // them after, each in one pass over the page, with the sums' triggers held meanwhile.
+    QList<qint64> storedIds;
+    storedIds.reserve(stored.size());
+    for (const Bill &bill : stored)
+        storedIds.append(bill.id);
+    DaySumsBulkWrite sums(database());
+    sums.replacing(storedIds + deleted);
+    int done = 0;
+    if (!stored.isEmpty()) {
         BillDao(&database()).storeBills(stored);
         done += int(stored.size());
     }
-    if (deletes && !deletes->isEmpty()) {
+    if (!deleted.isEmpty()) {
         Statement del = database().prepare("DELETE FROM user_bill WHERE id=?");
-        for (qint64 id : *deletes) {
-            if (waiting.contains(id))
-                continue;
+        for (qint64 id : deleted) {
             del.reset();
             del.bind(1, id);
             done += del.execute();
         }
     }
+    sums.entered(storedIds);
+    sums.finish();
     if (categories && !categories->isEmpty()) {
         CategoryDao dao(&database());
         for (const Category &category : *categories)
@@ -284,7 +302,16 @@ int BillSyncDao::deleteSyncedData(const QString &userId)
     if (userId.isEmpty())
         return 0;
     Transaction tx(database());
-    const int deleted = database().execute(deleteSyncedSql(), { userId, userId, userId });
+    // Nearly every bill of the user goes: his account day sums are built again from the bills
+    // left once the delete is done, with the triggers held meanwhile; the members' bills of his
+    // books leave their users' sums as DaySumsBulkWrite chooses.
+    DaySumsBulkWrite sums(database());
+    sums.rebuildUser(userId);
+    const std::string sql = deleteSyncedSql();
+    constexpr std::string_view kWhere = " WHERE ";
+    sums.leaving(sql.substr(sql.find(kWhere) + kWhere.size()), { userId, userId, userId });
+    const int deleted = database().execute(sql, { userId, userId, userId });
+    sums.finish();
     tx.commit();
     return deleted;
 }

@@ -1,5 +1,6 @@
 #include "base/database/database.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/db_error.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/utils/handled_errors.h"
@@ -67,6 +68,13 @@ Database::Database(const QString &path, OpenMode mode)
     // A double-quoted name that matches no column must be an error, never a text literal.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    try {
+        functions_ = std::make_unique<BillSqlFunctions>(db_);
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
 }
 
 Database::~Database()

@@ -17,6 +17,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class BillSqlFunctions;
 
 // One column of a table as the file itself declares it (PRAGMA table_info).
 struct ColumnInfo
@@ -30,6 +31,9 @@ struct ColumnInfo
 
 // One open SQLite connection, owned by RAII. Not copyable, not movable (statements point at it).
 // A connection is used by one thread only (opened without SQLite's per-call locking).
+//
+// Every connection has the SQL functions that the triggers of the account day sums call
+// (BillSqlFunctions): a connection without them could not write bills.
 //
 // Everything runs synchronously on the calling thread, so statements run strictly in the order
 // in which they are issued. Errors throw DbError. Prepared statements are kept in a small cache
@@ -102,6 +106,9 @@ public:
     // statements run to their end. `cancelled` runs on the thread that steps the statement.
     void setCancelCheck(std::function<bool()> cancelled);
 
+    // The SQL functions of this connection that the account day sums' triggers call.
+    BillSqlFunctions &billFunctions() { return *functions_; }
+
 private:
     friend class Statement;
     friend class Transaction;
@@ -116,6 +123,8 @@ private:
     sqlite3 *db_ = nullptr;
     QString path_;
     std::unordered_map<std::string, sqlite3_stmt *> statementCache_;
+    // The SQL functions the account day sums' triggers call (account_day_sums.h).
+    std::unique_ptr<BillSqlFunctions> functions_;
     std::map<std::string, Columns> columnCache_;
     quint64 savepointCounter_ = 0;
     std::vector<std::function<void()>> afterCommit_;

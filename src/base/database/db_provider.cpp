@@ -1,5 +1,6 @@
 #include "base/database/db_provider.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_log.h"
@@ -32,10 +33,17 @@ void ensureIndexes(Database &db)
                 "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?", { index.name }))
             missing.push_back(&index);
     }
+    std::vector<const std::string *> retired;
+    for (const std::string &index : Schema::retiredIndexes()) {
+        if (db.queryFirst("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?", { index }))
+            retired.push_back(&index);
+    }
     const bool remarkIndexMissing = !Schema::hasRemarkIndex(db);
-    if (missing.empty() && !remarkIndexMissing)
+    if (missing.empty() && retired.empty() && !remarkIndexMissing)
         return;
     Transaction tx(db);
+    for (const std::string *index : retired)
+        db.exec("DROP INDEX IF EXISTS " + *index);
     for (const IndexDef *index : missing) {
         try {
             Transaction savepoint(db);
@@ -150,10 +158,13 @@ std::unique_ptr<Database> DBProvider::openDatabase(const QString &path, const QS
             SchemaUpgrade::run(*db, version, userId);
         }
         ensureIndexes(*db);
+        AccountDaySums::ensure(*db);
         db->setUserVersion(Schema::kVersion);
         tx.commit();
     } else {
         ensureIndexes(*db);
+        // Built again when the file was last written in another time zone.
+        AccountDaySums::ensure(*db);
     }
     return db;
 }

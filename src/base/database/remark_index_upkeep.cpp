@@ -1,6 +1,7 @@
 #include "base/database/remark_index_upkeep.h"
 
 #include "base/database/database.h"
+#include "base/database/db_error.h"
 #include "base/database/db_log.h"
 #include "base/database/schema.h"
 #include "base/database/transaction.h"

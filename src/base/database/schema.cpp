@@ -337,14 +337,16 @@ const std::vector<IndexDef> &Schema::indexes()
         { "idx_user_bill_type_book",
             "CREATE INDEX IF NOT EXISTS idx_user_bill_type_book"
             " ON user_bill(type, bookid, status, time, packid)" },
-        // The bills of one account (its detail list, deleting the account): one index per link
-        // column, so "assetid=? OR fromid=? OR targetid=?" reads only that account's bills.
-        { "idx_user_bill_asset",
-            "CREATE INDEX IF NOT EXISTS idx_user_bill_asset ON user_bill(assetid)" },
-        { "idx_user_bill_from",
-            "CREATE INDEX IF NOT EXISTS idx_user_bill_from ON user_bill(fromid)" },
-        { "idx_user_bill_target",
-            "CREATE INDEX IF NOT EXISTS idx_user_bill_target ON user_bill(targetid)" },
+        // The bills of one account (its detail list, a group of it, deleting the account): one
+        // index per link column, so "assetid=? OR fromid=? OR targetid=?" reads only that
+        // account's bills, and with the time only those of a span (a statement cycle of a card
+        // with 100,000 bills reads its own).
+        { "idx_user_bill_asset_time",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_asset_time ON user_bill(assetid, time)" },
+        { "idx_user_bill_from_time",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_from_time ON user_bill(fromid, time)" },
+        { "idx_user_bill_target_time",
+            "CREATE INDEX IF NOT EXISTS idx_user_bill_target_time ON user_bill(targetid, time)" },
         // Only the few bills waiting to be pushed are in this index; it holds every column
         // that counting them looks at, so the count never reads the table.
         { "idx_user_bill_unsync",
@@ -360,6 +362,14 @@ const std::vector<IndexDef> &Schema::indexes()
     return kIndexes;
 }
 
+const std::vector<std::string> &Schema::retiredIndexes()
+{
+    // The link indexes without the time, which the indexes on (link, time) replaced.
+    static const std::vector<std::string> kRetired
+        = { "idx_user_bill_asset", "idx_user_bill_from", "idx_user_bill_target" };
+    return kRetired;
+}
+
 void Schema::createTables(Database &db)
 {
     for (const TableDef &table : tables())
@@ -370,6 +380,8 @@ void Schema::createIndexes(Database &db)
 {
     for (const IndexDef &index : indexes())
         db.exec(index.sql);
+    for (const std::string &index : retiredIndexes())
+        db.exec("DROP INDEX IF EXISTS " + index);
     createRemarkIndex(db);
 }
 

@@ -35,11 +35,14 @@ struct IndexDef
     std::string sql;
 };
 
-// The current layout of the database file "nelvoxapp.db": 21 tables at version 939.
+// The current layout of the database file "nelvoxapp.db": 21 tables at version 940, besides the
+// derived ones that are built from the bills (the remark index, the account day sums of
+// account_day_sums.h; version 940 brought the latter, whose triggers need this program's SQL
+// functions, so an earlier version, which lacks them, does not open the file).
 class Schema
 {
 public:
-    static constexpr int kVersion = 939;
+    static constexpr int kVersion = 940;
 
     // The tables in the order in which a new file creates them (user_bill first).
     static const std::vector<TableDef> &tables();
@@ -53,6 +56,8 @@ public:
         std::string_view type, std::string_view defaultSql = "NULL");
 
     static const std::vector<IndexDef> &indexes();
+    // Indexes of earlier versions that others replaced: dropped where a file has them.
+    static const std::vector<std::string> &retiredIndexes();
 
     // The full-text index of bill remarks (FTS5, trigram tokenizer, case folded): one row per
     // bill whose remark has three or more characters, its rowid the bill id. The search asks it
@@ -87,6 +92,7 @@ public:
     // Creates every table (on a new file). Runs inside the caller's transaction; a failing
     // statement throws.
     static void createTables(Database &db);
-    // Creates the indexes that are missing, the remark index too; needs the tables.
+    // Creates the indexes that are missing, the remark index too, and drops the retired ones;
+    // needs the tables.
     static void createIndexes(Database &db);
 };

@@ -1,5 +1,6 @@
 #include "base/database/schema_upgrade.h"
 
+#include "base/database/account_day_sums.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_log.h"
@@ -124,6 +125,9 @@ const std::vector<Step> &steps()
                 const int count = SchemaUpgrade::ownNobodysBills(db);
                 qCInfo(lcDb).noquote() << "bills without owner given the owner \"\":" << count;
             } },
+        // Derived from the bills: a failure leaves the file without them (readers walk the
+        // bills) and the next opening tries again.
+        { 940, [](Database &db, const QString &) { AccountDaySums::ensure(db); } },
     };
     return kSteps;
 }

@@ -100,6 +100,7 @@ struct Table
 {
     std::vector<qint64> starts;
     std::vector<int> offsets;
+    quint64 fingerprint = 0;
 };
 
 constexpr int kAskQt = std::numeric_limits<int>::min();
@@ -209,6 +210,19 @@ std::shared_ptr<const Table> readTable()
         if (!stretchAgreesWithQt(table->starts[i], last, table->offsets[i]))
             table->offsets[i] = kAskQt;
     }
+    // FNV-1a over the stretches; never 0 (that means no table).
+    quint64 hash = 14695981039346656037ULL;
+    const auto mix = [&hash](qint64 value) {
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= quint64(value >> (8 * byte)) & 0xff;
+            hash *= 1099511628211ULL;
+        }
+    };
+    for (size_t i = 0; i < table->starts.size(); ++i) {
+        mix(table->starts[i]);
+        mix(table->offsets[i]);
+    }
+    table->fingerprint = hash == 0 ? 1 : hash;
     return table;
 }
 
@@ -308,6 +322,35 @@ qint64 secondsOfWall(const QDate &date, int secondOfDay)
     }
     const QTime time = QTime::fromMSecsSinceStartOfDay(secondOfDay * 1000);
     return QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch() / 1000;
+}
+
+Snapshot snapshot()
+{
+    checkForChange();
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    Snapshot out;
+    out.table_ = s.table;
+    out.fingerprint_ = s.table ? s.table->fingerprint : 0;
+    return out;
+}
+
+quint64 fingerprint()
+{
+    return snapshot().fingerprint();
+}
+
+std::optional<int> Snapshot::dayKey(qint64 seconds) const
+{
+    const auto *table = static_cast<const Table *>(table_.get());
+    if (!table || seconds < kFirst || seconds >= kEnd)
+        return std::nullopt;
+    const auto next = std::upper_bound(table->starts.begin(), table->starts.end(), seconds);
+    const int offset = table->offsets[static_cast<size_t>(next - table->starts.begin()) - 1];
+    if (offset == kAskQt)
+        return std::nullopt;
+    const QDate date = wallAt(seconds + offset).date;
+    return date.year() * 10000 + date.month() * 100 + date.day();
 }
 
 void refresh()

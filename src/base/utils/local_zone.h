@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QtGlobal>
 
+#include <memory>
+#include <optional>
+
 // The machine's local time zone, read once and kept, for converting many times in a row.
 //
 // A conversion in Qt's local time asks the C library, which without `TZ` set looks at
@@ -39,6 +42,32 @@ qint64 secondsOfWall(const QDate &date, int secondOfDay);
 
 // Reads the zone again now (also when nothing seems changed).
 void refresh();
+
+// The zone as it was read at one moment, for work that must give every time the local day of
+// one zone even when the process's zone changes meanwhile (a transaction that keeps sums by
+// local day). Copies are cheap (the stretches are shared).
+class Snapshot
+{
+public:
+    Snapshot() = default;
+    // Identifies the zone's stretches (their starts and offsets): equal for zones that give
+    // every time from 1970 to 2099 the same local day. 0 when Qt could not read the zone.
+    quint64 fingerprint() const { return fingerprint_; }
+    // The local day of `seconds` as yyyymmdd (`LocalDay::key`), the day `dateOf` gives while
+    // this zone is the process's; none for a time `dateOf` leaves to Qt (before 1970, from
+    // 2100, a stretch where Qt and the zone's table disagree).
+    std::optional<int> dayKey(qint64 seconds) const;
+
+private:
+    friend Snapshot snapshot();
+    std::shared_ptr<const void> table_;
+    quint64 fingerprint_ = 0;
+};
+
+// The zone as read now.
+Snapshot snapshot();
+// `snapshot().fingerprint()`.
+quint64 fingerprint();
 
 } // namespace LocalZone
 

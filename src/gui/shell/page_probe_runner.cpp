@@ -1,5 +1,6 @@
 #include "gui/shell/page_probe_runner.h"
 
+#include "base/asset/asset_detail_presenter.h"
 #include "base/home/desktop_home_data.h"
 #include "base/home/startup_tasks.h"
 #include "base/links/page_registry.h"
@@ -131,6 +132,7 @@ double PageProbeRunner::now() const
 void PageProbeRunner::begin(const QString &label, double startMs)
 {
     homeStep_ = false;
+    pageStep_ = false;
     meter_.begin(label, startMs);
     giveUp_.start();
 }
@@ -167,6 +169,33 @@ void PageProbeRunner::watchHomeData()
     });
 }
 
+// An account's detail page: its data count from the first frame after its presenter showed the
+// account's groups, however long their read (the window may stay quiet for over a second
+// meanwhile, which the quiet rule would take for the end).
+void PageProbeRunner::watchAccountData()
+{
+    QWidget *root = topContent();
+    AssetDetailPresenter *presenter = nullptr;
+    for (QObject *child : root ? root->findChildren<QObject *>() : QList<QObject *>()) {
+        if ((presenter = dynamic_cast<AssetDetailPresenter *>(child)))
+            break;
+    }
+    if (!presenter)
+        return;
+    pageStep_ = false;
+    meter_.expectData();
+    if (presenter->revision.get() > 0 && !presenter->loading()) {
+        meter_.dataPublished();
+        if (meter_.paintedInSpan())
+            meter_.painted();
+        return;
+    }
+    connect(&presenter->revision, &StateHolderBase::changed, this, [this, presenter] {
+        if (!presenter->loading() && meter_.measuring())
+            meter_.dataPublished();
+    });
+}
+
 bool PageProbeRunner::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched->isWidgetType())
@@ -186,6 +215,8 @@ void PageProbeRunner::aboutToBlock()
     // seen: the data are on screen with that frame only when a paint followed the publish.
     if (homeStep_)
         watchHomeData();
+    if (pageStep_)
+        watchAccountData();
     if (meter_.aboutToBlock(end))
         quiet_.start();
 }
@@ -218,6 +249,7 @@ void PageProbeRunner::next()
         return;
     case PageProbe::Step::Kind::Open:
         begin(step.label, now());
+        pageStep_ = true;
         if (!PageRegistry::instance().open(step.page, step.args))
             stop(QStringLiteral("no page ") + step.page);
         return;

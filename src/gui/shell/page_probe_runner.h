@@ -30,6 +30,7 @@ private:
     double now() const;
     void begin(const QString &label, double startMs);
     void watchHomeData();
+    void watchAccountData();
     void awake();
     void aboutToBlock();
     void stepQuiet();
@@ -44,6 +45,7 @@ private:
 
     PageProbe::StepMeter meter_;
     bool homeStep_ = false; // the home's step, whose data holder is still to be found
+    bool pageStep_ = false; // a page just opened, whose account presenter may still be found
     QTimer quiet_;
     QTimer giveUp_;
 };

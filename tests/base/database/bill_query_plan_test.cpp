@@ -1,7 +1,9 @@
+#include "base/database/account_runs_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_search_dao.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/labs/un_sync_bill_list_presenter.h"
+#include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
 
@@ -71,7 +73,14 @@ bool scansBills(const std::string &plan)
 
 bool readsBills(const std::string &sql)
 {
-    return sql.rfind("SELECT", 0) == 0 && sql.find("user_bill") != std::string::npos;
+    return (sql.rfind("SELECT", 0) == 0 && sql.find("user_bill") != std::string::npos)
+        // The account day sums of a user built from his bills.
+        || (sql.rfind("INSERT", 0) == 0 && sql.find("FROM user_bill AS b") != std::string::npos);
+}
+
+bool readsDaySums(const std::string &sql)
+{
+    return sql.rfind("SELECT", 0) == 0 && sql.find("account_day_sums") != std::string::npos;
 }
 
 } // namespace
@@ -99,6 +108,34 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
             } },
         { "import batch", [&] { dao.listByPackId(QStringLiteral("u1"), 5); } },
         { "sub-bills and lookups", [&] { dao.findById(1, true, true); } },
+        { "an account's groups from its day sums",
+            [&] {
+                Bill first = bill(10, 1700000000);
+                first.assetid = 7;
+                Bill second = bill(11, 1700003600);
+                second.assetid = 7;
+                Bill whole = withRefunds(bill(12, 1700007200), { { 2, 1 } }); // read whole
+                whole.assetid = 7;
+                dao.saveAll({ first, second, whole });
+                dao.deleteById(11); // its day's newest: looked up in the bills
+                Asset account;
+                account.assetId = 7;
+                RangeBillListMonth rule(account);
+                AccountRunsDao(db()).runs(QStringLiteral("u1"), rule, QStringLiteral("CNY"));
+            } },
+        // The writes of many bills, which keep the day sums in one pass over the bills that go
+        // (the case above left the user some).
+        { "a span of a book cleared",
+            [&] { dao.clearBook(QStringLiteral("u1"), -1, 1700000000, 1700003600); } },
+        { "a book forgotten",
+            [&] {
+                Bill shared = bill(20, 1700090000);
+                shared.bookId = 11;
+                shared.assetid = 7;
+                dao.saveAll({ shared });
+                dao.deleteBookBills(11);
+            } },
+        { "the synchronisation reset", [&] { sync.deleteSyncedData(QStringLiteral("u1")); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,10 +147,18 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
         }
         int checked = 0;
         for (const std::string &sql : statements) {
-            if (!readsBills(sql))
+            if (!readsBills(sql) && !readsDaySums(sql))
                 continue;
             const std::string plan = planOf(db(), sql);
             SCOPED_TRACE(sql + "\n" + plan);
+            // An account's day sums are read in the order of their key: sorting an account's
+            // tens of thousands of rows cost more than reading them.
+            if (readsDaySums(sql)) {
+                EXPECT_EQ(plan.find("SCAN account_day_sums"), std::string::npos);
+                EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos);
+            }
+            if (!readsBills(sql))
+                continue;
             EXPECT_FALSE(scansBills(plan));
             ++checked;
         }

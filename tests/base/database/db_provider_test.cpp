@@ -1,6 +1,7 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_provider.h"
+#include "base/database/schema.h"
 
 #include "db_test_support.h"
 #include "old_schemas.h"
@@ -50,7 +51,7 @@ TEST_F(DBProviderTest, FreshMachineCreatesTheFileOnFirstUse)
     EXPECT_TRUE(DBProvider::databasePath().endsWith(QStringLiteral("/nelvoxapp.db")));
     Database &db = provider.database();
     EXPECT_TRUE(QFile::exists(DBProvider::databasePath()));
-    EXPECT_EQ(db.userVersion(), 939);
+    EXPECT_EQ(db.userVersion(), Schema::kVersion);
     EXPECT_EQ(&provider.database(), &db); // one handle for the whole run
     EXPECT_FALSE(QFile::exists(DBProvider::legacyPath()));
 }
@@ -62,7 +63,7 @@ TEST_F(DBProviderTest, FileOfTheDocumentsFolderIsMovedOnceAndUpgraded)
     Database &db = DBProvider::instance().database();
     EXPECT_FALSE(QFile::exists(DBProvider::legacyPath()));
     EXPECT_FALSE(QFile::exists(DBProvider::databasePath() + QStringLiteral(".moving")));
-    EXPECT_EQ(db.userVersion(), 939);
+    EXPECT_EQ(db.userVersion(), Schema::kVersion);
     // The purge ran for the signed-in user: bill 102 is gone, the rest kept.
     EXPECT_EQ(count(db, "SELECT count(*) FROM user_bill"), 5);
     EXPECT_EQ(count(db, "SELECT count(*) FROM user_bill WHERE id=102"), 0);
@@ -120,19 +121,19 @@ TEST_F(DBProviderTest, FailedMoveLeavesTheOldFileAndOpensANewOne)
     EXPECT_FALSE(QFile::exists(DBProvider::databasePath() + QStringLiteral(".moving")));
 
     Database &db = DBProvider::instance().database();
-    EXPECT_EQ(db.userVersion(), 939);
+    EXPECT_EQ(db.userVersion(), Schema::kVersion);
     EXPECT_EQ(QFileInfo(DBProvider::legacyPath()).size(), 4096);
 }
 
 TEST_F(DBProviderTest, FailedOpenIsTriedAgainOnTheNextUse)
 {
     QDir().mkpath(QFileInfo(DBProvider::databasePath()).absolutePath());
-    writeFile(DBProvider::databasePath(), "CREATE TABLE x (a); PRAGMA user_version=940;");
+    writeFile(DBProvider::databasePath(), "CREATE TABLE x (a); PRAGMA user_version=941;");
     auto &provider = DBProvider::instance();
     EXPECT_THROW(provider.database(), DbError);
     EXPECT_FALSE(provider.isOpen());
 
     removeDatabase(DBProvider::databasePath());
-    EXPECT_EQ(provider.database().userVersion(), 939);
+    EXPECT_EQ(provider.database().userVersion(), Schema::kVersion);
     EXPECT_TRUE(provider.isOpen());
 }

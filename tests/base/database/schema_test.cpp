@@ -1,3 +1,4 @@
+#include "base/database/account_day_sums.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
@@ -70,7 +71,7 @@ protected:
 TEST_F(SchemaTest, NewFileHasEveryTableAtTheCurrentVersion)
 {
     auto db = DBProvider::openDatabase(path(), QString());
-    EXPECT_EQ(db->userVersion(), 939);
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
 
     std::set<std::string> expectedTables { "sqlite_sequence" }; // kept by AUTOINCREMENT
     // The remark index: its virtual table and the tables FTS5 keeps for it.
@@ -78,6 +79,10 @@ TEST_F(SchemaTest, NewFileHasEveryTableAtTheCurrentVersion)
         expectedTables.insert(std::string(Schema::kRemarkIndex) + suffix);
     expectedTables.insert(
         std::string(Schema::kRemarkIndexPending)); // bills whose entry is out of date
+    // The account day sums.
+    for (std::string_view table :
+        { AccountDaySums::kTable, AccountDaySums::kRestTable, AccountDaySums::kMetaTable })
+        expectedTables.insert(std::string(table));
     for (const TableCase &c : kTables) {
         SCOPED_TRACE(c.table);
         expectedTables.insert(c.table);
@@ -123,7 +128,7 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=939;");
+        " status INTEGER); PRAGMA user_version=940;");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -154,7 +159,7 @@ TEST_F(SchemaTest, EveryOlderFileEndsWithTheCurrentLayout)
         const QString file = path(c.name);
         writeFile(file, c.script);
         auto db = DBProvider::openDatabase(file, QStringLiteral("u1"));
-        EXPECT_EQ(db->userVersion(), 939);
+        EXPECT_EQ(db->userVersion(), Schema::kVersion);
         for (const TableDef &table : Schema::tables()) {
             SCOPED_TRACE(table.name);
             std::vector<std::string> expected = columnNames(*fresh, table.name);
@@ -255,7 +260,7 @@ TEST_F(SchemaTest, UpgradeGivesBillsWithoutOwnerTheEmptyOwner)
         const QString file = path(upgradedBy.isEmpty() ? "nobody.db" : "u1.db");
         writeFile(file, kSchemaV938);
         auto db = DBProvider::openDatabase(file, upgradedBy);
-        EXPECT_EQ(db->userVersion(), 939);
+        EXPECT_EQ(db->userVersion(), Schema::kVersion);
         EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE userid IS NULL"), 0);
         std::set<qint64> nobodys;
         for (const Json &row : db->query("SELECT id FROM user_bill WHERE userid=''"))
@@ -323,7 +328,7 @@ TEST_F(SchemaTest, TagMoveFailureWritesNoTagButTheUpgradeCompletes)
                           "'u1', 'first')"
                         : "");
         auto db = DBProvider::openDatabase(file, QStringLiteral("u1"));
-        EXPECT_EQ(db->userVersion(), 939);
+        EXPECT_EQ(db->userVersion(), Schema::kVersion);
         EXPECT_EQ(count(*db, "SELECT count(*) FROM bill_tags8"), 0);
         EXPECT_EQ(count(*db, "SELECT count(*) FROM bill_tag_groups"), 0);
         EXPECT_FALSE(db->inTransaction());
@@ -334,15 +339,15 @@ TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=940;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=941;");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("940"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("941"), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 940);
+    EXPECT_EQ(check.userVersion(), 941);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));
@@ -371,11 +376,11 @@ TEST_F(SchemaTest, CurrentFileOfAnEarlierReleaseGetsTheIndexes)
         for (const TableDef &table : Schema::tables())
             db.exec(Schema::createSql(table));
         db.execute("INSERT INTO user_bill (id, money, bookid, time) VALUES (1, 5, 3, 100)");
-        db.setUserVersion(939);
+        db.setUserVersion(Schema::kVersion);
     }
     auto db = DBProvider::openDatabase(path(), QString());
     for (const IndexDef &index : Schema::indexes())
         EXPECT_TRUE(objectNames(*db, "index").contains(index.name)) << index.name;
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE bookid=3"), 1);
-    EXPECT_EQ(db->userVersion(), 939);
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
 }

@@ -1,0 +1,1072 @@
+#include "base/database/account_day_sums.h"
+
+#include "base/database/database.h"
+#include "base/database/db_error.h"
+#include "base/database/db_log.h"
+#include "base/database/statement.h"
+#include "base/database/transaction.h"
+#include "base/records/bill_extra.h"
+#include "base/utils/json.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Fees and amounts from this size on are left to the whole bill: the sums of a row stay far
+// from the 64-bit limit of their cents.
+constexpr double kLargestSummed = 1e12;
+
+bool wholeCents(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < kLargestSummed
+        && std::fabs(value * 100 - std::round(value * 100)) < 1e-6;
+}
+
+} // namespace
+
+std::optional<BillExtraShape> BillExtraShape::of(std::optional<std::string_view> extra)
+{
+    // As the bill loader reads the column: NULL, "null" and "[]" are no extra data.
+    if (!extra || *extra == "null" || *extra == "[]")
+        return BillExtraShape {};
+    const Json map = Json::parse(extra->begin(), extra->end(), nullptr, false);
+    if (!map.is_object())
+        return std::nullopt;
+    try {
+        const BillExtra e = BillExtra::fromJson(map);
+        if (e.baoxiaoed != 0 || e.curr || (e.rfds && !e.rfds->isEmpty())
+            || (e.bxs && !e.bxs->isEmpty()) || !wholeCents(e.transfee))
+            return std::nullopt;
+        return BillExtraShape { e.flag, std::llround(e.transfee * 100) };
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> billImageCount(std::optional<std::string_view> images)
+{
+    if (!images || *images == "[]" || *images == "null")
+        return 0;
+    const Json list = Json::parse(images->begin(), images->end(), nullptr, false);
+    if (!list.is_array())
+        return std::nullopt;
+    // Only names: the loader's two readers agree on such a list.
+    for (const Json &entry : list) {
+        if (!entry.is_string())
+            return std::nullopt;
+    }
+    return qint64(list.size());
+}
+
+// -- SQL functions --------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::string_view> textArg(sqlite3_value *value, bool &other)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return std::string_view(text, size_t(sqlite3_value_bytes(value)));
+    }
+    default:
+        other = true;
+        return std::nullopt;
+    }
+}
+
+BillSqlFunctions *functionsOf(sqlite3_context *context)
+{
+    return static_cast<BillSqlFunctions *>(sqlite3_user_data(context));
+}
+
+void nxZone(sqlite3_context *context, int, sqlite3_value **)
+{
+    const quint64 fingerprint = functionsOf(context)->zone().fingerprint();
+    if (fingerprint == 0)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int64(context, sqlite3_int64(fingerprint));
+}
+
+void nxDay(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::optional<int> day
+        = functionsOf(context)->zone().dayKey(sqlite3_value_int64(argv[0]));
+    if (day)
+        sqlite3_result_int64(context, *day);
+    else
+        sqlite3_result_null(context);
+}
+
+// The bill's extra data as a shape, or none (also for a column that is neither text nor NULL).
+const std::optional<BillExtraShape> *shapeArg(sqlite3_context *context, sqlite3_value *value)
+{
+    bool other = false;
+    const std::optional<std::string_view> text = textArg(value, other);
+    if (other)
+        return nullptr;
+    const std::optional<BillExtraShape> &shape = functionsOf(context)->extraShape(text);
+    return shape ? &shape : nullptr;
+}
+
+void nxHeld(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int(context, functionsOf(context)->held() ? 1 : 0);
+}
+
+void nxBillFlag(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (const auto *shape = shapeArg(context, argv[0]))
+        sqlite3_result_int64(context, (*shape)->flag);
+    else
+        sqlite3_result_null(context);
+}
+
+void nxBillFee(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (const auto *shape = shapeArg(context, argv[0]))
+        sqlite3_result_int64(context, (*shape)->feeCents);
+    else
+        sqlite3_result_null(context);
+}
+
+void nxBillImages(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    bool other = false;
+    const std::optional<std::string_view> text = textArg(argv[0], other);
+    const std::optional<qint64> count
+        = other ? std::nullopt : functionsOf(context)->imageCount(text);
+    if (count)
+        sqlite3_result_int64(context, *count);
+    else
+        sqlite3_result_null(context);
+}
+
+int onCommit(void *functions)
+{
+    static_cast<BillSqlFunctions *>(functions)->transactionEnded();
+    return 0; // the commit goes ahead
+}
+
+void onRollback(void *functions)
+{
+    static_cast<BillSqlFunctions *>(functions)->transactionEnded();
+}
+
+} // namespace
+
+BillSqlFunctions::BillSqlFunctions(sqlite3 *db)
+{
+    struct Function
+    {
+        const char *name;
+        int args;
+        bool deterministic;
+        void (*call)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Function functions[] = {
+        { "nx_zone", 0, false, nxZone },
+        { "nx_day", 1, false, nxDay },
+        { "nx_held", 0, false, nxHeld },
+        { "nx_bill_flag", 1, true, nxBillFlag },
+        { "nx_bill_fee", 1, true, nxBillFee },
+        { "nx_bill_images", 1, true, nxBillImages },
+    };
+    for (const Function &f : functions) {
+        // Innocuous: the triggers of the file may call them whatever the schema's trust.
+        const int flags
+            = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int rc = sqlite3_create_function_v2(
+            db, f.name, f.args, flags, this, f.call, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(std::string("cannot install the SQL function ") + f.name, rc);
+    }
+    sqlite3_commit_hook(db, onCommit, this);
+    sqlite3_rollback_hook(db, onRollback, this);
+}
+
+// The connection is closed before this goes (Database's members outlive its handle).
+BillSqlFunctions::~BillSqlFunctions() = default;
+
+const LocalZone::Snapshot &BillSqlFunctions::zone()
+{
+    if (!zone_)
+        zone_ = LocalZone::snapshot();
+    return *zone_;
+}
+
+const std::optional<BillExtraShape> &BillSqlFunctions::extraShape(
+    std::optional<std::string_view> extra)
+{
+    if (!extra) {
+        noExtra_ = BillExtraShape {};
+        return noExtra_;
+    }
+    // A bill's three account slots ask for the same text in a row.
+    if (lastExtra_ && lastExtraText_ == *extra)
+        return *lastExtra_;
+    lastExtraText_.assign(*extra);
+    auto it = extras_.find(lastExtraText_);
+    if (it == extras_.end()) {
+        // Most extra texts repeat (no tags, the same flags); a book of distinct ones is not
+        // kept.
+        constexpr size_t kMaxKept = 4096;
+        if (extras_.size() >= kMaxKept)
+            extras_.clear();
+        it = extras_.emplace(lastExtraText_, BillExtraShape::of(extra)).first;
+    }
+    lastExtra_ = &it->second;
+    return it->second;
+}
+
+std::optional<qint64> BillSqlFunctions::imageCount(std::optional<std::string_view> images)
+{
+    if (!images || *images == "[]")
+        return 0;
+    if (!hasLastImages_ || lastImages_ != *images) {
+        lastImages_.assign(*images);
+        lastImageCount_ = billImageCount(images);
+        hasLastImages_ = true;
+    }
+    return lastImageCount_;
+}
+
+// -- The tables and their triggers ----------------------------------------------------------
+
+namespace {
+
+// The bill columns the sums read.
+constexpr const char *kBillColumns[] = { "id", "userid", "status", "time", "type", "money",
+    "assetid", "fromid", "targetid", "extra", "images" };
+
+// The names of the triggers, each with the writes it follows (DaySumsBulkWrite's events) and
+// its statement.
+struct Trigger
+{
+    const char *name;
+    int event;
+    std::string sql;
+};
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A piece of SQL over a bill row "b." and its account slot "k.k" (1 assetid, 2 fromid, 3
+// targetid); "ACCT" stands for the slot's account id.
+std::string piece(std::string_view sql)
+{
+    return replaceAll(std::string(sql), "ACCT",
+        "(CASE k.k WHEN 1 THEN b.assetid WHEN 2 THEN b.fromid ELSE b.targetid END)");
+}
+
+// The three account slots of a bill, each account once, for accounts above 0.
+const std::string &slotsSql()
+{
+    static const std::string sql
+        = piece("(SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) AS k"
+                " WHERE (k.k=1 OR (k.k=2 AND b.fromid IS NOT b.assetid)"
+                " OR (k.k=3 AND b.targetid IS NOT b.assetid AND b.targetid IS NOT b.fromid))"
+                " AND typeof(ACCT)='integer' AND ACCT>0");
+    return sql;
+}
+
+// Whether the bill's figures go into the sums (plain, with a local day).
+std::string summedSql()
+{
+    return "coalesce((" + AccountDaySums::plainSql("b.")
+        + " AND typeof(b.time)='integer' AND b.time>0 AND nx_day(b.time) IS NOT NULL), 0)";
+}
+
+const char *const kKeyColumns = "userid, accountid, day, type, flag, links";
+
+// The key of the bill's row for its slot's account.
+std::string keyValuesSql()
+{
+    return piece("b.userid, ACCT, nx_day(b.time), b.type, nx_bill_flag(b.extra),"
+                 " ((ACCT=b.assetid) | ((ACCT=b.fromid) << 1) | ((ACCT=b.targetid) << 2))");
+}
+
+// The account slots of a bill row "P." as the triggers take them, one statement each: the
+// account id's column and when the slot counts (each account of the bill once).
+struct Slot
+{
+    const char *column;
+    const char *condition;
+};
+constexpr Slot kSlots[] = {
+    { "assetid", "1" },
+    { "fromid", "P.fromid IS NOT P.assetid" },
+    { "targetid", "P.targetid IS NOT P.assetid AND P.targetid IS NOT P.fromid" },
+};
+
+// A row of a trigger's statement: its columns "<prefix>column" ("new.", "old.", or "b." of
+// `from`, " FROM user_bill AS b" with `fromCondition` choosing the row).
+struct RowRef
+{
+    std::string prefix;
+    std::string from;
+    std::string fromCondition;
+
+    std::string col(std::string_view column) const { return prefix + std::string(column); }
+    // The WHERE of a statement over this row for one slot: the slot counts, its account is an
+    // account, the bill is in scope.
+    std::string slotWhere(const Slot &slot) const
+    {
+        return " WHERE " + (fromCondition.empty() ? std::string() : fromCondition + " AND ")
+            + replaceAll(slot.condition, "P.", prefix) + " AND typeof(" + col(slot.column)
+            + ")='integer' AND " + col(slot.column) + ">0 AND " + AccountDaySums::scopeSql(prefix);
+    }
+    std::string summed() const
+    {
+        return "coalesce((" + AccountDaySums::plainSql(prefix) + " AND typeof(" + col("time")
+            + ")='integer' AND " + col("time") + ">0 AND nx_day(" + col("time")
+            + ") IS NOT NULL), 0)";
+    }
+};
+
+const char *const kSumColumns
+    = "n, cents, feen, feecents, couponn, couponcents, images, newest, oldest";
+
+// Adds (`sign` 1) or takes away (-1) the bill of `row` to or from the sums, one statement per
+// slot. The statements name the row's columns themselves: a subquery in FROM (the row as a
+// table, joined with a list of slots) made SQLite build a temporary table at every trigger call,
+// which cost about a millisecond per written bill. A row taken down to no bill is deleted by
+// `dropEmptySql`; a row whose newest or oldest bill goes forgets that time.
+std::string changeSumsSql(const RowRef &row, int sign)
+{
+    const std::string s = sign > 0 ? "" : "-";
+    const std::string fee = "nx_bill_fee(" + row.col("extra") + ")";
+    std::string sql;
+    for (const Slot &slot : kSlots) {
+        const std::string account = row.col(slot.column);
+        sql += "INSERT INTO " + std::string(AccountDaySums::kTable) + " (" + kKeyColumns + ", "
+            + kSumColumns + ") SELECT " + row.col("userid") + ", " + account + ", nx_day("
+            + row.col("time") + "), " + row.col("type") + ", nx_bill_flag(" + row.col("extra")
+            + "), ((" + account + "=" + row.col("assetid") + ") | ((" + account + "="
+            + row.col("fromid") + ") << 1) | ((" + account + "=" + row.col("targetid")
+            + ") << 2)), " + s + "1, " + s + "CAST(round(" + row.col("money")
+            + "*100) AS INTEGER), " + s + "(" + fee + ">0), " + s + "max(" + fee + ", 0), " + s
+            + "(" + fee + "<0), " + s + "max(-" + fee + ", 0), " + s + "nx_bill_images("
+            + row.col("images") + "), " + row.col("time") + ", " + row.col("time") + row.from
+            + row.slotWhere(slot) + " AND " + row.summed() + " ON CONFLICT (" + kKeyColumns
+            + ") DO UPDATE SET n=n+excluded.n, cents=cents+excluded.cents,"
+              " feen=feen+excluded.feen, feecents=feecents+excluded.feecents,"
+              " couponn=couponn+excluded.couponn, couponcents=couponcents+excluded.couponcents,"
+              " images=images+excluded.images,"
+            + (sign > 0
+                    ? " newest=max(newest, excluded.newest), oldest=min(oldest, excluded.oldest)"
+                    : " newest=CASE WHEN newest=excluded.newest THEN NULL ELSE newest END,"
+                      " oldest=CASE WHEN oldest=excluded.oldest THEN NULL ELSE oldest END")
+            + "; ";
+    }
+    return sql;
+}
+
+// A column of the bill a trigger takes out, as SQL: "old.time", or a read of the row an insert
+// replaces. The deletions below name the key columns one by one, so SQLite finds the rows
+// through their primary keys (a row value IN a subquery would search by the user alone).
+using BillColumn = std::function<std::string(std::string_view)>;
+
+BillColumn columnOf(std::string prefix)
+{
+    return [prefix = std::move(prefix)](
+               std::string_view column) { return prefix + std::string(column); };
+}
+
+// The deletions below take each account id in a statement of its own, with the account equal to
+// it: an IN list of the row's values makes SQLite build a temporary table at every row, which
+// made a DELETE of many bills through an index cost milliseconds per bill. An account named
+// twice finds its row gone the second time.
+std::string dropEmptySql(const BillColumn &b)
+{
+    std::string sql;
+    for (const Slot &slot : kSlots) {
+        sql += "DELETE FROM " + std::string(AccountDaySums::kTable) + " WHERE n<=0 AND userid="
+            + b("userid") + " AND accountid=" + b(slot.column) + " AND day=nx_day(" + b("time")
+            + ") AND type=" + b("type") + " AND flag=nx_bill_flag(" + b("extra")
+            + ") AND links=((accountid=" + b("assetid") + ") | ((accountid=" + b("fromid")
+            + ") << 1) | ((accountid=" + b("targetid") + ") << 2)); ";
+    }
+    return sql;
+}
+
+std::string addRestSql(const RowRef &row)
+{
+    std::string sql;
+    for (const Slot &slot : kSlots) {
+        sql += "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
+            + " (userid, accountid, billid) SELECT " + row.col("userid") + ", "
+            + row.col(slot.column) + ", " + row.col("id") + row.from + row.slotWhere(slot)
+            + " AND NOT " + row.summed() + "; ";
+    }
+    return sql;
+}
+
+std::string removeRestSql(const BillColumn &b)
+{
+    std::string sql;
+    for (const Slot &slot : kSlots) {
+        sql += "DELETE FROM " + std::string(AccountDaySums::kRestTable) + " WHERE userid="
+            + b("userid") + " AND accountid=" + b(slot.column) + " AND billid=" + b("id") + "; ";
+    }
+    return sql;
+}
+
+std::string addBody(const RowRef &row)
+{
+    return changeSumsSql(row, 1) + addRestSql(row);
+}
+
+std::string removeBody(const RowRef &row, const BillColumn &column)
+{
+    return changeSumsSql(row, -1) + dropEmptySql(column) + removeRestSql(column);
+}
+
+// The condition of the triggers that keep the sums: no write of many bills holds them, and they
+// are current, in this transaction's zone. A write of many bills (DaySumsBulkWrite) marks them
+// out of date for its transaction and holds them on its connection meanwhile, which stops every
+// trigger at its first test, a function call (reading the meta table opened a cursor on it at
+// every bill).
+const char *const kInZone = "nx_held()=0 AND nx_zone()=(SELECT zone FROM account_day_meta)";
+// The condition of the triggers that mark the sums out of date: they are current, but in
+// another zone than this transaction's.
+const char *const kOtherZone = "nx_held()=0 AND (SELECT zone FROM account_day_meta) IS NOT NULL"
+                               " AND nx_zone() IS NOT (SELECT zone FROM account_day_meta)";
+
+// An update changes what the sums hold only through these columns (the status only between
+// deleted and not).
+std::string changedSql()
+{
+    std::string sql = "(old.status!=0) IS NOT (new.status!=0)";
+    for (const char *column : kBillColumns) {
+        if (std::string_view(column) != "status")
+            sql += std::string(" OR old.") + column + " IS NOT new." + column;
+    }
+    return "(" + sql + ")";
+}
+
+std::string updateOfColumns()
+{
+    std::string sql;
+    for (const char *column : kBillColumns)
+        sql += (sql.empty() ? "" : ", ") + std::string(column);
+    return sql;
+}
+
+const std::vector<Trigger> &triggers()
+{
+    static const std::vector<Trigger> kTriggers = [] {
+        const RowRef replacedRow { "b.", " FROM user_bill AS b", "b.id=new.id" };
+        const BillColumn replaced = [](std::string_view column) {
+            return "(SELECT " + std::string(column) + " FROM user_bill WHERE id=new.id)";
+        };
+        const RowRef newRow { "new.", "", "" };
+        const RowRef oldRow { "old.", "", "" };
+        const std::string stale = "UPDATE account_day_meta SET zone=NULL WHERE zone IS NOT NULL;";
+        return std::vector<Trigger> {
+            // INSERT OR REPLACE deletes the row it replaces without a delete trigger (recursive
+            // triggers are off): its bill is taken out before the new one goes in.
+            { "account_day_sums_replace", DaySumsBulkWrite::kInserts,
+                "CREATE TRIGGER account_day_sums_replace BEFORE INSERT ON user_bill WHEN "
+                    + std::string(kInZone)
+                    + " AND EXISTS (SELECT 1 FROM user_bill WHERE id=new.id) BEGIN "
+                    + removeBody(replacedRow, replaced) + "END" },
+            { "account_day_sums_insert", DaySumsBulkWrite::kInserts,
+                "CREATE TRIGGER account_day_sums_insert AFTER INSERT ON user_bill WHEN "
+                    + std::string(kInZone) + " BEGIN " + addBody(newRow) + "END" },
+            { "account_day_sums_delete", DaySumsBulkWrite::kDeletes,
+                "CREATE TRIGGER account_day_sums_delete AFTER DELETE ON user_bill WHEN "
+                    + std::string(kInZone) + " BEGIN " + removeBody(oldRow, columnOf("old."))
+                    + "END" },
+            { "account_day_sums_update", DaySumsBulkWrite::kUpdates,
+                "CREATE TRIGGER account_day_sums_update AFTER UPDATE OF " + updateOfColumns()
+                    + " ON user_bill WHEN " + kInZone + " AND " + changedSql() + " BEGIN "
+                    + removeBody(oldRow, columnOf("old.")) + addBody(newRow) + "END" },
+            // A write in another zone than the sums' leaves them out of date.
+            { "account_day_sums_stale_insert", DaySumsBulkWrite::kInserts,
+                "CREATE TRIGGER account_day_sums_stale_insert AFTER INSERT ON user_bill WHEN "
+                    + std::string(kOtherZone) + " BEGIN " + stale + " END" },
+            { "account_day_sums_stale_delete", DaySumsBulkWrite::kDeletes,
+                "CREATE TRIGGER account_day_sums_stale_delete AFTER DELETE ON user_bill WHEN "
+                    + std::string(kOtherZone) + " BEGIN " + stale + " END" },
+            { "account_day_sums_stale_update", DaySumsBulkWrite::kUpdates,
+                "CREATE TRIGGER account_day_sums_stale_update AFTER UPDATE OF " + updateOfColumns()
+                    + " ON user_bill WHEN " + kOtherZone + " BEGIN " + stale + " END" },
+        };
+    }();
+    return kTriggers;
+}
+
+bool hasSchemaObject(Database &db, const char *type, std::string_view name)
+{
+    return db
+        .queryFirst(
+            "SELECT 1 FROM sqlite_master WHERE type=? AND name=?", { type, std::string(name) })
+        .has_value();
+}
+
+bool hasEverything(Database &db)
+{
+    for (std::string_view table :
+        { AccountDaySums::kTable, AccountDaySums::kRestTable, AccountDaySums::kMetaTable }) {
+        if (!hasSchemaObject(db, "table", table))
+            return false;
+    }
+    for (const Trigger &trigger : triggers()) {
+        if (!hasSchemaObject(db, "trigger", trigger.name))
+            return false;
+    }
+    return true;
+}
+
+struct Meta
+{
+    std::optional<qint64> zone;
+    qint64 rules = 0;
+};
+
+std::optional<Meta> readMeta(Database &db)
+{
+    const std::optional<Json> row = db.queryFirst("SELECT zone, rules FROM account_day_meta");
+    if (!row)
+        return std::nullopt;
+    Meta meta;
+    if ((*row)["zone"].is_number_integer())
+        meta.zone = (*row)["zone"].get<qint64>();
+    meta.rules = (*row)["rules"].is_number_integer() ? (*row)["rules"].get<qint64>() : 0;
+    return meta;
+}
+
+qint64 asStored(quint64 fingerprint)
+{
+    return qint64(fingerprint);
+}
+
+} // namespace
+
+std::string AccountDaySums::scopeSql(std::string_view p)
+{
+    const std::string q(p);
+    return "coalesce(typeof(" + q + "userid)='text' AND " + q + "status!=0, 0)";
+}
+
+std::string AccountDaySums::plainSql(std::string_view p)
+{
+    const std::string q(p);
+    return replaceAll(
+        "coalesce((typeof(Q.type)='integer' AND typeof(Q.assetid)='integer'"
+        " AND typeof(Q.fromid)='integer' AND typeof(Q.targetid)='integer'"
+        " AND typeof(Q.money) IN ('integer', 'real') AND Q.money>0 AND Q.money<1e12"
+        " AND abs(Q.money*100-round(Q.money*100))<1e-6 AND nx_bill_flag(Q.extra) IS NOT NULL"
+        " AND nx_bill_images(Q.images) IS NOT NULL), 0)",
+        "Q.", q);
+}
+
+bool AccountDaySums::isCurrent(Database &db)
+{
+    try {
+        const std::optional<Meta> meta = readMeta(db);
+        const quint64 zone = LocalZone::fingerprint();
+        return meta && meta->rules == kRulesVersion && meta->zone && zone != 0
+            && *meta->zone == asStored(zone);
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void AccountDaySums::create(Database &db)
+{
+    for (const Trigger &trigger : triggers())
+        db.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger.name);
+    for (std::string_view table : { kTable, kRestTable, kMetaTable })
+        db.exec("DROP TABLE IF EXISTS " + std::string(table));
+    db.exec("CREATE TABLE " + std::string(kTable)
+        + " (userid TEXT NOT NULL, accountid INTEGER NOT NULL, day INTEGER NOT NULL,"
+          " type INTEGER NOT NULL, flag INTEGER NOT NULL,"
+          " links INTEGER NOT NULL, n INTEGER NOT NULL, cents INTEGER NOT NULL,"
+          " feen INTEGER NOT NULL, feecents INTEGER NOT NULL, couponn INTEGER NOT NULL,"
+          " couponcents INTEGER NOT NULL, images INTEGER NOT NULL, newest INTEGER,"
+          " oldest INTEGER, PRIMARY KEY ("
+        + kKeyColumns + ")) WITHOUT ROWID");
+    db.exec("CREATE TABLE " + std::string(kRestTable)
+        + " (userid TEXT NOT NULL, accountid INTEGER NOT NULL, billid INTEGER NOT NULL,"
+          " PRIMARY KEY (userid, accountid, billid)) WITHOUT ROWID");
+    db.exec("CREATE TABLE " + std::string(kMetaTable) + " (zone INTEGER, rules INTEGER NOT NULL)");
+    db.execute("INSERT INTO " + std::string(kMetaTable) + " (zone, rules) VALUES (NULL, ?)",
+        { qint64(kRulesVersion) });
+    for (const Trigger &trigger : triggers())
+        db.exec(trigger.sql);
+    rebuild(db);
+}
+
+void AccountDaySums::rebuild(Database &db)
+{
+    // A write of many bills committed without its end leaves its dropped triggers missing (and
+    // the sums out of date): they are made again with the sums.
+    for (const Trigger &trigger : triggers()) {
+        if (!hasSchemaObject(db, "trigger", trigger.name))
+            db.exec(trigger.sql);
+    }
+    db.exec("DELETE FROM " + std::string(kTable));
+    db.exec("DELETE FROM " + std::string(kRestTable));
+    // The zone of this transaction, which the triggers use from now on too.
+    const Json zone = db.queryValue("SELECT nx_zone()");
+    if (zone.is_null()) {
+        // No zone to count days in: readers walk the bills.
+        db.execute("UPDATE " + std::string(kMetaTable) + " SET zone=NULL, rules=?",
+            { qint64(kRulesVersion) });
+        return;
+    }
+    buildFromBills(db, std::nullopt);
+    db.execute("UPDATE " + std::string(kMetaTable) + " SET zone=?, rules=?",
+        { zone.get<qint64>(), qint64(kRulesVersion) });
+}
+
+void AccountDaySums::buildFromBills(Database &db, const std::optional<QString> &userId)
+{
+    const std::string ofUser = userId ? " AND b.userid=?" : "";
+    SqlArgs args;
+    if (userId)
+        args.emplace_back(*userId);
+    const std::string fee = "nx_bill_fee(b.extra)";
+    db.execute("INSERT INTO " + std::string(kTable) + " (" + kKeyColumns + ", " + kSumColumns
+            + ") SELECT " + keyValuesSql() + ", count(*), sum(CAST(round(b.money*100) AS INTEGER)),"
+            + " sum(" + fee + ">0), sum(max(" + fee + ", 0)), sum(" + fee + "<0), sum(max(-" + fee
+            + ", 0)), sum(nx_bill_images(b.images)), max(b.time), min(b.time) FROM user_bill AS b, "
+            + slotsSql() + ofUser + " AND " + scopeSql("b.") + " AND " + summedSql()
+            + " GROUP BY 1, 2, 3, 4, 5, 6",
+        args);
+    db.execute("INSERT INTO " + std::string(kRestTable) + " (userid, accountid, billid) SELECT"
+            + " b.userid, " + piece("ACCT") + ", b.id FROM user_bill AS b, " + slotsSql() + ofUser
+            + " AND " + scopeSql("b.") + " AND NOT " + summedSql(),
+        args);
+}
+
+void AccountDaySums::ensure(Database &db)
+{
+    try {
+        if (!hasEverything(db)) {
+            Transaction tx(db);
+            create(db);
+            tx.commit();
+            return;
+        }
+        const std::optional<Meta> meta = readMeta(db);
+        if (!meta || meta->rules != kRulesVersion) {
+            Transaction tx(db);
+            create(db);
+            tx.commit();
+        } else if (!isCurrent(db)) {
+            qCInfo(lcDb).noquote() << "account day sums built again for this time zone";
+            Transaction tx(db);
+            rebuild(db);
+            tx.commit();
+        }
+    } catch (const DbError &e) {
+        qCWarning(lcDb).noquote() << "account day sums not kept:" << e.what();
+    }
+}
+
+// -- Writes of many bills -------------------------------------------------------------------
+
+qint64 DaySumsBulkWrite::manyBills_ = 2000;
+
+qint64 DaySumsBulkWrite::setManyBills(qint64 bills)
+{
+    return std::exchange(manyBills_, std::max<qint64>(bills, 1));
+}
+
+DaySumsBulkWrite::DaySumsBulkWrite(Database &db)
+    : db_(db)
+{
+    // Kept only when the sums are current in this transaction's zone and rules; otherwise the
+    // write goes through the triggers as any other (which leave out-of-date sums alone).
+    std::optional<Json> row;
+    try {
+        row = db_.queryFirst(
+            "SELECT zone, rules, nx_zone() AS now FROM " + std::string(AccountDaySums::kMetaTable));
+    } catch (const DbError &) {
+        return; // no sums in this file (their opening failed): nothing to keep
+    }
+    if (!row || !(*row)["zone"].is_number_integer() || !(*row)["now"].is_number_integer()
+        || (*row)["rules"] != Json(AccountDaySums::kRulesVersion)
+        || (*row)["zone"] != (*row)["now"])
+        return;
+    zone_ = (*row)["zone"].get<qint64>();
+    // Out of date from here on in the file; held on this connection, so every trigger of the
+    // sums stops at its first test.
+    db_.exec("UPDATE " + std::string(AccountDaySums::kMetaTable) + " SET zone=NULL");
+    db_.billFunctions().setHeld(true);
+    holding_ = true;
+}
+
+DaySumsBulkWrite::~DaySumsBulkWrite()
+{
+    // Let go however the write ends (a failure rolls back the caller's transaction, or a
+    // savepoint of it, after this): the triggers keep the sums again, or leave them out of date.
+    if (holding_)
+        db_.billFunctions().setHeld(false);
+}
+
+void DaySumsBulkWrite::rebuildUser(const QString &userId)
+{
+    if (!zone_ || rebuilt_.contains(userId))
+        return;
+    rebuilt_.insert(userId);
+    // As many bills as the write may take, counted on the user's index up to the number that
+    // makes the triggers worth dropping.
+    bills_ += db_.queryValue("SELECT count(*) FROM (SELECT 1 FROM user_bill WHERE userid=?"
+                             " LIMIT ?)",
+                     { userId, manyBills_ })
+                  .get<qint64>();
+}
+
+// The users with rows in the sums or the rest, each found by a search of the keys (a device
+// holds few users; a user without rows has no bill that counts).
+QList<QString> DaySumsBulkWrite::usersWithSums()
+{
+    QSet<QString> users;
+    for (std::string_view table : { AccountDaySums::kTable, AccountDaySums::kRestTable }) {
+        Statement first = db_.prepare("SELECT min(userid) FROM " + std::string(table));
+        Statement next
+            = db_.prepare("SELECT min(userid) FROM " + std::string(table) + " WHERE userid>?");
+        if (!first.step() || first.isNull(0))
+            continue;
+        QString user = first.columnString(0);
+        while (true) {
+            users.insert(user);
+            next.reset(true);
+            next.bind(1, user);
+            if (!next.step() || next.isNull(0))
+                break;
+            user = next.columnString(0);
+        }
+    }
+    QList<QString> list = users.values();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+namespace {
+
+// A row of the sums as a write changes it.
+struct DayKey
+{
+    std::string userid;
+    qint64 accountid = 0;
+    qint64 day = 0;
+    qint64 type = 0;
+    qint64 flag = 0;
+    qint64 links = 0;
+    friend bool operator==(const DayKey &, const DayKey &) = default;
+};
+
+struct DayKeyHash
+{
+    size_t operator()(const DayKey &k) const noexcept
+    {
+        size_t h = std::hash<std::string>()(k.userid);
+        for (qint64 v : { k.accountid, k.day, k.type, k.flag, k.links })
+            h = h * 1000003u ^ std::hash<qint64>()(v);
+        return h;
+    }
+};
+
+struct DayFigures
+{
+    qint64 n = 0;
+    qint64 cents = 0;
+    qint64 feen = 0;
+    qint64 feecents = 0;
+    qint64 couponn = 0;
+    qint64 couponcents = 0;
+    qint64 images = 0;
+    qint64 newest = std::numeric_limits<qint64>::min();
+    qint64 oldest = std::numeric_limits<qint64>::max();
+};
+
+} // namespace
+
+void DaySumsBulkWrite::leaving(const std::string &condition, const SqlArgs &args)
+{
+    if (!zone_)
+        return;
+    for (const QString &user : usersWithSums()) {
+        if (rebuilt_.contains(user))
+            continue;
+        SqlArgs userArgs { user };
+        userArgs.insert(userArgs.end(), args.begin(), args.end());
+        const std::string ofUser = "userid=? AND (" + condition + ")";
+        const qint64 leaving
+            = db_.queryValue("SELECT count(*) FROM user_bill WHERE " + ofUser, userArgs)
+                  .get<qint64>();
+        if (leaving == 0)
+            continue;
+        // Whichever is less work: the user's bills that stay built again after the write, or
+        // those that go taken out now. The user's bills are counted only as far as the choice
+        // needs (an index walk over at most twice those that go).
+        const qint64 seen = db_.queryValue("SELECT count(*) FROM (SELECT 1 FROM user_bill"
+                                           " WHERE userid=? LIMIT ?)",
+                                   { user, 2 * leaving + 1 })
+                                .get<qint64>();
+        if (seen - leaving < leaving)
+            rebuilt_.insert(user);
+        else
+            change(ofUser, userArgs, -1);
+        if (!zone_)
+            return; // the sums were found wrong: left out of date
+        bills_ += leaving;
+    }
+    dropTriggersForManyBills(kDeletes);
+}
+
+void DaySumsBulkWrite::dropTriggersForManyBills(int events)
+{
+    // Held, a trigger still costs SQLite its program for every bill the statement touches (the
+    // bill's columns read for it), and a delete with a trigger gathers the rows first and then
+    // deletes them one by one: about as much as the sums' own work for a delete of many bills.
+    // From a few thousand bills on, the triggers of the writes to come are dropped for the write
+    // and made again at its end, in the same transaction (a failure or a kill rolls the drop back
+    // with the rest; a commit without `finish` leaves them missing and the sums out of date,
+    // which the next opening makes again). Making a trigger again costs its parse (about half a
+    // millisecond for the largest); the others stay held.
+    if (bills_ < manyBills_ || (dropped_ & events) == events)
+        return;
+    for (const Trigger &trigger : triggers()) {
+        if ((trigger.event & events) != 0 && (trigger.event & dropped_) == 0)
+            db_.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger.name);
+    }
+    dropped_ |= events;
+}
+
+void DaySumsBulkWrite::remakeTriggers()
+{
+    if (dropped_ == 0)
+        return;
+    for (const Trigger &trigger : triggers()) {
+        if ((trigger.event & dropped_) != 0)
+            db_.exec(trigger.sql);
+    }
+    dropped_ = 0;
+}
+
+void DaySumsBulkWrite::replacing(const QList<qint64> &ids)
+{
+    if (!zone_ || ids.isEmpty())
+        return;
+    change(idsCondition(), { idsJson(ids) }, -1);
+    if (!zone_)
+        return;
+    bills_ += ids.size();
+    dropTriggersForManyBills(kInserts | kDeletes);
+}
+
+void DaySumsBulkWrite::entered(const QList<qint64> &ids)
+{
+    if (zone_ && !ids.isEmpty())
+        change(idsCondition(), { idsJson(ids) }, 1);
+}
+
+std::string DaySumsBulkWrite::idsCondition()
+{
+    return "id IN (SELECT value FROM json_each(?))";
+}
+
+std::string DaySumsBulkWrite::idsJson(const QList<qint64> &ids)
+{
+    std::string json = "[";
+    for (qint64 id : ids)
+        json += (json.size() > 1 ? "," : "") + std::to_string(id);
+    return json + "]";
+}
+
+void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args, int sign)
+{
+    // One pass over the bills, a row each with the columns the sums read (the SQL functions'
+    // results as the triggers get them); which of its accounts count and whether its figures are
+    // summed is decided here as AccountDaySums::plainSql and the triggers' slots decide it in SQL
+    // (those tests in SQL, or a row per account from a join with a list of the three, took most
+    // of the pass). The summed bills are added up per row of the sums, the others' rest entries
+    // written at once.
+    Statement read = db_.prepare(
+        "SELECT b.userid, b.assetid, b.fromid, b.targetid, b.type, b.money, b.time,"
+        " nx_day(b.time), nx_bill_flag(b.extra), nx_bill_fee(b.extra), nx_bill_images(b.images),"
+        " b.id FROM user_bill AS b WHERE ("
+        + condition + ") AND " + AccountDaySums::scopeSql("b."));
+    read.bindAll(args);
+    std::unordered_map<DayKey, DayFigures, DayKeyHash> rows;
+    Statement rest
+        = db_.prepare(sign > 0 ? "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
+                    + " (userid, accountid, billid) VALUES (?, ?, ?)"
+                               : "DELETE FROM " + std::string(AccountDaySums::kRestTable)
+                    + " WHERE userid=? AND accountid=? AND billid=?");
+    const auto isInteger
+        = [&read](int column) { return read.columnType(column) == SQLITE_INTEGER; };
+    DayKey key;
+    while (read.step()) {
+        const std::string_view user = read.columnView(0);
+        if (key.userid != user)
+            key.userid.assign(user);
+        // An account id counts when it is an integer above 0, once per bill. Account ids that
+        // are not integers are never equal to one: the columns' integer affinity stores every
+        // whole number as an integer.
+        bool integral[3];
+        qint64 accounts[3];
+        for (int slot = 0; slot < 3; ++slot) {
+            integral[slot] = isInteger(1 + slot);
+            accounts[slot] = integral[slot] ? read.columnInt64(1 + slot) : 0;
+        }
+        const auto same = [&](int a, int b) {
+            return integral[a] && integral[b] && accounts[a] == accounts[b];
+        };
+        const bool counts[3]
+            = { integral[0] && accounts[0] > 0, integral[1] && accounts[1] > 0 && !same(1, 0),
+                  integral[2] && accounts[2] > 0 && !same(2, 0) && !same(2, 1) };
+        // Summed: AccountDaySums::plainSql with a time above 0 that has a local day.
+        const int moneyType = read.columnType(5);
+        const double money = read.columnDouble(5);
+        const bool moneyInRange = (moneyType == SQLITE_INTEGER || moneyType == SQLITE_FLOAT)
+            && money > 0 && money < kLargestSummed;
+        // As SQLite's round() of a positive number.
+        const double hundredths = money * 100;
+        const double rounded = moneyInRange ? double(qint64(hundredths + 0.5)) : 0;
+        const bool summed = isInteger(4) && integral[0] && integral[1] && integral[2]
+            && moneyInRange && std::fabs(hundredths - rounded) < 1e-6 && isInteger(8)
+            && isInteger(10) && isInteger(6) && read.columnInt64(6) > 0 && isInteger(7);
+        for (int slot = 0; slot < 3; ++slot) {
+            if (!counts[slot])
+                continue;
+            const qint64 account = accounts[slot];
+            if (!summed) {
+                rest.reset(true);
+                rest.bindAll({ key.userid, account, read.columnInt64(11) });
+                rest.execute();
+                continue;
+            }
+            key.accountid = account;
+            key.day = read.columnInt64(7);
+            key.type = read.columnInt64(4);
+            key.flag = read.columnInt64(8);
+            key.links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
+                | (account == accounts[2] ? 4 : 0);
+            DayFigures &f = rows[key];
+            const qint64 feeCents = read.columnInt64(9);
+            const qint64 time = read.columnInt64(6);
+            f.n += 1;
+            f.cents += qint64(rounded);
+            f.feen += feeCents > 0 ? 1 : 0;
+            f.feecents += std::max<qint64>(feeCents, 0);
+            f.couponn += feeCents < 0 ? 1 : 0;
+            f.couponcents += std::max<qint64>(-feeCents, 0);
+            f.images += read.columnInt64(10);
+            f.newest = std::max(f.newest, time);
+            f.oldest = std::min(f.oldest, time);
+        }
+    }
+    // Written in the order of the sums' key, so consecutive writes meet the same pages.
+    std::vector<const std::pair<const DayKey, DayFigures> *> ordered;
+    ordered.reserve(rows.size());
+    for (const auto &row : rows)
+        ordered.push_back(&row);
+    std::sort(ordered.begin(), ordered.end(), [](const auto *a, const auto *b) {
+        const DayKey &x = a->first;
+        const DayKey &y = b->first;
+        return std::tie(x.userid, x.accountid, x.day, x.type, x.flag, x.links)
+            < std::tie(y.userid, y.accountid, y.day, y.type, y.flag, y.links);
+    });
+    if (sign > 0) {
+        Statement add = db_.prepare("INSERT INTO " + std::string(AccountDaySums::kTable) + " ("
+            + kKeyColumns + ", " + kSumColumns
+            + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (" + kKeyColumns
+            + ") DO UPDATE SET n=n+excluded.n, cents=cents+excluded.cents,"
+              " feen=feen+excluded.feen, feecents=feecents+excluded.feecents,"
+              " couponn=couponn+excluded.couponn, couponcents=couponcents+excluded.couponcents,"
+              " images=images+excluded.images, newest=max(newest, excluded.newest),"
+              " oldest=min(oldest, excluded.oldest)");
+        for (const auto *row : ordered) {
+            const auto &[key, f] = *row;
+            add.reset(true);
+            add.bindAll(
+                { key.userid, key.accountid, key.day, key.type, key.flag, key.links, f.n, f.cents,
+                    f.feen, f.feecents, f.couponn, f.couponcents, f.images, f.newest, f.oldest });
+            add.execute();
+        }
+        return;
+    }
+    // As the delete trigger does bill by bill: a row left without bills goes, and one whose
+    // newest or oldest bill went forgets that time. A row keeping bills is updated, one left
+    // without is deleted: one statement a row, each writing one row found by its key, so none
+    // needs a statement journal (a RETURNING clause, or one statement for many rows, made SQLite
+    // copy every page it touched first).
+    Statement update = db_.prepare("UPDATE " + std::string(AccountDaySums::kTable)
+        + " SET n=n-?1, cents=cents-?2, feen=feen-?3, feecents=feecents-?4, couponn=couponn-?5,"
+          " couponcents=couponcents-?6, images=images-?7,"
+          " newest=CASE WHEN newest=?8 THEN NULL ELSE newest END,"
+          " oldest=CASE WHEN oldest=?9 THEN NULL ELSE oldest END"
+          " WHERE userid=?10 AND accountid=?11 AND day=?12 AND type=?13 AND flag=?14"
+          " AND links=?15 AND n>?1");
+    Statement drop = db_.prepare("DELETE FROM " + std::string(AccountDaySums::kTable)
+        + " WHERE userid=? AND accountid=? AND day=? AND type=? AND flag=? AND links=? AND n=?");
+    for (const auto *row : ordered) {
+        const auto &[key, f] = *row;
+        update.reset(true);
+        update.bindAll(
+            { f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images, f.newest,
+                f.oldest, key.userid, key.accountid, key.day, key.type, key.flag, key.links });
+        if (update.execute() == 1)
+            continue;
+        drop.reset(true);
+        drop.bindAll({ key.userid, key.accountid, key.day, key.type, key.flag, key.links, f.n });
+        if (drop.execute() != 1) {
+            // No such row, or fewer bills in it than go: the sums did not hold what they should.
+            // Left out of date, they are built again at the next opening.
+            qCWarning(lcDb) << "account day sums without the bills that go; left out of date";
+            zone_.reset();
+            return;
+        }
+    }
+}
+
+void DaySumsBulkWrite::finish()
+{
+    if (!zone_) {
+        // The sums were found wrong on the way: left out of date, with their triggers.
+        remakeTriggers();
+        return;
+    }
+    QList<QString> users = rebuilt_.values();
+    std::sort(users.begin(), users.end());
+    for (const QString &user : users) {
+        db_.execute(
+            "DELETE FROM " + std::string(AccountDaySums::kTable) + " WHERE userid=?", { user });
+        db_.execute(
+            "DELETE FROM " + std::string(AccountDaySums::kRestTable) + " WHERE userid=?", { user });
+        AccountDaySums::buildFromBills(db_, user);
+    }
+    remakeTriggers();
+    db_.billFunctions().setHeld(false);
+    holding_ = false;
+    db_.execute("UPDATE " + std::string(AccountDaySums::kMetaTable) + " SET zone=?", { *zone_ });
+    zone_.reset();
+}

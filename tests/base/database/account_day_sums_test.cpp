@@ -1,0 +1,301 @@
+// The account day sums that the database keeps as bills are written are always what a build
+// from the bills gives, and the groups read from them are those of the accounts' whole lists:
+// over random books written by every path that writes bills, across users, a change of time
+// zone, an older file's upgrade, and a kill half way (account_day_sums_kill_test.cpp).
+//
+// CI runs a few seeds. Any others: NELVOX_SUMS_SEEDS="1-500" (or "4711", "3,10-12").
+
+#include "random_bill_book.h"
+
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
+
+#include "support/dao_fixture.h"
+#include "support/scoped_time_zone.h"
+#include "support/test_seeds.h"
+
+#include <functional>
+
+namespace account_day_sums_test {
+
+using randombook::RandomBook;
+
+constexpr int kSteps = 120;
+
+class AccountDaySumsSeedTest : public DaoTest, public ::testing::WithParamInterface<quint32>
+{ };
+
+TEST_P(AccountDaySumsSeedTest, SumsAndRunsAreThoseOfTheBillsAfterEveryWrite)
+{
+    RandomBook book(db(), GetParam());
+    QStringList steps;
+    for (int i = 0; i < kSteps; ++i) {
+        QString what;
+        const QStringList others = book.leavingOthersAlone(what);
+        steps << QStringLiteral("%1: ").arg(i) + what;
+        ASSERT_TRUE(others.isEmpty()) << "seed " << GetParam() << ", step " << i << ": "
+                                      << others.join(u'\n').toStdString() << "\nsteps:\n"
+                                      << steps.join(QLatin1Char('\n')).toStdString();
+        // The whole check every few steps (it reads every account's list three ways).
+        if (i % 10 != 9 && i != kSteps - 1)
+            continue;
+        const QStringList faults = book.check();
+        ASSERT_TRUE(faults.isEmpty())
+            << "seed " << GetParam() << ", step " << i << ":\n"
+            << faults.join(QLatin1Char('\n')).toStdString() << "\nsteps:\n"
+            << steps.join(QLatin1Char('\n')).toStdString();
+    }
+    // Enough of the book went into the sums, and into the rest, for the check to mean much.
+    EXPECT_GT(countRows("SELECT count(*) FROM account_day_sums"), 20);
+    EXPECT_GT(countRows("SELECT count(*) FROM account_day_rest"), 5);
+}
+
+// The number of bills from which a write of many drops the sums' triggers, for a scope.
+class ScopedManyBills
+{
+public:
+    explicit ScopedManyBills(qint64 bills)
+        : kept_(DaySumsBulkWrite::setManyBills(bills))
+    { }
+    ~ScopedManyBills() { DaySumsBulkWrite::setManyBills(kept_); }
+    ScopedManyBills(const ScopedManyBills &) = delete;
+    ScopedManyBills &operator=(const ScopedManyBills &) = delete;
+
+private:
+    qint64 kept_;
+};
+
+// The writes of many bills at once (which keep the sums in one pass, or build a user's again,
+// with the triggers held, or in every other round dropped and made again) between batches of
+// new bills and other writes: the sums stay those of the bills, and the users whose bills a
+// write left alone keep their rows as they were.
+TEST_P(AccountDaySumsSeedTest, WritesOfManyBillsKeepThemAndLeaveOtherUsersAlone)
+{
+    RandomBook book(db(), GetParam() + 1000);
+    QStringList steps;
+    for (int round = 0; round < 12; ++round) {
+        const ScopedManyBills dropping(round % 2 == 0 ? 1 : 1'000'000);
+        steps << QStringLiteral("triggers %1").arg(round % 2 == 0 ? "dropped" : "held");
+        steps << book.insertMany(int(20 + book.below(60)));
+        for (qint64 i = book.below(4); i >= 0; --i)
+            steps << book.step();
+        QString what;
+        const QStringList others = book.leavingOthersAlone(what, [&] { return book.bulkStep(); });
+        steps << what;
+        QStringList faults = others + book.check();
+        ASSERT_TRUE(faults.isEmpty())
+            << "seed " << GetParam() << ", round " << round << ":\n"
+            << faults.join(QLatin1Char('\n')).toStdString() << "\nsteps:\n"
+            << steps.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AccountDaySumsSeedTest,
+    ::testing::ValuesIn(seedsFromEnvironment("NELVOX_SUMS_SEEDS", { 1, 2, 3 })), SeedParamName());
+
+class AccountDaySumsTest : public DaoTest
+{ };
+
+// A bill written while the process is in another zone leaves the sums out of date (readers
+// walk the bills, and the lists stay right); the next opening builds them in the zone of then.
+TEST_F(AccountDaySumsTest, AWriteInAnotherZoneLeavesThemToTheNextOpening)
+{
+    RandomBook book(db(), 7);
+    for (int i = 0; i < 30; ++i)
+        book.step();
+    ASSERT_TRUE(AccountDaySums::isCurrent(db()));
+    {
+        ScopedTimeZone berlin("Europe/Berlin");
+        EXPECT_FALSE(AccountDaySums::isCurrent(db())); // another zone: readers walk
+        for (int i = 0; i < 10; ++i)
+            book.step();
+        for (qint64 account = 1; account <= randombook::kAccounts; ++account) {
+            const QStringList faults = book.checkRuns(QStringLiteral("u1"), account, 0);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
+    }
+    // Back in the sums' zone, they stay out of date: bills were written meanwhile.
+    EXPECT_FALSE(AccountDaySums::isCurrent(db()));
+    const QString path = db().path();
+    db_.reset();
+    db_ = DBProvider::openDatabase(path, QString());
+    EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+    RandomBook reopened(db(), 8);
+    const QStringList faults = reopened.check();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// A file of the version before the sums gets them, built from its bills, when it opens; the
+// sums hold each user's bills under that user only.
+TEST_F(AccountDaySumsTest, AnOlderFileGetsThemFromItsBills)
+{
+    RandomBook book(db(), 11);
+    for (int i = 0; i < 40; ++i)
+        book.step();
+    const std::vector<std::string> kept = randombook::sumsRows(db(), false);
+    // As version 939 left it: no sums, no triggers.
+    for (const Json &row : db().query("SELECT name FROM sqlite_master WHERE type='trigger'"
+                                      " AND name LIKE 'account_day_sums%'"))
+        db().exec("DROP TRIGGER " + row["name"].get<std::string>());
+    for (const char *table : { "account_day_sums", "account_day_rest", "account_day_meta" })
+        db().exec(std::string("DROP TABLE ") + table);
+    db().setUserVersion(939);
+    const QString path = db().path();
+    db_.reset();
+    db_ = DBProvider::openDatabase(path, QString());
+    EXPECT_EQ(db().userVersion(), Schema::kVersion);
+    EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+    const QStringList faults = RandomBook(db(), 0).check();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // Each user's rows hold bills of that user alone.
+    const qint64 foreign
+        = countRows("SELECT count(*) FROM account_day_rest r JOIN user_bill b ON b.id=r.billid"
+                    " WHERE b.userid IS NOT r.userid");
+    EXPECT_EQ(foreign, 0);
+    EXPECT_EQ(randombook::sumsRows(db(), false), kept);
+}
+
+// A write of many bills that drops the triggers and is committed without its end leaves the
+// sums out of date and the triggers missing: readers walk the bills, and the next opening makes
+// the triggers and the sums again, which then keep up with later writes.
+TEST_F(AccountDaySumsTest, AWriteCommittedWithoutItsEndLeavesThemToTheNextOpening)
+{
+    RandomBook book(db(), 5);
+    book.insertMany(300);
+    ASSERT_TRUE(AccountDaySums::isCurrent(db()));
+    const auto triggers = [&](const char *like) {
+        return countRows(std::string("SELECT count(*) FROM sqlite_master WHERE type='trigger'"
+                                     " AND name LIKE '")
+            + like + "'");
+    };
+    const qint64 made = triggers("account_day_sums%");
+    ASSERT_GT(triggers("account_day_sums%delete"), 0);
+    {
+        const ScopedManyBills dropping(10);
+        Transaction tx(db());
+        DaySumsBulkWrite sums(db());
+        sums.leaving("userid=?", { QStringLiteral("u1") });
+        EXPECT_EQ(triggers("account_day_sums%delete"), 0); // those of the deletes
+        ASSERT_GT(
+            db().execute("DELETE FROM user_bill WHERE userid=?", { QStringLiteral("u1") }), 10);
+        tx.commit();
+    }
+    EXPECT_EQ(triggers("account_day_sums%delete"), 0);
+    EXPECT_FALSE(AccountDaySums::isCurrent(db()));
+    for (qint64 account = 1; account <= randombook::kAccounts; ++account) {
+        const QStringList faults = book.checkRuns(QStringLiteral("u2"), account, 0);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+    const QString path = db().path();
+    db_.reset();
+    db_ = DBProvider::openDatabase(path, QString());
+    EXPECT_EQ(triggers("account_day_sums%"), made);
+    EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+    RandomBook reopened(db(), 6);
+    reopened.continueIds();
+    for (int i = 0; i < 20; ++i)
+        reopened.step();
+    const QStringList faults = reopened.check();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// A deletion of the newest bill of a day leaves that row's newest time unknown; the runs look
+// it up, so the span of a group stays that of its bills.
+TEST_F(AccountDaySumsTest, ATimeLostToADeletionIsLookedUp)
+{
+    RandomBook book(db(), 3);
+    QList<Bill> bills;
+    const qint64 day = localSeconds(2024, 2, 10);
+    for (int i = 0; i < 4; ++i) {
+        Bill b = book.makeBill(book.nextId());
+        b.userid = QStringLiteral("u1");
+        b.bookId = 11;
+        b.type = Bill::kTypeSpend;
+        b.status = Bill::kStatusSynced;
+        b.assetid = 1;
+        b.fromid = b.targetid = -1;
+        b.money = 10;
+        b.extra.reset();
+        b.images.reset();
+        b.time = day + 3600 * (8 + i);
+        bills << b;
+    }
+    BillDao(dbp()).saveAll(bills);
+    BillDao(dbp()).deleteById(bills.last().id); // the newest
+    BillDao(dbp()).deleteById(bills.first().id); // the oldest
+    EXPECT_EQ(countRows("SELECT count(*) FROM account_day_sums WHERE newest IS NULL"
+                        " AND oldest IS NULL"),
+        1);
+    const QStringList faults = book.check();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// A write of many bills keeps the sums in one pass instead of bill by bill through the
+// triggers: over a book dense in days (2,000 bills of one user on five days and two accounts, so
+// ten rows of sums), each write of many of them writes each row it changes once or twice (a
+// temporary trigger counts the rows of the sums written), where through the triggers every bill
+// wrote its row. The sums after each write are those of its bills; each runs in a transaction
+// rolled back after it.
+TEST_F(AccountDaySumsTest, AWriteOfManyBillsWritesEachRowOfTheSumsOnce)
+{
+    constexpr int kBills = 2000;
+    const qint64 first = localSeconds(2024, 3, 4);
+    QList<Bill> bills;
+    for (int i = 0; i < kBills; ++i) {
+        Bill b;
+        b.id = i + 1;
+        b.userid = QStringLiteral("u1");
+        b.bookId = i % 2 == 0 ? 11 : -1;
+        b.type = Bill::kTypeSpend;
+        b.status = Bill::kStatusSynced;
+        b.assetid = 1 + i % 2;
+        b.money = 1 + i % 7;
+        b.time = first + (i % 5) * 86400 + 3600 + i;
+        bills << b;
+    }
+    BillDao(dbp()).saveAll(bills);
+    ASSERT_EQ(countRows("SELECT count(*) FROM account_day_sums"), 10);
+    db().exec("CREATE TEMP TABLE sums_written (n INTEGER NOT NULL)");
+    db().exec("INSERT INTO sums_written VALUES (0)");
+    for (const std::string event : { "INSERT", "UPDATE", "DELETE" })
+        db().exec("CREATE TEMP TRIGGER sums_written_" + event + " AFTER " + event
+            + " ON main.account_day_sums BEGIN UPDATE sums_written SET n=n+1; END");
+    QList<Bill> page = bills.mid(0, 500);
+    for (Bill &b : page) {
+        b.money += 1;
+        b.time += 86400;
+    }
+    struct Case
+    {
+        const char *name;
+        std::function<int()> write;
+    };
+    const Case cases[] = {
+        { "a span of a book cleared",
+            [&] {
+                return BillDao(dbp()).clearBook(QStringLiteral("u1"), 11, first, first + 3 * 86400);
+            } },
+        { "a book forgotten", [&] { return BillDao(dbp()).deleteBookBills(11); } },
+        { "the synchronisation reset",
+            [&] { return BillSyncDao(dbp()).deleteSyncedData(QStringLiteral("u1")); } },
+        { "a pulled page",
+            [&] {
+                return BillSyncDao(dbp()).savePullResult(
+                    page, QList<qint64> { 1001, 1002 }, std::nullopt);
+            } },
+    };
+    RandomBook book(db(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction tx(db());
+        db().exec("UPDATE sums_written SET n=0");
+        EXPECT_GE(c.write(), 500);
+        EXPECT_LE(countRows("SELECT n FROM sums_written"), 20);
+        EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+        const QStringList faults = book.checkSumsAreBuiltOnes();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        tx.rollback();
+    }
+}
+
+} // namespace account_day_sums_test
