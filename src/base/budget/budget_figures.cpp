@@ -95,9 +95,9 @@ QString budgetStatusText(
     if (!progress)
         return s.budget_not_set();
     QString text = (progress->exceeded ? s.budget_money_overflow() : s.budget_money_left())
-        + QLatin1Char(':') + budgetMoneyText(std::abs(progress->left));
+        + s.common_label_colon() + budgetMoneyText(std::abs(progress->left));
     if (average)
-        text += QStringLiteral(" | ") + s.budget_left_average() + QLatin1Char(':')
+        text += QStringLiteral(" | ") + s.budget_left_average() + s.common_label_colon()
             + budgetMoneyText(*average);
     return text;
 }
@@ -107,5 +107,5 @@ QString budgetTotalText(const std::optional<BudgetProgress> &progress)
     const S &s = S::current();
     if (!progress)
         return s.budget_not_set();
-    return s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(progress->limit);
+    return s.budget_total_prefix() + s.common_label_colon() + budgetMoneyText(progress->limit);
 }

@@ -9,18 +9,6 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
-using namespace Qt::StringLiterals;
-
-namespace {
-
-// The wizard's own refusals, in Chinese in every language.
-const QString kNoName = u"请输入名称"_s;
-const QString kNoAccount = u"请选择扣款账户"_s;
-const QString kNoPrincipal = u"请输入分期总金额"_s;
-const QString kNoPeriods = u"请输入总期数"_s;
-
-} // namespace
-
 InstallmentSubmitPresenter::InstallmentSubmitPresenter(QObject *parent)
     : QObject(parent)
     , plan(Installment::newInstance())
@@ -31,9 +19,9 @@ QString InstallmentSubmitPresenter::acceptNameAndAccount(
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
-        return kNoName;
+        return S::current().installment_name_empty();
     if (!account)
-        return kNoAccount;
+        return S::current().installment_account_empty();
     plan.name = trimmed;
     plan.assetid = account->assetId;
     step.set(1);
@@ -42,7 +30,7 @@ QString InstallmentSubmitPresenter::acceptNameAndAccount(
 
 bool InstallmentSubmitPresenter::isNameRefusal(const QString &refusal)
 {
-    return refusal == kNoName;
+    return refusal == S::current().installment_name_empty();
 }
 
 QString InstallmentSubmitPresenter::detailsRemark() const
@@ -175,11 +163,11 @@ QString InstallmentAmountsPresenter::precheck()
         return S::current().common_select_start_date();
     const double money = principal();
     if (!(money > 0))
-        return kNoPrincipal;
+        return S::current().installment_principal_empty();
     plan_.totalMoney = money;
     const int count = periods();
     if (count <= 0)
-        return kNoPeriods;
+        return S::current().installment_periods_empty();
     plan_.totalCount = count;
     plan_.startInSec = secondsOf(*start_);
     plan_.count = executed();

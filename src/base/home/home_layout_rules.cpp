@@ -79,6 +79,20 @@ QString baoxiaoEntryTitle(const DateFilter &period)
                                                    : S::current().baoxiao_title_all();
 }
 
+EmptyListTexts mainListEmptyTexts(const DateFilter &period)
+{
+    const S &s = S::current();
+    switch (periodKind(period)) {
+    case PeriodKind::Month:
+        return { s.main_bill_empty_title(), s.main_bill_empty_hint() };
+    case PeriodKind::Year:
+        return { s.main_bill_empty_title_year(), s.main_bill_empty_hint_year() };
+    case PeriodKind::All:
+        break;
+    }
+    return { s.main_bill_empty_title_all(), s.main_bill_empty_hint_all() };
+}
+
 qint64 dayHeaderBillTime(qint64 groupTime)
 {
     // Two seconds after the newest bill puts a new bill at the top of the day, but never into

@@ -60,6 +60,17 @@ HeaderLabels mainHeaderLabels(const DateFilter &period);
 // The reimbursement card's title: this month's for a month period, else the summary's.
 QString baoxiaoEntryTitle(const DateFilter &period);
 
+// What the empty main list says for its period: a month's title and the hint to switch months;
+// a year's title and the hint to switch the period; for all time, that the book has no bills
+// yet and where they will show (there is no other period to look at).
+struct EmptyListTexts
+{
+    QString title;
+    QString hint;
+    bool operator==(const EmptyListTexts &) const = default;
+};
+EmptyListTexts mainListEmptyTexts(const DateFilter &period);
+
 // The time at which a tap on a day header opens the editor: two seconds after the group's newest
 // bill, kept within that bill's local day (a bill at 23:59:58 or later gives 23:59:59).
 qint64 dayHeaderBillTime(qint64 groupTime);

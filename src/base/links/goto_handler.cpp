@@ -109,7 +109,7 @@ bool gotoTarget(const GotoLink &link)
             break;
         }
     }
-    toast(S::current().goto_not_supported() + QLatin1Char(':') + link.text);
+    toast(S::current().goto_not_supported() + S::current().common_label_colon() + link.text);
     return false;
 }
 

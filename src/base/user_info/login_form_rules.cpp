@@ -7,7 +7,7 @@ namespace LoginFormRules {
 std::optional<QString> accountError(const QString &account)
 {
     if (account.trimmed().isEmpty())
-        return QStringLiteral("账号不能为空");
+        return S::current().login_account_empty();
     return std::nullopt;
 }
 

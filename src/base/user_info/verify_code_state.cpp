@@ -28,7 +28,7 @@ std::optional<QString> VerifyCodeState::startRequest(const QString &accountText)
 {
     const QString account = accountText.trimmed();
     if (account.isEmpty())
-        return QStringLiteral("请输入账号");
+        return S::current().login_input_account();
     if (requesting_)
         return QString();
     const bool email = LoginFormRules::isEmailAccount(account);

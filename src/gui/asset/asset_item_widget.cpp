@@ -81,8 +81,9 @@ AssetItemWidget::AssetItemWidget(const Asset &asset, AssetRowActions actions, QW
             const Asset *signOf = asset_.creditInfo && asset_.creditInfo->shareAsset
                 ? asset_.creditInfo->shareAsset.get()
                 : &asset_;
-            line->addWidget(small(S::current().asset_credit_available() + QStringLiteral(":")
-                + formatMoney(*limit.available, -1, CurrencyHelper::getAssetSign(signOf))));
+            line->addWidget(
+                small(S::current().asset_credit_available() + S::current().common_label_colon()
+                    + formatMoney(*limit.available, -1, CurrencyHelper::getAssetSign(signOf))));
         }
         column->addLayout(line);
     } else {

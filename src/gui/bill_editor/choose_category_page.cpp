@@ -263,9 +263,11 @@ void ChooseCategoryPage::showCategoryOption(const Category &category)
     const S &s = S::current();
     layout->addWidget(new NXSimpleDialogTitle(s.common_option()));
     const Book book = model_.selectBook.get();
-    layout->addWidget(new NXSimpleDialogOption(s.category_option_manage(), [this, menu, book] {
+    // The management page opens on the tab of the category's own type.
+    const int tab = category.type == 1 ? 1 : 0;
+    layout->addWidget(new NXSimpleDialogOption(s.category_option_manage(), [this, menu, book, tab] {
         closeRoute(menu);
-        gotoPage(this, new CategoryManagePage(book, 0, model_.env().db));
+        gotoPage(this, new CategoryManagePage(book, tab, model_.env().db));
     }));
     layout->addWidget(new NXSimpleDialogOption(s.category_option_stat(), [menu, category] {
         closeRoute(menu);

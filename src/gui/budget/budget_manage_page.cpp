@@ -61,7 +61,7 @@ public:
         auto *line = new QLabel(this);
         line->setTextFormat(Qt::PlainText);
         line->setText(set.budgets().size() > 1
-                ? s.total() + QLatin1Char(':') + budgetMoneyText(set.getTotalCateLimit())
+                ? s.total() + s.common_label_colon() + budgetMoneyText(set.getTotalCateLimit())
                 : s.budget_category_empty_tips());
         TextStyle hint = AppTheme::current().bodySmall;
         hint.color = AppTheme::current().hintColor;

@@ -260,11 +260,12 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
     if (!full)
         summary_->setText(s.budget_not_set());
     else if (used > 0)
-        summary_->setText(s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(limit)
-            + QStringLiteral(" | ") + s.budget_total_spend_prefix() + QLatin1Char(':')
+        summary_->setText(s.budget_total_prefix() + s.common_label_colon() + budgetMoneyText(limit)
+            + QStringLiteral(" | ") + s.budget_total_spend_prefix() + s.common_label_colon()
             + budgetMoneyText(used));
     else
-        summary_->setText(s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(limit));
+        summary_->setText(
+            s.budget_total_prefix() + s.common_label_colon() + budgetMoneyText(limit));
 
     const Book book = session.currentBook();
     const BookConfig *config = book.config ? &*book.config : nullptr;
@@ -272,7 +273,7 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
         = period.year() >= 1 && period.month() >= 1 && config && config->isCustomMonth();
     date_->setVisible(customMonth);
     if (customMonth)
-        date_->setText(s.date() + QLatin1Char(':')
+        date_->setText(s.date() + s.common_label_colon()
             + BookConfig::getRangDisplay(config, period.year(), period.month()));
 
     const double excluded = full ? full->notBudgetTotal : 0;
@@ -437,7 +438,8 @@ QString BudgetCategoryWidget::nameText() const
 QString BudgetCategoryWidget::detailText() const
 {
     const S &s = S::current();
-    QString text = s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(budget_.limit);
+    QString text
+        = s.budget_total_prefix() + s.common_label_colon() + budgetMoneyText(budget_.limit);
     if (budget_.count >= 1)
         text += QStringLiteral(" | ") + QString::number(budget_.count)
             + countUnit(budget_.count, s.budget_count_suffix(), s.budget_count_suffix_one());

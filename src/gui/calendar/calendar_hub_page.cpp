@@ -262,9 +262,9 @@ void CalendarHubPage::showMonth()
     const QString sign = CurrencySigns::getCommonCurrencySign();
     const S &s = S::current();
     summary_->setText(QStringList {
-        s.month_income() + QStringLiteral(":") + formatMoney(total.totalIncome(), -1, sign),
-        s.month_spend() + QStringLiteral(":") + formatMoney(total.totalSpend(), -1, sign),
-        s.month_balance() + QStringLiteral(":") + formatMoney(total.jieYu(), -1, sign),
+        s.month_income() + s.common_label_colon() + formatMoney(total.totalIncome(), -1, sign),
+        s.month_spend() + s.common_label_colon() + formatMoney(total.totalSpend(), -1, sign),
+        s.month_balance() + s.common_label_colon() + formatMoney(total.jieYu(), -1, sign),
     }
                           .join(QStringLiteral(", ")));
 }

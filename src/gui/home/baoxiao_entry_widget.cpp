@@ -49,9 +49,9 @@ QString BaoXiaoEntryWidget::valueText() const
     const S &s = S::current();
     const QString sign = CurrencySigns::getCommonCurrencySign();
     const QString left = notYet_ > 0
-        ? s.baoxiao_not_short() + QStringLiteral(":") + formatMoney(notYet_, -1, sign)
+        ? s.baoxiao_not_short() + s.common_label_colon() + formatMoney(notYet_, -1, sign)
         : s.baoxiao_has_done();
-    return left + QLatin1Char(' ') + s.total() + QStringLiteral(":")
+    return left + QLatin1Char(' ') + s.total() + s.common_label_colon()
         + formatMoney(total_, -1, sign);
 }
 

@@ -199,10 +199,12 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made = new BaoXiaoEntryWidget;
         break;
     case HeadItem::EmptyState:
-        made = new MainBillListEmptyWidget;
+        made = new MainBillListEmptyWidget(homeTime_);
         break;
     case HeadItem::LoginTipsCard:
         made = new LoginTipsWidget(1);
+        // It is the list's only card: the same gap under the bar as the top header keeps.
+        made->setContentsMargins(0, 12, 0, 0);
         break;
     case HeadItem::WeeklyCard: {
         auto *weekly = new WeeklyEntryWidget(db_, nullptr, session_);

@@ -89,7 +89,7 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(0);
     // The empty state scrolls with the rows: on a short window it never squeezes the calendar.
-    empty_ = new MainBillListEmptyWidget;
+    empty_ = new MainBillListEmptyWidget(homeTime_);
     column->addWidget(empty_);
     bills_ = new BillListView;
     bills_->setObjectName(QStringLiteral("pcBillRows"));

@@ -1,5 +1,7 @@
 #include "gui/home/main_bill_list_top_header_mobile.h"
 
+#include "base/home/check_month.h"
+#include "base/home/home_layout_rules.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/records/home_page_data_list.h"
@@ -33,22 +35,25 @@ void MainBillListTopHeaderMobile::mouseReleaseEvent(QMouseEvent *event)
         HomeActions::openStatistics(period_.year(), period_.month());
 }
 
-MainBillListEmptyWidget::MainBillListEmptyWidget(QWidget *parent)
+MainBillListEmptyWidget::MainBillListEmptyWidget(HomeTimeProvider *homeTime, QWidget *parent)
     : QWidget(parent)
+    , homeTime_(homeTime)
+    , hint_(new EmptyListHintWidget(
+          QString(), QString(), QStringLiteral("assets/icons/ic_main_empty.svg"), 200))
 {
     setObjectName(QStringLiteral("mainListEmpty"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The hint keeps the texts it is made with: a new one follows a change of language.
-    const auto build = [this, layout] {
-        if (QLayoutItem *old = layout->takeAt(0)) {
-            delete old->widget();
-            delete old;
-        }
-        layout->addWidget(new EmptyListHintWidget(S::current().main_bill_empty_title(),
-            S::current().main_bill_empty_hint(), QStringLiteral("assets/icons/ic_main_empty.svg"),
-            200));
-    };
-    build();
-    connect(&languageProvider(), &StateHolderBase::changed, this, build);
+    layout->addWidget(hint_);
+    showTexts();
+    connect(&languageProvider(), &StateHolderBase::changed, this, [this] { showTexts(); });
+    if (homeTime)
+        connect(homeTime, &StateHolderBase::changed, this, [this] { showTexts(); });
+}
+
+void MainBillListEmptyWidget::showTexts()
+{
+    const DateFilter period = homeTime_ ? homeTime_->get() : DateFilter::newMonthFilter();
+    const HomeLayoutRules::EmptyListTexts texts = HomeLayoutRules::mainListEmptyTexts(period);
+    hint_->setTexts(texts.title, texts.hint);
 }

@@ -3,9 +3,12 @@
 #include "base/book/user_session.h"
 #include "base/records/filter/date_filter.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class EmptyListHintWidget;
 class HomePageDataList;
+class HomeTimeProvider;
 class MainHeaderWidget;
 
 // The top header of the phone list (`MainBillListTopHeaderMobile`): the header card of the
@@ -30,10 +33,21 @@ private:
 };
 
 // The empty state of the main lists (`MainBillListEmptyWidget`): the empty-list hint with the
-// main list's picture (200 high), "No bills for this month yet" and the hint to switch months.
+// main list's picture (200 high) and the texts of the home period (`mainListEmptyTexts`): for a
+// month "No bills for this month yet" and the hint to switch months. It follows the period of
+// `homeTime` (a month without one) and the display language.
 class MainBillListEmptyWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainBillListEmptyWidget(QWidget *parent = nullptr);
+    explicit MainBillListEmptyWidget(
+        HomeTimeProvider *homeTime = nullptr, QWidget *parent = nullptr);
+
+    EmptyListHintWidget *hint() const { return hint_; }
+
+private:
+    void showTexts();
+
+    QPointer<HomeTimeProvider> homeTime_;
+    EmptyListHintWidget *hint_;
 };

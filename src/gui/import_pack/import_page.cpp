@@ -172,7 +172,7 @@ void ImportPage::rebuild()
         styleText(note, noteStyle);
         column->addWidget(note);
         start_
-            = new ProcessButton(QStringLiteral("开始导入"), [this] { presenter_->startImport(); });
+            = new ProcessButton(S::current().import_start(), [this] { presenter_->startImport(); });
         start_->setObjectName(QStringLiteral("importStartButton"));
         start_->setLoading(presenter_->busy());
         column->addSpacing(8);
@@ -238,7 +238,7 @@ void ImportPage::chooseAccount()
                     if (index >= 0 && index < assets.size())
                         presenter_->chooseAsset(assets.at(index));
                 },
-            .title = QStringLiteral("选择关联账户") });
+            .title = S::current().import_choose_linked_account() });
     (*sheet)->setObjectName(QStringLiteral("importAccountSheet"));
     whenDone(showSheet(this, *sheet), this, [](const QVariant &) {});
 }

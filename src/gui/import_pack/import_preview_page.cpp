@@ -58,7 +58,7 @@ ImportPreviewPage::ImportPreviewPage(std::optional<ImportPack> pack, Database *d
     if (!pack) {
         bar_ = NXAppBar::build(QString());
         layout->addWidget(bar_);
-        auto *error = new QLabel(QStringLiteral("导入错误"));
+        auto *error = new QLabel(S::current().import_preview_error());
         error->setAlignment(Qt::AlignCenter);
         layout->addWidget(error, 1);
         return;

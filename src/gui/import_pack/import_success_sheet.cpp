@@ -20,13 +20,12 @@ ImportSuccessSheet::ImportSuccessSheet(std::function<void()> afterClose, QWidget
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(12);
     column->addWidget(new SimpleSheetHeaderWidget(
-        QStringLiteral("导入成功！"), QString(), ActionItem { .customView = indicator_ }));
+        S::current().import_success_title(), QString(), ActionItem { .customView = indicator_ }));
     syncBox_ = new QVBoxLayout;
     syncBox_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(syncBox_);
-    column->addWidget(
-        new TileTipsItemWidget({ QStringLiteral("在 已导入管理 页面，可以管理所有的导入记录"),
-            QString(), ServerHostConfig::getResUrl(QStringLiteral("ic_import_mana.svg")) }));
+    column->addWidget(new TileTipsItemWidget({ S::current().import_success_manage_tip(), QString(),
+        ServerHostConfig::getResUrl(QStringLiteral("ic_import_mana.svg")) }));
     column->addWidget(
         new SimpleSheetConfirmButtonWidget(S::current().common_i_see(), [this] { confirm(); }));
     showSync(syncStateProvider().get().syncing);
@@ -45,8 +44,8 @@ void ImportSuccessSheet::showSync(bool syncing)
 {
     indicator_->setVisible(syncing);
     // The tile is made anew with the text of the state.
-    syncText_ = syncing ? QStringLiteral("导入的账单正在同步中...")
-                        : QStringLiteral("导入的账单已同步完成");
+    syncText_
+        = syncing ? S::current().import_success_syncing() : S::current().import_success_synced();
     if (syncTile_)
         delete syncTile_;
     syncTile_ = new TileTipsItemWidget({ syncText_, QString(),

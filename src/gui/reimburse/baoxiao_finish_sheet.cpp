@@ -190,7 +190,7 @@ void BoxiaoFinishSheet::showAmount()
         amountValue_->setText(formatMoney(*presenter_->customAmount.get(), -1, sign));
         style.color = theme.colorScheme.secondary;
         setExtraText(amountExtra_,
-            s.baoxiao_money_total_select() + QStringLiteral(":")
+            s.baoxiao_money_total_select() + s.common_label_colon()
                 + formatMoney(presenter_->selectionTotal(), -1, sign));
     } else {
         amountValue_->setText(formatMoney(presenter_->selectionTotal(), -1, sign));

@@ -328,7 +328,7 @@ QString SettingsPageContent::titleOf(SettingsRow row) const
     case SettingsRow::Version:
         return s.app_version_history();
     case SettingsRow::Filing:
-        return QStringLiteral("App备案号");
+        return s.setting_beian_title();
     case SettingsRow::Labs:
         return s.labs_title();
     case SettingsRow::Language:
@@ -649,7 +649,7 @@ QString SettingsPageContent::deviceInfo() const
 
 void SettingsPageContent::copyDeviceInfo()
 {
-    copyToClipboard(deviceInfo(), QStringLiteral("分辨率信息已复制"));
+    copyToClipboard(deviceInfo(), S::current().settings_device_info_copied());
 }
 
 bool SettingsPageContent::eventFilter(QObject *watched, QEvent *event)

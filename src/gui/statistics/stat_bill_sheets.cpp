@@ -254,8 +254,8 @@ QString BillListByAsset::flowText() const
 {
     const S &s = S::current();
     const QString sign = CurrencyHelper::getAssetSign(&account_);
-    return s.inflow() + QLatin1Char(':') + formatMoney(flows_.inflow, -1, sign)
-        + QStringLiteral(", ") + s.outflow() + QLatin1Char(':')
+    return s.inflow() + s.common_label_colon() + formatMoney(flows_.inflow, -1, sign)
+        + QStringLiteral(", ") + s.outflow() + s.common_label_colon()
         + formatMoney(std::abs(flows_.outflow), -1, sign);
 }
 

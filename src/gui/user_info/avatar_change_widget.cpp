@@ -186,7 +186,7 @@ void AvatarChangeWidget::processImage(const QString &path)
         [this](const QVariant &cropped) {
             if (!cropped.isValid() || cropped.toString().isEmpty())
                 return;
-            toast(QStringLiteral("上传头像..."));
+            toast(S::current().avatar_uploading());
             // The newest choice wins: an upload answered after a later upload started, or after
             // a random avatar was rolled, is dropped.
             const quint64 choice = ++choice_;

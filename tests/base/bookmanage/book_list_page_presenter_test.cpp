@@ -69,7 +69,7 @@ TEST_F(BookListPagePresenterTest, ATapSwitchesOnlyToAnotherShownBook)
 {
     using Outcome = BookListPagePresenter::TapOutcome;
     EXPECT_EQ(presenter_.tap(book(3, 0)), Outcome::Hidden);
-    EXPECT_EQ(api_.toasts.messages(), QStringList { "Cannot select hidden ledgers" });
+    EXPECT_EQ(api_.toasts.messages(), QStringList { "Cannot select hidden books" });
     EXPECT_EQ(presenter_.tap(book(1)), Outcome::Current);
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), 1);
     EXPECT_EQ(api_.toasts.messages().size(), 1) << "the current book says nothing";

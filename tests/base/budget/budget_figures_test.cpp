@@ -88,16 +88,19 @@ TEST(BudgetFigures, TheCardTextsNameWhatIsLeftOrExceeded)
     const S &s = S::current();
     const BudgetProgress under = BudgetProgress::of(1200, 3000);
     EXPECT_EQ(budgetStatusText(under, 180.0),
-        s.budget_money_left() + ":1800.00 | " + s.budget_left_average() + ":180.00");
+        s.budget_money_left() + s.common_label_colon() + "1800.00 | " + s.budget_left_average()
+            + s.common_label_colon() + "180.00");
     EXPECT_EQ(budgetStatusText(BudgetProgress::of(3300, 3000), 0.0),
-        s.budget_money_overflow() + ":300.00 | " + s.budget_left_average() + ":0.00");
+        s.budget_money_overflow() + s.common_label_colon() + "300.00 | " + s.budget_left_average()
+            + s.common_label_colon() + "0.00");
     EXPECT_EQ(budgetStatusText(BudgetProgress::of(3000, 3000), std::nullopt),
-        s.budget_money_left() + ":0.00");
-    EXPECT_EQ(budgetTotalText(under), s.budget_total_prefix() + ":3000.00");
+        s.budget_money_left() + s.common_label_colon() + "0.00");
+    EXPECT_EQ(budgetTotalText(under), s.budget_total_prefix() + s.common_label_colon() + "3000.00");
     EXPECT_EQ(budgetStatusText(std::nullopt, std::nullopt), s.budget_not_set());
     EXPECT_EQ(budgetTotalText(std::nullopt), s.budget_not_set());
     money.thousands = true;
-    EXPECT_EQ(budgetTotalText(under), s.budget_total_prefix() + ":3,000.00");
+    EXPECT_EQ(
+        budgetTotalText(under), s.budget_total_prefix() + s.common_label_colon() + "3,000.00");
 }
 
 // The desktop card rings only a whole-book budget above 0: a new account that spent 18 today

@@ -83,10 +83,11 @@ protected:
 
 TEST_F(InstallmentWizardTest, FirstStepsRefuseUntilNameCardAndCategoryAreGiven)
 {
-    EXPECT_EQ(wizard.acceptNameAndAccount(u"   "_s, creditCard()), u"请输入名称"_s);
-    EXPECT_TRUE(InstallmentSubmitPresenter::isNameRefusal(u"请输入名称"_s));
-    EXPECT_EQ(wizard.acceptNameAndAccount(u"Phone"_s, std::nullopt), u"请选择扣款账户"_s);
-    EXPECT_FALSE(InstallmentSubmitPresenter::isNameRefusal(u"请选择扣款账户"_s));
+    EXPECT_EQ(wizard.acceptNameAndAccount(u"   "_s, creditCard()), u"Please enter a name"_s);
+    EXPECT_TRUE(InstallmentSubmitPresenter::isNameRefusal(u"Please enter a name"_s));
+    EXPECT_EQ(wizard.acceptNameAndAccount(u"Phone"_s, std::nullopt),
+        u"Please select a payment account"_s);
+    EXPECT_FALSE(InstallmentSubmitPresenter::isNameRefusal(u"Please select a payment account"_s));
     EXPECT_EQ(wizard.step.get(), 0);
 
     EXPECT_TRUE(wizard.acceptNameAndAccount(u"  Phone "_s, creditCard()).isEmpty());
@@ -130,11 +131,11 @@ TEST_F(InstallmentWizardTest, AmountChecksStopAtTheFirstMissingValue)
     EXPECT_EQ(amounts.precheck(), u"Please Select Start Date"_s);
     amounts.setStart(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     EXPECT_EQ(amounts.startText(), u"2024-03-01"_s);
-    EXPECT_EQ(amounts.precheck(), u"请输入分期总金额"_s);
+    EXPECT_EQ(amounts.precheck(), u"Please enter the total installment amount"_s);
     amounts.principalText = u"5,000.00"_s;
-    EXPECT_EQ(amounts.precheck(), u"请输入总期数"_s);
+    EXPECT_EQ(amounts.precheck(), u"Please enter the number of periods"_s);
     amounts.periodsText = u"x"_s;
-    EXPECT_EQ(amounts.precheck(), u"请输入总期数"_s);
+    EXPECT_EQ(amounts.precheck(), u"Please enter the number of periods"_s);
     // No tips while the periods are unreadable.
     EXPECT_TRUE(amounts.principalTip().isEmpty());
     amounts.periodsText = u" 12 "_s;

@@ -59,8 +59,8 @@ TEST_F(ExportPresenterTest, FailureTableToasts)
         bool result; // the result row shows
         qint64 count;
     } cases[] = {
-        { "no book", {}, DateFilter(), target,
-            QStringLiteral("Please select which ledger to export"), false, 0 },
+        { "no book", {}, DateFilter(), target, QStringLiteral("Please select which book to export"),
+            false, 0 },
         { "no bill", { Book(-1, kUser) }, DateFilter::create(2020, 1), target,
             QStringLiteral("No data"), false, 0 },
         { "dialog cancelled", { Book(-1, kUser) }, DateFilter(), std::nullopt,

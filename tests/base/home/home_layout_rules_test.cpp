@@ -99,21 +99,25 @@ TEST(HomeLayoutRules, TitlesLabelsAndRowDatesByPeriod)
         QString title;
         QString balanceLabel;
         QString baoxiaoTitle;
+        QString emptyTitle;
         bool phoneDate;
         bool desktopDate;
     };
     const QLocale en(QLocale::English, QLocale::UnitedStates);
     const Case cases[] = {
-        { DateFilter(), "All", "Balance", "Reimbs.", false, true },
-        { DateFilter::create(2024), "2024", "Balance", "Reimbs.", true, true },
-        { DateFilter::create(2024, 3), "3/2024", "Balance", "Reimbs.", false, false },
-        { range, "--", "Balance", "Reimbs.", false, true },
+        { DateFilter(), "All", "Balance", "Reimbs.", "No bills in this book yet", false, true },
+        { DateFilter::create(2024), "2024", "Balance", "Reimbs.", "No bills for this year yet",
+            true, true },
+        { DateFilter::create(2024, 3), "3/2024", "Balance", "Reimbs.",
+            "No bills for this month yet", false, false },
+        { range, "--", "Balance", "Reimbs.", "No bills in this book yet", false, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.period.getValue().toStdString());
         EXPECT_EQ(chooseMonthTitle(c.period, en), c.title);
         EXPECT_EQ(mainHeaderLabels(c.period).balance, c.balanceLabel);
         EXPECT_EQ(baoxiaoEntryTitle(c.period), c.baoxiaoTitle);
+        EXPECT_EQ(mainListEmptyTexts(c.period).title, c.emptyTitle);
         EXPECT_EQ(mobileRowsShowDate(c.period), c.phoneDate);
         EXPECT_EQ(pcRowsShowDate(c.period), c.desktopDate);
     }

@@ -3,6 +3,7 @@
 #include "intl_fixture.h"
 
 #include "base/bill/bill_list_summary.h"
+#include "base/budget/budget_figures.h"
 #include "base/cycle/repeat_task_utils.h"
 #include "base/home/side_menu_rules.h"
 #include "base/import_pack/import_list_presenter.h"
@@ -57,8 +58,8 @@ const std::set<std::string> kEmptyChinese { "asset_pay_day_x_prefix", "common_mo
 TEST_F(Catalogue, HoldsEveryKeyOnceInAscendingOrder)
 {
     const auto rows = MessageCatalog::rows();
-    ASSERT_EQ(S::keyCount(), 1801);
-    ASSERT_EQ(rows.size(), 1801u);
+    ASSERT_EQ(S::keyCount(), 1822);
+    ASSERT_EQ(rows.size(), 1822u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         ASSERT_LT(rows[i - 1].key, rows[i].key) << "at " << rows[i].key;
     // "_" sorts after the digits and before the letters, so these neighbours keep this order.
@@ -184,7 +185,7 @@ const Sample kSamples[] = {
         "avoid increasing the complexity.",
         nullptr },
     { "book_hide_tips_message", &S::book_hide_tips_message,
-        "Can be restored on the \"Hidden Ledger\" page", nullptr },
+        "Can be restored on the \"Hidden Books\" page", nullptr },
     { "balance_sheet_wiki", &S::balance_sheet_wiki,
         "An accounting concept that primarily includes the 'Assets' and 'Liabilities' sections, "
         "presenting the current financial status.",
@@ -306,8 +307,10 @@ const char *const kAfterNumber[] = { "alert_name_to_large_x_suffix", "card_owner
 
 TEST_F(Catalogue, EnglishKeepsNumbersApartFromWordsAndUsesAsciiPunctuation)
 {
-    // A digit touches a letter only in an ordinal ("31st"); no full-width or CJK punctuation.
-    const QRegularExpression runTogether(QStringLiteral(R"(\d(?!(?:st|nd|rd|th)\b)\p{L}|\p{L}\d)"));
+    // A digit touches a letter only in an ordinal ("31st"), a colon after a word is followed by
+    // a blank; no full-width or CJK punctuation.
+    const QRegularExpression runTogether(
+        QStringLiteral(R"(\d(?!(?:st|nd|rd|th)\b)\p{L}|\p{L}\d|[\p{L}.]:[\p{L}\d])"));
     const QRegularExpression fullWidth(QStringLiteral("[\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]"));
     for (const MessageRow &row : MessageCatalog::rows()) {
         const QString en = QString::fromUtf8(row.english);
@@ -315,6 +318,8 @@ TEST_F(Catalogue, EnglishKeepsNumbersApartFromWordsAndUsesAsciiPunctuation)
         EXPECT_FALSE(fullWidth.match(en).hasMatch()) << row.key << ": " << en.toStdString();
     }
 
+    // The colon the code puts between a label and its value ("Left: 470.00").
+    EXPECT_EQ(S::english("common_label_colon"), QStringLiteral(": "));
     for (const char *key : kBeforeNumber)
         EXPECT_TRUE(S::english(key).endsWith(u' ')) << key;
     for (const char *key : kAfterNumber)
@@ -357,6 +362,12 @@ TEST_F(Catalogue, CountsReadAsWordsInEnglishAndStayAsTheyWereInChinese)
         { [] { return bill_sheets::countedTitle(QStringLiteral("X"), 6, 5); }, "X (6)", "X（6）" },
         { [&] { return getRepeatEnd(once); }, "End after 1 execution.", "执行 1 次后结束" },
         { [&] { return getRepeatEnd(five); }, "End after 5 executions.", "执行 5 次后结束" },
+        { [] { return budgetStatusText(BudgetProgress::of(30, 500), 31.33); },
+            "Left: 470.00 | Remaining Average: 31.33", "剩余:470.00 | 剩余日均:31.33" },
+        { [] { return budgetStatusText(BudgetProgress::of(530, 500), std::nullopt); },
+            "Exceeded: 30.00", "超支:30.00" },
+        { [] { return budgetTotalText(BudgetProgress::of(30, 500)); }, "Total: 500.00",
+            "总额:500.00" },
     };
     for (const Line &line : lines) {
         english();

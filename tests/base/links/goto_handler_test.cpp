@@ -134,9 +134,9 @@ TEST_F(GotoHandlerTest, UnknownAndUnregisteredTargetsAskForAnUpgrade)
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(toasts.messages().size(), 4);
     EXPECT_EQ(
-        toasts.messages()[0], QStringLiteral("Please upgrade to the latest version:") + unknown);
+        toasts.messages()[0], QStringLiteral("Please upgrade to the latest version: ") + unknown);
     EXPECT_EQ(toasts.messages()[3],
-        QStringLiteral("Please upgrade to the latest version:nxgoto://x/open_export"));
+        QStringLiteral("Please upgrade to the latest version: nxgoto://x/open_export"));
 }
 
 TEST_F(GotoHandlerTest, BuiltLinksEscapeTheirParameters)

@@ -94,7 +94,7 @@ TEST(VerifyCodeState, FormatChecksAndTheTenSecondLimitPerAccount)
     S::load(QLocale(QLocale::English));
     VerifyCodeState email(3);
     EXPECT_EQ(email.codeType(), 3);
-    EXPECT_EQ(email.startRequest(QStringLiteral("  ")), QStringLiteral("请输入账号"));
+    EXPECT_EQ(email.startRequest(QStringLiteral("  ")), S::current().login_input_account());
     EXPECT_EQ(email.startRequest(QStringLiteral("@lin.example")), S::current().email_is_wrong())
         << "an @ in front makes no e-mail address";
     EXPECT_EQ(email.startRequest(QStringLiteral("lin@x.example")), std::nullopt);
@@ -141,7 +141,8 @@ TEST(VerifyCodeState, TheCodeIsCheckedAgainstTheAccountItWasSentTo)
 TEST(LoginFormRules, AccountPasswordAndNicknameChecks)
 {
     S::load(QLocale(QLocale::English));
-    EXPECT_EQ(LoginFormRules::accountError(QStringLiteral("   ")), QStringLiteral("账号不能为空"));
+    EXPECT_EQ(
+        LoginFormRules::accountError(QStringLiteral("   ")), S::current().login_account_empty());
     EXPECT_EQ(LoginFormRules::accountError(QStringLiteral("a")), std::nullopt);
     struct Case
     {

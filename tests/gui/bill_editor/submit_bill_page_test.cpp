@@ -7,6 +7,7 @@
 #include "base/bill/transfer_state.h"
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
+#include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "gui/bill_editor/add_bill_action_chip.h"
 #include "gui/bill_editor/add_bill_choice_chip.h"
@@ -17,6 +18,7 @@
 #include "gui/bill_editor/transfer_page.h"
 #include "gui/billflag/bill_flag_dialog.h"
 #include "gui/category/category_item_cell.h"
+#include "gui/category/category_manage_page.h"
 #include "gui/category/category_submit_page.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
@@ -26,6 +28,7 @@
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/simple_dialog_option.h"
 #include "gui/pickers/date_picker_widget.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/page_catalog.h"
@@ -429,6 +432,39 @@ TEST_F(SubmitBillPageTest, EmptyCategoryTabOffersToAddOne)
     EXPECT_EQ(editor->presenter()->args().bookId, kBook);
     EXPECT_EQ(editor->presenter()->args().type, 0);
     EXPECT_FALSE(editor->presenter()->args().parent.has_value());
+}
+
+// A long press's "Manage" opens the category management on the tab of the pressed category's
+// type: an income category's on Income.
+TEST_F(SubmitBillPageTest, ALongPressManageOpensTheTabOfTheCategorysType)
+{
+    storeCategories({ cat(1, 0), cat(9, 1) });
+    SubmitBillPage *page = open();
+    SubmitBillTabWidget *tabs = page->tabBar();
+    for (const int type : { 1, 0 }) {
+        SCOPED_TRACE(type);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(type).center());
+        ChooseCategoryPage *grid = page->categoryPage(type);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(spinUntil([grid] { return !grid->rowCells().isEmpty(); }));
+        const Category pressed = grid->state()->list()->at(0);
+        ASSERT_EQ(pressed.type, type);
+        grid->showCategoryOption(pressed);
+        spinFor(10);
+        NXSimpleDialogOption *manage = nullptr;
+        for (auto *option : nav->top()->findChildren<NXSimpleDialogOption *>()) {
+            if (option->text() == S::current().category_option_manage())
+                manage = option;
+        }
+        ASSERT_NE(manage, nullptr);
+        manage->click();
+        spinFor(10);
+        auto *manager = qobject_cast<CategoryManagePage *>(nav->top());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->shownType(), type);
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 // Typing into the remark goes to the remark; elsewhere the keys reach the keypad and Enter

@@ -245,7 +245,7 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
     const QFontMetrics m(font);
     const QString day = QStringLiteral("03.14 Yesterday");
     const QString month = QStringLiteral("2024年6月");
-    const QString figures = QStringLiteral("Inc:600.00 Exp:35.00 Reimb.:12.00");
+    const QString figures = QStringLiteral("Inc: 600.00 Exp: 35.00 Reimb.: 12.00");
     const int dayNeed = m.horizontalAdvance(day) + 2;
     const int monthNeed = m.horizontalAdvance(month) + 2;
     const int dateKeep = m.horizontalAdvance(QStringLiteral("03.14…")) + 2;

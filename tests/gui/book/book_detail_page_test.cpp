@@ -153,7 +153,7 @@ TEST_F(BookDetailPageTest, RowsAndMemberButtonsFollowTheRole)
         { kOwner, true, { "-", "Remove", "Remove", "Remove" }, {} },
         { "m1", false, { "-", "Quit", "Quit", "-" },
             { "Cannot modify other people's account books for now",
-                "Only the owner of the ledger can migrate",
+                "Only the owner of the book can migrate",
                 "Only the owner of the book can clear bills", "Cannot delete books owned by others",
                 "Only the creator of the account book can invite members" } },
     };
@@ -260,7 +260,7 @@ TEST_F(BookDetailPageTest, TheDefaultBooksSwitchGoesBackAfterTheRefusal)
     BookDetailPage *page = openDetail(kOwner, book);
     ASSERT_NE(page->hideSwitch(), nullptr);
     QTest::mouseClick(page->hideSwitch(), Qt::LeftButton);
-    EXPECT_EQ(api.toasts.messages(), QStringList({ "Cannot hide the default ledger" }));
+    EXPECT_EQ(api.toasts.messages(), QStringList({ "Cannot hide the default book" }));
     EXPECT_FALSE(page->hideSwitch()->value());
     EXPECT_EQ(book->visible, 1);
     EXPECT_EQ(api.service.requestCount("book/visible"), 0);
@@ -313,7 +313,7 @@ TEST_F(BookDetailPageTest, ASignedInUserMustChooseTheBookToClear)
     page->chooseStart(QDate(2024, 3, 10));
     page->chooseEnd(QDate(2024, 3, 10));
     page->startButton()->click();
-    EXPECT_EQ(api.toasts.messages().value(0), "Please select a ledger to clear");
+    EXPECT_EQ(api.toasts.messages().value(0), "Please select a book to clear");
     EXPECT_EQ(top<ConfirmCodeDialog>(), nullptr);
 }
 
@@ -323,12 +323,12 @@ TEST_F(BookDetailPageTest, MergingRefusesTheSameBookOnBothSides)
     auto *page = new MigrateBookPage(*BookDao(db.get()).findById(7), session, db.get());
     nav->push(page);
     page->startButton()->click();
-    EXPECT_EQ(api.toasts.messages().value(0), "Please select the target ledger");
+    EXPECT_EQ(api.toasts.messages().value(0), "Please select the target book");
     api.toasts.clear();
     EXPECT_FALSE(page->chooseTarget(*BookDao(db.get()).findById(7)));
     EXPECT_FALSE(page->target().has_value());
-    EXPECT_EQ(api.toasts.messages().value(0),
-        "The original ledger and the target ledger cannot be the same");
+    EXPECT_EQ(
+        api.toasts.messages().value(0), "The original book and the target book cannot be the same");
     EXPECT_TRUE(page->chooseTarget(*BookDao(db.get()).findById(8)));
     EXPECT_EQ(api.service.requestCount("data/mergebook"), 0);
 }

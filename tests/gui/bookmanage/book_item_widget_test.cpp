@@ -77,7 +77,7 @@ TEST_F(BookItemWidgetTest, TapsFollowTheRules)
     };
     Book hidden = bookOf(5, QStringLiteral("Hidden"));
     hidden.visible = 0;
-    const QString hiddenToast = QStringLiteral("Cannot select hidden ledgers");
+    const QString hiddenToast = QStringLiteral("Cannot select hidden books");
     const Case cases[] = {
         { "another book", bookOf(5, QStringLiteral("Trip")), false, true, {} },
         { "the current book", bookOf(7, QStringLiteral("Current")), false, false, {} },

@@ -125,7 +125,7 @@ TEST_F(BookPagesTest, ATapThatSwitchesClosesTheListAndOthersLeaveItOpen)
     QTest::mouseClick(hidden->tiles().at(0), Qt::LeftButton);
     spinFor(20);
     EXPECT_EQ(nav->top(), hidden);
-    EXPECT_EQ(api.toasts.messages().last(), "Cannot select hidden ledgers");
+    EXPECT_EQ(api.toasts.messages().last(), "Cannot select hidden books");
     EXPECT_FALSE(hidden->hiddenPlaceholder()->isVisible());
 }
 

@@ -59,18 +59,20 @@ TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)
         double filled;
         bool overrun;
     };
-    const QString average = " | " + s.budget_left_average() + ":";
+    const QString colon = s.common_label_colon();
+    const QString average = " | " + s.budget_left_average() + colon;
     const CardCase cases[] = {
-        { "under", 1200, s.budget_money_left() + ":1800.00" + average + "180.00", 0.6, false },
-        { "exactly at", 3000, s.budget_money_left() + ":0.00" + average + "0.00", 0, false },
-        { "over", 3300, s.budget_money_overflow() + ":300.00" + average + "0.00", 1, true },
+        { "under", 1200, s.budget_money_left() + colon + "1800.00" + average + "180.00", 0.6,
+            false },
+        { "exactly at", 3000, s.budget_money_left() + colon + "0.00" + average + "0.00", 0, false },
+        { "over", 3300, s.budget_money_overflow() + colon + "300.00" + average + "0.00", 1, true },
     };
     for (const CardCase &c : cases) {
         SCOPED_TRACE(c.name);
         card.showSet(wholeBookSet(march, 3000, c.used));
         EXPECT_EQ(card.titleText(), s.budget_month());
         EXPECT_EQ(card.statusText(), c.status);
-        EXPECT_EQ(card.totalText(), s.budget_total_prefix() + ":3000.00");
+        EXPECT_EQ(card.totalText(), s.budget_total_prefix() + colon + "3000.00");
         ASSERT_TRUE(card.progress());
         EXPECT_DOUBLE_EQ(card.progress()->filled(), c.filled);
         EXPECT_EQ(card.progress()->overrun, c.overrun);
@@ -88,12 +90,12 @@ TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)
     // month, not of all time.
     homeTime.set(DateFilter());
     card.showSet(wholeBookSet(march, 3000, 1200));
-    EXPECT_EQ(card.statusText(), s.budget_money_left() + ":1800.00" + average + "180.00");
+    EXPECT_EQ(card.statusText(), s.budget_money_left() + colon + "1800.00" + average + "180.00");
 
     // A past home period has no daily average.
     homeTime.set(DateFilter::create(2024, 2));
     card.showSet(wholeBookSet(DateFilter::create(2024, 2), 3000, 1200));
-    EXPECT_EQ(card.statusText(), s.budget_money_left() + ":1800.00");
+    EXPECT_EQ(card.statusText(), s.budget_money_left() + colon + "1800.00");
 }
 
 TEST_F(BudgetCardsTest, TheDesktopCardSplitsWhatIsLeftOverTheRestOfThisMonth)

@@ -141,12 +141,13 @@ TEST_F(BudgetManagePageTest, ShowsTheTotalAndTheCategoryRowsAndTheSaveBarOnlyWhi
     BudgetManagePage *page = openEditor();
     const S &s = S::current();
     ASSERT_TRUE(page->fullBudget());
-    EXPECT_EQ(page->fullBudget()->summaryText(), s.budget_total_prefix() + ":3000.00");
+    EXPECT_EQ(page->fullBudget()->summaryText(),
+        s.budget_total_prefix() + s.common_label_colon() + "3000.00");
     ASSERT_EQ(page->categoryRows().size(), 3);
     auto *lunch = static_cast<BudgetCategoryWidget *>(page->categoryRows()[1]);
     EXPECT_EQ(lunch->nameText(), "Lunch") << "a sub-category under its parent";
     EXPECT_TRUE(lunch->isSub());
-    EXPECT_EQ(lunch->detailText(), s.budget_total_prefix() + ":300.00");
+    EXPECT_EQ(lunch->detailText(), s.budget_total_prefix() + s.common_label_colon() + "300.00");
     EXPECT_FALSE(page->saveBar()->isVisible());
     EXPECT_TRUE(page->refreshButton()->isVisible());
 
@@ -219,7 +220,8 @@ TEST_F(BudgetManagePageTest, EditsTypedWhileSavingKeepTheSaveBar)
     ASSERT_TRUE(spinUntil([page] { return !page->presenter()->status.get().saving(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->saveBar()->isVisible());
-    EXPECT_EQ(page->fullBudget()->summaryText(), s.budget_total_prefix() + ":3250.00");
+    EXPECT_EQ(page->fullBudget()->summaryText(),
+        s.budget_total_prefix() + s.common_label_colon() + "3250.00");
 }
 
 // The editor over a session of its own follows that session's book, not the book manager's
@@ -308,7 +310,8 @@ TEST_F(BudgetManagePageTest, LeavingWithUnsavedChangesAsksToSaveDiscardOrStay)
     spinFor(50);
     EXPECT_EQ(nav->top(), page) << "a refused save keeps the page";
     EXPECT_TRUE(page->saveBar()->isVisible());
-    EXPECT_EQ(page->fullBudget()->summaryText(), s.budget_total_prefix() + ":3500.00");
+    EXPECT_EQ(page->fullBudget()->summaryText(),
+        s.budget_total_prefix() + s.common_label_colon() + "3500.00");
 
     acceptSaves();
     back(page)->click();

@@ -116,7 +116,7 @@ TEST_F(CalendarHubPageTest, ShowsThePlaceholderUntilItStartsThenTheMonth)
     // Transfers only, and no bills: the lunar day (10 March 2024 begins a lunar month).
     EXPECT_EQ(grid->cellLines(QDate(2024, 3, 6)).value(1), QStringLiteral("廿六"));
     EXPECT_EQ(grid->cellLines(QDate(2024, 3, 10)).value(1), QStringLiteral("初一"));
-    EXPECT_TRUE(page->summaryLabel()->text().startsWith(QStringLiteral("Income:")));
+    EXPECT_TRUE(page->summaryLabel()->text().startsWith(QStringLiteral("Income: ")));
     EXPECT_TRUE(page->summaryLabel()->text().contains(QStringLiteral("1200.00")));
     EXPECT_EQ(page->dayList()->billModel()->rowCount(), 2);
     EXPECT_FALSE(page->jumpTodayButton()->isVisibleTo(page));

@@ -102,7 +102,7 @@ TEST_F(CategoryDeleteCheckPageTest, TellsWhatHappensAndOffersTheDeleteOnlyAfterA
     EXPECT_EQ(page->replacementLabel()->text(), "Hotel");
     EXPECT_TRUE(page->bookLabel()->isVisibleTo(page));
     EXPECT_EQ(page->bookLabel()->text(), "Books: Trip");
-    EXPECT_EQ(page->newBookLabel()->text(), "- The bills will be moved to a new ledger");
+    EXPECT_EQ(page->newBookLabel()->text(), "- The bills will be moved to a new book");
     EXPECT_TRUE(page->newBookLabel()->isVisibleTo(page));
     EXPECT_TRUE(page->optionLabel()->text().endsWith("while others' bills will remain unchanged."));
     EXPECT_EQ(api.service.requestCount(QStringLiteral("category/deletev2")), 0);

@@ -103,7 +103,7 @@ TEST_F(ChooseCategorySheetTest, SwitchingBooksListsTheChosenBook)
     ASSERT_TRUE(spinUntil([books] { return !books->isLoading(); }));
     ASSERT_EQ(books->items().size(), 2);
     EXPECT_EQ(books->selection(), QList<qint64> { 7 });
-    EXPECT_EQ(books->options().title, "Select Ledger");
+    EXPECT_EQ(books->options().title, "Select Book");
 
     // The listed book again: the chooser closes, nothing is reloaded.
     const quint64 generation = sheet->loadGeneration();

@@ -145,12 +145,12 @@ TEST_F(InstallmentPagesTest, StepsRefuseThenHandOverToTheNext)
     first->nameField()->setText(u"   "_s);
     first->setAccount(wizardCard());
     first->next();
-    EXPECT_EQ(api.toasts.messages(), QStringList { u"请输入名称"_s });
+    EXPECT_EQ(api.toasts.messages(), QStringList { u"Please enter a name"_s });
     EXPECT_EQ(page->window()->focusWidget(), first->nameField()->lineEdit());
     first->nameField()->setText(u"Phone"_s);
     first->setAccount(std::nullopt);
     first->next();
-    EXPECT_EQ(api.toasts.messages().last(), u"请选择扣款账户"_s);
+    EXPECT_EQ(api.toasts.messages().last(), u"Please select a payment account"_s);
     first->setAccount(wizardCard());
     EXPECT_TRUE(first->accountValue()->isChosen());
     first->next();

@@ -169,7 +169,7 @@ TEST_F(ExportPageTest, BookChooserSelectsAllAndRefusesAnEmptyChoice)
 {
     ExportPage *page = openPage();
     EXPECT_EQ(page->presenter()->bookLabel(), QStringLiteral("Family"));
-    QTest::mouseClick(row(page, QStringLiteral("Export from Which Ledger")), Qt::LeftButton);
+    QTest::mouseClick(row(page, QStringLiteral("Export from Which Book")), Qt::LeftButton);
     settle();
     auto *sheet = nav->window()->findChild<ChooseBookSheet *>(QStringLiteral("exportBookSheet"));
     ASSERT_NE(sheet, nullptr);

@@ -270,7 +270,7 @@ TEST_F(HomeLayoutsTest, ReimbursableBillsBringTheirCardAndSigningOutTheSignInCar
     auto *bx = qobject_cast<BaoXiaoEntryWidget *>(list->headCard(HeadItem::BaoxiaoCard));
     ASSERT_NE(bx, nullptr);
     EXPECT_EQ(bx->titleText(), "Reimbs.");
-    EXPECT_EQ(bx->valueText(), "UnReimb:200.00 Total:200.00");
+    EXPECT_EQ(bx->valueText(), "UnReimb: 200.00 Total: 200.00");
 
     // Signed out with nothing in the default book: the sign-in card alone.
     api.signOut();

@@ -8,6 +8,7 @@
 #include "base/home/check_month.h"
 #include "base/home/home_page_data_loader.h"
 #include "base/intl/display_language.h"
+#include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill.h"
 #include "gui/bill_list/bill_list_view.h"
@@ -15,6 +16,8 @@
 #include "gui/home/calendar_dashboard_month.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/home/main_bill_list_for_pc.h"
+#include "gui/home/main_bill_list_top_header_mobile.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
@@ -23,6 +26,7 @@
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -264,6 +268,16 @@ TEST_F(MainBillListForPCTest, AnEmptyPeriodShowsTheCardAndTheEmptyStateWithoutRo
     EXPECT_TRUE(list->emptyState()->isVisible());
     EXPECT_EQ(list->billList()->billModel()->rowCount(), 0);
     EXPECT_TRUE(list->dailyCard()->cellLines(15).isEmpty());
+    // The empty state speaks of the period shown: all time has no months to switch to.
+    auto *empty = qobject_cast<MainBillListEmptyWidget *>(list->emptyState());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->hint()->titleLabel()->text(), S::current().main_bill_empty_title());
+    homeTime->set(DateFilter());
+    spinFor(10);
+    EXPECT_TRUE(list->emptyState()->isVisible());
+    EXPECT_EQ(empty->hint()->titleLabel()->text(), QStringLiteral("No bills in this book yet"));
+    EXPECT_EQ(
+        empty->hint()->hintLabel()->text(), QStringLiteral("The bills you record will show here"));
 }
 
 TEST_F(MainBillListForPCTest, TheWeekdayHeadsAreInTheDisplayLanguageAndFollowASwitch)

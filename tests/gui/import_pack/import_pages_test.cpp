@@ -315,8 +315,6 @@ TEST_F(ImportPagesTest, Screenshots)
 {
     const QString shots = screenshotDir(dir.filePath(QStringLiteral("shots")));
     ApplicationFontScope fonts;
-    // The start button's label is the same in every language.
-    const AllowedHanTexts startLabel({ QStringLiteral("开始导入") });
     nav->resize(1200, 800);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
         ImportPage *page = openImport();

@@ -414,7 +414,7 @@ TEST_F(StatBillSheetsTest, AccountSheetCountsANegativeInitialAmountAsOutflow)
     EXPECT_TRUE(sheet->items().isEmpty());
     EXPECT_DOUBLE_EQ(sheet->flows().inflow, 0);
     EXPECT_DOUBLE_EQ(sheet->flows().outflow, 200);
-    EXPECT_TRUE(sheet->flowText().startsWith(QStringLiteral("Inflow:")));
+    EXPECT_TRUE(sheet->flowText().startsWith(QStringLiteral("Inflow: ")));
     ASSERT_TRUE(sheet->initialAmountRow());
     spinFor(10); // a row added to a shown title appears with the next events
     EXPECT_TRUE(sheet->initialAmountRow()->isVisibleTo(sheet));

@@ -85,9 +85,9 @@ TEST_F(LoginPageTest, ChecksItsInputBeforeAnythingIsSent)
         QString passwordError;
     };
     const S &s = S::current();
-    for (const Case &c : { Case { "   ", "secret7", "账号不能为空", "" },
+    for (const Case &c : { Case { "   ", "secret7", s.login_account_empty(), "" },
              Case { "lin@x.example", "  12345  ", "", s.input_password_too_short() },
-             Case { " ", " ", "账号不能为空", s.input_password_too_short() } }) {
+             Case { " ", " ", s.login_account_empty(), s.input_password_too_short() } }) {
         SCOPED_TRACE(c.account.toStdString() + "/" + c.password.toStdString());
         type(page->accountField()->field(), c.account);
         type(page->passwordField()->field(), c.password);

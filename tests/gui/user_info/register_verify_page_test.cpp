@@ -117,7 +117,7 @@ TEST_F(RegisterVerifyPageTest, EachModeAsksForItsCodeTypeAndRefusesAccountsOfThe
             Case { "phone binding, '@' in front passes", 2, "@138", "", "3" },
             Case { "registration checks no format", 0, "138", "", "1" },
             Case { "recovery checks no format", 1, "lin@x.example", "", "2" },
-            Case { "a blank account", 1, "   ", "请输入账号", "" },
+            Case { "a blank account", 1, "   ", s.login_input_account(), "" },
         }) {
         SCOPED_TRACE(c.what);
         api_.service.clearRequests();

@@ -18,13 +18,13 @@ QString AbsBillGroup::getTotal() const
     QString text = QStringLiteral("");
     const double income = getTotalIncome();
     if (income > 0)
-        text += s.income_short() + QLatin1Char(':') + formatMoney(income, -1, sign);
+        text += s.income_short() + s.common_label_colon() + formatMoney(income, -1, sign);
     const double spend = getTotalSpend();
     if (spend > 0)
-        text
-            += QLatin1Char(' ') + s.spend_short() + QLatin1Char(':') + formatMoney(spend, -1, sign);
+        text += QLatin1Char(' ') + s.spend_short() + s.common_label_colon()
+            + formatMoney(spend, -1, sign);
     if (statSet.totalBaoXiao > 0)
-        text += QLatin1Char(' ') + s.baoxiao() + QLatin1Char(':')
+        text += QLatin1Char(' ') + s.baoxiao() + s.common_label_colon()
             + formatMoney(statSet.totalBaoXiao, -1, sign);
     return text;
 }

@@ -35,8 +35,8 @@ double BillGroupCredit::outflow() const
 QString BillGroupCredit::getTotal() const
 {
     const S &s = S::current();
-    return s.inflow() + QLatin1Char(':') + formatMoney(inflow()) + QLatin1Char(' ') + s.outflow()
-        + QLatin1Char(':') + formatMoney(outflow());
+    return s.inflow() + s.common_label_colon() + formatMoney(inflow()) + QLatin1Char(' ')
+        + s.outflow() + s.common_label_colon() + formatMoney(outflow());
 }
 
 QString BillGroupCredit::getDateRange() const

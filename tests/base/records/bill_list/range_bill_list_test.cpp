@@ -572,11 +572,11 @@ TEST_F(RangeBillListTest, GroupTotalTexts)
     Bill lunch = spend(2, 120.5, at(2024, 3, 5));
     Bill reimbursable = bill(3, Bill::kTypeBaoxiao, 40, at(2024, 3, 5));
     list.refresh({ salary, lunch, reimbursable, spend(4, 9, at(2024, 3, 4)) });
-    EXPECT_EQ(list.groupAt(0)->getTotal().toStdString(), "Inc:300.00 Exp:120.50 Reimb.:40.00");
-    EXPECT_EQ(list.groupAt(4)->getTotal().toStdString(), " Exp:9.00");
+    EXPECT_EQ(list.groupAt(0)->getTotal().toStdString(), "Inc: 300.00 Exp: 120.50 Reimb.: 40.00");
+    EXPECT_EQ(list.groupAt(4)->getTotal().toStdString(), " Exp: 9.00");
 
     money_.multiCurrency = true;
-    EXPECT_EQ(list.groupAt(4)->getTotal().toStdString(), " Exp:¥9.00");
+    EXPECT_EQ(list.groupAt(4)->getTotal().toStdString(), " Exp: ¥9.00");
 
     RangeBillListCredit card(creditCard(7, 10, 1));
     Bill paid = bill(5, Bill::kTypeSpend, 20, at(2024, 3, 5), 7);
@@ -584,5 +584,5 @@ TEST_F(RangeBillListTest, GroupTotalTexts)
     repaid.fromid = 2;
     repaid.targetid = 7;
     card.refresh({ paid, repaid });
-    EXPECT_EQ(card.groupAt(0)->getTotal().toStdString(), "Inflow:100.00 Outflow:20.00");
+    EXPECT_EQ(card.groupAt(0)->getTotal().toStdString(), "Inflow: 100.00 Outflow: 20.00");
 }
