@@ -41,19 +41,22 @@ ExportBillReader::ExportBillReader(Database &db, ExportQuery query, int chunkSiz
     , query_(std::move(query))
     , chunkSize_(std::max(1, chunkSize))
 {
+    for (Where &where : partsOf(db_, query_))
+        parts_.push_back(Part {
+            .where = std::move(where), .after = std::nullopt, .buffer = {}, .pos = 0, .done = false });
+}
+
+std::vector<Where> ExportBillReader::partsOf(Database &db, const ExportQuery &query)
+{
     QList<Book> books;
-    for (qint64 id : std::as_const(query_.bookIds)) {
+    for (qint64 id : std::as_const(query.bookIds)) {
         Book book;
         book.bookId = id;
         books.append(book);
     }
     BookFilter filter;
     filter.addAll(books);
-    const BillListParts parts
-        = BillDao(&db_).partsByTime(query_.userId, filter, query_.date, nullptr);
-    for (const Where &where : parts.parts)
-        parts_.push_back(
-            Part { .where = where, .after = std::nullopt, .buffer = {}, .pos = 0, .done = false });
+    return BillDao(&db).partsByTime(query.userId, filter, query.date, nullptr).parts;
 }
 
 bool ExportBillReader::before(const Bill &a, const Bill &b) const

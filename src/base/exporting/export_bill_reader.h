@@ -49,6 +49,8 @@ public:
 
     // Every bill of `query` in order (for small selections and tests).
     static QList<Bill> selectAll(Database &db, const ExportQuery &query);
+    // The parts of `query`: one per book, each a condition on the book's index.
+    static std::vector<Where> partsOf(Database &db, const ExportQuery &query);
 
 private:
     struct Part

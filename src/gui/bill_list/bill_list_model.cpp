@@ -1,4 +1,5 @@
 #include "gui/bill_list/bill_list_model.h"
+#include "base/utils/h76c_timer.h" // H76C
 
 #include "base/bill/bill_image_address.h"
 #include "base/config/local_configs.h"
@@ -9,9 +10,11 @@
 #include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
 #include "base/utils/local_day_cache.h"
+#include "base/utils/timers.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -69,6 +72,8 @@ void BillListModel::forgetList()
     keys_.clear();
     fromList_ = false;
     paging_.reset();
+    pending_.reset();
+    ++partsGeneration_;
 }
 
 void BillListModel::setOptions(const BillListViewOptions &options)
@@ -144,6 +149,8 @@ void BillListModel::setList(const AbsRangeBillList &list)
     rows_.clear();
     keys_.clear();
     paging_.reset();
+    pending_.reset();
+    ++partsGeneration_;
     rows_.reserve(size_t(list.rowCount()));
     keys_.reserve(size_t(list.rowCount()));
     listRowOptions_ = currentRowOptions();
@@ -154,6 +161,84 @@ void BillListModel::setList(const AbsRangeBillList &list)
         keys_.push_back(keyOf(list, i));
     }
     endResetModel();
+}
+
+void BillListModel::setListInParts(const AbsRangeBillList &list, int firstRows, int rowsPerTurn)
+{
+    beginResetModel();
+    rows_.clear();
+    keys_.clear();
+    paging_.reset();
+    pending_.reset();
+    ++partsGeneration_;
+    listRowOptions_ = currentRowOptions();
+    fromList_ = true;
+    H76cTimer tPrep("parts-prep"); // H76C
+    PendingRows pending;
+    pending.bills = list.bills();
+    pending.packs = list.packs();
+    pending.rowsPerTurn = std::max(1, rowsPerTurn);
+    pending.rows.reserve(size_t(list.rowCount()));
+    for (qsizetype i = 0; i < list.rowCount(); ++i) {
+        PendingRow row { list.rows()[size_t(i)], nullptr, keyOf(list, i) };
+        if (list.groupAt(i))
+            row.header = std::make_unique<BillListRowData>(headerRow(list, i));
+        pending.rows.push_back(std::move(row));
+    }
+    rows_.reserve(pending.rows.size());
+    keys_.reserve(pending.rows.size());
+    pending_ = std::move(pending);
+    // The first part belongs to the reset: the view lays out and paints it with its first frame.
+    { H76cTimer t("parts-first"); buildPendingRows(size_t(std::max(0, firstRows)), true); } // H76C
+    H76cTimer t("parts-endReset"); // H76C
+    endResetModel();
+}
+
+void BillListModel::buildPendingRows(size_t count, bool inReset)
+{
+    if (!pending_)
+        return;
+    PendingRows &pending = *pending_;
+    const size_t from = pending.next;
+    const size_t end = std::min(pending.rows.size(), from + count);
+    if (!inReset && end > from)
+        beginInsertRows({}, int(from), int(end) - 1);
+    for (; pending.next < end; ++pending.next) {
+        PendingRow &row = pending.rows[pending.next];
+        if (row.header) {
+            rows_.push_back(std::move(row.header));
+        } else {
+            // Read through a const list: the bills are shared with the list they came from, and
+            // a write access would copy them all.
+            const Bill &bill = row.source.kind == BillListRow::Kind::Pack
+                ? pending.packs[size_t(row.source.index)]
+                : std::as_const(pending.bills)[row.source.index];
+            auto data = std::make_unique<BillListRowData>(billRow(bill, listRowOptions_));
+            data->roundBottom = bill.isLastInGroup;
+            rows_.push_back(std::move(data));
+        }
+        keys_.push_back(row.key);
+    }
+    H76cTimer tIns("parts-endInsert"); // H76C
+    if (!inReset && end > from)
+        endInsertRows();
+    if (pending.next >= pending.rows.size()) {
+        pending_.reset();
+        return;
+    }
+    // The next part once this one has been drawn: a timer of its own, so that the event loop
+    // paints and waits in between.
+    const quint64 generation = partsGeneration_;
+    Timers::singleShot(1, this, [this, generation] {
+        if (generation == partsGeneration_ && pending_)
+            buildPendingRows(size_t(pending_->rowsPerTurn), false);
+    });
+}
+
+void BillListModel::finishRows()
+{
+    if (pending_)
+        buildPendingRows(pending_->rows.size(), false);
 }
 
 namespace {
@@ -168,6 +253,7 @@ bool sameRowOptions(const BillRowOptions &a, const BillRowOptions &b)
 
 void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> &changedBillIds)
 {
+    finishRows();
     const BillRowOptions rowOptions = currentRowOptions();
     if (!fromList_ || keys_.size() != rows_.size()
         || !sameRowOptions(rowOptions, listRowOptions_)) {

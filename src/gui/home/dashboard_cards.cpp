@@ -1,5 +1,6 @@
 #include "gui/home/dashboard_cards.h"
 
+#include "base/utils/h76c_timer.h" // H76C
 #include "base/budget/home_budget_entry.h"
 #include "base/config/user_api_configs.h"
 #include "base/home/check_month.h"
@@ -16,6 +17,7 @@
 #include "base/utils/decimal.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/budget/budget_dashboard_views.h"
@@ -106,6 +108,7 @@ DashboardSummaryWidget::DashboardSummaryWidget(
 
 void DashboardSummaryWidget::setLoading(bool loading)
 {
+    H76cTimer all("summary"); // H76C
     if (loading_ == loading)
         return;
     loading_ = loading;
@@ -178,10 +181,12 @@ void DashboardSummaryWidget::mouseReleaseEvent(QMouseEvent *event)
 // ---- bar chart card ----
 
 DailyBarChartDashBoard::DailyBarChartDashBoard(StateHolder<HomePageDataList> &data,
-    std::function<std::optional<BookConfig>()> config, QWidget *parent)
+    std::function<std::optional<BookConfig>()> config,
+    const StateHolder<HomeDashboardModels> *models, QWidget *parent)
     : QWidget(parent)
     , data_(data)
     , config_(std::move(config))
+    , models_(models)
     , title_(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -213,9 +218,14 @@ void DailyBarChartDashBoard::setLoading(bool loading)
 
 void DailyBarChartDashBoard::show(const HomePageDataList &data)
 {
-    const std::optional<BookConfig> config = config_ ? config_() : std::nullopt;
-    std::optional<dashboard::DashboardChart> chart
-        = dashboard::buildDashboardChart(data, config ? &*config : nullptr);
+    H76cTimer all("bar-all"); // H76C
+    std::optional<dashboard::DashboardChart> chart;
+    if (models_ && models_->get().belongTo(data)) {
+        chart = models_->get().chart;
+    } else {
+        const std::optional<BookConfig> config = config_ ? config_() : std::nullopt;
+        chart = dashboard::buildDashboardChart(data, config ? &*config : nullptr);
+    }
     kind_ = chart ? chart->kind : dashboard::BarChart::None;
     if (chart && !chart_) {
         chart_ = new StatBarChartView(this);
@@ -271,11 +281,14 @@ void CategoryStatItemSimpleWidget::paintEvent(QPaintEvent *)
         p.fontMetrics().elidedText(text_, Qt::ElideRight, textRect.width()));
 }
 
-CategoryPieChartDashBoard::CategoryPieChartDashBoard(
-    StateHolder<HomePageDataList> &data, Compute computeFn, QWidget *parent)
+CategoryPieChartDashBoard::CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data,
+    Compute computeFn, QWidget *parent, const StateHolder<HomeDashboardModels> *models,
+    UserSession &session)
     : QWidget(parent)
     , data_(data)
-    , compute_(std::move(computeFn))
+    , compute_(computeFn ? std::move(computeFn) : defaultCompute(session))
+    , ownCompute_(bool(computeFn))
+    , models_(models)
     , area_(new QHBoxLayout)
     , noData_(new QLabel(this))
     , heading_(new QLabel(this))
@@ -346,6 +359,11 @@ CategoryPieChartDashBoard::Compute CategoryPieChartDashBoard::defaultCompute(Use
 
 void CategoryPieChartDashBoard::compute(const HomePageDataList &data)
 {
+    if (!ownCompute_ && models_ && models_->get().belongTo(data) && models_->get().pie) {
+        stat_ = models_->get().pie;
+        redraw();
+        return;
+    }
     try {
         stat_ = compute_(data);
     } catch (const std::exception &error) {
@@ -377,6 +395,7 @@ QList<CategoryStatItemSimpleWidget *> CategoryPieChartDashBoard::rows() const
 
 void CategoryPieChartDashBoard::redraw()
 {
+    H76cTimer all("pie-redraw"); // H76C
     while (QLayoutItem *old = rows_->takeAt(0)) {
         delete old->widget();
         delete old;
@@ -440,7 +459,8 @@ void CategoryPieChartDashBoard::changeEvent(QEvent *event)
 
 MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
     HomeTimeProvider &homeTime, UserSession &session, CategoryPieChartDashBoard::Compute compute,
-    Database *db, std::function<HomeLoadContext()> context, QWidget *parent)
+    Database *db, std::function<HomeLoadContext()> context, QWidget *parent,
+    const StateHolder<HomeDashboardModels> *models)
     : QWidget(parent)
     , summary_(new DashboardSummaryWidget(data,
           [&homeTime] {
@@ -449,9 +469,9 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
                   BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
           }))
     , bar_(new DailyBarChartDashBoard(
-          data, [context = contextOr(context, session)] { return context().book.config; }))
-    , pie_(new CategoryPieChartDashBoard(
-          data, compute ? std::move(compute) : CategoryPieChartDashBoard::defaultCompute(session)))
+          data, [context = contextOr(context, session)] { return context().book.config; },
+          models))
+    , pie_(new CategoryPieChartDashBoard(data, std::move(compute), nullptr, models, session))
     , budgetState_(new HomeBudgetEntryState(
           homeTime, HomeBudgetLoader(db, contextOr(context, session)), nullptr, this))
     , budget_(new HomeBudgetWidgetPC(*budgetState_, homeTime,
@@ -498,8 +518,26 @@ void MainDashBoardPage::loadBudget()
 void MainDashBoardPage::setLoading(bool loading)
 {
     summary_->setLoading(loading);
-    bar_->setLoading(loading);
-    pie_->setLoading(loading);
+    const quint64 turn = ++chartTurn_;
+    fprintf(stderr, "H76C setLoading %d turn %llu\n", int(loading), (unsigned long long)turn); // H76C
+    if (loading) {
+        bar_->setLoading(true);
+        pie_->setLoading(true);
+        return;
+    }
+    // The charts follow the frame that shows the figures and the list, each in a turn of its
+    // own (timers, so that the event loop paints and waits in between): no frame draws them all.
+    Timers::singleShot(1, this, [this, turn] {
+        fprintf(stderr, "H76C bar turn %llu now %llu\n", (unsigned long long)turn, (unsigned long long)chartTurn_); // H76C
+        if (turn != chartTurn_)
+            return;
+        bar_->setLoading(false);
+        Timers::singleShot(1, this, [this, turn] {
+            fprintf(stderr, "H76C pie turn %llu now %llu\n", (unsigned long long)turn, (unsigned long long)chartTurn_); // H76C
+            if (turn == chartTurn_)
+                pie_->setLoading(false);
+        });
+    });
 }
 
 void MainDashBoardPage::showBudgets(const std::optional<BudgetSetV2> &set)

@@ -41,7 +41,9 @@ HomePageForPC::Options withSession(HomePageForPC::Options options, UserSession &
 {
     if (!options.context)
         options.context = [&session] {
-            return HomeLoadContext { session.userId(), session.currentBook() };
+            const std::optional<User> user = session.user();
+            return HomeLoadContext { session.userId(), session.currentBook(),
+                user ? user->name : QString() };
         };
     return options;
 }
@@ -336,7 +338,8 @@ void HomePageForPC::buildBody()
         login_ = card;
     } else {
         dashboard_ = new MainDashBoardPage(state_->data(), homeTime_, session_,
-            options_.pieStatistics, options_.db, options_.context, body_);
+            options_.pieStatistics, options_.db, options_.context, body_,
+            &state_->loader().models);
         bodyLayout_->addWidget(dashboard_, 5);
     }
     billList_ = makeDesktopBillList(state_->data(), body_, session_);

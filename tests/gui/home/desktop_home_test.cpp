@@ -337,6 +337,14 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
         [dashboard] { return !dashboard->summary()->valueTexts().value(0).isEmpty(); }, 5000));
     EXPECT_GE(home->state().reloads(), 1u);
     EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "30.00", "100.00", "70.00" }));
+    // The charts on the turns after the figures.
+    ASSERT_TRUE(spinUntil(
+        [dashboard] {
+            return dashboard->pieCard()->pie()
+                && dashboard->pieCard()->pie()->isVisibleTo(dashboard)
+                && dashboard->barChart()->isVisibleTo(dashboard);
+        },
+        5000)) << "H76C pie " << (dashboard->pieCard()->pie() != nullptr) << " pieVis " << (dashboard->pieCard()->pie() && dashboard->pieCard()->pie()->isVisibleTo(dashboard)) << " bar " << dashboard->barChart()->isVisibleTo(dashboard) << " ind " << dashboard->pieCard()->indicator()->isVisibleTo(dashboard) << " stat " << dashboard->pieCard()->statistics().has_value();
     EXPECT_FALSE(dashboard->pieCard()->indicator()->isVisibleTo(dashboard));
     ASSERT_NE(dashboard->pieCard()->pie(), nullptr);
     EXPECT_TRUE(dashboard->pieCard()->pie()->isVisibleTo(dashboard));
