@@ -1,3 +1,4 @@
+#include "beside_bare.h"
 #include "bill_fixture.h"
 
 #include "base/database/bill_sync_dao.h"
@@ -147,42 +148,77 @@ void BM_UnSyncBillsOfThePageGroupedByDay(benchmark::State &state)
 BENCHMARK(BM_UnSyncBillsOfThePageGroupedByDay)->Unit(benchmark::kMillisecond);
 
 // The floor of the page's read: the same rows of the same statement, every column stepped over
-// as the database holds it (numbers as numbers, texts without a copy), no bill built.
+// as the database holds it (numbers as numbers, texts without a copy), no bill built. Gives the
+// rows stepped.
+qint64 bareUnSyncRows(Database &db)
+{
+    Statement st
+        = db.prepare("SELECT * FROM user_bill INDEXED BY " + std::string(Schema::kPushOrderIndex)
+            + " WHERE (userid=? OR userid='') AND " + std::string(Schema::kUnsyncedBillCondition)
+            + " AND type!=? ORDER BY time DESC, packid DESC, id DESC LIMIT ?");
+    st.bindAll({ defaultBillFixture().userId, Bill::kTypeBaoxiaoPack, kPending });
+    qint64 rows = 0;
+    std::size_t bytes = 0;
+    const int columns = st.columnCount();
+    while (st.step()) {
+        for (int c = 0; c < columns; ++c) {
+            switch (st.columnType(c)) {
+            case SQLITE_INTEGER:
+                bytes += std::size_t(st.columnInt64(c) & 1);
+                break;
+            case SQLITE_FLOAT:
+                bytes += std::size_t(st.columnDouble(c) > 0);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                bytes += st.columnView(c).size();
+            }
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
 void BM_UnSyncBareRowsFloor(benchmark::State &state)
 {
     Database &db = labsResetDatabase();
     qint64 rows = 0;
-    for (auto _ : state) {
-        Statement st = db.prepare("SELECT * FROM user_bill INDEXED BY "
-            + std::string(Schema::kPushOrderIndex) + " WHERE (userid=? OR userid='') AND "
-            + std::string(Schema::kUnsyncedBillCondition)
-            + " AND type!=? ORDER BY time DESC, packid DESC, id DESC LIMIT ?");
-        st.bindAll({ defaultBillFixture().userId, Bill::kTypeBaoxiaoPack, kPending });
-        rows = 0;
-        std::size_t bytes = 0;
-        const int columns = st.columnCount();
-        while (st.step()) {
-            for (int c = 0; c < columns; ++c) {
-                switch (st.columnType(c)) {
-                case SQLITE_INTEGER:
-                    bytes += std::size_t(st.columnInt64(c) & 1);
-                    break;
-                case SQLITE_FLOAT:
-                    bytes += std::size_t(st.columnDouble(c) > 0);
-                    break;
-                case SQLITE_NULL:
-                    break;
-                default:
-                    bytes += st.columnView(c).size();
-                }
-            }
-            ++rows;
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state)
+        rows = bareUnSyncRows(db);
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_UnSyncBareRowsFloor)->Unit(benchmark::kMillisecond);
+
+// The page's read grouped by day (what the page builds before it shows) beside the floor above,
+// in turn in every iteration (which goes first alternates), so the ratio holds on a shared
+// machine. Counters: `floor_cpu_ms`, `page_cpu_ms`, `ratio_cpu`, `ratio_wall`; `bills` the
+// bills read, `floor_rows` the rows the floor stepped. Goal: within 1.3x of the floor.
+void BM_UnSyncPageBesideFloor(benchmark::State &state)
+{
+    Database &db = labsResetDatabase();
+    BesideTimes times;
+    qint64 bills = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            if (side == 0) {
+                rows = bareUnSyncRows(db);
+                return;
+            }
+            QList<Bill> read = pageRead(db, defaultBillFixture().userId);
+            bills = read.size();
+            RangeBillListDay list(true);
+            list.refresh(std::move(read));
+            benchmark::DoNotOptimize(list.rowCount());
+        });
+    }
+    state.counters["bills"] = double(bills);
+    state.counters["floor_rows"] = double(rows);
+    times.setCounters(state, "page", "floor");
+}
+BENCHMARK(BM_UnSyncPageBesideFloor)->Unit(benchmark::kMillisecond);
 
 void BM_UnSyncPageReadOnly(benchmark::State &state)
 {

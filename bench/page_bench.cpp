@@ -32,6 +32,8 @@
 // large book `<page>_ratio_data` (large / small). Goals at 1,000,000 bills: every page's first
 // frame under 150 ms and its data under 300 ms; no frame over 50 ms while a page opens;
 // scrolling p99 under 16 ms; resident memory under 300 MB after every page.
+// NELVOX_PAGE_BENCH_SCRIPT replaces the tour by a script of one's own and
+// NELVOX_PAGE_BENCH_ITERATIONS sets the number of iterations (see bench/README.md).
 
 namespace {
 
@@ -66,6 +68,15 @@ ProbedBook prepareBook(qint64 bills)
     const qint64 asset = largest("assetid");
     const qint64 category = largest("cateid");
     const QDate today = QDate::currentDate();
+    // A script of one's own (the same steps' syntax) measures a few pages in less time; "{asset}"
+    // and "{category}" stand for the account and the category found above.
+    const QString own = qEnvironmentVariable("NELVOX_PAGE_BENCH_SCRIPT");
+    if (!own.isEmpty()) {
+        book.script = QString(own)
+                          .replace(QStringLiteral("{asset}"), QString::number(asset))
+                          .replace(QStringLiteral("{category}"), QString::number(category));
+        return book;
+    }
     book.script = QStringList {
         QStringLiteral("scroll home_scroll 100"),
         QStringLiteral("open stat_month BillStatPage {\"year\":%1,\"month\":%2}").arg(today.year()).arg(today.month()),
@@ -185,6 +196,16 @@ void BM_PagesLargeBesideSmall(benchmark::State &state)
             state.counters[page + "_ratio_data"] = median(values) / median(small->second);
     }
 }
-BENCHMARK(BM_PagesLargeBesideSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+// 10 iterations, or as many as NELVOX_PAGE_BENCH_ITERATIONS gives.
+int pageBenchIterations()
+{
+    bool ok = false;
+    const int given = qEnvironmentVariableIntValue("NELVOX_PAGE_BENCH_ITERATIONS", &ok);
+    return ok && given > 0 ? given : 10;
+}
+BENCHMARK(BM_PagesLargeBesideSmall)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(pageBenchIterations());
 
 } // namespace

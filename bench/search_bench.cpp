@@ -187,14 +187,14 @@ double heapBytes()
     return double(info.uordblks + info.hblkhd);
 }
 
-// The search page as it opens (the empty keyword: every bill of the shared book) through its
-// presenter: the search started, its first page taken (what the list shows first) and the
-// figures of every match taken (the summary card), beside today's whole read of the page (the
-// search and the month grouping), both in turn in every iteration. The process's CPU counts the
-// reader's thread. `first_page_wall_ms` and `figures_wall_ms`: wall time from the start of the
-// search to its first page and to its figures. `held_mb` and `whole_held_mb`: the heap each side
-// holds at its end (the presenter with its page, figures, reader and its connection; the whole
-// list), beside what it held before.
+// The search page as it opens (case 0 the empty keyword: every bill of the shared book; case 1
+// "taxi" typed, 4.8% of them) through its presenter: the search started, its first page taken (what
+// the list shows first) and the figures of every match taken (the summary card), beside today's
+// whole read of the page (the search and the month grouping), both in turn in every iteration. The
+// process's CPU counts the reader's thread. `first_page_wall_ms` and `figures_wall_ms`: wall time
+// from the start of the search to its first page and to its figures. `held_mb` and `whole_held_mb`:
+// the heap each side holds at its end (the presenter with its page, figures, reader and its
+// connection; the whole list), beside what it held before.
 void BM_SearchOpenBesideWhole(benchmark::State &state)
 {
     // The presenter reads the user's settings (its search options): a store of their own.
@@ -203,6 +203,7 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
     Database &db = defaultBillDatabase();
     BillSearchDao dao(&db);
     const Book book(defaultBillFixture().bookIds[1], defaultBillFixture().userId);
+    const QString word = state.range(0) == 0 ? QString() : QStringLiteral("taxi");
     double held[2] = { 0, 0 };
     qint64 bills[2] = { 0, 0 };
     double firstPageMs = 0;
@@ -216,6 +217,7 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
                 BookFilter books;
                 books.addBook(book);
                 BillSearch query;
+                query.keyword = word;
                 query.tagEnabled = true;
                 RangeBillListMonth list;
                 list.refresh(dao.search(defaultBillFixture().userId, books, query), true);
@@ -226,7 +228,7 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
             }
             // A new presenter, as a new page has: its reader opens its own connection.
             SearchPresenter presenter(
-                &db, [] { return QString(); }, book, nullptr,
+                &db, [word] { return word; }, book, nullptr,
                 [] { return defaultBillFixture().userId; });
             const int answers = presenter.answersTaken();
             const auto start = std::chrono::steady_clock::now();
@@ -271,7 +273,7 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
     times.setCounters(state, "open", "whole");
     KV::close();
 }
-BENCHMARK(BM_SearchOpenBesideWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOpenBesideWhole)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -218,10 +218,13 @@ BENCHMARK(BM_Stat_GroupBy)
 // The engine (load and pass) and the bare GROUP BY of the same rows, in turn in every iteration
 // (which goes first alternates), so both see the same load of a shared machine. Cases
 // (state.range(0)): 0 one book and month, 1 one book and year, 2 three books and year, 3 three
-// books over all time, 4 1,000,000 bills in one year of one book. Counters: the CPU time of
-// each side per run and their ratio (CPU and wall).
+// books over all time, 4 1,000,000 bills in one year of one book. state.range(1): 0 the bills
+// walked as they are read, none kept (what the statistics page asks for), 1 the bills kept in
+// the result as small rows. Counters: the CPU time of each side per run and their ratio (CPU
+// and wall).
 void BM_StatBesideGroupBy(benchmark::State &state)
 {
+    const bool keepBills = state.range(1) != 0;
     const int which = int(state.range(0));
     const bool oneYear = which == 4;
     const BillFixture &f = oneYear ? oneYearFixture() : defaultBillFixture();
@@ -247,15 +250,19 @@ void BM_StatBesideGroupBy(benchmark::State &state)
                 benchmark::DoNotOptimize(groupBy(db, f.userId, filter->ids(), date));
                 return;
             }
-            const TimeRangeStatistics r = engine.stat({ &date, filter.get() });
-            bills = r.bills->size();
+            StatFilters filters { &date, filter.get() };
+            filters.keepBills = keepBills;
+            const TimeRangeStatistics r = engine.stat(filters);
+            bills = r.billDigest->billCount;
             benchmark::DoNotOptimize(r.getTotalSpend());
         });
     }
     state.counters["bills"] = double(bills);
     times.setCounters(state, "stat", "groupby");
 }
-BENCHMARK(BM_StatBesideGroupBy)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatBesideGroupBy)
+    ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 
 // The engine's own query, stepped through without reading a column: the floor of its read.
 void BM_Stat_RowsOnly(benchmark::State &state)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/database/book_dao.h"
 #include "base/network/api/book_api.h"
 #include "base/presenter/page_loader.h"
@@ -37,6 +38,7 @@ public:
             .local = [this] { books.set(readBooks()); },
             .remote = [userId = userId_] { return BookAPI::list(userId, 1); },
             .showRemote = [this](const ApiResult<QList<Book>> &answer) { storeAndShow(answer); },
+            .askedBy = UserSession::app().askerFor(userId_), // stored only for this user
         });
     }
 
@@ -46,6 +48,7 @@ public:
         loader_.load<ApiResult<QList<Book>>>({
             .remote = [userId = userId_] { return BookAPI::list(userId, 1); },
             .showRemote = [this](const ApiResult<QList<Book>> &answer) { storeAndShow(answer); },
+            .askedBy = UserSession::app().askerFor(userId_),
         });
     }
 
@@ -56,10 +59,11 @@ private:
         return QList<Book>(rows.begin(), rows.end());
     }
 
-    // The server's list replaces the stored one (one transaction), then is shown as stored.
+    // The server's list replaces the user's stored one (one transaction), then is shown as
+    // stored.
     void storeAndShow(const ApiResult<QList<Book>> &answer)
     {
-        BookDao(db_).saveAll(answer.data.value_or(QList<Book> {}), true);
+        BookDao(db_).replaceUserRows(userId_, answer.data.value_or(QList<Book> {}));
         books.set(readBooks());
     }
 

@@ -77,6 +77,32 @@ std::optional<Category> FakeCategoryService::find(qint64 id) const
     return std::nullopt;
 }
 
+QList<Category> FakeCategoryService::addCopies(
+    const QList<Category> &set, qint64 bookId, const QString &userId)
+{
+    for (const Category &c : std::as_const(categories))
+        nextId_ = std::max(nextId_, c.id.value_or(0) + 1);
+    QHash<qint64, qint64> newIds;
+    QList<Category> copies;
+    for (const bool sub : { false, true }) {
+        for (const Category &c : set) {
+            if ((c.parentId.value_or(-1) > 0) != sub)
+                continue;
+            Category copy = c;
+            copy.id = nextId_++;
+            copy.bookId = bookId;
+            copy.userid = userId;
+            if (c.id)
+                newIds.insert(*c.id, *copy.id);
+            if (sub)
+                copy.parentId = newIds.value(*c.parentId, -1);
+            copies.append(copy);
+        }
+    }
+    categories.append(copies);
+    return copies;
+}
+
 Json FakeCategoryService::state() const
 {
     Json list = Json::array();

@@ -38,6 +38,10 @@ public:
     void add(const Category &category) { categories.append(category); }
     // A fresh id for a category made elsewhere (an import) and then `add`ed.
     qint64 takeId() { return nextId_++; }
+    // Adds copies of `set` (both levels) to `bookId` for `userId` under fresh ids, each
+    // sub-category under its parent's copy (a sub-category whose parent is not in the set goes
+    // under none); the copies, first level first.
+    QList<Category> addCopies(const QList<Category> &set, qint64 bookId, const QString &userId);
     // The categories (with their order) and the id counter as one JSON object, and back; false
     // (nothing replaced) for anything else than such an object.
     FakeService::Json state() const;

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -264,10 +265,28 @@ void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket,
         }
         responder->writeBody(reply.body);
     };
-    if (reply.delayMs > 0)
+    if (holding_)
+        held_.append(send);
+    else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);
     else
         send();
+}
+
+int FakeService::releaseHeld()
+{
+    const QList<std::function<void()>> answers = std::exchange(held_, {});
+    for (const std::function<void()> &send : answers)
+        send();
+    return int(answers.size());
+}
+
+bool FakeService::waitForHeld(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (held_.size() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return held_.size() >= count;
 }
 
 FakeService::Json fakeRecordsState(

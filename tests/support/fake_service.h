@@ -116,6 +116,16 @@ public:
     // Spins the event loop until `count` requests have arrived or `timeoutMs` has passed.
     bool waitForRequests(int count, int timeoutMs = 5000) const;
 
+    // Holds back the answers of the requests that arrive from now on (their handlers run and the
+    // requests are recorded at once), until `releaseHeld`: a test can change who is signed in
+    // while a request is on its way. `holdAnswers(false)` answers later requests at once again.
+    void holdAnswers(bool hold = true) { holding_ = hold; }
+    // Sends every held answer, in the order the requests came; gives how many were sent.
+    int releaseHeld();
+    int heldCount() const { return int(held_.size()); }
+    // Spins the event loop until `count` answers are held or `timeoutMs` has passed.
+    bool waitForHeld(int count, int timeoutMs = 5000) const;
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -133,6 +143,8 @@ private:
     bool loopbackHttpWasAllowed_ = false;
     quint16 port_ = 0;
     bool recordRequests_ = true;
+    bool holding_ = false;
+    QList<std::function<void()>> held_;
     Filter filter_;
     Handler fallback_;
     QHash<QString, Handler> handlers_;

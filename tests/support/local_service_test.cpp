@@ -2,6 +2,7 @@
 // free port with a data folder, which the application's own sign-in, synchroniser and API calls
 // use, and which stops cleanly and finds its data again.
 #include "support/fake_api.h"
+#include "support/qt_printers.h"
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manage_service.h"
@@ -208,6 +209,41 @@ protected:
         return std::nullopt;
     }
 
+    // The service's categories of `bookId` for `userId`: a set of both kinds, each of the
+    // user, each sub-category under a parent of the same set.
+    static void expectDefaultCategories(const QString &userId, qint64 bookId)
+    {
+        const ApiResult<QList<Category>> answer
+            = FakeApi::await(CategoryAPI::list(userId, bookId, -1));
+        ASSERT_TRUE(answer.isSuccess());
+        const QList<Category> list = answer.data.value_or(QList<Category>());
+        QSet<qint64> ids;
+        QSet<int> kinds;
+        for (const Category &c : list) {
+            ids.insert(c.id.value_or(0));
+            kinds.insert(c.type);
+        }
+        EXPECT_EQ(kinds, QSet<int>({ 0, 1 })) << "book " << bookId;
+        for (const Category &c : list) {
+            EXPECT_EQ(c.userid, userId) << c.name.toStdString();
+            EXPECT_EQ(c.bookId.value_or(-2), bookId) << c.name.toStdString();
+            if (c.level.value_or(1) == 2) {
+                EXPECT_TRUE(ids.contains(c.parentId.value_or(-1))) << c.name.toStdString();
+            }
+        }
+    }
+
+    // Whether `address` answers with a picture.
+    static bool isPicture(const QString &address)
+    {
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(address))));
+        const QDeadlineTimer deadline(10000);
+        while (!reply->isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return reply->isFinished() && !QImage::fromData(reply->readAll()).isNull();
+    }
+
     FakeApi api_;
     QTemporaryDir data_;
 };
@@ -317,14 +353,7 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         ASSERT_TRUE(covers.data.has_value());
         ASSERT_FALSE(covers.data->isEmpty());
         EXPECT_TRUE(covers.data->first().startsWith(host.toString()));
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(
-            network.get(QNetworkRequest(QUrl(covers.data->first()))));
-        const QDeadlineTimer deadline(10000);
-        while (!reply->isFinished() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_TRUE(reply->isFinished());
-        EXPECT_FALSE(QImage::fromData(reply->readAll()).isNull());
+        EXPECT_TRUE(isPicture(covers.data->first()));
 
         BookSubmitPresenter editor;
         editor.setCover(covers.data->first());
@@ -334,6 +363,8 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         ASSERT_TRUE(book.has_value());
         created = book->bookId;
         EXPECT_EQ(book->membercount, 1);
+        // A new book comes with the categories the service provides.
+        expectDefaultCategories(kDemoUser, created);
         auto edit = std::make_shared<Book>(*book);
         BookSubmitPresenter renamer(edit);
         renamer.chooseMode(BookSubmitPresenter::Mode::Annual);
@@ -351,9 +382,15 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         api_.signOut();
         FakeApi::waitForRequestsToEnd();
         EXPECT_TRUE(service.stop());
+        // Its own covers are kept without the address of this run, which the next one may not
+        // have.
+        QFile data(QDir(serviceFolder()).filePath(QStringLiteral("service.json")));
+        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(data.readAll().contains((host.toString() + "covers/").toUtf8()));
     }
 
-    // After a restart the book is listed with its last name, cover and range.
+    // After a restart the book is listed with its last name, cover and range; the cover is
+    // served under this run's address.
     ServiceProcess service(serviceFolder());
     const QUrl host = service.start();
     ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
@@ -362,7 +399,8 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
     const std::optional<Book> stored = BookDao(db.get()).findById(created);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->name, QStringLiteral("Trip"));
-    EXPECT_TRUE(stored->cover.endsWith(QStringLiteral("covers/1.png")));
+    EXPECT_EQ(stored->cover, host.resolved(QUrl(QStringLiteral("covers/1.png"))).toString());
+    EXPECT_TRUE(isPicture(stored->cover));
     ASSERT_TRUE(stored->config.has_value());
     EXPECT_EQ(stored->config->range, QStringLiteral("y"));
     const std::optional<Book> initial = BookDao(db.get()).findByUserAndId(-1, kDemoUser);
@@ -510,20 +548,7 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
     EXPECT_TRUE(AccountManager::accountManager().isLogin());
     EXPECT_EQ(AccountManager::accountManager().user()->email, newcomer);
     // A new account starts with a category set of its own, sub-categories under its own parents.
-    const QString newcomerId = AccountManager::accountManager().user()->id;
-    const ApiResult<QList<Category>> starters
-        = FakeApi::await(CategoryAPI::list(newcomerId, -1, -1));
-    ASSERT_TRUE(starters.isSuccess());
-    ASSERT_FALSE(starters.data.value_or(QList<Category>()).isEmpty());
-    QSet<qint64> ownIds;
-    for (const Category &c : *starters.data)
-        ownIds.insert(c.id.value_or(0));
-    for (const Category &c : *starters.data) {
-        EXPECT_EQ(c.userid, newcomerId);
-        if (c.level.value_or(1) == 2) {
-            EXPECT_TRUE(ownIds.contains(c.parentId.value_or(-1))) << c.name.toStdString();
-        }
-    }
+    expectDefaultCategories(AccountManager::accountManager().user()->id, -1);
     EXPECT_FALSE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Ann"),
         QStringLiteral("ann-pass-1"), QStringLiteral("x@nelvox.example"), code, std::nullopt)))
         << "a code serves its own account once";

@@ -4,7 +4,8 @@
 
 #include <QList>
 
-// Records the addresses the application asks the platform to open, and opens none of them.
+// Records the addresses the application asks the platform to open, and opens none of them; with
+// `refuse` set it answers as a platform without a browser does (nothing opened).
 class RecordingUrlOpener final : public UrlOpener
 {
 public:
@@ -17,8 +18,10 @@ public:
     bool open(const QUrl &url) override
     {
         opened_.append(url);
-        return true;
+        return !refuse;
     }
+
+    bool refuse = false;
 
     const QList<QUrl> &opened() const { return opened_; }
 

@@ -80,6 +80,26 @@ const CategorySeed kTravelBookCategories[] = {
     { 351, "Refunds", 1, -1 },
 };
 
+template<std::size_t N>
+QList<Category> categoriesOf(qint64 book, const QString &user, const CategorySeed (&seeds)[N])
+{
+    QList<Category> list;
+    qint64 sort = 0;
+    for (const CategorySeed &seed : seeds) {
+        Category c(QString::fromUtf8(seed.name), seed.type);
+        c.id = seed.id;
+        c.bookId = book;
+        c.parentId = seed.parent;
+        c.level = seed.parent > 0 ? 2 : 1;
+        c.userid = user;
+        c.sort = sort++;
+        c.editable = 1;
+        c.icon = QString();
+        list.append(c);
+    }
+    return list;
+}
+
 class Builder
 {
 public:
@@ -146,19 +166,7 @@ private:
 
     template<std::size_t N> void addCategories(qint64 book, const CategorySeed (&seeds)[N])
     {
-        qint64 sort = 0;
-        for (const CategorySeed &seed : seeds) {
-            Category c(QString::fromUtf8(seed.name), seed.type);
-            c.id = seed.id;
-            c.bookId = book;
-            c.parentId = seed.parent;
-            c.level = seed.parent > 0 ? 2 : 1;
-            c.userid = kUser;
-            c.sort = sort++;
-            c.editable = 1;
-            c.icon = QString();
-            data_.categories.append(c);
-        }
+        data_.categories.append(categoriesOf(book, kUser, seeds));
     }
 
     const Category &category(qint64 id) const
@@ -525,6 +533,11 @@ Json groupEntry(const char *name)
 DemoData demo::make(const QString &account, const QDateTime &now)
 {
     return Builder(account, now).build();
+}
+
+QList<Category> demo::defaultCategories()
+{
+    return categoriesOf(-1, kUser, kDefaultBookCategories);
 }
 
 Json demo::assetTypeList()

@@ -52,6 +52,10 @@ inline constexpr qint64 kTravelBook = 20002;
 // `account`.
 DemoData make(const QString &account, const QDateTime &now);
 
+// The categories the service gives every new account and every new book: both levels, under
+// the demo ids of the default book, which a copy replaces.
+QList<Category> defaultCategories();
+
 // The reference lists every service answers with: account types ("asset/typelist"), banks
 // ("asset/banklist") and kinds of book ("book/typeList"), each in its answer's "list" form.
 Json assetTypeList();

@@ -18,10 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -274,6 +276,9 @@ bool LocalService::restore(const Json &state)
             std::optional<Book> book = Book::fromJson(item.at("book"));
             if (!book)
                 return false;
+            // Data of earlier versions holds the covers of this service under the port of the
+            // run that stored them.
+            book->cover = storedCover(book->cover);
             BookEntry entry { *book, {} };
             for (const Json &member : item.at("members")) {
                 if (std::optional<BookMember> read = BookMember::fromJson(member))
@@ -681,31 +686,8 @@ Reply LocalService::registerAccount(const Request &request)
 
 void LocalService::giveStarterCategories(const QString &userId)
 {
-    if (users_.isEmpty())
-        return;
-    const QString firstUser = users_.first().user.id;
-    QList<Category> &all = categories_->categories;
-    qint64 nextId = 0;
-    for (const Category &c : all)
-        nextId = std::max(nextId, c.id.value_or(0));
-    // First level before second, so that every parent has its new id when its children come.
-    QHash<qint64, qint64> newIds;
-    QList<Category> starters;
-    for (const qint64 level : { 1, 2 }) {
-        for (const Category &c : all) {
-            if (c.userid != firstUser || c.bookId.value_or(-1) != -1
-                || c.level.value_or(1) != level)
-                continue;
-            Category copy = c;
-            copy.id = ++nextId;
-            newIds.insert(c.id.value_or(0), *copy.id);
-            copy.userid = userId;
-            if (level == 2)
-                copy.parentId = newIds.value(c.parentId.value_or(-1), -1);
-            starters.append(copy);
-        }
-    }
-    all.append(starters);
+    // The categories the service gives every new account, for its own default book.
+    categories_->addCopies(demo::defaultCategories(), -1, userId);
 }
 
 Reply LocalService::setPassword(const Request &request)
@@ -808,6 +790,8 @@ constexpr qint64 kInviteCodeMs = 5 * 60 * 1000;
 Json LocalService::bookJson(const BookEntry &entry) const
 {
     Json book = entry.book.toJson();
+    if (const QString cover = servedCover(entry.book.cover); cover != entry.book.cover)
+        book["cover"] = cover.toStdString();
     Json members = Json::array();
     for (const BookMember &member : entry.members)
         members.push_back(member.toJson());
@@ -819,7 +803,7 @@ Json LocalService::bookJson(const BookEntry &entry) const
 LocalService::BookEntry LocalService::initialBookOf(const QString &userId) const
 {
     BookEntry entry { Book::newDefaultBook(userId, QString(), QStringLiteral("Initial Book")), {} };
-    entry.book.cover = service_->url(QStringLiteral("covers/1.png")).toString();
+    entry.book.cover = QStringLiteral("covers/1.png");
     for (const DemoUser &owner : users_) {
         if (owner.user.id == userId)
             entry.members = { BookMember(-1, userId, owner.user.name, owner.user.avatar) };
@@ -1242,6 +1226,36 @@ void LocalService::serveCovers()
         service_->serveFile(QStringLiteral("covers/%1.png").arg(i + 1), drawCover(i), "image/png");
 }
 
+namespace {
+
+// The path of one of the ready-made covers ("covers/<n>.png").
+bool isCoverPath(const QString &path)
+{
+    static const QRegularExpression pattern(QStringLiteral("^covers/[0-9]+\\.png$"));
+    return pattern.match(path).hasMatch();
+}
+
+} // namespace
+
+QString LocalService::storedCover(const QString &cover)
+{
+    const QUrl url(cover, QUrl::StrictMode);
+    if (url.scheme() != QLatin1String("http") || url.host().isEmpty())
+        return cover;
+    const QHostAddress host(url.host());
+    const bool loopback
+        = url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+    const QString path = url.path().mid(1);
+    if (!loopback || !isCoverPath(path) || url.hasQuery() || url.hasFragment())
+        return cover;
+    return path;
+}
+
+QString LocalService::servedCover(const QString &cover) const
+{
+    return isCoverPath(cover) ? service_->url(cover).toString() : cover;
+}
+
 Json LocalService::coverList() const
 {
     Json list = Json::array();
@@ -1268,8 +1282,8 @@ Reply LocalService::bookSubmit(const Request &request)
         = range.is_string() ? BookConfig::fromJson(Json { { "range", range } }) : std::nullopt;
     const auto apply = [&](Book &book) {
         book.name = name;
-        book.cover
-            = cover.is_string() ? QString::fromStdString(cover.get<std::string>()) : QString();
+        book.cover = storedCover(
+            cover.is_string() ? QString::fromStdString(cover.get<std::string>()) : QString());
         book.config = config;
     };
     if (const auto id = value.find("bookid"); id != value.end() && id->is_number_integer()) {
@@ -1306,6 +1320,8 @@ Reply LocalService::bookSubmit(const Request &request)
     }
     const DemoUser *owner = findUser(userId);
     books_.append({ book, { BookMember(book.bookId, userId, owner->user.name) } });
+    // A new book comes with the categories the service provides, as the service's does.
+    categories_->addCopies(demo::defaultCategories(), book.bookId, userId);
     sync_->shareBook(book.bookId, userId);
     return Reply::ok(Json { { "v", bookJson(books_.last()) } });
 }

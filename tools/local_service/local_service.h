@@ -166,8 +166,8 @@ private:
     void recordLogin(const DemoUser &user, const FakeService::Request &request);
     FakeService::Reply getVerifyCode(const FakeService::Request &request);
     FakeService::Reply registerAccount(const FakeService::Request &request);
-    // Gives a new account the categories of the first account's own book (book -1), under new
-    // ids, as the service starts every account with a default set.
+    // Gives a new account the default categories (demo::defaultCategories) for its own book
+    // (book -1), under new ids, as the service starts every account with a default set.
     void giveStarterCategories(const QString &userId);
     FakeService::Reply setPassword(const FakeService::Request &request);
     FakeService::Reply bindAccount(const FakeService::Request &request);
@@ -187,6 +187,12 @@ private:
     // The ready-made covers: pictures the service draws and serves itself ("covers/<n>.png").
     void serveCovers();
     Json coverList() const;
+    // A cover address as it is kept: one of the ready-made covers of a service on this machine,
+    // whatever port it was handed out under, becomes its path ("covers/1.png"), so that books
+    // keep their covers when the service starts again on another port; any other address stays
+    // as it is. `servedCover` turns a kept path into this run's address.
+    static QString storedCover(const QString &cover);
+    QString servedCover(const QString &cover) const;
     // Copying a book (with its categories) and sharing it by invitation code.
     FakeService::Reply bookCopy(const FakeService::Request &request);
     FakeService::Reply bookInviteCode(const FakeService::Request &request);

@@ -1,6 +1,7 @@
 #include "base/asset/asset_delete_service.h"
 
 #include "base/asset/asset_data_helper.h"
+#include "base/book/user_session.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -46,8 +47,9 @@ QCoro::Task<AssetDeleteService::Check> AssetDeleteService::deleteCheck(QString u
 
 QCoro::Task<bool> AssetDeleteService::deleteAsset(Database *db, QString userId, Asset asset)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> answer = co_await AssetAPI::deleteAsset(userId, asset.assetId);
-    if (!answer.isSuccess())
+    if (!answer.isSuccess() || !asker.mayStore("account deletion"))
         co_return false;
     afterDelete(db, userId, asset);
     co_return true;

@@ -1,5 +1,6 @@
 #include "base/asset/asset_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/app_state_source.h"
@@ -35,6 +36,20 @@ void AssetListPresenter::followWindow()
         });
 }
 
+void AssetListPresenter::setUserId(std::optional<QString> userId)
+{
+    if (userId == userId_)
+        return;
+    loader_.cancel();
+    rates_.cancel();
+    userId_ = std::move(userId);
+}
+
+EmptyReason AssetListPresenter::emptyReason() const
+{
+    return userId_ ? EmptyReason::none() : EmptyReason::signedOutReason();
+}
+
 void AssetListPresenter::doRefresh(bool force, bool byUser)
 {
     if (!userId_) {
@@ -55,6 +70,8 @@ void AssetListPresenter::doRefresh(bool force, bool byUser)
             [this](const ApiResult<QList<Asset>> &answer) {
                 storeAndShow(answer.data.value_or(QList<Asset> {}));
             },
+        .askedBy = UserSession::app().askerFor(*userId_),
+        .askedByWhat = "account list",
     });
 }
 

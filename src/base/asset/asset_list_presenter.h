@@ -3,6 +3,7 @@
 #include "base/asset/asset_stat.h"
 #include "base/eventbus/page_lifecycle_listener.h"
 #include "base/presenter/page_loader.h"
+#include "base/utils/empty_reason.h"
 #include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
@@ -39,6 +40,13 @@ public:
 
     const AssetStat &stat() const { return stat_; }
     bool isSignedIn() const { return userId_.has_value(); }
+    const std::optional<QString> &userId() const { return userId_; }
+    // Another user signed in, or the user signed out (none): loads under way are dropped and
+    // the next refresh lists the new user's accounts (none signed out).
+    void setUserId(std::optional<QString> userId);
+    // Signed out, the tab has nothing to show but why (its totals would be 0.00 without a
+    // reason): SignedOut; else none.
+    EmptyReason emptyReason() const;
 
     // `force`: from the server (after the local list when nothing is shown yet); else the
     // stored accounts. `byUser`: the user asked (refresh button, F5); otherwise the server is

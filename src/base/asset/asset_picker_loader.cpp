@@ -1,5 +1,6 @@
 #include "base/asset/asset_picker_loader.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/network/api/asset_api.h"
 #include "base/settings/kv.h"
@@ -15,8 +16,9 @@ const QString kPickerStampKey = QStringLiteral("time_last_refresh_asset");
 QCoro::Task<std::optional<QList<ChooseAssetItem>>> pickerRemote(
     Database *db, QString userId, AssetPickerFilter filter)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<QList<Asset>> answer = co_await AssetAPI::list(userId, Asset::kStatusShown);
-    if (!answer.isSuccess())
+    if (!answer.isSuccess() || !asker.mayStore("account picker list"))
         co_return std::nullopt;
     const QList<Asset> shown = answer.data.value_or(QList<Asset> {});
     AssetDao dao(db);

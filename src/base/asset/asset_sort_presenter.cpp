@@ -1,5 +1,6 @@
 #include "base/asset/asset_sort_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -53,11 +54,12 @@ void AssetSortPresenter::save()
     QList<qint64> ids;
     for (const Asset &asset : assets.get())
         ids << asset.assetId;
+    const AskedBy asker = UserSession::app().askerFor(userId_);
     whenDone(
         AssetAPI::reorder(userId_, ids), this,
-        [this](const ApiResult<void> &answer) {
+        [this, asker](const ApiResult<void> &answer) {
             saving.set(false);
-            if (!answer.isSuccess())
+            if (!answer.isSuccess() || !asker.mayStore("account order"))
                 return;
             QList<Asset> list = assets.get();
             AssetDao(db_).reOrder(list);

@@ -1,5 +1,6 @@
 #include "base/asset/asset_submit_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/asset_type_dao.h"
 #include "base/database/bank_dao.h"
@@ -433,10 +434,15 @@ void AssetSubmitPresenter::beforeSubmit(Asset record, const QString &name, doubl
     const UserLog log
         = UserLog::newAssetDiffLog(record, oldMoney, amount, params.has_value(), userId_);
     busy.set(true);
+    const AskedBy asker = UserSession::app().askerFor(userId_);
     whenDone(
         AssetAPI::submit(userId_, record, Json(), params ? params->toJson() : Json()), this,
-        [this, oldName = nameChanged ? std::optional<QString>(oldName) : std::nullopt, name, log](
-            const ApiResult<SubmitAssetWrapper> &result) {
+        [this, oldName = nameChanged ? std::optional<QString>(oldName) : std::nullopt, name, log,
+            asker](const ApiResult<SubmitAssetWrapper> &result) {
+            if (result.isSuccess() && !asker.mayStore("account submit")) {
+                busy.set(false);
+                return;
+            }
             onSubmitted(result, oldName, name, log);
         },
         [this](const TaskFailure &) { busy.set(false); });

@@ -1,5 +1,6 @@
 #include "base/asset/credit_row.h"
 
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/records/asset.h"
 #include "base/utils/clock.h"
@@ -81,7 +82,8 @@ QString CreditPayReminder::text() const
     case Kind::DayAfterTomorrow:
         return s.asset_pay_day2();
     case Kind::InDays:
-        return s.asset_pay_day_x_prefix() + QString::number(days) + s.asset_pay_day_x_suffix();
+        return s.asset_pay_day_x_prefix() + QString::number(days)
+            + countUnit(days, s.asset_pay_day_x_suffix(), s.asset_pay_day_x_suffix_one());
     }
     return QString();
 }

@@ -1,5 +1,6 @@
 #include "base/asset/debt_detail_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -89,11 +90,12 @@ void DebtFinishPresenter::toggle(
     busy.set(true);
     const bool reopen = asset.isFinished();
     const QDate sent = reopen ? QDate() : day;
+    const AskedBy asker = UserSession::app().askerFor(userId_);
     whenDone(
         AssetAPI::finish(userId_, asset.assetId, sent), this,
-        [this, asset, sent, reopen, done](const ApiResult<void> &result) {
+        [this, asset, sent, reopen, done, asker](const ApiResult<void> &result) {
             busy.set(false);
-            if (!result.isSuccess()) {
+            if (!result.isSuccess() || !asker.mayStore("debt or loan finish")) {
                 done(std::nullopt);
                 return;
             }

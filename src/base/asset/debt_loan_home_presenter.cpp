@@ -1,6 +1,7 @@
 #include "base/asset/debt_loan_home_presenter.h"
 
 #include "base/asset/asset_stat.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/order_by_col.h"
 #include "base/database/transaction.h"
@@ -52,6 +53,8 @@ void DebtLoanHomePresenter::loadList(bool byUser)
             [this](const ApiResult<QList<Asset>> &answer) {
                 storeAndShow(answer.data.value_or(QList<Asset>()));
             },
+        .askedBy = UserSession::app().askerFor(userId_),
+        .askedByWhat = "debt and loan list",
     });
 }
 

@@ -4,6 +4,7 @@
 #include "base/database/asset_dao.h"
 #include "base/database/grace_period_disable_dao.h"
 #include "base/eventbus/event_bus.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/network/api/user_api.h"
 #include "base/utils/clock.h"
@@ -77,7 +78,8 @@ void GracePeriodPresenter::switchOff()
 QString GracePeriodPresenter::daysText(int days)
 {
     const S &s = S::current();
-    return QString::number(days) + s.common_money_space() + s.register_day_suffix();
+    return QString::number(days) + s.common_money_space()
+        + countUnit(days, s.register_day_suffix(), s.register_day_suffix_1());
 }
 
 QString GracePeriodPresenter::periodsText(const GracePeriod &period)

@@ -41,6 +41,8 @@ public:
     const std::optional<QList<GracePeriod>> &list() const { return list_; }
 
     void load();
+    // Another user signed in (or out, for an empty id): the list is his from the next `load`.
+    void setUserId(QString userId) { userId_ = std::move(userId); }
     GracePeriodEntryText entryText() const;
     // Stores the enabled flags of `edited` (the sheet's copy), sends "grace_period.refresh" and
     // loads again.

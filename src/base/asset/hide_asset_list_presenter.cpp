@@ -1,5 +1,6 @@
 #include "base/asset/hide_asset_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/currency/currency_convertor.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -37,6 +38,8 @@ void HideAssetListPresenter::doRefresh(bool force)
             [this](const ApiResult<QList<Asset>> &answer) {
                 storeAndShow(answer.data.value_or(QList<Asset> {}));
             },
+        .askedBy = UserSession::app().askerFor(*userId_),
+        .askedByWhat = "hidden account list",
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/asset/append_debt_presenter.h"
 #include "base/asset/asset_cache.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/transaction.h"
@@ -99,10 +100,17 @@ void SubmitLoanPresenterImpl::submit(
     busy_ = true;
     const std::optional<qint64> accountId
         = account ? std::optional<qint64>(account->assetId) : std::nullopt;
+    const AskedBy asker = UserSession::app().askerFor(userId_);
     whenDone(
         AssetAPI::submit(userId_, asset, extra), this,
-        [this, book, accountId](
-            const ApiResult<SubmitAssetWrapper> &result) { onSubmitted(result, book, accountId); },
+        [this, book, accountId, asker](const ApiResult<SubmitAssetWrapper> &result) {
+            if (result.isSuccess() && !asker.mayStore("debt or loan submit")) {
+                busy_ = false;
+                view_->onSubmit(false);
+                return;
+            }
+            onSubmitted(result, book, accountId);
+        },
         [this](const TaskFailure &) {
             busy_ = false;
             view_->onSubmit(false);

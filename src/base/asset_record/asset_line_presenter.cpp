@@ -1,10 +1,9 @@
 #include "base/asset_record/asset_line_presenter.h"
 
 #include "base/asset_record/asset_line_presenter_impl.h"
+#include "base/asset_record/asset_line_service.h"
+#include "base/book/user_session.h"
 #include "base/currency/currency_convertor.h"
-#include "base/database/asset_snapshot_dao.h"
-#include "base/eventbus/typed_events.h"
-#include "base/intl/s.h"
 #include "base/network/api/asset_line_api.h"
 #include "base/records/filter/date_filter.h"
 #include "base/settings/kv.h"
@@ -12,7 +11,6 @@
 #include "base/utils/decimal.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/local_zone.h"
-#include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
 #include <QDate>
@@ -178,12 +176,14 @@ bool AssetLinePresenter::save()
         return false;
     saving_ = true;
     bump();
+    // The service stores what the server saved even when this page has gone meanwhile.
     whenDone(
-        AssetLineAPI::submit(userId_, sent), this,
-        [this, sent](const ApiResult<QList<AssetSnapshot>> &answer) {
+        AssetLineService::save(db_, UserSession::app().askerFor(userId_), asset_.assetId, sent),
+        this,
+        [this, sent](const std::optional<QList<AssetSnapshot>> &stored) {
             saving_ = false;
-            if (answer.isSuccess())
-                afterSave(sent, answer.data.value_or(QList<AssetSnapshot>()));
+            if (stored)
+                afterSave(sent);
             bump();
         },
         [this](const TaskFailure &failure) {
@@ -194,8 +194,7 @@ bool AssetLinePresenter::save()
     return true;
 }
 
-void AssetLinePresenter::afterSave(
-    const QList<AssetSnapshot> &sent, const QList<AssetSnapshot> &stored)
+void AssetLinePresenter::afterSave(const QList<AssetSnapshot> &sent)
 {
     for (AssetSnapshot &row : rows_) {
         for (const AssetSnapshot &s : sent) {
@@ -208,14 +207,6 @@ void AssetLinePresenter::afterSave(
         }
     }
     endAdjust();
-    try {
-        AssetSnapshotDao(db_).saveAll(stored);
-    } catch (const std::exception &e) {
-        HandledErrors::report(
-            QStringLiteral("asset line: saved months not stored: ") + QString::fromUtf8(e.what()));
-        toastError(S::current().common_error_failed());
-    }
-    AssetEvents::sendTrendRefreshed(asset_.assetId);
 }
 
 bool AssetLinePresenter::reset()
@@ -227,14 +218,18 @@ bool AssetLinePresenter::reset()
         return false;
     resetting_ = true;
     bump();
+    // The service deletes what the server reset even when this page has gone meanwhile.
     whenDone(
-        AssetLineAPI::reset(userId_, ids), this,
-        [this, ids](const ApiResult<void> &answer) {
+        AssetLineService::reset(db_, UserSession::app().askerFor(userId_), asset_.assetId, ids),
+        this,
+        [this](bool done) {
             resetting_ = false;
-            if (answer.isSuccess())
-                afterReset(ids);
-            else
+            if (done) {
+                endAdjust();
+                load();
+            } else {
                 bump();
+            }
         },
         [this](const TaskFailure &failure) {
             resetting_ = false;
@@ -242,20 +237,4 @@ bool AssetLinePresenter::reset()
             bump();
         });
     return true;
-}
-
-void AssetLinePresenter::afterReset(const QStringList &ids)
-{
-    try {
-        AssetSnapshotDao dao(db_);
-        for (const QString &id : ids)
-            dao.deleteById(id);
-    } catch (const std::exception &e) {
-        HandledErrors::report(
-            QStringLiteral("asset line: reset months not deleted: ") + QString::fromUtf8(e.what()));
-        toastError(S::current().common_error_failed());
-    }
-    endAdjust();
-    load();
-    AssetEvents::sendTrendRefreshed(asset_.assetId);
 }

@@ -25,9 +25,10 @@ class Database;
 // Adjust mode: `typeValue` sets a month's `adjustedValue` and carries it forward through the
 // following derived months (`carryForward`); `save` sends only the typed months and, on success,
 // stores the server's answer and sends "asset_trend.refresh"; `reset` deletes the stored and
-// typed months on the server and here and derives the rows again. A failed save or reset keeps
-// adjust mode and what was typed. `cancelAdjust` reads the rows again, so every row gets its
-// stored or derived mark back.
+// typed months on the server and here and derives the rows again. The local half of both runs
+// in `AssetLineService`, to its end even when the page is left before the answer. A failed save or
+// reset keeps adjust mode and what was typed. `cancelAdjust` reads the rows again, so every row
+// gets its stored or derived mark back.
 //
 // `revision` changes with every change of the rows or the flags; the page redraws on it.
 class AssetLinePresenter : public QObject
@@ -89,8 +90,7 @@ public:
 private:
     void bump() { revision.set(revision.get() + 1); }
     void endAdjust();
-    void afterSave(const QList<AssetSnapshot> &sent, const QList<AssetSnapshot> &stored);
-    void afterReset(const QStringList &ids);
+    void afterSave(const QList<AssetSnapshot> &sent);
 
     Database *db_;
     QString userId_;

@@ -1,5 +1,6 @@
 #include "base/asset_record/asset_record_init_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/network/api/asset_line_api.h"
 #include "base/settings/kv.h"
@@ -21,10 +22,11 @@ void AssetRecordInitPresenter::start()
     if (phase.get() == Phase::Working || phase.get() == Phase::Done)
         return;
     phase.set(Phase::Working);
+    const AskedBy asker = UserSession::app().askerFor(userId_);
     whenDone(
         AssetLineAPI::init(userId_), this,
-        [this](const ApiResult<qint64> &answer) {
-            if (!answer.isSuccess()) {
+        [this, asker](const ApiResult<qint64> &answer) {
+            if (!answer.isSuccess() || !asker.mayStore("asset record start")) {
                 phase.set(Phase::Failed);
                 return;
             }

@@ -1,6 +1,7 @@
 #include "base/asset_record/asset_trend_presenter.h"
 
 #include "base/asset/asset_stat.h"
+#include "base/book/user_session.h"
 #include "base/currency/currency_convertor.h"
 #include "base/database/asset_dao.h"
 #include "base/database/asset_snapshot_dao.h"
@@ -195,14 +196,19 @@ void AssetTrendPresenter::refreshFromAPI()
     refreshing.set(true);
     ++downloads_;
     const quint64 started = loader_.reloadRequests();
+    const AskedBy asker = UserSession::app().askerFor(userId_);
     whenDone(
         AssetLineAPI::list(userId_), this,
-        [this, started](const ApiResult<QList<AssetSnapshot>> &answer) {
+        [this, started, asker](const ApiResult<QList<AssetSnapshot>> &answer) {
             --downloads_;
-            if (!answer.isSuccess())
-                return endDownload(started); // the request layer has shown its message
+            // A refusal: the request layer has shown its message. Another user signed in
+            // meanwhile: the answer is not his.
+            if (!answer.isSuccess() || !asker.mayStore("asset snapshot list"))
+                return endDownload(started);
             try {
-                AssetSnapshotDao(db_).saveAll(answer.data.value_or(QList<AssetSnapshot>()), true);
+                // Only this user's month-end corrections are replaced.
+                AssetSnapshotDao(db_).replaceUserRows(
+                    userId_, answer.data.value_or(QList<AssetSnapshot>()));
             } catch (const DbError &e) {
                 qWarning() << "=====AssetTrendPresenter: snapshots not stored:" << e.what();
                 HandledErrors::report(QStringLiteral("AssetTrendPresenter store failed: %1")

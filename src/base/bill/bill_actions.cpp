@@ -8,6 +8,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/utils/handled_errors.h"
@@ -98,16 +99,18 @@ QString BillActions::deleteRefusal(const Bill &bill, const QString &signedInUser
 QString BillActions::deleteMessage(const Bill &bill)
 {
     const S &s = S::current();
-    const auto withCount = [&s](int count, const QString &suffix) {
+    const auto withCount = [&s](int count, const QString &many, const QString &one) {
         return s.delete_bill_msg_with_refund_prefix() + QLatin1Char(' ') + QString::number(count)
-            + QLatin1Char(' ') + suffix;
+            + QLatin1Char(' ') + countUnit(count, many, one);
     };
     if (bill.hasBaoxiaoedCompat()) {
         return withCount(bill.extra ? bill.extra->getBaoxiaoEDCount() : 0,
-            s.delete_bill_msg_with_baoxiao_suffix());
+            s.delete_bill_msg_with_baoxiao_suffix(), s.delete_bill_msg_with_baoxiao_suffix_one());
     }
-    if (bill.hasRefunded())
-        return withCount(bill.extra->getRefundCount(), s.delete_bill_msg_with_refund_suffix());
+    if (bill.hasRefunded()) {
+        return withCount(bill.extra->getRefundCount(), s.delete_bill_msg_with_refund_suffix(),
+            s.delete_bill_msg_with_refund_suffix_one());
+    }
     return s.delete_bill_msg();
 }
 

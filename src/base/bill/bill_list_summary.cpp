@@ -1,5 +1,6 @@
 #include "base/bill/bill_list_summary.h"
 
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/utils/money/money_text.h"
@@ -62,5 +63,6 @@ QString billListCountText(const AbsRangeBillList &list)
 QString billListCountText(qint64 count)
 {
     const S &s = S::current();
-    return s.common_gong2() + QString::number(count) + s.common_bi() + QLatin1Char(' ');
+    return s.common_gong2() + QString::number(count)
+        + countUnit(count, s.common_bi(), s.common_bi_one()) + QLatin1Char(' ');
 }

@@ -65,7 +65,9 @@ BillRowContent buildBillRowContent(const Bill &source, const BillRowOptions &opt
 
     row.title = RecordTexts::billTitle(bill);
     row.struckThrough = bill.hasBaoxiaoedCompat();
-    row.notSynced = bill.status == Bill::kStatusChanged && !options.peakPeriod;
+    // Signed out there is nothing to synchronise with: no bill is behind.
+    row.notSynced = bill.status == Bill::kStatusChanged && !options.peakPeriod
+        && !options.signedInUserId.isEmpty();
     row.dotType = bill.type;
     const BillMoneyItems money = BillDataHelper::getDisplayMoney(bill);
     row.moneyText = money.moneyStr;

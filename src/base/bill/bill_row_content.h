@@ -30,7 +30,7 @@ struct BillRowOptions
     // Rows of an account's list show the book name chip.
     bool showBookName = false;
     // The signed-in user's id; empty while nobody is signed in (then every bill with a user id
-    // shows the members icon).
+    // shows the members icon, and none "[Not Synchronized]").
     QString signedInUserId;
     // "[Not Synchronized]" is left out during a network peak period.
     bool peakPeriod = false;

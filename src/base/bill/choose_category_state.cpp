@@ -66,16 +66,28 @@ ChooseCategoryState::~ChooseCategoryState()
 QCoro::Task<> ChooseCategoryState::start(qint64 bookId)
 {
     bookId_ = bookId;
+    const quint64 load = ++loads_;
     const QList<Category> local = presenter_.loadList(bookId, type_);
+    const bool ask = local.isEmpty() || ManagePresenter::needRefresh(bookId, type_);
+    // Set before the first rebuild, so an empty local list shows the activity indicator rather
+    // than the empty view while the server is asked.
+    fetching_ = ask;
     setSelectedCategory(local);
     refreshList(local, false);
     QCoro::Task<RefreshedCategories> refresh = [&]() -> QCoro::Task<RefreshedCategories> {
-        if (!local.isEmpty() && !ManagePresenter::needRefresh(bookId, type_))
+        if (!ask)
             return []() -> QCoro::Task<RefreshedCategories> { co_return RefreshedCategories {}; }();
         // The editor's own load: a background refresh.
         return asBackgroundRefresh([&] { return presenter_.refresh(bookId, type_); });
     }();
-    return refreshFromServer(this, std::move(refresh), type_, bookId);
+    return refreshFromServer(this, std::move(refresh), type_, bookId, load);
+}
+
+EmptyReason ChooseCategoryState::emptyReason() const
+{
+    if (!list_ || !list_->isEmpty() || fetching_)
+        return EmptyReason::none();
+    return EmptyReason::nothingYet();
 }
 
 QCoro::Task<> ChooseCategoryState::onBookChanged(qint64 bookId)
@@ -85,13 +97,17 @@ QCoro::Task<> ChooseCategoryState::onBookChanged(qint64 bookId)
 }
 
 QCoro::Task<> ChooseCategoryState::refreshFromServer(QPointer<ChooseCategoryState> self,
-    QCoro::Task<RefreshedCategories> refresh, int type, qint64 bookId)
+    QCoro::Task<RefreshedCategories> refresh, int type, qint64 bookId, quint64 load)
 {
     const RefreshedCategories lists = co_await std::move(refresh);
     // The page may have closed, or gone to another book, while the server was asked; a failed
     // or skipped fetch gives empty lists and keeps the local one.
     if (!self || self->closed_ || self->bookId_ != bookId)
         co_return;
+    // The newest load has ended: an empty list is now final, and the screen says so.
+    const bool ended = self->fetching_ && self->loads_ == load;
+    if (self->loads_ == load)
+        self->fetching_ = false;
     QList<Category> list = lists.ofType(type);
     if (list.isEmpty()) {
         // Nothing stored and nothing from the server: the built-in categories, where there are
@@ -102,10 +118,12 @@ QCoro::Task<> ChooseCategoryState::refreshFromServer(QPointer<ChooseCategoryStat
             list = self->presenter_.loadOrAddBuiltIns(bookId, type);
         } catch (const DbError &e) {
             qWarning() << "=====ChooseCategoryState: built-in categories not stored:" << e.what();
+        }
+        if (list.isEmpty()) {
+            if (ended)
+                Q_EMIT self->changed();
             co_return;
         }
-        if (list.isEmpty())
-            co_return;
     }
     self->setSelectedCategory(list);
     self->refreshList(list, true);
@@ -161,7 +179,11 @@ void ChooseCategoryState::refreshList(const QList<Category> &list, bool rebuild)
 
 void ChooseCategoryState::reloadFromDb()
 {
-    refreshList(presenter_.loadList(bookId_, type_), true);
+    const QList<Category> list = presenter_.loadList(bookId_, type_);
+    // The first category added to an empty tab is chosen, so the bill can be saved at once.
+    if (list_ && list_->isEmpty() && !list.isEmpty() && !selected())
+        setSelectedCategory(list);
+    refreshList(list, true);
 }
 
 void ChooseCategoryState::onCategoryEvent(int type)

@@ -4,6 +4,7 @@
 #include "base/category/manage_presenter.h"
 #include "base/eventbus/event_bus.h"
 #include "base/records/category.h"
+#include "base/utils/empty_reason.h"
 #include "base/utils/responsive.h"
 #include "base/utils/state_holder.h"
 
@@ -49,9 +50,11 @@ struct CategoryCell
 // kind was fetched 24 hours ago or more, or the local list is empty. A failed fetch keeps the
 // local list and its selection. When neither the table nor the server has any category of the
 // kind for a signed-out run's default book, the built-in categories are stored and shown
-// (BasePresenter::loadOrAddBuiltIns); the server's list replaces them when it comes.
+// (BasePresenter::loadOrAddBuiltIns); the server's list replaces them when it comes. When the
+// book has no category of the kind once the server has answered (or failed), the tab is empty
+// (`emptyReason`) and the screen offers to add one.
 // "category.update", "category.delete" and "category.reorder" of this kind reload the local
-// list while the state lives.
+// list while the state lives; the first category that reaches an empty tab is selected.
 class ChooseCategoryState : public StateHolderBase
 {
 public:
@@ -98,6 +101,11 @@ public:
     // The parents with their sub-categories; none while nothing was loaded (the screen shows
     // its activity indicator).
     const std::optional<QList<Category>> &list() const { return list_; }
+    // Whether the server is being asked for the book's list of this kind.
+    bool isFetching() const { return fetching_; }
+    // NothingYet once the book's list of this kind is loaded and empty and the server is not
+    // being asked any more; none otherwise (a list to show, or a load under way).
+    EmptyReason emptyReason() const;
     // None before the first panel was opened and before any change of book.
     const std::optional<OpenedCategoryNode> &node() const { return node_; }
     // The category selected for the book and this kind.
@@ -109,7 +117,7 @@ public:
 
 private:
     static QCoro::Task<> refreshFromServer(QPointer<ChooseCategoryState> self,
-        QCoro::Task<RefreshedCategories> refresh, int type, qint64 bookId);
+        QCoro::Task<RefreshedCategories> refresh, int type, qint64 bookId, quint64 load);
     void setSelectedCategory(const QList<Category> &list);
     void refreshList(const QList<Category> &list, bool rebuild);
     void onCategoryEvent(int type);
@@ -124,5 +132,8 @@ private:
     std::optional<QList<Category>> list_;
     std::optional<OpenedCategoryNode> node_;
     bool closed_ = false;
+    bool fetching_ = false;
+    // Counts the loads (`start`): only the newest one's answer ends the fetching.
+    quint64 loads_ = 0;
     std::vector<std::pair<QString, EventBus::Listener>> listeners_;
 };

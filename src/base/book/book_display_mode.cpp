@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/book_dao.h"
 #include "base/database/db_error.h"
 #include "base/intl/s.h"
@@ -99,12 +100,15 @@ QCoro::Task<BookDisplayMode::SaveOutcome> BookDisplayMode::saveForCurrentBook(
     if (!account.isLogin())
         co_return SaveOutcome::StoredLocally;
 
+    const AskedBy asker = UserSession::app().asker(/*withBook=*/true);
     const ApiResult<void> result
-        = co_await BookAPI::saveConfig(account.getLoginUserId(), changed.bookId, changed.config);
+        = co_await BookAPI::saveConfig(asker.userId(), changed.bookId, changed.config);
     if (result.isSuccess())
         co_return SaveOutcome::Saved;
-
-    // The server keeps the old mode: so does this machine. The request layer showed why.
+    // The server keeps the old mode: so does this machine (the request layer showed why), as
+    // long as the same user still has the same book open.
+    if (!asker.mayStore("book display mode"))
+        co_return SaveOutcome::Failed;
     books.updateCurrentBookConfig(previous.bookId, previous.config);
     writeRow(previous, db);
     co_return SaveOutcome::Failed;

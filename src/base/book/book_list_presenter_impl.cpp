@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_display_mode.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
 #include "base/database/db_provider.h"
@@ -86,9 +87,12 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::loadFromAPI(int t
 {
     const QPointer<BookListPresenterImpl> self(this);
     Database *db = db_;
-    const ApiResult<QList<Book>> answer
-        = co_await BookAPI::list(AccountManager::accountManager().signedInUserId(), type);
-    if (!answer.isSuccess()) {
+    // The scope that the answer replaces is the asker's, fixed now: after a sign-out or a change
+    // of user the answer is dropped, so it never deletes another user's books or switches his
+    // current book.
+    const AskedBy asker = UserSession::app().asker();
+    const ApiResult<QList<Book>> answer = co_await BookAPI::list(asker.userId(), type);
+    if (!answer.isSuccess() || !asker.mayStore("book list")) {
         if (self) {
             self->lastFailure_ = answer.em.isEmpty() ? S::current().common_load_error() : answer.em;
             self->tellView(std::nullopt, true);
@@ -96,7 +100,7 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::loadFromAPI(int t
         co_return std::nullopt;
     }
     QList<Book> books = answer.data.value_or(QList<Book>());
-    saveNewBookList(db, books, type);
+    saveNewBookList(db, asker.userId(), books, type);
     books = sortBookList(std::move(books));
     if (self) {
         self->lastFailure_.clear();
@@ -108,24 +112,34 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenterImpl::loadFromAPI(int t
 
 void BookListPresenterImpl::saveNewBookList(const QList<Book> &books, int type) const
 {
-    saveNewBookList(db_, books, type);
+    saveNewBookList(db_, AccountManager::accountManager().signedInUserId(), books, type);
 }
 
-void BookListPresenterImpl::saveNewBookList(Database *db, const QList<Book> &books, int type)
+void BookListPresenterImpl::saveNewBookList(
+    Database *db, const QString &userId, const QList<Book> &books, int type)
+{
+    storeBookList(db, userId, books, type);
+    recordStamps(books, type);
+}
+
+void BookListPresenterImpl::storeBookList(
+    Database *db, const QString &userId, const QList<Book> &books, int type)
 {
     Database &database = databaseOf(db);
     BookDao bookDao(&database);
     BookMemberDao memberDao(&database);
-    {
-        Transaction tx(database);
-        bookDao.deleteAll(bookScope(AccountManager::accountManager().signedInUserId(), type));
-        bookDao.saveAll(books);
-        for (const Book &book : books) {
-            if (book.members && !book.members->isEmpty())
-                memberDao.saveAll(*book.members, book.bookId);
-        }
-        tx.commit();
+    Transaction tx(database);
+    bookDao.deleteAll(bookScope(userId, type));
+    bookDao.saveAll(books);
+    for (const Book &book : books) {
+        if (book.members && !book.members->isEmpty())
+            memberDao.saveAll(*book.members, book.bookId);
     }
+    tx.commit();
+}
+
+void BookListPresenterImpl::recordStamps(const QList<Book> &books, int type)
+{
     // An empty list records nothing, so the next refresh asks again.
     if (books.isEmpty())
         return;

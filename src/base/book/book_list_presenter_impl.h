@@ -36,7 +36,9 @@ public:
 // left for the stored choice or the default book when the list no longer holds it.
 //
 // Coroutines keep nothing of the presenter across a wait: the list received is stored even when
-// the presenter is gone meanwhile, and only a living presenter tells its view.
+// the presenter is gone meanwhile, and only a living presenter tells its view. The list replaces
+// the stored books of the user who asked for it, and only while he is still signed in: an answer
+// that comes after a sign-out or a change of user is dropped.
 class BookListPresenterImpl : public QObject
 {
 public:
@@ -62,6 +64,12 @@ public:
     void saveNewBookList(const QList<Book> &books, int type) const;
     // The stamp key of `type` ("book_refresh_" + type); -1 uses the keys of 1 and 0.
     static QString refreshKey(int type);
+    // The parts of `saveNewBookList` for a caller that stores several answers in one step (a
+    // sign-in): the books of `userId` in the database (the caller's transaction, if any), and
+    // the stamps in the signed-in user's settings.
+    static void storeBookList(
+        Database *db, const QString &userId, const QList<Book> &books, int type);
+    static void recordStamps(const QList<Book> &books, int type);
     // Why the last server load failed, in the display language (the server's message, else "Load
     // Error!"); empty once a load succeeded.
     const QString &lastFailure() const { return lastFailure_; }
@@ -71,7 +79,8 @@ public:
     static QList<Book> sortBookList(QList<Book> books);
 
 private:
-    static void saveNewBookList(Database *db, const QList<Book> &books, int type);
+    static void saveNewBookList(
+        Database *db, const QString &userId, const QList<Book> &books, int type);
     static void checkCurrentBookChange(const QList<Book> &books);
     void tellView(const std::optional<QList<Book>> &books, bool done) const;
 

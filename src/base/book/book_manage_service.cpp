@@ -1,6 +1,7 @@
 #include "base/book/book_manage_service.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
@@ -17,9 +18,13 @@
 QCoro::Task<ApiResult<QList<BookMember>>> BookManageService::loadMembers(
     QString userId, qint64 bookId, Database *db)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     ApiResult<QList<BookMember>> result = co_await BookAPI::members(userId, bookId);
     if (!result.isSuccess() || !result.data)
         co_return result;
+    // Another user's members are neither stored nor shown.
+    if (!asker.mayStore("book members"))
+        co_return ApiResult<QList<BookMember>>::failure();
     try {
         BookMemberDao(db).saveAll(*result.data, bookId);
     } catch (const std::exception &e) {
@@ -42,8 +47,9 @@ bool BookManageService::removeFirstMember(QList<BookMember> &members, const QStr
 QCoro::Task<bool> BookManageService::removeMember(
     QString userId, Book book, QString memberId, Database *db)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> result = co_await BookAPI::removeMember(userId, book.bookId, memberId);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("book member removal"))
         co_return false;
     if (book.isOwner(userId))
         co_return true;
@@ -75,10 +81,13 @@ QCoro::Task<bool> BookManageService::toggleVisible(
     if (!book->isVisible())
         BookManager::bookManager().hideBook(book->bookId);
     EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> result = co_await BookAPI::changeVisible(userId, book->bookId);
     if (result.isSuccess())
         co_return true;
-    // The server keeps its value: so does the device.
+    // The server keeps its value: so does the device (the same user's).
+    if (!asker.mayStore("book visibility"))
+        co_return false;
     storeVisibility(*book, before, db);
     EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
     co_return false;
@@ -96,9 +105,10 @@ QCoro::Task<bool> BookManageService::clearBook(
 {
     const qint64 bookId = book ? book->bookId : -1;
     const ClearRange range = clearRange(first, last);
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> result
         = co_await BookAPI::clearBook(userId, bookId, range.start, range.end);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("book clearing"))
         co_return false;
     clearLocalBills(userId, bookId, range, db);
     EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
@@ -125,10 +135,11 @@ int BookManageService::clearLocalBills(
 QCoro::Task<bool> BookManageService::mergeBook(
     QString userId, qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     if (hooks.push)
         co_await hooks.push();
     const ApiResult<void> result = co_await BookAPI::migrateBook(userId, sourceId, targetId);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("book merge"))
         co_return false;
     {
         BillDao bills(db);
@@ -147,8 +158,9 @@ QCoro::Task<bool> BookManageService::deleteBook(QString userId, qint64 bookId, D
 {
     if (bookId == -1)
         co_return false;
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> result = co_await BookAPI::deleteBook(userId, bookId);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("book deletion"))
         co_return false;
     forgetBook(bookId, db);
     BookManager::bookManager().deleteBook(bookId);

@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -144,9 +145,9 @@ BookSubmitPresenter::Submission BookSubmitPresenter::submission(
 
 QCoro::Task<std::optional<Book>> BookSubmitPresenter::submit(Submission submission)
 {
-    const QString userId = AccountManager::accountManager().getLoginUserId();
-    const ApiResult<Book> answer = co_await BookAPI::submit(userId, submission.payload);
-    if (!answer.isSuccess() || !answer.data)
+    const AskedBy asker = UserSession::app().asker();
+    const ApiResult<Book> answer = co_await BookAPI::submit(asker.userId(), submission.payload);
+    if (!answer.isSuccess() || !answer.data || !asker.mayStore("book submit"))
         co_return std::nullopt;
     const Book book = *answer.data;
 

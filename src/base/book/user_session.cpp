@@ -21,6 +21,18 @@ public:
 
 } // namespace
 
+AskedBy UserSession::asker(bool withBook) const
+{
+    return AskedBy([this] { return AskedBy::Who { userId(), currentBookId() }; }, withBook);
+}
+
+AskedBy UserSession::askerFor(const QString &userId) const
+{
+    return AskedBy(AskedBy::Who { userId, currentBookId() }, [this] {
+        return AskedBy::Who { this->userId(), currentBookId() };
+    });
+}
+
 UserSession &UserSession::app()
 {
     static AppUserSession session;

@@ -2,6 +2,7 @@
 
 #include "base/records/book.h"
 #include "base/records/user.h"
+#include "base/utils/asked_by.h"
 
 #include <QString>
 
@@ -35,6 +36,13 @@ public:
     // The current book (the local default book while signed out).
     virtual Book currentBook() const = 0;
     qint64 currentBookId() const { return currentBook().bookId; }
+
+    // Who sends a request now: the user signed in now (and the book open now, `withBook`), asked
+    // again through this session before the answer is stored (base/utils/asked_by.h). The
+    // session must outlive the request (the application's does).
+    AskedBy asker(bool withBook = false) const;
+    // A request sent for `userId`, whoever is signed in now.
+    AskedBy askerFor(const QString &userId) const;
 };
 
 // A session that is what it is told: for tests and previews. Signed out with the default book

@@ -18,10 +18,10 @@
 
 namespace {
 
-QCoro::Task<std::optional<Book>> copyOnServer(QString userId, qint64 bookId, Database *db)
+QCoro::Task<std::optional<Book>> copyOnServer(AskedBy asker, qint64 bookId, Database *db)
 {
-    const ApiResult<Book> result = co_await BookAPI::copy(userId, bookId);
-    if (!result.isSuccess() || !result.data)
+    const ApiResult<Book> result = co_await BookAPI::copy(asker.userId(), bookId);
+    if (!result.isSuccess() || !result.data || !asker.mayStore("book copy"))
         co_return std::nullopt;
     BookDao(db).insertOrReplace(*result.data);
     co_return *result.data;
@@ -117,7 +117,7 @@ BookListPagePresenter::TapOutcome BookListPagePresenter::tap(const Book &book)
 
 QCoro::Task<std::optional<Book>> BookListPagePresenter::copy(qint64 bookId) const
 {
-    return copyOnServer(session_.userId(), bookId, db_);
+    return copyOnServer(session_.asker(), bookId, db_);
 }
 
 void BookListPagePresenter::addCopied(const Book &book)

@@ -69,11 +69,12 @@ bool JoinBookPresenter::startJoin()
     if (joining.get() || !found.get())
         return false;
     joining.set(true);
-    const QString userId = session_.userId();
+    const AskedBy asker = session_.asker();
+    const QString userId = asker.userId();
     whenDone(
         BookAPI::joinBookByCode(userId, foundCode_), this,
-        [this, userId](const ApiResult<Book> &result) {
-            if (!result.isSuccess()) {
+        [this, userId, asker](const ApiResult<Book> &result) {
+            if (!result.isSuccess() || !asker.mayStore("book join")) {
                 joining.set(false);
                 return;
             }

@@ -65,9 +65,12 @@ BudgetCompareChartModel buildBudgetCompareChart(const QList<UserBudget> &budgets
     for (const UserBudget &budget : budgets) {
         model.used.append(budget.used);
         model.limits.append(budget.limit);
-        model.labels.append(budget.flag == UserBudget::kFlagFull || !budget.category
-                ? QString()
-                : budget.category->name);
+        // The whole-book budget is named as the budget table names it; a category budget
+        // without its category shows no name.
+        if (budget.flag == UserBudget::kFlagFull)
+            model.labels.append(S::current().budget_total());
+        else
+            model.labels.append(budget.category ? budget.category->name : QString());
         model.maxY = std::max({ model.maxY, budget.used, budget.limit });
         model.minY = std::min({ model.minY, budget.used, budget.limit });
     }

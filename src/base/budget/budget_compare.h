@@ -33,12 +33,12 @@ QList<BudgetTableRow> budgetTableRows(const BudgetSetV2 &set);
 std::optional<BudgetTableRow> budgetTableTotalRow(const BudgetSetV2 &set);
 
 // The bar chart: one group of two bars per budget in list order (the whole-book budget first,
-// unlabelled): the amount used and the limit.
+// labelled "Total Budget"): the amount used and the limit.
 struct BudgetCompareChartModel
 {
     QList<double> used;
     QList<double> limits;
-    QStringList labels; // per group: the category's name, empty for the whole-book budget
+    QStringList labels; // per group: the category's name, "Total Budget" for the whole book
     double minY = 0; // the smallest of 0 and every value
     double maxY = 0; // the largest of 0 and every value
     double interval = 0; // (maxY - minY) / 5: the grid and left labels

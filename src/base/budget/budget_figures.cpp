@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/records/budget/budget_set_v2.h"
+#include "base/records/filter/date_filter.h"
 #include "base/utils/money/money_text.h"
 
 #include <algorithm>
@@ -59,6 +60,21 @@ double dailyAllowance(double limit, double used, const QDate &today)
         return 0;
     const int daysLeft = today.daysInMonth() - today.day();
     return (limit - used) / double(daysLeft + 1);
+}
+
+DesktopBudgetCard desktopBudgetCard(
+    const BudgetSetV2 &set, const DateFilter &home, const QDate &today)
+{
+    DesktopBudgetCard card;
+    const UserBudget *full = set.getFullBudget();
+    if (!full || !(full->limit > 0))
+        return card;
+    card.budgetSet = true;
+    card.limit = full->limit;
+    card.used = wholeBookUsed(*full);
+    card.showToday = home.year() == today.year() && home.month() == today.month();
+    card.allowance = dailyAllowance(card.limit, card.used, today);
+    return card;
 }
 
 QString budgetMoneyText(double amount)

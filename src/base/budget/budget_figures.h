@@ -6,6 +6,7 @@
 #include <optional>
 
 class BudgetSetV2;
+class DateFilter;
 class UserBudget;
 
 // What a budget bar or ring shows of a limit and the amount spent against it.
@@ -44,6 +45,22 @@ std::optional<double> remainingDailyAverage(
 // The desktop card's allowance for today: (limit - used) / (calendar days left in `today`'s
 // month after today + 1) while the limit is above the used amount, else 0.
 double dailyAllowance(double limit, double used, const QDate &today);
+
+// What the desktop budget card shows of a set for the home period `home` on `today`.
+struct DesktopBudgetCard
+{
+    // A whole-book budget above 0: the rings. Otherwise the card says "Not Set" and offers to
+    // set one: no ring against a limit of 0, so no alarm about a budget never set.
+    bool budgetSet = false;
+    // The home period is today's calendar month: the ring of today's allowance too.
+    bool showToday = false;
+    double limit = 0;
+    double used = 0;
+    // `dailyAllowance` of the limit and the used amount.
+    double allowance = 0;
+};
+DesktopBudgetCard desktopBudgetCard(
+    const BudgetSetV2 &set, const DateFilter &home, const QDate &today);
 
 // An amount of a budget text: money with two decimals in the user's separators ("1,800.00").
 QString budgetMoneyText(double amount);

@@ -1,6 +1,7 @@
 #include "base/budget/budget_manage_presenter.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/user_budget_dao.h"
 #include "base/database/user_log_dao.h"
 #include "base/home/home_budget_refresh_provider.h"
@@ -57,14 +58,15 @@ QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(
     HomeBudgetLoader loader, Database *db, DateFilter filter, QList<UserBudget> budgets)
 {
     const HomeLoadContext context = loader.context();
+    const AskedBy asker = UserSession::app().askerFor(context.userId);
     const QString range = context.book.config ? context.book.config->range : QString();
     const ApiResult<QList<UserBudget>> answer
         = co_await BudgetAPI::submit(context.userId, context.book.bookId, filter, range, budgets);
-    if (!answer.isSuccess())
+    if (!answer.isSuccess() || !asker.mayStore("budget submit"))
         co_return std::nullopt;
     const QList<UserBudget> list = answer.data.value_or(QList<UserBudget>());
     try {
-        UserBudgetDao(db).saveBudgetList(context.book.bookId, filter, list);
+        UserBudgetDao(db).saveBudgetList(context.userId, context.book.bookId, filter, list);
         if (list.isEmpty())
             UserLogDao(db).insertLog(
                 UserLog::newClearBudgetLog(context.book.name, filter, context.userId));
@@ -229,8 +231,19 @@ BudgetInputResult BudgetManagePresenterImpl::enterTotal(const QString &text)
         return { BudgetInput::TotalBelowCategories, *value };
     }
     const HomeLoadContext context = loader_.context();
-    const UserBudget full = UserBudget::newFullBudget(
-        status.get().filter, context.book.bookId, context.userId, *value);
+    const DateFilter filter = status.get().filter;
+    UserBudget full
+        = UserBudget::newFullBudget(filter, context.book.bookId, context.userId, *value);
+    if (!set_.getFullBudget()) {
+        // A new whole-book budget counts what the period's bills have spent already, so its
+        // ring shows the limit less that, not the whole limit.
+        try {
+            UserBudgetDao(db_).loadFullBudgetStat(context.userId, context.book, filter, full);
+        } catch (const std::exception &e) {
+            HandledErrors::report(
+                QStringLiteral("BudgetManagePresenter: ") + QString::fromUtf8(e.what()));
+        }
+    }
     const double limit = *value;
     edit([full, limit](BudgetSetV2 &set) { return set.addFull(full, limit); });
     return { BudgetInput::Changed, *value };

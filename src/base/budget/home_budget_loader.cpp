@@ -1,5 +1,6 @@
 #include "base/budget/home_budget_loader.h"
 
+#include "base/book/user_session.h"
 #include "base/database/user_budget_dao.h"
 #include "base/network/api/budget_api.h"
 #include "base/records/book.h"
@@ -80,15 +81,17 @@ QCoro::Task<std::optional<BudgetSetV2>> HomeBudgetLoader::loadFromApiOf(
     HomeBudgetLoader loader, DateFilter filter, bool fallback)
 {
     const HomeLoadContext context = loader.context_();
+    const AskedBy asker = UserSession::app().askerFor(context.userId);
     const QString range = context.book.config ? context.book.config->range : QString();
     const ApiResult<QList<UserBudget>> answer
         = co_await BudgetAPI::list(context.userId, context.book.bookId, filter, range);
-    if (!answer.isSuccess() || !answer.data)
+    if (!answer.isSuccess() || !answer.data || !asker.mayStore("budget list"))
         co_return std::nullopt;
     try {
-        // Stored for the book the call was made for, even if the user switched meanwhile; the
-        // time is recorded only once the budgets are stored.
-        UserBudgetDao(loader.db_).saveBudgetList(context.book.bookId, filter, *answer.data);
+        // Stored for the book the call was made for, even if the book was switched meanwhile
+        // (but never for another user); the time is recorded only once the budgets are stored.
+        UserBudgetDao(loader.db_)
+            .saveBudgetList(context.userId, context.book.bookId, filter, *answer.data);
         recordExpire(homeBudgetRefreshKey(filter, context.book));
         co_return loader.loadFromDB(filter, fallback);
     } catch (const std::exception &e) {

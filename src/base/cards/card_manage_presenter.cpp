@@ -42,6 +42,8 @@ void CardManagePresenterImpl::doRefresh(bool force)
                 CardDao(db_).replaceUserCards(userId, list);
                 recordExpire(QString::fromLatin1(kRefreshKey));
             },
+        .askedBy = session_.asker(),
+        .askedByWhat = "card list",
     });
 }
 
@@ -118,12 +120,14 @@ void CardManagePresenterImpl::saveOrders()
     for (const Card &card : shownCards.get())
         ids.append(card.id);
     savingOrder.set(true);
+    const AskedBy asker = session_.asker();
     whenDone(
-        CardAPI::reorder(session_.userId(), ids), this,
-        [this](const ApiResult<void> &answer) {
+        CardAPI::reorder(asker.userId(), ids), this,
+        [this, asker](const ApiResult<void> &answer) {
             savingOrder.set(false);
-            if (!answer.isSuccess())
-                return; // the order stays, and so does the button to save it
+            // Refused: the order stays, and so does the button to save it.
+            if (!answer.isSuccess() || !asker.mayStore("card order"))
+                return;
             QList<Card> cards = shownCards.get();
             CardDao(db_).reOrder(cards);
             // The saved order is the order of all cards from now on (a filter changed later
@@ -139,10 +143,11 @@ void CardManagePresenterImpl::saveOrders()
 
 void CardManagePresenterImpl::deleteCard(const Card &card)
 {
-    const QString userId = session_.userId();
+    const AskedBy asker = session_.asker();
+    const QString userId = asker.userId();
     whenDone(CardAPI::deleteCard(userId, card.id), this,
-        [this, userId, id = card.id](const ApiResult<Card> &answer) {
-            if (!answer.isSuccess())
+        [this, userId, asker, id = card.id](const ApiResult<Card> &answer) {
+            if (!answer.isSuccess() || !asker.mayStore("card deletion"))
                 return;
             CardDao(db_).deleteUserCard(userId, id);
             const auto sameId = [id](const Card &c) { return c.id == id; };

@@ -91,10 +91,11 @@ CardFormErrors SubmitCardPresenterImpl::save(const CardForm &form)
 void SubmitCardPresenterImpl::startSubmit(const Card &card)
 {
     saving.set(true);
+    const AskedBy asker = session_.asker();
     whenDone(
-        CardAPI::submit(session_.userId(), card.toJson()), this,
-        [this](const ApiResult<Card> &answer) {
-            if (!answer.isSuccess()) {
+        CardAPI::submit(asker.userId(), card.toJson()), this,
+        [this, asker](const ApiResult<Card> &answer) {
+            if (!answer.isSuccess() || !asker.mayStore("card submit")) {
                 saving.set(false);
                 if (onSubmitFinished)
                     onSubmitFinished(false);

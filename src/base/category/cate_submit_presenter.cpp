@@ -1,6 +1,7 @@
 #include "base/category/cate_submit_presenter.h"
 
 #include "base/database/db_error.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/network/api/background_refresh.h"
 #include "base/settings/kv.h"
@@ -232,7 +233,8 @@ QString CateSubmitPresenter::batchConfirmMessage(int count)
 {
     const S &s = S::current();
     return s.category_submit_batch_confirm_prefix() + QString::number(count)
-        + s.category_submit_batch_confirm_suffix();
+        + countUnit(count, s.category_submit_batch_confirm_suffix(),
+            s.category_submit_batch_confirm_suffix_one());
 }
 
 QCoro::Task<SubmitMultipleResult> CateSubmitPresenter::submitMultiple()

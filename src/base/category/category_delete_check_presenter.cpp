@@ -3,6 +3,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
 
@@ -38,41 +39,68 @@ bool CategoryDeleteCheckPresenter::movesToNewBook() const
     return book && book->bookId != category_.bookId.value_or(-1);
 }
 
+namespace {
+
+// The parts joined by one blank each, without the blanks a part brings at its edges and without
+// empty parts: English reads "All bills in Rent will be moved to Home", and Chinese keeps the
+// blanks around the names ("会将【 Rent 】中的所有账单都迁移到【 Home 】中").
+QString joinedWithBlanks(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            kept << trimmed;
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 QString CategoryDeleteCheckPresenter::countSentence(int count, int other)
 {
     const S &s = S::current();
     const QString blank = QStringLiteral(" ");
+    // One blank on each side of a number: the English pieces bring blanks of their own at the
+    // number's side, which the join leaves out ("There are already 2 of your bills, 5 of ...";
+    // "此分类下已有 2 笔你的账单，5 笔…").
+    const auto unit = [](const QString &piece) {
+        qsizetype start = 0;
+        while (start < piece.size() && piece.at(start).isSpace())
+            ++start;
+        return piece.mid(start);
+    };
+    const QString prefix = s.category_delete_count_prefix().trimmed() + blank;
     if (count >= 1 && other >= 1) {
-        return s.category_delete_count_prefix() + blank + QString::number(count) + blank
-            + s.category_delete_my_count_suffix() + QString::number(other) + blank
-            + s.category_delete_other_count_suffix();
+        return prefix + QString::number(count) + blank + unit(s.category_delete_my_count_suffix())
+            + QString::number(other) + blank + unit(s.category_delete_other_count_suffix());
     }
     if (count < 1 && other > 0) {
-        return s.category_delete_count_prefix() + blank + QString::number(other) + blank
-            + s.category_delete_other_count_suffix();
+        return prefix + QString::number(other) + blank
+            + unit(s.category_delete_other_count_suffix());
     }
-    return s.category_delete_count_prefix() + blank + QString::number(count) + blank
-        + s.category_delete_count_suffix();
+    return prefix + QString::number(count) + blank
+        + unit(countUnit(
+            count, s.category_delete_count_suffix(), s.category_delete_count_suffix_one()));
 }
 
 QString CategoryDeleteCheckPresenter::optionSentence(int count, int other, bool newBook,
     const QString &name, const std::optional<QString> &replacementName)
 {
     const S &s = S::current();
-    const QString blank = QStringLiteral(" ");
     if (count >= 1 && other >= 1 && newBook) {
-        return s.category_delete_option_both_prefix() + blank + name + blank
-            + s.category_delete_option_both_suffix();
+        return joinedWithBlanks({ s.category_delete_option_both_prefix(), name,
+            s.category_delete_option_both_suffix() });
     }
     if (count < 1 && other > 0 && newBook)
         return s.category_delete_option_only_other_prefix();
     if (!replacementName) {
-        return s.category_delete_option_only_my_prefix() + blank + name + blank
-            + s.category_delete_option_only_my_suffix();
+        return joinedWithBlanks({ s.category_delete_option_only_my_prefix(), name,
+            s.category_delete_option_only_my_suffix() });
     }
-    return s.category_delete_option_with_category_prefix() + blank + name + blank
-        + s.category_delete_option_with_category_suffix() + blank + *replacementName + blank
-        + s.category_delete_option_with_category_suffix2();
+    return joinedWithBlanks({ s.category_delete_option_with_category_prefix(), name,
+        s.category_delete_option_with_category_suffix(), *replacementName,
+        s.category_delete_option_with_category_suffix2() });
 }
 
 QString CategoryDeleteCheckPresenter::countSentence() const

@@ -1,5 +1,6 @@
 #include "base/category/manage_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/db_error.h"
@@ -48,12 +49,18 @@ bool storeScope(Database *db, const QString &userId, const QList<Category> &list
     }
 }
 
-QCoro::Task<RefreshedCategories> refreshTask(Database *db, QString userId, qint64 bookId, int type)
+QCoro::Task<RefreshedCategories> refreshTask(Database *db, AskedBy asker, qint64 bookId, int type)
 {
+    const QString userId = asker.userId();
     const ApiResult<QList<Category>> answer = co_await CategoryAPI::list(userId, bookId, type);
     RefreshedCategories lists;
     if (!answer.isSuccess()) {
         lists.failure = answer.em;
+        co_return lists;
+    }
+    // Another user's categories are neither stored nor shown: a failure without a message.
+    if (!asker.mayStore("category list")) {
+        lists.failure = QString();
         co_return lists;
     }
     for (const Category &category : answer.data.value_or(QList<Category> {})) {
@@ -76,12 +83,12 @@ QCoro::Task<RefreshedCategories> refreshTask(Database *db, QString userId, qint6
     co_return lists;
 }
 
-QCoro::Task<bool> submitTask(Database *db, QString userId, std::optional<qint64> bookId,
+QCoro::Task<bool> submitTask(Database *db, AskedBy asker, std::optional<qint64> bookId,
     qint64 parentId, qint64 id, QString name, QString icon, int type)
 {
     const ApiResult<Category> answer
-        = co_await CategoryAPI::submit(userId, bookId, parentId, id, name, icon, type);
-    if (!answer.isSuccess())
+        = co_await CategoryAPI::submit(asker.userId(), bookId, parentId, id, name, icon, type);
+    if (!answer.isSuccess() || !asker.mayStore("category submit"))
         co_return false;
     if (!answer.data || !answer.data->id) {
         // A success without the saved category: nothing can be stored, so it failed.
@@ -99,12 +106,12 @@ QCoro::Task<bool> submitTask(Database *db, QString userId, std::optional<qint64>
     co_return true;
 }
 
-QCoro::Task<SubmitMultipleResult> submitMultipleTask(Database *db, QString userId,
+QCoro::Task<SubmitMultipleResult> submitMultipleTask(Database *db, AskedBy asker,
     std::optional<qint64> bookId, qint64 parentId, QList<CategoryIcon> icons, int type)
 {
     const ApiResult<QList<Category>> answer
-        = co_await CategoryAPI::submitMultiple(userId, bookId, parentId, icons, type);
-    if (!answer.isSuccess())
+        = co_await CategoryAPI::submitMultiple(asker.userId(), bookId, parentId, icons, type);
+    if (!answer.isSuccess() || !asker.mayStore("category submit of several"))
         co_return SubmitMultipleResult {};
     try {
         CategoryDao(db).saveAll(answer.data.value_or(QList<Category> {}));
@@ -122,10 +129,10 @@ QCoro::Task<SubmitMultipleResult> submitMultipleTask(Database *db, QString userI
     co_return result;
 }
 
-QCoro::Task<bool> reOrderTask(Database *db, QString userId, QList<qint64> ids, int type)
+QCoro::Task<bool> reOrderTask(Database *db, AskedBy asker, QList<qint64> ids, int type)
 {
-    const ApiResult<void> answer = co_await CategoryAPI::reorder(userId, ids);
-    if (!answer.isSuccess())
+    const ApiResult<void> answer = co_await CategoryAPI::reorder(asker.userId(), ids);
+    if (!answer.isSuccess() || !asker.mayStore("category order"))
         co_return false;
     try {
         CategoryDao dao(db);
@@ -143,11 +150,11 @@ QCoro::Task<bool> reOrderTask(Database *db, QString userId, QList<qint64> ids, i
 
 // The answer of "movesubcate" or "changelevel": the changed category, stored in place of the
 // old row.
-QCoro::Task<bool> storeChangedTask(
-    Database *db, QCoro::Task<ApiResult<Category>> request, int type, const char *operation)
+QCoro::Task<bool> storeChangedTask(Database *db, AskedBy asker,
+    QCoro::Task<ApiResult<Category>> request, int type, const char *operation)
 {
     const ApiResult<Category> answer = co_await std::move(request);
-    if (!answer.isSuccess())
+    if (!answer.isSuccess() || !asker.mayStore(operation))
         co_return false;
     if (!answer.data || !answer.data->id) {
         qWarning() << "=====ManagePresenter:" << operation << "answered without a category";
@@ -174,14 +181,14 @@ QCoro::Task<std::optional<DeleteCategoryCheckResult>> deleteCheckTask(QString us
 }
 
 QCoro::Task<bool> deleteTask(
-    Database *db, QString userId, qint64 id, qint64 newCategoryId, std::optional<qint64> newBookId)
+    Database *db, AskedBy asker, qint64 id, qint64 newCategoryId, std::optional<qint64> newBookId)
 {
     const ApiResult<qint64> answer
-        = co_await CategoryAPI::deleteCategory(userId, id, newCategoryId);
-    if (!answer.isSuccess() || answer.data.value_or(0) != 1)
+        = co_await CategoryAPI::deleteCategory(asker.userId(), id, newCategoryId);
+    if (!answer.isSuccess() || answer.data.value_or(0) != 1 || !asker.mayStore("category deletion"))
         co_return false;
     try {
-        if (!ManagePresenter::deleteLocally(db, userId, id, newCategoryId, newBookId))
+        if (!ManagePresenter::deleteLocally(db, asker.userId(), id, newCategoryId, newBookId))
             co_return false;
     } catch (const DbError &e) {
         localWriteFailed("delete", e);
@@ -212,6 +219,11 @@ template<class T> QCoro::Task<T> refused(T value)
 
 } // namespace
 
+AskedBy ManagePresenter::asker() const
+{
+    return UserSession::app().askerFor(userId_);
+}
+
 bool ManagePresenter::needRefresh(qint64 bookId, int type)
 {
     return isExpired(KVKeys::getCategoryRefreshTime(bookId, type), kRefreshSpanMs);
@@ -219,7 +231,7 @@ bool ManagePresenter::needRefresh(qint64 bookId, int type)
 
 QCoro::Task<RefreshedCategories> ManagePresenter::refresh(qint64 bookId, int type) const
 {
-    return refreshTask(db_, userId_, bookId, type);
+    return refreshTask(db_, asker(), bookId, type);
 }
 
 QList<Category> ManagePresenter::loadSubList(qint64 parentId) const
@@ -243,7 +255,7 @@ QCoro::Task<bool> ManagePresenter::submit(std::optional<qint64> bookId, qint64 p
 {
     if (refusedAsBuiltIn({ id, parentId }))
         return refused(false);
-    return submitTask(db_, userId_, bookId, parentId, id, name, icon, type);
+    return submitTask(db_, asker(), bookId, parentId, id, name, icon, type);
 }
 
 QCoro::Task<SubmitMultipleResult> ManagePresenter::submitMultiple(
@@ -251,7 +263,7 @@ QCoro::Task<SubmitMultipleResult> ManagePresenter::submitMultiple(
 {
     if (refusedAsBuiltIn({ parentId }))
         return refused(SubmitMultipleResult {});
-    return submitMultipleTask(db_, userId_, bookId, parentId, icons, type);
+    return submitMultipleTask(db_, asker(), bookId, parentId, icons, type);
 }
 
 QCoro::Task<bool> ManagePresenter::reOrder(const QList<Category> &list, int type) const
@@ -263,15 +275,15 @@ QCoro::Task<bool> ManagePresenter::reOrder(const QList<Category> &list, int type
         if (refusedAsBuiltIn({ ids.last() }))
             return refused(false);
     }
-    return reOrderTask(db_, userId_, std::move(ids), type);
+    return reOrderTask(db_, asker(), std::move(ids), type);
 }
 
 QCoro::Task<bool> ManagePresenter::moveSubCategory(qint64 id, qint64 newParentId, int type) const
 {
     if (refusedAsBuiltIn({ id, newParentId }))
         return refused(false);
-    return storeChangedTask(
-        db_, CategoryAPI::moveSubCategory(userId_, id, newParentId), type, "moveSubCategory");
+    return storeChangedTask(db_, asker(), CategoryAPI::moveSubCategory(userId_, id, newParentId),
+        type, "moveSubCategory");
 }
 
 QCoro::Task<bool> ManagePresenter::changeLevel(qint64 id, qint64 parentId, int type) const
@@ -279,7 +291,7 @@ QCoro::Task<bool> ManagePresenter::changeLevel(qint64 id, qint64 parentId, int t
     if (refusedAsBuiltIn({ id, parentId }))
         return refused(false);
     return storeChangedTask(
-        db_, CategoryAPI::changeLevel(userId_, id, parentId), type, "changeLevel");
+        db_, asker(), CategoryAPI::changeLevel(userId_, id, parentId), type, "changeLevel");
 }
 
 qint64 ManagePresenter::countLocalBills(Database *db, qint64 id)
@@ -299,7 +311,7 @@ QCoro::Task<bool> ManagePresenter::deleteCategory(
 {
     if (refusedAsBuiltIn({ id, newCategoryId }))
         return refused(false);
-    return deleteTask(db_, userId_, id, newCategoryId, newBookId);
+    return deleteTask(db_, asker(), id, newCategoryId, newBookId);
 }
 
 bool ManagePresenter::deleteLocally(Database *db, const QString &userId, qint64 id,

@@ -2,6 +2,7 @@
 
 #include "base/category/base_presenter.h"
 #include "base/records/delete_category_check_result.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/json.h"
 
 #include <QCoro/QCoroTask>
@@ -54,7 +55,9 @@ struct BillBookMove
 // categories of the kind to it and then sends "bill.main_refresh_local".
 //
 // The methods are not coroutines: each takes what it needs from the presenter before it returns
-// its task, so the presenter may go away while the task runs.
+// its task, so the presenter may go away while the task runs. Each answer is written only while
+// the presenter's user is still the one signed in (base/utils/asked_by.h): an answer that comes
+// after a sign-out or a change of user writes nothing, shows nothing and gives the failure value.
 class ManagePresenter : public BasePresenter
 {
 public:
@@ -130,4 +133,8 @@ public:
     // number of bills moved.
     static int moveBills(
         Database *db, qint64 fromId, qint64 toId, const std::optional<BillBookMove> &toBook);
+
+private:
+    // The presenter's user, as the one asking.
+    AskedBy asker() const;
 };

@@ -1,5 +1,6 @@
 #include "base/currency/base_currency_setting.h"
 
+#include "base/book/user_session.h"
 #include "base/config/base_currency_provider.h"
 #include "base/config/user_api_configs.h"
 #include "base/currency/currency_convertor.h"
@@ -32,9 +33,11 @@ bool BaseCurrencySetting::isChange(const QString &code)
 
 QCoro::Task<bool> BaseCurrencySetting::changeBaseCurrency(QString code)
 {
-    const ApiResult<void> result = co_await UserAPI::updateConfig(
-        CurrencyConvertor::requestUserId(), baseCurrencyConfig(code));
-    if (!result.isSuccess())
+    const AskedBy asker = UserSession::app().askerFor(CurrencyConvertor::requestUserId());
+    const ApiResult<void> result
+        = co_await UserAPI::updateConfig(asker.userId(), baseCurrencyConfig(code));
+    // The switch is the asker's: not stored under another user's settings.
+    if (!result.isSuccess() || !asker.mayStore("base currency"))
         co_return false;
     UserApiConfigs::updateBaseCurrency(code);
     baseCurrencyProvider().set(baseCurrencyUserKey(), code);

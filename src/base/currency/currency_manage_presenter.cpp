@@ -1,5 +1,6 @@
 #include "base/currency/currency_manage_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/currency/currency_convertor.h"
 #include "base/database/currency_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -58,10 +59,14 @@ QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::fetchLi
 QCoro::Task<CurrencyListAnswer> CurrencyManagePresenterImpl::fetchAnswer(
     QString userId, Database *db)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<QList<Currency>> result = co_await CurrencyAPI::list(userId);
     if (!result.isSuccess())
         co_return CurrencyListAnswer { std::nullopt,
             result.em.isEmpty() ? S::current().common_load_error() : result.em };
+    // The list carries the asker's marks: not stored, nor its stamp, for another user.
+    if (!asker.mayStore("currency list"))
+        co_return CurrencyListAnswer { std::nullopt, S::current().common_load_error() };
     QList<Currency> list;
     try {
         // The list as stored: the user's marks win over the server's values.

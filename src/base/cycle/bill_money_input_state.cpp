@@ -47,10 +47,28 @@ bool BillMoneyInputState::feeClearsCoupon(const QString &feeText) const
     return showsCoupon_ && read(feeText) > 0;
 }
 
+namespace {
+
+// Text that is no amount in the locale's separators ("2,5" where the decimal separator is a
+// point): refused, never taken as 0.
+bool unreadable(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && !NXMoneyFormatter::readDecimal(trimmed, -1);
+}
+
+} // namespace
+
 BillMoneyInputState::Outcome BillMoneyInputState::confirm(
     const QString &amountText, const QString &feeText, const QString &couponText) const
 {
     const S &s = S::current();
+    if (unreadable(amountText))
+        return { std::nullopt, s.money_input_invalid(), Focus::Amount };
+    if (showsFee_ && unreadable(feeText))
+        return { std::nullopt, s.money_input_invalid(), Focus::Fee };
+    if (showsCoupon_ && unreadable(couponText))
+        return { std::nullopt, s.money_input_invalid(), Focus::Coupon };
     const double amount = read(amountText);
     if (!(amount > 0))
         return { std::nullopt, s.alert_no_money(), Focus::Amount };

@@ -1,6 +1,7 @@
 #include "base/cycle/installment_card.h"
 
 #include "base/cycle/installment_utils.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/decimal.h"
@@ -98,11 +99,14 @@ InstallmentStatusLine InstallmentStatusLine::of(const Installment &plan)
         line.text = s.installment_status_error();
     } else {
         const int count = plan.count.value_or(0);
+        const int left = plan.totalCount.value_or(0) - count;
         // The English pieces carry blanks of their own; joined by one blank each.
         line.text = s.installment_status_count_1().trimmed() + u' ' + QString::number(count) + u' '
-            + s.installment_status_count_2().trimmed() + u' '
-            + QString::number(plan.totalCount.value_or(0) - count) + u' '
-            + s.installment_status_count_3().trimmed();
+            + countUnit(count, s.installment_status_count_2(), s.installment_status_count_2_one())
+                  .trimmed()
+            + u' ' + QString::number(left) + u' '
+            + countUnit(left, s.installment_status_count_3(), s.installment_status_count_3_one())
+                  .trimmed();
     }
     return line;
 }
@@ -110,5 +114,6 @@ InstallmentStatusLine InstallmentStatusLine::of(const Installment &plan)
 QString installmentBillsTitle(int count)
 {
     const S &s = S::current();
-    return s.installment_bill_record() + u'(' + QString::number(count) + s.common_tiao() + u')';
+    return s.installment_bill_record() + u'(' + QString::number(count)
+        + countUnit(count, s.common_tiao(), s.common_tiao_one()) + u')';
 }

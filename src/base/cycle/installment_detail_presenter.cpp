@@ -1,5 +1,6 @@
 #include "base/cycle/installment_detail_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/installment_card.h"
 #include "base/database/bill_dao.h"
 #include "base/database/installment_dao.h"
@@ -93,9 +94,10 @@ InstallmentDetailPresenter::PrePayGate InstallmentDetailPresenter::prePayGate(
 QCoro::Task<std::optional<Installment>> InstallmentDetailPresenter::sendSettings(
     Database *db, QString userId, Installment plan, bool inDebt, bool interestInDebt)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<InstallmentSubmitBean> result
         = co_await InstallmentAPI::config(userId, plan.dataId.value_or(-1), inDebt, interestInDebt);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("installment settings"))
         co_return std::nullopt;
     plan.inCount = inDebt ? 1 : 0;
     if (plan.data)
@@ -126,9 +128,10 @@ QCoro::Task<bool> InstallmentDetailPresenter::saveSettings()
 QCoro::Task<bool> InstallmentDetailPresenter::deletePlan(
     Database *db, QString userId, Installment plan)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> result
         = co_await InstallmentAPI::deleteInstallment(userId, plan.dataId.value_or(-1));
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("installment deletion"))
         co_return false;
     try {
         InstallmentDao(db).deleteById(plan.dataId.value_or(-1));

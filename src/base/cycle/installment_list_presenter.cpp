@@ -1,5 +1,6 @@
 #include "base/cycle/installment_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/stored_list_refresh.h"
 #include "base/database/category_dao.h"
 #include "base/database/installment_dao.h"
@@ -88,10 +89,14 @@ void InstallmentListPresenter::loadList()
             .read = [this] { return loadFromDB(); },
             .remote
             = [userId = userId_, sort = sort_] { return InstallmentAPI::list(userId, sort); },
-            .store
-            = [this](const QList<Installment> &list) { InstallmentDao(db_).saveAll(list, true); },
+            .store =
+                [this](const QList<Installment> &list) {
+                    InstallmentDao(db_).replaceUserRows(userId_, list);
+                },
             .stampKey = kInstallmentRefTimeKey,
             .spanMs = kRefreshSpanMs,
+            .askedBy = UserSession::app().askerFor(userId_),
+            .what = "installment list",
         });
 }
 

@@ -1,5 +1,6 @@
 #include "base/cycle/installment_prepay_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/installment_service.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -50,13 +51,22 @@ InstallmentPrePayPresenter::InstallmentPrePayPresenter(Installment plan, QString
     , remark_(S::current().installment_pre_pay_remark_default())
 { }
 
+namespace {
+
+// The fields take the system's decimal separator: read as every amount field is. A sign is
+// taken, so that negative interest is refused by its own check, and any amount the field holds
+// (its length is the bound).
+MoneyInput::Reading readField(const QString &text)
+{
+    return MoneyInput::read(
+        text, { .allowNegative = true, .max = std::numeric_limits<double>::max() });
+}
+
+} // namespace
+
 double InstallmentPrePayPresenter::readNumber(const QString &text)
 {
-    // The fields take the system's decimal separator: read as every amount field is. A sign is
-    // taken, so that negative interest is refused by its own check, and any amount the field
-    // holds (its length is the bound).
-    const MoneyInput::Reading reading = MoneyInput::read(
-        text, { .allowNegative = true, .max = std::numeric_limits<double>::max() });
+    const MoneyInput::Reading reading = readField(text);
     return reading.ok() ? reading.value : 0;
 }
 
@@ -99,6 +109,8 @@ void InstallmentPrePayPresenter::setFeeText(const QString &text)
     if (value != fee_)
         dropConversions();
     fee_ = value;
+    // An empty field is no interest; any other text must read as an amount.
+    feeUnreadable_ = readField(text).problem == MoneyInput::Problem::Malformed;
 }
 
 void InstallmentPrePayPresenter::setImages(QStringList keys, bool prepared)
@@ -114,7 +126,7 @@ InstallmentPrePayPresenter::Check InstallmentPrePayPresenter::check() const
     // Amount and interest are checked before the conversion dialog, which starts from them.
     if (amount_ <= 0)
         return Check::NoAmount;
-    if (fee_ < 0)
+    if (fee_ < 0 || feeUnreadable_)
         return Check::WrongFee;
     if (!prepayInBase(fromAsset.get()) && !transfer_)
         return Check::NeedTransferConversion;
@@ -214,9 +226,10 @@ QList<Bill> InstallmentPrePayPresenter::previewBills() const
 
 QCoro::Task<bool> InstallmentPrePayPresenter::save(Database *db, QString userId, Json request)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<InstallmentSubmitBean> result
         = co_await InstallmentAPI::prepayment(userId, request);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("installment pre-payment"))
         co_return false;
     const InstallmentSubmitBean answer = result.data.value_or(InstallmentSubmitBean());
     InstallmentService::storeAnswer(db, answer);

@@ -34,7 +34,7 @@ public:
     enum class Check {
         NoFromAsset, // toast "Please select which asset to pay"
         NoAmount, // toast "Please enter an amount": an amount above 0 is required
-        WrongFee, // toast "Please input correct interest/charges"
+        WrongFee, // toast "Please input correct interest/charges": negative or not an amount
         NeedTransferConversion, // open the conversion dialog
         NeedSpendConversion, // open the conversion dialog
         ImagesUploading, // toast "Image is still uploading"
@@ -104,6 +104,9 @@ private:
     Database *db_;
     double amount_ = 0;
     double fee_ = 0;
+    // The interest field holds text that is not an amount ("10,50" where the decimal separator
+    // is a point): refused rather than sent as no interest.
+    bool feeUnreadable_ = false;
     QString remark_;
     QStringList images_;
     bool imagesPrepared_ = true;

@@ -1,5 +1,6 @@
 #include "base/cycle/installment_service.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/database/transaction.h"
@@ -42,9 +43,10 @@ bool InstallmentService::storeAnswer(Database *db, const InstallmentSubmitBean &
 QCoro::Task<std::optional<Installment>> InstallmentService::submit(
     Database *db, QString userId, Installment plan)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<InstallmentSubmitBean> result
         = co_await InstallmentAPI::submit(userId, plan.toJson());
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("installment submit"))
         co_return std::nullopt;
     const InstallmentSubmitBean answer = result.data.value_or(InstallmentSubmitBean());
     if (storeAnswer(db, answer))

@@ -22,8 +22,9 @@ inline constexpr QLatin1String kInstallmentRefTimeKey("installment_ref_time_");
 // (the request layer has shown its message).
 //
 // The steps are coroutines over values: they run to their end even when the page that started
-// them has gone, so what the server did is always stored here too. `db` null: the application's
-// database; `userId` "" when nobody is signed in.
+// them has gone, so what the server did is always stored here too, but only for the user who
+// asked: an answer that comes after he signed out (or another user signed in) is dropped, as if
+// refused. `db` null: the application's database; `userId` "" when nobody is signed in.
 class InstallmentService
 {
 public:

@@ -183,6 +183,11 @@ QString InstallmentAmountsPresenter::precheck()
     plan_.totalCount = count;
     plan_.startInSec = secondsOf(*start_);
     plan_.count = executed();
+    // Interest typed in other separators ("10,50" where the decimal separator is a point) is
+    // refused: read as 0 it would record a plan without its interest.
+    const QString feeText = interestText.trimmed();
+    if (!feeText.isEmpty() && !NXMoneyFormatter::readDecimal(feeText, -1))
+        return S::current().installment_pre_pay_wrong_fee();
     const double fee = interest();
     if (fee >= 0)
         plan_.totalFee = fee;

@@ -1,6 +1,7 @@
 #include "base/cycle/repeat_task_card.h"
 
 #include "base/cycle/repeat_task_utils.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/texts/record_texts.h"
 #include "base/texts/week_names.h"
@@ -92,5 +93,6 @@ RepeatTaskCard RepeatTaskCard::of(const RepeatTask &task)
 QString repeatTaskBillsTitle(int count)
 {
     const S &s = S::current();
-    return s.repeattask_bill_record2() + u'(' + QString::number(count) + s.common_tiao() + u')';
+    return s.repeattask_bill_record2() + u'(' + QString::number(count)
+        + countUnit(count, s.common_tiao(), s.common_tiao_one()) + u')';
 }

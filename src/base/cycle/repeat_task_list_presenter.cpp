@@ -1,5 +1,6 @@
 #include "base/cycle/repeat_task_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/repeat_task_service.h"
 #include "base/cycle/stored_list_refresh.h"
 #include "base/database/repeat_task_dao.h"
@@ -46,10 +47,14 @@ void RepeatTaskListPresenter::startRefresh()
             .read = [this] { return readLocal(); },
             .remote
             = [userId = userId_, sort = sort_] { return RepeatTaskAPI::list(userId, sort); },
-            .store
-            = [this](const QList<RepeatTask> &list) { RepeatTaskDao(db_).saveAll(list, true); },
+            .store =
+                [this](const QList<RepeatTask> &list) {
+                    RepeatTaskDao(db_).replaceUserRows(userId_, list);
+                },
             .stampKey = kRepeatTaskRefTimeKey,
             .spanMs = kRefreshSpanMs,
+            .askedBy = UserSession::app().askerFor(userId_),
+            .what = "repeat task list",
         });
 }
 

@@ -1,5 +1,6 @@
 #include "base/cycle/repeat_task_service.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/repeat_task_dao.h"
 #include "base/database/transaction.h"
@@ -52,9 +53,10 @@ void storeAnswer(
 QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::submit(
     Database *db, QString userId, RepeatTask task)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<RepeatTaskSubmitBean> result
         = co_await RepeatTaskAPI::submit(userId, task.toJson());
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("repeat task submit"))
         co_return std::nullopt;
     std::optional<RepeatTask> stored = result.data ? result.data->task : std::nullopt;
     // Without the stored task there is no row to write: the list fetches it next time.
@@ -67,9 +69,10 @@ QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::submit(
 QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::toggle(
     Database *db, QString userId, RepeatTask task)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<RepeatTaskSubmitBean> result
         = co_await RepeatTaskAPI::toggle(userId, task.taskId.value_or(-1));
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("repeat task switch"))
         co_return std::nullopt;
     std::optional<RepeatTask> answered = result.data ? result.data->task : std::nullopt;
     RepeatTask changed = std::move(task);
@@ -84,9 +87,10 @@ QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::toggle(
 
 QCoro::Task<bool> RepeatTaskService::deleteTask(Database *db, QString userId, RepeatTask task)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> result
         = co_await RepeatTaskAPI::deleteTask(userId, task.taskId.value_or(-1));
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("repeat task deletion"))
         co_return false;
     try {
         if (task.taskId)

@@ -21,8 +21,9 @@ inline constexpr QLatin1String kRepeatTaskRefTimeKey("repeat_ref_time_");
 // changes nothing here (the request layer has shown its message).
 //
 // The steps are coroutines over values: they run to their end even when the editor that started
-// them has gone, so what the server did is always stored here too. `db` null: the application's
-// database; `userId` "" when nobody is signed in.
+// them has gone, so what the server did is always stored here too, but only for the user who
+// asked: an answer that comes after he signed out (or another user signed in) is dropped, as if
+// refused. `db` null: the application's database; `userId` "" when nobody is signed in.
 class RepeatTaskService
 {
 public:

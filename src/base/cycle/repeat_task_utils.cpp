@@ -1,5 +1,6 @@
 #include "base/cycle/repeat_task_utils.h"
 
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/texts/week_names.h"
 #include "base/utils/clock.h"
@@ -119,7 +120,8 @@ QString getRepeatDescription(const RepeatConfig &config)
         if (!n)
             return s.repeattask_repeat_bystep();
         return s.repeattask_repeat_bystep_prefix() + u' ' + QString::number(*n) + u' '
-            + s.repeattask_repeat_bystep_suffix();
+            + countUnit(
+                *n, s.repeattask_repeat_bystep_suffix(), s.repeattask_repeat_bystep_suffix_one());
     }
     QString label;
     if (type == "day"_L1)
@@ -158,8 +160,12 @@ QString getRepeatEnd(const std::optional<RepeatEnd> &end)
     if (!end)
         return s.repeattask_end_never();
     if (end->count > 0) {
-        return s.repeattask_end_by_count_prefix() + u' ' + QString::number(end->count) + u' '
-            + s.repeattask_end_by_count_suffix();
+        // The English pieces carry blanks of their own; joined by one blank each.
+        return s.repeattask_end_by_count_prefix().trimmed() + u' ' + QString::number(end->count)
+            + u' '
+            + countUnit(end->count, s.repeattask_end_by_count_suffix(),
+                s.repeattask_end_by_count_suffix_one())
+                  .trimmed();
     }
     if (end->byDate()) {
         return s.repeattask_end_by_date_prefix() + u' ' + end->date + u' '

@@ -16,15 +16,19 @@ template<typename T> struct StoredListSteps
 {
     std::function<QList<T>()> read; // the stored list, in the order shown
     std::function<QCoro::Task<ApiResult<QList<T>>>()> remote; // the server's list
-    std::function<void(const QList<T> &)> store; // replaces the stored list
+    std::function<void(const QList<T> &)> store; // replaces the stored list of the user
     QString stampKey; // the per-user time of the last list from the server
     qint64 spanMs = 0; // how long that list stays fresh
+    // Who asks the server: the answer is stored only while he is still signed in.
+    std::optional<AskedBy> askedBy;
+    const char *what = "stored list";
 };
 
 // One refresh of such a list on `shown` through `loader`. The first (while `localLoaded` is
 // false) shows what is stored and asks the server only when nothing is stored or the last list
 // from the server is older than the span; every later one asks the server. A successful answer
-// replaces the stored list, renews the stamp and shows the list read again. Setting
+// replaces the user's stored list, renews the stamp and shows the list read again; an answer that
+// comes after a sign-out or a change of user is dropped. Setting
 // `localLoaded` back to false makes the next refresh read the database first again.
 template<typename T>
 void refreshStoredList(PageLoader &loader, bool &localLoaded, StateHolder<QList<T>> &shown,
@@ -48,5 +52,7 @@ void refreshStoredList(PageLoader &loader, bool &localLoaded, StateHolder<QList<
                 recordExpire(key);
                 shown.set(read());
             },
+        .askedBy = steps.askedBy,
+        .askedByWhat = steps.what,
     });
 }

@@ -89,6 +89,20 @@ public:
     template<std::ranges::input_range R>
     void saveAll(const R &records, bool clearAllAtFirst = false)
     {
+        saveAllRows(rowsOf(records), clearAllAtFirst);
+    }
+
+    // Replaces the rows of `userId` with `records` in one transaction; the rows of other users
+    // stay (see RowDao::replaceUserRowsRaw). What a refresh from the server uses.
+    template<std::ranges::input_range R>
+    void replaceUserRows(const QString &userId, const R &records)
+    {
+        replaceUserRowsRaw(userId, rowsOf(records));
+    }
+
+private:
+    template<std::ranges::input_range R> static std::vector<Json> rowsOf(const R &records)
+    {
         std::vector<Json> rows;
         if constexpr (std::ranges::sized_range<R>)
             rows.reserve(std::ranges::size(records));
@@ -96,10 +110,9 @@ public:
             if (const T *r = recordOf(record))
                 rows.push_back(r->toDbJson());
         }
-        saveAllRows(rows, clearAllAtFirst);
+        return rows;
     }
 
-private:
     static const T *recordOf(const T &record) { return &record; }
     static const T *recordOf(const std::optional<T> &record) { return record ? &*record : nullptr; }
     static const T *recordOf(const T *record) { return record; }

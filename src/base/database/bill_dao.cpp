@@ -421,45 +421,19 @@ bool BillDao::hasAnyTag(const Bill &bill, const QSet<QString> &tagIds)
 QList<Bill> BillDao::listFromDB(
     const std::vector<Json> &rows, bool loadCategory, const BillLoadOptions &options)
 {
-    std::deque<Bill> bills;
+    QList<Bill> bills;
+    bills.reserve(qsizetype(rows.size()));
     for (const Json &row : rows) {
         if (std::optional<Bill> bill = parseFromDB(row))
-            bills.push_back(std::move(*bill));
+            bills.append(std::move(*bill));
     }
-    return loadBills(bills, loadCategory, options);
+    loadBillsInPlace(bills, loadCategory, options);
+    return bills;
 }
 
-// A bill is a large value (over a kilobyte): lists read their rows into a deque, which never
-// moves what it holds, and each bill is then moved once, into the result.
-QList<Bill> BillDao::loadBills(
-    std::deque<Bill> &bills, bool loadCategory, const BillLoadOptions &options)
-{
-    QList<Bill> result;
-    if (bills.empty())
-        return result;
-    // All rows are read first, so a refund or reimbursement record that the list holds serves
-    // its source bill wherever it stands in the list.
-    BillLoader loader(*this, listedSubBillsOf(bills));
-    loader.readSubBillsOf(bills, options.loadSubBaoxiaoBills);
-    result.reserve(qsizetype(bills.size()));
-    for (Bill &listed : bills) {
-        // Sub-bills stay in `bills` for the loader; the others can be moved out.
-        if (isSubBillType(listed.type))
-            result.append(listed);
-        else
-            result.append(std::move(listed));
-        Bill &bill = result.last();
-        loader.fillSubBills(bill, options.loadSubBaoxiaoBills);
-        if (options.filter && !options.filter(bill)) {
-            result.removeLast();
-            continue;
-        }
-        loader.decorate(bill, loadCategory, options.loadParentCategory);
-    }
-    return result;
-}
-
-// The same in place: no bill is moved unless one before it was filtered out.
+// Fills the bills where they are: no bill is moved unless one before it was filtered out. All
+// rows are read first, so a refund or reimbursement record that the list holds serves its
+// source bill wherever it stands in the list.
 void BillDao::loadBillsInPlace(
     QList<Bill> &bills, bool loadCategory, const BillLoadOptions &options)
 {
@@ -496,9 +470,13 @@ std::vector<Bill> BillDao::queryBills(
 
 template<typename Bills>
 void BillDao::readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
-    std::optional<qint64> limit, std::string_view indexedBy)
+    std::optional<qint64> limit, std::string_view indexedBy,
+    const std::vector<std::string> &columns)
 {
-    std::string sql = "SELECT * FROM user_bill";
+    std::string sql = "SELECT ";
+    for (const std::string &column : columns)
+        sql += (sql.size() > 7 ? ", " : "") + column; // our own column names
+    sql += std::string(columns.empty() ? "*" : "") + " FROM user_bill";
     if (!indexedBy.empty())
         sql += " INDEXED BY " + std::string(indexedBy); // one of our own index names
     sql += whereClause(where) + orderClause(order);
@@ -510,12 +488,27 @@ void BillDao::readBills(Bills &out, const Where &where, const std::vector<OrderB
     Statement st = database().prepare(sql);
     st.bindAll(args);
     std::optional<BillRowReader> reader;
+    std::optional<Statement> wholeRow;
     while (st.step()) {
         if (!reader)
-            reader.emplace(st);
+            reader.emplace(st, !columns.empty());
         // Filled where it stays.
-        if (!reader->read(st, out.emplace_back()))
-            out.pop_back();
+        Bill &bill = out.emplace_back();
+        if (reader->read(st, bill))
+            continue;
+        if (reader->needsWholeRow()) {
+            // A row of some columns with a value of an unexpected kind: read whole, as a read of
+            // every column reads it.
+            if (!wholeRow)
+                wholeRow.emplace(database().prepare("SELECT * FROM user_bill WHERE id=?"));
+            else
+                wholeRow->reset(true);
+            wholeRow->bindInt64(1, st.columnInt64(0)); // the id: the first column of such a read
+            bill = Bill();
+            if (wholeRow->step() && BillRowReader(*wholeRow).read(*wholeRow, bill))
+                continue;
+        }
+        out.pop_back();
     }
 }
 
@@ -551,21 +544,39 @@ QList<Bill> BillDao::loadByIds(
     return out;
 }
 
+// Read straight into the list and filled there: a bill is relocatable, so the list grows by
+// reallocating its block and no bill is moved one by one.
 QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> &order,
     std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options)
 {
-    std::deque<Bill> bills;
+    QList<Bill> bills;
     readBills(bills, where, order, limit);
-    return loadBills(bills, loadCategory, options);
+    loadBillsInPlace(bills, loadCategory, options);
+    return bills;
 }
 
 QList<Bill> BillDao::loadListIndexedBy(std::string_view index, const Where &where,
     const std::vector<OrderByCol> &order, std::optional<qint64> limit, bool loadCategory,
     const BillLoadOptions &options)
 {
-    std::deque<Bill> bills;
+    QList<Bill> bills;
     readBills(bills, where, order, limit, index);
-    return loadBills(bills, loadCategory, options);
+    loadBillsInPlace(bills, loadCategory, options);
+    return bills;
+}
+
+QList<Bill> BillDao::loadShownColumns(std::string_view index, const Where &where,
+    const Where &counted, const std::vector<OrderByCol> &order, qint64 limit,
+    const std::vector<std::string> &columns, bool loadCategory, const BillLoadOptions &options)
+{
+    Statement count = database().prepare("SELECT count(*) FROM user_bill" + whereClause(counted));
+    count.bindAll(counted.args());
+    QList<Bill> bills;
+    if (count.step())
+        bills.reserve(qsizetype(std::min(count.columnInt64(0), limit)));
+    readBills(bills, where, order, limit, index, columns);
+    loadBillsInPlace(bills, loadCategory, options);
+    return bills;
 }
 
 // A list that knows its size beforehand is read into its place and filled there: a bill

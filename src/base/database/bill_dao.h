@@ -6,7 +6,6 @@
 #include <QList>
 #include <QSet>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -116,6 +115,16 @@ public:
     QList<Bill> loadListIndexedBy(std::string_view index, const Where &where,
         const std::vector<OrderByCol> &order, std::optional<qint64> limit, bool loadCategory,
         const BillLoadOptions &options = {});
+
+    // The bills of a list that shows only some columns of each bill: at most `limit` of the
+    // query in the given order, through the named index, with only `columns` read (columns of
+    // user_bill, "id" first; the other fields keep a default bill's values), filled as loadList
+    // fills them. `counted` gives the list's size beforehand (an upper bound, counted on an index
+    // alone), so each bill is read into its place in the list. A row with a value of a kind the
+    // row reader does not read is read whole, as loadList would read it.
+    QList<Bill> loadShownColumns(std::string_view index, const Where &where, const Where &counted,
+        const std::vector<OrderByCol> &order, qint64 limit, const std::vector<std::string> &columns,
+        bool loadCategory, const BillLoadOptions &options = {});
 
     // The bills with these ids (those that exist, in no particular order), loaded as loadList
     // loads them; read in chunks, so any number of ids goes.
@@ -252,14 +261,14 @@ private:
         const std::optional<Bill> &after, qint64 wanted, bool loadCategory);
     QList<Bill> listOfCategory(const QString &userId, qint64 bookId, qint64 categoryId,
         qint64 start, qint64 end, const BillFilter &test);
-    QList<Bill> loadBills(
-        std::deque<Bill> &bills, bool loadCategory, const BillLoadOptions &options);
     void loadBillsInPlace(QList<Bill> &bills, bool loadCategory, const BillLoadOptions &options);
     // loadList for a list whose size `counted` gives beforehand (an upper bound: the same rows
     // counted on an index alone, deleted ones included).
     QList<Bill> loadCountedList(const Where &where, const Where &counted,
         const std::vector<OrderByCol> &order, bool loadCategory, const BillLoadOptions &options);
+    // Reads the rows of the query as bills into `out`; `columns` empty: every column.
     template<typename Bills>
     void readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
-        std::optional<qint64> limit, std::string_view indexedBy = {});
+        std::optional<qint64> limit, std::string_view indexedBy = {},
+        const std::vector<std::string> &columns = {});
 };

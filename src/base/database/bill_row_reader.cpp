@@ -9,7 +9,8 @@
 #include <iterator>
 #include <string>
 
-BillRowReader::BillRowReader(const Statement &st)
+BillRowReader::BillRowReader(const Statement &st, bool partial)
+    : partial_(partial)
 {
     std::fill(std::begin(index_), std::end(index_), -1);
     for (int i = 0; i < st.columnCount(); ++i) {
@@ -24,8 +25,13 @@ BillRowReader::BillRowReader(const Statement &st)
 
 bool BillRowReader::read(const Statement &st, Bill &b)
 {
-    if (complete_ && readColumns(st, b))
+    needsWholeRow_ = false;
+    if ((complete_ || partial_) && readColumns(st, b))
         return true;
+    if (partial_ && !complete_) {
+        needsWholeRow_ = true;
+        return false;
+    }
     std::optional<Bill> bill = Bill::fromJson(st.row());
     if (!bill)
         return false;
@@ -60,6 +66,8 @@ bool BillRowReader::integer(
     const Statement &st, Column c, qint64 &out, std::optional<qint64> nullValue) const
 {
     switch (type(st, c)) {
+    case kAbsent:
+        return true; // the default bill's value stays
     case kInteger:
         out = st.columnInt64(index_[c]);
         return true;
@@ -76,6 +84,8 @@ bool BillRowReader::integer(
 bool BillRowReader::text(const Statement &st, Column c, QString &out)
 {
     switch (type(st, c)) {
+    case kAbsent:
+        return true;
     case kText: {
         // Remarks seldom repeat within a load: each is read anew (looking it up among the
         // load's texts costs more than that). Authors, books and accounts mostly repeat the
@@ -96,7 +106,7 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b)
 {
     // Each column's kind is asked once per row.
     for (int c = 0; c < kColumnCount; ++c)
-        types_[c] = st.columnType(index_[c]);
+        types_[c] = index_[c] < 0 ? kAbsent : st.columnType(index_[c]);
     qint64 value = 0;
     if (!integer(st, Id, b.id) || !integer(st, Status, value))
         return false;
@@ -104,16 +114,19 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b)
     if (!integer(st, Type, value))
         return false;
     b.type = int(value);
-    if (!integer(st, Time, b.time) || type(st, Userid) != kText)
+    if (!integer(st, Time, b.time) || (type(st, Userid) != kText && type(st, Userid) != kAbsent))
         return false;
     b.time = RecordTime::clamp(b.time);
-    b.userid = columns_.repeatedText(repeatSlot(Userid), st.columnView(index_[Userid]));
+    if (type(st, Userid) == kText)
+        b.userid = columns_.repeatedText(repeatSlot(Userid), st.columnView(index_[Userid]));
     switch (type(st, Money)) {
     case kInteger:
         b.money = double(st.columnInt64(index_[Money]));
         break;
     case kFloat:
         b.money = st.columnDouble(index_[Money]);
+        break;
+    case kAbsent:
         break;
     default:
         return false;
@@ -124,7 +137,7 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b)
         return false;
     if (type(st, Cateid) == kInteger)
         b.cateid = st.columnInt64(index_[Cateid]);
-    else if (type(st, Cateid) != kNull)
+    else if (type(st, Cateid) != kNull && type(st, Cateid) != kAbsent)
         return false;
     if (!integer(st, Createtime, b.createtime, 0) || !integer(st, Updatetime, b.updatetime, 0)
         || !integer(st, Assetid, b.assetid, -1) || !integer(st, Fromid, b.fromid, -1)
@@ -138,7 +151,7 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b)
 
 bool BillRowReader::readExtra(const Statement &st, Bill &b)
 {
-    if (type(st, Extra) == kNull)
+    if (type(st, Extra) == kNull || type(st, Extra) == kAbsent)
         return true;
     if (type(st, Extra) != kText)
         return false;
@@ -152,6 +165,8 @@ bool BillRowReader::readExtra(const Statement &st, Bill &b)
 
 bool BillRowReader::readImages(const Statement &st, Bill &b)
 {
+    if (type(st, Images) == kAbsent)
+        return true;
     // A NULL column or the text of an empty list or of null is an empty list.
     if (type(st, Images) == kNull) {
         b.images = QStringList();

@@ -19,14 +19,23 @@ class Statement;
 // One reader serves one load: the texts that rows repeat (authors, names, the default extra
 // text) are read once and shared among the bills of the load, and an extra or images text is
 // parsed once per distinct text instead of once per row.
+//
+// A statement may also select only some of the columns (`partial`): the bill's other fields
+// keep a default bill's values. Such a row of an unexpected kind is not read (`read` gives false
+// and `needsWholeRow` true): the caller reads that bill's whole row instead, so it comes out as
+// a whole read gives it.
 class BillRowReader
 {
 public:
-    // Finds the bill's columns among the statement's (after its first step).
-    explicit BillRowReader(const Statement &st);
+    // Finds the bill's columns among the statement's (after its first step). Without `partial`
+    // a statement that lacks one of them has every row read by Bill::fromJson.
+    explicit BillRowReader(const Statement &st, bool partial = false);
 
     // Reads the current row into `b` (a default bill); false when the row gives no bill.
     bool read(const Statement &st, Bill &b);
+    // After `read` gave false on a statement of some of the columns: whether the row has a value
+    // of a kind this reader does not read, which its whole row decides.
+    bool needsWholeRow() const { return needsWholeRow_; }
 
 private:
     enum Column {
@@ -75,8 +84,12 @@ private:
 
     static constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
 
+    static constexpr int kAbsent = -1; // the type of a column the statement does not select
+
     int index_[kColumnCount];
     int types_[kColumnCount]; // of the row being read
     bool complete_ = false;
+    bool partial_ = false;
+    bool needsWholeRow_ = false;
     BillColumnCache columns_;
 };

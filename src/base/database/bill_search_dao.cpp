@@ -1,6 +1,7 @@
 #include "base/database/bill_search_dao.h"
 
 #include "base/config/user_api_configs.h"
+#include "base/database/bill_column_cache.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
@@ -29,7 +30,9 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -355,9 +358,18 @@ std::optional<BillSearchDao::KeywordTest> BillSearchDao::buildSearchDBFilter(con
 QList<Bill> BillSearchDao::search(
     const QString &userId, const BookFilter &books, const BillSearch &query)
 {
+    // The first book's list becomes the result as it is: appending it would copy or move each
+    // bill of over a kilobyte into a new block (a common word's 16,000 bills cost as much as
+    // reading them).
+    static_assert(std::is_nothrow_move_constructible_v<Bill>);
     QList<Bill> result;
-    for (qint64 bookId : books.ids())
-        result.append(searchInner(userId, bookId, query));
+    for (qint64 bookId : books.ids()) {
+        QList<Bill> found = searchInner(userId, bookId, query);
+        if (result.isEmpty())
+            result = std::move(found);
+        else
+            result.append(std::move(found));
+    }
     return result;
 }
 
@@ -413,12 +425,16 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
     SearchSql out;
     out.keyword = buildSearchDBFilter(userId, bookId, query.keyword, query.includeSubCategories,
         tagSwitch(query.tagEnabled), page ? page->remarkIndexWrites : true);
-    // Over all time the few rows the remark index names are read by id; SQLite would rather walk
-    // the whole book on its index and test each row against the index's list, so the book's
-    // columns are kept off their indexes ("+"). Within a date range the book's index stays.
+    // A whole read over all time takes the few rows the remark index names by id; SQLite would
+    // rather walk the whole book on its index and test each row against the index's list, so the
+    // book's columns are kept off their indexes ("+"). Within a date range, and for a page or a
+    // span of one, the book's index stays: a page walks it from its place only until it holds
+    // its matches (a few thousand rows for a common word, where reading every match by id and
+    // sorting them all cost ten times as much), a span reads its own rows.
     const std::optional<KeywordTest> &keyword = out.keyword;
-    const bool byRemarkIndex
-        = keyword && keyword->onlyThroughRemarkIndex() && (!query.date || query.date->isAll());
+    const bool wholeRead = !page || (page->size <= 0 && !page->span);
+    const bool byRemarkIndex = wholeRead && keyword && keyword->onlyThroughRemarkIndex()
+        && (!query.date || query.date->isAll());
     const std::string noIndex = byRemarkIndex ? "+" : "";
 
     std::vector<std::string> &conditions = out.conditions;
@@ -601,6 +617,66 @@ QList<Bill> BillSearchDao::searchInner(
 
 namespace {
 
+// What the figure pass reads of a row's extra and images texts, each distinct text once (the
+// text of the row before is compared first: most rows repeat it).
+class FigureTexts
+{
+public:
+    // The flags of the row's extra text (column `c`) when its figures can be summed
+    // (plain_figures::flagOf); none when the bill must be read whole, also for a value that is
+    // neither text nor NULL, which the bill loader reads another way.
+    std::optional<qint64> flagOf(const Statement &st, int c)
+    {
+        const int kind = st.columnType(c);
+        if (kind != kSqlText && kind != kSqlNull)
+            return std::nullopt;
+        const std::string_view text
+            = kind == kSqlNull ? std::string_view("null") : st.columnView(c);
+        if (lastFlagSet_ && text == lastExtra_)
+            return lastFlag_;
+        auto known = flags_.find(text);
+        if (known == flags_.end())
+            known
+                = flags_.emplace(std::string(text), plain_figures::flagOf(std::string(text))).first;
+        lastExtra_.assign(text);
+        lastFlag_ = known->second;
+        lastFlagSet_ = true;
+        return lastFlag_;
+    }
+
+    // The number of images of the row's images text (column `c`) as the bill loader reads it:
+    // none for a NULL column or the text of an empty list or of null, else the list's entries;
+    // none (the bill must be read whole) for a text the loader does not read as a list.
+    std::optional<qint64> imageCountOf(const Statement &st, int c)
+    {
+        const int kind = st.columnType(c);
+        if (kind == kSqlNull)
+            return 0;
+        if (kind != kSqlText)
+            return std::nullopt;
+        const std::optional<QStringList> &images = columns_.images(st.columnView(c));
+        if (!images)
+            return std::nullopt;
+        return images->size();
+    }
+
+private:
+    static constexpr int kSqlText = 3, kSqlNull = 5;
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept
+        {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    std::unordered_map<std::string, std::optional<qint64>, Hash, std::equal_to<>> flags_;
+    std::string lastExtra_;
+    std::optional<qint64> lastFlag_;
+    bool lastFlagSet_ = false;
+    BillColumnCache columns_;
+};
+
 std::string joined(const std::vector<std::string> &conditions)
 {
     std::string sql;
@@ -627,27 +703,28 @@ BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, cons
         // sums the plain matches by group and lists the ids of the others, read after it.
         std::optional<QList<qint64>> restIds;
         if (sql->exactWithoutTags()) {
-            // Each distinct extra text is read once; the sums are kept by what the figures
-            // look at besides the amount.
-            Statement st
-                = db.prepare(std::string("SELECT type, extra, ") + plain_figures::kColumnsSql
-                    + ", assetid=-1, fromid=-1, targetid=-1, CAST(round(money*100) AS INTEGER), id"
-                      " FROM user_bill WHERE "
-                    + joined(sql->conditions));
+            // Each distinct extra and images text is read once (most rows repeat the row
+            // before's); the sums are kept by what the figures look at besides the amount and
+            // the images, which are counted.
+            Statement st = db.prepare(std::string("SELECT type, extra, ")
+                + plain_figures::kColumnsAnyImagesSql
+                + ", assetid=-1, fromid=-1, targetid=-1, CAST(round(money*100) AS INTEGER), id,"
+                  " images FROM user_bill WHERE "
+                + joined(sql->conditions));
             st.bindAll(sql->args);
-            std::unordered_map<std::string, std::optional<qint64>> flags;
+            FigureTexts texts;
             std::map<std::tuple<int, qint64, int>, qsizetype> groups;
+            std::optional<std::tuple<int, qint64, int>> lastKey;
+            qsizetype lastGroup = -1;
             QList<qint64> ids;
             while (st.step()) {
                 std::optional<qint64> flag;
+                std::optional<qint64> images;
                 if (st.columnInt64(2) != 0) {
-                    std::string extra = st.isNull(1) ? std::string("null") : st.columnText(1);
-                    auto known = flags.find(extra);
-                    if (known == flags.end())
-                        known = flags.emplace(extra, plain_figures::flagOf(extra)).first;
-                    flag = known->second;
+                    flag = texts.flagOf(st, 1);
+                    images = texts.imageCountOf(st, 8);
                 }
-                if (!flag) {
+                if (!flag || !images) {
                     ids.append(st.columnInt64(7));
                     continue;
                 }
@@ -655,15 +732,20 @@ BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, cons
                 const int links = (st.columnInt64(3) != 0 ? 1 : 0)
                     | (st.columnInt64(4) != 0 ? 2 : 0) | (st.columnInt64(5) != 0 ? 4 : 0);
                 const auto key = std::make_tuple(type, *flag, links);
-                auto group = groups.find(key);
-                if (group == groups.end()) {
-                    group = groups.emplace(key, out.sums.size()).first;
-                    out.sums.append({ type, *flag, (links & 1) != 0, (links & 2) != 0,
-                        (links & 4) != 0, 0, 0 });
+                if (!lastKey || *lastKey != key) {
+                    auto group = groups.find(key);
+                    if (group == groups.end()) {
+                        group = groups.emplace(key, out.sums.size()).first;
+                        out.sums.append({ type, *flag, (links & 1) != 0, (links & 2) != 0,
+                            (links & 4) != 0, 0, 0, 0 });
+                    }
+                    lastKey = key;
+                    lastGroup = group->second;
                 }
-                BillSearchSums &sums = out.sums[group->second];
+                BillSearchSums &sums = out.sums[lastGroup];
                 ++sums.count;
                 sums.cents += st.columnInt64(6);
+                sums.images += *images;
             }
             restIds = std::move(ids);
         }

@@ -60,12 +60,12 @@ struct BillSearchPage
     std::optional<Bill> next; // the match after the page; none: the page ends the list
 };
 
-// Matches whose figures follow from their type, amount and flags alone: no currency record, no
-// refund or reimbursement bills, no fee or coupon, not reimbursed in the old style, no images,
+// Matches whose figures follow from their type, amount, flags and images alone: no currency
+// record, no refund or reimbursement bills, no fee or coupon, not reimbursed in the old style,
 // an amount above 0 in whole cents. Such matches are summed from one read of a few columns (the
-// extra data parsed once per distinct text), grouped by all the figures look at besides the
-// amount: the type, the flags and whether each account id is -1 (the account id of a list
-// without an account).
+// extra and images texts parsed once per distinct text), grouped by all the figures look at
+// besides the amount and the images: the type, the flags and whether each account id is -1 (the
+// account id of a list without an account).
 struct BillSearchSums
 {
     int type = 0;
@@ -75,6 +75,7 @@ struct BillSearchSums
     bool noTarget = false; // targetid == -1
     qint64 count = 0;
     qint64 cents = 0; // the amounts' sum in cents
+    qint64 images = 0; // the bills' images, counted
 };
 
 // The matches of a search split for their figures (see BillSearchDao::searchFigureRows).

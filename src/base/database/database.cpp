@@ -294,3 +294,20 @@ void Database::runCommittedActions()
         }
     }
 }
+
+void Database::setCancelCheck(std::function<bool()> cancelled)
+{
+    cancelled_ = std::move(cancelled);
+    if (!cancelled_) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    constexpr int kStepsBetweenChecks = 10000;
+    sqlite3_progress_handler(
+        db_, kStepsBetweenChecks,
+        [](void *self) -> int {
+            const auto *db = static_cast<const Database *>(self);
+            return db->cancelled_ && db->cancelled_() ? 1 : 0;
+        },
+        this);
+}

@@ -96,6 +96,12 @@ public:
     // that throws is reported as a handled error and the others still run.
     void afterCommit(std::function<void()> action);
 
+    // While `cancelled` is set, a statement of this connection that runs long stops with a
+    // DbError (SQLite's "interrupted") once `cancelled` gives true, asked every few thousand
+    // steps of SQLite's machine (so a read a reader thread no longer needs ends at once). Empty:
+    // statements run to their end. `cancelled` runs on the thread that steps the statement.
+    void setCancelCheck(std::function<bool()> cancelled);
+
 private:
     friend class Statement;
     friend class Transaction;
@@ -113,4 +119,5 @@ private:
     std::map<std::string, Columns> columnCache_;
     quint64 savepointCounter_ = 0;
     std::vector<std::function<void()>> afterCommit_;
+    std::function<bool()> cancelled_;
 };

@@ -17,6 +17,8 @@ namespace plain_figures {
 // its figures be summed (whole numbers where the bill reads ids and type, an amount above 0 in
 // whole cents, no images).
 extern const char *const kColumnsSql;
+// The same without the condition on images: for readers that count a bill's images themselves.
+extern const char *const kColumnsAnyImagesSql;
 
 // The flags of a bill whose stored extra data (read as the bill loader reads it) lets its
 // figures be summed; none when the figures need more: reimbursed in either style, a fee or a

@@ -323,6 +323,17 @@ qint64 RowDao::insertNewRow(Json row, const IdGenerator &newId)
     throw DbError("no free id found for a new row of " + table_->name);
 }
 
+void RowDao::replaceUserRowsRaw(const QString &userId, const std::vector<Json> &rows)
+{
+    if (!table_->hasColumn("userid"))
+        throw DbError("table " + table_->name + " has no userid column to replace rows by");
+    Database &db = database();
+    Transaction tx(db);
+    db.execute("DELETE FROM " + quote(table_->name) + " WHERE userid=?", { userId });
+    saveAllRows(rows);
+    tx.commit();
+}
+
 void RowDao::saveAllRows(const std::vector<Json> &rows, bool clearAllAtFirst)
 {
     Database &db = database();

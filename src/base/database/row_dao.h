@@ -65,6 +65,10 @@ public:
     // Saves rows (insert or replace each) in one transaction; with clearAllAtFirst the table
     // is emptied inside the same transaction, so a failure leaves the old rows in place.
     void saveAllRows(const std::vector<Json> &rows, bool clearAllAtFirst = false);
+    // Saves rows as saveAllRows does, after deleting, in the same transaction, the rows whose
+    // "userid" is `userId`: a refresh of one user's list from the server replaces his rows and
+    // never another user's. The table needs a "userid" column.
+    void replaceUserRowsRaw(const QString &userId, const std::vector<Json> &rows);
     // DELETE by key; true when a row went. A null key deletes nothing.
     bool deleteById(const SqlValue &key);
     // DELETE with conditions (every row without); gives the number of rows deleted.

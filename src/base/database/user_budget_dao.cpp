@@ -40,27 +40,9 @@ void UserBudgetDao::periodConditions(
     }
 }
 
-QList<UserBudget> UserBudgetDao::listByDateFilter(
+UserBudgetDao::PeriodUsage UserBudgetDao::periodUsage(
     const QString &userId, const Book &book, const DateFilter &filter)
 {
-    std::vector<std::string> conditions;
-    SqlArgs args;
-    if (book.bookId == -1) {
-        conditions = { "userid=?", "bookid=?" };
-        args = { userId, qint64(-1) };
-    } else {
-        conditions = { "bookid=?" };
-        args = { book.bookId };
-    }
-    periodConditions(filter, conditions, args);
-    const std::vector<UserBudget> stored
-        = listAll(Where::sql(std::move(conditions), std::move(args)),
-            { { "flag", true }, { "createtime", true } });
-    // The period's bills are read only for budgets to fill: the home asks for periods without
-    // any (and for their fallbacks) at every start, and a year of a large book is tens of
-    // thousands of bills.
-    if (stored.empty())
-        return {};
     const BookFilter books(book);
     const QList<Bill> bills
         = BillDao(&database())
@@ -69,11 +51,9 @@ QList<UserBudget> UserBudgetDao::listByDateFilter(
     // What the bills used: per category (a sub-category's bill counts for its main category
     // too), in all, and the amount of bills kept out of budgets.
     const QString baseCurrency = MoneySettings::current().getBaseCurrency();
-    QHash<qint64, BudgetUsed> used;
-    double totalUsed = 0;
-    double notInBudget = 0;
-    const auto addTo = [&used](qint64 cateId, double amount) {
-        BudgetUsed &entry = used[cateId];
+    PeriodUsage usage;
+    const auto addTo = [&usage](qint64 cateId, double amount) {
+        BudgetUsed &entry = usage.categories[cateId];
         if (amount > 0)
             entry.money = Decimal::add(entry.money, amount);
         entry.count += 1;
@@ -102,10 +82,36 @@ QList<UserBudget> UserBudgetDao::listByDateFilter(
             break;
         }
         if (amount > 0)
-            totalUsed = Decimal::add(totalUsed, amount);
+            usage.total = Decimal::add(usage.total, amount);
         if (bill.isNotBudget() && item.statSet.totalFlagBudget() != 0)
-            notInBudget = Decimal::add(notInBudget, item.statSet.totalFlagBudget());
+            usage.notInBudget = Decimal::add(usage.notInBudget, item.statSet.totalFlagBudget());
     }
+    return usage;
+}
+
+QList<UserBudget> UserBudgetDao::listByDateFilter(
+    const QString &userId, const Book &book, const DateFilter &filter)
+{
+    std::vector<std::string> conditions;
+    SqlArgs args;
+    if (book.bookId == -1) {
+        conditions = { "userid=?", "bookid=?" };
+        args = { userId, qint64(-1) };
+    } else {
+        conditions = { "bookid=?" };
+        args = { book.bookId };
+    }
+    periodConditions(filter, conditions, args);
+    const std::vector<UserBudget> stored
+        = listAll(Where::sql(std::move(conditions), std::move(args)),
+            { { "flag", true }, { "createtime", true } });
+    // The period's bills are read only for budgets to fill: the home asks for periods without
+    // any (and for their fallbacks) at every start, and a year of a large book is tens of
+    // thousands of bills.
+    if (stored.empty())
+        return {};
+    const PeriodUsage usage = periodUsage(userId, book, filter);
+    const QHash<qint64, BudgetUsed> &used = usage.categories;
 
     QList<UserBudget> all(stored.begin(), stored.end());
     QList<UserBudget> kept;
@@ -127,15 +133,15 @@ QList<UserBudget> UserBudgetDao::listByDateFilter(
     if (whole) {
         // A later whole-book budget replaces an earlier one; the earlier stays in the list.
         UserBudget &full = kept[*whole];
-        full.used = totalUsed;
+        full.used = usage.total;
         full.setTotalCateLimitAndUsed(BudgetSetV2::getLimitAndUsedOfCategory(all));
-        full.notBudgetTotal = notInBudget;
+        full.notBudgetTotal = usage.notInBudget;
     }
     return kept;
 }
 
-bool UserBudgetDao::saveBudgetList(
-    qint64 bookId, const DateFilter &filter, const QList<UserBudget> &budgets)
+bool UserBudgetDao::saveBudgetList(const QString &userId, qint64 bookId, const DateFilter &filter,
+    const QList<UserBudget> &budgets)
 {
     // One budget per key (-1 the whole book, else the category), the latest created winning.
     std::map<qint64, UserBudget> held;
@@ -173,6 +179,10 @@ bool UserBudgetDao::saveBudgetList(
 
     std::vector<std::string> conditions { "bookid=?" };
     SqlArgs args { bookId };
+    if (bookId == -1) {
+        conditions.emplace_back("userid=?");
+        args.emplace_back(userId);
+    }
     periodConditions(filter, conditions, args);
 
     Transaction tx(database());
@@ -184,6 +194,14 @@ bool UserBudgetDao::saveBudgetList(
     qCInfo(lcDb) << "saveBudgetList: replaced" << deleted << "budgets with" << toSave.size()
                  << "budgets and" << toSaveCategories.size() << "categories";
     return true;
+}
+
+void UserBudgetDao::loadFullBudgetStat(
+    const QString &userId, const Book &book, const DateFilter &filter, UserBudget &full)
+{
+    const PeriodUsage usage = periodUsage(userId, book, filter);
+    full.used = usage.total;
+    full.notBudgetTotal = usage.notInBudget;
 }
 
 void UserBudgetDao::loadCateBudgetStat(

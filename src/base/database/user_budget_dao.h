@@ -3,6 +3,7 @@
 #include "base/database/base_dao.h"
 #include "base/records/user_budget.h"
 
+#include <QHash>
 #include <QList>
 
 class Book;
@@ -40,14 +41,29 @@ public:
         const QString &userId, const Book &book, const DateFilter &filter);
     // Replaces the stored budgets of the book and period with `budgets` in one transaction (a
     // failure keeps the old ones): one whole-book budget and one budget per category, the
-    // latest created winning; the categories the budgets carry are stored too. Gives true.
-    bool saveBudgetList(qint64 bookId, const DateFilter &filter, const QList<UserBudget> &budgets);
+    // latest created winning; the categories the budgets carry are stored too. Of the default
+    // book (-1) only the budgets of `userId` are replaced: every user has his own. Gives true.
+    bool saveBudgetList(const QString &userId, qint64 bookId, const DateFilter &filter,
+        const QList<UserBudget> &budgets);
     // Fills the category budget's used amount and count from the bills of its category and
     // sub-categories in the filter's period, in `book` (callers pass the current book).
     void loadCateBudgetStat(
         const QString &userId, const Book &book, const DateFilter &filter, UserBudget &budget);
+    // Fills a whole-book budget's used amount and the amount kept out of budgets from the bills
+    // of the filter's period in `book`, as `listByDateFilter` does.
+    void loadFullBudgetStat(
+        const QString &userId, const Book &book, const DateFilter &filter, UserBudget &full);
 
 private:
+    // What the bills of a period in `book` used: per category, in all, and kept out of budgets.
+    struct PeriodUsage
+    {
+        QHash<qint64, BudgetUsed> categories;
+        double total = 0;
+        double notInBudget = 0;
+    };
+    PeriodUsage periodUsage(const QString &userId, const Book &book, const DateFilter &filter);
+
     // type = ... AND typeinfo = ... of the filter's period (a missing typeinfo: NULL or "",
     // the value a NOT NULL column holds for none).
     static void periodConditions(

@@ -1,6 +1,7 @@
 #include "base/exporting/export_bill_reader.h"
 
 #include "base/database/bill_dao.h"
+#include "base/database/database.h"
 #include "base/records/filter/book_filter.h"
 
 #include <algorithm>
@@ -42,21 +43,83 @@ ExportBillReader::ExportBillReader(Database &db, ExportQuery query, int chunkSiz
     , chunkSize_(std::max(1, chunkSize))
 {
     for (Where &where : partsOf(db_, query_))
-        parts_.push_back(Part {
-            .where = std::move(where), .after = std::nullopt, .buffer = {}, .pos = 0, .done = false });
+        parts_.push_back(Part { .where = std::move(where),
+            .after = std::nullopt,
+            .buffer = {},
+            .pos = 0,
+            .done = false });
 }
 
 std::vector<Where> ExportBillReader::partsOf(Database &db, const ExportQuery &query)
 {
-    QList<Book> books;
+    std::vector<Where> parts;
     for (qint64 id : std::as_const(query.bookIds)) {
         Book book;
         book.bookId = id;
-        books.append(book);
+        BookFilter filter;
+        filter.addAll({ book });
+        for (const Where &where :
+            BillDao(&db).partsByTime(query.userId, filter, query.date, nullptr).parts) {
+            if (id == -1) {
+                parts.push_back(where);
+                continue;
+            }
+            // A shared book's rows hold every member's bills: read them only while the book is
+            // one of this user's (a condition on a constant, evaluated once per statement).
+            std::vector<std::string> terms = where.terms().value_or(std::vector<std::string> {});
+            SqlArgs args = where.args();
+            terms.emplace_back("EXISTS (SELECT 1 FROM user_book2 WHERE bookid=? AND "
+                               "(userid=? OR memberid=?))");
+            args.emplace_back(id);
+            args.emplace_back(query.userId);
+            args.emplace_back(query.userId);
+            parts.push_back(Where::sql(std::move(terms), std::move(args)));
+        }
     }
-    BookFilter filter;
-    filter.addAll(books);
-    return BillDao(&db).partsByTime(query.userId, filter, query.date, nullptr).parts;
+    return parts;
+}
+
+bool ExportBillReader::anyBill(Database &db, const ExportQuery &query)
+{
+    // The tests of `ExportQuery::accepts`, as SQL.
+    std::string tests;
+    SqlArgs testArgs;
+    const auto inList = [](const char *column, qsizetype count) {
+        std::string sql = std::string(column) + " IN (";
+        for (qsizetype i = 0; i < count; ++i)
+            sql += i == 0 ? "?" : ",?";
+        return sql + ")";
+    };
+    if (!query.types.isEmpty() && !query.types.contains(Bill::kTypeAll)) {
+        tests += " AND " + inList("type", query.types.size());
+        for (int type : query.types)
+            testArgs.emplace_back(type);
+    }
+    if (!query.assetIds.isEmpty()) {
+        const qsizetype n = query.assetIds.size();
+        tests += " AND (" + inList("assetid", n) + " OR " + inList("fromid", n) + " OR "
+            + inList("targetid", n) + ")";
+        for (int column = 0; column < 3; ++column) {
+            for (qint64 id : query.assetIds)
+                testArgs.emplace_back(id);
+        }
+    }
+    std::string sql;
+    SqlArgs args;
+    for (const Where &part : partsOf(db, query)) {
+        std::string condition;
+        for (const std::string &term : part.terms().value_or(std::vector<std::string> {}))
+            condition += (condition.empty() ? "(" : " AND (") + term + ")";
+        if (condition.empty())
+            continue;
+        sql += (sql.empty() ? "SELECT " : " OR ")
+            + std::string("EXISTS (SELECT 1 FROM user_bill WHERE ") + condition + tests + ")";
+        args.insert(args.end(), part.args().begin(), part.args().end());
+        args.insert(args.end(), testArgs.begin(), testArgs.end());
+    }
+    if (sql.empty())
+        return false;
+    return db.queryValue(sql, args).get<qint64>() != 0;
 }
 
 bool ExportBillReader::before(const Bill &a, const Bill &b) const

@@ -18,7 +18,8 @@ struct ExportQuery
 {
     // The accounts a bill must touch (as assetid, fromid or targetid); empty: any.
     QSet<qint64> assetIds {};
-    // The books; of the default book (-1) only the user's bills, of another every member's.
+    // The books; of the default book (-1) only the user's bills, of another every member's. Only
+    // books the user owns or is a member of are read: another's book gives nothing.
     QList<qint64> bookIds {};
     DateFilter date {};
     bool sortDesc = true;
@@ -49,7 +50,10 @@ public:
 
     // Every bill of `query` in order (for small selections and tests).
     static QList<Bill> selectAll(Database &db, const ExportQuery &query);
-    // The parts of `query`: one per book, each a condition on the book's index.
+    // Whether `query` selects any bill: one statement with the type and account tests in its
+    // SQL, each book read on its index up to the first bill that passes.
+    static bool anyBill(Database &db, const ExportQuery &query);
+    // The parts of `query`: one per book of the user, each a condition on the book's index.
     static std::vector<Where> partsOf(Database &db, const ExportQuery &query);
 
 private:

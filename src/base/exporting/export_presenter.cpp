@@ -183,9 +183,9 @@ void ExportPresenter::startExport(AskSavePath askSavePath)
     busy.set(true);
     progress_->store(0);
     const ExportQuery q = query();
-    // One bill tells whether there is anything to write, before the dialog asks where.
+    // One query tells whether there is anything to write, before the dialog asks where.
     std::function<bool(Database &)> probe
-        = [q](Database &db) { return !ExportBillReader(db, q, 1).next().isEmpty(); };
+        = [q](Database &db) { return ExportBillReader::anyBill(db, q); };
     QCoro::Task<std::optional<bool>> any = reader_->read<bool>(std::move(probe));
     whenDone(
         std::move(any), this,

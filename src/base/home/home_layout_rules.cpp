@@ -95,7 +95,7 @@ qint64 doubleTapDayTime(int year, int month, int day, const QDateTime &now)
 
 int calendarLeadingEmptyCells(int year, int month)
 {
-    return QDate(year, month, 1).dayOfWeek() - 1;
+    return (QDate(year, month, 1).dayOfWeek() - kCalendarWeekStart + 7) % 7;
 }
 
 double calendarCellRatio(double width)

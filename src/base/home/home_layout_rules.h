@@ -66,8 +66,11 @@ qint64 dayHeaderBillTime(qint64 groupTime);
 // The time of a double tap on a calendar day: that date at the current local time of day.
 qint64 doubleTapDayTime(int year, int month, int day, const QDateTime &now);
 
-// Calendar cards. The month grid starts on Monday: the empty cells before the 1st (0 when it
-// is a Monday, 6 on a Sunday).
+// The first day of the week of the home calendar cards and of the date picker (1 Monday ... 7
+// Sunday, as QDate::dayOfWeek), so that both show a week alike.
+inline constexpr int kCalendarWeekStart = 1;
+// Calendar cards. The month grid starts on `kCalendarWeekStart`: the empty cells before the 1st
+// (0 when it is a Monday, 6 on a Sunday).
 int calendarLeadingEmptyCells(int year, int month);
 // The width-to-height ratio of a day cell at window width `width`.
 double calendarCellRatio(double width);

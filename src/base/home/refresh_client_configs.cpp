@@ -1,6 +1,7 @@
 #include "base/home/refresh_client_configs.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/api_configs.h"
 #include "base/config/user_api_configs.h"
 #include "base/network/api/background_refresh.h"
@@ -30,30 +31,43 @@ bool installedBefore()
     }
 }
 
-void storeClientConfigs(const Json &data, bool notify)
+} // namespace
+
+ClientConfigsAnswer ClientConfigsAnswer::read(const Json &data)
 {
+    ClientConfigsAnswer answer;
     if (const auto configs = data.find("configs"); configs != data.end() && configs->is_object()) {
+        answer.configs = *configs;
         if (const auto version = configs->find("version");
             version != configs->end() && version->is_number_integer())
-            KV::saveSysInt(clientConfigsKey(client_configs::kVersionKey), version->get<qint64>());
-        ApiConfigs::saveConfigs(*configs);
+            answer.version = version->get<qint64>();
     }
-    if (const auto info = data.find("userinfo"); info != data.end() && info->is_object()) {
-        if (std::optional<User> user = User::fromJson(*info))
-            AccountManager::accountManager().updateInfo(std::move(user), notify);
-    }
+    if (const auto info = data.find("userinfo"); info != data.end() && info->is_object())
+        answer.user = User::fromJson(*info);
     if (const auto configs = data.find("userconfigs"); configs != data.end())
-        UserApiConfigs::saveConfigs(*configs);
+        answer.userConfigs = *configs;
+    return answer;
+}
+
+void storeClientConfigs(const ClientConfigsAnswer &answer, bool notify)
+{
+    KV::Batch batch;
+    if (answer.version)
+        KV::saveSysInt(clientConfigsKey(client_configs::kVersionKey), *answer.version);
+    if (answer.configs)
+        ApiConfigs::saveConfigs(*answer.configs);
+    if (answer.user)
+        AccountManager::accountManager().updateInfo(answer.user, notify);
+    if (answer.userConfigs)
+        UserApiConfigs::saveConfigs(*answer.userConfigs);
     recordExpire(clientConfigsKey(client_configs::kStampKey));
 }
 
-} // namespace
-
-QCoro::Task<bool> refreshClientConfigs(bool notify)
+QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs()
 {
     if (!isExpired(clientConfigsKey(client_configs::kStampKey), client_configs::kRefreshSpanMs)) {
         qDebug() << "client configs: not due";
-        co_return false;
+        co_return std::nullopt;
     }
     try {
         const bool newInstall = !installedBefore();
@@ -69,12 +83,25 @@ QCoro::Task<bool> refreshClientConfigs(bool notify)
                 AccountManager::accountManager().signedInUserId(), version, newInstall);
         });
         const ApiResult<void> result = co_await std::move(request);
-        if (result.isSuccess())
-            storeClientConfigs(result.json.value_or(Json::object()), notify);
         if (newInstall)
             KV::saveSysBool(clientConfigsKey(client_configs::kInstalledKey), true);
+        if (result.isSuccess())
+            co_return ClientConfigsAnswer::read(result.json.value_or(Json::object()));
     } catch (const std::exception &error) {
         qWarning() << "client configs: refresh failed:" << error.what();
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> refreshClientConfigs(bool notify)
+{
+    if (!isExpired(clientConfigsKey(client_configs::kStampKey), client_configs::kRefreshSpanMs)) {
+        qDebug() << "client configs: not due";
+        co_return false;
+    }
+    const AskedBy asker = UserSession::app().asker();
+    const std::optional<ClientConfigsAnswer> answer = co_await fetchClientConfigs();
+    if (answer && asker.mayStore("client configuration"))
+        storeClientConfigs(*answer, notify);
     co_return true;
 }

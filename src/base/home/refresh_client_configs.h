@@ -1,8 +1,14 @@
 #pragma once
 
+#include "base/records/user.h"
+#include "base/utils/asked_by.h"
+#include "base/utils/json.h"
+
 #include <QCoro/QCoroTask>
 
 #include <QtGlobal>
+
+#include <optional>
 
 // The start-up refresh of the client configuration ("client" / "init"): the device switches,
 // the signed-in user's profile and his configuration switches, at most every 4 hours.
@@ -20,12 +26,34 @@ inline constexpr auto kInstalledKey = "app_has_installed";
 
 } // namespace client_configs
 
-// Refreshes the client configuration when the stamp is due: sends the signed-in user's id (or
-// ""), the stored configuration version and, on the first request of the installation only,
-// "newinstall" 1. A success (code 200) stores "configs" (its "version" as the configuration
-// version, the whole map as device switches), "userinfo" (the profile, through
-// `AccountManager::updateInfo` with `notify`), "userconfigs" (the user's switches) and the stamp;
-// any other code stores none of them, so the next start asks again. The first-installation flag
-// is set after the request whatever its code. An exception is logged and swallowed (nothing is
-// stored then). Gives whether a request was sent.
+// What a successful answer holds, read whole before anything of it is stored: "configs" (an
+// object; its integer "version"), "userinfo" (the profile) and "userconfigs" (the user's
+// switches). Members of another kind than these are left out, as the service's older answers
+// have them; a profile that cannot be read (a member of the wrong kind inside it) throws
+// JsonTypeError, so that nothing of the answer is stored.
+struct ClientConfigsAnswer
+{
+    std::optional<Json> configs;
+    std::optional<qint64> version;
+    std::optional<User> user;
+    std::optional<Json> userConfigs;
+
+    static ClientConfigsAnswer read(const Json &data);
+};
+
+// Asks for the client configuration when the stamp is due, for the user signed in now (or ""),
+// with the stored configuration version and, on the first request of the installation only,
+// "newinstall" 1. Gives the answer read whole; none when not due, refused (code other than 200),
+// unreadable (logged) or failed. The first-installation flag is set after the request whatever
+// its code. Nothing else is stored.
+QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs();
+
+// Stores all of an answer in one step (one write of the settings file): "configs" (its version
+// as the configuration version, the whole map as device switches), the profile (through
+// `AccountManager::updateInfo` with `notify`), the user's switches and the stamp.
+void storeClientConfigs(const ClientConfigsAnswer &answer, bool notify);
+
+// Fetches and, while the user who asked is still the one signed in, stores the client
+// configuration (an answer for a user who signed out meanwhile is dropped: nothing of it is
+// stored). Gives whether a request was sent.
 QCoro::Task<bool> refreshClientConfigs(bool notify);

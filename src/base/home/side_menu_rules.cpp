@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
 #include "base/utils/responsive.h"
@@ -93,7 +94,7 @@ QString registerDayLine(int dayCount)
 {
     const S &s = S::current();
     return s.register_day_prefix() + u' ' + QString::number(dayCount) + u' '
-        + s.register_day_suffix();
+        + countUnit(dayCount, s.register_day_suffix(), s.register_day_suffix_1());
 }
 
 HomeLayout homeLayoutFor(QSizeF window)

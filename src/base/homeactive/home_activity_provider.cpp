@@ -1,6 +1,7 @@
 #include "base/homeactive/home_activity_provider.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/crash/crash_kit_handler.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -154,10 +155,11 @@ QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
 
     std::optional<HomeActivity> activity;
     if (fetch) {
+        const AskedBy asker = UserSession::app().askerFor(userId);
         QCoro::Task<ApiResult<HomeActivity>> request
             = asBackgroundRefresh([&] { return ClientAPI::homeActivity(userId); });
         const ApiResult<HomeActivity> result = co_await std::move(request);
-        if (result.ec != 200)
+        if (result.ec != 200 || !asker.mayStore("home activity"))
             co_return std::nullopt;
         activity = result.data.value_or(HomeActivity());
         try {

@@ -4,7 +4,9 @@
 #include "base/utils/date_utils.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 QString ImageSave::suggestedName(qint64 nowMs)
 {
@@ -15,6 +17,14 @@ QString ImageSave::suggestedName(qint64 nowMs)
 QString ImageSave::suggestedName()
 {
     return suggestedName(Clock::nowMs());
+}
+
+QString ImageSave::saveFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir().mkpath(pictures))
+        return pictures;
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
 }
 
 bool ImageSave::writeFile(const QString &path, const QByteArray &bytes)

@@ -4,9 +4,11 @@
 #include "base/database/bill_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/network/api/import_api.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/handled_errors.h"
 #include "base/utils/when_done.h"
 
 #include <QPointer>
@@ -47,31 +49,45 @@ QCoro::Task<> ImportListPresenter::refreshTask()
         self->packs.set(result.data.value_or(QList<ImportPack>()));
 }
 
+QCoro::Task<bool> ImportListPresenter::deleteOnServer(Database *db, AskedBy asker, qint64 packId)
+{
+    const ApiResult<void> result = co_await ImportAPI::deletePack(asker.userId(), packId);
+    if (!result.isSuccess())
+        co_return false;
+    // The server deleted the pack; its bills go here too, for the user who deleted it only.
+    if (asker.mayStore("import pack deletion")) {
+        try {
+            BillDao(db).deleteImportList(asker.userId(), packId);
+        } catch (const std::exception &e) {
+            HandledErrors::report(QStringLiteral("import pack: local bills not deleted: ")
+                + QString::fromUtf8(e.what()));
+        }
+        EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
+    }
+    co_return true;
+}
+
 bool ImportListPresenter::deletePack(const ImportPack &pack, std::function<void(bool)> onEnd)
 {
     if (deleting.get())
         return false;
     deleting.set(true);
-    const QString userId = session_.userId();
     const qint64 packId = pack.id;
     const auto end = [this, onEnd](bool deleted) {
         deleting.set(false);
         if (onEnd)
             onEnd(deleted);
     };
+    // The local half runs to its end even when the page is left before the answer.
     whenDone(
-        ImportAPI::deletePack(userId, packId), this,
-        [this, userId, packId, end](const ApiResult<void> &result) {
-            if (!result.isSuccess()) {
-                end(false);
-                return;
+        deleteOnServer(db_, session_.asker(), packId), this,
+        [this, packId, end](bool deleted) {
+            if (deleted) {
+                QList<ImportPack> left = packs.get();
+                left.removeIf([packId](const ImportPack &p) { return p.id == packId; });
+                packs.set(left);
             }
-            QList<ImportPack> left = packs.get();
-            left.removeIf([packId](const ImportPack &p) { return p.id == packId; });
-            packs.set(left);
-            BillDao(db_).deleteImportList(userId, packId);
-            EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
-            end(true);
+            end(deleted);
         },
         [end](const TaskFailure &) { end(false); });
     return true;
@@ -80,12 +96,13 @@ bool ImportListPresenter::deletePack(const ImportPack &pack, std::function<void(
 QString ImportListPresenter::countLine(const ImportPack &pack)
 {
     const QString time = pack.time ? time2DateTime(*pack.time) : QString();
-    return time + QStringLiteral("  ") + QString::number(pack.count) + S::current().common_tiao();
+    return time + QStringLiteral("  ") + QString::number(pack.count)
+        + countUnit(pack.count, S::current().common_tiao(), S::current().common_tiao_one());
 }
 
 QString ImportListPresenter::fileLine(const ImportPack &pack)
 {
     if (!pack.info || pack.info->name.isEmpty())
         return QString();
-    return S::current().import_pack_file() + QStringLiteral("：") + pack.info->name;
+    return S::current().import_pack_file_prefix() + pack.info->name;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/records/import_pack.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -16,8 +17,10 @@ class UserSession;
 // reloaded whole by each successful `refresh` (a refused one keeps the list), and the deletion
 // of a pack (after the page's two confirmations): on the server's yes the pack leaves the list,
 // its bills leave the local database (`BillDao::deleteImportList`, through the pack index) and
-// "bill.main_refresh_local" reloads the bill lists; on a no nothing changes. Answers that arrive
-// after the page has gone are dropped (`whenDone` on this object).
+// "bill.main_refresh_local" reloads the bill lists; on a no nothing changes. The local half of
+// a deletion the server made runs to its end even when the page has gone (for the user who asked
+// only); the rest of an answer that arrives after the page has gone is dropped (`whenDone` on
+// this object).
 class ImportListPresenter : public QObject
 {
 public:
@@ -39,8 +42,12 @@ public:
 
     // The small line under a pack's name: its time with seconds, two spaces, the count.
     static QString countLine(const ImportPack &pack);
-    // "File：<name>", or null when the pack has no file name.
+    // "File: <name>" ("文件：<name>"), or null when the pack has no file name.
     static QString fileLine(const ImportPack &pack);
+
+    // Deletes the pack on the server for `asker`, then its local bills (unless another user is
+    // signed in by then); whether the server deleted it.
+    static QCoro::Task<bool> deleteOnServer(Database *db, AskedBy asker, qint64 packId);
 
 private:
     UserSession &session_;

@@ -4,9 +4,11 @@
 #include "base/database/category_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/network/api/import_api.h"
 #include "base/sync/data_syncer_v2.h"
+#include "base/utils/handled_errors.h"
 #include "base/utils/when_done.h"
 
 #include <QCoreApplication>
@@ -39,7 +41,9 @@ std::optional<QString> ImportPreviewPresenter::checkImportPack(const ImportPack 
 QList<ImportPreviewRow> ImportPreviewPresenter::summaryRows(const ImportPack &pack)
 {
     const S &s = S::current();
-    const auto count = [&s](qint64 n) { return QString::number(n) + s.common_tiao(); };
+    const auto count = [&s](qint64 n) {
+        return QString::number(n) + countUnit(n, s.common_tiao(), s.common_tiao_one());
+    };
     QList<ImportPreviewRow> rows;
     const auto names = [&](const QString &title, const QStringList &list) {
         if (!list.isEmpty())
@@ -66,13 +70,15 @@ QString ImportPreviewPresenter::billListHint(const ImportPack &pack)
         return QString();
     const S &s = S::current();
     // The language's blank around the numbers and its own comma: "Found 12 bills in total,
-    // Only 5 txns" and "共发现12条账单，其中可导入5条".
+    // only 5 txns" and "共发现12条账单，其中可导入5条".
     const QString space = s.common_money_space();
     QString hint = s.import_preview_bill_count_prefix() + space + QString::number(pack.count)
-        + space + s.import_preview_bill_count_suffix();
+        + space
+        + countUnit(pack.count, s.import_preview_bill_count_suffix(),
+            s.import_preview_bill_count_suffix_one());
     if (shown < pack.count) {
         hint += s.common_comma() + s.import_preview_bill_count_more_prefix() + space
-            + QString::number(shown) + s.common_tiao();
+            + QString::number(shown) + countUnit(shown, s.common_tiao(), s.common_tiao_one());
     }
     return hint;
 }
@@ -90,27 +96,49 @@ std::optional<QString> ImportPreviewPresenter::beforeConfirm()
     return std::nullopt;
 }
 
+QCoro::Task<std::optional<bool>> ImportPreviewPresenter::sendDecision(
+    Database *db, AskedBy asker, qint64 packId, bool confirm, std::function<void()> startSync)
+{
+    const ApiResult<ImportResult> result
+        = co_await ImportAPI::confirmResult(asker.userId(), packId, confirm);
+    if (!result.isSuccess())
+        co_return std::nullopt;
+    // The server took the decision; what follows here is for the user who made it only.
+    if (!asker.mayStore("import decision"))
+        co_return confirm;
+    try {
+        if (result.data && !result.data->categories.isEmpty())
+            CategoryDao(db).saveAll(result.data->categories);
+    } catch (const std::exception &e) {
+        // The synchronisation below brings the bills; their categories come with the next
+        // category refresh.
+        HandledErrors::report(
+            QStringLiteral("import: categories not stored: ") + QString::fromUtf8(e.what()));
+    }
+    if (confirm) {
+        EventBus::eventBus().sendEvent(kEventAssetRefreshForce);
+        if (startSync)
+            startSync();
+    }
+    co_return confirm;
+}
+
 bool ImportPreviewPresenter::confirmResult(bool confirm)
 {
     if (requestState.get() != kIdle)
         return false;
     requestState.set(confirm ? kConfirming : kCancelling);
+    // The local half runs to its end even when the page is left before the answer.
     whenDone(
-        ImportAPI::confirmResult(session_.userId(), pack_.id, confirm), this,
-        [this, confirm](const ApiResult<ImportResult> &result) {
-            if (!result.isSuccess()) {
+        sendDecision(db_, session_.asker(), pack_.id, confirm, startSync_), this,
+        [this](std::optional<bool> decided) {
+            if (!decided) {
                 requestState.set(kIdle);
                 return;
             }
-            if (result.data && !result.data->categories.isEmpty())
-                CategoryDao(db_).saveAll(result.data->categories);
-            if (confirm) {
-                EventBus::eventBus().sendEvent(kEventAssetRefreshForce);
-                startSync_();
-            }
             // The pressed button stays busy until the page closes.
             if (onDone)
-                onDone(confirm);
+                onDone(*decided);
         },
         [this](const TaskFailure &) { requestState.set(kIdle); });
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/records/import_pack.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,8 +31,10 @@ struct ImportPreviewRow
 // create more than 30 accounts, or more than 100 expense or income categories, gives the
 // warning instead of sending (once per page). A confirmed pack stores the categories the server
 // made, sends "asset.refresh_force" and starts a full synchronisation, which brings the bills;
-// a cancelled one only closes. A refused request goes back to idle. Continuations run through
-// `whenDone` on this object: nothing reaches a page that has closed.
+// a cancelled one only closes. A refused request goes back to idle. The local half of a decision
+// the server took (`sendDecision`) runs to its end whatever becomes of the page, for the user who
+// made it only; what shows it runs through `whenDone` on this object, so nothing reaches a page
+// that has closed.
 class ImportPreviewPresenter : public QObject
 {
 public:
@@ -61,6 +65,12 @@ public:
     std::optional<QString> beforeConfirm();
     // Sends the decision; false when a request runs already.
     bool confirmResult(bool confirm);
+
+    // Sends the decision for `asker`; on success stores the answered categories and, for a
+    // confirmation, sends "asset.refresh_force" and runs `startSync`, unless another user is
+    // signed in by then. Gives the decision the server took, none when it refused.
+    static QCoro::Task<std::optional<bool>> sendDecision(
+        Database *db, AskedBy asker, qint64 packId, bool confirm, std::function<void()> startSync);
 
 private:
     ImportPack pack_;

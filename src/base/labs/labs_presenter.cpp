@@ -1,5 +1,6 @@
 #include "base/labs/labs_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/db_error.h"
 #include "base/intl/s.h"
@@ -19,12 +20,13 @@ StateHolder<bool> &fpsSwitchProvider()
     return holder;
 }
 
-LabsPresenter::LabsPresenter(DataSyncerV2 &syncer, Database *db, QString userId, QObject *parent)
+LabsPresenter::LabsPresenter(
+    DataSyncerV2 &syncer, Database *db, UserSession &session, QObject *parent)
     : QObject(parent)
     , fpsOn(readFpsSetting())
     , syncer_(syncer)
     , db_(db)
-    , userId_(std::move(userId))
+    , session_(session)
 {
     fpsSwitchProvider().set(fpsOn.get());
 }
@@ -65,6 +67,8 @@ void LabsPresenter::chooseRoute(const Host &route)
 
 LabsPresenter::ResetCheck LabsPresenter::checkReset() const
 {
+    if (!session_.signedIn())
+        return ResetCheck::SignedOut;
     if (syncStateProvider().get().syncing || syncer_.isSyncing())
         return ResetCheck::Syncing;
     if (!isExpired(QString::fromLatin1(kResetSyncTimeKey), kResetSpanMs)) {
@@ -74,13 +78,23 @@ LabsPresenter::ResetCheck LabsPresenter::checkReset() const
     return ResetCheck::Ready;
 }
 
-bool LabsPresenter::runReset()
+AskedBy LabsPresenter::resetAsker() const
 {
-    // Stamped first, so that a failed deletion also waits out the span.
+    return session_.asker();
+}
+
+bool LabsPresenter::runReset(const AskedBy &tappedBy)
+{
+    // Nothing of it without its user: a reset tapped by one user never runs for another (or
+    // for nobody), whatever happened while the confirmation was open.
+    if (tappedBy.userId().isEmpty() || !tappedBy.mayStore("sync reset"))
+        return false;
+    // From here to the deletion nothing waits, so every step is this user's. Stamped first, so
+    // that a failed deletion also waits out the span.
     recordExpire(QString::fromLatin1(kResetSyncTimeKey));
     syncer_.reset();
     try {
-        BillSyncDao(db_).deleteSyncedData(userId_);
+        BillSyncDao(db_).deleteSyncedData(tappedBy.userId());
     } catch (const DbError &e) {
         qWarning() << "=====reset of the synchronisation: deleting the bills failed:" << e.what();
         toast(QString::fromUtf8(e.what()));

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class Database;
 
@@ -34,8 +36,13 @@ public:
     // "Unsynced Bills", with "(N)" once N >= 1 bills are loaded.
     QString title() const;
 
-    // The read itself, on any connection: the bills with their categories and tags.
+    // The read itself, on any connection: the bills with their categories and tags, with only
+    // the columns the list shows (shownColumns; a bill's other fields keep a default bill's
+    // values).
     static QList<Bill> readUnSync(Database &db, const QString &userId, qint64 limit = kLimit);
+    static const std::vector<std::string> &shownColumns();
+    // The bill behind a row, read whole for its preview (the shown one when it is gone).
+    Bill wholeBill(const Bill &shown) const;
 
 private:
     Database *db_;

@@ -31,11 +31,8 @@ void openInBrowser(const QString &address)
         qDebug().noquote() << "goto: not a web address, not opened:" << address;
         return;
     }
-    UrlOpener &opener = UrlOpener::current();
-    if (opener.canOpen(url)) {
-        qDebug().noquote() << "openUrl=" + address;
-        opener.open(url);
-    }
+    qDebug().noquote() << "openUrl=" + address;
+    UrlOpener::openOrTell(url);
 }
 
 // A page that shows an address: needs a non-empty "url".

@@ -116,7 +116,9 @@ bool openFeedback(const WebPageArgs &args, const std::optional<User> &user)
         qDebug() << "web_pages: the feedback hand-off page could not be written";
         return false;
     }
-    return UrlOpener::current().open(QUrl::fromLocalFile(page));
+    // Without a browser the user is shown the page's own address (opened so, it carries no
+    // identity).
+    return UrlOpener::openOrTell(QUrl::fromLocalFile(page), target);
 }
 
 } // namespace web_pages

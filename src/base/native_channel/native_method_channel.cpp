@@ -28,7 +28,7 @@ struct ChannelState
     quint64 lastWaitingId = 0;
 };
 
-ChannelState &state()
+ChannelState &channelState()
 {
     static ChannelState s;
     return s;
@@ -36,7 +36,7 @@ ChannelState &state()
 
 bool handlerAlive()
 {
-    ChannelState &s = state();
+    ChannelState &s = channelState();
     if (!s.handler)
         return false;
     if (s.hasContext && !s.context) {
@@ -58,7 +58,7 @@ void handle(const MethodCall &call, const NativeMethodChannel::Reply &reply)
     // The method only: the argument of "wechatAuth" is a sign-in code.
     qDebug().noquote() << "=====native call:" << call.method;
     // A copy: the handler may replace itself.
-    const NativeMethodChannel::Handler handler = state().handler;
+    const NativeMethodChannel::Handler handler = channelState().handler;
     MethodResult result;
     try {
         result = handler(call);
@@ -72,7 +72,7 @@ void handle(const MethodCall &call, const NativeMethodChannel::Reply &reply)
 // The wait limit of the call `id` passed: when it still waits, it leaves the queue unhandled.
 void expire(quint64 id)
 {
-    ChannelState &s = state();
+    ChannelState &s = channelState();
     const auto it = std::find_if(
         s.waiting.begin(), s.waiting.end(), [id](const Waiting &w) { return w.id == id; });
     if (it == s.waiting.end())
@@ -90,7 +90,7 @@ void expire(quint64 id)
 void NativeMethodChannel::init(Handler handler, const QObject *context)
 {
     try {
-        ChannelState &s = state();
+        ChannelState &s = channelState();
         s.handler = std::move(handler);
         s.context = context;
         s.hasContext = context != nullptr;
@@ -111,7 +111,7 @@ void NativeMethodChannel::init(Handler handler, const QObject *context)
 
 void NativeMethodChannel::release(const QObject *context)
 {
-    ChannelState &s = state();
+    ChannelState &s = channelState();
     if (s.hasContext && s.context == context) {
         s.handler = nullptr;
         s.context = nullptr;
@@ -130,7 +130,7 @@ void NativeMethodChannel::invoke(const MethodCall &call, Reply reply, int waitLi
         handle(call, reply);
         return;
     }
-    ChannelState &s = state();
+    ChannelState &s = channelState();
     if (static_cast<int>(s.waiting.size()) >= kMaxWaitingCalls) {
         answer(reply, MethodResult::error(QStringLiteral("busy"), QStringLiteral("Not ready")));
         return;
@@ -143,12 +143,12 @@ void NativeMethodChannel::invoke(const MethodCall &call, Reply reply, int waitLi
 
 int NativeMethodChannel::waitingCount()
 {
-    return static_cast<int>(state().waiting.size());
+    return static_cast<int>(channelState().waiting.size());
 }
 
 void NativeMethodChannel::reset()
 {
-    ChannelState &s = state();
+    ChannelState &s = channelState();
     s.handler = nullptr;
     s.context = nullptr;
     s.hasContext = false;

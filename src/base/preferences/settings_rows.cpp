@@ -186,12 +186,20 @@ QString settingsPaneName(const QString &key)
         { QStringLiteral("category"), QStringLiteral("CategoryManagePage") },
         { QStringLiteral("currency"), QStringLiteral("CurrencyManagePage") },
         { QStringLiteral("lab"), QStringLiteral("LabsPage") },
+        { QStringLiteral("tag"), QStringLiteral("TagManagePage") },
     };
     for (const auto &[paneKey, name] : kPanes) {
         if (paneKey == key)
             return name;
     }
     return QStringLiteral("CrossPlatformPage");
+}
+
+bool settingsPaneNeedsSignIn(const QString &key)
+{
+    static const QStringList kSignedInPanes { QStringLiteral("import"), QStringLiteral("category"),
+        QStringLiteral("clear_book"), QStringLiteral("currency"), QStringLiteral("tag") };
+    return kSignedInPanes.contains(key);
 }
 
 bool showFilingRow(const QLocale &locale, const std::optional<QString> &filing)

@@ -81,8 +81,11 @@ QString settingsRowIcon(SettingsRow row);
 // The right-pane keys of the desktop settings view and the page each one shows, by the name
 // the page is registered under: "cross_platform" CrossPlatformPage, "import" ImportPage,
 // "export" ExportPage, "clear_book" ClearBookPage, "category" CategoryManagePage, "currency"
-// CurrencyManagePage, "lab" LabsPage; any other key CrossPlatformPage.
+// CurrencyManagePage, "lab" LabsPage, "tag" TagManagePage; any other key CrossPlatformPage.
 QString settingsPaneName(const QString &key);
+// Whether the pane of a key is for a signed-in user only ("import", "category", "clear_book",
+// "currency", "tag"): its row is not offered, or refuses, to nobody signed in.
+bool settingsPaneNeedsSignIn(const QString &key);
 
 // The filing row shows when the locale's country is mainland China and the filing text is not
 // empty.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/utils/asked_by.h"
 #include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 #include "base/utils/when_done.h"
@@ -31,8 +32,13 @@ template<typename R> struct LoadSteps
     // be gone when it resumes). None: the load ends after the local step.
     std::function<QCoro::Task<R>()> remote {};
     // Takes a successful answer: stores it and sets the holders. Runs only while the load is
-    // the current one and its presenter lives.
+    // the current one and its presenter lives, and, when `askedBy` is given, while the user who
+    // sent the request is still the one signed in (an answer for another is dropped: nothing is
+    // stored or shown, and the load ends as it stood).
     std::function<void(R)> showRemote {};
+    // Who sent `remote`, when its answer writes local data; `askedByWhat` names it in the log.
+    std::optional<AskedBy> askedBy {};
+    const char *askedByWhat = "page load";
 };
 
 // How a reload of what is stored shows that it is busy.
@@ -223,12 +229,13 @@ public:
         remoteRunning_ = true;
         whenDone(
             startTask(std::move(steps.remote)), this,
-            [this, generation, show = std::move(steps.showRemote)](R result) {
+            [this, generation, show = std::move(steps.showRemote), asker = std::move(steps.askedBy),
+                what = steps.askedByWhat](R result) {
                 if (!isCurrent(generation))
                     return;
                 if (!page_loader_detail::succeeded(result))
                     return refuse(generation, page_loader_detail::refusalMessage(result));
-                if (show)
+                if (show && (!asker || asker->mayStore(what)))
                     show(std::move(result));
                 succeed(generation);
             },

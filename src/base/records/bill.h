@@ -64,6 +64,11 @@ public:
     static constexpr qint64 kPlatformRepeatV2 = 120;
     static constexpr qint64 kPlatformInstallment = 121;
 
+    // Every field has its own initial value, so a bill made in a list (`emplace_back()`) is not
+    // first cleared whole: a bill is over a kilobyte, mostly optional parts left empty, and
+    // clearing it cost as much as reading its row.
+    Bill() noexcept { }
+
     qint64 id = -1;
     QString userid = QStringLiteral("");
     qint64 bookId = -1;
@@ -192,6 +197,12 @@ private:
     BillExtra &ensureExtra();
     Json toJsonWith(bool encode) const;
 };
+
+// A bill holds only Qt's relocatable values (texts, lists, optionals of them and of records made
+// of them) and numbers: moved in memory as its bytes, a list of bills grows by reallocating its
+// block instead of moving each bill of over a kilobyte into a new one. Keep every member so (no
+// std::string, std::function, std::map or other member that points into itself).
+Q_DECLARE_TYPEINFO(Bill, Q_RELOCATABLE_TYPE);
 
 size_t qHash(const Bill &bill, size_t seed = 0);
 

@@ -13,6 +13,19 @@
 #include <memory>
 #include <optional>
 
+// What the year card reads of the bills counted, gathered as they are walked (so a result
+// without its bills still gives it): their number, the largest and smallest spend of an expense
+// (the amount it adds to the spend total in `baseCurrency`, only those above 0) and the local
+// days that have bills.
+struct StatBillDigest
+{
+    QString baseCurrency;
+    qint64 billCount = 0;
+    std::optional<double> largestSpend; // none: no expense above 0
+    std::optional<double> smallestSpend;
+    qint64 recordedDays = 0;
+};
+
 // What the statistics engine computed for one time range, book set, member set and currency:
 // the range total, the expense and income categories, a time series (days, months or years,
 // ending with its average row when it has one), the members, the bills and the currencies met.
@@ -31,7 +44,8 @@ public:
     std::optional<QList<CategoryStat>> incomeCateStats;
     std::optional<QList<std::shared_ptr<TimeGroupStat>>> timeGroupStats;
     std::optional<QList<MemberStat>> memberStats;
-    std::optional<QList<StatBill>> bills; // the bills counted, as small rows
+    std::optional<QList<StatBill>> bills; // the bills counted, as small rows (when asked for)
+    std::optional<StatBillDigest> billDigest; // of the bills counted
     std::optional<QSet<QString>> currencies;
 
     // Sorts expense categories by total spend and income categories by total income, largest

@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/transaction.h"
@@ -27,14 +28,14 @@ QString refundMoneyText(double value)
     return NXMoneyFormatter::format(value, false, false, 2);
 }
 
-QCoro::Task<bool> sendRefund(QPointer<RefundSubmitPresenter> self,
+QCoro::Task<bool> sendRefund(QPointer<RefundSubmitPresenter> self, AskedBy asker,
     QCoro::Task<ApiResult<QList<Bill>>> call, std::function<void(const QList<Bill> &)> store)
 {
     const ApiResult<QList<Bill>> result = co_await std::move(call);
     if (!self)
         co_return false;
     self->busy.set(false);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("refund"))
         co_return false;
     store(result.data.value_or(QList<Bill>()));
     co_return true;
@@ -204,7 +205,7 @@ QCoro::Task<bool> RefundSubmitPresenter::save(double amount, Json request)
 {
     busy.set(true);
     const qint64 sourceId = sourceBill.get() ? sourceBill.get()->id : -1;
-    return sendRefund(QPointer<RefundSubmitPresenter>(this),
+    return sendRefund(QPointer<RefundSubmitPresenter>(this), UserSession::app().askerFor(userId_),
         BillAPI::refund(userId_, sourceId, request),
         [this, amount](const QList<Bill> &bills) { storeResult(bills, amount); });
 }

@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/transaction.h"
@@ -22,10 +23,11 @@ void sendReimburseEvents()
     bus.sendEvent(QString(kEventBillBaoxiaoChange));
 }
 
-QCoro::Task<bool> sendReimbursement(Database *db, QCoro::Task<ApiResult<BaoxiaoResult>> call)
+QCoro::Task<bool> sendReimbursement(
+    Database *db, AskedBy asker, QCoro::Task<ApiResult<BaoxiaoResult>> call)
 {
     const ApiResult<BaoxiaoResult> result = co_await std::move(call);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("reimbursement"))
         co_return false;
     BxPresenterImpl::storeResult(db, result.data.value_or(BaoxiaoResult()));
     sendReimburseEvents();
@@ -33,12 +35,12 @@ QCoro::Task<bool> sendReimbursement(Database *db, QCoro::Task<ApiResult<BaoxiaoR
 }
 
 QCoro::Task<bool> sendCancellation(
-    Database *db, QString userId, QList<Bill> selection, QCoro::Task<ApiResult<QList<qint64>>> call)
+    Database *db, AskedBy asker, QList<Bill> selection, QCoro::Task<ApiResult<QList<qint64>>> call)
 {
     const ApiResult<QList<qint64>> result = co_await std::move(call);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("reimbursement cancellation"))
         co_return false;
-    BxPresenterImpl::cancelLocally(db, userId, selection);
+    BxPresenterImpl::cancelLocally(db, asker.userId(), selection);
     sendReimburseEvents();
     co_return true;
 }
@@ -61,7 +63,8 @@ QCoro::Task<bool> BxPresenterImpl::doBaoxiao(std::optional<Asset> account, QList
 {
     const Json distribution = BxDistribution::build(selection, amount, conversion);
     const qint64 assetId = account ? account->assetId : -1;
-    return sendReimbursement(db_, BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution));
+    return sendReimbursement(db_, UserSession::app().askerFor(userId_),
+        BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution));
 }
 
 QCoro::Task<bool> BxPresenterImpl::cancelBaoXiao(QList<Bill> selection) const
@@ -70,7 +73,8 @@ QCoro::Task<bool> BxPresenterImpl::cancelBaoXiao(QList<Bill> selection) const
     ids.reserve(selection.size());
     for (const Bill &bill : selection)
         ids.append(bill.id);
-    return sendCancellation(db_, userId_, selection, BaoxiaoAPI::cancelBaoXiao(userId_, ids));
+    return sendCancellation(db_, UserSession::app().askerFor(userId_), selection,
+        BaoxiaoAPI::cancelBaoXiao(userId_, ids));
 }
 
 void BxPresenterImpl::storeResult(Database *db, const BaoxiaoResult &result)

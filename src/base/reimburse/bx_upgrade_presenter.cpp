@@ -1,5 +1,6 @@
 #include "base/reimburse/bx_upgrade_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/network/api/baoxiao_api.h"
 #include "base/settings/kv.h"
@@ -12,10 +13,11 @@ namespace {
 QCoro::Task<bool> runUpgrade(
     QPointer<BxUpgradePresenter> self, QString userId, BxUpgradePresenter::Sync sync)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<qint64> result = co_await BaoxiaoAPI::upgradeV2(userId);
     if (!self)
         co_return false;
-    if (!result.isSuccess()) {
+    if (!result.isSuccess() || !asker.mayStore("reimbursement upgrade")) {
         self->busy.set(false);
         co_return false;
     }

@@ -203,8 +203,14 @@ void BillPageReader::loop()
                 db = std::make_unique<Database>(path_, Database::OpenMode::ReadOnly);
                 db->exec("PRAGMA query_only=ON");
             }
+            // A read of a query that a newer one replaced stops at once (a common word's
+            // figures of a large book take a while): its error is never handed on.
+            db->setCancelCheck([this, query = job.query] { return stale(query); });
             job.run(*db);
+            db->setCancelCheck({});
         } catch (const DbError &e) {
+            if (db)
+                db->setCancelCheck({});
             handBack(job.query, [this, query = job.query, what = QString::fromUtf8(e.what())] {
                 if (onError)
                     onError(query, what);
@@ -278,6 +284,7 @@ BillPageFigures BillPageReader::figuresOf(Database &db, const BillPageQuery &que
         const StatSet one = plain_figures::unit(
             sums.type, sums.flag, sums.noAsset, sums.noFrom, sums.noTarget, -1, currency, currency);
         figures.total.addScaled(one, double(sums.cents) / 100.0, sums.count);
+        figures.total.addImageCount(sums.images);
         figures.typeCounts[sums.type] += sums.count;
         figures.count += sums.count;
     }

@@ -3,6 +3,7 @@
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/db_provider.h"
+#include "base/intl/s.h"
 #include "base/records/asset.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/book_filter.h"
@@ -186,7 +187,8 @@ QString countedTitle(const QString &title, qsizetype count, int threshold)
 {
     if (count < threshold)
         return title;
-    return title + QStringLiteral("（") + QString::number(count) + QStringLiteral("）");
+    const S &s = S::current();
+    return title + s.common_count_open() + QString::number(count) + s.common_count_close();
 }
 
 void sortBills(QList<Bill> &bills, bool byMoney)

@@ -71,7 +71,8 @@ QList<Bill> applyMemberFilter(QList<Bill> bills, const QStringList &members);
 // Removes the first bill with `billId`; whether one went.
 bool removeBill(QList<Bill> &bills, qint64 billId);
 
-// "title（count）" once `count` reaches `threshold`, else the title alone.
+// "title (count)" ("title（count）" in Chinese) once `count` reaches `threshold`, else the title
+// alone.
 QString countedTitle(const QString &title, qsizetype count, int threshold);
 // The count thresholds of the titles: 6 for the category sheet, 5 for the others.
 inline constexpr int kCategoryCountFrom = 6;

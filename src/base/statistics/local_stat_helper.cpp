@@ -22,11 +22,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
-
-// Parent ids per query: well below SQLite's limit of bound parameters.
-constexpr qsizetype kParentChunk = 500;
 
 // Entries kept in first-met order with a hash index, so a bill costs one lookup and the output
 // order does not depend on hashing.
@@ -103,26 +101,37 @@ public:
         income_.kind = Bill::kTypeIncome;
     }
 
+    // The walk over a list of bills (sorted by time first when they come from several books).
     TimeRangeStatistics run(const DateFilter &date, const BookFilter &books, QList<StatBill> bills)
     {
         if (books.books().size() > 1)
             StatBill::sortByTime(bills);
-        const std::optional<BookConfig> config = books.getBookConfig();
-        const auto [rangeStart, rangeEnd]
-            = BookConfig::getTimeRangeByDateFilter(date, config ? &*config : nullptr);
-        granularity_ = LocalStatHelper::granularityOf(date, rangeStart, rangeEnd);
-
-        readParents(bills);
-
+        begin(date, books);
         for (const StatBill &bill : std::as_const(bills))
             add(bill);
-        closeEntry();
+        TimeRangeStatistics result = finish();
+        result.bills = std::move(bills);
+        return result;
+    }
 
+    // A walk over bills handed one by one in the bill order: begin, add each, finish.
+    void begin(const DateFilter &date, const BookFilter &books)
+    {
+        const std::optional<BookConfig> config = books.getBookConfig();
+        std::tie(rangeStart_, rangeEnd_)
+            = BookConfig::getTimeRangeByDateFilter(date, config ? &*config : nullptr);
+        granularity_ = LocalStatHelper::granularityOf(date, rangeStart_, rangeEnd_);
+        digest_.baseCurrency = context_.baseCurrency;
+    }
+
+    TimeRangeStatistics finish()
+    {
+        closeEntry();
         TimeRangeStatistics result;
         result.totalStat = total_;
         if (granularity_ != LocalStatHelper::Granularity::None) {
             if (!series_.isEmpty()) {
-                const qint64 count = averageCount(rangeStart, rangeEnd);
+                const qint64 count = averageCount(rangeStart_, rangeEnd_);
                 if (std::optional<StatSet> average
                     = LocalStatHelper::getAverageStatSet(total_, count))
                     series_.append(averageEntry(*average, count));
@@ -132,53 +141,15 @@ public:
         result.spendCateStats = output(expense_);
         result.incomeCateStats = output(income_);
         result.memberStats = std::move(members_.entries());
-        result.bills = std::move(bills);
+        digest_.recordedDays = recordedDays_.size();
+        result.billDigest = digest_;
         return result;
-    }
-
-private:
-    // The parents of every sub-category met, in one query (a few for very many), before the
-    // walk, so the walk itself never reads the database.
-    void readParents(const QList<StatBill> &bills)
-    {
-        QList<qint64> wanted;
-        QSet<qint64> seen;
-        qint64 last = -1;
-        for (const StatBill &bill : bills) {
-            const Category *c = bill.category.get();
-            if (!c || c->level.value_or(0) != 2 || c->parentId.value_or(-1) <= 0)
-                continue;
-            const qint64 parentId = *c->parentId;
-            if (parentId == last)
-                continue;
-            last = parentId;
-            if (!seen.contains(parentId)) {
-                seen.insert(parentId);
-                wanted.append(parentId);
-            }
-        }
-        if (wanted.isEmpty())
-            return;
-        CategoryDao dao(db_);
-        for (qsizetype from = 0; from < wanted.size(); from += kParentChunk) {
-            const QList<qint64> chunk = wanted.mid(from, kParentChunk);
-            std::string condition = "id IN (";
-            SqlArgs args;
-            for (qsizetype i = 0; i < chunk.size(); ++i) {
-                condition += i == 0 ? "?" : ",?";
-                args.emplace_back(chunk[i]);
-            }
-            condition += ")";
-            for (Category &c : dao.listAll(Where::sql({ condition }, std::move(args)))) {
-                if (c.id)
-                    parents_.insert(*c.id, std::move(c));
-            }
-        }
     }
 
     void add(const StatBill &bill)
     {
         const LocalDay day = days_.of(bill.time);
+        addToDigest(bill, day);
         openEntryFor(bill, day);
 
         const StatSet figures
@@ -205,6 +176,39 @@ private:
         }
         previous_ = day;
         hasPrevious_ = true;
+    }
+
+private:
+    // The year card's figures of the bill (YearCardConfig::fromTimeRangeStat reads the same of
+    // a list of bills).
+    void addToDigest(const StatBill &bill, const LocalDay &day)
+    {
+        ++digest_.billCount;
+        if (bill.isAllSpend()) {
+            const double spend = bill.countedSpend(context_.baseCurrency);
+            if (spend > 0) {
+                digest_.largestSpend = std::max(digest_.largestSpend.value_or(spend), spend);
+                digest_.smallestSpend = std::min(digest_.smallestSpend.value_or(spend), spend);
+            }
+        }
+        if (lastDayKey_ != day.key()) {
+            recordedDays_.insert(day.key());
+            lastDayKey_ = day.key();
+        }
+    }
+
+    // The parent of a sub-category, read once (none: no longer there).
+    const Category *parentOf(qint64 parentId)
+    {
+        auto found = parents_.find(parentId);
+        if (found == parents_.end()) {
+            std::optional<Category> parent;
+            CategoryDao dao(db_);
+            if (const std::optional<Json> row = dao.findItemById(parentId))
+                parent = dao.parseFromDB(*row);
+            found = parents_.insert(parentId, std::move(parent));
+        }
+        return found->has_value() ? &**found : nullptr;
     }
 
     // Closes the open series entry and opens a new one when the bill starts another day, month
@@ -309,10 +313,8 @@ private:
             CategoryStat &sub = side.subs[parentId].at(id, [&] { return CategoryStat(category); });
             addByRule(sub, bill, x);
             CategoryStat &parent = side.parents.at(parentId, [&] {
-                const auto found = parents_.constFind(parentId);
-                return CategoryStat(found != parents_.constEnd()
-                        ? *found
-                        : emptyParentCategory(parentId, side.kind));
+                const Category *found = parentOf(parentId);
+                return CategoryStat(found ? *found : emptyParentCategory(parentId, side.kind));
             });
             addByRule(parent, bill, x);
         } else if (level == 1 && parentId == -1) {
@@ -357,7 +359,12 @@ private:
     const StatContext &context_;
     QString convertCurrency_;
     LocalStatHelper::Granularity granularity_ = LocalStatHelper::Granularity::None;
-    QHash<qint64, Category> parents_;
+    qint64 rangeStart_ = 0;
+    qint64 rangeEnd_ = 0;
+    QHash<qint64, std::optional<Category>> parents_;
+    StatBillDigest digest_;
+    QSet<int> recordedDays_;
+    int lastDayKey_ = -1;
     LocalDayCache days_;
     LocalDay previous_;
     bool hasPrevious_ = false;
@@ -451,12 +458,20 @@ TimeRangeStatistics LocalStatHelper::stat(const StatFilters &filters)
     const std::optional<BookConfig> config = filters.books->getBookConfig();
     const auto [start, end]
         = BookConfig::getTimeRangeByDateFilter(*filters.date, config ? &*config : nullptr);
-    QList<StatBill> bills
-        = StatBillReader(db_).read(context_.userId, filters.books->ids(), start, end, keep);
-
     StatWalk walk(
         db_, context_, filters.currency ? filters.currency->currency : context_.baseCurrency);
-    TimeRangeStatistics result = walk.run(*filters.date, *filters.books, std::move(bills));
+    TimeRangeStatistics result;
+    if (filters.keepBills) {
+        QList<StatBill> bills
+            = StatBillReader(db_).read(context_.userId, filters.books->ids(), start, end, keep);
+        result = walk.run(*filters.date, *filters.books, std::move(bills));
+    } else {
+        // The rows of several books come merged in the bill order: walked as they are read.
+        walk.begin(*filters.date, *filters.books);
+        StatBillReader(db_).forEach(context_.userId, filters.books->ids(), start, end, keep,
+            [&walk](const StatBill &bill) { walk.add(bill); });
+        result = walk.finish();
+    }
     result.currencies = std::move(currencies);
     return result;
 }

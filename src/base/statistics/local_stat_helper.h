@@ -23,6 +23,10 @@ struct StatFilters
     const BookFilter *books = nullptr;
     const BookMemberFilter *members = nullptr; // null or empty: every member
     const CurrencyFilter *currency = nullptr; // null: every currency, counted in the base one
+    // Whether the result keeps the bills counted (TimeRangeStatistics::bills). Without them the
+    // bills are walked as they are read and none is held, so a period of a million bills costs
+    // no memory for its rows; the result's digest says what the year card reads of them.
+    bool keepBills = true;
 };
 
 // Who runs the statistics and in which base currency; facts of the running application passed
@@ -41,8 +45,8 @@ struct StatContext
 // exchange rate: a bill counts the value its own currency record holds in the requested
 // currency, else its plain amount.
 //
-// Synchronous and stateless between calls: it reads the bills, then the parent categories of
-// the sub-categories met in one query, and never writes. Database errors reach the caller.
+// Synchronous and stateless between calls: it reads the bills and the parent categories of the
+// sub-categories met, and never writes. Database errors reach the caller.
 // The category and member lists come out unsorted: callers sort with
 // TimeRangeStatistics::prepare.
 class LocalStatHelper

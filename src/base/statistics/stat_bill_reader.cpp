@@ -176,6 +176,31 @@ bool StatBillReader::decode(const Statement &st, StatBill &b)
     return true;
 }
 
+void StatBillReader::bindBook(Statement &st, int &at, const QString &userId, qint64 bookId,
+    qint64 start, qint64 end, bool count) const
+{
+    if (bookId == -1)
+        st.bindText(at++, userId.toStdString());
+    st.bindInt64(at++, bookId);
+    st.bindInt64(at++, start);
+    st.bindInt64(at++, end);
+    if (!count)
+        st.bindInt64(at++, Bill::kStatusDeleted);
+}
+
+void StatBillReader::fill(StatBill &bill)
+{
+    if (bill.extra && (bill.extra->rfds || bill.extra->bxs)) {
+        StatLinks links;
+        links.refundBills = linkedList(bill.extra->getRefundBillIds());
+        links.baoxiaoBills = linkedList(bill.extra->getBaoxiaoEDBillIds());
+        if (links.refundBills || links.baoxiaoBills)
+            bill.links = std::make_shared<const StatLinks>(std::move(links));
+    }
+    if (bill.cateid && *bill.cateid != 0)
+        bill.category = category(*bill.cateid);
+}
+
 QList<StatBill> StatBillReader::read(
     const QString &userId, const QList<qint64> &bookIds, qint64 start, qint64 end, const Keep &keep)
 {
@@ -184,15 +209,6 @@ QList<StatBill> StatBillReader::read(
         return result;
     // Statements by query (0 book, 1 default book) and kind (0 rows, 1 count).
     std::optional<Statement> statements[2][2];
-    const auto bindBook = [&](Statement &st, int &at, qint64 bookId, bool count) {
-        if (bookId == -1)
-            st.bindText(at++, userId.toStdString());
-        st.bindInt64(at++, bookId);
-        st.bindInt64(at++, start);
-        st.bindInt64(at++, end);
-        if (!count)
-            st.bindInt64(at++, Bill::kStatusDeleted);
-    };
     const auto statementOf = [&](qint64 bookId, bool count) -> Statement & {
         std::optional<Statement> &st = statements[bookId == -1 ? 1 : 0][count ? 1 : 0];
         if (!st) {
@@ -201,7 +217,7 @@ QList<StatBill> StatBillReader::read(
             st->reset(true);
         }
         int at = 1;
-        bindBook(*st, at, bookId, count);
+        bindBook(*st, at, userId, bookId, start, end, count);
         return *st;
     };
     // The list takes its whole size at once (the counts, deleted bills included, read only the
@@ -222,7 +238,7 @@ QList<StatBill> StatBillReader::read(
         merged.emplace(db_->prepare(booksSql(bookIds)));
         int at = 1;
         for (qint64 bookId : bookIds)
-            bindBook(*merged, at, bookId, false);
+            bindBook(*merged, at, userId, bookId, start, end, false);
     }
     const QList<qint64> passes = merged ? QList<qint64> { bookIds.first() } : bookIds;
     for (qint64 bookId : passes) {
@@ -245,15 +261,7 @@ QList<StatBill> StatBillReader::read(
             StatBill &bill = result[i];
             if (keep && !keep(bill))
                 continue;
-            if (bill.extra && (bill.extra->rfds || bill.extra->bxs)) {
-                StatLinks links;
-                links.refundBills = linkedList(bill.extra->getRefundBillIds());
-                links.baoxiaoBills = linkedList(bill.extra->getBaoxiaoEDBillIds());
-                if (links.refundBills || links.baoxiaoBills)
-                    bill.links = std::make_shared<const StatLinks>(std::move(links));
-            }
-            if (bill.cateid && *bill.cateid != 0)
-                bill.category = category(*bill.cateid);
+            fill(bill);
             if (to != i)
                 result[to] = std::move(bill);
             ++to;
@@ -261,6 +269,30 @@ QList<StatBill> StatBillReader::read(
         result.resize(to);
     }
     return result;
+}
+
+void StatBillReader::forEach(const QString &userId, const QList<qint64> &bookIds, qint64 start,
+    qint64 end, const Keep &keep, const std::function<void(const StatBill &)> &visit)
+{
+    if (bookIds.isEmpty())
+        return;
+    // One query for every book, merged in the bill order as in `read`.
+    Statement st
+        = db_->prepare(bookIds.size() > 1 ? booksSql(bookIds) : bookSql(bookIds.first() == -1));
+    int at = 1;
+    for (qint64 bookId : bookIds)
+        bindBook(st, at, userId, bookId, start, end, false);
+    while (st.step()) {
+        StatBill bill;
+        if (!decode(st, bill))
+            continue;
+        if (isLinkedType(bill.type))
+            listedLinked_.insert(bill.id, linkedPart(bill));
+        if (keep && !keep(bill))
+            continue;
+        fill(bill);
+        visit(bill);
+    }
 }
 
 std::optional<QList<StatLinkedBill>> StatBillReader::linkedList(const QList<qint64> &ids)

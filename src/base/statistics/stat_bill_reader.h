@@ -43,6 +43,11 @@ public:
     // sees each bill before its category and linked bills are filled and drops it with false.
     QList<StatBill> read(const QString &userId, const QList<qint64> &bookIds, qint64 start,
         qint64 end, const Keep &keep = nullptr);
+    // The same bills in the same order, each handed to `visit` as it is read (with its category
+    // and linked bills) and not kept: a period of a million bills is walked without holding its
+    // rows. A linked bill not read yet is looked up by id, which gives what the rows give.
+    void forEach(const QString &userId, const QList<qint64> &bookIds, qint64 start, qint64 end,
+        const Keep &keep, const std::function<void(const StatBill &)> &visit);
 
     // The query of one book: for the default book with the user's id bound first.
     static std::string bookSql(bool defaultBook);
@@ -57,6 +62,11 @@ private:
     // columns; false when the row gives no bill.
     bool decode(const Statement &st, StatBill &b);
     bool decodeColumns(const Statement &st, StatBill &b);
+    // Binds the query of one book (or one book's part of the merged query) from `at` on.
+    void bindBook(Statement &st, int &at, const QString &userId, qint64 bookId, qint64 start,
+        qint64 end, bool count) const;
+    // The category and linked bills of a kept bill.
+    void fill(StatBill &bill);
     const std::optional<StatLinkedBill> &linked(qint64 id);
     std::optional<QList<StatLinkedBill>> linkedList(const QList<qint64> &ids);
     const std::shared_ptr<const Category> &category(qint64 id);

@@ -58,8 +58,14 @@ TimeRangeStatistics StatPresenterImpl::run(
         members.addMember(member);
     const CurrencyFilter *currency = request.currency ? &*request.currency : nullptr;
 
-    TimeRangeStatistics result
-        = LocalStatHelper(&db, context).stat({ &request.date, &books, &members, currency });
+    // The page shows figures only (the year card takes the digest): the bills are walked as they
+    // are read, none kept.
+    TimeRangeStatistics result = LocalStatHelper(&db, context)
+                                     .stat({ .date = &request.date,
+                                         .books = &books,
+                                         .members = &members,
+                                         .currency = currency,
+                                         .keepBills = false });
     result.prepare();
     return result;
 }

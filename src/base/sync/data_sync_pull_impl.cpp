@@ -1,6 +1,7 @@
 #include "base/sync/data_sync_pull_impl.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/intl/s.h"
@@ -45,6 +46,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::start()
 QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
 {
     const quint64 timesEpoch = timesEpoch_;
+    const AskedBy asker = UserSession::app().askerFor(userId);
     try {
         const Json sent = loadTimes(timesKey);
         // A first, complete download goes gently on the server.
@@ -69,8 +71,10 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
                 isBackground());
             const ApiResult<SyncResultPull> result = co_await std::move(request);
             const std::optional<SyncResultPull> &page = result.data;
-            // A refused or failed request ends the run; the request layer told the user.
-            if (!result.isSuccess() || !page)
+            // A refused or failed request ends the run; the request layer told the user. A page
+            // that comes after the user signed out (or another signed in) is not stored: the
+            // run ends, and his next run asks for it again.
+            if (!result.isSuccess() || !page || !asker.mayStore("bill pull page"))
                 break;
             // Stored before anything of the page is taken: a failure throws and the run ends
             // without storing times, so that this page comes again.

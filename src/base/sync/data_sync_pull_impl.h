@@ -19,10 +19,11 @@ class Database;
 //
 // Each page is stored before the next one is asked for, in one transaction (a page never
 // overwrites a bill changed here and not yet pushed). When a page cannot be stored the run ends
-// as failed and stores no new times, so the next run asks for that page again. The times are
-// written under the key of the user who started the run, even when he signed out meanwhile, and
-// not at all when the times were reset or a book forgotten while the run went on (the run's
-// times would bring back what was forgotten).
+// as failed and stores no new times, so the next run asks for that page again; so does a page
+// answered after the user who started the run signed out (or another signed in): it is his no
+// more to store. The times of the pages stored are written under the key of the user who started
+// the run, and not at all when the times were reset or a book forgotten while the run went on
+// (the run's times would bring back what was forgotten).
 class DataSyncPullImpl : public BaseSyncPull
 {
 public:

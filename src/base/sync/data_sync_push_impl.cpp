@@ -1,6 +1,7 @@
 #include "base/sync/data_sync_push_impl.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/category_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -109,12 +110,14 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(SyncSet set, QString userId)
 {
     if (set.isEmpty())
         co_return true;
+    const AskedBy asker = UserSession::app().askerFor(userId);
     QCoro::Task<ApiResult<SyncDataAll>> request = asBackgroundRefresh(
         [&] { return BillAPI::syncAll(userId, set.changed, set.deleted); }, isBackground());
     const ApiResult<SyncDataAll> result = co_await std::move(request);
     // A refused or failed request (the request layer told the user), or an answer of the
-    // wrong form: the bills keep their status.
-    if (!result.isSuccess())
+    // wrong form: the bills keep their status. So do they when the user signed out meanwhile:
+    // the next push of his sends them again.
+    if (!result.isSuccess() || !asker.mayStore("bill push answer"))
         co_return false;
     const std::optional<SyncDataAll> &answer = result.data;
     if (!answer || !answer->bill)

@@ -1,6 +1,7 @@
 #include "base/sync/tags_sync_pull_impl.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/tag_dao.h"
 #include "base/intl/s.h"
 #include "base/network/api/background_refresh.h"
@@ -35,12 +36,14 @@ QCoro::Task<PullResult> TagsSyncPullImpl::start()
 QCoro::Task<PullResult> TagsSyncPullImpl::doSync(QString userId, QString timeKey)
 {
     try {
+        const AskedBy asker = UserSession::app().askerFor(userId);
         const qint64 last = KV::getInt(timeKey).value_or(0);
         QCoro::Task<ApiResult<QList<TagGroup>>> request = asBackgroundRefresh(
             [&] { return TagAPI::listAll(userId, last, true); }, isBackground());
         const ApiResult<QList<TagGroup>> result = co_await std::move(request);
-        // Silent: a refused request shows nothing.
-        if (!result.isSuccess())
+        // Silent: a refused request shows nothing; an answer for a user who has gone is
+        // dropped.
+        if (!result.isSuccess() || !asker.mayStore("tag pull"))
             co_return PullResult::fail();
         const QList<TagGroup> groups = result.data.value_or(QList<TagGroup>());
         // The synchroniser never takes an empty answer for an emptied set.

@@ -1,5 +1,6 @@
 #include "base/tags/tag_list_service.h"
 
+#include "base/book/user_session.h"
 #include "base/database/tag_dao.h"
 #include "base/database/tag_group_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -14,10 +15,11 @@
 QCoro::Task<std::optional<QList<TagGroup>>> TagListService::listAndStore(
     Database *db, QString userId, qint64 lastTime, bool silent)
 {
-    // The key of the user the request was made for, even if another signs in meanwhile.
+    // The key of the user the request was made for; nothing is stored once another signed in.
     const QString timeKey = TagsSyncPullImpl::refreshTimeKey();
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<QList<TagGroup>> result = co_await TagAPI::listAll(userId, lastTime, silent);
-    if (!result.isSuccess())
+    if (!result.isSuccess() || !asker.mayStore("tag list"))
         co_return std::nullopt;
     const QList<TagGroup> groups = result.data.value_or(QList<TagGroup>());
     if (!TagsSyncPullImpl::storeAnswer(db, userId, timeKey, groups, lastTime == 0))
@@ -33,8 +35,9 @@ qint64 TagListService::lastRefreshTime()
 QCoro::Task<ApiResult<Tag>> TagListService::submitTag(
     Database *db, QString userId, QString groupId, QString tagId, QString name, QString color)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     ApiResult<Tag> result = co_await TagAPI::submitTag(userId, groupId, tagId, name, color);
-    if (result.isSuccess() && result.data) {
+    if (result.isSuccess() && result.data && asker.mayStore("tag submit")) {
         TagDao(db).insertOrReplace(*result.data);
         refreshTagViews();
     }
@@ -43,8 +46,9 @@ QCoro::Task<ApiResult<Tag>> TagListService::submitTag(
 
 QCoro::Task<ApiResult<Tag>> TagListService::archiveTag(Database *db, QString userId, QString tagId)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     ApiResult<Tag> result = co_await TagAPI::archiveTag(userId, tagId);
-    if (result.isSuccess() && result.data) {
+    if (result.isSuccess() && result.data && asker.mayStore("tag archive")) {
         TagDao(db).update(*result.data);
         refreshTagViews();
     }
@@ -54,8 +58,9 @@ QCoro::Task<ApiResult<Tag>> TagListService::archiveTag(Database *db, QString use
 QCoro::Task<ApiResult<void>> TagListService::deleteTag(
     Database *db, QString userId, QString tagId, bool notifyBills)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     ApiResult<void> result = co_await TagAPI::deleteTag(userId, tagId);
-    if (result.isSuccess()) {
+    if (result.isSuccess() && asker.mayStore("tag deletion")) {
         TagDao(db).deleteById(tagId);
         refreshTagViews();
         if (notifyBills) {
@@ -69,8 +74,9 @@ QCoro::Task<ApiResult<void>> TagListService::deleteTag(
 QCoro::Task<ApiResult<TagGroup>> TagListService::submitGroup(
     Database *db, QString userId, QString groupId, QString name)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     ApiResult<TagGroup> result = co_await TagAPI::submitGroup(userId, groupId, name);
-    if (result.isSuccess() && result.data) {
+    if (result.isSuccess() && result.data && asker.mayStore("tag group submit")) {
         TagGroupDao(db).insertOrReplace(*result.data);
         refreshTagViews();
     }
@@ -80,8 +86,9 @@ QCoro::Task<ApiResult<TagGroup>> TagListService::submitGroup(
 QCoro::Task<ApiResult<void>> TagListService::deleteGroup(
     Database *db, QString userId, TagGroup group)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     ApiResult<void> result = co_await TagAPI::deleteGroup(userId, group.id);
-    if (result.isSuccess()) {
+    if (result.isSuccess() && asker.mayStore("tag group deletion")) {
         TagDao(db).deleteGroup(userId, group);
         refreshTagViews();
     }
@@ -94,8 +101,9 @@ QCoro::Task<ApiResult<void>> TagListService::reorderGroups(
     QStringList ids;
     for (const TagGroup &group : groups)
         ids << group.id;
+    const AskedBy asker = UserSession::app().askerFor(userId);
     ApiResult<void> result = co_await TagAPI::reOrderGroups(userId, ids);
-    if (result.isSuccess())
+    if (result.isSuccess() && asker.mayStore("tag group order"))
         TagDao(db).updateGroupOrder(groups);
     refreshTagViews();
     co_return result;
@@ -107,8 +115,9 @@ QCoro::Task<ApiResult<void>> TagListService::reorderTags(
     QStringList ids;
     for (const Tag &tag : tags)
         ids << tag.id;
+    const AskedBy asker = UserSession::app().askerFor(userId);
     ApiResult<void> result = co_await TagAPI::reOrderTags(userId, ids);
-    if (result.isSuccess())
+    if (result.isSuccess() && asker.mayStore("tag order"))
         TagDao(db).updateTagOrder(tags);
     refreshTagViews();
     co_return result;

@@ -18,7 +18,8 @@ class Database;
 // (refreshTagViews). A refused request changes nothing here (the request layer showed why).
 //
 // These are coroutines over values: a page may close while one runs; the local write and the
-// counters still follow the answer, and the page resumes (or not) through whenDone. `db` null:
+// counters still follow the answer, and the page resumes (or not) through whenDone. An answer
+// that comes after `userId` signed out (or another user signed in) writes nothing. `db` null:
 // the application's database. `userId`: the signed-in user's id, empty while nobody is.
 class TagListService
 {

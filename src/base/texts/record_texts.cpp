@@ -1,5 +1,6 @@
 #include "base/texts/record_texts.h"
 
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
@@ -113,7 +114,8 @@ QString RecordTexts::payDateDisplay(const QString &payDate)
     const int n = CreditInfo::getPayDateInt(payDate);
     if (CreditInfo::isLaterPayDate(payDate)) {
         return s.account_pay_date_xdays_prefix() + QString::number(n)
-            + s.account_pay_date_xdays_suffix();
+            + countUnit(
+                n, s.account_pay_date_xdays_suffix(), s.account_pay_date_xdays_suffix_one());
     }
     return s.account_pay_date_fix_prefix() + twoDigits(n) + s.account_pay_date_fix_suffix();
 }

@@ -1,6 +1,7 @@
 #include "base/user_info/account_deletion.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
@@ -41,9 +42,11 @@ AuthRoad authRoad(const User &user)
 
 QCoro::Task<bool> deleteByPassword(QString userId, QString password, Database *db)
 {
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> answer
         = co_await AccountAPI::deleteAccount(userId, md5_encode(password.trimmed()));
-    if (!answer.isSuccess())
+    // Another user signed in meanwhile: his session and data are not touched.
+    if (!answer.isSuccess() || !asker.mayStore("account deletion"))
         co_return false;
     afterDeleteAccount(userId, db);
     co_return true;
@@ -53,10 +56,11 @@ QCoro::Task<bool> deleteByAuth(
     int platform, QString platformUserId, QString accessToken, bool webAuth, Database *db)
 {
     // The request names no user: the one signed in when it was sent is the one deleted.
-    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const AskedBy asker = UserSession::app().asker();
+    const QString userId = asker.userId();
     const ApiResult<void> answer
         = co_await AccountAPI::deleteThirdAccount(platform, platformUserId, accessToken, webAuth);
-    if (!answer.isSuccess())
+    if (!answer.isSuccess() || !asker.mayStore("account deletion"))
         co_return false;
     afterDeleteAccount(userId, db);
     co_return true;

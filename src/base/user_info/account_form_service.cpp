@@ -1,9 +1,11 @@
 #include "base/user_info/account_form_service.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/network/api/account_api.h"
 #include "base/network/parser/login_data.h"
 #include "base/settings/kv.h"
+#include "base/user_info/login_completion.h"
 #include "base/user_info/login_form_rules.h"
 #include "base/utils/functions.h"
 
@@ -12,6 +14,10 @@ namespace AccountFormService {
 QCoro::Task<bool> registerAccount(QString nickname, QString password, QString account, QString code,
     std::optional<QString> avatar)
 {
+    // A registration signs in: one sign-in at a time.
+    const LoginCompletion::SignInClaim claim;
+    if (!claim.claimed())
+        co_return false;
     account = account.trimmed();
     Json profile = Json::object();
     profile["name"] = nickname.trimmed().toStdString();
@@ -46,10 +52,13 @@ QCoro::Task<bool> resetPassword(QString account, QString code, QString password)
 
 QCoro::Task<bool> bindAccount(QString account, QString code, QString password)
 {
-    const ApiResult<User> answer
-        = co_await AccountAPI::bindAccount(AccountManager::accountManager().getLoginUserId(),
-            account.trimmed(), code.trimmed(), password.trimmed());
-    if (!answer.isSuccess())
+    // The answer's user is stored only while the user who bound is still signed in: after a
+    // sign-out it would bring him back without a token.
+    const AskedBy asker = UserSession::app().asker();
+    const ApiResult<User> answer = co_await AccountAPI::bindAccount(
+        asker.userId(), account.trimmed(), code.trimmed(), password.trimmed());
+    if (!answer.isSuccess() || !answer.data || answer.data->id != asker.userId()
+        || !asker.mayStore("account binding"))
         co_return false;
     co_return AccountManager::accountManager().updateInfo(answer.data);
 }

@@ -14,7 +14,7 @@ namespace AccountFormService {
 // "avatar"} (texts trimmed, `avatar` null when none). On success the user and token of the answer
 // are stored and announced ("account.change"), and "login_account" and "login_platform" are
 // stored, also when the answer held no user or token (then nobody is signed in and memory holds
-// what it held before). True on success.
+// what it held before). True on success. Refused (false, nothing sent) while a sign-in runs.
 QCoro::Task<bool> registerAccount(QString nickname, QString password, QString account, QString code,
     std::optional<QString> avatar);
 
@@ -24,7 +24,8 @@ QCoro::Task<bool> resetPassword(QString account, QString code, QString password)
 
 // "account" / "bindaccount" for the signed-in user: binds `account` proven by `code`, with a new
 // password (`password` empty: the digest of the empty text, for a user who has one already). The
-// answer's user replaces the stored one ("account.refresh"). True when it did.
+// answer's user replaces the stored one ("account.refresh"). True when it did; an answer for a
+// user who signed out, or for another user than the one signed in, is dropped (false).
 QCoro::Task<bool> bindAccount(QString account, QString code, QString password);
 
 } // namespace AccountFormService

@@ -1,6 +1,7 @@
 #include "base/user_info/account_info_presenter.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/user_log_dao.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/api_request_helper.h"
@@ -51,10 +52,11 @@ void AccountInfoPresenter::unbind(int type)
     if (userId.isEmpty())
         return;
     startBind(type);
+    const AskedBy asker = UserSession::app().asker();
     whenDone(
         AccountAPI::unbind(userId, type), this,
-        [this, type](const ApiResult<User> &answer) {
-            if (answer.isSuccess() && answer.data)
+        [this, type, asker](const ApiResult<User> &answer) {
+            if (answer.isSuccess() && answer.data && asker.mayStore("sign-in way removal"))
                 accounts().updateInfo(answer.data);
             stopBind(type);
         },
@@ -73,10 +75,11 @@ void AccountInfoPresenter::bindWeChat(
             if (onBoundElsewhere)
                 onBoundElsewhere(message);
         });
+    const AskedBy asker = UserSession::app().asker();
     whenDone(
         AccountAPI::bindWX(userId, code, fromWeb, std::move(onError)), this,
-        [this](const ApiResult<User> &answer) {
-            if (answer.isSuccess() && answer.data)
+        [this, asker](const ApiResult<User> &answer) {
+            if (answer.isSuccess() && answer.data && asker.mayStore("WeChat binding"))
                 accounts().updateInfo(answer.data);
             stopBind(7);
         },
@@ -102,12 +105,13 @@ QCoro::Task<bool> AccountInfoPresenter::updateInfo(
         info["name"] = name->toStdString();
     if (avatar)
         info["avatar"] = avatar->toStdString();
+    const AskedBy asker = UserSession::app().askerFor(userId);
     const ApiResult<void> answer = co_await UserAPI::updateInfo(userId, info);
     if (!answer.isSuccess())
         co_return false;
     // The user may have signed out or changed while the request ran.
     std::optional<User> user = accounts().user();
-    if (name && user && user->id == userId) {
+    if (name && user && asker.mayStore("profile")) {
         user->name = *name;
         accounts().updateInfo(user);
     }
@@ -137,10 +141,15 @@ bool AccountInfoPresenter::applyPendingAvatar()
 
 void AccountInfoPresenter::logout()
 {
-    const QString userId = accounts().getLoginUserId();
-    // The local sign-out follows any answer, also when the page has gone meanwhile.
+    const AskedBy asker = UserSession::app().asker();
+    // The local sign-out follows any answer, also when the page has gone meanwhile; but only of
+    // the user who asked for it (another may have signed in since).
+    const auto signOut = [asker] {
+        if (asker.mayStore("sign-out"))
+            accounts().onLogout();
+    };
     whenDone(
-        AccountAPI::logout(userId), QCoreApplication::instance(),
-        [](const ApiResult<void> &) { accounts().onLogout(); },
-        [](const TaskFailure &) { accounts().onLogout(); });
+        AccountAPI::logout(asker.userId()), QCoreApplication::instance(),
+        [signOut](const ApiResult<void> &) { signOut(); },
+        [signOut](const TaskFailure &) { signOut(); });
 }

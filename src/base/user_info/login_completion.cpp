@@ -3,9 +3,13 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_list_presenter_impl.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/category/base_presenter.h"
 #include "base/config/user_api_configs.h"
+#include "base/database/db_provider.h"
+#include "base/database/transaction.h"
 #include "base/home/refresh_client_configs.h"
+#include "base/network/api/book_api.h"
 #include "base/network/api/category_api.h"
 #include "base/network/parser/login_data.h"
 #include "base/settings/kv.h"
@@ -19,47 +23,86 @@ namespace {
 constexpr auto kLoginAccountKey = "login_account";
 constexpr auto kLoginPlatformKey = "login_platform";
 
-// The categories of the current book, stored for both types; false when the request failed.
-QCoro::Task<bool> loadCategories(Database *db, QString userId)
+// Whether a sign-in (or a registration, which signs in too) is under way in this process.
+bool signInRunning = false;
+
+// The first data of a user, fetched whole before anything of it is stored.
+struct InitData
 {
+    QList<Category> categories;
+    std::optional<ClientConfigsAnswer> clientConfigs;
+    QList<Book> books;
+};
+
+// Fetches the categories of the current book, the client configuration (when due) and the shown
+// books; none when a request was refused or an answer could not be read.
+QCoro::Task<std::optional<InitData>> fetchInitData(QString userId)
+{
+    InitData data;
     const qint64 bookId = BookManager::bookManager().getCurrentBookId();
-    const ApiResult<QList<Category>> answer = co_await CategoryAPI::list(userId, bookId, -1);
-    if (!answer.isSuccess())
-        co_return false;
+    const ApiResult<QList<Category>> categories = co_await CategoryAPI::list(userId, bookId, -1);
+    if (!categories.isSuccess())
+        co_return std::nullopt;
+    data.categories = categories.data.value_or(QList<Category>());
+    data.clientConfigs = co_await fetchClientConfigs();
+    const ApiResult<QList<Book>> books = co_await BookAPI::list(userId, 1);
+    if (!books.isSuccess())
+        co_return std::nullopt;
+    data.books = books.data.value_or(QList<Book>());
+    co_return data;
+}
+
+// Stores all of the first data in one step: the categories of both types and the shown books in
+// one transaction, then the client configuration and the stamps in one write of the settings.
+// Throws when the database refuses, and nothing is stored then.
+void storeInitData(Database *db, const QString &userId, const InitData &data)
+{
     QList<Category> expense;
     QList<Category> income;
-    for (const Category &category : answer.data.value_or(QList<Category>())) {
+    for (const Category &category : data.categories) {
         if (category.type == 0)
             expense.append(category);
         else if (category.type == 1)
             income.append(category);
     }
-    const BasePresenter categories(db, userId);
-    if (!expense.isEmpty())
-        categories.saveList(expense, 0, true);
-    if (!income.isEmpty())
-        categories.saveList(income, 1, true);
-    co_return true;
-}
-
-QCoro::Task<bool> loadInitData(Database *db, QString userId)
-{
-    try {
-        if (!co_await loadCategories(db, userId))
-            co_return false;
-        co_await refreshClientConfigs(false);
-        BookListPresenterImpl books(nullptr, db);
-        co_await books.loadFromAPI(1);
-        co_return true;
-    } catch (const std::exception &error) {
-        qWarning() << "=====sign-in: the first data could not be loaded:" << error.what();
-        co_return false;
+    {
+        Database &database = db ? *db : DBProvider::instance().database();
+        Transaction tx(database);
+        const BasePresenter categories(&database, userId);
+        if (!expense.isEmpty())
+            categories.saveList(expense, 0, true);
+        if (!income.isEmpty())
+            categories.saveList(income, 1, true);
+        BookListPresenterImpl::storeBookList(&database, userId, data.books, 1);
+        tx.commit();
     }
+    KV::Batch batch;
+    if (data.clientConfigs)
+        storeClientConfigs(*data.clientConfigs, /*notify=*/false);
+    BookListPresenterImpl::recordStamps(data.books, 1);
 }
 
 } // namespace
 
 namespace LoginCompletion {
+
+bool isRunning()
+{
+    return signInRunning;
+}
+
+SignInClaim::SignInClaim()
+    : claimed_(!signInRunning)
+{
+    if (claimed_)
+        signInRunning = true;
+}
+
+SignInClaim::~SignInClaim()
+{
+    if (claimed_)
+        signInRunning = false;
+}
 
 QCoro::Task<bool> onPreLogin(std::optional<User> user, QString token, Database *db)
 {
@@ -69,13 +112,26 @@ QCoro::Task<bool> onPreLogin(std::optional<User> user, QString token, Database *
     std::optional<QString> newToken;
     if (!token.isNull())
         newToken = token;
-    bool loaded = false;
-    if (accounts.onPreLogin(user, newToken)) {
-        const QString userId = accounts.getLoginUserId();
-        loaded = co_await loadInitData(db, userId);
-    }
-    if (!loaded) {
+    if (!accounts.onPreLogin(user, newToken)) {
         accounts.onPreLogin(previousUser, previousToken);
+        co_return false;
+    }
+    const AskedBy asker = UserSession::app().asker();
+    bool stored = false;
+    try {
+        const std::optional<InitData> data = co_await fetchInitData(asker.userId());
+        // Nobody else signs in meanwhile (one sign-in at a time); a sign-out drops it all.
+        if (data && asker.mayStore("sign-in")) {
+            storeInitData(db, asker.userId(), *data);
+            stored = true;
+        }
+    } catch (const std::exception &error) {
+        qWarning() << "=====sign-in: the first data could not be loaded:" << error.what();
+    }
+    if (!stored) {
+        // Memory as it was, unless someone signed out meanwhile (that stays).
+        if (asker.mayStore("sign-in failure"))
+            accounts.onPreLogin(previousUser, previousToken);
         co_return false;
     }
     accounts.afterLogin();
@@ -112,6 +168,7 @@ QCoro::Task<> onLoginSuccess(
 QCoro::Task<SignInOutcome> complete(
     ApiResult<LoginData> answer, int platform, std::optional<QString> recordAccount, Database *db)
 {
+    // The caller holds the claim while the request and this completion run.
     if (!answer.isSuccess() || !answer.data)
         co_return SignInOutcome { false,
             answer.em.isEmpty() ? QStringLiteral("no answer from the service") : answer.em };

@@ -22,21 +22,46 @@ struct SignInOutcome
 // The completion of every sign-in (account and password, WeChat), in two parts.
 //
 // Part one (`onPreLogin`): the user and token of the answer go into memory, so that the requests
-// that follow carry them; the user's first data is fetched: the categories of the current book
-// ("category" / "listv2", stored in place of what was stored), the client configuration (at most
-// every 4 hours) and the shown books (the book list presenter, type 1); then user and token are
-// stored, the current book chosen again and "account.change" sent (the sign-in pages close on
-// it). An answer without user or token, a refused category request or any error while loading
-// puts back what memory held before (normally nobody), so the process is never half signed in:
-// no request carries the new token, no per-user setting uses the new user.
+// that follow carry them; the user's first data is fetched whole: the categories of the current
+// book ("category" / "listv2"), the client configuration (at most every 4 hours) and the shown
+// books ("book" / "list", type 1); then all of it is stored in one step (the categories, in place
+// of what was stored, and the books in one transaction; the client configuration, the profile
+// and the stamps in one write of the settings), user and token are stored, the current book
+// chosen again and "account.change" sent (the sign-in pages close on it). An answer without user
+// or token, a refused request, an answer that cannot be read or a store that fails puts back what
+// memory held before (normally nobody) and leaves nothing stored, so the process is never half
+// signed in: no request carries the new token, no per-user setting uses the new user, and the
+// next start does not find a user who never signed in.
 //
 // Part two (`onLoginSuccess`): "login_account" (the account, or removed for WeChat),
 // "login_platform", the user's switches of the answer ("userconfigs") and its books ("books":
 // every stored book of the user replaced, unless the answer's list is empty). It runs after the
 // pages have closed and keeps nothing of them.
 //
+// One sign-in at a time: the password sign-in, the WeChat sign-in and the registration hold a
+// `SignInClaim` from their request to the end of the completion; a second one is refused while
+// the first runs, so that two answers never write one user's data under the other's keys.
+//
 // Coroutines take their arguments by value and never throw.
 namespace LoginCompletion {
+
+// Whether a sign-in holds the claim now.
+bool isRunning();
+
+// The claim of the one sign-in under way, held while it lives. `claimed()` is false when another
+// sign-in holds it already: the caller then gives up without sending anything.
+class SignInClaim
+{
+public:
+    SignInClaim();
+    ~SignInClaim();
+    SignInClaim(const SignInClaim &) = delete;
+    SignInClaim &operator=(const SignInClaim &) = delete;
+    bool claimed() const { return claimed_; }
+
+private:
+    bool claimed_;
+};
 
 QCoro::Task<bool> onPreLogin(std::optional<User> user, QString token, Database *db);
 QCoro::Task<> onLoginSuccess(

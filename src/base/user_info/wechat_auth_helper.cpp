@@ -31,7 +31,8 @@ QUrl WeChatAuthHelper::qrConnectUrl(const QString &state)
 void WeChatAuthHelper::startAuth()
 {
     pendingState_ = QUuid::createUuid().toString(QUuid::Id128);
-    if (!UrlOpener::current().open(qrConnectUrl(pendingState_)))
+    // Without a browser the user is shown the address to open elsewhere.
+    if (!UrlOpener::openOrTell(qrConnectUrl(pendingState_)))
         qWarning() << "=====WeChat: the browser could not be opened";
 }
 

@@ -30,11 +30,11 @@ bool openUrl(const QString &url, bool beautyUrl)
             qDebug().noquote() << "openUrl: not a web address:" << url;
             return false;
         }
-        UrlOpener &opener = UrlOpener::current();
-        if (!opener.canOpen(target))
-            return false;
         qDebug().noquote() << "openUrl=" + address;
-        return opener.open(target);
+        // The address to copy when no browser starts is the one the user chose, without the
+        // client query.
+        const QUrl chosen(url, QUrl::StrictMode);
+        return UrlOpener::openOrTell(target, UrlOpener::isWebAddress(chosen) ? chosen : target);
     } catch (const std::exception &e) {
         return failed(url, QString::fromUtf8(e.what()));
     } catch (...) {

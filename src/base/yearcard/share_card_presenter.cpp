@@ -74,7 +74,7 @@ YearCardConfig ShareCardPresenter::compute(Database &db, const Request &request)
         computed = LocalStatHelper(&db,
             StatContext { request.userId, request.user ? request.user->name : QString(),
                 request.baseCurrency })
-                       .stat({ .date = &date, .books = &books });
+                       .stat({ .date = &date, .books = &books, .keepBills = false });
         computed->prepare();
     }
     // The statistics page's figures are shared with it and only read here.

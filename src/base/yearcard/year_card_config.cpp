@@ -1,5 +1,6 @@
 #include "base/yearcard/year_card_config.h"
 
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/records/installment.h"
 #include "base/records/time_range_statistics.h"
@@ -38,8 +39,19 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
     config.registrationTime = registered;
     config.dayCount = int(std::max<qint64>(1, (now - registered) / kDaySeconds));
 
-    if (!statistics.bills)
+    if (!statistics.bills) {
+        // Statistics computed without keeping their bills: what the walk gathered of them.
+        const std::optional<StatBillDigest> &digest = statistics.billDigest;
+        if (digest && digest->baseCurrency == baseCurrency) {
+            config.billCount = int(digest->billCount);
+            if (digest->largestSpend && digest->smallestSpend) {
+                config.largestSpend = *digest->largestSpend;
+                config.smallestSpend = *digest->smallestSpend;
+            }
+            config.recordedDays = int(digest->recordedDays);
+        }
         return config;
+    }
     const QList<StatBill> &bills = *statistics.bills;
     config.billCount = int(bills.size());
     double largest = -std::numeric_limits<double>::infinity();
@@ -118,11 +130,14 @@ QList<CardDataItem> YearCardConfig::getItems() const
         beautyValue(smallestSpend), s.share_card_min_spend() });
     if (billCount > 0)
         items.append({ QStringLiteral("assets/share/year_card_count.png"),
-            QString::number(billCount) + s.common_money_space() + s.search_page_count_suffix(),
+            QString::number(billCount) + s.common_money_space()
+                + countUnit(
+                    billCount, s.search_page_count_suffix(), s.search_page_count_suffix_one()),
             s.share_card_bill_count() });
     if (recordedDays > 0)
         items.append({ QStringLiteral("assets/share/year_card_record2.png"),
-            QString::number(recordedDays) + s.common_money_space() + s.register_day_suffix(),
+            QString::number(recordedDays) + s.common_money_space()
+                + countUnit(recordedDays, s.register_day_suffix(), s.register_day_suffix_1()),
             s.share_card_record_daycount() });
     const YearCardVerdict verdict = getType();
     items.append({ verdict.picture, verdict.title, verdict.hint });
@@ -148,7 +163,8 @@ QString YearCardConfig::registrationLine() const
     const S &s = S::current();
     const QStringList parts { s.share_card_reg_start_prefix(),
         time2Date(registrationTime.value_or(Clock::nowSeconds())), s.share_card_reg_start_prefix2(),
-        QString::number(dayCount), s.share_card_reg_start_suffix() };
+        QString::number(dayCount),
+        countUnit(dayCount, s.share_card_reg_start_suffix(), s.share_card_reg_start_suffix_one()) };
     // One blank between two parts, unless one side brings its own or the next part opens with
     // a comma: "从 2024-03-01 开始，…", "Since 2024-03-01, I've been … for 3 days!".
     QString line;

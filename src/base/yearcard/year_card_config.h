@@ -51,6 +51,8 @@ struct YearCardConfig
     // is above 0) give the largest and smallest expense, and each bill's local day (an integer
     // day key) the set of recorded days. Registration time and day count come from `user` (the
     // signed-in user) without changing it: a user without a registration time counts from now.
+    // Statistics without their bills give the same from their digest (when it is in
+    // `baseCurrency`).
     static YearCardConfig fromTimeRangeStat(int year, const TimeRangeStatistics &statistics,
         const std::optional<User> &user, const QString &baseCurrency);
 

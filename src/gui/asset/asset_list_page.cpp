@@ -7,6 +7,7 @@
 #include "base/asset_record/debt_ratio.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
@@ -24,6 +25,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/linear_percent_view.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -124,17 +126,7 @@ AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session
     , db_(db)
     , session_(&session)
 {
-    QList<QWidget *> actions;
-    if (presenter_->isSignedIn()) {
-        refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true, true); });
-        actions << refresh_;
-        actions << NXAppBar::buildSimpleBarAction(
-            [] { openByName(QStringLiteral("HideAssetListPage")); },
-            { .icon = Icons::kVisibilityOff, .tooltips = S::current().asset_title_hide() });
-    }
-    actions << NXAppBar::buildSimpleBarAction([this] { addAccountFlow(); },
-        { .icon = Icons::kAdd, .tooltips = S::current().asset_add() });
-    bar_->setActions(actions);
+    buildActions();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +138,35 @@ AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void AssetListPage::buildActions()
+{
+    QList<QWidget *> actions;
+    refresh_ = nullptr;
+    if (presenter_->isSignedIn()) {
+        refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true, true); });
+        actions << refresh_;
+        actions << NXAppBar::buildSimpleBarAction(
+            [] { openByName(QStringLiteral("HideAssetListPage")); },
+            { .icon = Icons::kVisibilityOff, .tooltips = S::current().asset_title_hide() });
+    }
+    actions << NXAppBar::buildSimpleBarAction([this] { addAccountFlow(); },
+        { .icon = Icons::kAdd, .tooltips = S::current().asset_add() });
+    bar_->setActions(actions);
+}
+
+void AssetListPage::followAccount()
+{
+    const std::optional<QString> user = signedInUser(*session_);
+    if (user != presenter_->userId()) {
+        presenter_->setUserId(user);
+        grace_->setUserId(user.value_or(QString()));
+        reloadBalanceSheetSwitch();
+        buildActions();
+        grace_->load();
+    }
+    presenter_->doRefresh(true);
+}
+
 BaseState::EventMap AssetListPage::initEventBus()
 {
     const auto local = [this](const QVariant &) { presenter_->doRefresh(false); };
@@ -154,7 +175,7 @@ BaseState::EventMap AssetListPage::initEventBus()
         { kEventAssetSubmit, local },
         { kEventAssetRefreshLocal, local },
         { kEventAssetRefreshForce, force },
-        { QStringLiteral("account.change"), force },
+        { QStringLiteral("account.change"), [this](const QVariant &) { followAccount(); } },
         { QStringLiteral("install_refresh_loc"), force },
         { QStringLiteral("grace_period.refresh"), [this](const QVariant &) { grace_->load(); } },
     };
@@ -205,6 +226,22 @@ void AssetListPage::rebuild()
     auto *list = new QVBoxLayout(content_);
     list->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 24);
     list->setSpacing(0);
+    signedOut_ = nullptr;
+    if (const EmptyReason reason = presenter_->emptyReason(); !reason.isNone()) {
+        // Signed out: why the page has nothing, and the way in.
+        const S &s = S::current();
+        signedOut_ = new EmptyListHintWidget;
+        signedOut_->showReason(reason,
+            {
+                .onSignIn = [] { openByName(QStringLiteral("LoginPage")); },
+                .signedOutHint = s.asset_not_login_hint(),
+                .signedOutTitle = s.login_check_not(),
+            });
+        list->addWidget(signedOut_, 1);
+        delete scroll_->takeWidget();
+        scroll_->setWidget(content_);
+        return;
+    }
     list->addWidget(buildTopHeader());
     if (balanceSheetSwitchProvider().get()) {
         list->addSpacing(12);
@@ -317,10 +354,12 @@ QWidget *AssetListPage::buildBalanceSheetCard()
     column->addWidget(
         buildLinearPercentView(std::min(ratio, 1.0), DebtRatio::getLevel(ratio).color));
     auto *line = new QHBoxLayout;
-    line->addWidget(
-        label(QString::number(sheet.assetCount) + s.asset_summary_count_1() + QStringLiteral(" | ")
-                + QString::number(sheet.liabilityCount) + s.asset_summary_count_2(),
-            caption));
+    line->addWidget(label(QString::number(sheet.assetCount)
+            + countUnit(sheet.assetCount, s.asset_summary_count_1(), s.asset_summary_count_1_one())
+            + QStringLiteral(" | ") + QString::number(sheet.liabilityCount)
+            + countUnit(
+                sheet.liabilityCount, s.asset_summary_count_2(), s.asset_summary_count_2_one()),
+        caption));
     line->addStretch(1);
     line->addWidget(label(s.debt_ratio() + s.common_money_space()
             + formatMoney(ratio * 100, -1, QString(), 2, false, false) + QStringLiteral("%"),

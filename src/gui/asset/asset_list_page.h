@@ -4,6 +4,7 @@
 #include "gui/navigation/base_page.h"
 
 class AssetListPresenter;
+class EmptyListHintWidget;
 class GracePeriodPresenter;
 class NXAppBar;
 class NXRefreshAppBarButton;
@@ -16,6 +17,8 @@ class Database;
 // the debt and loan card, then the accounts grouped by kind with foldable headers (the card group
 // with the grace-period entry and the installment row), and a footer. The list is rebuilt from
 // the presenter's model on every change; account lists are short, so rows are widgets.
+// Signed out, the page is the kit's empty view with "Please log in first" and "Log In" in place
+// of totals of 0.00; it follows sign-ins and sign-outs made while it is open.
 class AssetListPage : public BasePage
 {
     Q_OBJECT
@@ -29,6 +32,8 @@ public:
     NXAppBar *appBar() const { return bar_; }
     // The content of the list (cards, headers and rows), for tests.
     QWidget *listContent() const { return content_; }
+    // The signed-out view; null while signed in.
+    EmptyListHintWidget *signedOutView() const { return signedOut_; }
     void onHideAsset(const Asset &asset);
     // The grace-period list sheet, opened by the entry row of the card group.
     void openGracePeriods();
@@ -44,6 +49,10 @@ protected:
 
 private:
     void rebuild();
+    // The bar's actions for the sign-in state: refresh and hidden accounts while signed in, add.
+    void buildActions();
+    // A sign-in or sign-out: the lists are the new user's.
+    void followAccount();
     void addAccountFlow();
     QWidget *buildTopHeader();
     QWidget *buildBalanceSheetCard();
@@ -58,4 +67,5 @@ private:
     Database *db_;
     UserSession *session_;
     QWidget *content_ = nullptr;
+    EmptyListHintWidget *signedOut_ = nullptr;
 };

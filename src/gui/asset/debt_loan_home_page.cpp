@@ -5,6 +5,7 @@
 #include "base/asset/asset_page_args.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
@@ -237,7 +238,8 @@ QWidget *DebtLoanHomePage::buildHeader(const DebtLoanSummary &summary)
     money->setObjectName(QStringLiteral("debtLoanLeft"));
     left->addWidget(money);
     auto *line = debtLoanLabel(s.debtloan_summary_prefix() + QLatin1Char(' ')
-            + QString::number(summary.count) + QLatin1Char(' ') + s.debtloan_summary_suffix()
+            + QString::number(summary.count) + QLatin1Char(' ')
+            + countUnit(summary.count, s.debtloan_summary_suffix(), s.debtloan_summary_suffix_one())
             + QStringLiteral(", ") + (debt ? s.title_total_debt() : s.title_total_loan())
             + QLatin1Char(' ') + formatMoney(summary.total),
         theme.bodySmall);

@@ -4,15 +4,16 @@
 #include "base/intl/s.h"
 #include "base/utils/beauty_value.h"
 #include "base/utils/money/money_text.h"
+#include "base/utils/monotone_curve.h"
 #include "gui/theme/app_theme.h"
 
 #include <QCategoryAxis>
 #include <QChart>
 #include <QEvent>
+#include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
-#include <QSplineSeries>
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +21,13 @@
 namespace {
 
 constexpr int kValueTicks = 4;
+constexpr int kCurvePointsPerMonth = 12;
 
 } // namespace
 
 AssetLineChartWidget::AssetLineChartWidget(QWidget *parent)
     : QChartView(parent)
-    , line_(new QSplineSeries)
+    , line_(new QLineSeries)
     , points_(new QScatterSeries)
     , monthAxis_(new QCategoryAxis)
     , valueAxis_(new QCategoryAxis)
@@ -74,7 +76,9 @@ void AssetLineChartWidget::rebuild()
         low = i == 0 ? v : std::min(low, v);
         high = i == 0 ? v : std::max(high, v);
     }
-    line_->replace(data);
+    // A monotone curve: between two months it stays between their balances (a spline series
+    // swings past the months beside a steep one).
+    line_->replace(monotoneCurve(data, kCurvePointsPerMonth));
     points_->replace(data);
     const QColor color = theme.colorScheme.secondary;
     QPen pen(color);

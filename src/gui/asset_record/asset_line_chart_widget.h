@@ -7,13 +7,13 @@
 
 class QCategoryAxis;
 class QScatterSeries;
-class QSplineSeries;
+class QLineSeries;
 
-// The line chart of an account's month-end balances: a smooth line with a point per month, the
-// month axis labelled at the first, middle and last month, the value axis over a tidy range with
-// short money labels (`beautyValue`). Hovering or pressing selects the month nearest to the
-// pointer along the month axis; a dashed line marks it and a tooltip (month and balance) follows
-// the pointer vertically inside the chart.
+// The line chart of an account's month-end balances: a smooth line (`monotoneCurve`) with a point
+// per month, the month axis labelled at the first, middle and last month, the value axis over a
+// tidy range with short money labels (`beautyValue`). Hovering or pressing selects the month
+// nearest to the pointer along the month axis; a dashed line marks it and a tooltip (month and
+// balance) follows the pointer vertically inside the chart.
 class AssetLineChartWidget : public QChartView
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     int selected() const { return selected_; }
     void selectAt(const QPointF &viewPos);
     QString tooltipText() const;
-    QSplineSeries *line() const { return line_; }
+    QLineSeries *line() const { return line_; }
     QScatterSeries *points() const { return points_; }
     QCategoryAxis *monthAxis() const { return monthAxis_; }
 
@@ -41,7 +41,7 @@ private:
     void rebuild();
 
     QList<AssetSnapshot> rows_;
-    QSplineSeries *line_;
+    QLineSeries *line_;
     QScatterSeries *points_;
     QCategoryAxis *monthAxis_;
     QCategoryAxis *valueAxis_;

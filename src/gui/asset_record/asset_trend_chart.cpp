@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "base/utils/beauty_value.h"
 #include "base/utils/money/money_text.h"
+#include "base/utils/monotone_curve.h"
 #include "base/utils/state_holder.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/decoration.h"
@@ -35,32 +36,6 @@ namespace {
 // Segment order: net assets, total assets, total debt.
 constexpr int kSegmentSeries[] = { kSeriesNet, kSeriesAsset, kSeriesLiability };
 constexpr int kDensity = 12; // points per month on the curve under the gradient
-
-// A point of the Catmull-Rom curve through p1 and p2 at t (0..1): the smooth curve that the
-// gradient area follows.
-QPointF catmullRom(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double t)
-{
-    const double t2 = t * t;
-    const double t3 = t2 * t;
-    return 0.5
-        * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2
-            + (-p0 + 3 * p1 - 3 * p2 + p3) * t3);
-}
-
-QList<QPointF> densified(const QList<QPointF> &points)
-{
-    if (points.size() < 3)
-        return points;
-    QList<QPointF> out;
-    for (int i = 0; i + 1 < points.size(); ++i) {
-        const QPointF p0 = points[std::max(i - 1, 0)];
-        const QPointF p3 = points[std::min(i + 2, int(points.size()) - 1)];
-        for (int step = 0; step < kDensity; ++step)
-            out << catmullRom(p0, points[i], points[i + 1], p3, double(step) / kDensity);
-    }
-    out << points.last();
-    return out;
-}
 
 QPen dashedPen(const QColor &color)
 {
@@ -123,9 +98,10 @@ void AssetTrendChartLineWidget::rebuild()
     }
     range_ = niceRange(min, max);
 
-    // The line and the edge of the area are the same densified curve, so the two never part
-    // (a spline series smooths by its own rule and would leave slivers at sharp turns).
-    const QList<QPointF> curvePoints = densified(line);
+    // The line and the edge of the area are the same monotone curve, so the two never part (a
+    // spline series smooths by its own rule, leaves slivers at sharp turns and swings past the
+    // months beside a steep one).
+    const QList<QPointF> curvePoints = monotoneCurve(line, kDensity);
     auto *upper = new QLineSeries;
     auto *lower = new QLineSeries;
     for (const QPointF &p : curvePoints) {

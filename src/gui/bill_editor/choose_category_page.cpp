@@ -13,6 +13,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/navigation/navigator.h"
@@ -67,16 +68,20 @@ private:
 } // namespace
 
 ChooseCategoryPage::ChooseCategoryPage(BillEditorModel &model, int type,
-    std::function<void(const std::optional<Category> &)> onChosen, QWidget *parent)
+    std::function<void(const std::optional<Category> &)> onChosen,
+    std::function<void()> onAddCategory, QWidget *parent)
     : BasePage(parent)
     , model_(model)
     , type_(type)
+    , onAddCategory_(std::move(onAddCategory))
     , state_(std::make_unique<ChooseCategoryState>(type, model.firstCategoryId(),
           model.chooseCategory(type), std::move(onChosen), model.env().db, model.env().userId))
     , scroll_(new QScrollArea(this))
     , content_(new QWidget)
-    , rows_(new QVBoxLayout(content_))
+    , rows_(new QVBoxLayout)
     , loading_(new ActivityIndicator(10, this))
+    , empty_(new EmptyListHintWidget(
+          QString(), QString(), EmptyListHintWidget::kDefaultImage, 64, content_))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +91,12 @@ ChooseCategoryPage::ChooseCategoryPage(BillEditorModel &model, int type,
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidget(content_);
     content_->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(empty_);
+    column->addLayout(rows_, 1);
+    empty_->hide();
     rows_->setContentsMargins(8, 8, 8, 8);
     rows_->setSpacing(kGridSpacing);
     loading_->hide();
@@ -116,6 +127,24 @@ void ChooseCategoryPage::applyTheme()
     rebuild();
 }
 
+void ChooseCategoryPage::retranslate()
+{
+    showEmpty();
+}
+
+void ChooseCategoryPage::showEmpty()
+{
+    const S &s = S::current();
+    empty_->showReason(state_->emptyReason(),
+        {
+            .nothingAction = s.category_title_add(),
+            .nothingHint = type_ == 1 ? s.bill_editor_no_income_category_hint()
+                                      : s.bill_editor_no_expense_category_hint(),
+            .nothingTitle = s.category_manage_empty_title(),
+            .onNothingAction = onAddCategory_,
+        });
+}
+
 void ChooseCategoryPage::resizeEvent(QResizeEvent *event)
 {
     BasePage::resizeEvent(event);
@@ -139,8 +168,10 @@ void ChooseCategoryPage::rebuild()
     subPanelRow_ = -1;
 
     const std::optional<QList<Category>> &list = state_->list();
-    loading_->setVisible(!list.has_value());
+    // The indicator also while an empty list waits for the server's answer.
+    loading_->setVisible(!list.has_value() || (list->isEmpty() && state_->isFetching()));
     loading_->raise();
+    showEmpty();
     if (!list)
         return;
     const GridShape shape = ChooseCategoryState::gridShapeOf(windowSizeOf(this));

@@ -13,6 +13,7 @@ class ActivityIndicator;
 class BillEditorModel;
 class CategoryItemCell;
 class ChooseCategoryState;
+class EmptyListHintWidget;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -22,13 +23,17 @@ class QVBoxLayout;
 // column. Taps go to ChooseCategoryState, which keeps the selection in the editor's notifier and
 // reports it; a long press offers "Manage", "View Statistics" and, for a parent, "Add
 // Subcategory". The grid follows the editor's book and rebuilds on every change of the state.
+// A book without categories of the kind shows the kit's empty view with "Add Category" in place
+// of the grid.
 class ChooseCategoryPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `type` 0 expense, 1 income; `onChosen` hears every selection the state reports.
+    // `type` 0 expense, 1 income; `onChosen` hears every selection the state reports;
+    // `onAddCategory` is the empty view's action (none: the view has no action).
     ChooseCategoryPage(BillEditorModel &model, int type,
-        std::function<void(const std::optional<Category> &)> onChosen, QWidget *parent = nullptr);
+        std::function<void(const std::optional<Category> &)> onChosen,
+        std::function<void()> onAddCategory = {}, QWidget *parent = nullptr);
     ~ChooseCategoryPage() override;
 
     ChooseCategoryState *state() const { return state_.get(); }
@@ -38,6 +43,8 @@ public:
     QWidget *subPanel() const { return subPanel_; }
     int subPanelRow() const { return subPanelRow_; }
     QList<CategoryItemCell *> subCells() const { return subCells_; }
+    // The view shown in place of the grid while the book has no category of the kind.
+    EmptyListHintWidget *emptyView() const { return empty_; }
     // The long-press options of a cell.
     void showCategoryOption(const Category &category);
 
@@ -45,20 +52,24 @@ protected:
     void onStart() override;
     void onDispose() override;
     void applyTheme() override;
+    void retranslate() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
+    void showEmpty();
     QWidget *buildSubPanel(
         const Category &parent, int index, int columns, double ratio, int cellWidth);
 
     BillEditorModel &model_;
     int type_;
+    std::function<void()> onAddCategory_;
     std::unique_ptr<ChooseCategoryState> state_;
     QScrollArea *scroll_;
     QWidget *content_;
     QVBoxLayout *rows_;
     ActivityIndicator *loading_;
+    EmptyListHintWidget *empty_;
     QList<QList<CategoryItemCell *>> rowCells_;
     QWidget *subPanel_ = nullptr;
     int subPanelRow_ = -1;

@@ -18,6 +18,7 @@
 #include "gui/billflag/bill_flag_dialog.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/category/category_manage_page.h"
+#include "gui/category/category_submit_page.h"
 #include "gui/currency/currency_choose_widget.h"
 #include "gui/currency/currency_convert_dialog.h"
 #include "gui/currency/selected_currency_list_sheet.h"
@@ -276,7 +277,7 @@ QWidget *SubmitBillPage::buildPage(int index)
                 onClick();
                 model_->onCategoryChosen(c);
             },
-            stack_);
+            [this, kind] { addFirstCategory(kind); }, stack_);
     }
     stack_->addWidget(page);
     page->start();
@@ -524,7 +525,8 @@ bool SubmitBillPage::eventFilter(QObject *watched, QEvent *event)
     QWidget *focus = QApplication::focusWidget();
     if (focus ? widget != focus : widget != body_)
         return false;
-    if (remarkFocused_)
+    // In the remark, keys are its own but Enter, which saves as it does elsewhere in the editor.
+    if (remarkFocused_ && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
     const bool handled = model_->keypad().onKeyboardInput(*key);
     if (handled)
@@ -682,6 +684,16 @@ void SubmitBillPage::onAddCategory()
         return;
     const int side = model_->billType.value() == Bill::kTypeIncome ? 1 : 0;
     gotoPage(this, new CategoryManagePage(model_->selectBook.get(), side, model_->env().db));
+}
+
+void SubmitBillPage::addFirstCategory(int type)
+{
+    if (!session_->checkLogin(S::current().manage_category_hint_for_not_login()))
+        return;
+    CateSubmitArgs args;
+    args.bookId = model_->selectBook.get().bookId;
+    args.type = type;
+    gotoPage(this, new CategorySubmitPage(args, model_->env().db, model_->env().userId));
 }
 
 // -- BillEditorDialogs -------------------------------------------------------------------------

@@ -34,8 +34,9 @@ class TransferPage;
 // open.
 //
 // Keys: an application event filter hands every key pressed inside the editor's body to the
-// keypad, unless the remark field was the last of the body's widgets to take the focus; the
-// body takes the focus back when a sheet or dialog closes.
+// keypad, unless the remark field was the last of the body's widgets to take the focus (Enter
+// still saves from there, as it does everywhere in the editor); the body takes the focus back
+// when a sheet or dialog closes.
 class SubmitBillPage : public BasePage, public BillEditorDialogs
 {
     Q_OBJECT
@@ -88,6 +89,9 @@ public:
     void openBillFlagDialog();
     void openTagsDialog();
     void onAddCategory();
+    // The empty category tab's action: the category editor for a new first-level category of
+    // kind `type` (0 expense, 1 income) in the editor's book; signed out, the sign-in hint.
+    void addFirstCategory(int type);
     void selectTab(int index);
 
     // BillEditorDialogs

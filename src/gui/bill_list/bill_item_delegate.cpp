@@ -321,8 +321,16 @@ BillItemDelegate::HeaderFit BillItemDelegate::fitHeader(
         fit.titleWidth = qMin(titleKeep, width);
         fit.rightWidth = qMax(0, width - gap - fit.titleWidth);
     }
-    fit.title = metrics.elidedText(title, Qt::ElideRight, fit.titleWidth);
-    fit.right = metrics.elidedText(right, Qt::ElideLeft, fit.rightWidth);
+    // Eliding measures the laid-out text, which can come out a pixel wider than its whole-pixel
+    // advance allows: cut once more then, so the text keeps to its width.
+    const auto elided = [&metrics](const QString &text, Qt::TextElideMode mode, int room) {
+        QString shown = metrics.elidedText(text, mode, room);
+        for (int less = 1; less <= 2 && metrics.horizontalAdvance(shown) > room; ++less)
+            shown = metrics.elidedText(text, mode, room - less);
+        return shown;
+    };
+    fit.title = elided(title, Qt::ElideRight, fit.titleWidth);
+    fit.right = elided(right, Qt::ElideLeft, fit.rightWidth);
     return fit;
 }
 

@@ -51,12 +51,16 @@ BillFlagDialog::BillFlagDialog(
     header->addWidget(switch_);
     layout->addLayout(header);
 
+    // Both rows space box and text alike, so that the two texts start in one column.
+    constexpr int kBoxToText = 8;
     auto *countRow = new QHBoxLayout;
+    countRow->setSpacing(kBoxToText);
     countRow->addWidget(notCount_);
     countRow->addWidget(notCountText_, 1);
     layout->addLayout(countRow);
     auto *budget = new QHBoxLayout(budgetRow_);
     budget->setContentsMargins(0, 0, 0, 0);
+    budget->setSpacing(kBoxToText);
     notBudget_->setParent(budgetRow_);
     budget->addWidget(notBudget_);
     budget->addWidget(notBudgetText_, 1);

@@ -9,6 +9,7 @@
 #include "base/records/book_config.h"
 #include "base/utils/clock.h"
 #include "gui/budget/budget_views.h"
+#include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
 #include "gui/theme/app_theme.h"
@@ -202,7 +203,8 @@ HomeBudgetWidgetPC::HomeBudgetWidgetPC(HomeBudgetEntryState &state, HomeTimeProv
     : QWidget(parent)
     , homeTime_(homeTime)
     , onSettings_(std::move(onSettings))
-    , todayColumn_(new QWidget(this))
+    , rings_(new QWidget(this))
+    , todayColumn_(new QWidget(rings_))
     , today_(buildCirclePercent(0, 0, 72, 8,
           [] {
               return BudgetCircleProgressWidget::Texts { S::current().budget_today_left(),
@@ -211,6 +213,14 @@ HomeBudgetWidgetPC::HomeBudgetWidgetPC(HomeBudgetEntryState &state, HomeTimeProv
     , average_(budgetCardLabel(this))
     , period_(buildCirclePercent(0, 0, 96, 12))
     , total_(budgetCardLabel(this))
+    , notSet_(new QWidget(this))
+    , notSetTitle_(budgetCardLabel(notSet_))
+    , notSetText_(budgetCardLabel(notSet_))
+    , setBudget_(new NXSecondaryButton(QString(),
+          [this] {
+              if (onSettings_)
+                  onSettings_();
+          }))
     , settings_(new IconButton(Icons::kSettings, this))
 {
     auto *todayLayout = new QVBoxLayout(todayColumn_);
@@ -222,16 +232,26 @@ HomeBudgetWidgetPC::HomeBudgetWidgetPC(HomeBudgetEntryState &state, HomeTimeProv
     periodColumn->setSpacing(12);
     periodColumn->addWidget(period_, 0, Qt::AlignHCenter);
     periodColumn->addWidget(total_, 0, Qt::AlignHCenter);
-    auto *row = new QHBoxLayout;
+    auto *row = new QHBoxLayout(rings_);
+    row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
     row->addWidget(todayColumn_);
     row->addStretch(1);
     row->addLayout(periodColumn);
     row->addStretch(1);
+    auto *notSetColumn = new QVBoxLayout(notSet_);
+    notSetColumn->setContentsMargins(0, 0, 0, 8);
+    notSetColumn->setSpacing(6);
+    notSetColumn->addWidget(notSetTitle_, 0, Qt::AlignHCenter);
+    notSetColumn->addWidget(notSetText_, 0, Qt::AlignHCenter);
+    notSetColumn->addSpacing(6);
+    notSetColumn->addWidget(setBudget_, 0, Qt::AlignHCenter);
+    notSet_->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 8, 16);
     layout->addWidget(settings_, 0, Qt::AlignRight);
-    layout->addLayout(row);
+    layout->addWidget(rings_);
+    layout->addWidget(notSet_);
     QObject::connect(settings_, &QAbstractButton::clicked, this, [this] {
         if (onSettings_)
             onSettings_();
@@ -257,21 +277,29 @@ void HomeBudgetWidgetPC::setTodaySpend(double spend)
 void HomeBudgetWidgetPC::refresh()
 {
     const S &s = S::current();
-    const UserBudget *full = set_ ? set_->getFullBudget() : nullptr;
-    const double limit = full ? full->limit : 0;
-    const double used = full && limit > 0 ? wholeBookUsed(*full) : 0;
-    const QDate today = Clock::now().date();
-    const DateFilter &home = homeTime_.get();
-    const bool thisMonth = home.year() == today.year() && home.month() == today.month();
-    allowance_ = dailyAllowance(limit, used, today);
-    todayColumn_->setVisible(thisMonth);
+    const DesktopBudgetCard card = set_
+        ? desktopBudgetCard(*set_, homeTime_.get(), Clock::now().date())
+        : DesktopBudgetCard {};
+    allowance_ = card.allowance;
+    rings_->setVisible(card.budgetSet);
+    notSet_->setVisible(!card.budgetSet);
+    todayColumn_->setVisible(card.showToday);
     today_->setValues(todaySpend_, allowance_);
     average_->setText(s.budget_left_average() + QLatin1Char(' ') + budgetMoneyText(allowance_));
-    period_->setValues(used, limit);
-    total_->setText(s.budget_total() + QLatin1Char(' ') + budgetMoneyText(limit));
+    period_->setValues(card.used, card.limit);
+    total_->setText(s.budget_total() + QLatin1Char(' ') + budgetMoneyText(card.limit));
+    notSetTitle_->setText(s.budget_total());
+    notSetText_->setText(s.budget_not_set());
+    setBudget_->setText(s.budget_set_now());
     const ThemeData &theme = AppTheme::current();
     styleText(average_, theme.bodySmall);
     styleText(total_, theme.bodySmall);
+    TextStyle title = theme.bodyMedium;
+    title.weight = QFont::Bold;
+    styleText(notSetTitle_, title);
+    TextStyle hint = theme.bodySmall;
+    hint.color = theme.hintColor;
+    styleText(notSetText_, hint);
     settings_->setIconColor(theme.hintColor);
     update();
 }

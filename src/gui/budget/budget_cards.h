@@ -12,6 +12,7 @@ class BudgetCircleProgressWidget;
 class HomeBudgetEntryState;
 class HomeTimeProvider;
 class IconButton;
+class NXSecondaryButton;
 class QLabel;
 
 // The phone and tablet budget card (`BudgetEntryForMobile`): the period's title with a more
@@ -60,7 +61,9 @@ private:
 
 // The desktop budget card (`HomeBudgetWidgetPC`): in the current calendar month a ring of what
 // is left of today's allowance with the remaining daily average under it, and always the ring of
-// the period's whole-book budget with the total under it. Settings (top right) calls
+// the period's whole-book budget with the total under it. Without a whole-book budget above 0
+// (`desktopBudgetCard`) it shows, as the phone card does, "Total Budget" and "Not Set" with a
+// "Set Budget" button in place of the rings. Settings (top right) and that button call
 // `onSettings` (the side menu's "budgets").
 class HomeBudgetWidgetPC : public QWidget
 {
@@ -77,6 +80,11 @@ public:
     BudgetCircleProgressWidget *periodRing() const { return period_; }
     QLabel *averageLabel() const { return average_; }
     QLabel *totalLabel() const { return total_; }
+    // The rings, and the "Not Set" column shown in their place without a budget.
+    QWidget *ringsView() const { return rings_; }
+    QWidget *notSetView() const { return notSet_; }
+    QLabel *notSetLabel() const { return notSetText_; }
+    NXSecondaryButton *setBudgetButton() const { return setBudget_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -90,10 +98,15 @@ private:
     std::optional<BudgetSetV2> set_;
     double todaySpend_ = 0;
     double allowance_ = 0;
+    QWidget *rings_;
     QWidget *todayColumn_;
     BudgetCircleProgressWidget *today_;
     QLabel *average_;
     BudgetCircleProgressWidget *period_;
     QLabel *total_;
+    QWidget *notSet_;
+    QLabel *notSetTitle_;
+    QLabel *notSetText_;
+    NXSecondaryButton *setBudget_;
     IconButton *settings_;
 };

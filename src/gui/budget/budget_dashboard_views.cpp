@@ -248,7 +248,8 @@ BudgetCategoryCompareChart::BudgetCategoryCompareChart(QWidget *parent)
 
 void BudgetCategoryCompareChart::showSet(const std::optional<BudgetSetV2> &set)
 {
-    model_ = set ? buildBudgetCompareChart(set->budgets()) : BudgetCompareChartModel();
+    budgets_ = set ? set->budgets() : QList<UserBudget>();
+    model_ = set ? buildBudgetCompareChart(budgets_) : BudgetCompareChartModel();
     if (touched_ >= model_.groupCount())
         touched_ = -1;
     rebuild();
@@ -344,8 +345,12 @@ QSize BudgetCategoryCompareChart::sizeHint() const
 void BudgetCategoryCompareChart::changeEvent(QEvent *event)
 {
     QChartView::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        // The whole book's label is a text of the display language.
+        if (!model_.isEmpty())
+            model_ = buildBudgetCompareChart(budgets_);
         rebuild();
+    }
 }
 
 void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const DateFilter &period,

@@ -78,7 +78,7 @@ private:
 
 // The budget-versus-expense bar chart of the dashboard (`BudgetCategoryCompareChart`): per budget
 // a group of the amount used (expense colour) and the limit (income colour), the whole-book
-// budget first and unlabelled; hovering a group darkens it and shows its tooltip. At most 220
+// budget first ("Total Budget"); hovering a group darkens it and shows its tooltip. At most 220
 // high; hidden when the set holds no budget.
 class BudgetCategoryCompareChart : public StatHoverChartView
 {
@@ -101,6 +101,7 @@ private:
     void rebuild();
     void updateBarWidth();
 
+    QList<UserBudget> budgets_; // the set's budgets, for a language change
     BudgetCompareChartModel model_;
     QList<QBarSet *> sets_;
 };

@@ -3,6 +3,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
+#include "base/links/page_registry.h"
 #include "base/records/filter/book_filter.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/when_done.h"
@@ -12,6 +13,7 @@
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/lazy_load_empty_page.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/page_guide.h"
@@ -220,6 +222,10 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
           [this](const DateFilter &filter) { requestPeriod(filter); }, { .books = books_ }))
     , stack_(new QStackedLayout)
     , loading_(new LazyLoadEmptyPage(S::current().budget_manage_title()))
+    , main_(new QWidget)
+    , signedOutPage_(new QWidget)
+    , signedOutBar_(NXAppBar::build(S::current().budget_manage_title()))
+    , signedOut_(new EmptyListHintWidget)
     , scroll_(new QScrollArea)
     , list_(new QVBoxLayout)
     , saveBar_(new QWidget)
@@ -227,8 +233,7 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
 {
     showPeriod(presenter_->status.get().filter);
 
-    auto *main = new QWidget;
-    auto *mainLayout = new QVBoxLayout(main);
+    auto *mainLayout = new QVBoxLayout(main_);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
     mainLayout->addWidget(bar_);
@@ -249,8 +254,15 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
     mainLayout->addWidget(saveBar_);
     saveBar_->hide();
 
+    auto *signedOutLayout = new QVBoxLayout(signedOutPage_);
+    signedOutLayout->setContentsMargins(0, 0, 0, 0);
+    signedOutLayout->setSpacing(0);
+    signedOutLayout->addWidget(signedOutBar_);
+    signedOutLayout->addWidget(signedOut_, 1);
+
     stack_->addWidget(loading_);
-    stack_->addWidget(main);
+    stack_->addWidget(main_);
+    stack_->addWidget(signedOutPage_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(stack_);
@@ -261,9 +273,20 @@ bool BudgetManagePage::showsLoading() const
     return stack_->currentWidget() == loading_;
 }
 
+bool BudgetManagePage::showsSignedOut() const
+{
+    return stack_->currentWidget() == signedOutPage_;
+}
+
+bool BudgetManagePage::isSignedOut() const
+{
+    return presenter_->context().userId.isEmpty();
+}
+
 bool BudgetManagePage::hasUnsavedWork() const
 {
-    return presenter_->status.get().changed();
+    // Edits of a user who has signed out are nobody's to save.
+    return !isSignedOut() && presenter_->status.get().changed();
 }
 
 QCoro::Task<bool> BudgetManagePage::confirmLeave()
@@ -274,8 +297,11 @@ QCoro::Task<bool> BudgetManagePage::confirmLeave()
 BasePage::EventMap BudgetManagePage::initEventBus()
 {
     // A new start day of the book's months moves the range under the period.
-    return { { kEventBookRangeChanged,
-        [this](const QVariant &) { showPeriod(presenter_->status.get().filter); } } };
+    return {
+        { kEventBookRangeChanged,
+            [this](const QVariant &) { showPeriod(presenter_->status.get().filter); } },
+        { kEventAccountChange, [this](const QVariant &) { onAccountChange(); } },
+    };
 }
 
 void BudgetManagePage::keyPressEvent(QKeyEvent *event)
@@ -310,12 +336,36 @@ void BudgetManagePage::onStart()
 {
     presenter_->status.watch(
         this, [this](const BudgetManagePresenterImpl::Status &status) { showStatus(status); });
-    presenter_->refresh();
+    showSignedOut();
+    onAccountChange();
+}
+
+void BudgetManagePage::onAccountChange()
+{
+    const QString user = presenter_->context().userId;
+    if (!user.isEmpty() && user != loadedUser_) {
+        // Someone signed in: the period loads anew for him; edits of another user are dropped.
+        loadedUser_ = user;
+        presenter_->changePeriod(presenter_->status.get().filter);
+    }
+    showStatus(presenter_->status.get());
+}
+
+void BudgetManagePage::showSignedOut()
+{
+    const S &s = S::current();
+    signedOutBar_->setTitle(s.budget_manage_title());
+    signedOut_->showReason(EmptyReason::signedOutReason(),
+        {
+            .onSignIn = [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
+            .signedOutHint = s.budget_not_login_hint(),
+            .signedOutTitle = s.login_check_not(),
+        });
 }
 
 void BudgetManagePage::showStatus(const BudgetManagePresenterImpl::Status &status)
 {
-    stack_->setCurrentIndex(status.loaded() ? 1 : 0);
+    stack_->setCurrentWidget(isSignedOut() ? signedOutPage_ : status.loaded() ? main_ : loading_);
     titleSwitch_->setFilter(status.filter);
     showPeriod(status.filter);
     refresh_->setVisible(presenter_->canRefresh());
@@ -331,6 +381,7 @@ void BudgetManagePage::showStatus(const BudgetManagePresenterImpl::Status &statu
 
 void BudgetManagePage::retranslate()
 {
+    showSignedOut();
     save_->setText(S::current().common_save());
     rebuild();
 }

@@ -12,6 +12,7 @@
 class BookFilter;
 class DatePickerTitleWidget;
 class DateFilterPickWidget;
+class EmptyListHintWidget;
 class FullBudgetWidget;
 class LazyLoadEmptyPage;
 class NXAppBar;
@@ -32,6 +33,10 @@ class QVBoxLayout;
 // changes), and the period bar shows a book month's own range. Leaving the page with unsaved
 // changes asks first: Save (leaves once the save went through), Discard or Cancel. The rules
 // live in BudgetManagePresenterImpl.
+//
+// Budgets are kept with the user's account: signed out, the page is the title and the kit's
+// empty view with "Please log in first" and "Log In", before anything can be typed. It follows
+// sign-ins and sign-outs made while it is open (a sign-in loads the period anew).
 class BudgetManagePage : public BasePage, public LeaveGuard
 {
     Q_OBJECT
@@ -52,6 +57,9 @@ public:
     DateFilterPickWidget *periodBar() const { return periodBar_; }
     NXRefreshIndicator *refreshIndicator() const { return indicator_; }
     bool showsLoading() const;
+    // Whether the signed-out view shows (nobody to keep budgets for).
+    bool showsSignedOut() const;
+    EmptyListHintWidget *signedOutView() const { return signedOut_; }
 
     // Unsaved changes, also while they are being saved.
     bool hasUnsavedWork() const override;
@@ -85,6 +93,10 @@ private:
     void showPeriod(const DateFilter &filter);
     void rebuild();
     void showStatus(const BudgetManagePresenterImpl::Status &status);
+    bool isSignedOut() const;
+    void showSignedOut();
+    // A sign-in or sign-out while the page is open.
+    void onAccountChange();
     void handleCategoryInput(const Category &category, const BudgetInputResult &result);
 
     UserSession &session_;
@@ -98,6 +110,12 @@ private:
     DateFilterPickWidget *periodBar_;
     QStackedLayout *stack_;
     LazyLoadEmptyPage *loading_;
+    QWidget *main_;
+    QWidget *signedOutPage_;
+    NXAppBar *signedOutBar_;
+    EmptyListHintWidget *signedOut_;
+    // The user whose budgets were loaded last (empty: none yet).
+    QString loadedUser_;
     QScrollArea *scroll_;
     NXRefreshIndicator *indicator_ = nullptr;
     QVBoxLayout *list_;

@@ -1,5 +1,6 @@
 #include "gui/budget/budget_views.h"
 
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/records/book.h"
 #include "base/records/book_config.h"
@@ -438,7 +439,8 @@ QString BudgetCategoryWidget::detailText() const
     const S &s = S::current();
     QString text = s.budget_total_prefix() + QLatin1Char(':') + budgetMoneyText(budget_.limit);
     if (budget_.count >= 1)
-        text += QStringLiteral(" | ") + QString::number(budget_.count) + s.budget_count_suffix();
+        text += QStringLiteral(" | ") + QString::number(budget_.count)
+            + countUnit(budget_.count, s.budget_count_suffix(), s.budget_count_suffix_one());
     return text;
 }
 

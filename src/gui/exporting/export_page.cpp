@@ -1,6 +1,7 @@
 #include "gui/exporting/export_page.h"
 
 #include "base/exporting/export_presenter.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/texts/record_texts.h"
@@ -267,7 +268,8 @@ void ExportPage::refresh()
     start_->setLoading(presenter_->busy.get());
     if (path) {
         resultTitle_->setText(s.export_result() + u'('
-            + QString::number(presenter_->lastCount.get()) + s.common_tiao() + u')');
+            + QString::number(presenter_->lastCount.get())
+            + countUnit(presenter_->lastCount.get(), s.common_tiao(), s.common_tiao_one()) + u')');
         resultPath_->setText(s.export_file_path() + QStringLiteral(": ") + *path);
     }
     TextStyle title = rowTitleStyle();

@@ -157,10 +157,31 @@ void BookEntryForPC::click()
         PageRegistry::instance().open(QStringLiteral("BookListPage"));
 }
 
+QFont BookEntryForPC::nameFont()
+{
+    TextStyle name = AppTheme::current().titleMedium;
+    name.weight = QFont::Bold;
+    return name.font();
+}
+
+QRectF BookEntryForPC::nameRect() const
+{
+    // Between the cover (8 + 28 + 8 from the left) and the arrow (2 + 18 + 12 at the right).
+    const double left = 8 + kCoverSide + 8;
+    return { left, 4, std::max(0.0, width() - left - (2 + 18 + 12)), height() - 8.0 };
+}
+
+QString BookEntryForPC::shownName() const
+{
+    return QFontMetrics(nameFont())
+        .elidedText(name_, Qt::ElideRight, int(std::floor(nameRect().width())));
+}
+
 QSize BookEntryForPC::sizeHint() const
 {
-    const QFontMetrics metrics(AppTheme::current().titleMedium.font());
-    return { 8 + kCoverSide + 8 + metrics.horizontalAdvance(name_) + 4 + 18 + 12, 44 };
+    // The bold name as painted, rounded up: a rounded-down advance would cut its last letters.
+    const int name = qCeil(QFontMetricsF(nameFont()).horizontalAdvance(name_)) + 1;
+    return { 8 + kCoverSide + 8 + name + 2 + 18 + 12, 44 };
 }
 
 void BookEntryForPC::paintEvent(QPaintEvent *)
@@ -197,14 +218,10 @@ void BookEntryForPC::paintEvent(QPaintEvent *)
         p.setBrush(theme.isDark() ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0));
         p.drawRoundedRect(cover, kCoverRadius, kCoverRadius);
     }
-    TextStyle name = theme.titleMedium;
-    name.weight = QFont::Bold;
-    p.setFont(name.font());
-    p.setPen(name.color);
-    const QRectF text(
-        cover.right() + 8, chip.top(), chip.width() - cover.width() - 46, chip.height());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-        p.fontMetrics().elidedText(name_, Qt::ElideRight, int(text.width())));
+    p.setFont(nameFont());
+    p.setPen(theme.titleMedium.color);
+    const QRectF text = nameRect();
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shownName());
     Icons::paint(&p, QRectF(text.right() + 2, chip.center().y() - 9, 18, 18), Icons::kChevronDown,
         theme.hintColor);
 }

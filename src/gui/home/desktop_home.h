@@ -7,8 +7,10 @@
 #include "gui/home/dashboard_cards.h"
 #include "gui/navigation/base_page.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +46,8 @@ public:
     // The cover picture as drawn (device pixels); null while it is grey.
     QImage coverImage() const { return cover_; }
     void click();
+    // The name as painted: whole unless the bar leaves less room than its width.
+    QString shownName() const;
     QSize sizeHint() const override;
 
 protected:
@@ -53,6 +57,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    static QFont nameFont(); // the bold title font of the name
+    QRectF nameRect() const; // where the name goes, between the cover and the arrow
     QSize coverPixels() const;
     void loadCover();
 

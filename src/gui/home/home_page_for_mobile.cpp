@@ -1,5 +1,7 @@
 #include "gui/home/home_page_for_mobile.h"
 
+#include "base/eventbus/event_names.h"
+
 #include "base/asset/asset_list_presenter.h"
 #include "base/config/user_api_configs.h"
 #include "base/home/check_month.h"
@@ -141,6 +143,23 @@ void HomePageForMobile::setDrawerContent(DrawerFactory factory)
         delete drawerContent_;
         drawerContent_ = nullptr;
     }
+}
+
+BaseState::EventMap HomePageForMobile::initEventBus()
+{
+    return { { kEventAccountChange, [this](const QVariant &) {
+                  if (!assets_)
+                      return;
+                  pages_->removeWidget(assets_);
+                  assets_->dispose();
+                  assets_->hide();
+                  assets_->deleteLater();
+                  assets_ = nullptr;
+                  if (tabIndex_ == 2) {
+                      tabIndex_ = -1; // shown again, made for the new user
+                      onTabTapped(2);
+                  }
+              } } };
 }
 
 void HomePageForMobile::onStart()

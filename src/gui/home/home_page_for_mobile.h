@@ -68,6 +68,9 @@ public:
     QStringList actionTooltips() const;
 
 protected:
+    // A sign-in or a sign-out makes the accounts tab afresh for the new user (it is made for the
+    // user signed in when it opened).
+    EventMap initEventBus() override;
     void onStart() override;
     void onDispose() override;
     void retranslate() override;

@@ -66,7 +66,9 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
         homeTime_ = ownHomeTime_.get();
     }
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The dashboard beside it keeps 12 on its right; this column keeps 12 from the window's edge
+    // and the bar, as the dashboard's cards do, so the calendar card's corners show whole.
+    layout->setContentsMargins(0, 12, 12, 0);
     layout->setSpacing(0);
 
     auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));

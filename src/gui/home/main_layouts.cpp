@@ -1,6 +1,9 @@
 #include "gui/home/main_layouts.h"
 
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
+#include "base/home/side_menu_rules.h"
 #include "gui/home/home_slots.h"
 #include "gui/home/side_menus.h"
 #include "gui/kit/responsive_view.h"
@@ -103,6 +106,16 @@ MainRightContentDelegate::MainRightContentDelegate(HomePageFactory pages,
         if (active_)
             showKey(leftSideIndexProvider().get());
     });
+    EventBus::eventBus().addListener(kEventAccountChange,
+        EventBus::makeListener([this](const QVariant &) { accountChanged(); }), this);
+}
+
+void MainRightContentDelegate::accountChanged()
+{
+    if (!active_ || !page_ || key_ == side_menu::kBills || key_ == side_menu::kSettings
+        || key_ == side_menu::kCards)
+        return;
+    showKey(QString(key_));
 }
 
 MainRightContentDelegate::~MainRightContentDelegate()

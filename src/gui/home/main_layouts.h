@@ -52,7 +52,10 @@ private:
 // The right-hand side of the desktop and tablet layouts (`MainRightContentDelegate`): the page
 // of the menu key in `leftSideIndexProvider`, made afresh whenever the key changes (so a page
 // starts anew each time its entry is chosen again), clipped to the area. While inactive (the
-// phone layout) it holds no page.
+// phone layout) it holds no page. A page is built for the user signed in when it was made: a
+// sign-in or a sign-out ("account.change") makes it afresh for whoever is signed in now, except
+// the pages that follow the user themselves (the bills, the settings with their pane, the card
+// wallet).
 class MainRightContentDelegate : public QWidget
 {
     Q_OBJECT
@@ -69,6 +72,7 @@ public:
 private:
     void showKey(const QString &key);
     void release();
+    void accountChanged();
 
     UserSession &session_;
     HomePageFactory pages_;

@@ -1,63 +1,99 @@
 #include "gui/image/image_file_dialogs.h"
 
+#include "base/image/image_save.h"
+#include "gui/theme/app_theme.h"
+
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
 const QString kImageFilter = QStringLiteral("images (*.jpg *.jpeg *.png *.heif *.heic *.webp)");
+
+QString homeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
+
+// Where a dialog that picks pictures opens: the Pictures folder when there is one, else home.
+QString picturesToOpen()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : homeFolder();
+}
+
+// Runs `dialog`; the chosen files, none when cancelled.
+QStringList run(QFileDialog &dialog)
+{
+    ImageFileDialogs::styleQtDialog(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QStringList openFiles(QWidget *parent, const QString &folder, const QString &filter, bool many)
+{
+    QFileDialog dialog(parent, QString(), folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    return run(dialog);
+}
+
+std::optional<QString> saveFile(QWidget *parent, const QString &path)
+{
+    QFileDialog dialog(parent, QString(), path);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The suggested name in the field, in the suggested folder.
+    dialog.setDirectory(QFileInfo(path).absolutePath());
+    dialog.selectFile(QFileInfo(path).fileName());
+    const QStringList chosen = run(dialog);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
 
 class PlatformDialogs final : public ImageFileDialogs
 {
 public:
     PickedFiles pickImages(QWidget *parent) override
     {
-        return { QFileDialog::getOpenFileNames(parent, QString(), picturesFolder(), kImageFilter),
-            {} };
+        return { openFiles(parent, picturesToOpen(), kImageFilter, true), {} };
     }
 
     std::optional<QString> saveImagePath(QWidget *parent, const QString &suggestedName) override
     {
-        const QString path = QFileDialog::getSaveFileName(
-            parent, QString(), QDir(picturesFolder()).filePath(suggestedName));
-        if (path.isEmpty())
-            return std::nullopt;
-        return path;
+        // A bare name goes to the Pictures folder (made when missing), not to the folder the
+        // process happened to start in.
+        return saveFile(parent, QDir(ImageSave::saveFolder()).filePath(suggestedName));
     }
 
     std::optional<QString> pickImage(QWidget *parent) override
     {
-        const QString path
-            = QFileDialog::getOpenFileName(parent, QString(), picturesFolder(), kImageFilter);
-        if (path.isEmpty())
+        const QStringList files = openFiles(parent, picturesToOpen(), kImageFilter, false);
+        if (files.isEmpty())
             return std::nullopt;
-        return path;
+        return files.first();
     }
 
     std::optional<QString> saveFilePath(QWidget *parent, const QString &suggestedName) override
     {
-        const QString path = QFileDialog::getSaveFileName(parent, QString(),
-            QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
-                .filePath(suggestedName));
-        if (path.isEmpty())
-            return std::nullopt;
-        return path;
+        return saveFile(parent, QDir(homeFolder()).filePath(suggestedName));
     }
 
     PickedFiles pickFile(QWidget *parent, const QString &filter) override
     {
-        const QString path = QFileDialog::getOpenFileName(parent, QString(),
-            QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
-            QStringLiteral("(%1)").arg(filter));
-        if (path.isEmpty())
+        const QStringList files
+            = openFiles(parent, homeFolder(), QStringLiteral("(%1)").arg(filter), false);
+        if (files.isEmpty())
             return {};
-        return { { path }, {} };
-    }
-
-private:
-    static QString picturesFolder()
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        return { { files.first() }, {} };
     }
 };
 
@@ -72,6 +108,30 @@ ImageFileDialogs *&installed()
 PickedFiles ImageFileDialogs::pickFile(QWidget *, const QString &)
 {
     return {};
+}
+
+bool ImageFileDialogs::styleQtDialog(QFileDialog *dialog)
+{
+    // Qt builds the widgets of its own dialog only when the platform offers none.
+    auto *files = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!files)
+        return false;
+    const ThemeData &theme = AppTheme::current();
+    dialog->setPalette(theme.palette());
+    dialog->setStyleSheet(theme.fileDialogStyleSheet());
+    // Room for the list's four columns: the name takes what the others leave, and Size, Type
+    // and Date Modified are as wide as their widest entry (and their titles).
+    QHeaderView *header = files->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    QSize size(860, 540);
+    if (const QScreen *screen
+        = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    dialog->resize(size);
+    return true;
 }
 
 ImageFileDialogs &ImageFileDialogs::current()

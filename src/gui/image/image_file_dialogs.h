@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 // The files the open dialog gave, or why it failed (a cancelled dialog gives no files and no
@@ -16,7 +17,8 @@ struct PickedFiles
 };
 
 // The platform's file dialogs of the image views: picking pictures to attach and choosing where
-// to save one. Tests install a stand-in (`install`), so no dialog ever opens in a test.
+// to save one (pictures start in the Pictures folder, other files in the home folder). Tests
+// install a stand-in (`install`), so no dialog ever opens in a test.
 class ImageFileDialogs
 {
 public:
@@ -40,6 +42,12 @@ public:
     // One file of the kinds of `filter` ("*.csv *.xlsx"), such as a bill file to import.
     // Stand-ins that do not override it cancel.
     virtual PickedFiles pickFile(QWidget *parent, const QString &filter);
+
+    // Qt's own file dialog, used where the platform has none, in the application's theme (its
+    // header, lists and fields follow the light or dark theme) and wide enough that every
+    // column of the file list shows whole; false (and nothing changed) for a dialog that the
+    // platform draws.
+    static bool styleQtDialog(QFileDialog *dialog);
 
     // The dialogs in use: the platform's unless a test installed others.
     static ImageFileDialogs &current();

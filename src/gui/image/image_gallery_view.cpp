@@ -27,8 +27,6 @@
 
 namespace {
 
-// Attached pictures are full-size photos: a larger limit than for icons.
-constexpr qint64 kAttachmentMaxBytes = 20 * 1024 * 1024;
 // The ease curve of the page animation (cubic Bézier 0.25, 0.1, 0.25, 1).
 QEasingCurve easeCurve()
 {

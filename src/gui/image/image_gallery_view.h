@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// Attached pictures are full-size photos: a larger download limit than for icons.
+inline constexpr qint64 kAttachmentMaxBytes = 20 * 1024 * 1024;
+
 class ActivityIndicator;
 class QTimer;
 class QVariantAnimation;

@@ -21,12 +21,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr qint64 kAttachmentMaxBytes = 20 * 1024 * 1024;
-
-} // namespace
-
 ImagePreviewPage::ImagePreviewPage(
     const QList<FileItemPtr> &items, int initialIndex, QWidget *parent)
     : BasePage(parent)

@@ -7,9 +7,9 @@
 
 class NXAlertButton;
 
-// One past import as a card: the pack's name; "File：<name>" when the pack knows its file; its
-// time with seconds, two spaces and the number of bills; at the right a small "Delete" and an
-// arrow. A tap outside the button opens the pack's bills ("BillListByImportPack").
+// One past import as a card: the pack's name; "File: <name>" ("文件：<name>") when the pack knows
+// its file; its time with seconds, two spaces and the number of bills; at the right a small
+// "Delete" and an arrow. A tap outside the button opens the pack's bills ("BillListByImportPack").
 class ImportPackItemWidget : public RowSurface
 {
     Q_OBJECT

@@ -46,6 +46,8 @@ QWidget *AbsListSheetBase::buildListWidget()
     listView_->setBatchSize(200);
     listView_->viewport()->setAutoFillBackground(false);
     listView_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Lays the rows out again when the width changes: a wrapped subtitle's row height follows it.
+    listView_->setWordWrap(true);
     if (options_.shrinkWrap)
         listView_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     connect(listView_, &QListView::clicked, this, [this](const QModelIndex &index) {
@@ -137,14 +139,28 @@ void AbsListSheetBase::updateOverlays()
 
 QSize AbsListSheetBase::sizeHint() const
 {
-    int h = title_ ? std::max(title_->sizeHint().height(), title_->minimumHeight()) : 0;
+    const int h = title_ ? std::max(title_->sizeHint().height(), title_->minimumHeight()) : 0;
     if (!options_.shrinkWrap)
         return { kSheetWidth, std::max(h + 200, kFillHeight) };
+    return { kSheetWidth, heightForWidth(kSheetWidth) };
+}
+
+bool AbsListSheetBase::hasHeightForWidth() const
+{
+    // Rows whose subtitles wrap are taller on a narrow sheet.
+    return options_.shrinkWrap;
+}
+
+int AbsListSheetBase::heightForWidth(int width) const
+{
+    const int h = title_ ? std::max(title_->sizeHint().height(), title_->minimumHeight()) : 0;
+    if (!options_.shrinkWrap)
+        return std::max(h + 200, kFillHeight);
+    const int frame = listView_ ? 2 * listView_->frameWidth() : 0;
     int rows = ListSheetModel::kSpacerHeight;
     for (int i = 0; i < model_->itemCount(); ++i)
-        rows += model_->rowAt(i).rowHeight();
+        rows += ListSheetDelegate::rowHeight(model_->rowAt(i), width - frame);
     if (model_->itemCount() == 0 && empty_)
         rows = std::max(rows, empty_->sizeHint().height());
-    const int frame = listView_ ? 2 * listView_->frameWidth() : 0;
-    return { kSheetWidth, h + rows + frame + 12 };
+    return h + rows + frame + 12;
 }

@@ -58,6 +58,8 @@ public:
     QWidget *loadingView() const { return loadingView_; }
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     // The loading indicator was shown or hidden.

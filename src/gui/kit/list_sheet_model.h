@@ -29,7 +29,8 @@ struct ListSheetRow
     bool checked = false;
     // A 0.5 line in the divider colour along the top edge.
     bool dividerTop = false;
-    // 0: 56, or 68 with a subtitle.
+    // 0: 56, or 68 with a subtitle (taller when the subtitle wraps, see
+    // `ListSheetDelegate::rowHeight`).
     int height = 0;
     // An icon-font glyph drawn in `leadingColor` (invalid: the medium body colour), when there is
     // no `leadingUrl`.
@@ -50,6 +51,7 @@ struct ListSheetRow
     bool trailingArrow = false;
     QString trailingText {};
 
+    // The height at a width that holds the subtitle on one line.
     int rowHeight() const { return height > 0 ? height : (subtitle.isEmpty() ? 56 : 68); }
 };
 
@@ -93,6 +95,13 @@ public:
     // Paints a list tile; other views (the option list of a dialog) reuse it.
     static void paintRow(QPainter *painter, const QRect &rect, const ListSheetRow &row,
         const ListRowPaintState &state);
+    // The height of `row` in a list `width` wide: its own height when it sets one, else
+    // `rowHeight()`, taller when the subtitle wraps onto more lines.
+    static int rowHeight(const ListSheetRow &row, int width);
+    // The subtitle's lines in a row `width` wide: wrapped at word boundaries (anywhere in a
+    // text without blanks), at most three, the third cut with an ellipsis only when even three
+    // lines cannot hold it.
+    static QStringList subtitleLines(const ListSheetRow &row, int width);
 
 private:
     QAbstractItemView *view_;

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -70,10 +71,19 @@ QColor DialogButton::textColor() const
     return textColor_.isValid() ? textColor_ : AppTheme::current().colorScheme.onSecondary;
 }
 
+QString DialogButton::shownText() const
+{
+    const QRect room = rect().adjusted(kButtonPadH, 0, -kButtonPadH, 0);
+    return QFontMetrics(buttonFont()).elidedText(text(), Qt::ElideRight, std::max(0, room.width()));
+}
+
 QSize DialogButton::sizeHint() const
 {
-    const QFontMetrics fm(buttonFont());
-    return { fm.horizontalAdvance(text()) + 2 * kButtonPadH, fm.height() + 2 * kButtonPadV + 8 };
+    // The advance rounded up (and a pixel over): eliding compares the text's exact width, and a
+    // rounded-down advance leaves "Save" as "Sa…".
+    const QFontMetricsF fm(buttonFont());
+    return { qCeil(fm.horizontalAdvance(text())) + 1 + 2 * kButtonPadH,
+        QFontMetrics(buttonFont()).height() + 2 * kButtonPadV + 8 };
 }
 
 QSize DialogButton::minimumSizeHint() const
@@ -99,14 +109,11 @@ void DialogButton::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
     }
-    const QFont font = buttonFont();
-    p.setFont(font);
+    p.setFont(buttonFont());
     p.setPen(textColor());
     // Only a window narrower than the text leaves less room: the text ends in "…" then, it is
     // never cut at both sides.
-    const QRect room = rect().adjusted(kButtonPadH, 0, -kButtonPadH, 0);
-    p.drawText(room, Qt::AlignCenter,
-        QFontMetrics(font).elidedText(text(), Qt::ElideRight, std::max(0, room.width())));
+    p.drawText(rect().adjusted(kButtonPadH, 0, -kButtonPadH, 0), Qt::AlignCenter, shownText());
 }
 
 DialogButton *NXDialogReact::buildCancelButton(const QString &text, std::function<void()> onTap)

@@ -25,6 +25,8 @@ public:
 
     QColor background() const;
     QColor textColor() const;
+    // The text as painted at the button's width: whole unless the window is narrower than it.
+    QString shownText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -1,6 +1,7 @@
 #include "gui/labs/labs_page.h"
 
 #include "base/book/user_session.h"
+#include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/labs/labs_presenter.h"
 #include "base/sync/data_syncer_v2.h"
@@ -57,7 +58,7 @@ QLabel *labsHint(const QString &text)
 LabsPage::LabsPage(UserSession &session, DataSyncerV2 *syncer, Database *db, QWidget *parent)
     : BasePage(parent)
     , session_(session)
-    , presenter_(new LabsPresenter(syncer ? *syncer : dataSyncerV2(), db, session.userId(), this))
+    , presenter_(new LabsPresenter(syncer ? *syncer : dataSyncerV2(), db, session, this))
     , bar_(NXAppBar::build(QString(), { .centerTitle = true }))
     , content_(new QWidget)
     , column_(new QVBoxLayout(content_))
@@ -74,6 +75,11 @@ LabsPage::LabsPage(UserSession &session, DataSyncerV2 *syncer, Database *db, QWi
 LabsPage::LabsPage()
     : LabsPage(UserSession::app())
 { }
+
+BaseState::EventMap LabsPage::initEventBus()
+{
+    return { { kEventAccountChange, [this](const QVariant &) { redraw(); } } };
+}
 
 void LabsPage::onStart()
 {
@@ -214,11 +220,13 @@ void LabsPage::resetSync()
 {
     if (presenter_->checkReset() != LabsPresenter::ResetCheck::Ready)
         return;
+    // The reset belongs to the user who tapped it.
+    const AskedBy tappedBy = presenter_->resetAsker();
     const S &s = S::current();
     whenDone(showDialogReact(this, s.sync_reset_title(), s.sync_reset_confirm_msg(),
                  { .themeColor = AppTheme::current().colorScheme.error }),
-        this, [this](bool confirmed) {
+        this, [this, tappedBy](bool confirmed) {
             if (confirmed)
-                presenter_->runReset();
+                presenter_->runReset(tappedBy);
         });
 }

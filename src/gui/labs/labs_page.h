@@ -41,6 +41,8 @@ public:
     void resetSync();
 
 protected:
+    // A sign-in or a sign-out redraws the rows (the reset is offered to a signed-in user only).
+    EventMap initEventBus() override;
     void onStart() override;
     void retranslate() override;
 

@@ -26,6 +26,11 @@ UnSyncBillListPage::UnSyncBillListPage(UserSession &session, Database *db, QWidg
     layout->addWidget(empty_, 1);
     list_->hide();
     empty_->hide();
+    // The rows hold only the columns they show: a tap opens the bill read whole.
+    list_->setOnBillClicked([this, &session](const Bill &bill) {
+        BillListView::openBill(
+            this, presenter_->wholeBill(bill), list_->billModel()->options().editable, session);
+    });
 }
 
 BaseState::EventMap UnSyncBillListPage::initEventBus()

@@ -1,5 +1,6 @@
 #include "gui/pickers/date_picker_widget.h"
 
+#include "base/home/home_layout_rules.h"
 #include "base/intl/s.h"
 #include "base/utils/responsive.h"
 #include "gui/kit/choice_chip.h"
@@ -210,11 +211,13 @@ void DatePickerWidget::retranslate()
     styleText(title_, titleStyle);
     title_->setText(titleText());
     // Widgets keep the locale they were made with: the calendar is handed the display language,
-    // so its month and day names and its first day of the week follow it. (A calendar made in a
-    // window of another locale also highlighted the day next to the picked one: its grid took the
-    // week's first day from the default locale, its selection from its own.)
+    // so its month and day names follow it. (A calendar made in a window of another locale also
+    // highlighted the day next to the picked one: its grid took the week's first day from the
+    // default locale, its selection from its own.) A new locale brings its own first day of the
+    // week: the week starts again as on the home calendar.
     if (calendar_->locale() != QLocale())
         calendar_->setLocale(QLocale());
+    calendar_->setFirstDayOfWeek(Qt::DayOfWeek(HomeLayoutRules::kCalendarWeekStart));
     styleCalendar();
     const bool smallPhone = Responsive::isSmallPhone(windowSizeOf(this));
     const QString texts[3] = {

@@ -1,5 +1,6 @@
 #include "gui/reimburse/baoxiao_list_model.h"
 
+#include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/abs_bill_group.h"
 #include "base/reimburse/bx_manage_presenter.h"
@@ -33,7 +34,8 @@ BaoxiaoListRow BaoxiaoListModel::monthRow(const AbsBillGroup &group, bool collap
     row.kind = BaoxiaoListRow::Kind::Month;
     row.group = &group;
     row.title = group.getTitle();
-    row.subtitle = s.common_gong2() + QString::number(figures.count) + s.common_bi();
+    row.subtitle = s.common_gong2() + QString::number(figures.count)
+        + countUnit(figures.count, s.common_bi(), s.common_bi_one());
     if (figures.total)
         row.subtitle += s.common_comma() + s.total_low_case() + QStringLiteral(" ")
             + formatMoney(*figures.total, -1, sign);

@@ -246,6 +246,11 @@ void SettingsPageContent::rebuild()
     if (debug)
         debug_->setText(NXMoneyFormatter::debugInfo(locale()));
     applyTheme();
+    // The new rows show now rather than on the next turn of the event loop (as a layout would):
+    // until then they count as hidden, the list would be sized without them and the scroll bar
+    // would lose its place (a change made in a sheet over the list sent it back to the top).
+    for (QWidget *view : std::as_const(built_))
+        view->show();
     body_->adjustSize();
     scroll_->verticalScrollBar()->setValue(scrollValue);
 }
@@ -507,8 +512,7 @@ void SettingsPageContent::tapRow(SettingsRow row)
         openByKey(QStringLiteral("lab"));
         return;
     case SettingsRow::TagManage:
-        // A page of its own, also on the desktop.
-        gotoPage(this, new TagManagePage);
+        openByKey(QStringLiteral("tag"));
         return;
     case SettingsRow::UserGuide:
         GotoHandler::openGoto(kUserGuideUrl);
@@ -547,6 +551,11 @@ void SettingsPageContent::openByKey(const QString &key)
     }
     if (key == QLatin1String("currency")) {
         CurrencyManagePage::show(this);
+        return;
+    }
+    // Pushed, the page has its own frame: the tabs as the bar's title, the back arrow.
+    if (key == QLatin1String("tag")) {
+        gotoPage(this, new TagManagePage);
         return;
     }
     if (hooks_.makePane) {
@@ -670,6 +679,8 @@ SettingsPagePCDelegate::SettingsPagePCDelegate(
     SettingPageIndex &paneKey, SettingsPageHooks hooks, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , hooks_(hooks)
+    , paneKey_(paneKey)
+    , session_(session)
     , content_(new SettingsPageContent(true, paneKey, std::move(hooks), session, this))
 {
     auto *row = new QHBoxLayout(this);
@@ -709,6 +720,18 @@ void SettingsPagePCDelegate::releaseRight()
     rightKey_.clear();
 }
 
+void SettingsPagePCDelegate::accountChanged()
+{
+    const std::optional<QString> key = paneKey_.get();
+    if (!key)
+        return;
+    if (settingsPaneNeedsSignIn(*key) && !session_.signedIn()) {
+        paneKey_.set(std::nullopt); // closes it
+        return;
+    }
+    showKey(key);
+}
+
 void SettingsPagePCDelegate::showKey(const std::optional<QString> &key)
 {
     releaseRight();
@@ -740,6 +763,11 @@ SettingsPage::SettingsPage(SettingsPageHooks hooks, UserSession *session, QWidge
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(responsive_);
+}
+
+BaseState::EventMap SettingsPage::initEventBus()
+{
+    return { { kEventAccountChange, [this](const QVariant &) { desktop_->accountChanged(); } } };
 }
 
 SettingsPageContent *SettingsPage::currentContent() const

@@ -22,8 +22,8 @@ class UserSession;
 struct SettingsPageHooks
 {
     // A new page for a right-pane key ("import", "export", "clear_book", "lab",
-    // "cross_platform", "category", "currency"): the page registered for it, or a placeholder
-    // while it is not built. Never null.
+    // "cross_platform", "category", "currency", "tag"): the page registered for it, or a
+    // placeholder while it is not built. Never null.
     std::function<QWidget *(const QString &key)> makePane;
 };
 
@@ -110,7 +110,11 @@ private:
 
 // The desktop two-pane view: the settings list (`isPC`) on the left, taking two fifths of the
 // width while the page's pane key names a page, and that page on the right; with no key the list
-// fills the width. A new key replaces the right page.
+// fills the width. A new key replaces the right page. A pane is built for the user signed in when
+// it opened: a sign-in or a sign-out (`accountChanged`) builds it again for whoever is signed in
+// now, or closes it when nobody is signed in and its row is for a signed-in user
+// (`settingsPaneNeedsSignIn`: import, categories, clearing a book, currencies, tags), so no pane
+// shows or acts on the data of the user before.
 class SettingsPagePCDelegate : public QWidget
 {
     Q_OBJECT
@@ -125,12 +129,16 @@ public:
 
     void start();
     void dispose();
+    // Rebuilds or closes the right pane for the user signed in now.
+    void accountChanged();
 
 private:
     void showKey(const std::optional<QString> &key);
     void releaseRight();
 
     SettingsPageHooks hooks_;
+    SettingPageIndex &paneKey_;
+    UserSession &session_;
     SettingsPageContent *content_;
     QPointer<QWidget> right_;
     QString rightKey_;
@@ -154,6 +162,7 @@ public:
     SettingsPageContent *currentContent() const;
 
 protected:
+    EventMap initEventBus() override;
     void onStart() override;
     void onDispose() override;
 

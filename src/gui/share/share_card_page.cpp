@@ -1,6 +1,7 @@
 #include "gui/share/share_card_page.h"
 
 #include "base/book/user_session.h"
+#include "base/image/image_save.h"
 #include "base/intl/s.h"
 #include "base/utils/clock.h"
 #include "base/utils/timers.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainterPath>
@@ -208,8 +210,10 @@ void ShareCardPage::onSave()
 {
     if (presenter_->busy.get())
         return;
-    const std::optional<QString> path = ImageFileDialogs::current().saveImagePath(
-        this, ShareCardPresenter::getSavedFileName(Clock::now().date()));
+    // The dialog starts in the Pictures folder with the suggested name.
+    const std::optional<QString> path = ImageFileDialogs::current().saveImagePath(this,
+        QDir(ImageSave::saveFolder())
+            .filePath(ShareCardPresenter::getSavedFileName(Clock::now().date())));
     if (!path || path->isEmpty() || !presenter_->begin())
         return;
     Timers::singleShot(kCaptureDelayMs, this, [this, target = *path] {

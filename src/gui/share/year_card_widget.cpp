@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,7 +38,60 @@ QFont YearCardWidget::fittedFont(
     return font;
 }
 
+YearCardWidget::TileLabel YearCardWidget::tileLabel(const QString &label, int width)
+{
+    for (int size = 13; size >= 12; --size) {
+        const QFont font = cardFont(size, false);
+        if (QFontMetricsF(font).horizontalAdvance(label) <= width)
+            return { font, { label } };
+    }
+    // Two lines: the words of the label, as many on the first line as it holds.
+    const QStringList words = label.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    TileLabel fallback;
+    for (int size = 13; size >= 10; --size) {
+        const QFont font = cardFont(size, false);
+        const QFontMetricsF metrics(font);
+        QStringList lines;
+        for (const QString &word : words) {
+            const QString joined = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+            if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= width)
+                lines.last() = joined;
+            else
+                lines << word;
+        }
+        const bool fits = std::all_of(lines.begin(), lines.end(),
+            [&](const QString &line) { return metrics.horizontalAdvance(line) <= width; });
+        if (lines.size() <= 2 && fits)
+            return { font, lines };
+        fallback = { font, lines };
+    }
+    // Nothing holds it: the first line as it is, the rest on the second line, each cut to fit.
+    QStringList cut;
+    const QFontMetrics metrics(fallback.font);
+    for (int i = 0; i < std::min<qsizetype>(2, fallback.lines.size()); ++i) {
+        const QString line
+            = i == 1 ? fallback.lines.mid(1).join(QLatin1Char(' ')) : fallback.lines.first();
+        cut << metrics.elidedText(line, Qt::ElideRight, width);
+    }
+    return { fallback.font, cut };
+}
+
+int YearCardWidget::tileTextWidth(int tileWidth)
+{
+    // 12 of padding, the 24 icon, 8 of space; 8 of padding at the right.
+    return tileWidth - 12 - 24 - 8 - 8;
+}
+
 namespace {
+
+// The height of a tile's value and label, one above the other.
+int tileTextHeight(const CardDataItem &item, int width)
+{
+    const QFont value = YearCardWidget::fittedFont(item.value, 16, true, 13, width);
+    const YearCardWidget::TileLabel label = YearCardWidget::tileLabel(item.label, width);
+    return QFontMetrics(value).height() + 2
+        + int(label.lines.size()) * QFontMetrics(label.font).lineSpacing();
+}
 
 int wrappedHeight(const QString &text, const QFont &font, int width)
 {
@@ -109,7 +163,12 @@ YearCardWidget::Metrics YearCardWidget::metrics(int width) const
     m.headerHeight = 2 * m.headerTop + std::max(textHeight, m.avatarOuter);
     m.tileWidth = (width - 2 * m.side - kGap) / 2;
     m.tileHeight = int(std::lround(m.tileWidth / (m.small ? 3.0 : 2.6)));
-    const int rows = int((config_.getItems().size() + 1) / 2);
+    // Taller where a label takes two lines, so that they keep some space above and below.
+    const QList<CardDataItem> items = config_.getItems();
+    for (const CardDataItem &item : items)
+        m.tileHeight
+            = std::max(m.tileHeight, tileTextHeight(item, tileTextWidth(m.tileWidth)) + 16);
+    const int rows = int((items.size() + 1) / 2);
     m.gridHeight = rows * m.tileHeight + std::max(0, rows - 1) * kGap + 24;
     m.footerHeight = 2 * kFooterPad + QFontMetrics(cardFont(18, true)).height();
     return m;
@@ -183,19 +242,26 @@ void YearCardWidget::paintEvent(QPaintEvent *)
         const QRectF icon(tile.left() + 12, tile.center().y() - 12, 24, 24);
         Icons::paint(&p, icon, glyphOf(items[i].icon), theme_.valueColor());
         const int left = int(icon.right()) + 8;
-        const int available = tile.right() - left - 8;
-        const int half = tile.height() / 2;
+        const int available = tileTextWidth(tile.width());
+        // The value over its label (one or two lines), the two centred in the tile.
         const QFont valueFont = fittedFont(items[i].value, 16, true, 13, available);
-        const QFont labelFont = fittedFont(items[i].label, 13, false, 10, available);
+        const TileLabel label = tileLabel(items[i].label, available);
+        const QFontMetrics valueMetrics(valueFont);
+        const QFontMetrics labelMetrics(label.font);
+        int y = tile.top() + (tile.height() - tileTextHeight(items[i], available)) / 2;
         p.setFont(valueFont);
         p.setPen(theme_.valueColor());
-        p.drawText(QRect(left, tile.top(), available, half), Qt::AlignLeft | Qt::AlignBottom,
-            QFontMetrics(valueFont).elidedText(items[i].value, Qt::ElideRight, available));
-        p.setFont(labelFont);
+        p.drawText(QRect(left, y, available, valueMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            valueMetrics.elidedText(items[i].value, Qt::ElideRight, available));
+        y += valueMetrics.height() + 2;
+        p.setFont(label.font);
         p.setPen(theme_.secondaryTextColor);
-        p.drawText(QRect(left, tile.top() + half + 2, available, half - 2),
-            Qt::AlignLeft | Qt::AlignTop,
-            QFontMetrics(labelFont).elidedText(items[i].label, Qt::ElideRight, available));
+        for (const QString &line : label.lines) {
+            p.drawText(QRect(left, y, available, labelMetrics.lineSpacing()),
+                Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += labelMetrics.lineSpacing();
+        }
     }
 
     // Footer.

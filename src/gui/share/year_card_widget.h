@@ -3,6 +3,8 @@
 #include "base/yearcard/year_card_config.h"
 #include "base/yearcard/year_card_theme.h"
 
+#include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 class AvatarWidget;
@@ -30,6 +32,18 @@ public:
     // end in an ellipsis.
     static QFont fittedFont(
         const QString &text, int pixelSize, bool bold, int minPixelSize, int width);
+
+    // A tile's label laid out in `width`: one line at 13 px, or smaller down to 12; else wrapped
+    // at its blanks onto two lines at 13 px, or smaller down to 10 ("Lowest Expense Category"
+    // on a phone's card). Only a label that two lines at 10 px cannot hold ends in an ellipsis.
+    struct TileLabel
+    {
+        QFont font;
+        QStringList lines;
+    };
+    static TileLabel tileLabel(const QString &label, int width);
+    // The width of a tile's texts, right of its icon, in a tile `tileWidth` wide.
+    static int tileTextWidth(int tileWidth);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -13,7 +13,8 @@ class QLabel;
 
 // The home holder: the first route of the navigator. It creates the home window once (the page
 // registered as "HomePage") and keeps it for the whole run, so that a change of theme or language
-// never re-creates it.
+// never re-creates it. A sign-in or a sign-out ("account.change") closes every route above it:
+// they were opened for the user before.
 //
 // It also keeps the app lock's gate (see LockGate): the application view puts the lock page over
 // everything while the gate is locked. It answers the native call-back channel: window shortcuts

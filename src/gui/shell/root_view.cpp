@@ -2,7 +2,11 @@
 
 #include "base/labs/labs_presenter.h"
 #include "base/settings/kv.h"
+#include "base/utils/url_opener.h"
+#include "base/utils/when_done.h"
 #include "gui/kit/toast_overlay.h"
+#include "gui/kit/unopened_link_dialog.h"
+#include "gui/navigation/navigator.h"
 #include "gui/shell/fps_overlay.h"
 #include "gui/shell/main_app.h"
 #include "gui/theme/app_theme.h"
@@ -35,9 +39,19 @@ RootView::RootView(QWidget *parent)
     toasts_->setDialogTest([app = QPointer<MainApp>(app_)] { return app && app->hasOpenDialog(); });
     connect(app_, &MainApp::routesChanged, toasts_, &ToastOverlay::dialogsChanged);
     toasts_->raise();
+    // A web address that no browser could open is shown to copy, over the application.
+    UrlOpener::installUnopenedNotice([self = QPointer<RootView>(this)](const QUrl &address) {
+        if (self)
+            whenDone(showUnopenedLinkDialog(self->app_->navigator(), address), self.data(), [] {});
+    });
     // The overlay follows the labs switch at once.
     fpsSwitchProvider().set(fpsOverlayEnabled());
     fpsSwitchProvider().watch(this, [this](bool on) { switchFpsOverlay(on); });
+}
+
+RootView::~RootView()
+{
+    UrlOpener::installUnopenedNotice({});
 }
 
 void RootView::switchFpsOverlay(bool on)

@@ -8,6 +8,7 @@
 #include "gui/settings/settings_page.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/shell/placeholder_pages.h"
+#include "gui/tags/tag_manage_page.h"
 #include "gui/theme/icons.h"
 
 namespace {
@@ -34,6 +35,9 @@ QWidget *makeSettingsPane(const QString &key)
     // registration by name could not give it.
     if (key == QLatin1String("category"))
         return new CategoryManagePage(BookManager::bookManager().currentBook(), 0);
+    // Beside the list the tag management is titled as every other pane, its tabs under the bar.
+    if (key == QLatin1String("tag"))
+        return new TagManagePage(nullptr, nullptr, TagManagePage::Frame::Pane);
     // Every other pane is the page registered under its name (the cross-platform page for an
     // unknown key), or a placeholder while that page's subsystem is not built.
     const QString name = settingsPaneName(key);

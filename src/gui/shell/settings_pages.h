@@ -8,6 +8,6 @@ class QWidget;
 void registerSettingsPages();
 
 // The page the settings page shows for a pane key: the page registered under the key's name
-// (`settingsPaneName`), the current book's category management for "category", or a placeholder
-// for a page not built yet.
+// (`settingsPaneName`), the current book's category management for "category", the tag management
+// with its title over its tabs for "tag", or a placeholder for a page not built yet.
 QWidget *makeSettingsPane(const QString &key);

@@ -9,6 +9,7 @@
 #include "gui/tags/tag_list_page.h"
 #include "gui/theme/icons.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -17,7 +18,7 @@ QString TagManagePage::helpAddress()
     return GotoHandler::kDocsHost + QStringLiteral("/tags.html");
 }
 
-TagManagePage::TagManagePage(Database *db, QWidget *parent)
+TagManagePage::TagManagePage(Database *db, QWidget *parent, Frame frame)
     : BasePage(parent)
     , list_(new TagListPage(db, this))
     , archive_(new ArchiveTagPage(db, this))
@@ -27,22 +28,34 @@ TagManagePage::TagManagePage(Database *db, QWidget *parent)
           [this](int index) -> QWidget * {
               return index == 0 ? static_cast<QWidget *>(list_) : archive_;
           }))
+    , frame_(frame)
 {
     // The tabs are made here (and started with the page) so that the archived tab keeps
     // listening to its refresh counter before it is first shown; the page view only places them.
     archive_->hide();
     auto *help = NXAppBar::buildSimpleBarAction(
         [] { GotoHandler::openGoto(helpAddress()); }, { .icon = Icons::kHelp });
-    bar_ = NXAppBar::build(QString(),
-        { .actions = { refresh_, help },
-            .centerTitle = true,
-            .titleWidget = tabs_->control(),
-            .withDivider = false });
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar_);
+    if (frame_ == Frame::Pane) {
+        bar_ = NXAppBar::build(S::current().tag_manage_title(),
+            { .actions = { refresh_, help }, .centerTitle = true, .withDivider = false });
+        layout->addWidget(bar_);
+        auto *switchRow = new QHBoxLayout;
+        switchRow->setContentsMargins(16, 4, 16, 8);
+        switchRow->addStretch(1);
+        switchRow->addWidget(tabs_->control());
+        switchRow->addStretch(1);
+        layout->addLayout(switchRow);
+    } else {
+        bar_ = NXAppBar::build(QString(),
+            { .actions = { refresh_, help },
+                .centerTitle = true,
+                .titleWidget = tabs_->control(),
+                .withDivider = false });
+        layout->addWidget(bar_);
+    }
     layout->addWidget(tabs_, 1);
 }
 
@@ -82,5 +95,7 @@ void TagManagePage::refresh()
 
 void TagManagePage::retranslate()
 {
+    if (frame_ == Frame::Pane)
+        bar_->setTitle(S::current().tag_manage_title());
     tabs_->setLabels({ S::current().tag_status_normal(), S::current().tag_status_archive() });
 }

@@ -194,6 +194,43 @@ QString ThemeData::styleSheet() const
     return qss;
 }
 
+QString ThemeData::fileDialogStyleSheet() const
+{
+    const ColorScheme &s = colorScheme;
+    QString qss;
+    qss += QStringLiteral("QFileDialog { background: %1; color: %2; }\n")
+               .arg(css(dialogBackground), css(textMain));
+    // The lists: the card colour under the rows, the selection in the accent colour.
+    qss += QStringLiteral(
+        "QFileDialog QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
+        " border-radius: 6px; selection-background-color: %4; selection-color: %5; }\n")
+               .arg(css(cardColor), css(textMain), css(dividerColor), css(s.secondary),
+                   css(s.onSecondary));
+    qss += QStringLiteral(
+        "QFileDialog QHeaderView { background: %1; border: none; }\n"
+        "QFileDialog QHeaderView::section { background: %1; color: %2; border: none;"
+        " border-bottom: 1px solid %3; border-right: 1px solid %3; padding: 4px 8px; }\n")
+               .arg(css(cardColor), css(textSubtitle), css(dividerColor));
+    // Fields and choosers framed and compact (the application's fields are underlined only).
+    qss += QStringLiteral(
+        "QFileDialog QLineEdit, QFileDialog QComboBox { background: %1; color: %2;"
+        " border: 1px solid %3; border-radius: 6px; padding: 4px 8px; }\n"
+        "QFileDialog QLineEdit:focus, QFileDialog QComboBox:focus { border: 1px solid %4; }\n"
+        "QFileDialog QComboBox QAbstractItemView { border-radius: 0; }\n")
+               .arg(css(cardColor), css(textMain), css(dividerColor), css(s.secondary));
+    qss += QStringLiteral(
+        "QFileDialog QToolButton { background: transparent; border: none; border-radius: 6px;"
+        " padding: 3px; }\n"
+        "QFileDialog QToolButton:hover { background: %1; }\n"
+        "QFileDialog QLabel { color: %2; }\n")
+               .arg(css(withAlpha(s.secondary, 0.12)), css(textMain));
+    qss += QStringLiteral("QFileDialog QPushButton { border: 1px solid %1; }\n"
+                          "QFileDialog QPushButton:default { background: %2; color: %3;"
+                          " border: none; }\n")
+               .arg(css(dividerColor), css(s.secondary), css(s.onSecondary));
+    return qss;
+}
+
 ThemeData ThemeBuilder::getThemeData(int number)
 {
     if (number == -1)

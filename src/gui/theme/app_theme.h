@@ -72,6 +72,10 @@ struct ThemeData
     QPalette palette() const;
     // The style sheet of the standard widgets (buttons, fields, scroll bars, tool tips).
     QString styleSheet() const;
+    // Added to the style sheet of Qt's own file dialog (where the platform has no dialog of its
+    // own): the dialog's ground, its lists and their column headers, fields, choosers and
+    // buttons in the theme's colours, fields framed as a desktop dialog's are.
+    QString fileDialogStyleSheet() const;
 };
 
 // Gives a text view (a label) the font and colour of `style`. Call it again from the view's

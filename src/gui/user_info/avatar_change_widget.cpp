@@ -154,7 +154,7 @@ void AvatarChangeWidget::randomAvatar()
     credit->setTextFormat(Qt::RichText);
     credit->setWordWrap(true);
     connect(credit, &QLabel::linkActivated,
-        [](const QString &url) { UrlOpener::current().open(QUrl(url)); });
+        [](const QString &url) { UrlOpener::openOrTell(QUrl(url)); });
     whenDone(showDialogReact(this, s.common_tips(), QString(),
                  { .barrierDismissible = false,
                      .messageWidget = credit,

@@ -269,7 +269,8 @@ void LoginPage::setBusy(int platform, bool busy)
 
 void LoginPage::gotoLogin()
 {
-    if (busy_.contains(LoginFormRules::kPlatformEmail))
+    // One sign-in at a time: not while the WeChat one (or any other) runs.
+    if (!busy_.isEmpty() || LoginCompletion::isRunning())
         return;
     const bool accountValid = account_->validate();
     const bool passwordValid = password_->validate();
@@ -294,14 +295,14 @@ void LoginPage::gotoLogin()
 
 void LoginPage::startWeChat()
 {
-    if (busy_.contains(LoginFormRules::kPlatformWeChat))
+    if (!busy_.isEmpty() || LoginCompletion::isRunning())
         return;
     weChat_.startAuth();
 }
 
 void LoginPage::doWeiXinLogin(const QString &code, bool webAuth)
 {
-    if (busy_.contains(LoginFormRules::kPlatformWeChat))
+    if (!busy_.isEmpty() || LoginCompletion::isRunning())
         return;
     setBusy(LoginFormRules::kPlatformWeChat, true);
     whenDone(

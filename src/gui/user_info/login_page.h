@@ -21,8 +21,9 @@ class ThirdLoginButton;
 // [code, state] goes to the page's WeChatAuthHelper, which starts "loginwx" for its own state
 // only. QQ and Weibo only say that they are not offered on this build.
 //
-// Busy marks are the platform codes of sign-ins under way: 6 for the password sign-in (its
-// button ignores presses), 7 while "loginwx" is open (the WeChat button ignores presses).
+// Busy marks are the platform codes of sign-ins under way: 6 for the password sign-in, 7 while
+// "loginwx" is open. One sign-in at a time: while either runs (or any other sign-in of the
+// process, `LoginCompletion::isRunning`), both buttons ignore presses.
 class LoginPage : public BasePage
 {
     Q_OBJECT

@@ -29,8 +29,8 @@ void showNotice(QWidget *context, const QString &message)
                                     s.account_banned_link().toHtmlEscaped()));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    QObject::connect(link, &QLabel::linkActivated,
-        [](const QString &url) { UrlOpener::current().open(QUrl(url)); });
+    QObject::connect(
+        link, &QLabel::linkActivated, [](const QString &url) { UrlOpener::openOrTell(QUrl(url)); });
     layout->addWidget(link);
     showDialogReact(context, s.account_banned_title(), QString(),
         { .barrierDismissible = false,

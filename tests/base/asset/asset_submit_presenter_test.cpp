@@ -106,7 +106,7 @@ TEST_F(AssetSubmitPresenterTest, NamesAreTrimmedAndHeldToThirtyCharacters)
     } cases[] = {
         { QString(30, u'n'), nullptr },
         { QStringLiteral("  ") + QString(30, u'n') + QStringLiteral("  "), nullptr },
-        { QString(31, u'n'), "Name cannot exceed30characters" },
+        { QString(31, u'n'), "Name cannot exceed 30 characters" },
         { QStringLiteral("   "), "Name cannot be empty" },
     };
     for (const Case &c : cases) {

@@ -114,7 +114,7 @@ TEST(SubmitLoanRequest, RefusalsNameTheMessageAndTheInput)
         { QStringLiteral("   "), QStringLiteral("1"), true, QStringLiteral("Name cannot be empty"),
             Focus::Name },
         { QString(31, QLatin1Char('n')), QStringLiteral("1"), true,
-            QStringLiteral("Name cannot exceed30characters"), Focus::Name },
+            QStringLiteral("Name cannot exceed 30 characters"), Focus::Name },
         { QStringLiteral("Li"), QStringLiteral(" "), true, QStringLiteral("Please enter an amount"),
             Focus::Amount },
         { QStringLiteral("Li"), QStringLiteral("1234567890123"), true,

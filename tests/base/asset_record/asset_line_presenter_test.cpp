@@ -288,6 +288,40 @@ TEST_F(AssetLinePresenterTest, ResetDeletesStoredAndTypedMonthsAndDerivesAgain)
     EXPECT_EQ(api.service.requestCount(QString::fromLatin1(FakeAssetLineService::kReset)), 0);
 }
 
+// A confirmed save or reset finishes its local half when the page is left before the answer:
+// the server holds the months, so this device stores (or deletes) them too and the trend hears.
+TEST_F(AssetLinePresenterTest, ASaveOrResetConfirmedThenLeftStillStoresWhatTheServerDid)
+{
+    const Asset a = seedLedger();
+    EventRecorder events({ kEventAssetTrendRefresh });
+    const auto sendThenLeave = [this](std::unique_ptr<AssetLinePresenter> page,
+                                   const std::function<bool(AssetLinePresenter &)> &send) {
+        api.service.holdAnswers();
+        ASSERT_TRUE(send(*page));
+        ASSERT_TRUE(api.service.waitForHeld(1));
+        page.reset(); // Back
+        api.service.holdAnswers(false);
+        api.service.releaseHeld();
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        spinFor(20);
+    };
+
+    auto saving = presenter(a);
+    saving->startAdjust();
+    saving->typeValue(0, 200);
+    sendThenLeave(std::move(saving), [](AssetLinePresenter &p) { return p.save(); });
+    EXPECT_TRUE(AssetSnapshotDao(dbp()).findById(QStringLiteral("720231031")).has_value());
+    EXPECT_EQ(events.texts(), QStringList { "asset_trend.refresh=7" });
+
+    auto resetting = presenter(a);
+    resetting->startAdjust();
+    EXPECT_EQ(resetting->resetIds(), (QStringList { "720231031", "720240131" }));
+    sendThenLeave(std::move(resetting), [](AssetLinePresenter &p) { return p.reset(); });
+    EXPECT_TRUE(server.of(kUser).isEmpty());
+    EXPECT_TRUE(AssetSnapshotDao(dbp()).listAll().empty()) << "the reset months are gone here too";
+    EXPECT_EQ(events.texts(), (QStringList { "asset_trend.refresh=7", "asset_trend.refresh=7" }));
+}
+
 TEST_F(AssetLinePresenterTest, CancelGivesEveryRowItsMarkBack)
 {
     const Asset a = seedLedger();

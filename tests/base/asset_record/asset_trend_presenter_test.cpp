@@ -22,11 +22,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kTrendUser = QStringLiteral("u100");
+const QString kPresenterUser = QStringLiteral("u100");
 
 Asset account(qint64 id, int type, qint64 created, double init)
 {
-    Asset a(kTrendUser);
+    Asset a(kPresenterUser);
     a.assetId = id;
     a.type = type;
     a.stype = type == Asset::kTypeDebtLoan ? Asset::kSubTypeDebt : 11;
@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("trend.db")), QString());
-        api.signIn(kTrendUser);
+        api.signIn(kPresenterUser);
         AssetDao(db.get()).saveAll(
             QList<Asset> { account(1, Asset::kTypeMoney, localSeconds(2023, 10, 1), 1000) });
         live.timeInSec = AssetSnapshot::getDataTimeInSec(DateFilter::newMonthFilter());
@@ -82,7 +82,7 @@ protected:
     std::unique_ptr<AssetTrendPresenter> presenter(bool peak = false)
     {
         auto p = std::make_unique<AssetTrendPresenter>(
-            &live, kTrendUser, QStringLiteral("CNY"), db.get());
+            &live, kPresenterUser, QStringLiteral("CNY"), db.get());
         p->setPeakPeriodTest([peak] { return peak; });
         return p;
     }
@@ -105,7 +105,7 @@ protected:
         const qint64 time = AssetSnapshot::getDataTimeInSec(DateFilter::create(year, month));
         return AssetSnapshot(1,
             QStringLiteral("1") + QDateTime::fromSecsSinceEpoch(time).toString("yyyyMMdd"), false,
-            time, kTrendUser, value)
+            time, kPresenterUser, value)
             .toJson();
     }
 
@@ -284,7 +284,8 @@ TEST_F(AssetTrendPresenterTest, TheDetailPageReloadsAPastMonthAndClearsTheMarkFo
     ASSERT_EQ(sheets.size(), 3);
 
     // February, then a stored balance of 2500 for account 1 arrives from the asset line.
-    BalanceSheetDetailPresenter february(sheets[1], kTrendUser, QStringLiteral("CNY"), db.get());
+    BalanceSheetDetailPresenter february(
+        sheets[1], kPresenterUser, QStringLiteral("CNY"), db.get());
     EXPECT_EQ(monthText(february.month()), "2024_2");
     AssetSnapshotDao(db.get()).saveAll(
         QList<AssetSnapshot> { *AssetSnapshot::fromJson(serverSnap(2024, 2, 2500)) });
@@ -295,7 +296,7 @@ TEST_F(AssetTrendPresenterTest, TheDetailPageReloadsAPastMonthAndClearsTheMarkFo
     EXPECT_DOUBLE_EQ(february.sheet.get()->totalAsset, 2500);
 
     // The current month: no loaded sheet; the mark goes, the live sheet stays.
-    BalanceSheetDetailPresenter current(sheets[0], kTrendUser, QStringLiteral("CNY"), db.get());
+    BalanceSheetDetailPresenter current(sheets[0], kPresenterUser, QStringLiteral("CNY"), db.get());
     current.reload(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !current.loadingAssetId.get(); }, 5000));
     EXPECT_EQ(current.sheet.get(), sheets[0]);

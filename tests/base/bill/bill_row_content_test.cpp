@@ -157,6 +157,8 @@ TEST(BillRowContentTest, ArrangementAndParts)
             "Expense", "", false, true, false, true, false },
         { "not pushed in a peak period", RowBill().status(2), signedInAs("u1", true), A::Plain,
             "Expense", "", false, true, false, false, false },
+        { "not pushed signed out", RowBill().status(2).user(""), signedInAs(""), A::Plain,
+            "Expense", "", false, true, false, false, false },
         { "another member's bill signed in", RowBill().user("u2"), signedInAs("u1"), A::IconsOnly,
             "Expense", "", true, true, false, false, true },
         { "a member's bill signed out", RowBill().user("u2"), signedInAs(""), A::IconsOnly,

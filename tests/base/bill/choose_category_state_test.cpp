@@ -316,3 +316,34 @@ TEST_F(ChooserTest, CategoryEventsReloadTheirKind)
     state.reset();
     EventBus::eventBus().sendEvent(kEventCategoryUpdate, 0);
 }
+
+// A book without categories of the kind: while the server is asked the tab waits (no empty
+// view); once it has answered with none, or failed, the tab is empty and the screen is told.
+// The first category added then is chosen at once, so the bill can be saved.
+TEST_F(ChooserTest, EmptyBookSaysSoOnceTheServerAnsweredAndTakesTheFirstCategoryAdded)
+{
+    for (const bool fails : { false, true }) {
+        SCOPED_TRACE(fails ? "failed" : "answered");
+        if (fails)
+            server.failWith(QStringLiteral("category/listv2"), 500, QStringLiteral("Busy"));
+        const qint64 book = fails ? 8 : 7;
+        open(0, -1, true);
+        QCoro::Task<> loading = state->start(book);
+        ASSERT_TRUE(state->list());
+        EXPECT_TRUE(state->list()->isEmpty());
+        EXPECT_TRUE(state->isFetching());
+        EXPECT_TRUE(state->emptyReason().isNone());
+        rebuilds = 0;
+        FakeApi::await(std::move(loading));
+        EXPECT_FALSE(state->isFetching());
+        EXPECT_EQ(state->emptyReason(), EmptyReason::nothingYet());
+        EXPECT_EQ(rebuilds, 1);
+
+        storeLocal({ cat(book * 10, 0, book), cat(book * 10 + 1, 0, book) });
+        EventBus::eventBus().sendEvent(kEventCategoryUpdate, 0);
+        EXPECT_TRUE(state->emptyReason().isNone());
+        EXPECT_EQ(state->list()->size(), 2);
+        EXPECT_EQ(selectedId(), book * 10);
+        EXPECT_EQ(reports.value(reports.size() - 1), book * 10);
+    }
+}

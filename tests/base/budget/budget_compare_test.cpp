@@ -83,8 +83,16 @@ TEST(BudgetCompare, ChartGroupsScaleAndTooltips)
     const BudgetCompareChartModel chart = buildBudgetCompareChart(budgets);
 
     ASSERT_EQ(chart.groupCount(), 3);
-    EXPECT_EQ(chart.labels,
-        (QStringList { QString(), QStringLiteral("Food"), QStringLiteral("Refund") }));
+    {
+        const TextsLanguageScope english(TextsLanguageScope::english());
+        EXPECT_EQ(buildBudgetCompareChart(budgets).labels,
+            (QStringList { QStringLiteral("Total Budget"), QStringLiteral("Food"),
+                QStringLiteral("Refund") }));
+    }
+    {
+        const TextsLanguageScope chinese(TextsLanguageScope::chinese());
+        EXPECT_EQ(buildBudgetCompareChart(budgets).labels.first(), QStringLiteral("总预算"));
+    }
     EXPECT_EQ(chart.used, (QList<double> { 3500, 0, -250 }));
     EXPECT_EQ(chart.limits, (QList<double> { 3000, 800, 100 }));
     EXPECT_DOUBLE_EQ(chart.maxY, 3500);

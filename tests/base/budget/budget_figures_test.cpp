@@ -2,6 +2,7 @@
 #include "base/budget/budget_figures.h"
 #include "base/intl/s.h"
 #include "base/records/budget/budget_set_v2.h"
+#include "base/records/filter/date_filter.h"
 
 #include "support/fake_money_settings.h"
 
@@ -97,6 +98,50 @@ TEST(BudgetFigures, TheCardTextsNameWhatIsLeftOrExceeded)
     EXPECT_EQ(budgetTotalText(std::nullopt), s.budget_not_set());
     money.thousands = true;
     EXPECT_EQ(budgetTotalText(under), s.budget_total_prefix() + ":3,000.00");
+}
+
+// The desktop card rings only a whole-book budget above 0: a new account that spent 18 today
+// without a budget, or with a total of 0, sees "Not Set", never "Over budget today".
+TEST(BudgetFigures, TheDesktopCardRingsOnlyABudgetAbove0)
+{
+    const DateFilter march = DateFilter::create(2024, 3);
+    const QDate today(2024, 3, 22); // ten days left counting today
+    const auto set = [&march](std::optional<double> limit, double used) {
+        BudgetSetV2 s(7, QStringLiteral("u1"));
+        QList<UserBudget> list;
+        if (limit) {
+            UserBudget full(7, UserBudget::kFlagFull, *limit, 1, QStringLiteral("2024,3"), "u1");
+            full.used = used;
+            list << full;
+        }
+        return s.refresh(list, march);
+    };
+    const struct
+    {
+        const char *name;
+        std::optional<double> limit;
+        double used;
+        DateFilter home;
+        bool budgetSet;
+        bool showToday;
+        double allowance;
+    } cases[] = {
+        { "no budget", std::nullopt, 18, march, false, false, 0 },
+        { "a total of 0", 0.0, 18, march, false, false, 0 },
+        { "this month", 3000, 1200, march, true, true, 180 },
+        { "spent beyond it", 3000, 3100, march, true, true, 0 },
+        { "another month", 3000, 1200, DateFilter::create(2024, 2), true, false, 180 },
+        { "a year", 3000, 1200, DateFilter::newYearFilter(2024), true, false, 180 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesktopBudgetCard card = desktopBudgetCard(set(c.limit, c.used), c.home, today);
+        EXPECT_EQ(card.budgetSet, c.budgetSet);
+        EXPECT_EQ(card.showToday, c.showToday);
+        EXPECT_DOUBLE_EQ(card.allowance, c.allowance);
+        EXPECT_DOUBLE_EQ(card.limit, c.budgetSet ? *c.limit : 0);
+        EXPECT_DOUBLE_EQ(card.used, c.budgetSet ? c.used : 0);
+    }
 }
 
 } // namespace

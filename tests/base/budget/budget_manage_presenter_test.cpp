@@ -1,5 +1,7 @@
 // The budget editor's state machine against a real database and the fake service.
+#include "base/budget/budget_figures.h"
 #include "base/budget/budget_manage_presenter.h"
+#include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -287,7 +289,7 @@ TEST_F(BudgetManagePresenterTest, LoadAnswersNeitherDropEditsNorOverwriteASave)
     const DateFilter month = DateFilter::create(2024, 3);
     UserBudget stored = UserBudget::newFullBudget(month, kEditorBook, kEditorUser, 1000);
     stored.budgetId = 1;
-    UserBudgetDao(db.get()).saveBudgetList(kEditorBook, month, { stored });
+    UserBudgetDao(db.get()).saveBudgetList(kEditorUser, kEditorBook, month, { stored });
     UserBudget server = stored;
     server.limit = 9999;
     api.service.on(QStringLiteral("budget/list"), [&](const FakeService::Request &) {
@@ -380,6 +382,41 @@ TEST_F(BudgetManagePresenterTest, ASaveAnsweredWithNoBudgetsShowsTheEmptySet)
     const auto logs = UserLogDao(db.get()).listAll();
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs.front().tag, "ClearBudget");
+}
+
+// A total typed for a period whose bills already spent something counts them at once: its
+// ring shows the limit less what was spent (with a category budget too), not the whole limit.
+TEST_F(BudgetManagePresenterTest, ANewTotalCountsWhatThePeriodSpentAlready)
+{
+    const auto spend = [](qint64 id, double money, qint64 category, int day) {
+        Bill b;
+        b.id = id;
+        b.userid = kEditorUser;
+        b.bookId = kEditorBook;
+        b.type = Bill::kTypeSpend;
+        b.money = money;
+        b.cateid = category;
+        b.status = Bill::kStatusSynced;
+        b.time = localSeconds(2024, 3, day, 12);
+        b.createtime = b.time;
+        b.updatetime = b.time;
+        return b;
+    };
+    BillDao(db.get()).saveAll(QList<Bill> { spend(1, 18, 1, 2), spend(2, 12, 3, 14) });
+    auto page = opened(DateFilter::create(2024, 3));
+    ASSERT_FALSE(page->set().getFullBudget());
+
+    ASSERT_EQ(page->enterTotal("500").outcome, BudgetInput::Changed);
+    std::optional<BudgetProgress> ring = wholeBookProgress(page->set());
+    ASSERT_TRUE(ring);
+    EXPECT_DOUBLE_EQ(ring->used, 30);
+    EXPECT_DOUBLE_EQ(ring->left, 470);
+
+    // A new total over an existing one keeps what was counted.
+    ASSERT_EQ(page->enterTotal("600").outcome, BudgetInput::Changed);
+    EXPECT_DOUBLE_EQ(wholeBookProgress(page->set())->left, 570);
+    ASSERT_EQ(page->enterCategoryLimit(std::nullopt, food, "100").outcome, BudgetInput::Changed);
+    EXPECT_DOUBLE_EQ(wholeBookProgress(page->set())->left, 570);
 }
 
 TEST_F(BudgetManagePresenterTest, EditsAMonthOrYearAndOtherwiseTheCurrentMonth)

@@ -67,7 +67,7 @@ protected:
     }
     void store(const DateFilter &period, const QList<UserBudget> &budgets)
     {
-        UserBudgetDao(db.get()).saveBudgetList(kBudgetBook, period, budgets);
+        UserBudgetDao(db.get()).saveBudgetList(kBudgetUser, kBudgetBook, period, budgets);
     }
     qint64 refreshKeyTime(const DateFilter &period)
     {

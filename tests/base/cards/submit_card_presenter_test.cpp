@@ -154,8 +154,9 @@ TEST(SubmitCardRules, ChecksEachFieldOnItsTrimmedText)
         { { 4, "Bank", QString(31, u'x'), "", "" },
             { std::nullopt, "Card No. cannot exceed 30 characters", std::nullopt, std::nullopt } },
         { { 0, QString(65, u'n'), "1", QString(33, u'h'), QString(129, u'r') },
-            { "Name cannot exceed64characters", std::nullopt,
-                "Holder's name cannot exceed32characters", "Remark cannot exceed128characters" } },
+            { "Name cannot exceed 64 characters", std::nullopt,
+                "Holder's name cannot exceed 32 characters",
+                "Remark cannot exceed 128 characters" } },
         { { 0, QString(64, u'n'), "1", QString(32, u'h'), QString(128, u'r') }, {} },
     };
     for (const Case &c : cases) {

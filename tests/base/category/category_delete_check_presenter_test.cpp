@@ -4,6 +4,7 @@
 #include "category_fixture.h"
 #include "support/event_recorder.h"
 #include "support/qt_printers.h"
+#include "support/texts_language_scope.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ DeleteCategoryCheckResult counts(int count, int other)
 
 } // namespace
 
-// What the page says, for every mix of the user's and others' bills and of the replacement: the
-// fragments are joined with single blanks around the numbers and names, so the double blanks
-// next to the fragments' own are meant.
+// What the page says, for every mix of the user's and others' bills and of the replacement: one
+// blank on each side of the numbers and names (the English fragments' own blanks are not
+// doubled), "bill" for one bill; the Chinese sentences as they always were.
 TEST_F(CategoryTest, DeleteCheckCountAndOptionSentences)
 {
     enum Choice { None, SameBook, OtherBook };
@@ -36,30 +37,30 @@ TEST_F(CategoryTest, DeleteCheckCountAndOptionSentences)
         const char *countSentence;
         const char *optionSentence;
     } cases[] = {
-        { 3, 0, None, "There are already  3  bills under this category, ",
-            "If you want to delete the  Rent  category, please choose a new category for these "
+        { 3, 0, None, "There are already 3 bills under this category, ",
+            "If you want to delete the Rent category, please choose a new category for these "
             "bills." },
-        { 3, 0, SameBook, "There are already  3  bills under this category, ",
-            "All bills in  Rent  will be moved to  Home " },
-        { 3, 0, OtherBook, "There are already  3  bills under this category, ",
-            "All bills in  Rent  will be moved to  Home " },
-        { 2, 5, None, "There are already  2  of your bills, 5  of others' bills",
-            "If you want to delete the  Rent  category, please choose a new category for these "
+        { 3, 0, SameBook, "There are already 3 bills under this category, ",
+            "All bills in Rent will be moved to Home" },
+        { 3, 0, OtherBook, "There are already 3 bills under this category, ",
+            "All bills in Rent will be moved to Home" },
+        { 2, 5, None, "There are already 2 of your bills, 5 of others' bills",
+            "If you want to delete the Rent category, please choose a new category for these "
             "bills." },
-        { 2, 5, SameBook, "There are already  2  of your bills, 5  of others' bills",
-            "All bills in  Rent  will be moved to  Home " },
-        { 2, 5, OtherBook, "There are already  2  of your bills, 5  of others' bills",
-            "If you want to delete the  Rent  category, you can only move your bills to a new "
+        { 2, 5, SameBook, "There are already 2 of your bills, 5 of others' bills",
+            "All bills in Rent will be moved to Home" },
+        { 2, 5, OtherBook, "There are already 2 of your bills, 5 of others' bills",
+            "If you want to delete the Rent category, you can only move your bills to a new "
             "category, while others' bills will remain unchanged." },
-        { 0, 4, None, "There are already  4  of others' bills",
-            "If you want to delete the  Rent  category, please choose a new category for these "
+        { 0, 4, None, "There are already 4 of others' bills",
+            "If you want to delete the Rent category, please choose a new category for these "
             "bills." },
-        { 0, 4, SameBook, "There are already  4  of others' bills",
-            "All bills in  Rent  will be moved to  Home " },
-        { 0, 4, OtherBook, "There are already  4  of others' bills",
+        { 0, 4, SameBook, "There are already 4 of others' bills",
+            "All bills in Rent will be moved to Home" },
+        { 0, 4, OtherBook, "There are already 4 of others' bills",
             "Unless others move the bills under this category, you cannot delete this category." },
-        { 0, 0, None, "There are already  0  bills under this category, ",
-            "If you want to delete the  Rent  category, please choose a new category for these "
+        { 0, 0, None, "There are already 0 bills under this category, ",
+            "If you want to delete the Rent category, please choose a new category for these "
             "bills." },
     };
     for (const auto &c : cases) {
@@ -78,6 +79,15 @@ TEST_F(CategoryTest, DeleteCheckCountAndOptionSentences)
         EXPECT_EQ(page.optionSentence(), QString::fromUtf8(c.optionSentence));
         EXPECT_EQ(page.movesToNewBook(), c.choice == OtherBook);
     }
+
+    EXPECT_EQ(CategoryDeleteCheckPresenter::countSentence(1, 0),
+        "There are already 1 bill under this category, ");
+    const TextsLanguageScope chinese(TextsLanguageScope::chinese());
+    EXPECT_EQ(CategoryDeleteCheckPresenter::countSentence(2, 5),
+        "此分类下已有 2 笔你的账单，5 笔其他成员的账单");
+    EXPECT_EQ(CategoryDeleteCheckPresenter::countSentence(1, 0), "此分类下已有 1 笔账单，");
+    EXPECT_EQ(CategoryDeleteCheckPresenter::optionSentence(3, 0, false, "Rent", "Home"),
+        "会将【 Rent 】中的所有账单都迁移到【 Home 】中");
 }
 
 class CategoryDeleteCheckTest : public CategoryTest

@@ -4,6 +4,7 @@
 
 #include "support/currency_fixture.h"
 #include "support/fake_clock.h"
+#include "support/kit_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QCoreApplication>
@@ -31,15 +32,6 @@ public:
     QStringList deliveries;
     QStringList searches;
 };
-
-// The default only bounds a wait that fails (a loaded machine may take seconds).
-void spinUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 class CurrencyManagePresenterTest : public ::testing::Test, public CurrencyTestBase
 {

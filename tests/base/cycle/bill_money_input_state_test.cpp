@@ -87,6 +87,11 @@ TEST_F(BillMoneyInputStateTest, ConfirmChecksAmountFeeAndCoupon)
         { 0, "10", "5", "", P(10, 0), "", Focus::None }, // no fee row: ignored
         { 1, "50", "5", "5", P(50, 0), "", Focus::None }, // income: the amount alone
         { 3, "1,001.5", "", "", P(1001.5, 0), "", Focus::None },
+        // Text that is no amount in these separators is refused, never taken as 0.
+        { 0, "1,234.50", "", "2,5", std::nullopt, "Please enter a valid amount", Focus::Coupon },
+        { 2, "100", "1,5", "", std::nullopt, "Please enter a valid amount", Focus::Fee },
+        { 0, "12,5", "", "", std::nullopt, "Please enter a valid amount", Focus::Amount },
+        { 1, "50", "", "x", P(50, 0), "", Focus::None }, // income has no coupon row
     };
     for (const Case &c : cases) {
         const auto outcome = BillMoneyInputState(c.type).confirm(c.amount, c.fee, c.coupon);

@@ -150,6 +150,26 @@ TEST_F(InstallmentPrePayTest, AmountsAreReadInTheLocalesSeparators)
     EXPECT_EQ(p->check(), Check::WrongFee);
     p->setFeeText(QStringLiteral("10.50")); // not a number in these separators
     EXPECT_EQ(p->requestValues()["fee"], 0.0);
+    // ... and refused: the plan is not ended without the interest typed.
+    EXPECT_EQ(p->check(), Check::WrongFee);
+    p->setFeeText(QStringLiteral(" "));
+    EXPECT_EQ(p->check(), Check::Ready);
+}
+
+// Where the decimal separator is a point, interest typed "10,50" is refused rather than sent as
+// "fee": 0 in the request that ends the plan.
+TEST_F(InstallmentPrePayTest, InterestInOtherSeparatorsIsRefused)
+{
+    ScopedMoneySeparators point(QStringLiteral("."), QStringLiteral(","));
+    auto p = presenterFor(prepayAccount(7, QStringLiteral("Visa")));
+    p->setFromAsset(prepayAccount(8, QStringLiteral("Bank")));
+    p->setAmountText(QStringLiteral("3,300"));
+    p->setFeeText(QStringLiteral("10,50"));
+    EXPECT_EQ(p->check(), Check::WrongFee);
+    p->setFeeText(QStringLiteral("1,010.50"));
+    EXPECT_EQ(p->check(), Check::Ready);
+    EXPECT_EQ(p->requestValues()["money"], 3300.0);
+    EXPECT_EQ(p->requestValues()["fee"], 1010.5);
 }
 
 TEST_F(InstallmentPrePayTest, ChecksRunInOrderAndRefuseAnEmptyAmountAndNegativeInterest)

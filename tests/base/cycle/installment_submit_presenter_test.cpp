@@ -138,6 +138,9 @@ TEST_F(InstallmentWizardTest, AmountChecksStopAtTheFirstMissingValue)
     // No tips while the periods are unreadable.
     EXPECT_TRUE(amounts.principalTip().isEmpty());
     amounts.periodsText = u" 12 "_s;
+    // Interest that is no amount in these separators is refused, never recorded as none.
+    amounts.interestText = u"10,50"_s;
+    EXPECT_EQ(amounts.precheck(), u"Please input correct interest/charges"_s);
     amounts.interestText = QString();
     EXPECT_TRUE(amounts.precheck().isEmpty());
     EXPECT_DOUBLE_EQ(wizard.plan.totalMoney, 5000);

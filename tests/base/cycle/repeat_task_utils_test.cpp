@@ -135,7 +135,7 @@ TEST(RepeatRules, DescriptionsAndEndsInBothLanguages)
             } },
         { "Monthly", "每月", [] { return getRepeatDescription(rule("month", { "99" })); } },
         { "Never End", "永不结束", [] { return getRepeatEnd(std::nullopt); } },
-        { "End after  5  executions.", "执行 5 次后结束",
+        { "End after 5 executions.", "执行 5 次后结束",
             [] {
                 return getRepeatEnd(RepeatEnd { "2025-06-30", 5 });
             } },

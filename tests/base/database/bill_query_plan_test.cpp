@@ -1,5 +1,9 @@
 #include "base/database/bill_dao.h"
+#include "base/database/bill_search_dao.h"
 #include "base/database/bill_sync_dao.h"
+#include "base/labs/un_sync_bill_list_presenter.h"
+#include "base/records/book.h"
+#include "base/records/filter/book_filter.h"
 
 #include "bill_factory.h"
 #include "support/dao_fixture.h"
@@ -86,6 +90,8 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
     } cases[] = {
         { "push queue", [&] { sync.listUnSync(QStringLiteral("u1"), 200); } },
         { "push queue count", [&] { sync.getUnSyncCount(QStringLiteral("u1")); } },
+        { "unsynchronised bills page",
+            [&] { UnSyncBillListPresenter::readUnSync(db(), QStringLiteral("u1")); } },
         { "pulled page",
             [&] {
                 sync.savePullResult(
@@ -109,6 +115,64 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
             const std::string plan = planOf(db(), sql);
             SCOPED_TRACE(sql + "\n" + plan);
             EXPECT_FALSE(scansBills(plan));
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
+// The search page's reads over all time with a word the remark index finds: a page and a
+// month's figures walk the book's time index (a page in the list's order, without sorting every
+// match), while the whole list's figures take the index's rows by id.
+TEST_F(DaoTest, SearchPagesAndSpansWalkTheBooksTimeIndex)
+{
+    BillDao(dbp()).saveAll(
+        { withRemark(bill(1, 100), "taxi home"), withRemark(bill(2, 200), "taxi") });
+    BillSearchDao search(dbp());
+    BookFilter books;
+    books.addBook(Book(-1, QStringLiteral("u1")));
+    const BillSearch query { .keyword = QStringLiteral("taxi"), .tagEnabled = false };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> run;
+        bool byTimeIndex;
+    } cases[] = {
+        { "a page", [&] { search.searchPage(QStringLiteral("u1"), books, query, std::nullopt, 1); },
+            true },
+        { "the next page",
+            [&] {
+                search.searchPage(
+                    QStringLiteral("u1"), books, query, BillOrderKey { 200, -1, 2 }, 1);
+            },
+            true },
+        { "a month's figures",
+            [&] {
+                search.searchFigureRows(
+                    QStringLiteral("u1"), books, query, std::pair<qint64, qint64>(0, 1000));
+            },
+            true },
+        { "the whole list's figures",
+            [&] { search.searchFigureRows(QStringLiteral("u1"), books, query); }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> statements;
+        {
+            StatementLog log(db());
+            c.run();
+            statements = log.statements();
+        }
+        int checked = 0;
+        for (const std::string &sql : statements) {
+            if (!readsBills(sql) || sql.find("bill_remark_fts MATCH") == std::string::npos)
+                continue;
+            const std::string plan = planOf(db(), sql);
+            SCOPED_TRACE(sql + "\n" + plan);
+            EXPECT_FALSE(scansBills(plan));
+            EXPECT_EQ(plan.find("USE TEMP B-TREE"), std::string::npos);
+            EXPECT_EQ(
+                plan.find("idx_user_bill_user_book_time") != std::string::npos, c.byTimeIndex);
             ++checked;
         }
         EXPECT_GT(checked, 0);

@@ -283,3 +283,29 @@ TEST_F(DatabaseTest, RowsOfAJoinWithRepeatedNamesKeepOneKeyEach)
     EXPECT_EQ((*row)["id"], 1);
     EXPECT_EQ((*row)["name"], "a");
 }
+
+TEST_F(DatabaseTest, ACancelCheckStopsALongStatementAndIsGoneOnceCleared)
+{
+    // A statement of a hundred million steps: asked to stop after the check has been asked a
+    // few times, it ends with SQLite's "interrupted" long before its end.
+    const char *longCount = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                            " WHERE i < 100000000) SELECT count(*) FROM n";
+    int asked = 0;
+    db_->setCancelCheck([&asked] { return ++asked > 3; });
+    try {
+        db_->queryValue(longCount);
+        FAIL() << "the statement must stop";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), SQLITE_INTERRUPT);
+    }
+    EXPECT_EQ(asked, 4);
+
+    // A check that says go on, and a check cleared: statements run to their end.
+    const char *shorterCount = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                               " WHERE i < 100000) SELECT count(*) FROM n";
+    db_->setCancelCheck([] { return false; });
+    EXPECT_EQ(db_->queryValue(shorterCount), 100000);
+    db_->setCancelCheck([] { return true; });
+    db_->setCancelCheck({});
+    EXPECT_EQ(db_->queryValue(shorterCount), 100000);
+}

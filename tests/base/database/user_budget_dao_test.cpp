@@ -182,6 +182,9 @@ TEST_F(UserBudgetDaoTest, SavingReplacesOnePeriodKeepingTheLatestPerCategory)
         budget(1, -1, UserBudget::kFlagCategory, 10, 3), // replaced
         budget(2, -1, UserBudget::kFlagCategory, 10, 3, "2024,4"), // another month: stays
         budget(3, 9, UserBudget::kFlagCategory, 10, 3), // another book: stays
+        // another user's default book: stays
+        budget(4, -1, UserBudget::kFlagCategory, 10, 5, QStringLiteral("2024,3"), 0,
+            QStringLiteral("u2")),
     });
     for (const bool newestFirst : { false, true }) {
         SCOPED_TRACE(newestFirst);
@@ -198,22 +201,22 @@ TEST_F(UserBudgetDaoTest, SavingReplacesOnePeriodKeepingTheLatestPerCategory)
         withCategory.category = makeCategory(50, QStringLiteral("Gifts"));
         fresh.append(withCategory);
 
-        EXPECT_TRUE(dao().saveBudgetList(-1, march_, fresh));
+        EXPECT_TRUE(dao().saveBudgetList(kUser, -1, march_, fresh));
         QList<qint64> stored;
         for (const UserBudget &b : dao().listAll({}, { { "budgetid", true } }))
             stored << *b.budgetId;
-        EXPECT_EQ(stored, (QList<qint64> { 2, 3, 21, 22, 24 }));
+        EXPECT_EQ(stored, (QList<qint64> { 2, 3, 4, 21, 22, 24 }));
         EXPECT_EQ(CategoryDao(dbp()).findById(50)->name, QStringLiteral("Gifts"))
             << "the category a budget carries is stored";
     }
 
     // A failure half way keeps the stored budgets of the period.
     failInsertsWhen("user_budget", "NEW.budgetid = 31");
-    EXPECT_THROW(dao().saveBudgetList(-1, march_,
+    EXPECT_THROW(dao().saveBudgetList(kUser, -1, march_,
                      { budget(30, -1, UserBudget::kFlagCategory, 1, 1),
                          budget(31, -1, UserBudget::kFlagCategory, 1, 2) }),
         DbError);
-    EXPECT_EQ(dao().count(Where::equals({ "typeinfo" }, { "2024,3" })), 4);
+    EXPECT_EQ(dao().count(Where::equals({ "typeinfo" }, { "2024,3" })), 5);
 }
 
 TEST_F(UserBudgetDaoTest, AServerBudgetWithoutPeriodTextIsStoredNotRefused)

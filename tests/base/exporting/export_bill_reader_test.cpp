@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 using namespace billtest;
 
 namespace {
@@ -27,6 +29,10 @@ protected:
     void SetUp() override
     {
         BillListTest::SetUp();
+        // Book 9 is one the user joined; book 12 is another user's.
+        db().execute("INSERT INTO user_book2 (bookid, userid, memberid) VALUES (9, 'u2', ?), "
+                     "(12, 'u2', '')",
+            { kUser });
         const qint64 t = kMarchStart + 86400;
         store({
             withAccounts(in(bill(1, t), -1), 5), in(bill(2, t + 10, Bill::kTypeIncome), -1),
@@ -38,6 +44,7 @@ protected:
             with(in(bill(13, t + 10), 9), [](Bill &b) { b.packId = 3; }),
             with(in(bill(14, t + 10), 9), [](Bill &b) { b.packId = 7; }),
             in(bill(20, kMarchEnd + 1), 9), // April
+            in(bill(30, t + 40), 12, "u2"), // in the other user's book
         });
     }
 };
@@ -67,6 +74,8 @@ TEST_F(ExportSelectionTest, SelectsByBooksPeriodTypesAndAccounts)
         { "account as assetid, fromid or targetid", { -1, 9 }, true, {}, { 5 }, true,
             { 11, 10, 1 } },
         { "no books", {}, true, {}, {}, false, {} },
+        { "a book the user does not belong to: nothing of it", { 12, -1 }, true, {}, {}, true,
+            { 2, 1 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +95,32 @@ TEST_F(ExportSelectionTest, SelectsByBooksPeriodTypesAndAccounts)
         }
         EXPECT_EQ(chunked, c.expected);
         EXPECT_TRUE(reader.atEnd());
+        EXPECT_EQ(ExportBillReader::anyBill(db(), q), !c.expected.isEmpty());
     }
+}
+
+// Whether there is anything to export is one statement, the type and account tests in its SQL,
+// however many bills fail them (the page asks before its save dialog).
+TEST_F(ExportSelectionTest, NoDataIsOneStatementWithTheTestsInSql)
+{
+    QList<Bill> incomes;
+    for (qint64 id = 1000; id < 1300; ++id)
+        incomes.append(in(bill(id, kMarchStart + 2 * 86400 + id, Bill::kTypeIncome), 9));
+    store(incomes);
+    ExportQuery q { .bookIds = { 9, -1 }, .date = kMarch, .types = { 3 }, .userId = kUser };
+    int statements = 0;
+    sqlite3_trace_v2(
+        db().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *count, void *, void *) {
+            ++*static_cast<int *>(count);
+            return 0;
+        },
+        &statements);
+    EXPECT_FALSE(ExportBillReader::anyBill(db(), q));
+    q.types = { 2 };
+    EXPECT_TRUE(ExportBillReader::anyBill(db(), q)) << "the transfers of book 9";
+    sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(statements, 2);
 }
 
 TEST_F(ExportSelectionTest, LoadsParentCategoriesAndTags)

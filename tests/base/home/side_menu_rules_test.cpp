@@ -69,7 +69,8 @@ TEST(SideMenuRules, TitlesPagesAndDayLine)
     EXPECT_TRUE(menuPage("bills", MenuStyle::Desktop).name.isEmpty());
 
     // A user registered today has used it for 1 day.
-    EXPECT_EQ(registerDayLine(1), "Have used for 1 days");
+    EXPECT_EQ(registerDayLine(1), "Have used for 1 day");
+    EXPECT_EQ(registerDayLine(2), "Have used for 2 days");
 }
 
 TEST(SideMenuRules, LayoutsByWidthAndTheHomeOfAWideLayoutByOrientation)

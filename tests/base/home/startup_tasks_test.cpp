@@ -82,6 +82,24 @@ TEST_F(ClientConfigsTest, SuccessStoresConfigsProfileSwitchesAndTheStampOfTheUse
     EXPECT_EQ(api.service.requestCount(kInitPath), 3);
 }
 
+// The answer is read whole before anything of it is stored: a profile that cannot be read keeps
+// the configuration, its version, the user's switches and the stamp from being stored too.
+TEST_F(ClientConfigsTest, AnAnswerThatCannotBeReadWholeStoresNothingOfIt)
+{
+    api.signIn(QStringLiteral("u100"));
+    KV::saveSysBool(QString::fromLatin1(client_configs::kInstalledKey), true);
+    api.service.onData(kInitPath,
+        Json { { "configs", { { "version", 7 }, { "share_guide", "https://nelvox.example/g" } } },
+            { "userinfo", { { "id", "u100" }, { "name", Json::array({ 1 }) } } },
+            { "userconfigs", { { "tagon", 1 } } } });
+    EXPECT_TRUE(refreshNow());
+    EXPECT_FALSE(KV::getSysInt(QString::fromLatin1(client_configs::kVersionKey)));
+    EXPECT_FALSE(ApiConfigs::getString(QStringLiteral("share_guide")).has_value());
+    EXPECT_FALSE(UserApiConfigs::isTagEnabled());
+    EXPECT_EQ(AccountManager::accountManager().user()->name, "Tester");
+    EXPECT_TRUE(refreshNow()) << "no stamp: the next start asks again";
+}
+
 TEST(HomeStartupChoice, UpgradeLogOncePerBuild)
 {
     TempSettings settings;

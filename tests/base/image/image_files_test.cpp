@@ -151,6 +151,24 @@ TEST(ImageCrop, SamplesToTheTargetOverTheScaleThenCutsTheArea)
         ImageCrop::sample(dir.filePath(QStringLiteral("no.png")), QSize(10, 10), dir.path()).ok());
 }
 
+// Pictures are saved in the Pictures folder, made when it is missing; where it cannot be made
+// (a file of that name), in the home folder.
+TEST(ImageSave, SavesInThePicturesFolderOrElseAtHome)
+{
+    const QString pictures = QDir::home().filePath(QStringLiteral("Pictures"));
+    ASSERT_FALSE(QFileInfo::exists(pictures));
+    EXPECT_EQ(ImageSave::saveFolder(), pictures);
+    EXPECT_TRUE(QFileInfo(pictures).isDir());
+    EXPECT_EQ(ImageSave::saveFolder(), pictures) << "an existing folder is kept";
+
+    ASSERT_TRUE(QDir(pictures).removeRecursively());
+    QFile blocker(pictures);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(ImageSave::saveFolder(), QDir::homePath());
+    EXPECT_TRUE(QFile::remove(pictures));
+}
+
 TEST(ImageSave, SuggestsTheDateAndSecondsAndWritesWholeFilesOnly)
 {
     // 5 March 2024, 12:00 in Shanghai.

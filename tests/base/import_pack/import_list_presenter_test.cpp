@@ -129,7 +129,7 @@ TEST_F(ImportListPresenterTest, RowTexts)
     EXPECT_EQ(ImportListPresenter::countLine(p), "2023-11-14 22:13:20  12 txns");
     EXPECT_TRUE(ImportListPresenter::fileLine(p).isNull());
     p.info = ImportPackInfo { QStringLiteral("march.csv") };
-    EXPECT_EQ(ImportListPresenter::fileLine(p), QStringLiteral("File：march.csv"));
+    EXPECT_EQ(ImportListPresenter::fileLine(p), QStringLiteral("File: march.csv"));
 }
 
 } // namespace import_list_presenter_test

@@ -127,15 +127,18 @@ TEST(ImportPreviewRules, SummaryRowsAndBillListHint)
         shown.append(row.title + QLatin1Char('=') + row.value + QLatin1Char('/')
             + QString::number(row.names.size()));
     EXPECT_EQ(shown,
-        (QStringList { "New Asset Account=2 txns/2", "New Income Category=1 txns/1",
+        (QStringList { "New Asset Account=2 txns/2", "New Income Category=1 txn/1",
             "Total Imported Bills=12 txns/0", "Expense Bills=7 txns/0" }));
-    EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 12 bills in total, Only 5 txns");
+    EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 12 bills in total, only 5 txns");
     {
         TextsLanguageScope chinese(TextsLanguageScope::chinese());
         EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "共发现12条账单，其中可导入5条");
     }
     p.count = 5;
     EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 5 bills in total");
+    p.count = 1;
+    p.billlist = { ImportBill() };
+    EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 1 bill in total");
     p.count = 0;
     p.billlist.clear();
     ImportPack bare = pack(0, 0, 0);
@@ -167,6 +170,25 @@ TEST_F(ImportPreviewPresenterTest, AWarnedPackNeedsTwoPressesAndConfirmStoresAnd
     EXPECT_EQ(CategoryDao(dbp()).findById(9001).value_or(Category()).name, "Snacks");
     // The confirm button stays busy until the page closes.
     EXPECT_EQ(p.requestState.get(), ImportPreviewPresenter::kConfirming);
+}
+
+// "Confirm Import" pressed, then the preview left before the answer: the server imported the
+// pack, so its categories are stored, "asset.refresh_force" goes out and the sync runs; only
+// the page hears nothing.
+TEST_F(ImportPreviewPresenterTest, AConfirmedImportFinishesItsLocalHalfWhenThePageIsLeft)
+{
+    EventRecorder events({ QString(kEventAssetRefreshForce) });
+    api_.service.holdAnswers();
+    EXPECT_TRUE(make(pack(0, 0, 0)).confirmResult(true));
+    ASSERT_TRUE(api_.service.waitForHeld(1));
+    presenter_.reset(); // the page is left
+    api_.service.holdAnswers(false);
+    api_.service.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return syncs_ > 0; }, 10000));
+    EXPECT_EQ(syncs_, 1);
+    EXPECT_EQ(events.events().size(), 1u);
+    EXPECT_EQ(CategoryDao(dbp()).findById(9001).value_or(Category()).name, "Snacks");
+    EXPECT_TRUE(done_.isEmpty()) << "nothing reaches the page that has gone";
 }
 
 TEST_F(ImportPreviewPresenterTest, ARefusedRequestGoesBackToIdleWithoutTheWarningAgain)

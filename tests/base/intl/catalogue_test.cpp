@@ -2,8 +2,17 @@
 
 #include "intl_fixture.h"
 
+#include "base/bill/bill_list_summary.h"
+#include "base/cycle/repeat_task_utils.h"
+#include "base/home/side_menu_rules.h"
+#include "base/import_pack/import_list_presenter.h"
+#include "base/intl/count_unit.h"
 #include "base/intl/message_catalog.h"
+#include "base/statistics/bill_sheet_loaders.h"
 
+#include <QRegularExpression>
+
+#include <functional>
 #include <set>
 #include <string>
 
@@ -48,8 +57,8 @@ const std::set<std::string> kEmptyChinese { "asset_pay_day_x_prefix", "common_mo
 TEST_F(Catalogue, HoldsEveryKeyOnceInAscendingOrder)
 {
     const auto rows = MessageCatalog::rows();
-    ASSERT_EQ(S::keyCount(), 1766);
-    ASSERT_EQ(rows.size(), 1766u);
+    ASSERT_EQ(S::keyCount(), 1795);
+    ASSERT_EQ(rows.size(), 1795u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         ASSERT_LT(rows[i - 1].key, rows[i].key) << "at " << rows[i].key;
     // "_" sorts after the digits and before the letters, so these neighbours keep this order.
@@ -140,8 +149,8 @@ const Sample kSamples[] = {
     { "network_error_timeout", &S::network_error_timeout, "Request failed: Connection timed out",
         "请求失败: 连接超时" },
     { "week_sunday", &S::week_sunday, "Sun", "周日" },
-    { "date_yesterday", &S::date_yesterday, "-1Day", "昨天" },
-    { "date_yesterday_short", &S::date_yesterday_short, "-1Day", "昨" },
+    { "date_yesterday", &S::date_yesterday, "Yesterday", "昨天" },
+    { "date_yesterday_short", &S::date_yesterday_short, "-1 Day", "昨" },
     { "app_name", &S::app_name, "Nelvox", "纳沃" },
     { "x_year", &S::x_year, "X Year", "X年" },
     { "x_year_y_month", &S::x_year_y_month, "X-Year Y-Month", "X年Y月" },
@@ -169,7 +178,7 @@ const Sample kSamples[] = {
     { "register_day_suffix", &S::register_day_suffix, "days", "天" },
     { "register_day_suffix_1", &S::register_day_suffix_1, "day", "天" },
     { "category_move_to_level1_msg", &S::category_move_to_level1_msg,
-        "Are you sure you want to change this category to level 1 ？", nullptr },
+        "Are you sure you want to change this category to level 1?", nullptr },
     { "tag_manage_tips", &S::tag_manage_tips,
         "🔔: Tags are designed to mark bills with more dimensions. Please add tags reasonably to "
         "avoid increasing the complexity.",
@@ -242,7 +251,7 @@ TEST_F(Catalogue, JoinedPiecesAreThePlainConcatenation)
     const S &e = english();
     EXPECT_EQ(
         e.card_owner_too_long_prefix() + QStringLiteral("32") + e.card_owner_too_long_suffix(),
-        QStringLiteral("Holder's name cannot exceed32characters"));
+        QStringLiteral("Holder's name cannot exceed 32 characters"));
     EXPECT_EQ(e.asset_pay_day_x_prefix() + QStringLiteral("5") + e.asset_pay_day_x_suffix(),
         QStringLiteral("Repay within 5 days"));
 
@@ -253,6 +262,112 @@ TEST_F(Catalogue, JoinedPiecesAreThePlainConcatenation)
     EXPECT_EQ(z.repeattast_next_time_prefix() + z.common_money_space()
             + QStringLiteral("2024-05-01") + z.repeattast_next_time_suffix(),
         QStringLiteral("2024-05-01将再次执行"));
+}
+
+// The unit pieces that stand after a number of the code's, each with its singular: English says
+// "1 txn" and "2 txns", Chinese has one form.
+struct CountUnit
+{
+    const char *many;
+    const char *one;
+    bool bringsBlank; // the English piece opens with a blank (the code glues it to the number or
+                      // trims it)
+};
+
+const CountUnit kCountUnits[] = {
+    { "common_bi", "common_bi_one", true },
+    { "common_tiao", "common_tiao_one", true },
+    { "budget_count_suffix", "budget_count_suffix_one", true },
+    { "asset_summary_count_1", "asset_summary_count_1_one", true },
+    { "asset_summary_count_2", "asset_summary_count_2_one", true },
+    { "asset_pay_day_x_suffix", "asset_pay_day_x_suffix_one", true },
+    { "account_pay_date_xdays_suffix", "account_pay_date_xdays_suffix_one", true },
+    { "category_submit_batch_confirm_suffix", "category_submit_batch_confirm_suffix_one", true },
+    { "share_card_reg_start_suffix", "share_card_reg_start_suffix_one", true },
+    { "register_day_suffix", "register_day_suffix_1", false },
+    { "search_page_count_suffix", "search_page_count_suffix_one", false },
+    { "debtloan_summary_suffix", "debtloan_summary_suffix_one", false },
+    { "installment_status_count_2", "installment_status_count_2_one", true },
+    { "installment_status_count_3", "installment_status_count_3_one", true },
+    { "delete_bill_msg_with_refund_suffix", "delete_bill_msg_with_refund_suffix_one", false },
+    { "delete_bill_msg_with_baoxiao_suffix", "delete_bill_msg_with_baoxiao_suffix_one", false },
+    { "repeattask_end_by_count_suffix", "repeattask_end_by_count_suffix_one", true },
+    { "repeattask_repeat_bystep_suffix", "repeattask_repeat_bystep_suffix_one", false },
+    { "category_delete_count_suffix", "category_delete_count_suffix_one", true },
+    { "import_preview_bill_count_suffix", "import_preview_bill_count_suffix_one", false },
+};
+
+// Pieces glued to a number of the code's without a blank between: the English piece brings it.
+const char *const kBeforeNumber[] = { "alert_name_to_large_x_prefix", "card_owner_too_long_prefix",
+    "card_remark_too_long_prefix", "asset_pay_day_x_prefix", "account_pay_date_xdays_prefix",
+    "category_submit_batch_confirm_prefix" };
+const char *const kAfterNumber[] = { "alert_name_to_large_x_suffix", "card_owner_too_long_suffix",
+    "card_remark_too_long_suffix" };
+
+TEST_F(Catalogue, EnglishKeepsNumbersApartFromWordsAndUsesAsciiPunctuation)
+{
+    // A digit touches a letter only in an ordinal ("31st"); no full-width or CJK punctuation.
+    const QRegularExpression runTogether(QStringLiteral(R"(\d(?!(?:st|nd|rd|th)\b)\p{L}|\p{L}\d)"));
+    const QRegularExpression fullWidth(QStringLiteral("[\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]"));
+    for (const MessageRow &row : MessageCatalog::rows()) {
+        const QString en = QString::fromUtf8(row.english);
+        EXPECT_FALSE(runTogether.match(en).hasMatch()) << row.key << ": " << en.toStdString();
+        EXPECT_FALSE(fullWidth.match(en).hasMatch()) << row.key << ": " << en.toStdString();
+    }
+
+    for (const char *key : kBeforeNumber)
+        EXPECT_TRUE(S::english(key).endsWith(u' ')) << key;
+    for (const char *key : kAfterNumber)
+        EXPECT_TRUE(S::english(key).startsWith(u' ')) << key;
+    const S &z = chinese();
+    for (const CountUnit &unit : kCountUnits) {
+        SCOPED_TRACE(unit.many);
+        ASSERT_TRUE(S::contains(unit.one));
+        const QString many = S::english(unit.many);
+        const QString one = S::english(unit.one);
+        EXPECT_NE(many, one);
+        EXPECT_EQ(many.startsWith(u' '), unit.bringsBlank);
+        EXPECT_EQ(one.startsWith(u' '), unit.bringsBlank);
+        EXPECT_EQ(z.text(unit.one), z.text(unit.many)); // Chinese has one form
+    }
+}
+
+TEST_F(Catalogue, CountsReadAsWordsInEnglishAndStayAsTheyWereInChinese)
+{
+    ImportPack pack;
+    pack.info = ImportPackInfo {};
+    pack.info->name = QStringLiteral("small.csv");
+    RepeatEnd once;
+    once.count = 1;
+    RepeatEnd five;
+    five.count = 5;
+    struct Line
+    {
+        std::function<QString()> make;
+        const char *english;
+        const char *chinese;
+    };
+    const Line lines[] = {
+        { [] { return billListCountText(1); }, "1 txn ", "共1笔 " },
+        { [] { return billListCountText(24); }, "24 txns ", "共24笔 " },
+        { [] { return side_menu::registerDayLine(1); }, "Have used for 1 day", "已使用 1 天" },
+        { [] { return side_menu::registerDayLine(3); }, "Have used for 3 days", "已使用 3 天" },
+        { [&] { return ImportListPresenter::fileLine(pack); }, "File: small.csv",
+            "文件：small.csv" },
+        { [] { return bill_sheets::countedTitle(QStringLiteral("X"), 6, 5); }, "X (6)", "X（6）" },
+        { [&] { return getRepeatEnd(once); }, "End after 1 execution.", "执行 1 次后结束" },
+        { [&] { return getRepeatEnd(five); }, "End after 5 executions.", "执行 5 次后结束" },
+    };
+    for (const Line &line : lines) {
+        english();
+        EXPECT_EQ(line.make(), QString::fromUtf8(line.english));
+        chinese();
+        EXPECT_EQ(line.make(), QString::fromUtf8(line.chinese));
+    }
+    const QString days = QStringLiteral("days");
+    const QString day = QStringLiteral("day");
+    EXPECT_EQ(countUnit(-1, days, day), day);
+    EXPECT_EQ(countUnit(0, days, day), days);
 }
 
 TEST_F(Catalogue, UnknownKeysGiveNoText)

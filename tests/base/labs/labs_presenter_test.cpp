@@ -1,5 +1,6 @@
 #include "base/labs/labs_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/settings/kv.h"
 #include "base/sync/sync_state.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     Device device { api.service.baseUrl() };
-    LabsPresenter labs { device.syncer(), device.dbp(), kUser };
+    LabsPresenter labs { device.syncer(), device.dbp(), UserSession::app() };
     RecordingToasts toasts;
 };
 
@@ -60,7 +61,7 @@ TEST_F(LabsResetTest, IsRefusedWhileSyncingSilentlyAndWithinAMinuteWithAToast)
 
     EXPECT_EQ(labs.checkReset(), LabsPresenter::ResetCheck::Ready);
     server.putBill(serverBill(1, 5));
-    EXPECT_TRUE(labs.runReset());
+    EXPECT_TRUE(labs.runReset(labs.resetAsker()));
     ASSERT_TRUE(spinUntilIdle());
     clock.advance(LabsPresenter::kResetSpanMs);
     EXPECT_EQ(labs.checkReset(), LabsPresenter::ResetCheck::TooSoon) << "exactly 60 s is too soon";
@@ -82,7 +83,7 @@ TEST_F(LabsResetTest, DeletesOnlyThisUsersSynchronisedBillsAndPullsThemAgain)
     clock.advance(60000);
     api.service.clearRequests();
 
-    EXPECT_FALSE(labs.runReset()) << "a failed deletion starts nothing";
+    EXPECT_FALSE(labs.runReset(labs.resetAsker())) << "a failed deletion starts nothing";
     EXPECT_FALSE(device.setting("syncbook_times_v3").has_value()) << "pull times reset first";
     EXPECT_TRUE(api.service.requests().isEmpty());
     EXPECT_TRUE(device.row(1).has_value());
@@ -90,7 +91,7 @@ TEST_F(LabsResetTest, DeletesOnlyThisUsersSynchronisedBillsAndPullsThemAgain)
     device.repairWrites("user_bill", "DELETE");
     clock.advance(60001);
     ASSERT_EQ(labs.checkReset(), LabsPresenter::ResetCheck::Ready);
-    EXPECT_TRUE(labs.runReset());
+    EXPECT_TRUE(labs.runReset(labs.resetAsker()));
     EXPECT_FALSE(device.row(1).has_value()) << "deleted at once";
     ASSERT_TRUE(spinUntilIdle());
     EXPECT_EQ(device.row(1), (Row { Bill::kStatusSynced, 5, QString(), kBook }));
@@ -106,7 +107,7 @@ TEST_F(LabsResetTest, TheFrameRateSwitchStoresOneOrZero)
     device.use();
     KV::remove(QString::fromLatin1(LabsPresenter::kEnableFpsKey));
     EXPECT_FALSE(LabsPresenter::readFpsSetting());
-    LabsPresenter fresh(device.syncer(), device.dbp(), kUser);
+    LabsPresenter fresh(device.syncer(), device.dbp(), UserSession::app());
     EXPECT_FALSE(fresh.fpsOn.get());
     labs.toggleFps();
     EXPECT_TRUE(labs.fpsOn.get());

@@ -1,6 +1,9 @@
 #include "base/links/goto_handler.h"
 #include "base/links/goto_link.h"
 #include "base/links/page_registry.h"
+#include "base/links/web_pages.h"
+#include "base/utils/open_url.h"
+#include "base/utils/url_opener.h"
 
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
@@ -153,4 +156,33 @@ TEST_F(GotoHandlerTest, BuiltLinksEscapeTheirParameters)
     EXPECT_EQ(opened[0].page, QStringLiteral("TuCaoPage"));
     EXPECT_EQ(opened[0].args.value(QStringLiteral("url")).toString(), address);
     EXPECT_EQ(opened[0].args.value(QStringLiteral("title")).toString(), title);
+}
+
+// With no browser to start, every way of opening a web address tells the user the address (as
+// chosen: without the client query) instead of doing nothing; what is no web address is neither
+// opened nor shown.
+TEST_F(GotoHandlerTest, AnAddressThatNothingOpensIsShownToCopy)
+{
+    browser.refuse = true;
+    QList<QUrl> told;
+    UrlOpener::installUnopenedNotice([&told](const QUrl &address) { told << address; });
+    EXPECT_TRUE(GotoHandler::openGoto(QStringLiteral("https://docs.nelvox.example/guide")));
+    EXPECT_FALSE(openUrl(QStringLiteral("https://docs.nelvox.example/budget.html")));
+    EXPECT_FALSE(web_pages::openWebView({ .url = QStringLiteral("https://a.example/b?c=1") }));
+    EXPECT_FALSE(openUrl(QStringLiteral("file:///etc/passwd")));
+    UrlOpener::installUnopenedNotice({});
+    EXPECT_EQ(told,
+        (QList<QUrl> { QUrl(QStringLiteral("https://docs.nelvox.example/guide")),
+            QUrl(QStringLiteral("https://docs.nelvox.example/budget.html")),
+            QUrl(QStringLiteral("https://a.example/b?c=1")) }));
+    // The browser was asked each time, with the client query where it adds one.
+    ASSERT_EQ(browser.opened().size(), 3);
+    EXPECT_NE(browser.opened().at(1).toString(), told.at(1).toString());
+
+    // A browser that opens it: nothing to tell.
+    browser.refuse = false;
+    UrlOpener::installUnopenedNotice([&told](const QUrl &address) { told << address; });
+    EXPECT_TRUE(openUrl(QStringLiteral("https://docs.nelvox.example/budget.html")));
+    UrlOpener::installUnopenedNotice({});
+    EXPECT_EQ(told.size(), 3);
 }

@@ -113,6 +113,7 @@ TEST(SettingsRows, PaneKeysNameTheirPages)
         { "category", "CategoryManagePage" },
         { "currency", "CurrencyManagePage" },
         { "lab", "LabsPage" },
+        { "tag", "TagManagePage" },
         { "labs", "CrossPlatformPage" },
         { "", "CrossPlatformPage" },
     };

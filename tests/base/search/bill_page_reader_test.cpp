@@ -12,6 +12,7 @@
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/filter/assets_filter.h"
 #include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
 #include "base/records/filter/image_filter.h"
 #include "base/records/filter/tags_filter.h"
 #include "base/utils/money/money_settings.h"
@@ -21,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -428,5 +431,115 @@ TEST_F(BillPageReaderTest, FiguresSummedBySqlAreThoseOfEveryMatchAddedOneByOne)
                 allFigures(walkMonths.value(month)))
                 << month;
         }
+    }
+}
+
+TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
+{
+    // Beside the fixture (books 7 and 8 of the user): the user's default book, another user's
+    // bills in it and in a book the user does not belong to, deleted bills, bills in another
+    // currency and of every image text the loader reads.
+    const QString other = QStringLiteral("u200");
+    const qint64 day = localSeconds(2024, 2, 16, 10);
+    qint64 nextId = 200;
+    QList<Bill> more;
+    const auto add = [&](qint64 book, const QString &user, int type, double money,
+                         const char *remark) -> Bill & {
+        Bill b = book_bills::bookBill(nextId, day + nextId * 60, money, type, book);
+        ++nextId;
+        b.userid = user;
+        b.remark = QString::fromUtf8(remark);
+        b.extra = BillExtra();
+        more << b;
+        return more.last();
+    };
+    add(-1, book_bills::kUser, Bill::kTypeSpend, 11.5, "taxi home");
+    add(-1, book_bills::kUser, Bill::kTypeIncome, 200, "taxi refund from work");
+    add(-1, other, Bill::kTypeSpend, 77, "taxi of someone else");
+    add(-1, other, Bill::kTypeIncome, 88, "taxi income of someone else");
+    add(9, other, Bill::kTypeSpend, 99, "taxi in a book not chosen");
+    add(9, book_bills::kUser, Bill::kTypeSpend, 98, "taxi in a book not chosen");
+    add(book_bills::kBook, other, Bill::kTypeSpend, 12.25, "taxi paid by a member");
+    add(book_bills::kBook, book_bills::kUser, Bill::kTypeSpend, 13, "taxi deleted").status
+        = Bill::kStatusDeleted;
+    add(-1, book_bills::kUser, Bill::kTypeSpend, 14, "taxi deleted").status = Bill::kStatusDeleted;
+    Bill &usd = add(-1, book_bills::kUser, Bill::kTypeSpend, 70, "taxi in dollars");
+    usd.extra->curr = CurrencyExtra { QStringLiteral("USD"), 10, QStringLiteral("CNY"), 70,
+        QStringLiteral("CNY"), 70 };
+    Bill &fee = add(book_bills::kBook, book_bills::kUser, Bill::kTypeTransfer, 40, "taxi card");
+    fee.extra->transfee = 0.5;
+    fee.fromid = 1;
+    fee.targetid = 2;
+    // Image texts, set below: [id of the bill, the text].
+    const qint64 firstPictured = nextId;
+    for (const char *remark :
+        { "taxi receipt", "taxi receipts", "taxi null photo", "taxi none", "taxi empty" })
+        add(-1, book_bills::kUser, Bill::kTypeSpend, 5.25, remark);
+    add(book_bills::kBook, book_bills::kUser, Bill::kTypeSpend, 6, "taxi with photo").images
+        = QStringList { QStringLiteral("c.jpg") };
+    store(more);
+    const char *imageTexts[]
+        = { R"(["a.jpg"])", R"(["a.jpg","b.jpg","c.jpg"])", R"(["a.jpg",null])", "null", "[]" };
+    for (qint64 i = 0; i < qint64(std::size(imageTexts)); ++i) {
+        db->execute("UPDATE user_bill SET images=? WHERE id=?",
+            { QString::fromUtf8(imageTexts[i]), firstPictured + i });
+    }
+
+    const QList<Book> defaultAndShared = { Book(-1, book_bills::kUser, QStringLiteral("Mine")),
+        Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")) };
+    struct Case
+    {
+        const char *name;
+        const char *keyword;
+        QList<Book> books;
+        std::optional<DateFilter> date;
+    } cases[] = {
+        { "a word, the default and a shared book", "taxi", defaultAndShared, std::nullopt },
+        { "every bill of both", "", defaultAndShared, std::nullopt },
+        { "a word in February", "TAXI", defaultAndShared, DateFilter::create(2024, 2) },
+        { "the default book alone", "", { defaultAndShared.front() }, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillPageQuery q = query(QString::fromUtf8(c.keyword), [&c](SearchFilters &f) {
+            f.books = c.books;
+            if (c.date)
+                f.date = *c.date;
+        });
+        q.books = q.filters.books;
+
+        // The bills that match, chosen here from every row of the table, read as every list
+        // reads its bills and added one by one.
+        QList<qint64> expected;
+        const auto [from, to] = c.date
+            ? std::pair(c.date->getStartDayInSec(), c.date->getEndDayInSec())
+            : std::pair(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+        for (const Json &row : db->query("SELECT id, userid, bookid, status, remark, time FROM "
+                                         "user_bill")) {
+            const qint64 book = row["bookid"].get<qint64>();
+            const QString user = QString::fromStdString(row["userid"].get<std::string>());
+            const bool chosen = std::any_of(
+                c.books.begin(), c.books.end(), [book](const Book &b) { return b.bookId == book; });
+            const bool mine = book != -1 || user == book_bills::kUser;
+            const QString remark = row["remark"].is_string()
+                ? QString::fromStdString(row["remark"].get<std::string>())
+                : QString();
+            const qint64 time = row["time"].get<qint64>();
+            if (chosen && mine && row["status"].get<int>() != Bill::kStatusDeleted
+                && remark.contains(QString::fromUtf8(c.keyword), Qt::CaseInsensitive)
+                && time >= from && time <= to)
+                expected << row["id"].get<qint64>();
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        BillPageFigures walk;
+        for (const Bill &b : BillDao(db.get()).loadByIds(expected, true)) {
+            AbsRangeBillList::addBillFigures(walk.total, b, -1, q.baseCurrency, q.baseCurrency);
+            ++walk.typeCounts[b.type];
+            ++walk.count;
+        }
+        const BillPageFigures summed = BillPageReader::figuresOf(*db, q);
+        EXPECT_EQ(allFigures(summed.total), allFigures(walk.total));
+        EXPECT_EQ(summed.typeCounts, walk.typeCounts);
+        EXPECT_EQ(summed.count, walk.count);
     }
 }

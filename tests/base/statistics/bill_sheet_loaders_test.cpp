@@ -5,6 +5,7 @@
 #include "base/statistics/bill_sheet_loaders.h"
 
 #include "stat_fixture.h"
+#include "support/texts_language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -267,12 +268,14 @@ TEST_F(BillSheetLoadersTest, ShownListRules)
     EXPECT_TRUE(removeBill(shown, 2));
     EXPECT_EQ(ids(shown), (QList<qint64> { 1, 3 }));
 
+    // The count's brackets come from the catalogue: ASCII in English, full width in Chinese.
+    const TextsLanguageScope english(TextsLanguageScope::english());
     EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 4, kCountFrom), QStringLiteral("Bills"));
-    EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 5, kCountFrom), QStringLiteral("Bills（5）"));
+    EXPECT_EQ(countedTitle(QStringLiteral("Bills"), 5, kCountFrom), QStringLiteral("Bills (5)"));
     EXPECT_EQ(
         countedTitle(QStringLiteral("Bills"), 5, kCategoryCountFrom), QStringLiteral("Bills"));
     EXPECT_EQ(
-        countedTitle(QStringLiteral("Bills"), 6, kCategoryCountFrom), QStringLiteral("Bills（6）"));
+        countedTitle(QStringLiteral("Bills"), 6, kCategoryCountFrom), QStringLiteral("Bills (6)"));
 }
 
 TEST_F(BillSheetLoadersTest, SortingTwiceReturnsToTimeOrder)

@@ -2,6 +2,7 @@
 #include "base/records/filter/book_member_filter.h"
 #include "base/records/filter/currency_filter.h"
 #include "base/statistics/stat_bill_reader.h"
+#include "base/yearcard/year_card_config.h"
 
 #include "support/fake_clock.h"
 
@@ -220,6 +221,24 @@ TEST_F(StatTest, LeanReadGivesTheFiguresOfTheFullLoad)
                     if (date.year() == 0 && bookSet == &three && !members && !currency) {
                         EXPECT_GT(lean.bills->size(), 200);
                     }
+
+                    // Walked as read, no bill kept: the same figures, and the year card reads
+                    // from the digest what it reads from the bills.
+                    StatFilters walkOnly { &date, bookSet, members, currency };
+                    walkOnly.keepBills = false;
+                    const TimeRangeStatistics walked = helper().stat(walkOnly);
+                    EXPECT_FALSE(walked.bills);
+                    TimeRangeStatistics leanFigures = lean;
+                    leanFigures.bills.reset();
+                    EXPECT_EQ(readerDigest(walked), readerDigest(leanFigures));
+                    const YearCardConfig fromBills = YearCardConfig::fromTimeRangeStat(
+                        2024, lean, std::nullopt, QStringLiteral("CNY"));
+                    const YearCardConfig fromDigest = YearCardConfig::fromTimeRangeStat(
+                        2024, walked, std::nullopt, QStringLiteral("CNY"));
+                    EXPECT_EQ(fromDigest.billCount, fromBills.billCount);
+                    EXPECT_EQ(fromDigest.largestSpend, fromBills.largestSpend);
+                    EXPECT_EQ(fromDigest.smallestSpend, fromBills.smallestSpend);
+                    EXPECT_EQ(fromDigest.recordedDays, fromBills.recordedDays);
                 }
             }
         }
@@ -240,19 +259,25 @@ TEST_F(StatTest, LeanReadFindsLinkedBillsWhereverTheyAre)
     add(12, Bill::kTypeRefund, 1, t, {}, [](Bill &b) { b.bookId = 8; });
     // 13 does not exist.
 
-    const QList<StatBill> bills = StatBillReader(dbp()).read(
+    // Read into a list, and walked as read (the refund listed later is then looked up by id).
+    const QList<StatBill> listed = StatBillReader(dbp()).read(
         QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1), localSeconds(2024, 4, 1));
-    ASSERT_EQ(bills.size(), 2);
-    EXPECT_EQ(bills[0].id, 1);
-    ASSERT_TRUE(bills[0].links);
-    ASSERT_TRUE(bills[0].links->refundBills);
-    QList<qint64> ids;
-    for (const StatLinkedBill &r : *bills[0].links->refundBills)
-        ids.append(r.id);
-    EXPECT_EQ(ids, (QList<qint64> { 10, 11, 12 }));
-    // 100 less the refunds found (20 + 5 + 1).
-    EXPECT_EQ(bills[0].statItem(false, QString(), QStringLiteral("CNY")).statSet.pureSpend, 74);
-    ASSERT_TRUE(bills[0].category);
-    EXPECT_EQ(bills[0].category->name, QStringLiteral("Food"));
-    EXPECT_FALSE(bills[0].links->baoxiaoBills);
+    QList<StatBill> walked;
+    StatBillReader(dbp()).forEach(QStringLiteral("u1"), { kBook }, localSeconds(2024, 3, 1),
+        localSeconds(2024, 4, 1), nullptr, [&walked](const StatBill &b) { walked.append(b); });
+    for (const QList<StatBill> &bills : { listed, walked }) {
+        ASSERT_EQ(bills.size(), 2);
+        EXPECT_EQ(bills[0].id, 1);
+        ASSERT_TRUE(bills[0].links);
+        ASSERT_TRUE(bills[0].links->refundBills);
+        QList<qint64> ids;
+        for (const StatLinkedBill &r : *bills[0].links->refundBills)
+            ids.append(r.id);
+        EXPECT_EQ(ids, (QList<qint64> { 10, 11, 12 }));
+        // 100 less the refunds found (20 + 5 + 1).
+        EXPECT_EQ(bills[0].statItem(false, QString(), QStringLiteral("CNY")).statSet.pureSpend, 74);
+        ASSERT_TRUE(bills[0].category);
+        EXPECT_EQ(bills[0].category->name, QStringLiteral("Food"));
+        EXPECT_FALSE(bills[0].links->baoxiaoBills);
+    }
 }

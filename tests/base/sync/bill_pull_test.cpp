@@ -252,7 +252,10 @@ TEST_F(BillPullTest, ProgressIsPublishedPageByPage)
     refreshSyncStatus(false);
 }
 
-TEST_F(BillPullTest, TimesOfARunEndedBySignOutStayWithTheUserWhoStartedIt)
+// A page answered after the user signed out is his no more to store: the run ends with nothing
+// of it stored and no times under any key (his nor the signed-out one), and his next run asks
+// for it again.
+TEST_F(BillPullTest, APageAnsweredAfterASignOutIsNotStoredAndComesAgain)
 {
     seed(4);
     server.setPageSize(2);
@@ -262,9 +265,15 @@ TEST_F(BillPullTest, TimesOfARunEndedBySignOutStayWithTheUserWhoStartedIt)
     pull(device);
     api.signIn(kUser, QStringLiteral("token-1"));
 
-    EXPECT_TRUE(storedTimes(device).is_object());
+    EXPECT_TRUE(storedTimes(device).is_null());
     EXPECT_FALSE(KV::getString(QString::fromLatin1(DataSyncPullImpl::kTimesKey)))
         << "nothing under the signed-out key";
+    EXPECT_FALSE(device.row(1000 + kBook * 100000).has_value());
+
+    server.onArrival(FakeSyncService::kPull, {});
+    EXPECT_EQ(pull(device), PullResult::success(4));
+    EXPECT_TRUE(device.row(1000 + kBook * 100000).has_value());
+    EXPECT_TRUE(storedTimes(device).is_object());
 }
 
 TEST_F(BillPullTest, ResetAndDeleteBookForgetTimes)

@@ -3,6 +3,9 @@
 
 #include "base/user_info/password_sign_in.h"
 
+#include "base/user_info/account_form_service.h"
+#include "base/utils/when_done.h"
+
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/database/book_dao.h"
@@ -16,6 +19,9 @@
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+
+#include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +219,54 @@ TEST_F(SignInTest, ABannedAccountShowsTheNoticeInsteadOfAToast)
     EXPECT_EQ(notices, QStringList { "banned" });
     EXPECT_TRUE(api_.toasts.messages().isEmpty());
     expectNothingStored();
+}
+
+// A store that fails after every answer came (the book table refuses the books) leaves nothing
+// of the sign-in stored: not the user the client configuration named, not its configuration,
+// not the categories; the next start finds nobody signed in.
+TEST_F(SignInTest, AFailedStoreLeavesNothingOfTheSignInStored)
+{
+    api_.service.onData(QStringLiteral("client/init"),
+        Json { { "configs", { { "version", 4 } } },
+            { "userinfo", { { "id", "u7" }, { "name", "Lin" }, { "platform", 6 } } },
+            { "userconfigs", { { "baoxiaoon", 1 } } } });
+    failInsertsWhen("user_book2", "1");
+    EXPECT_FALSE(signIn().signedIn);
+    expectNothingStored();
+    EXPECT_FALSE(KV::getSysInt(QStringLiteral("client_config_version")).has_value());
+    for (const QString &key : KV::keys())
+        EXPECT_FALSE(key.startsWith(QStringLiteral("u7"))) << key.toStdString();
+    EXPECT_TRUE(CategoryDao(dbp()).listAll().empty());
+    AccountManager::accountManager().init();
+    EXPECT_FALSE(AccountManager::accountManager().user().has_value()) << "a new start finds nobody";
+}
+
+// One sign-in at a time: while the password sign-in waits for its answers, a WeChat sign-in (or
+// a registration) is refused before it sends anything, so the first one's data is never
+// written under the second one's keys.
+TEST_F(SignInTest, ASecondSignInIsRefusedWhileTheFirstRuns)
+{
+    api_.service.holdAnswers();
+    std::optional<SignInOutcome> first;
+    whenDone(
+        PasswordSignIn::run(QStringLiteral("lin@nelvox.example"), QStringLiteral("secret7"), dbp()),
+        QCoreApplication::instance(), [&first](const SignInOutcome &outcome) { first = outcome; });
+    ASSERT_TRUE(api_.service.waitForHeld(1));
+    EXPECT_TRUE(LoginCompletion::isRunning());
+
+    EXPECT_FALSE(FakeApi::await(WeChatSignIn::run(QStringLiteral("code-1"), true, dbp())).signedIn);
+    EXPECT_FALSE(FakeApi::await(
+        AccountFormService::registerAccount(QStringLiteral("Ann"), QStringLiteral("secret7"),
+            QStringLiteral("ann@nelvox.example"), QStringLiteral("1234"), std::nullopt)));
+    EXPECT_EQ(api_.service.requestCount(QStringLiteral("account/loginwx")), 0);
+    EXPECT_EQ(api_.service.requestCount(QStringLiteral("account/register")), 0);
+
+    api_.service.holdAnswers(false);
+    api_.service.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return first.has_value(); }));
+    EXPECT_TRUE(first->signedIn);
+    EXPECT_FALSE(LoginCompletion::isRunning());
+    EXPECT_EQ(AccountManager::accountManager().signedInUserId(), QStringLiteral("u7"));
 }
 
 } // namespace sign_in_test

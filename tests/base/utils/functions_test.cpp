@@ -9,16 +9,18 @@
 
 #include <gtest/gtest.h>
 
+// The ids of a process never fall back, so these tests set the clock in 2100: above any id that an
+// earlier test of the same program made with the real clock.
 TEST(GenerateId, UniqueWithinAMillisecondAndKeepsItsShape)
 {
-    FakeClock clock(1700000000123LL);
+    FakeClock clock(4102444800123LL);
     QSet<qint64> ids;
     for (int i = 0; i < 5000; ++i) {
         const qint64 id = generateId();
         EXPECT_FALSE(ids.contains(id)) << id;
         ids.insert(id);
         // The time followed by six digits from 100000 to 199999.
-        EXPECT_EQ(id / 1000000, 1700000000123LL);
+        EXPECT_EQ(id / 1000000, 4102444800123LL);
         EXPECT_GE(id % 1000000, 100000);
         EXPECT_LE(id % 1000000, 199999);
     }
@@ -26,7 +28,7 @@ TEST(GenerateId, UniqueWithinAMillisecondAndKeepsItsShape)
 
 TEST(GenerateId, AFullMillisecondBorrowsTheNextOne)
 {
-    FakeClock clock(1700000000500LL);
+    FakeClock clock(4102444800500LL);
     QSet<qint64> ids;
     for (int i = 0; i < 100001; ++i)
         ids.insert(generateId());
@@ -34,24 +36,24 @@ TEST(GenerateId, AFullMillisecondBorrowsTheNextOne)
     // Every number of the millisecond was used once, then the next millisecond began.
     qint64 inFirst = 0;
     for (const qint64 id : ids)
-        inFirst += id / 1000000 == 1700000000500LL ? 1 : 0;
+        inFirst += id / 1000000 == 4102444800500LL ? 1 : 0;
     EXPECT_EQ(inFirst, 100000);
 }
 
 TEST(GenerateId, LaterIdsAreLargerAndAClockGoingBackNeverRepeats)
 {
-    FakeClock clock(1700000001000LL);
+    FakeClock clock(4102444801000LL);
     const qint64 first = generateId();
     clock.advance(1);
     const qint64 second = generateId();
     EXPECT_GT(second, first);
     // The user moves the clock back a minute: ids stay unique and never fall back.
-    clock.setWall(1700000001001LL - 60000);
+    clock.setWall(4102444801001LL - 60000);
     QSet<qint64> ids { first, second };
     for (int i = 0; i < 1000; ++i) {
         const qint64 id = generateId();
         EXPECT_FALSE(ids.contains(id));
-        EXPECT_GE(id / 1000000, 1700000001001LL);
+        EXPECT_GE(id / 1000000, 4102444801001LL);
         ids.insert(id);
     }
 }

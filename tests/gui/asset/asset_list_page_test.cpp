@@ -10,12 +10,16 @@
 #include "base/database/currency_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/eventbus/typed_events.h"
+#include "base/links/page_registry.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/asset/grace_period_list_sheet.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/buttons.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/navigation/navigator.h"
@@ -29,6 +33,7 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -365,6 +370,67 @@ TEST_F(AssetListSessionTest, AddingAnAccountSignedOutAsksTheSessionToSignInAndOp
     picker->startAddFlow();
     EXPECT_EQ(session.loginPrompts(), 2);
     EXPECT_NE(qobject_cast<ChooseAssetTypeSheetWidget *>(nav->top()), nullptr);
+}
+
+// Signed out, the tab says why it is empty, with the sign-in action, in place of totals of 0.00
+// and of the hint about a settings switch the signed-out settings lack; a sign-in while it is
+// open lists that user's accounts, and a sign-out brings the view back.
+TEST_F(AssetListSessionTest, SignedOutTheTabSaysWhyAndFollowsTheSignIn)
+{
+    AssetListPage *page = open();
+    ASSERT_NE(page->signedOutView(), nullptr);
+    ASSERT_NE(page->signedOutView()->titleLabel(), nullptr);
+    EXPECT_EQ(page->signedOutView()->titleLabel()->text(), "Please log in first");
+    for (const QLabel *label : page->listContent()->findChildren<QLabel *>()) {
+        EXPECT_FALSE(label->text().contains("0.00")) << label->text().toStdString();
+        EXPECT_FALSE(label->text().contains("settings")) << label->text().toStdString();
+    }
+    NXSecondaryButton *login = page->signedOutView()->actionButton();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->text(), "Log In");
+    QStringList opened;
+    PageRegistry::instance().add(
+        QStringLiteral("LoginPage"), [&opened](const PageArgs &) { opened << "LoginPage"; });
+    login->click();
+    PageRegistry::instance().remove(QStringLiteral("LoginPage"));
+    EXPECT_EQ(opened, QStringList { "LoginPage" });
+
+    signIn(QStringLiteral("u100"));
+    AccountEvents::sendChanged(true);
+    EXPECT_TRUE(spinUntil([page] { return rowNames(page).size() == 2; }));
+    EXPECT_EQ(rowNames(page), (QStringList { "Savings", "Wallet" }));
+    EXPECT_EQ(page->signedOutView(), nullptr);
+    EXPECT_NE(barAction(page, QStringLiteral("Hidden Assets")), nullptr);
+
+    session.setUser(std::nullopt);
+    AccountEvents::sendChanged(false);
+    EXPECT_TRUE(spinUntil([page] { return page->signedOutView() != nullptr; }));
+    flushDeletes();
+    EXPECT_TRUE(rowNames(page).isEmpty());
+    EXPECT_EQ(barAction(page, QStringLiteral("Hidden Assets")), nullptr);
+}
+
+TEST_F(AssetListSessionTest, SignedOutScreenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString outDir = screenshotDir(temp.path());
+    AssetListPage *page = open();
+    for (const QSize size : { QSize(420, 760), QSize(1000, 700) }) {
+        nav->resize(size);
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(page, &change);
+            spinFor(50);
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+            EXPECT_TRUE(saveWidgetScreenshot(nav,
+                QDir(outDir).filePath(
+                    QStringLiteral("assets_tab_signed_out%1_%2.png")
+                        .arg(size.width() > 600 ? QStringLiteral("_wide") : QString(),
+                            look.suffix()))));
+        });
+    }
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST_F(DebtLoanHomePageTest, OpenDebtsShowTheSummaryAndAFinishMovesOneToTheFinis
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Debt Management"));
     EXPECT_EQ(texts(page, QStringLiteral("debtLoanLeft")), QStringList { "200.00" });
     EXPECT_EQ(texts(page, QStringLiteral("debtLoanSummaryLine")),
-        QStringList { "Total 2 Items, Total Debt 500.00" });
+        QStringList { "Total 2 items, Total Debt 500.00" });
     EXPECT_EQ(page->ring()->text(), QStringLiteral("60.00%"));
     EXPECT_EQ(texts(page, QStringLiteral("debtLoanMoney")), (QStringList { "200.00", "100.00" }));
     EXPECT_EQ(texts(page, QStringLiteral("debtLoanNotCounted")), QStringList { "Not Included" });

@@ -22,7 +22,7 @@
 
 namespace {
 
-Asset stored(qint64 id, int status)
+Asset hideCandidate(qint64 id, int status)
 {
     Asset asset(QStringLiteral("u100"));
     asset.assetId = id;
@@ -68,15 +68,15 @@ protected:
 
 TEST_F(HideAssetListPageTest, ListsHiddenAccountsAndShowsOneAgain)
 {
-    AssetDao(db.get()).insertOrReplace(stored(1, Asset::kStatusHidden));
-    AssetDao(db.get()).insertOrReplace(stored(2, Asset::kStatusShown));
+    AssetDao(db.get()).insertOrReplace(hideCandidate(1, Asset::kStatusHidden));
+    AssetDao(db.get()).insertOrReplace(hideCandidate(2, Asset::kStatusShown));
     recordExpire(HideAssetListPresenter::refreshKey());
     HideAssetListPage *page = open();
     auto rows = page->listContent()->findChildren<AssetItemWidget *>();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 0);
 
-    page->presenter()->showAgain(stored(1, Asset::kStatusHidden));
+    page->presenter()->showAgain(hideCandidate(1, Asset::kStatusHidden));
     // "asset.refresh_local" reloads the page: nothing is hidden any more.
     EXPECT_TRUE(spinUntil(
         [page] { return page->listContent()->findChildren<AssetItemWidget *>().isEmpty(); }));
@@ -88,14 +88,14 @@ TEST_F(HideAssetListPageTest, ListsHiddenAccountsAndShowsOneAgain)
 
 TEST_F(HideAssetListPageTest, PullingDownAsksTheServerEvenWithAFreshStamp)
 {
-    AssetDao(db.get()).insertOrReplace(stored(1, Asset::kStatusHidden));
+    AssetDao(db.get()).insertOrReplace(hideCandidate(1, Asset::kStatusHidden));
     recordExpire(HideAssetListPresenter::refreshKey());
     HideAssetListPage *page = open();
     EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/list")), 0);
 
     Json list = Json::array();
     for (const qint64 id : { 1, 3 })
-        list.push_back(stored(id, Asset::kStatusHidden).toJson(QStringLiteral("CNY")));
+        list.push_back(hideCandidate(id, Asset::kStatusHidden).toJson(QStringLiteral("CNY")));
     Json data = Json::object();
     data["list"] = list;
     api.service.on(QStringLiteral("asset/list"),

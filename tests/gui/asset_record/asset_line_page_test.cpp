@@ -31,8 +31,9 @@
 #include <QAbstractButton>
 #include <QCategoryAxis>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPointer>
-#include <QSplineSeries>
+#include <QScatterSeries>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,7 +109,8 @@ TEST_F(AssetLinePageTest, RowsAndTheBarInAndOutOfAdjustMode)
     EXPECT_EQ(row(1)->diffLabel()->text(), QStringLiteral("0.00"));
     EXPECT_EQ(row(3)->valueLabel()->text(), QStringLiteral("500.00"));
     EXPECT_EQ(row(5)->diffLabel()->text(), QStringLiteral("--"));
-    EXPECT_EQ(page->chart()->line()->count(), 6);
+    EXPECT_EQ(page->chart()->points()->count(), 6);
+    EXPECT_EQ(page->chart()->line()->count(), 5 * 12 + 1); // the curve through the six months
     EXPECT_EQ(page->chart()->monthAxis()->titleText(), QStringLiteral("Month"));
     EXPECT_FALSE(page->yearSwitch()->isHidden());
 

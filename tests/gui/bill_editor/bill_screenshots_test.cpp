@@ -11,6 +11,7 @@
 #include "gui/bill_editor/submit_bill_page.h"
 #include "gui/bill_editor/transfer_page.h"
 #include "gui/category/category_item_cell.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/refund/refund_submit_page.h"
 #include "gui/theme/app_theme.h"
 
@@ -142,6 +143,35 @@ TEST_F(BillScreenshots, OfflineEditorShowsTheBuiltInCategories)
             nav, dir + QStringLiteral("/bill_editor_offline_%1.png").arg(v.suffix())));
         nav->pop();
         flushDeletes();
+    });
+}
+
+// A book without expense categories: the kit's empty view with "Add Category" in place of the
+// grid, at a phone's width and at the desktop's.
+TEST_F(BillScreenshots, BookWithoutCategoriesOffersToAddOne)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString dir = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+        for (const QSize size : { QSize(900, 760), QSize(390, 760) }) {
+            nav->resize(size);
+            auto *page = new SubmitBillPage({}, env());
+            nav->push(page);
+            ASSERT_TRUE(spinUntil([page] {
+                return page->categoryPage(0) && page->categoryPage(0)->emptyView()->isVisible();
+            }));
+            spinFor(80);
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
+            EXPECT_TRUE(saveWidgetScreenshot(nav,
+                dir
+                    + QStringLiteral("/bill_editor_no_category%1_%2.png")
+                          .arg(size.width() < 600 ? QStringLiteral("_phone") : QString(),
+                              v.suffix())));
+            nav->pop();
+            flushDeletes();
+        }
     });
 }
 

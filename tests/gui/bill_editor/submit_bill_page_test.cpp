@@ -17,9 +17,12 @@
 #include "gui/bill_editor/transfer_page.h"
 #include "gui/billflag/bill_flag_dialog.h"
 #include "gui/category/category_item_cell.h"
+#include "gui/category/category_submit_page.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
@@ -383,8 +386,32 @@ TEST_F(SubmitBillPageTest, CategoryGridRowsAndPanel)
     }
 }
 
+// A book without categories of the kind shows the kit's empty view in place of the grid, and
+// its "Add Category" opens the category editor for that book and kind.
+TEST_F(SubmitBillPageTest, EmptyCategoryTabOffersToAddOne)
+{
+    storeCategories({ cat(9, 1) }); // an income category only
+    SubmitBillPage *page = open();
+    ChooseCategoryPage *grid = page->categoryPage(0);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(spinUntil([grid] { return !grid->emptyView()->isHidden(); }));
+    EXPECT_TRUE(grid->rowCells().isEmpty());
+    ASSERT_NE(grid->emptyView()->titleLabel(), nullptr);
+    EXPECT_EQ(grid->emptyView()->titleLabel()->text(), "No categories yet");
+    NXSecondaryButton *add = grid->emptyView()->actionButton();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), "Add Category");
+    QTest::mouseClick(add, Qt::LeftButton);
+    auto *editor = qobject_cast<CategorySubmitPage *>(nav->top());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->presenter()->args().bookId, kBook);
+    EXPECT_EQ(editor->presenter()->args().type, 0);
+    EXPECT_FALSE(editor->presenter()->args().parent.has_value());
+}
+
 // Typing into the remark goes to the remark; elsewhere the keys reach the keypad and Enter
-// saves exactly once: the bill and the account's balance are stored.
+// saves exactly once: the bill and the account's balance are stored. Enter in the remark saves
+// too.
 TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
 {
     storeCategories({ cat(1, 0), cat(2, 0) });
@@ -412,6 +439,30 @@ TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
     EXPECT_EQ(bills.first().remark, "lunch 12");
     EXPECT_EQ(bills.first().assetid, 1);
     EXPECT_DOUBLE_EQ(balanceOf(1), 87.5);
+    EXPECT_EQ(pushes, 1);
+}
+
+TEST_F(SubmitBillPageTest, EnterInTheRemarkSavesAsElsewhere)
+{
+    storeCategories({ cat(1, 0), cat(2, 0) });
+    BillEditorArgs args;
+    args.initAssetId = 1;
+    SubmitBillPage *page = open(args);
+    ASSERT_TRUE(spinUntil(
+        [page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClicks(page->body(), "8");
+    page->remarkField()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->remarkField()->hasFocus(); }, 2000));
+    QTest::keyClicks(page->remarkField(), "tea");
+    QTest::keyClick(page->remarkField(), Qt::Key_Return);
+    QTest::keyClick(page->remarkField(), Qt::Key_Return);
+
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_DOUBLE_EQ(bills.first().money, 8);
+    EXPECT_EQ(bills.first().remark, "tea");
     EXPECT_EQ(pushes, 1);
 }
 

@@ -200,7 +200,7 @@ TEST(BillListModelFacts, RowsFollowTheSignedInUserAndThePeakPeriod)
     };
     const Step steps[] = {
         { "signed in before the peak", "u1", 19, 11, false, true, true },
-        { "signed out", nullptr, 19, 11, true, false, true },
+        { "signed out: nothing to synchronise with", nullptr, 19, 11, true, false, false },
         { "peak period starts", nullptr, 20, 11, true, false, false },
         { "another user, in the peak", "u2", 23, 11, true, true, false },
         { "peak over at midnight", "u2", 0, 12, true, true, true },
@@ -228,6 +228,9 @@ TEST(BillListModelFacts, RowsFollowTheSignedInUserAndThePeakPeriod)
     model.setOptions(model.options());
     model.setBills({ mine, local });
     EXPECT_FALSE(model.rowAt(1)->content.otherMember);
+    EXPECT_FALSE(model.rowAt(1)->content.notSynced);
+    api.signIn(QStringLiteral("u1"));
+    model.setBills({ mine, local });
     EXPECT_TRUE(model.rowAt(1)->content.notSynced);
     api.signOut();
 }
@@ -240,7 +243,7 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
     font.setPixelSize(14);
     font.setWeight(QFont::DemiBold);
     const QFontMetrics m(font);
-    const QString day = QStringLiteral("03.14 -1Day");
+    const QString day = QStringLiteral("03.14 Yesterday");
     const QString month = QStringLiteral("2024年6月");
     const QString figures = QStringLiteral("Inc:600.00 Exp:35.00 Reimb.:12.00");
     const int dayNeed = m.horizontalAdvance(day) + 2;

@@ -99,7 +99,10 @@ protected:
 
     BookDetailPage *openDetail(const QString &userId, std::shared_ptr<Book> book = nullptr)
     {
+        // The page's session and the signed-in user of the run agree: the answers of its
+        // requests are stored only for the user who is signed in.
         session.setUser(userWithId(userId));
+        api.signIn(userId, QStringLiteral("token-") + userId);
         auto *page = new BookDetailPage(
             book ? book : std::make_shared<Book>(*BookDao(db.get()).findById(7)), session,
             db.get());

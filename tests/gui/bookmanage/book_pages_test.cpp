@@ -20,11 +20,13 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/list_sheet_model.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/simple_option_list_sheet.h"
 #include "support/fake_api.h"
 #include "support/fake_book_join_service.h"
 #include "support/fake_book_service.h"
@@ -39,7 +41,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -233,6 +237,47 @@ TEST_F(BookPagesTest, ClickToCopyBeforeTheCodeCopiesNothing)
 }
 
 // The hidden books after a refused load: why, and "Retry" (book_list_failed_*).
+// The New-book sheet's hints are whole: each wraps onto the lines it needs and its row grows,
+// on a phone's bottom sheet and in the desktop's dialog, in both languages.
+TEST_F(BookPagesTest, TheNewBookSheetShowsItsHintsWhole)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    store({ book(1, "Daily") });
+    for (const QSize window : { QSize(360, 740), QSize(1200, 800) }) {
+        nav->resize(window);
+        BookListPage *page = openList();
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+            page->showAddSheet();
+            auto *sheet = top<SimpleOptionListSheet>();
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_TRUE(spinUntil([sheet] { return sheet->model()->itemCount() == 3; }));
+            spinFor(350); // the sheet's entry and the list's delayed layout
+            QListView *list = sheet->listView();
+            const int width = list->viewport()->width();
+            for (int i = 0; i < 3; ++i) {
+                const ListSheetRow row = sheet->model()->rowAt(i);
+                const QStringList lines = ListSheetDelegate::subtitleLines(row, width);
+                SCOPED_TRACE(row.subtitle.toStdString());
+                EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+                    QString(row.subtitle).remove(QLatin1Char(' ')));
+                EXPECT_EQ(list->visualRect(sheet->model()->index(i)).height(),
+                    ListSheetDelegate::rowHeight(row, width));
+            }
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "every row in sight";
+            if (window.width() < 500) {
+                EXPECT_TRUE(saveWidgetScreenshot(
+                    nav, shots + QStringLiteral("/book_add_sheet_%1.png").arg(v.suffix())));
+            }
+            nav->pop();
+            flushDeletes();
+        });
+        nav->pop();
+        flushDeletes();
+    }
+}
+
 TEST_F(BookPagesTest, ScreenshotsOfAFailedLoad)
 {
     ApplicationFontScope fonts;

@@ -6,6 +6,7 @@
 #include "base/intl/s.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/budget/budget_views.h"
+#include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
@@ -106,6 +107,36 @@ TEST_F(BudgetCardsTest, TheDesktopCardSplitsWhatIsLeftOverTheRestOfThisMonth)
     EXPECT_TRUE(card.todayRing()->parentWidget()->isHidden());
 }
 
+// Without a whole-book budget above 0 the desktop card shows "Total Budget", "Not Set" and
+// "Set Budget" (which opens the budgets) in place of the rings: never an alarm such as "Over
+// budget today 18" against a budget of 0.
+TEST_F(BudgetCardsTest, TheDesktopCardWithoutABudgetSaysNotSet)
+{
+    int opened = 0;
+    HomeBudgetWidgetPC card(state, homeTime, [&opened] { ++opened; });
+    const S &s = S::current();
+    const BudgetSetV2 sets[] = {
+        BudgetSetV2(7, QStringLiteral("u1")).refresh({}, march),
+        wholeBookSet(march, 0, 0),
+    };
+    for (const BudgetSetV2 &set : sets) {
+        card.showSet(set);
+        card.setTodaySpend(18);
+        EXPECT_TRUE(card.ringsView()->isHidden());
+        EXPECT_FALSE(card.notSetView()->isHidden());
+        EXPECT_EQ(card.notSetLabel()->text(), s.budget_not_set());
+        ASSERT_NE(card.setBudgetButton(), nullptr);
+        EXPECT_EQ(card.setBudgetButton()->text(), s.budget_set_now());
+    }
+    card.setBudgetButton()->click();
+    EXPECT_EQ(opened, 1);
+
+    // A budget set: the rings again.
+    card.showSet(wholeBookSet(march, 3000, 1200));
+    EXPECT_FALSE(card.ringsView()->isHidden());
+    EXPECT_TRUE(card.notSetView()->isHidden());
+}
+
 TEST(BudgetRing, ShowsLeftOrExceededWithTheShareOfTheLimitLeft)
 {
     TempSettings settings;
@@ -200,6 +231,21 @@ TEST_F(BudgetCardsTest, Screenshots)
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/budget_card_%1.png").arg(look.suffix())));
+    });
+
+    // The desktop card of a book without a budget.
+    phone->hide();
+    desktop->showSet(BudgetSetV2(7, QStringLiteral("u1")).refresh({}, march));
+    desktop->setTodaySpend(18);
+    nav->resize(420, 280);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        QCoreApplication::processEvents();
+        const QImage image = renderWidget(nav);
+        EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/budget_card_not_set_%1.png").arg(look.suffix())));
     });
 }
 

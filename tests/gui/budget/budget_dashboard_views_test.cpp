@@ -90,7 +90,7 @@ TEST_F(BudgetDashboardViewsTest, ChartHoverDarkensAGroupAndShowsItsTooltip)
     QCoreApplication::processEvents();
     ASSERT_EQ(chart->model().groupCount(), 3);
     EXPECT_LE(chart->height(), 220);
-    EXPECT_EQ(chart->model().labels.first(), QString()); // the whole book, unlabelled
+    EXPECT_EQ(chart->model().labels.first(), QStringLiteral("Total Budget")); // the whole book
 
     const QPoint centre = chart->groupCenter(0);
     QMouseEvent move(QEvent::MouseMove, centre, chart->viewport()->mapToGlobal(centre),

@@ -6,13 +6,17 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/user_budget_dao.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "base/links/page_registry.h"
 #include "base/records/book_config.h"
 #include "gui/budget/budget_manage_page.h"
 #include "gui/budget/budget_views.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/buttons.h"
 #include "gui/kit/choice_chip.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/page_guide.h"
 #include "gui/kit/process_button.h"
@@ -76,7 +80,8 @@ protected:
             pageBudget(2, UserBudget::kFlagCategory, 800, 1),
             pageBudget(3, UserBudget::kFlagCategory, 300, 2),
             pageBudget(4, UserBudget::kFlagCategory, 1500, 3) };
-        UserBudgetDao(db.get()).saveBudgetList(kPageBook, DateFilter::create(2024, 3), budgets);
+        UserBudgetDao(db.get()).saveBudgetList(
+            kPageUser, kPageBook, DateFilter::create(2024, 3), budgets);
         Json data = Json::object();
         data["list"] = Json::array();
         for (const UserBudget &b : budgets)
@@ -325,6 +330,45 @@ TEST_F(BudgetManagePageTest, LeavingWithUnsavedChangesAsksToSaveDiscardOrStay)
     EXPECT_EQ(api.service.requestCount(submit), 2) << "nothing sent";
 }
 
+// Signed out, the page says so with the sign-in action before anything can be typed (no total
+// that a save would then refuse), asks the server nothing and has nothing to save; a sign-in
+// while it is open loads the budgets.
+TEST_F(BudgetManagePageTest, SignedOutItAsksForASignInFirst)
+{
+    api.signOut();
+    auto *page = new BudgetManagePage(DateFilter::create(2024, 3), db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->showsSignedOut(); }));
+    EmptyListHintWidget *view = page->signedOutView();
+    ASSERT_NE(view->titleLabel(), nullptr);
+    EXPECT_EQ(view->titleLabel()->text(), S::current().login_check_not());
+    ASSERT_NE(view->actionButton(), nullptr);
+    EXPECT_EQ(view->actionButton()->text(), S::current().login());
+    QStringList opened;
+    PageRegistry::instance().add(
+        QStringLiteral("LoginPage"), [&opened](const PageArgs &) { opened << "LoginPage"; });
+    view->actionButton()->click();
+    PageRegistry::instance().remove(QStringLiteral("LoginPage"));
+    EXPECT_EQ(opened, QStringList { "LoginPage" });
+    EXPECT_FALSE(page->fullBudget() && page->fullBudget()->isVisible());
+    EXPECT_FALSE(page->hasUnsavedWork());
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("budget/list")), 0);
+
+    api.signIn(kPageUser, QStringLiteral("token-1"));
+    AccountEvents::sendChanged(true);
+    ASSERT_TRUE(spinUntil([page] { return !page->showsSignedOut() && !page->showsLoading(); }));
+    ASSERT_NE(page->fullBudget(), nullptr);
+    EXPECT_TRUE(spinUntil([page] { return page->fullBudget()->isVisible(); }));
+    EXPECT_EQ(page->categoryRows().size(), 3);
+
+    // Signing out again shows the sign-in view, also over unsaved changes, which are nobody's.
+    page->presenter()->enterTotal("3500");
+    api.signOut();
+    AccountEvents::sendChanged(false);
+    EXPECT_TRUE(page->showsSignedOut());
+    EXPECT_FALSE(page->hasUnsavedWork());
+}
+
 TEST_F(BudgetManagePageTest, Screenshots)
 {
     ApplicationFontScope fonts;
@@ -352,13 +396,41 @@ TEST_F(BudgetManagePageTest, Screenshots)
         back->click();
         ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
         QCoreApplication::processEvents();
-        for (DialogButton *button : top<NXDialogReact>()->findChildren<DialogButton *>())
+        for (DialogButton *button : top<NXDialogReact>()->findChildren<DialogButton *>()) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_EQ(button->shownText(), button->text()) << "whole";
+        }
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/budget_editor_leave_%1.png").arg(look.suffix())));
         answerDialog(S::current().common_cancel());
         ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
     });
+}
+
+TEST_F(BudgetManagePageTest, SignedOutScreenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    api.signOut();
+    auto *page = new BudgetManagePage(DateFilter::create(2024, 3), db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->showsSignedOut(); }));
+    for (const QSize size : { QSize(420, 760), QSize(1000, 700) }) {
+        nav->resize(size);
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(page, &change);
+            QCoreApplication::processEvents();
+            const QImage image = renderWidget(nav);
+            EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
+            EXPECT_TRUE(saveWidgetScreenshot(nav,
+                shots
+                    + QStringLiteral("/budget_editor_signed_out%1_%2.png")
+                          .arg(size.width() > 600 ? QStringLiteral("_wide") : QString(),
+                              look.suffix())));
+        });
+    }
 }
 
 } // namespace

@@ -82,9 +82,9 @@ TEST_F(CategoryDeleteCheckPageTest, TellsWhatHappensAndOffersTheDeleteOnlyAfterA
     EXPECT_EQ(page->appBar()->title(), "Delete Category");
     EXPECT_EQ(page->replacementLabel()->text(), "Not selected");
     EXPECT_EQ(
-        page->countLabel()->text(), "- There are already  2  of your bills, 5  of others' bills");
+        page->countLabel()->text(), "- There are already 2 of your bills, 5 of others' bills");
     EXPECT_EQ(page->optionLabel()->text(),
-        "- If you want to delete the  Lunch  category, please choose a new category for these "
+        "- If you want to delete the Lunch category, please choose a new category for these "
         "bills.");
     EXPECT_FALSE(page->deleteButton()->isVisibleTo(page));
     EXPECT_FALSE(page->newBookLabel()->isVisibleTo(page));
@@ -93,7 +93,7 @@ TEST_F(CategoryDeleteCheckPageTest, TellsWhatHappensAndOffersTheDeleteOnlyAfterA
     pick(page, "Rent");
     EXPECT_EQ(page->replacementLabel()->text(), "Rent");
     EXPECT_FALSE(page->bookLabel()->isVisibleTo(page));
-    EXPECT_EQ(page->optionLabel()->text(), "- All bills in  Lunch  will be moved to  Rent ");
+    EXPECT_EQ(page->optionLabel()->text(), "- All bills in Lunch will be moved to Rent");
     EXPECT_TRUE(page->deleteButton()->isVisibleTo(page));
     EXPECT_EQ(page->deleteButton()->text(), "Confirm to Delete");
 

@@ -449,7 +449,7 @@ TEST_F(CategoryManagePageTest, LevelChangesAndMovesPickAParentAndStoreTheAnswer)
     auto *ask = top<NXDialogReact>();
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(
-        ask->messageLabel()->text(), "Are you sure you want to change this category to level 1 ？");
+        ask->messageLabel()->text(), "Are you sure you want to change this category to level 1?");
     ask->confirmButton()->click();
     ASSERT_TRUE(spinUntil([&events] { return events.events().size() == 3; }));
     ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));

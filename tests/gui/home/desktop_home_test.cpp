@@ -203,6 +203,14 @@ protected:
         ASSERT_NE(home, nullptr);
         ASSERT_TRUE(spinUntil([this] { return home->state().loader().loaded.get(); }, 10000));
         waitForSync();
+        // The calendar card keeps the dashboard's 12 from the window's right edge and the bar.
+        auto *calendar = nav->findChild<QWidget *>(QStringLiteral("calendarCard"));
+        ASSERT_NE(calendar, nullptr);
+        const QRect card(calendar->mapTo(nav, QPoint(0, 0)), calendar->size());
+        EXPECT_EQ(nav->width() - 1 - card.right(), 12);
+        EXPECT_EQ(
+            card.top() - home->appBar()->mapTo(nav, QPoint(0, 0)).y() - home->appBar()->height(),
+            12);
         forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
             // As the main window does on a change of language.
             QEvent change(QEvent::LanguageChange);
@@ -257,6 +265,15 @@ TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
     EXPECT_EQ(home->bookEntry()->bookName(), "Home");
     EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(context.book));
     EXPECT_EQ(home->bookEntry()->bookName(), "Family");
+    // The bar has room for a name of a few words: it shows whole, in the bold font it is drawn
+    // in.
+    for (const QString &name : { QStringLiteral("Initial Book"), QStringLiteral("Walk Book"),
+             QStringLiteral("家庭日常开销账本"), QStringLiteral("Family") }) {
+        context.book.name = name;
+        EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(context.book));
+        spinFor(50); // the bar places its title anew
+        EXPECT_EQ(home->bookEntry()->shownName(), name) << name.toStdString();
+    }
 
     // The refresh button forces one synchronisation; its success reloads without another.
     clock.advance(60 * 1000);

@@ -44,6 +44,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -329,6 +330,15 @@ TEST_F(HomeLayoutsTest, TabsSwitchPagesAndTheShownTabScrollsToTheTop)
     EXPECT_EQ(page->actionTooltips(), QStringList({ "Hidden Assets", "Add Asset" }));
     EXPECT_TRUE(page->tabBar()->assetTab()->isSelected());
     EXPECT_FALSE(page->tabBar()->billTab()->isSelected());
+
+    // A sign-in or a sign-out makes the accounts tab afresh for whoever is signed in now.
+    const QPointer<AssetListPage> before = page->assetPage();
+    EventBus::eventBus().sendEvent(kEventAccountChange, false);
+    flushDeletes();
+    EXPECT_TRUE(before.isNull());
+    ASSERT_NE(page->assetPage(), nullptr);
+    EXPECT_EQ(page->pages()->currentWidget(), page->assetPage());
+    EXPECT_EQ(page->tabIndex(), 2);
 
     QTest::mouseClick(page->tabBar()->billTab(), Qt::LeftButton);
     EXPECT_EQ(page->pages()->currentWidget(), list);

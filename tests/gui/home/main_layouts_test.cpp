@@ -8,6 +8,7 @@
 #include "support/kit_fixture.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -127,6 +128,28 @@ TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
     resizeWindow(480, 900);
     EXPECT_EQ(layouts->phoneHome(), phone);
     EXPECT_EQ(layouts->rightContent()->page(), nullptr) << "the wide layout's page ended";
+}
+
+// A side page is made for the user signed in when it opened: a sign-in or a sign-out makes it
+// afresh; the pages that follow the user themselves (the settings) are kept.
+TEST_F(MainLayoutsTest, ASwitchOfUserMakesTheSidePageAfresh)
+{
+    resizeWindow(1200, 760);
+    for (const char *key : { "assets", "settings" }) {
+        SCOPED_TRACE(key);
+        leftSideIndexProvider().set(QString::fromLatin1(key));
+        QCoreApplication::processEvents();
+        const QPointer<QWidget> before = layouts->rightContent()->page();
+        ASSERT_NE(before, nullptr);
+        made.clear();
+        EventBus::eventBus().sendEvent(kEventAccountChange, true);
+        flushDeletes();
+        const bool followsItself = QLatin1String(key) == QLatin1String("settings");
+        EXPECT_EQ(made.isEmpty(), followsItself);
+        EXPECT_EQ(before.isNull(), !followsItself);
+        ASSERT_NE(layouts->rightContent()->page(), nullptr);
+        EXPECT_EQ(layouts->rightContent()->key(), QString::fromLatin1(key));
+    }
 }
 
 TEST_F(MainLayoutsTest, MenuEntriesShowTheirPagesAndABookSwitchBringsTheHomeBack)

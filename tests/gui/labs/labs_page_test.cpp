@@ -23,6 +23,7 @@
 #include "base/userlog/user_log_presenter.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
+#include "gui/bill_list/bill_preview_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/decorated_line_edit.h"
@@ -241,6 +242,37 @@ TEST_F(LabsPageTest, UnsyncedBillsListTheUsersPendingBillsWithTheCountAndReloadA
     EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills());
     EXPECT_FALSE(page->listView()->isVisibleTo(page));
     EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
+}
+
+TEST_F(LabsPageTest, AnUnsyncedBillOpensReadWholeThoughItsRowReadsOnlyWhatItShows)
+{
+    session.setUser(labsUser("u1"));
+    Bill bill = labsBill(1, Bill::kStatusChanged, "u1", Bill::kTypeTransfer);
+    bill.createtime = bill.time - 60;
+    bill.platform = 3;
+    bill.fromact = QStringLiteral("Cash");
+    BillDao(db.get()).saveAll(QList<Bill> { bill });
+    auto *page = open(new UnSyncBillListPage(session, db.get()));
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->loadState().get().isLoaded(); }));
+    settle();
+    ASSERT_EQ(page->presenter()->list.get()->bills().size(), 1);
+    EXPECT_EQ(page->presenter()->list.get()->bills().first().createtime, 0); // not read
+
+    BillListModel *model = page->listView()->billModel();
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->rowAt(r) && model->rowAt(r)->kind == BillListRowData::Kind::Bill)
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    emit page->listView()->clicked(model->index(row));
+    settle();
+    auto *sheet = top<BillPreviewSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->bill().id, 1);
+    EXPECT_EQ(sheet->bill().createtime, bill.createtime);
+    EXPECT_EQ(sheet->bill().platform, 3);
+    EXPECT_EQ(sheet->bill().fromact, QStringLiteral("Cash"));
 }
 
 TEST_F(LabsPageTest, UserLogChipsOtherUsersAndCopy)

@@ -1,3 +1,4 @@
+#include "base/home/home_layout_rules.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/icon_button.h"
 #include "gui/pickers/compat_date_picker.h"
@@ -197,17 +198,21 @@ TEST_F(PickersTest, TheCalendarFollowsTheLanguageAndKeepsThePickedDayHighlighted
     auto *days = picker->calendar()->findChild<QAbstractItemView *>(
         QStringLiteral("qt_calendar_calendarview"));
     ASSERT_NE(days, nullptr);
-    // English weeks start on Sunday, Chinese ones on Monday: the grid moves by a column. (Widgets
-    // keep the locale they were made with; the panel hands the display language on.)
+    // Whatever the language's own first day (English: Sunday), the week starts on the home
+    // calendar's day. (Widgets keep the locale they were made with; the panel hands the display
+    // language on.)
     for (const QLocale &language : { QLocale(QLocale::Chinese, QLocale::China),
              QLocale(QLocale::English), QLocale(QLocale::Chinese, QLocale::China) }) {
         languageProvider().set(language);
         QEvent changed(QEvent::LanguageChange); // as the shell tells every view
         QApplication::sendEvent(picker, &changed);
         QCoreApplication::processEvents();
-        // The calendar speaks the display language (month names, first day of the week) ...
+        // The calendar speaks the display language (month names), starts the week as the home
+        // calendar does ...
         EXPECT_EQ(picker->calendar()->locale().language(), language.language());
-        EXPECT_EQ(picker->calendar()->firstDayOfWeek(), language.firstDayOfWeek());
+        EXPECT_EQ(picker->calendar()->firstDayOfWeek(),
+            Qt::DayOfWeek(HomeLayoutRules::kCalendarWeekStart));
+        EXPECT_EQ(picker->calendar()->firstDayOfWeek(), Qt::Monday);
         // ... and still highlights the picked day.
         EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2026, 7, 16));
         EXPECT_EQ(days->currentIndex().data().toInt(), 16) << language.name().toStdString();

@@ -7,28 +7,36 @@
 #include "gui/settings/upgrade_info_dialog.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
+#include "base/database/book_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/exporting/export_presenter.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/preferences/change_log.h"
+#include "base/preferences/settings_rows.h"
 #include "base/preferences/settings_switches.h"
 #include "base/settings/kv.h"
 #include "base/theme/theme_helper.h"
 #include "base/utils/package_utils.h"
 #include "base/utils/when_done.h"
+#include "gui/exporting/export_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/segmented_page_view.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/kit/tips_sheet.h"
+#include "gui/labs/labs_page.h"
 #include "gui/lock/local_auth_code_set_widget.h"
 #include "gui/lock/security_protect_option_sheet.h"
 #include "gui/navigation/base_page.h"
 #include "gui/shell/settings_pages.h"
+#include "gui/tags/tag_manage_page.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/recording_url_opener.h"
@@ -39,6 +47,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -164,6 +174,117 @@ TEST_F(SettingsPageTest, DesktopRowsOpenTheirPagesOnTheRightAndANewVisitStartsWi
     SettingsPage *again = open();
     EXPECT_EQ(again->desktop()->rightPane(), nullptr);
     EXPECT_FALSE(again->settingPageIndexProvider().get().has_value());
+}
+
+// Each pane of the desktop view is built for the user signed in when it opened. B's sign-in builds
+// every pane again for him (the export starts from his current book, the labs offer his reset);
+// a sign-out builds it again for nobody, or closes the panes whose rows need a signed-in user
+// (import, categories, clearing a book, currencies, tags).
+TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
+{
+    BookManager::install();
+    BookManager &books = BookManager::bookManager();
+    const auto signInAs = [](const QString &user) {
+        User u;
+        u.id = user;
+        u.name = user;
+        AccountManager::accountManager().onPreLogin(u, QStringLiteral("tok-") + user);
+        AccountManager::accountManager().afterLogin();
+    };
+    for (const bool toB : { true, false }) {
+        for (const char *key : { "export", "lab", "import", "category", "currency", "clear_book",
+                 "cross_platform", "tag" }) {
+            SCOPED_TRACE(std::string(key) + (toB ? ", then B signs in" : ", then A signs out"));
+            signInAs(QStringLiteral("uA"));
+            Book aBook(7, QStringLiteral("uA"), QStringLiteral("A's book"));
+            BookDao().insertOrReplace(aBook);
+            books.switchBook(aBook);
+            auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+            nav->push(page);
+            ASSERT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
+            page->currentContent()->openByKey(QString::fromLatin1(key));
+            const QPointer<QWidget> asA = page->desktop()->rightPane();
+            ASSERT_NE(asA, nullptr);
+            if (auto *exporting = qobject_cast<ExportPage *>(asA.data())) {
+                EXPECT_EQ(exporting->presenter()->books.get().first().bookId, 7);
+            }
+
+            if (toB)
+                signInAs(QStringLiteral("uB"));
+            else
+                AccountManager::accountManager().onLogout();
+            flushDeletes();
+            spinFor(20);
+
+            const auto *old = qobject_cast<const BasePage *>(asA.data());
+            EXPECT_TRUE(!asA || (old && !old->isStarted())) << "the pane of A is gone";
+            QWidget *now = page->desktop()->rightPane();
+            const QStringList signedInPanes { "import", "category", "currency", "clear_book",
+                "tag" };
+            if (!toB && signedInPanes.contains(QString::fromLatin1(key))) {
+                EXPECT_EQ(now, nullptr) << "closed: its row is for a signed-in user";
+            } else {
+                ASSERT_NE(now, nullptr);
+                EXPECT_EQ(page->desktop()->rightKey(), QString::fromLatin1(key));
+                if (auto *exporting = qobject_cast<ExportPage *>(now)) {
+                    EXPECT_EQ(exporting->presenter()->books.get().first().bookId, -1)
+                        << "the export starts from the current book of whoever is signed in";
+                }
+                if (auto *labs = qobject_cast<LabsPage *>(now)) {
+                    EXPECT_EQ(labs->row(LabsPage::Row::Reset) != nullptr, toB);
+                }
+            }
+            nav->pop();
+            flushDeletes();
+            api.signOut();
+        }
+    }
+}
+
+// "Tags Manage" opens beside the list like every other row, titled as the other panes; a
+// sign-out closes it and leaves no row of a signed-in user in the list. On a phone it is pushed
+// with its own frame (the tabs as the bar's title).
+TEST_F(SettingsPageTest, TagsManageOpensBesideTheListAndASignOutClosesIt)
+{
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
+    SettingsPageContent *list = page->currentContent();
+    list->tapRow(SettingsRow::TagManage);
+    EXPECT_EQ(nav->top(), page) << "nothing pushed over the two panes";
+    EXPECT_EQ(page->desktop()->rightKey(), "tag");
+    auto *tags = qobject_cast<TagManagePage *>(page->desktop()->rightPane());
+    ASSERT_NE(tags, nullptr);
+    EXPECT_TRUE(tags->isStarted());
+    EXPECT_EQ(tags->appBar()->title(), S::current().tag_manage_title());
+    EXPECT_TRUE(tags->tabs()->control()->isVisibleTo(tags));
+    EXPECT_FALSE(tags->appBar()->isAncestorOf(tags->tabs()->control()));
+
+    const QPointer<TagManagePage> shown(tags);
+    api.signOut();
+    EventBus::eventBus().sendEvent(kEventAccountChange);
+    flushDeletes();
+    EXPECT_TRUE(!shown || !shown->isStarted());
+    EXPECT_EQ(page->desktop()->rightPane(), nullptr);
+    EXPECT_FALSE(page->settingPageIndexProvider().get().has_value());
+    ASSERT_TRUE(spinUntil([&] { return !shownRows(list).contains(SettingsRow::ClearBook); }));
+    for (const SettingsRow row : { SettingsRow::TagManage, SettingsRow::Tag, SettingsRow::Category,
+             SettingsRow::Asset, SettingsRow::CurrencyManage, SettingsRow::ExpandSubList })
+        EXPECT_FALSE(shownRows(list).contains(row)) << int(row);
+    nav->pop();
+    flushDeletes();
+
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    nav->resize(400, 760);
+    auto *phone = new SettingsPage({ .makePane = makeSettingsPane });
+    nav->push(phone);
+    ASSERT_TRUE(spinUntil([phone] { return phone->currentContent()->isLoaded(); }));
+    ASSERT_FALSE(phone->currentContent()->isPC());
+    phone->currentContent()->tapRow(SettingsRow::TagManage);
+    auto *pushed = qobject_cast<TagManagePage *>(nav->top());
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_TRUE(pushed->appBar()->isAncestorOf(pushed->tabs()->control()));
 }
 
 TEST_F(SettingsPageTest, OnPhoneWidthTheSameRowsPushTheirPages)
@@ -326,6 +447,37 @@ TEST_F(SettingsPageTest, TheSecurityRowOpensTheLockOptionsAndItsIconsFollowTheMo
     flushDeletes();
     EXPECT_EQ(nav->top(), page);
     EXPECT_TRUE(spinUntil([&] { return shownLockMode(list) == -1; }));
+}
+
+// Setting the PIN in the sheet over the list rebuilds the rows without moving the list: it
+// stays where the user had scrolled it.
+TEST_F(SettingsPageTest, SettingThePinKeepsTheListWhereItWas)
+{
+    nav->resize(420, 520);
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    QScrollBar *bar = list->findChild<QScrollArea *>()->verticalScrollBar();
+    ASSERT_TRUE(spinUntil([bar] { return bar->maximum() > 200; }));
+    QWidget *security = list->rowView(SettingsRow::Security);
+    ASSERT_NE(security, nullptr);
+    list->findChild<QScrollArea *>()->ensureWidgetVisible(security);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 100);
+    QTest::mouseClick(security, Qt::LeftButton);
+    auto *sheet = top<SecurityProtectOptionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->tapCode();
+    for (const QChar digit : QStringLiteral("48154815"))
+        sheet->codeEntry()->onNumber(QString(digit));
+    flushDeletes();
+    ASSERT_TRUE(spinUntil([&] { return shownLockMode(list) == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
+    sheet->tapNotSet();
+    flushDeletes();
+    ASSERT_TRUE(spinUntil([&] { return shownLockMode(list) == -1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled);
 }
 
 TEST_F(SettingsPageTest, ThemeLanguageAndAmountColourChoicesApplyAtOnce)

@@ -4,6 +4,7 @@
 // NELVOX_SCREENSHOTS_DIR set).
 
 #include "base/book/user_session.h"
+#include "base/database/category_dao.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
@@ -28,6 +29,8 @@
 #include "support/widget_screenshot.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -138,6 +141,34 @@ TEST(YearCardTiles, LongTextsShrinkBeforeTheyAreCut)
         << "no smaller than the least size";
 }
 
+// A label too long for one line of its tile wraps at its blanks onto two lines before it would
+// shrink below 10 px or end in an ellipsis; one that fits stays one line at the card's size.
+TEST(YearCardTiles, LongLabelsTakeTwoLinesBeforeTheyAreCut)
+{
+    ApplicationFontScope fonts;
+    const QString longLabel = QStringLiteral("Lowest Expense Category");
+    // The tiles' text widths of a small phone's card (360) and of the page's usual card (400).
+    for (const int width : { YearCardWidget::tileTextWidth((360 - 32 - 12) / 2),
+             YearCardWidget::tileTextWidth((400 - 48 - 12) / 2) }) {
+        SCOPED_TRACE(width);
+        const YearCardWidget::TileLabel label = YearCardWidget::tileLabel(longLabel, width);
+        EXPECT_EQ(label.lines.join(QLatin1Char(' ')), longLabel);
+        EXPECT_LE(label.lines.size(), 2);
+        EXPECT_GE(label.font.pixelSize(), 10);
+        for (const QString &line : label.lines)
+            EXPECT_LE(QFontMetricsF(label.font).horizontalAdvance(line), width)
+                << line.toStdString();
+
+        const YearCardWidget::TileLabel shortLabel
+            = YearCardWidget::tileLabel(QStringLiteral("Total Income"), width);
+        EXPECT_EQ(shortLabel.lines, QStringList { QStringLiteral("Total Income") });
+        EXPECT_EQ(shortLabel.font.pixelSize(), 13);
+    }
+    const YearCardWidget::TileLabel tooLong = YearCardWidget::tileLabel(longLabel.repeated(3), 100);
+    ASSERT_EQ(tooLong.lines.size(), 2);
+    EXPECT_TRUE(tooLong.lines.last().endsWith(QChar(0x2026))) << "cut only now";
+}
+
 TEST_F(ShareCardPageTest, ShowsTheYearOfTheChosenBooks)
 {
     open();
@@ -232,8 +263,12 @@ TEST_F(ShareCardPageTest, SaveWritesThePngAtThePixelRatioAndIgnoresPressesWhileB
     page->onSave();
     page->onShare();
     EXPECT_EQ(dialogs.suggested.size(), 1) << "presses while busy are ignored";
-    EXPECT_EQ(dialogs.suggested.first(), QStringLiteral("Nelvox-ShareCard-2024.png"))
+    // In the user's Pictures folder (made for it), not in the working folder.
+    const QString pictures = QDir::home().filePath(QStringLiteral("Pictures"));
+    EXPECT_EQ(dialogs.suggested.first(),
+        QDir(pictures).filePath(QStringLiteral("Nelvox-ShareCard-2024.png")))
         << "the year of today, not of the card";
+    EXPECT_TRUE(QFileInfo(pictures).isDir());
     timers.advance(20);
     EXPECT_FALSE(page->presenter()->busy.get());
     QImageReader reader(path);
@@ -297,7 +332,24 @@ TEST_F(ShareCardPageTest, Screenshots)
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString shots = screenshotDir(temp.path());
+    // Two expense categories, so that the card shows its category tiles (their labels are the
+    // longest).
+    Category food(QStringLiteral("Food"), Bill::kTypeSpend);
+    food.id = 31;
+    food.userid = book_bills::kUser;
+    food.bookId = book_bills::kBook;
+    Category travel = food;
+    travel.id = 32;
+    travel.name = QStringLiteral("Travel");
+    CategoryDao(db.get()).saveAll(QList<Category> { food, travel });
+    for (const auto &[id, category] : { std::pair { 1, 31 }, { 2, 32 }, { 4, 31 } }) {
+        std::optional<Bill> bill = BillDao(db.get()).findById(id);
+        ASSERT_TRUE(bill);
+        bill->cateid = category;
+        store(*bill);
+    }
     open(460);
+    ASSERT_TRUE(page->presenter()->config.get()->lowestCategory);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(page.get(), &change);

@@ -155,12 +155,8 @@ TEST_F(HomeHolderTest, TheLockCoversPagesAndSheetsUntilTheCodeIsTyped)
     EXPECT_FALSE(main->navigator()->isEnabled()) << "nothing under the lock takes input";
     EXPECT_TRUE(home->isVisible()) << "the home window shows through, blurred";
 
-    // What opens while locked stays under the lock.
-    auto *later = new BasePage;
-    gotoPage(main->navigator(), later);
-    EXPECT_FALSE(later->isVisible());
-
-    // Typing half the code, then more rebuilds: the same page keeps the digits.
+    // Typing half the code, then more rebuilds and a change of user: the same page keeps the
+    // digits; the page and the sheet opened for the user before close.
     AuthPanelCode *panel = lock->codePanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->withBio());
@@ -171,6 +167,12 @@ TEST_F(HomeHolderTest, TheLockCoversPagesAndSheetsUntilTheCodeIsTyped)
     EventBus::eventBus().sendEvent(kEventAccountChange, false);
     EXPECT_EQ(main->lockPage(), lock.data());
     EXPECT_EQ(panel->typedDigits(), QStringLiteral("12"));
+    EXPECT_EQ(main->navigator()->depth(), 1) << "only the home is left";
+
+    // What opens while locked stays under the lock.
+    auto *later = new BasePage;
+    gotoPage(main->navigator(), later);
+    EXPECT_FALSE(later->isVisible());
 
     typeCode(panel, QStringLiteral("34"));
     EXPECT_EQ(main->lockPage(), nullptr);
@@ -178,7 +180,7 @@ TEST_F(HomeHolderTest, TheLockCoversPagesAndSheetsUntilTheCodeIsTyped)
     EXPECT_TRUE(lock.isNull());
     EXPECT_TRUE(main->navigator()->isEnabled());
     EXPECT_TRUE(later->isVisible());
-    EXPECT_EQ(main->navigator()->depth(), 4);
+    EXPECT_EQ(main->navigator()->depth(), 2);
     EXPECT_EQ(main->homeHolder()->homePage(), home.data()) << "the home window is never re-created";
 }
 

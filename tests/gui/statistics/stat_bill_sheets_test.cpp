@@ -133,12 +133,12 @@ TEST_F(StatBillSheetsTest, CountedTitleSortAndDelete)
     sixCarBills();
     BillListByCategorySheet *sheet = openCarSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（6）"));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (6)"));
     EXPECT_TRUE(sheet->offersSort());
     flushDeletes(); // the title rows replaced by the load
     auto *title = sheet->titleView()->findChild<SheetTitleWidget *>();
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->titleLabel()->text(), QStringLiteral("Bill List（6）"));
+    EXPECT_EQ(title->titleLabel()->text(), QStringLiteral("Bill List (6)"));
     EXPECT_EQ(title->actionViews().size(), 2); // sort and Statistics
 
     sheet->toggleSort();
@@ -179,7 +179,7 @@ TEST_F(StatBillSheetsTest, ASheetFollowsNewAndChangedBillsReloadingOncePerBurst)
     bus.sendEvent(QString(kEventBillAdd), QVariant::fromValue(added));
     settle(generation);
     EXPECT_EQ(shownIds(sheet).first(), 120);
-    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（7）"));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (7)"));
 
     generation = sheet->loadGeneration();
     added.cateid = 3; // now Home
@@ -214,7 +214,7 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
     showSheet(home, sheet);
     ASSERT_EQ(waitForSheet<BillListByCategorySheet>(), sheet);
     EXPECT_TRUE(sheet->isPaged());
-    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（60）"));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (60)"));
     EXPECT_TRUE(sheet->offersSort());
     BillListModel *model = sheet->billList()->billModel();
     const auto readToTheEnd = [&] {
@@ -244,7 +244,7 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
     spinUntil([&] { return sheet->loadGeneration() == generation + 2 && !sheet->isLoading(); });
     readToTheEnd();
     EXPECT_EQ(shownIds(sheet), whole(true));
-    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（60）"));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (60)"));
     ASSERT_EQ(model->rowCount(), 60);
     EXPECT_EQ(model->rowAt(0)->content.bill.id, whole(true).first());
     EXPECT_TRUE(model->rowAt(0)->roundTop);
@@ -256,7 +256,7 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
     sheet->toggleSort();
     EXPECT_EQ(shownIds(sheet), whole(false));
     EXPECT_EQ(model->rowAt(0)->content.bill.id, whole(false).first());
-    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List（60）"));
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (60)"));
 }
 
 TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)

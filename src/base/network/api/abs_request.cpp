@@ -209,7 +209,10 @@ ApiResult<void> readSuccess(const AbsRequest &request, const QString &em,
 }
 
 // Reads an answer with a code other than 200.
-ApiResult<void> readRefusal(const AbsRequest &request, int ec, const QString &em)
+// `sentToken` is the session token the request was sent with (none while nobody was signed in):
+// a demand to end the session ends that session only.
+ApiResult<void> readRefusal(
+    const AbsRequest &request, int ec, const QString &em, const std::optional<QString> &sentToken)
 {
     ApiResult<void> result;
     result.ec = ec;
@@ -223,8 +226,16 @@ ApiResult<void> readRefusal(const AbsRequest &request, int ec, const QString &em
     if (ec == 8888) {
         const std::optional<InnerError> inner = decodeInnerError(em);
         if (inner && inner->code == 40005) {
+            // The session that ended is the one the request was sent in: an answer that comes
+            // after a sign-out or another user's sign-in leaves whoever is signed in now alone,
+            // and tells him nothing of it.
+            AccountManager &account = AccountManager::accountManager();
+            if (!sentToken || !account.isLogin() || account.token() != sentToken) {
+                qInfo() << "=====the server ended a session that is no longer the current one";
+                return result;
+            }
             qInfo() << "=====the server ended the session: signing out";
-            AccountManager::accountManager().onLogout();
+            account.onLogout();
         }
         // The server's reason is told even for silent and background requests: the user may
         // just have been signed out.
@@ -244,7 +255,8 @@ ApiResult<void> readRefusal(const AbsRequest &request, int ec, const QString &em
 // Reads the envelope {"ec", "em", "data"} of a body that arrived with an accepted status.
 // Throws Failure for a body that is not such an envelope.
 ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
-    const std::function<void(const std::optional<Json> &)> &read)
+    const std::function<void(const std::optional<Json> &)> &read,
+    const std::optional<QString> &sentToken)
 {
     const Json root = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (root.is_discarded())
@@ -266,7 +278,7 @@ ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
         em = QString::fromStdString(emIt->get<std::string>());
 
     if (ec != 200)
-        return readRefusal(request, ec, em);
+        return readRefusal(request, ec, em, sentToken);
 
     std::optional<Json> data;
     if (const auto dataIt = root.find("data"); dataIt != root.end())
@@ -307,8 +319,11 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
     }
 
     AccountManager &account = AccountManager::accountManager();
-    if (account.isLogin())
+    std::optional<QString> sentToken;
+    if (account.isLogin()) {
         request.addParam(QStringLiteral("fr"), account.getLoginUserId());
+        sentToken = account.token();
+    }
 
     const std::shared_ptr<HttpClient> client = ApiClient::shared();
     const int timeoutMs
@@ -361,7 +376,7 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
         if (code < 200 || code > 400)
             throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code),
                 code };
-        co_return readEnvelope(request, body, read);
+        co_return readEnvelope(request, body, read, sentToken);
     } catch (const Failure &failure) {
         onRequestError(request, failure);
     }

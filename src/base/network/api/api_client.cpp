@@ -13,7 +13,7 @@ struct State
     int builds = 0;
 };
 
-State &state()
+State &clientState()
 {
     static State s;
     return s;
@@ -23,7 +23,7 @@ State &state()
 
 std::shared_ptr<HttpClient> ApiClient::shared()
 {
-    State &s = state();
+    State &s = clientState();
     if (!s.client) {
         ServerHostConfig::setHttpClientResetHook(&ApiClient::drop);
         const QUrl base(ServerHostConfig::getCurrentHost());
@@ -36,10 +36,10 @@ std::shared_ptr<HttpClient> ApiClient::shared()
 
 void ApiClient::drop()
 {
-    state().client.reset();
+    clientState().client.reset();
 }
 
 int ApiClient::buildCount()
 {
-    return state().builds;
+    return clientState().builds;
 }

@@ -555,8 +555,8 @@ TEST_F(RangeBillListTest, DayTitlesFollowTheClockAndLanguage)
     EXPECT_EQ(BillGroupDay(march5, true).getTitle(), QStringLiteral("2024.03.05 今天"));
     S::load(QLocale(QLocale::English));
     EXPECT_EQ(BillGroupDay(march5, true).getTitle(), QStringLiteral("2024.03.05 Today"));
-    EXPECT_EQ(BillGroupDay(at(2024, 3, 4), false).getTitle(), QStringLiteral("03.04 -1Day"));
-    EXPECT_EQ(BillGroupDay(at(2024, 3, 3), false).getTitle(), QStringLiteral("03.03 -2Days"));
+    EXPECT_EQ(BillGroupDay(at(2024, 3, 4), false).getTitle(), QStringLiteral("03.04 Yesterday"));
+    EXPECT_EQ(BillGroupDay(at(2024, 3, 3), false).getTitle(), QStringLiteral("03.03 2 Days Ago"));
     clock.setWall(at(2024, 3, 8, 12) * 1000);
     EXPECT_EQ(BillGroupDay(march5, false).getTitle(), QStringLiteral("03.05 Tue"));
     S::load(QLocale(QLocale::Chinese));

@@ -1,0 +1,201 @@
+// The unsynchronised bills page reads only the columns its rows show: each bill and each day's
+// figures come out as the read of whole bills gives them, a row of an unexpected kind is read
+// whole, and the bill behind a row is read whole for its preview (only the user's).
+
+#include "base/labs/un_sync_bill_list_presenter.h"
+
+#include "base/database/bill_dao.h"
+#include "base/database/category_dao.h"
+#include "base/database/db_provider.h"
+#include "base/database/schema.h"
+#include "base/database/tag_dao.h"
+#include "base/records/bill_list/abs_bill_group.h"
+#include "base/records/bill_list/range_bill_list_day.h"
+
+#include "base/database/bill_factory.h"
+#include "support/fake_api.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kUnSyncUser = QStringLiteral("u1");
+
+class UnSyncReadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("labs.db")), kUnSyncUser);
+        Category food(QStringLiteral("Food"), 0);
+        food.id = 1;
+        food.userid = kUnSyncUser;
+        CategoryDao(db.get()).saveAll(std::vector<Category> { food });
+        Tag tag;
+        tag.id = QStringLiteral("t1");
+        tag.name = QStringLiteral("Trip");
+        tag.userid = kUnSyncUser;
+        TagDao(db.get()).insertOrReplace(tag);
+    }
+    void TearDown() override { FakeApi::waitForRequestsToEnd(); }
+
+    // A waiting bill of the user, made an hour apart by id, with every column set.
+    static Bill pending(qint64 id, int type = Bill::kTypeSpend)
+    {
+        Bill b = billtest::bill(id, 1710000000 + id * 3600, type);
+        b.userid = kUnSyncUser;
+        b.status = Bill::kStatusChanged;
+        b.money = 10 + double(id);
+        b.cateid = 1;
+        b.createtime = b.time - 5;
+        b.updatetime = b.time + 5;
+        b.platform = 3;
+        b.remark = QStringLiteral("remark %1").arg(id);
+        b.descinfo = QStringLiteral("Card");
+        b.extra = BillExtra();
+        return b;
+    }
+
+    // The read the page made before: every column of the same rows.
+    QList<Bill> wholeRead(qint64 limit = UnSyncBillListPresenter::kLimit)
+    {
+        return BillDao(db.get()).loadListIndexedBy(Schema::kPushOrderIndex,
+            Where::sql(
+                { "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition), "type!=?" },
+                { kUnSyncUser, Bill::kTypeBaoxiaoPack }),
+            BillDao::billOrderCols(), limit, true);
+    }
+
+    QTemporaryDir dir;
+    FakeApi api;
+    std::unique_ptr<Database> db;
+};
+
+// A bill as the page shows it: its stored fields but those the page does not read, with its
+// category, tags and refund and reimbursement bills.
+QString unSyncShown(const Bill &b)
+{
+    Bill copy = b;
+    copy.createtime = 0;
+    copy.updatetime = 0;
+    copy.platform = Bill::kPlatformHand;
+    copy.fromact = QString();
+    copy.targetact = QString();
+    QStringList parts { QString::fromStdString(copy.toDbJson().dump()) };
+    parts << (b.category ? b.category->name : QStringLiteral("-"));
+    if (b.tagList) {
+        for (const Tag &t : *b.tagList)
+            parts << t.name;
+    }
+    for (const auto &linked : { b.refundBills, b.baoxiaoBills }) {
+        if (linked) {
+            for (const Bill &l : *linked)
+                parts << QString::number(l.id) + QLatin1Char(':') + QString::number(l.money);
+        }
+    }
+    return parts.join(u'|');
+}
+
+QString unSyncDayFigures(const QList<Bill> &bills)
+{
+    RangeBillListDay days(true);
+    days.refresh(bills);
+    QStringList parts;
+    for (const auto &group : days.groups()) {
+        const StatSet &s = group->statSet;
+        parts << QStringLiteral("%1/%2/%3/%4")
+                     .arg(s.totalSpend())
+                     .arg(s.totalIncome())
+                     .arg(s.transferFee)
+                     .arg(s.imageCount);
+    }
+    return parts.join(u' ');
+}
+
+} // namespace
+
+TEST_F(UnSyncReadTest, ShownColumnsGiveTheBillsAndDaysOfTheWholeRead)
+{
+    QList<Bill> bills;
+    bills << pending(1);
+    Bill tagged = pending(2);
+    tagged.extra->tagIDs = QStringList { QStringLiteral("t1") };
+    tagged.images = QStringList { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
+    bills << tagged;
+    Bill refunded = pending(3);
+    refunded.extra->rfds = BillAmountList { { 4, 6 } };
+    Bill refund = pending(4, Bill::kTypeRefund);
+    refund.money = 6;
+    bills << refunded << refund;
+    Bill transfer = pending(5, Bill::kTypeTransfer);
+    transfer.fromid = 7;
+    transfer.targetid = 8;
+    transfer.fromact = QStringLiteral("Cash");
+    transfer.targetact = QStringLiteral("Bank");
+    transfer.extra->transfee = 1.5;
+    bills << transfer;
+    Bill dollars = pending(6);
+    dollars.extra->curr = CurrencyExtra { QStringLiteral("USD"), 10, QStringLiteral("CNY"), 70,
+        QStringLiteral("CNY"), 70 };
+    bills << dollars;
+    Bill deleted = pending(7, Bill::kTypeIncome);
+    deleted.status = Bill::kStatusDeleted;
+    bills << deleted;
+    Bill signedOut = pending(8);
+    signedOut.userid = QString();
+    bills << signedOut << pending(9) << pending(10);
+    Bill someoneElse = pending(11);
+    someoneElse.userid = QStringLiteral("u2");
+    Bill synced = pending(12);
+    synced.status = Bill::kStatusSynced;
+    bills << someoneElse << synced;
+    BillDao(db.get()).saveAll(bills);
+    // A value of a kind the row reader does not read (an account id as a text): read whole.
+    db->execute("UPDATE user_bill SET assetid='4' WHERE id=9");
+    // A remark that is NULL rather than a text.
+    db->execute("UPDATE user_bill SET remark=NULL WHERE id=10");
+
+    const QList<Bill> whole = wholeRead();
+    const QList<Bill> lean = UnSyncBillListPresenter::readUnSync(*db, kUnSyncUser);
+    ASSERT_EQ(billtest::ids(lean), billtest::ids(whole));
+    EXPECT_EQ(billtest::ids(lean), (QList<qint64> { 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }));
+    for (qsizetype i = 0; i < lean.size(); ++i)
+        EXPECT_EQ(unSyncShown(lean[i]), unSyncShown(whole[i])) << lean[i].id;
+    EXPECT_EQ(unSyncDayFigures(lean), unSyncDayFigures(whole));
+    // What the rows leave out is not read.
+    EXPECT_EQ(lean.last().createtime, 0);
+    EXPECT_EQ(lean.last().platform, Bill::kPlatformHand);
+
+    // At most the limit, the newest first.
+    EXPECT_EQ(billtest::ids(UnSyncBillListPresenter::readUnSync(*db, kUnSyncUser, 3)),
+        billtest::ids(wholeRead(3)));
+}
+
+TEST_F(UnSyncReadTest, ARowsBillIsReadWholeForItsPreviewAndOnlyTheUsers)
+{
+    Bill transfer = pending(1, Bill::kTypeTransfer);
+    transfer.fromact = QStringLiteral("Cash");
+    Bill theirs = pending(2);
+    theirs.userid = QStringLiteral("u2");
+    BillDao(db.get()).saveAll(QList<Bill> { transfer, theirs });
+
+    UnSyncBillListPresenter presenter(db.get(), kUnSyncUser);
+    const QList<Bill> lean = UnSyncBillListPresenter::readUnSync(*db, kUnSyncUser);
+    ASSERT_EQ(lean.size(), 1);
+    const Bill whole = presenter.wholeBill(lean.first());
+    EXPECT_EQ(whole.createtime, transfer.createtime);
+    EXPECT_EQ(whole.platform, 3);
+    EXPECT_EQ(whole.fromact, QStringLiteral("Cash"));
+    ASSERT_TRUE(whole.category);
+    EXPECT_EQ(whole.category->name, QStringLiteral("Food"));
+
+    // Another user's bill is never read through the page: the shown one stays.
+    Bill shownTheirs = theirs;
+    shownTheirs.createtime = 0;
+    EXPECT_EQ(presenter.wholeBill(shownTheirs).createtime, 0);
+}

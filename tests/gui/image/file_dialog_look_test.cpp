@@ -1,0 +1,73 @@
+// Qt's own file dialog, which the application shows where the platform has none (the offscreen
+// platform of the tests has none): drawn in the theme, every column of its file list whole. With
+// NELVOX_SCREENSHOTS_DIR set the pictures are written there (docs/screenshots, file_dialog_*.png).
+
+#include "gui/image/image_file_dialogs.h"
+
+#include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A folder as a user's might look: a sub-folder and files of a few kinds and sizes.
+void fillFolder(const QString &path)
+{
+    QDir(path).mkdir(QStringLiteral("Pictures"));
+    const QList<QPair<QString, int>> files { { QStringLiteral("Nelvox-Export-2024.csv"), 48000 },
+        { QStringLiteral("receipt-march.png"), 1300000 }, { QStringLiteral("notes.txt"), 900 } };
+    for (const auto &[name, size] : files) {
+        QFile file(QDir(path).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+    }
+}
+
+TEST(QtFileDialogLook, FollowsTheThemeAndShowsEveryColumnWhole)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    QTemporaryDir folder;
+    fillFolder(folder.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QFileDialog dialog(nullptr, QString(), folder.path());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(QStringLiteral("Nelvox-ShareCard-2024.png"));
+        ASSERT_TRUE(ImageFileDialogs::styleQtDialog(&dialog)) << "no platform dialog here";
+        dialog.show();
+        auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(files, nullptr);
+        ASSERT_TRUE(spinUntil([files] {
+            const QModelIndex root = files->rootIndex();
+            return root.isValid() && files->model()->rowCount(root) == 4;
+        }));
+        spinFor(50);
+
+        QHeaderView *header = files->header();
+        ASSERT_EQ(header->count(), 4); // Name, Size, Type, Date Modified
+        for (int column = 1; column < 4; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "title";
+            EXPECT_GE(header->sectionSize(column),
+                static_cast<QAbstractItemView *>(files)->sizeHintForColumn(column))
+                << "entries";
+        }
+        EXPECT_LE(header->length(), files->viewport()->width()) << "no column past the edge";
+        EXPECT_EQ(meanLightness(header->grab().toImage()) < 0.5, look.dark);
+        EXPECT_EQ(meanLightness(files->viewport()->grab().toImage()) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &dialog, shots + QStringLiteral("/file_dialog_%1.png").arg(look.suffix())));
+        dialog.close();
+    });
+}
+
+} // namespace
