@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -74,10 +75,10 @@ bool wellFormedUtf8(std::string_view text)
 }
 
 // Appends `text` as UTF-8, as QString::toUtf8 writes it (a lone surrogate: through Qt).
-void appendUtf16(QByteArray &out, QStringView text)
+void appendUtf16(std::string &out, QStringView text)
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * 3);
+    const size_t start = out.size();
+    out.resize(start + size_t(text.size()) * 3);
     char *o = out.data() + start;
     const char16_t *c = text.utf16();
     const char16_t *end = c + text.size();
@@ -101,11 +102,12 @@ void appendUtf16(QByteArray &out, QStringView text)
             *o++ = char(0x80 | (code & 0x3F));
         } else {
             out.resize(start);
-            out.append(text.toUtf8());
+            const QByteArray bytes = text.toUtf8();
+            out.append(bytes.constData(), size_t(bytes.size()));
             return;
         }
     }
-    out.resize(o - out.constData());
+    out.resize(size_t(o - out.data()));
 }
 
 bool opensAsFormulaByte(char first)
@@ -118,26 +120,34 @@ bool opensAsFormulaByte(char first)
 // CsvExporter::appendField, applied to its bytes (the characters those rules look at are ASCII,
 // which never occur inside a multi-byte character). The bytes go in first, as they are; the
 // rare cell that needs an apostrophe or quotes is then rewritten in place.
-void appendCell(QByteArray &out, const CsvText &text)
+void appendCell(std::string &out, const CsvText &text)
 {
-    const qsizetype start = out.size();
-    if (!text.isUtf8)
+    const size_t start = out.size();
+    if (!text.isUtf8) {
         appendUtf16(out, text.utf16);
-    else if (wellFormedUtf8(text.utf8))
-        out.append(text.utf8.data(), qsizetype(text.utf8.size()));
-    else
-        out.append(utf8Text(text.utf8).toUtf8());
+    } else if (wellFormedUtf8(text.utf8)) {
+        out.append(text.utf8);
+    } else {
+        const QByteArray bytes = utf8Text(text.utf8).toUtf8();
+        out.append(bytes.constData(), size_t(bytes.size()));
+    }
     if (out.size() == start)
         return;
-    const std::string_view bytes(out.constData() + start, size_t(out.size() - start));
+    const std::string_view bytes(out.data() + start, out.size() - start);
     const bool formula = opensAsFormulaByte(bytes.front());
-    const bool quoted = bytes.find_first_of(std::string_view(",\"\r\n", 4)) != std::string_view::npos;
+    bool quoted = false;
+    for (const char c : bytes) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            quoted = true;
+            break;
+        }
+    }
     if (!quoted) {
         if (formula)
-            out.insert(start, '\'');
+            out.insert(start, 1, '\'');
         return;
     }
-    const QByteArray raw = out.sliced(start);
+    const std::string raw = out.substr(start);
     out.resize(start);
     out += '"';
     if (formula)
@@ -171,7 +181,7 @@ QString amountText(double value)
 // never needs quotes (ids, times, amounts, fixed words).
 struct RowSink
 {
-    QByteArray &out;
+    std::string &out;
     bool first = true;
 
     void separate()
@@ -185,6 +195,11 @@ struct RowSink
         separate();
         appendCell(out, field);
     }
+    void cell(const CsvExporter::FixedCell &field)
+    {
+        separate();
+        out += field.bytes;
+    }
     void plain(QStringView field)
     {
         separate();
@@ -193,7 +208,7 @@ struct RowSink
     void plain(QLatin1StringView field)
     {
         separate();
-        out.append(field.data(), field.size());
+        out.append(field.data(), size_t(field.size()));
     }
 };
 
@@ -202,6 +217,7 @@ struct ListSink
     QStringList &out;
 
     void text(const CsvText &field) { out.append(field.toString()); }
+    void cell(const CsvExporter::FixedCell &field) { out.append(field.text); }
     template<typename View> void plain(View field) { out.append(field.toString()); }
 };
 
@@ -232,16 +248,12 @@ qint64 sourceBillOf(const BillExtra *extra)
 }
 
 // "nx" and the id's digits, in `buffer`.
-QStringView wrappedId(qint64 id, char16_t (&buffer)[24])
+QLatin1StringView wrappedId(qint64 id, char (&buffer)[24])
 {
-    char digits[21];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, id);
-    buffer[0] = u'n';
-    buffer[1] = u'x';
-    qsizetype size = 2;
-    for (const char *c = digits; c != end.ptr; ++c)
-        buffer[size++] = char16_t(*c);
-    return QStringView(buffer, size);
+    buffer[0] = 'n';
+    buffer[1] = 'x';
+    const std::to_chars_result end = std::to_chars(buffer + 2, buffer + sizeof buffer, id);
+    return QLatin1StringView(buffer, end.ptr - buffer);
 }
 
 // The amount as `doubleToString` writes it, in `buffer` (its usual range without allocating).
@@ -264,32 +276,33 @@ QLatin1StringView amountIn(double value, char (&buffer)[64], QByteArray &fallbac
 
 // "yyyy-MM-dd HH:mm:ss" of the local time `seconds`, in `buffer`; years outside 0..9999 go
 // through `fallback`.
-QStringView dateTimeIn(qint64 seconds, char16_t (&buffer)[19], QString &fallback)
+QLatin1StringView dateTimeIn(qint64 seconds, char (&buffer)[19], QByteArray &fallback)
 {
     const LocalZone::Wall wall = LocalZone::wallOf(seconds);
     const int year = wall.date.year();
     if (year < 0 || year > 9999) {
-        fallback = wall.date.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("00:00:00");
-        return fallback;
+        fallback = (wall.date.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("00:00:00"))
+                       .toLatin1();
+        return QLatin1StringView(fallback);
     }
-    char16_t *out = buffer;
+    char *out = buffer;
     const auto two = [&out](int value) {
-        *out++ = char16_t(u'0' + value / 10);
-        *out++ = char16_t(u'0' + value % 10);
+        *out++ = char('0' + value / 10);
+        *out++ = char('0' + value % 10);
     };
     two(year / 100);
     two(year % 100);
-    *out++ = u'-';
+    *out++ = '-';
     two(wall.date.month());
-    *out++ = u'-';
+    *out++ = '-';
     two(wall.date.day());
-    *out++ = u' ';
+    *out++ = ' ';
     two(wall.secondOfDay / 3600);
-    *out++ = u':';
+    *out++ = ':';
     two(wall.secondOfDay / 60 % 60);
-    *out++ = u':';
+    *out++ = ':';
     two(wall.secondOfDay % 60);
-    return QStringView(buffer, 19);
+    return QLatin1StringView(buffer, 19);
 }
 
 } // namespace
@@ -319,7 +332,18 @@ CsvExportContext CsvExportContext::current()
 CsvExporter::CsvExporter(QString filePath, CsvExportContext context)
     : filePath_(std::move(filePath))
     , context_(std::move(context))
-{ }
+{
+    const auto fixed = [](const QString &text) {
+        FixedCell cell { text.isNull() ? QStringLiteral("") : text, {} };
+        appendCell(cell.bytes, cell.text);
+        return cell;
+    };
+    for (auto it = context_.typeTitles.cbegin(); it != context_.typeTitles.cend(); ++it)
+        typeCells_.insert(it.key(), fixed(it.value()));
+    otherCell_ = fixed(context_.otherTitle);
+    baseCurrencyCell_ = fixed(context_.baseCurrency);
+    userNameCell_ = fixed(context_.signedInUserName);
+}
 
 QStringList CsvExporter::getCsvTitle()
 {
@@ -394,8 +418,8 @@ QString CsvExporter::imageUrls(const QStringList &images) const
 
 QString CsvExporter::time2DateTime(qint64 seconds)
 {
-    char16_t buffer[19];
-    QString fallback;
+    char buffer[19];
+    QByteArray fallback;
     return dateTimeIn(seconds, buffer, fallback).toString();
 }
 
@@ -460,47 +484,55 @@ CsvBillValues CsvExporter::valuesOf(const Bill &bill) const
 
 template<typename Sink> void CsvExporter::fieldsOf(const CsvBillValues &bill, Sink &sink) const
 {
-    char16_t idBuffer[24];
+    char idBuffer[24];
     sink.plain(wrappedId(bill.id, idBuffer));
-    char16_t timeBuffer[19];
-    QString timeFallback;
+    char timeBuffer[19];
+    QByteArray timeFallback;
     sink.plain(dateTimeIn(bill.time, timeBuffer, timeFallback));
 
-    const bool named = bill.category && !bill.category->name.isEmpty();
-    const QString &ownName = named ? bill.category->name : context_.otherTitle;
+    const auto ownCategory = [this, &bill, &sink] {
+        if (bill.category && !bill.category->name.isEmpty())
+            sink.text(bill.category->name);
+        else
+            sink.cell(otherCell_);
+    };
     if (bill.parentCategory) {
         sink.text(bill.parentCategory->name);
-        sink.text(ownName);
+        ownCategory();
     } else {
-        sink.text(ownName);
+        ownCategory();
         sink.plain(QLatin1StringView());
     }
-    const auto title = context_.typeTitles.constFind(bill.type);
-    sink.text(title != context_.typeTitles.cend() ? *title : context_.otherTitle);
+    const auto title = typeCells_.constFind(bill.type);
+    sink.cell(title != typeCells_.cend() ? *title : otherCell_);
 
     char amount[64];
     QByteArray amountFallback;
     sink.plain(amountIn(bill.money, amount, amountFallback));
     const BillExtra *extra = bill.extra;
-    sink.text(extra && extra->curr && !extra->curr->srcSymbol.isEmpty() ? extra->curr->srcSymbol
-                                                                         : context_.baseCurrency);
+    if (extra && extra->curr && !extra->curr->srcSymbol.isEmpty())
+        sink.text(extra->curr->srcSymbol);
+    else
+        sink.cell(baseCurrencyCell_);
     sink.text(bill.fromact);
     sink.text(bill.targetact);
     sink.text(bill.remark);
-    sink.plain(bill.type == Bill::kTypeBaoxiao && bill.baoxiaoed ? QStringView(u"是")
-                                                                  : QStringView());
+    sink.plain(
+        bill.type == Bill::kTypeBaoxiao && bill.baoxiaoed ? QStringView(u"是") : QStringView());
     const double fee = extra ? extra->transfee : 0;
     sink.plain(fee > 0 ? amountIn(fee, amount, amountFallback) : QLatin1StringView());
     sink.plain(fee < 0 ? amountIn(-fee, amount, amountFallback) : QLatin1StringView());
     if (!bill.userName.isEmpty())
         sink.text(bill.userName);
+    else if (bill.bySignedInUser)
+        sink.cell(userNameCell_);
     else
-        sink.text(bill.bySignedInUser ? context_.signedInUserName : QString());
+        sink.text(QString());
     sink.text(flagText(extra, context_.chineseMain));
     sink.text(bill.tags);
     sink.text(bill.images ? imageUrls(*bill.images) : QString());
     const qint64 source = sourceBillOf(extra);
-    sink.plain(source > 0 ? wrappedId(source, idBuffer) : QStringView());
+    sink.plain(source > 0 ? wrappedId(source, idBuffer) : QLatin1StringView());
 }
 
 QStringList CsvExporter::parseData(const Bill &bill) const
@@ -520,7 +552,7 @@ bool CsvExporter::appendRow(const CsvBillValues &values)
     RowSink sink { buffer_ };
     fieldsOf(values, sink);
     ++rows_;
-    return buffer_.size() < kWriteChunk || writeBuffer();
+    return buffer_.size() < size_t(kWriteChunk) || writeBuffer();
 }
 
 bool CsvExporter::fail(const QString &reason)
@@ -529,15 +561,16 @@ bool CsvExporter::fail(const QString &reason)
     if (file_)
         file_->cancelWriting();
     file_.reset();
-    buffer_.clear();
+    std::string().swap(buffer_);
     return false;
 }
 
 bool CsvExporter::writeBuffer()
 {
-    if (buffer_.isEmpty())
+    if (buffer_.empty())
         return true;
-    const bool written = file_->write(buffer_) == buffer_.size();
+    const bool written
+        = file_->write(buffer_.data(), qint64(buffer_.size())) == qint64(buffer_.size());
     // Emptied but kept at its size: the next block is formatted without growing it again.
     buffer_.resize(0);
     if (!written)
@@ -555,8 +588,8 @@ bool CsvExporter::open()
     file_->setDirectWriteFallback(false);
     if (!file_->open(QIODevice::WriteOnly))
         return fail(file_->errorString());
-    buffer_.reserve(kWriteChunk + (64 << 10));
-    buffer_.resize(0);
+    buffer_.reserve(size_t(kWriteChunk) + (64 << 10));
+    buffer_.clear();
     buffer_ += "\xEF\xBB\xBF";
     const QStringList titles = getCsvTitle();
     for (qsizetype i = 0; i < titles.size(); ++i) {
@@ -595,7 +628,7 @@ void CsvExporter::cancel()
     if (file_)
         file_->cancelWriting();
     file_.reset();
-    buffer_.clear();
+    std::string().swap(buffer_);
 }
 
 bool CsvExporter::startExport(const QList<Bill> &bills)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
 #include <QSaveFile>
 #include <QString>
-#include <QStringView>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class Bill;
@@ -165,6 +165,14 @@ public:
     // a tab or a carriage return.
     static bool opensAsFormula(const QString &field);
 
+    // A text cell that many rows repeat (a type title, the base currency, the signed-in user's
+    // name), with its bytes in the file worked out once.
+    struct FixedCell
+    {
+        QString text;
+        std::string bytes;
+    };
+
 private:
     // Hands the row's fields in order to `sink` (its `text` for a field under the quoting rule,
     // its `plain` for one that never needs quotes): the one place the columns are made, for the
@@ -176,8 +184,13 @@ private:
 
     QString filePath_;
     CsvExportContext context_;
+    // The context's repeated cells: the type titles, "Other", the base currency, the user's name.
+    QHash<int, FixedCell> typeCells_;
+    FixedCell otherCell_;
+    FixedCell baseCurrencyCell_;
+    FixedCell userNameCell_;
     std::unique_ptr<QSaveFile> file_;
-    QByteArray buffer_; // UTF-8
+    std::string buffer_; // UTF-8
     QString error_ = QStringLiteral("");
     qint64 rows_ = 0;
 };

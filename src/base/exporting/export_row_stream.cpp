@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Named: the files of a folder are compiled together, and their unnamed namespaces are one.
@@ -51,10 +52,10 @@ enum Column {
     Bookname,
     kColumnCount
 };
-constexpr const char *kColumns[kColumnCount] = { "id", "userid", "type", "remark", "money",
-    "status", "cateid", "time", "createtime", "updatetime", "assetid", "fromid", "targetid",
-    "descinfo", "extra", "fromact", "targetact", "packid", "bookid", "images", "platform",
-    "username", "bookname" };
+constexpr const char *kColumns[kColumnCount]
+    = { "id", "userid", "type", "remark", "money", "status", "cateid", "time", "createtime",
+          "updatetime", "assetid", "fromid", "targetid", "descinfo", "extra", "fromact",
+          "targetact", "packid", "bookid", "images", "platform", "username", "bookname" };
 
 // SQLite's kinds of a value.
 constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
@@ -68,13 +69,22 @@ public:
         , tags_(&db)
     { }
 
-    // Null when there is no such category.
+    // Null when there is no such category; valid as long as the lookups.
     const Category *category(qint64 id)
     {
         auto it = categoryCache_.find(id);
         if (it == categoryCache_.end())
-            it = categoryCache_.insert(id, categories_.findById(id));
-        return *it ? &**it : nullptr;
+            it = categoryCache_.emplace(id, categories_.findById(id)).first;
+        return it->second ? &*it->second : nullptr;
+    }
+
+    // Null when there is no such tag.
+    const Tag *tag(const QString &id)
+    {
+        auto it = tagCache_.find(id);
+        if (it == tagCache_.end())
+            it = tagCache_.emplace(id, tags_.findById(id)).first;
+        return it->second ? &*it->second : nullptr;
     }
 
     // The names of the tags of these ids that exist, joined by "#"; null when none does.
@@ -82,16 +92,14 @@ public:
     {
         QString out;
         for (const QString &id : ids) {
-            auto it = tagCache_.find(id);
-            if (it == tagCache_.end())
-                it = tagCache_.insert(id, tags_.findById(id));
-            if (!*it)
+            const Tag *found = tag(id);
+            if (!found)
                 continue;
             if (!out.isNull())
                 out += u'#';
             else
                 out = QStringLiteral("");
-            out += (*it)->name;
+            out += found->name;
         }
         return out;
     }
@@ -112,22 +120,26 @@ public:
         if (!bill.extra || !bill.extra->tagIDs)
             return;
         for (const QString &id : *bill.extra->tagIDs) {
-            auto it = tagCache_.find(id);
-            if (it == tagCache_.end())
-                it = tagCache_.insert(id, tags_.findById(id));
-            if (!*it)
+            const Tag *found = tag(id);
+            if (!found)
                 continue;
             if (!bill.tagList)
                 bill.tagList = QList<Tag>();
-            bill.tagList->append(**it);
+            bill.tagList->append(*found);
         }
     }
 
 private:
+    struct TextHash
+    {
+        size_t operator()(const QString &text) const noexcept { return qHash(text); }
+    };
+
     CategoryDao categories_;
     TagDao tags_;
-    QHash<qint64, std::optional<Category>> categoryCache_;
-    QHash<QString, std::optional<Tag>> tagCache_;
+    // Node-based: the categories handed out stay where they are while others are added.
+    std::unordered_map<qint64, std::optional<Category>> categoryCache_;
+    std::unordered_map<QString, std::optional<Tag>, TextHash> tagCache_;
 };
 
 // One part of the export: its statement, stepped in the file's order, and its head row (the
@@ -189,14 +201,15 @@ bool readsInPlace(Part &part)
         if (!isText(k[c]))
             return false;
     }
-    for (Column c : { Cateid, Createtime, Updatetime, Assetid, Fromid, Targetid, Packid, Bookid,
-             Platform }) {
+    for (Column c :
+        { Cateid, Createtime, Updatetime, Assetid, Fromid, Targetid, Packid, Bookid, Platform }) {
         if (!isInteger(k[c], true))
             return false;
     }
     part.extra = nullptr;
     if (k[Extra] == kText) {
-        const BillColumnCache::Extra &extra = part.texts.extra(part.st.columnView(part.index[Extra]));
+        const BillColumnCache::Extra &extra
+            = part.texts.extra(part.st.columnView(part.index[Extra]));
         if (!extra.ok)
             return false;
         part.extra = extra.extra.get();

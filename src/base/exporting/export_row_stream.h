@@ -12,13 +12,15 @@ class Database;
 // Writes the bills of an export into a `CsvExporter` straight from the rows of the bill table,
 // without a `Bill` per row: per part of `ExportBillReader::partsOf` (a book, on its (bookid, time)
 // index) one statement stepped from its first row to its last in the file's order, the parts
-// merged by time, then pack id, then id, as `ExportBillReader` merges them. Each row's cells are
+// merged by time, then pack id, then id, as `ExportBillReader` merges them (one comparison of
+// the heads a row; no statement sorts). Each row's cells are
 // formatted from its columns in place (texts as their UTF-8 bytes, the extra data parsed once
 // per distinct text, categories and tags looked up once per id), so memory stays flat whatever
 // the number of bills: the statements, the lookups and the exporter's block of about 2 MB.
 //
 // The file equals the one `ExportBillReader` and `CsvExporter::appendBills` write: the same
-// rows (the period, status and user scope of every part, then `ExportQuery::accepts`), the
+// rows (the period, status, user and membership scope of every part, then
+// `ExportQuery::accepts`), the
 // same order and the same bytes. A row whose columns are of kinds the bill row reader does not
 // read in place (a text where a number belongs ...) is read as a `Bill` from its row as that
 // reader reads it, and written from it.

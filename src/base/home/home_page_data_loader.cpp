@@ -1,6 +1,5 @@
 #include "base/home/home_page_data_loader.h"
 
-#include "base/utils/h76c_timer.h" // H76C
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/database/bill_dao.h"
@@ -38,7 +37,8 @@ HomeLoad prepareHomeLoad(
     HomeLoad load { HomePageDataList(period), {}, context.userId, context.book.bookId };
     const StatContext statContext { context.userId, context.userName, base };
     const BookFilter books(context.book);
-    TimeRangeStatistics pie = LocalStatHelper(&db, statContext).processStat(period, books, nullptr, bills);
+    TimeRangeStatistics pie
+        = LocalStatHelper(&db, statContext).processStat(period, books, nullptr, bills);
     pie.prepare();
     load.models.pie = std::move(pie);
     load.list.refresh(std::move(bills), period, base);
@@ -93,9 +93,8 @@ QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)
             [this, period] {
                 return reader_.read<HomeLoad>(
                     [context = context_(), period,
-                        base = MoneySettings::current().getBaseCurrency()](Database &db) {
-                        return prepareHomeLoad(db, context, period, base);
-                    });
+                        base = MoneySettings::current().getBaseCurrency()](
+                        Database &db) { return prepareHomeLoad(db, context, period, base); });
             },
         .show =
             [this, stillFor](HomeLoad load) {
@@ -103,18 +102,14 @@ QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)
                 // the load of the new user or book follows.
                 if (!stillFor(load.userId, load.bookId))
                     return;
-                H76cTimer all("show-all"); // H76C
                 models.set(std::move(load.models));
-                { H76cTimer t("data.set"); data.set(std::move(load.list)); } // H76C
-                H76cTimer t("loaded.set"); // H76C
+                data.set(std::move(load.list));
                 if (!loaded.get())
                     loaded.set(true);
             },
         // A request made for another user or book than the current ones is not read.
-        .stillWanted =
-            [stillFor, userId = asked.userId, bookId = asked.book.bookId] {
-                return stillFor(userId, bookId);
-            },
+        .stillWanted = [stillFor, userId = asked.userId,
+                           bookId = asked.book.bookId] { return stillFor(userId, bookId); },
         .busy = ReloadBusy::Never,
         .toastOnFailure = false,
     });

@@ -47,10 +47,7 @@ struct HomeDashboardModels
     std::optional<TimeRangeStatistics> pie;
     std::optional<dashboard::DashboardChart> chart;
 
-    bool belongTo(const HomePageDataList &data) const
-    {
-        return list && list == data.rangeList();
-    }
+    bool belongTo(const HomePageDataList &data) const { return list && list == data.rangeList(); }
 };
 
 // The loader of the desktop home data (`homeDataProvider`): the same bills as the phone list,

@@ -27,8 +27,8 @@ void HomePageDataList::buildList()
     rangeList_ = std::make_unique<RangeBillListMonth>();
 }
 
-void HomePageDataList::refresh(QList<Bill> bills, const DateFilter &filter,
-    const QString &baseCurrency)
+void HomePageDataList::refresh(
+    QList<Bill> bills, const DateFilter &filter, const QString &baseCurrency)
 {
     dateFilter = filter;
     // Given for this grouping only: a later change on the window's thread reads the settings.

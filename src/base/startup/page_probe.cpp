@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio> // H76C
-#include <time.h> // H76C
 
 namespace {
 
@@ -63,7 +61,6 @@ QVariant argumentValue(const QVariant &value)
 
 } // namespace
 
-static double h76cCpuAt = 0; // H76C
 namespace PageProbe {
 
 void StepMeter::begin(const QString &label, double startMs)
@@ -82,7 +79,6 @@ void StepMeter::begin(const QString &label, double startMs)
 
 void StepMeter::awake(double ms)
 {
-    if (busySinceMs_ < 0) { timespec ts; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts); h76cCpuAt = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6; } // H76C
     if (busySinceMs_ < 0)
         busySinceMs_ = ms;
 }
@@ -112,12 +108,6 @@ void StepMeter::dataPublished()
 
 bool StepMeter::aboutToBlock(double ms)
 {
-    static const bool spans = qEnvironmentVariableIsSet("H76C_SPANS");
-        timespec ts; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts); const double cpuNow = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    if (spans && busySinceMs_ >= 0 && ms - busySinceMs_ > 4)
-        fprintf(stderr, "SPAN %s at=%.1f len=%.1f cpu=%.1f painted=%d published=%d\n",
-            qPrintable(timing_.label), busySinceMs_ - startMs_, ms - busySinceMs_, cpuNow - h76cCpuAt,
-            int(paintedInSpan_), int(dataPublished_));
     if (measuring_ && busySinceMs_ >= 0)
         timing_.longestFrameMs = std::max(timing_.longestFrameMs, ms - busySinceMs_);
     busySinceMs_ = -1;

@@ -1,5 +1,4 @@
 #include "gui/bill_list/bill_list_model.h"
-#include "base/utils/h76c_timer.h" // H76C
 
 #include "base/bill/bill_image_address.h"
 #include "base/config/local_configs.h"
@@ -173,7 +172,6 @@ void BillListModel::setListInParts(const AbsRangeBillList &list, int firstRows, 
     ++partsGeneration_;
     listRowOptions_ = currentRowOptions();
     fromList_ = true;
-    H76cTimer tPrep("parts-prep"); // H76C
     PendingRows pending;
     pending.bills = list.bills();
     pending.packs = list.packs();
@@ -189,8 +187,7 @@ void BillListModel::setListInParts(const AbsRangeBillList &list, int firstRows, 
     keys_.reserve(pending.rows.size());
     pending_ = std::move(pending);
     // The first part belongs to the reset: the view lays out and paints it with its first frame.
-    { H76cTimer t("parts-first"); buildPendingRows(size_t(std::max(0, firstRows)), true); } // H76C
-    H76cTimer t("parts-endReset"); // H76C
+    buildPendingRows(size_t(std::max(0, firstRows)), true);
     endResetModel();
 }
 
@@ -219,17 +216,15 @@ void BillListModel::buildPendingRows(size_t count, bool inReset)
         }
         keys_.push_back(row.key);
     }
-    H76cTimer tIns("parts-endInsert"); // H76C
     if (!inReset && end > from)
         endInsertRows();
     if (pending.next >= pending.rows.size()) {
         pending_.reset();
         return;
     }
-    // The next part once this one has been drawn: a timer of its own, so that the event loop
-    // paints and waits in between.
+    // The next part later: the event loop paints this one and rests in between.
     const quint64 generation = partsGeneration_;
-    Timers::singleShot(1, this, [this, generation] {
+    Timers::singleShot(Timers::kNextPartMs, this, [this, generation] {
         if (generation == partsGeneration_ && pending_)
             buildPendingRows(size_t(pending_->rowsPerTurn), false);
     });

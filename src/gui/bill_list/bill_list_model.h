@@ -95,8 +95,8 @@ public:
     // have no right-hand text.
     void setList(const AbsRangeBillList &list);
     // `setList` a part at a time, for a long list shown while it opens: the rows of the first
-    // `firstRows` rows of `list` at once, then `rowsPerTurn` more on each later turn of the
-    // event loop (through `Timers`, so that each part is drawn before the next is built),
+    // `firstRows` rows of `list` at once, then `rowsPerTurn` more each `Timers::kNextPartMs`
+    // (each part drawn, and the event loop rested, before the next is built),
     // appended as they come. The list's bills are kept (shared) for the parts still to come, so
     // the list may change or go meanwhile; the headers are made at once. The rows end as
     // `setList` leaves them. Any other change of the rows stops the parts; `patchList` first

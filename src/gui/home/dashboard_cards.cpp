@@ -1,6 +1,5 @@
 #include "gui/home/dashboard_cards.h"
 
-#include "base/utils/h76c_timer.h" // H76C
 #include "base/budget/home_budget_entry.h"
 #include "base/config/user_api_configs.h"
 #include "base/home/check_month.h"
@@ -108,7 +107,6 @@ DashboardSummaryWidget::DashboardSummaryWidget(
 
 void DashboardSummaryWidget::setLoading(bool loading)
 {
-    H76cTimer all("summary"); // H76C
     if (loading_ == loading)
         return;
     loading_ = loading;
@@ -197,9 +195,19 @@ DailyBarChartDashBoard::DailyBarChartDashBoard(StateHolder<HomePageDataList> &da
     dashboardTitleText(title_, S::current().home_bar_chart_title());
     connect(&AppTheme::instance(), &AppTheme::changed, this,
         [this] { dashboardTitleText(title_, S::current().home_bar_chart_title()); });
-    data.watch(this, [this](const HomePageDataList &list) {
-        if (!loading_)
-            show(list);
+    show(data.get());
+    connect(&data, &StateHolderBase::changed, this, [this] {
+        const quint64 turn = ++updateTurn_;
+        if (loading_)
+            return;
+        if (updateDelayMs_ <= 0) {
+            show(data_.get());
+            return;
+        }
+        Timers::singleShot(updateDelayMs_, this, [this, turn] {
+            if (turn == updateTurn_ && !loading_)
+                show(data_.get());
+        });
     });
 }
 
@@ -208,6 +216,7 @@ void DailyBarChartDashBoard::setLoading(bool loading)
     if (loading_ == loading)
         return;
     loading_ = loading;
+    ++updateTurn_;
     if (loading) {
         kind_ = dashboard::BarChart::None;
         setVisible(false);
@@ -218,7 +227,6 @@ void DailyBarChartDashBoard::setLoading(bool loading)
 
 void DailyBarChartDashBoard::show(const HomePageDataList &data)
 {
-    H76cTimer all("bar-all"); // H76C
     std::optional<dashboard::DashboardChart> chart;
     if (models_ && models_->get().belongTo(data)) {
         chart = models_->get().chart;
@@ -286,7 +294,7 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(StateHolder<HomePageDataLis
     UserSession &session)
     : QWidget(parent)
     , data_(data)
-    , compute_(computeFn ? std::move(computeFn) : defaultCompute(session))
+    , compute_(computeFn ? computeFn : defaultCompute(session))
     , ownCompute_(bool(computeFn))
     , models_(models)
     , area_(new QHBoxLayout)
@@ -321,9 +329,19 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(StateHolder<HomePageDataLis
     layout->addLayout(area);
     layout->addWidget(switch_, 0, Qt::AlignHCenter);
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { redraw(); });
-    data.watch(this, [this](const HomePageDataList &list) {
-        if (!loading_)
-            compute(list);
+    compute(data.get());
+    connect(&data, &StateHolderBase::changed, this, [this] {
+        const quint64 turn = ++updateTurn_;
+        if (loading_)
+            return;
+        if (updateDelayMs_ <= 0) {
+            compute(data_.get());
+            return;
+        }
+        Timers::singleShot(updateDelayMs_, this, [this, turn] {
+            if (turn == updateTurn_ && !loading_)
+                compute(data_.get());
+        });
     });
 }
 
@@ -332,6 +350,7 @@ void CategoryPieChartDashBoard::setLoading(bool loading)
     if (loading_ == loading)
         return;
     loading_ = loading;
+    ++updateTurn_;
     if (loading) {
         stat_.reset();
         redraw();
@@ -395,7 +414,6 @@ QList<CategoryStatItemSimpleWidget *> CategoryPieChartDashBoard::rows() const
 
 void CategoryPieChartDashBoard::redraw()
 {
-    H76cTimer all("pie-redraw"); // H76C
     while (QLayoutItem *old = rows_->takeAt(0)) {
         delete old->widget();
         delete old;
@@ -469,14 +487,16 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
                   BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
           }))
     , bar_(new DailyBarChartDashBoard(
-          data, [context = contextOr(context, session)] { return context().book.config; },
-          models))
+          data, [context = contextOr(context, session)] { return context().book.config; }, models))
     , pie_(new CategoryPieChartDashBoard(data, std::move(compute), nullptr, models, session))
     , budgetState_(new HomeBudgetEntryState(
           homeTime, HomeBudgetLoader(db, contextOr(context, session)), nullptr, this))
     , budget_(new HomeBudgetWidgetPC(*budgetState_, homeTime,
           [] { leftSideIndexProvider().set(QString(side_menu::kBudgets)); }))
 {
+    // New data: the figures at once, the charts each a part later (as when the loading ends).
+    bar_->setUpdateDelay(Timers::kNextPartMs);
+    pie_->setUpdateDelay(2 * Timers::kNextPartMs);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
@@ -519,21 +539,18 @@ void MainDashBoardPage::setLoading(bool loading)
 {
     summary_->setLoading(loading);
     const quint64 turn = ++chartTurn_;
-    fprintf(stderr, "H76C setLoading %d turn %llu\n", int(loading), (unsigned long long)turn); // H76C
     if (loading) {
         bar_->setLoading(true);
         pie_->setLoading(true);
         return;
     }
-    // The charts follow the frame that shows the figures and the list, each in a turn of its
-    // own (timers, so that the event loop paints and waits in between): no frame draws them all.
-    Timers::singleShot(1, this, [this, turn] {
-        fprintf(stderr, "H76C bar turn %llu now %llu\n", (unsigned long long)turn, (unsigned long long)chartTurn_); // H76C
+    // The charts follow the frame that shows the figures and the list, each a part of its own
+    // (the event loop paints and rests in between): no frame draws them all.
+    Timers::singleShot(Timers::kNextPartMs, this, [this, turn] {
         if (turn != chartTurn_)
             return;
         bar_->setLoading(false);
-        Timers::singleShot(1, this, [this, turn] {
-            fprintf(stderr, "H76C pie turn %llu now %llu\n", (unsigned long long)turn, (unsigned long long)chartTurn_); // H76C
+        Timers::singleShot(Timers::kNextPartMs, this, [this, turn] {
             if (turn == chartTurn_)
                 pie_->setLoading(false);
         });

@@ -74,6 +74,9 @@ public:
         const StateHolder<HomeDashboardModels> *models = nullptr, QWidget *parent = nullptr);
 
     void setLoading(bool loading);
+    // New data are drawn this long after they come (0, the default: at once), so that the
+    // chart is a frame of its own after the frame that takes the data.
+    void setUpdateDelay(int ms) { updateDelayMs_ = ms; }
     dashboard::BarChart chartKind() const { return kind_; }
     // Null until there is a chart to show.
     StatBarChartView *chart() const { return chart_; }
@@ -92,6 +95,8 @@ private:
     StatBarChartView *chart_ = nullptr;
     bool loading_ = false;
     dashboard::BarChart kind_ = dashboard::BarChart::None;
+    int updateDelayMs_ = 0;
+    quint64 updateTurn_ = 0; // raised by every change: a delayed drawing of older data is dropped
 };
 
 // One row of the pie's short list (`CategoryStatItemSimpleWidget`): a dot 10 across in the
@@ -135,6 +140,8 @@ public:
         UserSession &session = UserSession::app());
 
     void setLoading(bool loading);
+    // New data are computed and drawn this long after they come (0, the default: at once).
+    void setUpdateDelay(int ms) { updateDelayMs_ = ms; }
     bool showsIncome() const { return income_; }
     void setIncome(bool income);
     const std::optional<TimeRangeStatistics> &statistics() const { return stat_; }
@@ -165,6 +172,9 @@ private:
     std::optional<TimeRangeStatistics> stat_;
     bool income_ = false;
     bool loading_ = false;
+    int updateDelayMs_ = 0;
+    quint64 updateTurn_
+        = 0; // raised by every change: a delayed computation of older data is dropped
     QHBoxLayout *area_;
     StatPieChart *pie_ = nullptr;
     QLabel *noData_;
@@ -198,7 +208,8 @@ public:
     // Loads the budget card (after the first frame).
     void loadBudget();
     // The summary, bar chart and pie cards' loading look, until the home data have arrived; when
-    // they have, the summary at once and the charts on the two turns after it.
+    // they have (and whenever they change), the summary at once and the charts each a part of
+    // its own after it (`Timers::kNextPartMs` apart).
     void setLoading(bool loading);
 
 private:

@@ -355,8 +355,7 @@ void HomePageForPC::buildBody()
         login_ = card;
     } else {
         dashboard_ = new MainDashBoardPage(state_->data(), homeTime_, session_,
-            options_.pieStatistics, options_.db, options_.context, body_,
-            &state_->loader().models);
+            options_.pieStatistics, options_.db, options_.context, body_, &state_->loader().models);
         bodyLayout_->addWidget(dashboard_, 5);
     }
     billList_ = makeDesktopBillList(state_->data(), body_, session_);

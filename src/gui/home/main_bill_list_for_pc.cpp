@@ -1,6 +1,5 @@
 #include "gui/home/main_bill_list_for_pc.h"
 
-#include "base/utils/h76c_timer.h" // H76C
 #include "base/home/check_month.h"
 #include "base/home/home_layout_rules.h"
 #include "base/records/bill.h"
@@ -27,10 +26,10 @@
 namespace {
 
 constexpr int kScrollToDayMs = 600;
-// The rows of a long period come a part per turn: the first screens at once, then this many
-// more while the first ones are already on the screen.
+// The rows of a long period come in parts: the first screens at once, then this many more at a
+// time while the first ones are already on the screen.
 constexpr int kFirstRows = 40;
-constexpr int kRowsPerTurn = 200;
+constexpr int kRowsPerTurn = 400;
 
 // The fast-out-slow-in curve (cubic 0.4, 0.0, 0.2, 1.0).
 QEasingCurve fastOutSlowIn()
@@ -118,7 +117,6 @@ MainBillListForPC::~MainBillListForPC() = default;
 
 void MainBillListForPC::setLoading(bool loading)
 {
-    H76cTimer t("list-setLoading"); // H76C
     if (loading_ == loading)
         return;
     loading_ = loading;
@@ -144,7 +142,6 @@ void MainBillListForPC::rebuild()
     options.row.showDate = dated;
     options.row.fullDate = dated;
     bills_->billModel()->setOptions(options);
-    H76cTimer t("list-setList"); // H76C
     if (range)
         bills_->billModel()->setListInParts(*range, kFirstRows, kRowsPerTurn);
     else
@@ -165,9 +162,13 @@ void MainBillListForPC::scrollToDay(int year, int month, int day)
         = range->getGroupIndex(secondsOf(makeLocalDateTime(year, month, day)));
     if (!row)
         return;
-    // The rows still to come first, laid out now: the day may lie beyond those built so far.
+    // The rows still to come first, laid out now (the list at its full height, the scroll
+    // range with it): the day may lie beyond those built so far.
     if (bills_->billModel()->rowsPending()) {
         bills_->billModel()->finishRows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout *column = scroll_->widget()->layout())
+            column->activate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     // The list grows to its rows inside the scroll area: the row's place in the content.

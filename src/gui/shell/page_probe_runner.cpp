@@ -1,7 +1,4 @@
 #include "gui/shell/page_probe_runner.h"
-#include <QElapsedTimer> // H76C
-#include <QHash> // H76C
-#include <cstdio> // H76C
 
 #include "base/home/desktop_home_data.h"
 #include "base/home/startup_tasks.h"
@@ -170,14 +167,8 @@ void PageProbeRunner::watchHomeData()
     });
 }
 
-static QHash<QString, int> h76cEvents; // H76C
-static QElapsedTimer h76cSince; // H76C
 bool PageProbeRunner::eventFilter(QObject *watched, QEvent *event)
 {
-    if (qEnvironmentVariableIsSet("H76C_EVENTS")) { // H76C
-        if (!h76cSince.isValid()) h76cSince.start();
-        h76cEvents[QString::number(int(event->type())) + QLatin1Char('/') + QString::fromLatin1(watched->metaObject()->className())]++;
-    }
     if (event->type() == QEvent::Paint && watched->isWidgetType())
         meter_.painted();
     return QObject::eventFilter(watched, event);
@@ -190,13 +181,6 @@ void PageProbeRunner::awake()
 
 void PageProbeRunner::aboutToBlock()
 {
-    if (qEnvironmentVariableIsSet("H76C_EVENTS")) { // H76C
-        if (h76cSince.isValid() && h76cSince.elapsed() > 150) {
-            QString top; for (auto it = h76cEvents.cbegin(); it != h76cEvents.cend(); ++it) if (it.value() > 3) top += it.key() + QLatin1Char('=') + QString::number(it.value()) + QLatin1Char(' ');
-            fprintf(stderr, "EVENTS %lld ms: %s\n", h76cSince.elapsed(), qPrintable(top));
-        }
-        h76cEvents.clear(); h76cSince.invalidate();
-    }
     const double end = now();
     // Looked for at every wait until found, so that a publish in the span of the first frame is
     // seen: the data are on screen with that frame only when a paint followed the publish.

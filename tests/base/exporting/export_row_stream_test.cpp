@@ -9,8 +9,12 @@
 #include "support/texts_language_scope.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <sqlite3.h>
+
+#include <string>
+#include <vector>
 
 using namespace billtest;
 
@@ -33,6 +37,36 @@ CsvExportContext streamContext()
     return c;
 }
 
+// The file as the exporter wrote it before rows became bytes formatted in place: the fields
+// of each bill as `parseData` gives them, its text columns under `CsvExporter::appendField`
+// (ids, times, amounts and the fixed words as they stand), the whole text converted to UTF-8
+// at once.
+QByteArray textPathFile(const QList<Bill> &bills, const CsvExportContext &context)
+{
+    const QSet<int> plainColumns { 0, 1, 5, 10, 11, 12, 17 };
+    const CsvExporter exporter(QString(), context);
+    QString out(QChar(0xFEFF));
+    const QStringList titles = CsvExporter::getCsvTitle();
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        CsvExporter::appendField(out, titles[i]);
+    }
+    for (const Bill &bill : bills) {
+        out += QStringLiteral("\r\n");
+        const QStringList fields = exporter.parseData(bill);
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out += u',';
+            if (plainColumns.contains(i))
+                out += fields[i];
+            else
+                CsvExporter::appendField(out, fields[i]);
+        }
+    }
+    return out.toUtf8();
+}
+
 BillExtra &extraIn(Bill &b)
 {
     if (!b.extra)
@@ -50,13 +84,17 @@ protected:
     void SetUp() override
     {
         BillListTest::SetUp();
+        // Book 9 is one the user joined; book 12 is another user's, never exported.
+        db().execute("INSERT INTO user_book2 (bookid, userid, memberid) VALUES (9, 'u2', ?), "
+                     "(12, 'u2', '')",
+            { kUser });
         CategoryDao(dbp()).saveAll(QList<Category> { category(30, "Food", 9),
             category(31, "Lunch", 9, 30), category(32, "=Sum", 9, 99), category(33, "", 9),
             category(34, "早餐, 午餐", -1, 30) });
         TagDao(dbp()).saveAll(QList<Tag> { tag("t1", "a"), tag("t2", "b,c"), tag("t4", "-neg") });
         const qint64 t = kMarchStart + 3600;
-        const char *remarks[] = { "", "plain", "with \"q\", comma", "line\nbreak", "=1+1",
-            "-taxi", "@x", "\tx", "\rx", "中文备注", "😀 4 bytes", "a-b" };
+        const char *remarks[] = { "", "plain", "with \"q\", comma", "line\nbreak", "=1+1", "-taxi",
+            "@x", "\tx", "\rx", "中文备注", "😀 4 bytes", "a-b" };
         QList<Bill> bills;
         qint64 id = 100;
         for (int i = 0; i < 60; ++i) {
@@ -100,6 +138,7 @@ protected:
         }
         bills << with(in(bill(++id, t), 9), [](Bill &b) { b.status = Bill::kStatusDeleted; });
         bills << in(bill(++id, kMarchEnd + 10), 9); // April
+        bills << in(bill(++id, t + 60), 12, "u2"); // in the other user's book
         store(bills);
         // What no Bill holds: an amount stored as an integer, texts with invalid bytes, a
         // noncharacter or a leading byte-order mark, a NULL remark, and a row the bill reader
@@ -162,6 +201,7 @@ TEST_F(ExportRowStreamTest, StreamedFileEqualsTheBillLoadersFile)
         { "types with -1", { -1, 9 }, false, { -1, 3 }, {}, true },
         { "accounts as assetid, fromid or targetid", { -1, 9 }, true, {}, { 3, 8 }, true },
         { "no books", {}, true, {}, {}, false },
+        { "another user's book", { 12, -1 }, true, {}, {}, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,20 +213,92 @@ TEST_F(ExportRowStreamTest, StreamedFileEqualsTheBillLoadersFile)
             .userId = kUser };
         qint64 expectedCount = 0;
         const QByteArray expected = billPathFile(q, &expectedCount);
+        EXPECT_EQ(expected, textPathFile(ExportBillReader::selectAll(db(), q), streamContext()));
         qint64 count = -1;
         QList<qint64> progress;
         EXPECT_EQ(streamedFile(q, &count, &progress), expected);
         EXPECT_EQ(count, expectedCount);
         EXPECT_EQ(progress, QList<qint64> { count });
-        if (c.books.size() == 2 && c.types.isEmpty() && c.assets.isEmpty()) {
+        if (c.books.size() == 2 && !c.march && c.types.isEmpty() && c.assets.isEmpty()) {
             // The kinds of row above are in the file.
             EXPECT_EQ(count, 56);
-            for (const char *part : { ",'=1+1,", ",\"'\rx\",", ",A\xEF\xBF\xBD(,",
-                     ",\xEF\xBF\xBD\xEF\xBF\xBD,", ",\xEF\xBB\xBF" "bom,", ",'=odd,",
-                     ",\"a#b,c\",", ",'-neg,", ",'=Sum,", ",\"早餐, 午餐\",", "big_hg!huge,",
-                     ",\xEF\xBF\xBE" "A,", ",12.0,", ",是," })
+            for (const char *part :
+                { ",'=1+1,", ",\"'\rx\",", ",A\xEF\xBF\xBD(,", ",\xEF\xBF\xBD\xEF\xBF\xBD,",
+                    ",\xEF\xBB\xBF"
+                    "bom,",
+                    ",'=odd,", ",\"a#b,c\",", ",'-neg,", ",'=Sum,", ",\"早餐, 午餐\",",
+                    "big_hg!huge,",
+                    ",\xEF\xBF\xBE"
+                    "A,",
+                    ",12.0,", ",是," })
                 EXPECT_TRUE(expected.contains(part)) << part;
         }
+    }
+}
+
+// Hundreds of categories, each met first in a row together with its parent: every row names its
+// own category and its parent, however the lookups grow meanwhile.
+TEST_F(ExportRowStreamTest, ManyCategoriesEachWithItsParent)
+{
+    QList<Category> categories;
+    QList<Bill> bills;
+    for (int i = 0; i < 300; ++i) {
+        const std::string parent = "Parent " + std::to_string(i);
+        const std::string child = "Child " + std::to_string(i);
+        categories << category(2000 + i, parent.c_str(), 9)
+                   << category(5000 + i, child.c_str(), 9, 2000 + i);
+        Bill b = in(bill(10000 + i, kMarchStart + 7200 + i), 9);
+        b.cateid = 5000 + i;
+        bills << b;
+    }
+    CategoryDao(dbp()).saveAll(categories);
+    store(bills);
+    const ExportQuery q { .bookIds = { 9 }, .date = kMarch, .userId = kUser };
+    qint64 expectedCount = 0;
+    const QByteArray expected = billPathFile(q, &expectedCount);
+    qint64 count = -1;
+    QList<qint64> progress;
+    EXPECT_EQ(streamedFile(q, &count, &progress), expected);
+    EXPECT_EQ(count, expectedCount);
+    EXPECT_TRUE(expected.contains(",Parent 299,Child 299,"));
+}
+
+// The export reads each book with one statement on that book's index in the file's order, so
+// nothing is sorted and no table is walked; the books are merged as the rows come.
+TEST_F(ExportRowStreamTest, EachBookIsReadInOrderOnItsIndex)
+{
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(
+        db().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *log, void *stmt, void *) {
+            if (char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt))) {
+                static_cast<std::vector<std::string> *>(log)->emplace_back(sql);
+                sqlite3_free(sql);
+            }
+            return 0;
+        },
+        &statements);
+    qint64 count = 0;
+    QList<qint64> progress;
+    streamedFile({ .bookIds = { -1, 9 }, .userId = kUser }, &count, &progress);
+    sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(count, 56);
+    std::vector<std::string> reads;
+    for (const std::string &sql : statements) {
+        if (sql.rfind("SELECT", 0) == 0 && sql.find("FROM user_bill") != std::string::npos)
+            reads.push_back(sql);
+    }
+    ASSERT_EQ(reads.size(), 2u);
+    const char *indexes[]
+        = { "USING INDEX idx_user_bill_user_book_time", "USING INDEX idx_user_bill_book_time" };
+    for (size_t i = 0; i < reads.size(); ++i) {
+        std::string plan;
+        for (const Json &row : db().query("EXPLAIN QUERY PLAN " + reads[i]))
+            plan += row["detail"].get<std::string>() + "\n";
+        SCOPED_TRACE(reads[i] + "\n" + plan);
+        EXPECT_NE(plan.find(indexes[i]), std::string::npos);
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos);
+        EXPECT_EQ(plan.find("SCAN user_bill"), std::string::npos);
     }
 }
 
@@ -202,8 +314,8 @@ TEST_F(ExportRowStreamTest, InterruptedStreamLeavesTheTargetUntouched)
     }
     int calls = 0;
     sqlite3_progress_handler(
-        db().handle(), 50,
-        [](void *count) { return ++*static_cast<int *>(count) > 20 ? 1 : 0; }, &calls);
+        db().handle(), 50, [](void *count) { return ++*static_cast<int *>(count) > 20 ? 1 : 0; },
+        &calls);
     {
         CsvExporter exporter(path, streamContext());
         ASSERT_TRUE(exporter.open());

@@ -4,7 +4,10 @@
 
 #include "support/event_recorder.h"
 
+#include <QCoreApplication>
 #include <QVariantList>
+
+#include <memory>
 
 namespace homelist {
 namespace {
@@ -359,8 +362,8 @@ TEST_F(MainBillListTest, TheDesktopHomeDataComeWithTheirModelsAndOnlyForTheUserW
     {
         const char *name;
         QString userId;
-    } switches[] = { { "signed out", QString() },
-        { "another user signed in", QStringLiteral("u2") } };
+    } switches[]
+        = { { "signed out", QString() }, { "another user signed in", QStringLiteral("u2") } };
     for (const auto &change : switches) {
         SCOPED_TRACE(change.name);
         context.userId = kUser;
@@ -372,6 +375,15 @@ TEST_F(MainBillListTest, TheDesktopHomeDataComeWithTheirModelsAndOnlyForTheUserW
         EXPECT_EQ(models, 1);
         EXPECT_EQ(loader.data.get().dateFilter, march);
     }
+
+    // The home closed (its loader deleted) while a read runs: the load ends without an answer.
+    auto closed = std::make_unique<HomePageDataLoader>(db.get(), [this] { return context; });
+    context.userId = kUser;
+    auto orphan = closed->loadData(march);
+    QCoreApplication::processEvents(); // its turn: the read goes to the reader's thread
+    EXPECT_EQ(closed->reads(), 1u);
+    closed.reset();
+    EXPECT_FALSE(QCoro::waitFor(std::move(orphan)));
 }
 
 } // namespace

@@ -419,10 +419,10 @@ TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
     EXPECT_TRUE(model.rowsPending());
     EXPECT_EQ(rowTexts(model), expected.mid(0, 7));
     list.refresh(startBills()); // the list the rows came from changes
-    timers.advance(1);
+    timers.advance(Timers::kNextPartMs);
     EXPECT_EQ(model.rowCount(), 17);
     for (int turn = 0; turn < 100 && model.rowsPending(); ++turn)
-        timers.advance(1);
+        timers.advance(Timers::kNextPartMs);
     EXPECT_FALSE(model.rowsPending());
     EXPECT_EQ(rowTexts(model), expected);
     EXPECT_EQ(inserted, (expected.size() - 7 + 9) / 10);
@@ -432,7 +432,7 @@ TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
     again.refresh(bills);
     model.setListInParts(again, 5, 10);
     model.setBills(startBills());
-    timers.advance(10);
+    timers.advance(10 * Timers::kNextPartMs);
     EXPECT_EQ(model.rowCount(), 5) << "the parts of the list before stopped";
 
     model.setListInParts(again, 5, 10);
@@ -444,6 +444,6 @@ TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
     BillListModel fresh;
     fresh.setList(again);
     EXPECT_EQ(rowTexts(model), rowTexts(fresh));
-    timers.advance(10);
+    timers.advance(10 * Timers::kNextPartMs);
     EXPECT_EQ(rowTexts(model), rowTexts(fresh));
 }

@@ -251,6 +251,8 @@ TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
     MainDashBoardPage *dashboard = home->dashboard();
     ASSERT_NE(dashboard, nullptr);
     EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "42.50", "100.00", "57.50" }));
+    // The chart a part after the figures.
+    ASSERT_TRUE(spinUntil([dashboard] { return dashboard->barChart()->isVisible(); }, 2000));
     EXPECT_EQ(dashboard->barChart()->chartKind(), dashboard::BarChart::Daily);
     EXPECT_TRUE(dashboard->barChart()->isVisible());
     EXPECT_EQ(dashboard->barChart()->chart()->model().positions.size(), 31);
@@ -361,7 +363,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
                 && dashboard->pieCard()->pie()->isVisibleTo(dashboard)
                 && dashboard->barChart()->isVisibleTo(dashboard);
         },
-        5000)) << "H76C pie " << (dashboard->pieCard()->pie() != nullptr) << " pieVis " << (dashboard->pieCard()->pie() && dashboard->pieCard()->pie()->isVisibleTo(dashboard)) << " bar " << dashboard->barChart()->isVisibleTo(dashboard) << " ind " << dashboard->pieCard()->indicator()->isVisibleTo(dashboard) << " stat " << dashboard->pieCard()->statistics().has_value();
+        5000));
     EXPECT_FALSE(dashboard->pieCard()->indicator()->isVisibleTo(dashboard));
     ASSERT_NE(dashboard->pieCard()->pie(), nullptr);
     EXPECT_TRUE(dashboard->pieCard()->pie()->isVisibleTo(dashboard));

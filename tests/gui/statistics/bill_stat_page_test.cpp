@@ -1,3 +1,4 @@
+#include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_filter_holders.h"
@@ -17,11 +18,12 @@
 
 #include "stat_gui_fixture.h"
 
-#include <QVariantAnimation>
 #include <QLabel>
 #include <QPieSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -85,6 +87,30 @@ TEST_F(BillStatPageTest, FiguresComingDuringTheFadeFillThePageAPartPerTurnAtOnce
     ASSERT_TRUE(spinUntil([page] { return !opening_fade::running(page); }));
     Navigator::setAnimationsEnabled(false);
     EXPECT_EQ(page->categoryRows().size(), 5);
+}
+
+// A page closed while its figures are still computed on its presenter's thread: the page and
+// its presenter go at once, and the computation's answer finds nothing to fill.
+TEST_F(BillStatPageTest, APageClosedWhileItsFiguresAreComputedTakesNoAnswer)
+{
+    someBills();
+    {
+        Transaction tx(*db);
+        for (qint64 id = 100; id < 3100; ++id)
+            add(id, Bill::kTypeSpend, 1, localSeconds(2024, 5, 1 + int(id % 28), 9), 1);
+        tx.commit();
+    }
+    QPointer<BillStatPage> page
+        = new BillStatPage(DateFilter::create(2024, 5), db.get(), book(7, "Family"));
+    nav->push(page);
+    ASSERT_TRUE(page->presenter().offThread());
+    // The page's first turns: its computation is handed to the thread.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    nav->pop();
+    flushDeletes();
+    EXPECT_TRUE(page.isNull());
+    spinFor(300);
 }
 
 TEST_F(BillStatPageTest, AMonthOfIncomesOnlyOpensOnIncomes)
