@@ -94,7 +94,8 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(0);
     // The empty state scrolls with the rows: on a short window it never squeezes the calendar.
-    empty_ = new MainBillListEmptyWidget;
+    // It is made in full when first shown: the loading look and a list of rows never show it.
+    empty_ = new MainBillListEmptyWidget(true);
     column->addWidget(empty_);
     bills_ = new BillListView;
     bills_->setObjectName(QStringLiteral("pcBillRows"));

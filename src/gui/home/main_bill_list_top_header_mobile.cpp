@@ -33,22 +33,44 @@ void MainBillListTopHeaderMobile::mouseReleaseEvent(QMouseEvent *event)
         HomeActions::openStatistics(period_.year(), period_.month());
 }
 
-MainBillListEmptyWidget::MainBillListEmptyWidget(QWidget *parent)
+MainBillListEmptyWidget::MainBillListEmptyWidget(bool lazy, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("mainListEmpty"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The hint keeps the texts it is made with: a new one follows a change of language.
-    const auto build = [this, layout] {
-        if (QLayoutItem *old = layout->takeAt(0)) {
-            delete old->widget();
-            delete old;
-        }
-        layout->addWidget(new EmptyListHintWidget(S::current().main_bill_empty_title(),
-            S::current().main_bill_empty_hint(), QStringLiteral("assets/icons/ic_main_empty.svg"),
-            200));
-    };
-    build();
-    connect(&languageProvider(), &StateHolderBase::changed, this, build);
+    connect(&languageProvider(), &StateHolderBase::changed, this, [this] {
+        if (built_)
+            build();
+    });
+    if (!lazy)
+        build();
+}
+
+void MainBillListEmptyWidget::setVisible(bool visible)
+{
+    if (visible && !built_)
+        build();
+    QWidget::setVisible(visible);
+}
+
+void MainBillListEmptyWidget::showEvent(QShowEvent *event)
+{
+    // Shown along with its parent rather than by setVisible: made now.
+    if (!built_)
+        build();
+    QWidget::showEvent(event);
+}
+
+void MainBillListEmptyWidget::build()
+{
+    built_ = true;
+    if (QLayoutItem *old = layout()->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    layout()->addWidget(new EmptyListHintWidget(S::current().main_bill_empty_title(),
+        S::current().main_bill_empty_hint(), QStringLiteral("assets/icons/ic_main_empty.svg"),
+        200));
 }

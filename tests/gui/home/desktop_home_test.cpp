@@ -19,6 +19,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
@@ -322,6 +323,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
         bool pieNoData = false;
         bool barCard = false;
         bool emptyState = false;
+        bool emptyHintMade = true;
         int rows = -1;
     };
     const auto first = std::make_shared<FirstFrame>();
@@ -338,6 +340,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
         first->barCard = dashboard->barChart()->isVisibleTo(dashboard);
         auto *list = qobject_cast<MainBillListForPC *>(page->billList());
         first->emptyState = list->emptyState()->isVisibleTo(list);
+        first->emptyHintMade = list->emptyState()->findChild<EmptyListHintWidget *>() != nullptr;
         first->rows = list->billList()->model()->rowCount();
     });
     nav->push(home);
@@ -348,6 +351,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
     EXPECT_FALSE(first->pieNoData) << "no 'no data' before the data";
     EXPECT_FALSE(first->barCard);
     EXPECT_FALSE(first->emptyState) << "no empty state before the data";
+    EXPECT_FALSE(first->emptyHintMade) << "nor its picture drawn behind the loading look";
     EXPECT_EQ(first->rows, 0);
 
     // Right after that frame: the bills.

@@ -15,6 +15,7 @@
 #include "gui/home/calendar_dashboard_month.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/home/main_bill_list_for_pc.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
@@ -262,6 +263,13 @@ TEST_F(MainBillListForPCTest, AnEmptyPeriodShowsTheCardAndTheEmptyStateWithoutRo
     MainBillListForPC *list = openList();
     EXPECT_TRUE(list->dailyCard()->isVisible());
     EXPECT_TRUE(list->emptyState()->isVisible());
+    // Its hint, made when it is first shown: the picture, title and hint.
+    auto *hint = list->emptyState()->findChild<EmptyListHintWidget *>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(hint->picture().isNull());
+    ASSERT_NE(hint->titleLabel(), nullptr);
+    EXPECT_FALSE(hint->titleLabel()->text().isEmpty());
     EXPECT_EQ(list->billList()->billModel()->rowCount(), 0);
     EXPECT_TRUE(list->dailyCard()->cellLines(15).isEmpty());
 }
