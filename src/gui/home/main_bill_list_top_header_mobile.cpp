@@ -70,7 +70,10 @@ void MainBillListEmptyWidget::build()
         delete old->widget();
         delete old;
     }
-    layout()->addWidget(new EmptyListHintWidget(S::current().main_bill_empty_title(),
-        S::current().main_bill_empty_hint(), QStringLiteral("assets/icons/ic_main_empty.svg"),
-        200));
+    auto *hint = new EmptyListHintWidget(S::current().main_bill_empty_title(),
+        S::current().main_bill_empty_hint(), QStringLiteral("assets/icons/ic_main_empty.svg"), 200);
+    layout()->addWidget(hint);
+    // Made while shown: in this frame, not when the layout gets round to showing it.
+    if (isVisible())
+        hint->show();
 }

@@ -68,10 +68,10 @@ private:
 //     afterFirstPaint(appBar, this, [this] { load(); });
 //
 // `fn` runs once, on the event loop, after `widget` has been painted for the first time (so after
-// the whole frame it belongs to has been drawn and shown, and the loop has waited once), and only
-// while `context` lives. A
-// widget that is not painted within `fallbackMs` (a hidden or minimised window) runs it then, so
-// nothing waits for ever. Both go through `Timers`, so tests move them on like other delays.
+// the whole frame it belongs to has been drawn and shown, and the loop has rested), and only while
+// `context` lives. A widget that is not painted within `fallbackMs` (a hidden or minimised window)
+// runs it then, so nothing waits for ever. Both go through `Timers`, so tests move them on like
+// other delays.
 inline void afterFirstPaint(
     QWidget *widget, const QObject *context, std::function<void()> fn, int fallbackMs = 1000)
 {
