@@ -48,16 +48,8 @@ MainBillListEmptyWidget::MainBillListEmptyWidget(bool lazy, QWidget *parent)
         build();
 }
 
-void MainBillListEmptyWidget::setVisible(bool visible)
-{
-    if (visible && !built_)
-        build();
-    QWidget::setVisible(visible);
-}
-
 void MainBillListEmptyWidget::showEvent(QShowEvent *event)
 {
-    // Shown along with its parent rather than by setVisible: made now.
     if (!built_)
         build();
     QWidget::showEvent(event);

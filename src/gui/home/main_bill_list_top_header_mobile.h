@@ -32,19 +32,21 @@ private:
 // The empty state of the main lists (`MainBillListEmptyWidget`): the empty-list hint with the
 // main list's picture (200 high), "No bills for this month yet" and the hint to switch months.
 // With `lazy` the hint (whose picture is drawn from its vector file) is made when the widget is
-// first shown, so a list that keeps it hidden behind its loading look spends nothing on it.
+// first shown on the screen, so a list that keeps it hidden behind its loading look (even if it
+// was set visible for a moment while the list was made) spends nothing on it.
 class MainBillListEmptyWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit MainBillListEmptyWidget(bool lazy = false, QWidget *parent = nullptr);
-    void setVisible(bool visible) override;
     // Whether the hint has been made.
     bool isBuilt() const { return built_; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
-    void showEvent(QShowEvent *event) override;
 
     bool built_ = false;
 };
