@@ -4,6 +4,8 @@
 #include "base/utils/json.h"
 #include "base/utils/utf8_text.h"
 
+#include <algorithm>
+
 namespace {
 
 BillColumnCache::Extra columnCacheParseExtra(std::string_view text)
@@ -56,7 +58,7 @@ QString BillColumnCache::text(std::string_view utf8)
     return text;
 }
 
-QString BillColumnCache::repeatedText(size_t column, std::string_view utf8)
+const QString &BillColumnCache::repeatedText(size_t column, std::string_view utf8)
 {
     LastText &last = lastTexts_[column];
     if (last.set && last.utf8 == utf8)
@@ -67,15 +69,36 @@ QString BillColumnCache::repeatedText(size_t column, std::string_view utf8)
     return last.text;
 }
 
-// The map's entries stay where they are when it grows, so the last one found can be kept by
-// address.
+template<typename T> const T *BillColumnCache::Recent<T>::find(std::string_view text)
+{
+    for (size_t i = 0; i < count_; ++i) {
+        if (slots_[i].first == text) {
+            // Moved to the front: the next look-up compares it first.
+            std::rotate(slots_, slots_ + i, slots_ + i + 1);
+            return slots_[0].second;
+        }
+    }
+    return nullptr;
+}
+
+template<typename T>
+void BillColumnCache::Recent<T>::remember(std::string_view text, const T *parsed)
+{
+    if (count_ < kSize)
+        ++count_;
+    // The oldest (or an empty slot) goes to the front and takes the text.
+    std::rotate(slots_, slots_ + count_ - 1, slots_ + count_);
+    slots_[0].first.assign(text);
+    slots_[0].second = parsed;
+}
+
+// The map's entries stay where they are when it grows, so recent ones are kept by address.
 const BillColumnCache::Extra &BillColumnCache::extra(std::string_view text)
 {
-    if (lastExtra_ && lastExtraText_ == text)
-        return *lastExtra_;
+    if (const Extra *recent = recentExtras_.find(text))
+        return *recent;
     if (const auto it = extras_.find(text); it != extras_.end()) {
-        lastExtra_ = &it->second;
-        lastExtraText_.assign(text);
+        recentExtras_.remember(text, &it->second);
         return it->second;
     }
     Extra parsed = columnCacheParseExtra(text);
@@ -83,18 +106,17 @@ const BillColumnCache::Extra &BillColumnCache::extra(std::string_view text)
         scratchExtra_ = std::move(parsed);
         return scratchExtra_;
     }
-    lastExtra_ = &extras_.emplace(std::string(text), std::move(parsed)).first->second;
-    lastExtraText_.assign(text);
-    return *lastExtra_;
+    const Extra *kept = &extras_.emplace(std::string(text), std::move(parsed)).first->second;
+    recentExtras_.remember(text, kept);
+    return *kept;
 }
 
 const std::optional<QStringList> &BillColumnCache::images(std::string_view text)
 {
-    if (lastImages_ && lastImagesText_ == text)
-        return *lastImages_;
+    if (const std::optional<QStringList> *recent = recentImages_.find(text))
+        return *recent;
     if (const auto it = images_.find(text); it != images_.end()) {
-        lastImages_ = &it->second;
-        lastImagesText_.assign(text);
+        recentImages_.remember(text, &it->second);
         return it->second;
     }
     std::optional<QStringList> parsed = columnCacheParseImages(text);
@@ -102,7 +124,8 @@ const std::optional<QStringList> &BillColumnCache::images(std::string_view text)
         scratchImages_ = std::move(parsed);
         return scratchImages_;
     }
-    lastImages_ = &images_.emplace(std::string(text), std::move(parsed)).first->second;
-    lastImagesText_.assign(text);
-    return *lastImages_;
+    const std::optional<QStringList> *kept
+        = &images_.emplace(std::string(text), std::move(parsed)).first->second;
+    recentImages_.remember(text, kept);
+    return *kept;
 }

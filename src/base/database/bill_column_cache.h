@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 class BillExtra;
 
@@ -42,12 +43,14 @@ public:
     QString text(std::string_view utf8);
     // The same for a column whose rows mostly repeat the row before's text (an author, a book
     // or account name): compared with the last text of that column (0 to kRepeatColumns - 1)
-    // first, which costs less than a lookup.
+    // first, which costs less than a lookup. The text stays until the next call for that
+    // column.
     static constexpr size_t kRepeatColumns = 8;
-    QString repeatedText(size_t column, std::string_view utf8);
+    const QString &repeatedText(size_t column, std::string_view utf8);
     // The parsed extra text, as Bill::fromJson reads a row's "extra" text. Throws
-    // JsonTypeError as BillExtra::fromJson does (nothing is kept then). The text of the last
-    // call is compared first: most rows hold the same default text.
+    // JsonTypeError as BillExtra::fromJson does (nothing is kept then). The texts of the last
+    // few calls are compared first: most rows hold the same default text, and the rows between
+    // two of them often repeat one of a few others.
     const Extra &extra(std::string_view text);
     // The images of an "images" text (non-null string entries; "[]" and "null" give an empty
     // list); none for a text that is not a list of strings and nulls.
@@ -64,6 +67,20 @@ private:
     };
     template<typename T> using Map = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
 
+    // The last few texts of a kind found among the kept parses, the latest first: a repeat
+    // costs a comparison rather than hashing the text.
+    template<typename T> class Recent
+    {
+    public:
+        static constexpr size_t kSize = 4;
+        const T *find(std::string_view text);
+        void remember(std::string_view text, const T *parsed);
+
+    private:
+        std::pair<std::string, const T *> slots_[kSize];
+        size_t count_ = 0;
+    };
+
     struct LastText
     {
         bool set = false;
@@ -73,11 +90,9 @@ private:
 
     Map<QString> texts_;
     LastText lastTexts_[kRepeatColumns];
-    // The last extra and images texts looked up and their kept parses (none: not kept).
-    std::string lastExtraText_;
-    const Extra *lastExtra_ = nullptr;
-    std::string lastImagesText_;
-    const std::optional<QStringList> *lastImages_ = nullptr;
+    // The last extra and images texts looked up with their kept parses.
+    Recent<Extra> recentExtras_;
+    Recent<std::optional<QStringList>> recentImages_;
     Map<Extra> extras_;
     Map<std::optional<QStringList>> images_;
     Extra scratchExtra_;

@@ -202,6 +202,33 @@ std::string_view Statement::columnView(int column) const
     return text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
 }
 
+Statement::Cell Statement::cell(int column) const
+{
+    return Cell(sqlite3_column_value(stmt_, column));
+}
+
+int Statement::Cell::type() const
+{
+    return sqlite3_value_type(value_);
+}
+
+qint64 Statement::Cell::int64() const
+{
+    return sqlite3_value_int64(value_);
+}
+
+double Statement::Cell::real() const
+{
+    return sqlite3_value_double(value_);
+}
+
+std::string_view Statement::Cell::text() const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value_));
+    const int size = sqlite3_value_bytes(value_);
+    return text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
+}
+
 QString Statement::columnString(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));

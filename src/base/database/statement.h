@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 class Database;
 
 // One prepared statement, finalised (or handed back to its database's statement cache) by RAII.
@@ -64,6 +65,25 @@ public:
     // same column as another kind.
     std::string_view columnView(int column) const;
     QString columnString(int column) const;
+    // One column of the current row taken once: its type, then its value without a second
+    // look-up by index (a pass that reads every column of a million rows spends less). Valid
+    // until the next step or reset; read it as the kind its type gives.
+    class Cell
+    {
+    public:
+        int type() const; // as columnType
+        qint64 int64() const;
+        double real() const;
+        std::string_view text() const; // UTF-8, without a copy
+
+    private:
+        friend class Statement;
+        explicit Cell(sqlite3_value *value)
+            : value_(value)
+        { }
+        sqlite3_value *value_;
+    };
+    Cell cell(int column) const;
     // The column as JSON: INTEGER as a 64-bit integer, REAL as a double, TEXT as a string, NULL
     // as null, BLOB as JSON binary.
     Json columnJson(int column) const;

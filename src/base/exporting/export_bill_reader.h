@@ -53,6 +53,8 @@ public:
     // Whether `query` selects any bill: one statement with the type and account tests in its
     // SQL, each book read on its index up to the first bill that passes.
     static bool anyBill(Database &db, const ExportQuery &query);
+    // The parts of `query`: one per book of the user, each a condition on the book's index.
+    static std::vector<Where> partsOf(Database &db, const ExportQuery &query);
 
 private:
     struct Part
@@ -65,8 +67,6 @@ private:
         bool hasHead() const { return pos < buffer.size(); }
     };
 
-    // The parts of `query`: one per book of the user, each a condition on the book's index.
-    static std::vector<Where> partsOf(Database &db, const ExportQuery &query);
     void fill(Part &part);
     bool before(const Bill &a, const Bill &b) const;
 

@@ -3,6 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/database/background_reader.h"
 #include "base/database/db_provider.h"
+#include "base/exporting/export_row_stream.h"
 #include "base/intl/s.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/clock.h"
@@ -210,15 +211,10 @@ void ExportPresenter::startExport(AskSavePath askSavePath)
                           = ExportFactory::getExporter(file, context);
                       // After a failed write the bills are still counted: the page shows
                       // the number selected beside the path it could not write.
-                      bool ok = exporter->open();
-                      ExportBillReader reader(db, q);
-                      for (QList<Bill> chunk = reader.next(); !chunk.isEmpty();
-                           chunk = reader.next()) {
-                          ok = ok && exporter->appendBills(chunk);
-                          outcome.count += chunk.size();
-                          progress->store(outcome.count);
-                      }
-                      outcome.written = ok && exporter->commit();
+                      const bool opened = exporter->open();
+                      outcome.count = ExportRowStream(db, q).writeTo(
+                          *exporter, [&progress](qint64 n) { progress->store(n); });
+                      outcome.written = opened && exporter->commit();
                       return outcome;
                   };
             QCoro::Task<std::optional<ExportOutcome>> task

@@ -27,10 +27,14 @@ void HomePageDataList::buildList()
     rangeList_ = std::make_unique<RangeBillListMonth>();
 }
 
-void HomePageDataList::refresh(QList<Bill> bills, const DateFilter &filter)
+void HomePageDataList::refresh(
+    QList<Bill> bills, const DateFilter &filter, const QString &baseCurrency)
 {
     dateFilter = filter;
+    // Given for this grouping only: a later change on the window's thread reads the settings.
+    rangeList_->fixedBaseCurrency = baseCurrency;
     rangeList_->refresh(std::move(bills), true);
+    rangeList_->fixedBaseCurrency = QString();
 }
 
 bool HomePageDataList::append(const Bill &bill)

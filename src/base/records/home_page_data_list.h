@@ -17,8 +17,9 @@ public:
     DateFilter dateFilter;
 
     // Stores the filter and regroups the list with `bills`, newest first (the kind of list
-    // stays).
-    void refresh(QList<Bill> bills, const DateFilter &filter);
+    // stays). `baseCurrency` null: the money settings' (on the window's thread only).
+    void refresh(
+        QList<Bill> bills, const DateFilter &filter, const QString &baseCurrency = QString());
     bool append(const Bill &bill);
     bool update(const std::optional<Bill> &bill);
     bool remove(const Bill &bill);

@@ -330,11 +330,17 @@ private:
         MemberStat *member = lastMember_ && lastMember_->userid == bill.userid
             ? lastMember_
             : &members_.at(bill.userid, [] { return MemberStat(); });
-        member->userid = bill.userid;
+        // The name of the member's latest bill; the rows share their texts, so the same text
+        // is not assigned again.
+        const auto assign = [](QString &to, const QString &from) {
+            if (!to.isSharedWith(from))
+                to = from;
+        };
+        assign(member->userid, bill.userid);
         if (!bill.userName.isEmpty())
-            member->userName = bill.userName;
+            assign(member->userName, bill.userName);
         else if (bill.userid == context_.userId && !context_.userName.isEmpty())
-            member->userName = context_.userName;
+            assign(member->userName, context_.userName);
         else
             member->userName = QStringLiteral("None");
         member->statSet.copy(figures);

@@ -33,13 +33,13 @@ bool isLinkedType(int type)
     return type == Bill::kTypeRefund || type == Bill::kTypeBaoxiaoRecord;
 }
 
-// An integer column; `nullValue` for NULL (none: NULL is refused).
+// An integer cell; `nullValue` for NULL (none: NULL is refused).
 bool statInteger(
-    const Statement &st, int c, qint64 &out, std::optional<qint64> nullValue = std::nullopt)
+    const Statement::Cell &cell, qint64 &out, std::optional<qint64> nullValue = std::nullopt)
 {
-    switch (st.columnType(c)) {
+    switch (cell.type()) {
     case kSqlInteger:
-        out = st.columnInt64(c);
+        out = cell.int64();
         return true;
     case kSqlNull:
         if (!nullValue)
@@ -104,61 +104,82 @@ std::string StatBillReader::countSql(bool defaultBook)
 }
 
 // The columns as Bill::fromDbJson reads them from a row; false for a value of another kind.
+// Every field of `b` is set (a row walked as read reuses one StatBill), each column is taken
+// once, and the author's texts are compared with the row before's first.
 bool StatBillReader::decodeColumns(const Statement &st, StatBill &b)
 {
+    b.category.reset();
+    b.links.reset();
     qint64 value = 0;
-    if (!statInteger(st, SId, b.id) || !statInteger(st, SStatus, value))
+    if (!statInteger(st.cell(SId), b.id) || !statInteger(st.cell(SStatus), value))
         return false;
     b.status = int(value);
-    if (!statInteger(st, SType, value))
+    if (!statInteger(st.cell(SType), value))
         return false;
     b.type = int(value);
-    if (!statInteger(st, STime, b.time) || st.columnType(SUserid) != kSqlText)
+    const Statement::Cell userid = st.cell(SUserid);
+    if (!statInteger(st.cell(STime), b.time) || userid.type() != kSqlText)
         return false;
     b.time = RecordTime::clamp(b.time);
-    b.userid = columns_.text(st.columnView(SUserid));
-    switch (st.columnType(SMoney)) {
+    // Most rows repeat the author of the row before: the same shared text is not assigned again.
+    if (const QString &text = columns_.repeatedText(0, userid.text()); !b.userid.isSharedWith(text))
+        b.userid = text;
+    const Statement::Cell money = st.cell(SMoney);
+    switch (money.type()) {
     case kSqlInteger:
-        b.money = double(st.columnInt64(SMoney));
+        b.money = double(money.int64());
         break;
     case kSqlFloat:
-        b.money = st.columnDouble(SMoney);
+        b.money = money.real();
         break;
     default:
         return false;
     }
-    switch (st.columnType(SUsername)) {
+    const Statement::Cell userName = st.cell(SUsername);
+    switch (userName.type()) {
     case kSqlText:
-        b.userName = columns_.text(st.columnView(SUsername));
+        if (const QString &text = columns_.repeatedText(1, userName.text());
+            !b.userName.isSharedWith(text))
+            b.userName = text;
         break;
     case kSqlNull:
+        b.userName = QString();
         break;
     default:
         return false;
     }
-    if (st.columnType(SCateid) == kSqlInteger)
-        b.cateid = st.columnInt64(SCateid);
-    else if (st.columnType(SCateid) != kSqlNull)
+    const Statement::Cell cateid = st.cell(SCateid);
+    if (cateid.type() == kSqlInteger)
+        b.cateid = cateid.int64();
+    else if (cateid.type() == kSqlNull)
+        b.cateid.reset();
+    else
         return false;
-    if (!statInteger(st, SPackid, b.packId, -1) || !statInteger(st, SBookid, b.bookId, -1))
+    if (!statInteger(st.cell(SPackid), b.packId, -1)
+        || !statInteger(st.cell(SBookid), b.bookId, -1))
         return false;
 
-    if (st.columnType(SExtra) == kSqlText) {
-        const BillColumnCache::Extra &extra = columns_.extra(st.columnView(SExtra));
+    const Statement::Cell extraCell = st.cell(SExtra);
+    if (extraCell.type() == kSqlText) {
+        const BillColumnCache::Extra &extra = columns_.extra(extraCell.text());
         if (!extra.ok)
             return false;
         b.extra = extra.extra;
-    } else if (st.columnType(SExtra) != kSqlNull) {
+    } else if (extraCell.type() == kSqlNull) {
+        b.extra.reset();
+    } else {
         return false;
     }
 
     // A NULL column or the text of an empty list or of null is an empty list.
-    if (st.columnType(SImages) == kSqlText) {
-        const std::optional<QStringList> &images = columns_.images(st.columnView(SImages));
+    const Statement::Cell imagesCell = st.cell(SImages);
+    b.imageCount = 0;
+    if (imagesCell.type() == kSqlText) {
+        const std::optional<QStringList> &images = columns_.images(imagesCell.text());
         if (!images)
             return false;
         b.imageCount = images->size();
-    } else if (st.columnType(SImages) != kSqlNull) {
+    } else if (imagesCell.type() != kSqlNull) {
         return false;
     }
     return true;
@@ -282,8 +303,9 @@ void StatBillReader::forEach(const QString &userId, const QList<qint64> &bookIds
     int at = 1;
     for (qint64 bookId : bookIds)
         bindBook(st, at, userId, bookId, start, end, false);
+    // One row object for the whole walk: each decode sets every field of it.
+    StatBill bill;
     while (st.step()) {
-        StatBill bill;
         if (!decode(st, bill))
             continue;
         if (isLinkedType(bill.type))

@@ -45,6 +45,10 @@ QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenterImpl::runLater(Requ
         ++self->runs_;
     if (error)
         std::rethrow_exception(error);
+    // Computed for a user who signed out, or for whom another signed in, meanwhile: dropped, never
+    // shown to whoever is signed in now.
+    if (answer && self && self->context_ && self->context_().userId != context.userId)
+        co_return std::nullopt;
     co_return answer;
 }
 

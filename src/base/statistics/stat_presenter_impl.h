@@ -28,8 +28,10 @@ class Database;
 //
 // The computation (the read, the walk and the sorting) runs on a `BackgroundReader`, so the
 // window is never frozen by it; the user and currency it is for are taken on the window's
-// thread when it starts. A newer request stops an older computation under way. A database
-// without a file computes on the window's thread.
+// thread when it starts, and a result computed for a user who is no longer the signed-in one
+// is dropped. A newer request stops an older computation under way; a presenter deleted while
+// its computation runs shows nothing. A database without a file computes on the window's
+// thread.
 class StatPresenterImpl : public QObject
 {
 public:

@@ -14,6 +14,10 @@
 class Timers
 {
 public:
+    // Work spread over turns of the event loop waits this long between its parts: the window
+    // lays out and paints a part (a frame or two at 60 Hz) and the loop rests before the next.
+    static constexpr int kNextPartMs = 40;
+
     virtual ~Timers() = default;
 
     // Runs `fn` once after `ms` milliseconds, unless `context` is gone by then.

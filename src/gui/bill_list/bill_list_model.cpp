@@ -9,9 +9,11 @@
 #include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
 #include "base/utils/local_day_cache.h"
+#include "base/utils/timers.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -69,6 +71,8 @@ void BillListModel::forgetList()
     keys_.clear();
     fromList_ = false;
     paging_.reset();
+    pending_.reset();
+    ++partsGeneration_;
 }
 
 void BillListModel::setOptions(const BillListViewOptions &options)
@@ -144,6 +148,8 @@ void BillListModel::setList(const AbsRangeBillList &list)
     rows_.clear();
     keys_.clear();
     paging_.reset();
+    pending_.reset();
+    ++partsGeneration_;
     rows_.reserve(size_t(list.rowCount()));
     keys_.reserve(size_t(list.rowCount()));
     listRowOptions_ = currentRowOptions();
@@ -154,6 +160,80 @@ void BillListModel::setList(const AbsRangeBillList &list)
         keys_.push_back(keyOf(list, i));
     }
     endResetModel();
+}
+
+void BillListModel::setListInParts(const AbsRangeBillList &list, int firstRows, int rowsPerTurn)
+{
+    beginResetModel();
+    rows_.clear();
+    keys_.clear();
+    paging_.reset();
+    pending_.reset();
+    ++partsGeneration_;
+    listRowOptions_ = currentRowOptions();
+    fromList_ = true;
+    PendingRows pending;
+    pending.bills = list.bills();
+    pending.packs = list.packs();
+    pending.rowsPerTurn = std::max(1, rowsPerTurn);
+    pending.rows.reserve(size_t(list.rowCount()));
+    for (qsizetype i = 0; i < list.rowCount(); ++i) {
+        PendingRow row { list.rows()[size_t(i)], nullptr, keyOf(list, i) };
+        if (list.groupAt(i))
+            row.header = std::make_unique<BillListRowData>(headerRow(list, i));
+        pending.rows.push_back(std::move(row));
+    }
+    rows_.reserve(pending.rows.size());
+    keys_.reserve(pending.rows.size());
+    pending_ = std::move(pending);
+    // The first part belongs to the reset: the view lays out and paints it with its first frame.
+    buildPendingRows(size_t(std::max(0, firstRows)), true);
+    endResetModel();
+}
+
+void BillListModel::buildPendingRows(size_t count, bool inReset)
+{
+    if (!pending_)
+        return;
+    PendingRows &pending = *pending_;
+    const size_t from = pending.next;
+    const size_t end = std::min(pending.rows.size(), from + count);
+    if (!inReset && end > from)
+        beginInsertRows({}, int(from), int(end) - 1);
+    for (; pending.next < end; ++pending.next) {
+        PendingRow &row = pending.rows[pending.next];
+        if (row.header) {
+            rows_.push_back(std::move(row.header));
+        } else {
+            // Read through a const list: the bills are shared with the list they came from, and
+            // a write access would copy them all.
+            const Bill &bill = row.source.kind == BillListRow::Kind::Pack
+                ? pending.packs[size_t(row.source.index)]
+                : std::as_const(pending.bills)[row.source.index];
+            auto data = std::make_unique<BillListRowData>(billRow(bill, listRowOptions_));
+            data->roundBottom = bill.isLastInGroup;
+            rows_.push_back(std::move(data));
+        }
+        keys_.push_back(row.key);
+    }
+    if (!inReset && end > from)
+        endInsertRows();
+    if (pending.next >= pending.rows.size()) {
+        pending_.reset();
+        return;
+    }
+    // The next part later: the event loop paints this one and rests in between.
+    const quint64 generation = partsGeneration_;
+    Timers::singleShot(Timers::kNextPartMs, this, [this, generation] {
+        if (generation == partsGeneration_ && pending_)
+            buildPendingRows(size_t(pending_->rowsPerTurn), false);
+    });
+}
+
+void BillListModel::finishRows()
+{
+    if (pending_)
+        buildPendingRows(pending_->rows.size(), false);
 }
 
 namespace {
@@ -168,6 +248,7 @@ bool sameRowOptions(const BillRowOptions &a, const BillRowOptions &b)
 
 void BillListModel::patchList(const AbsRangeBillList &list, const QList<qint64> &changedBillIds)
 {
+    finishRows();
     const BillRowOptions rowOptions = currentRowOptions();
     if (!fromList_ || keys_.size() != rows_.size()
         || !sameRowOptions(rowOptions, listRowOptions_)) {

@@ -2,6 +2,7 @@
 
 #include "base/bill/bill_row_content.h"
 #include "base/book/user_session.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/bill_list/stat_set.h"
 
 #include <QAbstractListModel>
@@ -93,6 +94,18 @@ public:
     // The rows of `list` (copied: the list may change or go afterwards). Headers of debt groups
     // have no right-hand text.
     void setList(const AbsRangeBillList &list);
+    // `setList` a part at a time, for a long list shown while it opens: the rows of the first
+    // `firstRows` rows of `list` at once, then `rowsPerTurn` more each `Timers::kNextPartMs`
+    // (each part drawn, and the event loop rested, before the next is built),
+    // appended as they come. The list's bills are kept (shared) for the parts still to come, so
+    // the list may change or go meanwhile; the headers are made at once. The rows end as
+    // `setList` leaves them. Any other change of the rows stops the parts; `patchList` first
+    // builds the rest (`finishRows`).
+    void setListInParts(const AbsRangeBillList &list, int firstRows, int rowsPerTurn);
+    // Whether rows of `setListInParts` are still to come.
+    bool rowsPending() const { return pending_.has_value(); }
+    // Builds the rows still to come at once.
+    void finishRows();
     // The rows of `list` when it differs from the list the rows were last set from only in the
     // bills with the ids `changedBillIds` (added, edited or removed): the rows of those bills
     // and of the headers of groups holding only them are inserted, removed or changed one by
@@ -189,6 +202,9 @@ private:
         const AbsRangeBillList &list, qsizetype row, const BillRowOptions &rowOptions) const;
     void fillApplicationFacts();
     void forgetList();
+    // Appends up to `count` rows still to come (inside the model's reset: without telling the
+    // view of an insertion); schedules the next part while rows remain.
+    void buildPendingRows(size_t count, bool inReset);
 
     struct Paging
     {
@@ -211,4 +227,22 @@ private:
     BillRowOptions listRowOptions_;
     bool fromList_ = false;
     std::optional<Paging> paging_;
+
+    // The rows `setListInParts` has still to build, in order, with what they are made of.
+    struct PendingRow
+    {
+        BillListRow source; // the list's row: a header, or its bill or pack bill
+        std::unique_ptr<BillListRowData> header; // made at once
+        RowKey key;
+    };
+    struct PendingRows
+    {
+        QList<Bill> bills; // the list's bills, shared
+        std::vector<Bill> packs;
+        std::vector<PendingRow> rows;
+        size_t next = 0;
+        int rowsPerTurn = 1;
+    };
+    std::optional<PendingRows> pending_;
+    quint64 partsGeneration_ = 0; // raised by every change of the rows: parts of another list stop
 };

@@ -16,6 +16,7 @@
 #include "base/utils/decimal.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/budget/budget_dashboard_views.h"
@@ -178,10 +179,12 @@ void DashboardSummaryWidget::mouseReleaseEvent(QMouseEvent *event)
 // ---- bar chart card ----
 
 DailyBarChartDashBoard::DailyBarChartDashBoard(StateHolder<HomePageDataList> &data,
-    std::function<std::optional<BookConfig>()> config, QWidget *parent)
+    std::function<std::optional<BookConfig>()> config,
+    const StateHolder<HomeDashboardModels> *models, QWidget *parent)
     : QWidget(parent)
     , data_(data)
     , config_(std::move(config))
+    , models_(models)
     , title_(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -192,9 +195,19 @@ DailyBarChartDashBoard::DailyBarChartDashBoard(StateHolder<HomePageDataList> &da
     dashboardTitleText(title_, S::current().home_bar_chart_title());
     connect(&AppTheme::instance(), &AppTheme::changed, this,
         [this] { dashboardTitleText(title_, S::current().home_bar_chart_title()); });
-    data.watch(this, [this](const HomePageDataList &list) {
-        if (!loading_)
-            show(list);
+    show(data.get());
+    connect(&data, &StateHolderBase::changed, this, [this] {
+        const quint64 turn = ++updateTurn_;
+        if (loading_)
+            return;
+        if (updateDelayMs_ <= 0) {
+            show(data_.get());
+            return;
+        }
+        Timers::singleShot(updateDelayMs_, this, [this, turn] {
+            if (turn == updateTurn_ && !loading_)
+                show(data_.get());
+        });
     });
 }
 
@@ -203,6 +216,7 @@ void DailyBarChartDashBoard::setLoading(bool loading)
     if (loading_ == loading)
         return;
     loading_ = loading;
+    ++updateTurn_;
     if (loading) {
         kind_ = dashboard::BarChart::None;
         setVisible(false);
@@ -213,9 +227,13 @@ void DailyBarChartDashBoard::setLoading(bool loading)
 
 void DailyBarChartDashBoard::show(const HomePageDataList &data)
 {
-    const std::optional<BookConfig> config = config_ ? config_() : std::nullopt;
-    std::optional<dashboard::DashboardChart> chart
-        = dashboard::buildDashboardChart(data, config ? &*config : nullptr);
+    std::optional<dashboard::DashboardChart> chart;
+    if (models_ && models_->get().belongTo(data)) {
+        chart = models_->get().chart;
+    } else {
+        const std::optional<BookConfig> config = config_ ? config_() : std::nullopt;
+        chart = dashboard::buildDashboardChart(data, config ? &*config : nullptr);
+    }
     kind_ = chart ? chart->kind : dashboard::BarChart::None;
     if (chart && !chart_) {
         chart_ = new StatBarChartView(this);
@@ -271,11 +289,14 @@ void CategoryStatItemSimpleWidget::paintEvent(QPaintEvent *)
         p.fontMetrics().elidedText(text_, Qt::ElideRight, textRect.width()));
 }
 
-CategoryPieChartDashBoard::CategoryPieChartDashBoard(
-    StateHolder<HomePageDataList> &data, Compute computeFn, QWidget *parent)
+CategoryPieChartDashBoard::CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data,
+    Compute computeFn, QWidget *parent, const StateHolder<HomeDashboardModels> *models,
+    UserSession &session)
     : QWidget(parent)
     , data_(data)
-    , compute_(std::move(computeFn))
+    , compute_(computeFn ? computeFn : defaultCompute(session))
+    , ownCompute_(bool(computeFn))
+    , models_(models)
     , area_(new QHBoxLayout)
     , noData_(new QLabel(this))
     , heading_(new QLabel(this))
@@ -308,9 +329,19 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(
     layout->addLayout(area);
     layout->addWidget(switch_, 0, Qt::AlignHCenter);
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { redraw(); });
-    data.watch(this, [this](const HomePageDataList &list) {
-        if (!loading_)
-            compute(list);
+    compute(data.get());
+    connect(&data, &StateHolderBase::changed, this, [this] {
+        const quint64 turn = ++updateTurn_;
+        if (loading_)
+            return;
+        if (updateDelayMs_ <= 0) {
+            compute(data_.get());
+            return;
+        }
+        Timers::singleShot(updateDelayMs_, this, [this, turn] {
+            if (turn == updateTurn_ && !loading_)
+                compute(data_.get());
+        });
     });
 }
 
@@ -319,6 +350,7 @@ void CategoryPieChartDashBoard::setLoading(bool loading)
     if (loading_ == loading)
         return;
     loading_ = loading;
+    ++updateTurn_;
     if (loading) {
         stat_.reset();
         redraw();
@@ -346,6 +378,11 @@ CategoryPieChartDashBoard::Compute CategoryPieChartDashBoard::defaultCompute(Use
 
 void CategoryPieChartDashBoard::compute(const HomePageDataList &data)
 {
+    if (!ownCompute_ && models_ && models_->get().belongTo(data) && models_->get().pie) {
+        stat_ = models_->get().pie;
+        redraw();
+        return;
+    }
     try {
         stat_ = compute_(data);
     } catch (const std::exception &error) {
@@ -440,7 +477,8 @@ void CategoryPieChartDashBoard::changeEvent(QEvent *event)
 
 MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
     HomeTimeProvider &homeTime, UserSession &session, CategoryPieChartDashBoard::Compute compute,
-    Database *db, std::function<HomeLoadContext()> context, QWidget *parent)
+    Database *db, std::function<HomeLoadContext()> context, QWidget *parent,
+    const StateHolder<HomeDashboardModels> *models)
     : QWidget(parent)
     , summary_(new DashboardSummaryWidget(data,
           [&homeTime] {
@@ -449,14 +487,16 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
                   BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
           }))
     , bar_(new DailyBarChartDashBoard(
-          data, [context = contextOr(context, session)] { return context().book.config; }))
-    , pie_(new CategoryPieChartDashBoard(
-          data, compute ? std::move(compute) : CategoryPieChartDashBoard::defaultCompute(session)))
+          data, [context = contextOr(context, session)] { return context().book.config; }, models))
+    , pie_(new CategoryPieChartDashBoard(data, std::move(compute), nullptr, models, session))
     , budgetState_(new HomeBudgetEntryState(
           homeTime, HomeBudgetLoader(db, contextOr(context, session)), nullptr, this))
     , budget_(new HomeBudgetWidgetPC(*budgetState_, homeTime,
           [] { leftSideIndexProvider().set(QString(side_menu::kBudgets)); }))
 {
+    // New data: the figures at once, the charts each a part later (as when the loading ends).
+    bar_->setUpdateDelay(Timers::kNextPartMs);
+    pie_->setUpdateDelay(2 * Timers::kNextPartMs);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
@@ -498,8 +538,23 @@ void MainDashBoardPage::loadBudget()
 void MainDashBoardPage::setLoading(bool loading)
 {
     summary_->setLoading(loading);
-    bar_->setLoading(loading);
-    pie_->setLoading(loading);
+    const quint64 turn = ++chartTurn_;
+    if (loading) {
+        bar_->setLoading(true);
+        pie_->setLoading(true);
+        return;
+    }
+    // The charts follow the frame that shows the figures and the list, each a part of its own
+    // (the event loop paints and rests in between): no frame draws them all.
+    Timers::singleShot(Timers::kNextPartMs, this, [this, turn] {
+        if (turn != chartTurn_)
+            return;
+        bar_->setLoading(false);
+        Timers::singleShot(Timers::kNextPartMs, this, [this, turn] {
+            if (turn == chartTurn_)
+                pie_->setLoading(false);
+        });
+    });
 }
 
 void MainDashBoardPage::showBudgets(const std::optional<BudgetSetV2> &set)

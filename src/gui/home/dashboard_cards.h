@@ -59,18 +59,24 @@ private:
 };
 
 // The bar chart card of the period (`DailyBarChartDashBoard`): the title "Expense&Income" over
-// the day, month or year chart that the period calls for (dashboard::buildDashboardChart);
-// absent, title included, when there is none and while the home data are loading. The chart view
-// is made when there first is a chart to show.
+// the day, month or year chart that the period calls for (dashboard::buildDashboardChart, taken
+// from the loader's models when they belong to the data); absent, title included, when there is
+// none and while the home data are loading. The chart view is made when there first is a chart
+// to show.
 class DailyBarChartDashBoard : public QWidget
 {
     Q_OBJECT
 public:
-    // `config` gives the current book's range settings for the day chart.
+    // `config` gives the current book's range settings for the day chart; `models` (may be
+    // null) the charts worked out with the data.
     DailyBarChartDashBoard(StateHolder<HomePageDataList> &data,
-        std::function<std::optional<BookConfig>()> config, QWidget *parent = nullptr);
+        std::function<std::optional<BookConfig>()> config,
+        const StateHolder<HomeDashboardModels> *models = nullptr, QWidget *parent = nullptr);
 
     void setLoading(bool loading);
+    // New data are drawn this long after they come (0, the default: at once), so that the
+    // chart is a frame of its own after the frame that takes the data.
+    void setUpdateDelay(int ms) { updateDelayMs_ = ms; }
     dashboard::BarChart chartKind() const { return kind_; }
     // Null until there is a chart to show.
     StatBarChartView *chart() const { return chart_; }
@@ -84,10 +90,13 @@ private:
 
     StateHolder<HomePageDataList> &data_;
     std::function<std::optional<BookConfig>()> config_;
+    const StateHolder<HomeDashboardModels> *models_;
     QLabel *title_;
     StatBarChartView *chart_ = nullptr;
     bool loading_ = false;
     dashboard::BarChart kind_ = dashboard::BarChart::None;
+    int updateDelayMs_ = 0;
+    quint64 updateTurn_ = 0; // raised by every change: a delayed drawing of older data is dropped
 };
 
 // One row of the pie's short list (`CategoryStatItemSimpleWidget`): a dot 10 across in the
@@ -116,7 +125,8 @@ private:
 // first 5 categories, headed "Top 5" when there are more; "No expenditure data" or "No revenue
 // data" when the period has no category of either kind. While the home data are loading, and
 // when a computation fails, the activity indicator. The pie itself is made when there first are
-// categories to draw.
+// categories to draw. Without a computation of its own the card takes the statistics the loader
+// worked out with the data (`models`), and computes them only for data without models.
 class CategoryPieChartDashBoard : public QWidget
 {
     Q_OBJECT
@@ -124,10 +134,14 @@ public:
     // Computes the statistics of a list (see `defaultCompute`).
     using Compute = std::function<TimeRangeStatistics(const HomePageDataList &)>;
 
-    CategoryPieChartDashBoard(
-        StateHolder<HomePageDataList> &data, Compute compute, QWidget *parent = nullptr);
+    // `compute` null: the loader's statistics (`models`), else `defaultCompute` of `session`.
+    CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data, Compute compute,
+        QWidget *parent = nullptr, const StateHolder<HomeDashboardModels> *models = nullptr,
+        UserSession &session = UserSession::app());
 
     void setLoading(bool loading);
+    // New data are computed and drawn this long after they come (0, the default: at once).
+    void setUpdateDelay(int ms) { updateDelayMs_ = ms; }
     bool showsIncome() const { return income_; }
     void setIncome(bool income);
     const std::optional<TimeRangeStatistics> &statistics() const { return stat_; }
@@ -153,9 +167,14 @@ private:
 
     StateHolder<HomePageDataList> &data_;
     Compute compute_;
+    bool ownCompute_;
+    const StateHolder<HomeDashboardModels> *models_;
     std::optional<TimeRangeStatistics> stat_;
     bool income_ = false;
     bool loading_ = false;
+    int updateDelayMs_ = 0;
+    quint64 updateTurn_
+        = 0; // raised by every change: a delayed computation of older data is dropped
     QHBoxLayout *area_;
     StatPieChart *pie_ = nullptr;
     QLabel *noData_;
@@ -175,11 +194,12 @@ class MainDashBoardPage : public QWidget
     Q_OBJECT
 public:
     // `db` and `context` are the budget card's (null: the application's database, the user and
-    // the current book of `session`); `compute` null: the pie's `defaultCompute`.
+    // the current book of `session`); `compute` null: the pie's statistics of `models` (the
+    // loader's, may be null), else its `defaultCompute`.
     MainDashBoardPage(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
         UserSession &session, CategoryPieChartDashBoard::Compute compute = nullptr,
         Database *db = nullptr, std::function<HomeLoadContext()> context = nullptr,
-        QWidget *parent = nullptr);
+        QWidget *parent = nullptr, const StateHolder<HomeDashboardModels> *models = nullptr);
 
     DashboardSummaryWidget *summary() const { return summary_; }
     DailyBarChartDashBoard *barChart() const { return bar_; }
@@ -187,7 +207,9 @@ public:
     HomeBudgetWidgetPC *budgetCard() const { return budget_; }
     // Loads the budget card (after the first frame).
     void loadBudget();
-    // The summary, bar chart and pie cards' loading look, until the home data have arrived.
+    // The summary, bar chart and pie cards' loading look, until the home data have arrived; when
+    // they have (and whenever they change), the summary at once and the charts each a part of
+    // its own after it (`Timers::kNextPartMs` apart).
     void setLoading(bool loading);
 
 private:
@@ -202,4 +224,5 @@ private:
     BudgetCategoryCompareChart *compare_ = nullptr;
     BudgetCategoryListTableWidget *table_ = nullptr;
     std::function<void(const UserBudget &)> openBudgetBills_;
+    quint64 chartTurn_ = 0; // raised by every change of the loading look
 };

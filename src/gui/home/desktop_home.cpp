@@ -8,6 +8,7 @@
 #include "base/links/page_registry.h"
 #include "base/statistics/bill_stat_args.h"
 #include "base/texts/record_texts.h"
+#include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 #include "gui/account/login_tips_widget.h"
 #include "gui/home/dashboard_cards.h"
@@ -41,7 +42,9 @@ HomePageForPC::Options withSession(HomePageForPC::Options options, UserSession &
 {
     if (!options.context)
         options.context = [&session] {
-            return HomeLoadContext { session.userId(), session.currentBook() };
+            const std::optional<User> user = session.user();
+            return HomeLoadContext { session.userId(), session.currentBook(),
+                user ? user->name : QString() };
         };
     return options;
 }
@@ -195,13 +198,13 @@ void BookEntryForPC::paintEvent(QPaintEvent *)
     const QRectF cover(
         chip.left() + 8, chip.center().y() - kCoverSide / 2.0, kCoverSide, kCoverSide);
     if (!coverAddress_.isEmpty()) {
-        // The picture is asked for after this frame; a new screen's ratio asks again.
+        // The picture is asked for a part after this frame (not in the same turn of the event
+        // loop, which at start-up also draws the whole window); a new screen's ratio asks again.
         const QString wanted
             = coverAddress_ + QLatin1Char('@') + QString::number(coverPixels().width());
         if (requested_ != wanted) {
             requested_ = wanted;
-            QMetaObject::invokeMethod(
-                this, [this] { loadCover(); }, Qt::QueuedConnection);
+            Timers::singleShot(Timers::kNextPartMs, this, [this] { loadCover(); });
         }
     }
     if (!cover_.isNull()) {
@@ -295,8 +298,10 @@ void HomePageForPC::onStart()
         refreshBar();
     });
     state_->loader().loaded.watch(this, [this](bool) { showLoading(); });
-    // The page is first drawn in its loading look; once that frame is on the screen: the first
-    // reload (and a synchronisation when due), the budgets.
+    // The page is first drawn in its loading look; once that frame is on the screen (and the
+    // event loop has rested): the first reload (and a synchronisation when due), whose read runs
+    // on the loader's thread, then the budgets, whose local set is read and drawn here while the
+    // bills are read there.
     afterFirstPaint(bar_, this, [this] {
         state_->onFirstFrame();
         if (dashboard_)
@@ -353,7 +358,7 @@ void HomePageForPC::buildBody()
         login_ = card;
     } else {
         dashboard_ = new MainDashBoardPage(state_->data(), homeTime_, session_,
-            options_.pieStatistics, options_.db, options_.context, body_);
+            options_.pieStatistics, options_.db, options_.context, body_, &state_->loader().models);
         bodyLayout_->addWidget(dashboard_, 5);
     }
     billList_ = makeDesktopBillList(state_->data(), body_, session_);

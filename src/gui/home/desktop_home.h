@@ -27,8 +27,9 @@ class QHBoxLayout;
 // signed in; else a chip with the current book's cover, its name and a down arrow, opening the
 // book list. The cover is a 28 square with corners of 6: light grey for a plain cover ("-",
 // "--"), else the cover picture through the picture cache, decoded at 28 times the screen's
-// pixel ratio to fill the square (grey until it has arrived). The picture is asked for once the
-// chip has been drawn, so it never delays the window's first frame.
+// pixel ratio to fill the square (grey until it has arrived). The picture is asked for a part
+// (`Timers::kNextPartMs`) after the chip has been drawn, so it never delays the window's first
+// frame.
 //
 // Event map: "book.submit" with the current book and "account.change" draw it again.
 class BookEntryForPC : public QWidget, public BaseState

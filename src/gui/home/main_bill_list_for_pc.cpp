@@ -15,6 +15,7 @@
 #include "gui/kit/card_frame.h"
 #include "gui/kit/responsive_view.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QPropertyAnimation>
@@ -25,6 +26,10 @@
 namespace {
 
 constexpr int kScrollToDayMs = 600;
+// The rows of a long period come in parts: the first screens at once, then this many more at a
+// time while the first ones are already on the screen.
+constexpr int kFirstRows = 40;
+constexpr int kRowsPerTurn = 400;
 
 // The fast-out-slow-in curve (cubic 0.4, 0.0, 0.2, 1.0).
 QEasingCurve fastOutSlowIn()
@@ -89,7 +94,8 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(0);
     // The empty state scrolls with the rows: on a short window it never squeezes the calendar.
-    empty_ = new MainBillListEmptyWidget(homeTime_);
+    // It is made in full when first shown: the loading look and a list of rows never show it.
+    empty_ = new MainBillListEmptyWidget(homeTime_, true);
     column->addWidget(empty_);
     bills_ = new BillListView;
     bills_->setObjectName(QStringLiteral("pcBillRows"));
@@ -138,7 +144,7 @@ void MainBillListForPC::rebuild()
     options.row.fullDate = dated;
     bills_->billModel()->setOptions(options);
     if (range)
-        bills_->billModel()->setList(*range);
+        bills_->billModel()->setListInParts(*range, kFirstRows, kRowsPerTurn);
     else
         bills_->billModel()->clear();
 }
@@ -157,6 +163,15 @@ void MainBillListForPC::scrollToDay(int year, int month, int day)
         = range->getGroupIndex(secondsOf(makeLocalDateTime(year, month, day)));
     if (!row)
         return;
+    // The rows still to come first, laid out now (the list at its full height, the scroll
+    // range with it): the day may lie beyond those built so far.
+    if (bills_->billModel()->rowsPending()) {
+        bills_->billModel()->finishRows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (QLayout *column = scroll_->widget()->layout())
+            column->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     // The list grows to its rows inside the scroll area: the row's place in the content.
     const QRect rect = bills_->visualRect(bills_->billModel()->index(*row));
     const int target = bills_->mapTo(scroll_->widget(), rect.topLeft()).y();

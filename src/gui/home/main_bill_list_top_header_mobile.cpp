@@ -35,24 +35,43 @@ void MainBillListTopHeaderMobile::mouseReleaseEvent(QMouseEvent *event)
         HomeActions::openStatistics(period_.year(), period_.month());
 }
 
-MainBillListEmptyWidget::MainBillListEmptyWidget(HomeTimeProvider *homeTime, QWidget *parent)
+MainBillListEmptyWidget::MainBillListEmptyWidget(
+    HomeTimeProvider *homeTime, bool lazy, QWidget *parent)
     : QWidget(parent)
     , homeTime_(homeTime)
-    , hint_(new EmptyListHintWidget(
-          QString(), QString(), QStringLiteral("assets/icons/ic_main_empty.svg"), 200))
 {
     setObjectName(QStringLiteral("mainListEmpty"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(hint_);
-    showTexts();
     connect(&languageProvider(), &StateHolderBase::changed, this, [this] { showTexts(); });
     if (homeTime)
         connect(homeTime, &StateHolderBase::changed, this, [this] { showTexts(); });
+    if (!lazy)
+        build();
+}
+
+void MainBillListEmptyWidget::showEvent(QShowEvent *event)
+{
+    if (!hint_)
+        build();
+    QWidget::showEvent(event);
+}
+
+void MainBillListEmptyWidget::build()
+{
+    hint_ = new EmptyListHintWidget(
+        QString(), QString(), QStringLiteral("assets/icons/ic_main_empty.svg"), 200);
+    layout()->addWidget(hint_);
+    showTexts();
+    // Made while shown: in this frame, not when the layout gets round to showing it.
+    if (isVisible())
+        hint_->show();
 }
 
 void MainBillListEmptyWidget::showTexts()
 {
+    if (!hint_)
+        return;
     const DateFilter period = homeTime_ ? homeTime_->get() : DateFilter::newMonthFilter();
     const HomeLayoutRules::EmptyListTexts texts = HomeLayoutRules::mainListEmptyTexts(period);
     hint_->setTexts(texts.title, texts.hint);

@@ -35,19 +35,29 @@ private:
 // The empty state of the main lists (`MainBillListEmptyWidget`): the empty-list hint with the
 // main list's picture (200 high) and the texts of the home period (`mainListEmptyTexts`): for a
 // month "No bills for this month yet" and the hint to switch months. It follows the period of
-// `homeTime` (a month without one) and the display language.
+// `homeTime` (a month without one) and the display language. With `lazy` the hint (whose picture
+// is drawn from its vector file) is made when the widget is first shown on the screen, so a list
+// that keeps it hidden behind its loading look (even if it was set visible for a moment while
+// the list was made) spends nothing on it.
 class MainBillListEmptyWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit MainBillListEmptyWidget(
-        HomeTimeProvider *homeTime = nullptr, QWidget *parent = nullptr);
+        HomeTimeProvider *homeTime = nullptr, bool lazy = false, QWidget *parent = nullptr);
 
+    // The hint; null until it has been made.
     EmptyListHintWidget *hint() const { return hint_; }
+    // Whether the hint has been made.
+    bool isBuilt() const { return hint_ != nullptr; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void build();
     void showTexts();
 
     QPointer<HomeTimeProvider> homeTime_;
-    EmptyListHintWidget *hint_;
+    EmptyListHintWidget *hint_ = nullptr;
 };

@@ -16,6 +16,10 @@ namespace first_paint_detail {
 class FirstPaintWatch : public QObject
 {
 public:
+    // How long after its paint the work waits: a frame at 60 Hz. A shorter timer is already due
+    // when the frame's own follow-up events are handled, and ran in the same busy turn.
+    static constexpr int kAfterFrameMs = 16;
+
     FirstPaintWatch(QWidget *widget, const QObject *context, std::function<void()> fn)
         : QObject(widget)
         , context_(context)
@@ -41,10 +45,12 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == parent() && event->type() == QEvent::Paint) {
-            // The paint is delivered while the frame is drawn: the work is posted behind it.
+            // The paint is delivered while the frame is drawn. The work waits on a timer rather
+            // than as a posted call, which would run in the same turn of the event loop as the
+            // frame: the loop rests (and answers input) between the frame and the work.
             watched->removeEventFilter(this);
             if (context_)
-                schedule(fn_, context_, 0);
+                schedule(fn_, context_, kAfterFrameMs);
             deleteLater();
         }
         return false;
@@ -62,9 +68,10 @@ private:
 //     afterFirstPaint(appBar, this, [this] { load(); });
 //
 // `fn` runs once, on the event loop, after `widget` has been painted for the first time (so after
-// the whole frame it belongs to has been drawn and shown), and only while `context` lives. A
-// widget that is not painted within `fallbackMs` (a hidden or minimised window) runs it then, so
-// nothing waits for ever. Both go through `Timers`, so tests move them on like other delays.
+// the whole frame it belongs to has been drawn and shown, and the loop has rested), and only while
+// `context` lives. A widget that is not painted within `fallbackMs` (a hidden or minimised window)
+// runs it then, so nothing waits for ever. Both go through `Timers`, so tests move them on like
+// other delays.
 inline void afterFirstPaint(
     QWidget *widget, const QObject *context, std::function<void()> fn, int fallbackMs = 1000)
 {

@@ -8,8 +8,10 @@
 #include "base/statistics/stat_presenter_impl.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/responsive.h"
+#include "base/utils/timers.h"
 #include "base/utils/toast.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/first_paint.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/sync_ing_action_button.h"
 #include "gui/navigation/navigator.h"
@@ -34,8 +36,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -168,6 +171,11 @@ void BillStatPage::onStart()
 {
     if (initial_)
         holders_->setDate(*initial_);
+    afterFirstPaint(bar_, this, [this] {
+        painted_ = true;
+        if (std::exchange(fillOnPaint_, false))
+            fillInTurns();
+    });
     refresh();
 }
 
@@ -199,19 +207,22 @@ void BillStatPage::onGetData(const TimeRangeStatistics &result)
 {
     stat_ = result;
     kind_ = stat_display::kindToShow(stat_, kind_);
-    // Figures that come while the page still fades in are shown once the fade is over: the
-    // filled page is laid out and painted once, not into every step of the fade.
-    if (fillPending_)
+    // The first figures that come while the page fades in are shown a part per turn as soon as
+    // they come (once the page's first frame is on the screen), without waiting for the end of
+    // the fade: the chart's short growth runs within the fade instead of after it, and no turn
+    // lays out and paints the whole filled page. Other figures replace the shown ones at once.
+    if (fillOnPaint_)
+        return; // shown with the first frame's fill
+    if (filled_ || !opening_fade::running(this)) {
+        filled_ = true;
+        rebuild();
         return;
-    fillPending_ = true;
-    const bool opening = opening_fade::running(this);
-    opening_fade::whenDone(this, [this, opening] {
-        fillPending_ = false;
-        if (opening)
-            fillInTurns();
-        else
-            rebuild();
-    });
+    }
+    filled_ = true;
+    if (painted_)
+        fillInTurns();
+    else
+        fillOnPaint_ = true;
 }
 
 void BillStatPage::setKind(int kind)
@@ -268,11 +279,13 @@ void BillStatPage::fillInTurns()
 {
     const int generation = ++fillGeneration_;
     rebuildSummary();
-    QTimer::singleShot(0, this, [this, generation] {
+    // Timers of a millisecond, not zero: the event loop paints the part and waits before the
+    // next one, so each part is a frame of its own.
+    Timers::singleShot(1, this, [this, generation] {
         if (generation != fillGeneration_)
             return;
         rebuildSeries();
-        QTimer::singleShot(0, this, [this, generation] {
+        Timers::singleShot(1, this, [this, generation] {
             if (generation == fillGeneration_)
                 rebuildBreakdown();
         });

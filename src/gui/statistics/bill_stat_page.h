@@ -96,8 +96,8 @@ private:
     void rebuildChart();
     void rebuildSeries();
     void rebuildBreakdown();
-    // The figures that came while the page faded in, shown a part per turn of the event loop
-    // so that no frame lays out and paints the whole filled page.
+    // The first figures that came while the page fades in, shown a part per turn of the event
+    // loop so that no frame lays out and paints the whole filled page.
     void fillInTurns();
     void layoutForWidth();
     // The filters of the page's sheets: its period, books, members and currency of the moment.
@@ -113,7 +113,9 @@ private:
     std::unique_ptr<StatFilterHolders> holders_;
     StatPresenterImpl *presenter_;
     TimeRangeStatistics stat_;
-    bool fillPending_ = false; // new figures wait for the end of the opening fade
+    bool painted_ = false; // the page's first frame is on the screen
+    bool fillOnPaint_ = false; // the first figures came before it
+    bool filled_ = false; // the first figures were shown
     int fillGeneration_ = 0; // parts of `fillInTurns` still to come run while it is unchanged
     int kind_ = 0;
     NXAppBar *bar_;

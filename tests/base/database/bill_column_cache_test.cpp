@@ -62,3 +62,32 @@ TEST(BillColumnCacheTest, ReadsExtraTextsAsTheRecordReaderDoes)
     EXPECT_FALSE(cache.images("{}"));
     EXPECT_EQ(cache.images("null"), QStringList());
 }
+
+// Texts that come back among a few others (the last ones looked up are compared first) still
+// give each its own parse, the one kept for it, in any order of return.
+TEST(BillColumnCacheTest, ATextThatComesBackGivesItsOwnParse)
+{
+    BillColumnCache cache;
+    std::vector<std::shared_ptr<const BillExtra>> first;
+    std::vector<const std::optional<QStringList> *> firstImages;
+    const auto extraText = [](int i) { return "{\"transfee\":" + std::to_string(i) + "}"; };
+    const auto imagesText = [](int i) { return "[\"" + std::to_string(i) + ".jpg\"]"; };
+    for (int i = 0; i < 7; ++i) {
+        first.push_back(cache.extra(extraText(i)).extra);
+        firstImages.push_back(&cache.images(imagesText(i)));
+    }
+    // Orders that return to a text after 0 to 6 others, repeating some in a row.
+    const std::vector<int> orders[] = { { 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0 },
+        { 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6 }, { 3, 3, 1, 4, 1, 5, 9 % 7, 2, 6, 5, 3, 5 } };
+    for (const std::vector<int> &order : orders) {
+        for (int i : order) {
+            const BillColumnCache::Extra &extra = cache.extra(extraText(i));
+            ASSERT_TRUE(extra.extra) << i;
+            EXPECT_EQ(extra.extra->transfee, double(i));
+            EXPECT_EQ(extra.extra, first[size_t(i)]) << i;
+            const std::optional<QStringList> &images = cache.images(imagesText(i));
+            EXPECT_EQ(&images, firstImages[size_t(i)]) << i;
+            EXPECT_EQ(images, QStringList { QString::number(i) + ".jpg" });
+        }
+    }
+}

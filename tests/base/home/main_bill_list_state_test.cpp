@@ -4,7 +4,10 @@
 
 #include "support/event_recorder.h"
 
+#include <QCoreApplication>
 #include <QVariantList>
+
+#include <memory>
 
 namespace homelist {
 namespace {
@@ -329,6 +332,58 @@ TEST_F(MainBillListTest, TheDesktopHomeDataReadOffTheWindowsThreadAsOnIt)
     EXPECT_EQ(shown, 2) << "only the latest load was published";
     EXPECT_EQ(loader.data.get().dateFilter, DateFilter::newYearFilter(2023));
     EXPECT_EQ(rowsOf(loader.data.get()).mid(1), (QStringList { "B3", "spend 2 income 0" }));
+}
+
+// The dashboard's models come with the list they were made from, off the window's thread; an
+// answer read for a user who signed out (or for whom another signed in) during the read is
+// dropped, the list and models of the user before never shown to the next.
+TEST_F(MainBillListTest, TheDesktopHomeDataComeWithTheirModelsAndOnlyForTheUserWhoAsked)
+{
+    store(makeBill(1, localSeconds(2024, 3, 5), 1));
+    store(makeBill(2, localSeconds(2024, 3, 15, 9), 7));
+    HomePageDataLoader loader(db.get(), [this] { return context; });
+    ASSERT_TRUE(loader.offThread());
+    int shown = 0;
+    QObject::connect(&loader.data, &StateHolderBase::changed, [&shown] { ++shown; });
+    int models = 0;
+    QObject::connect(&loader.models, &StateHolderBase::changed, [&models] { ++models; });
+
+    const DateFilter march = DateFilter::create(2024, 3);
+    EXPECT_TRUE(QCoro::waitFor(loader.loadData(march)));
+    ASSERT_EQ(shown, 1);
+    const HomeDashboardModels &made = loader.models.get();
+    ASSERT_TRUE(made.belongTo(loader.data.get()));
+    ASSERT_TRUE(made.pie && made.chart);
+    EXPECT_DOUBLE_EQ(made.pie->getTotalSpend(), loader.data.get().totalSpend());
+    EXPECT_EQ(made.chart->kind, dashboard::BarChart::Daily);
+    EXPECT_EQ(made.chart->model.positions.size(), 31);
+
+    const struct
+    {
+        const char *name;
+        QString userId;
+    } switches[]
+        = { { "signed out", QString() }, { "another user signed in", QStringLiteral("u2") } };
+    for (const auto &change : switches) {
+        SCOPED_TRACE(change.name);
+        context.userId = kUser;
+        auto load = loader.loadData(DateFilter::create(2024, 2));
+        QCoreApplication::processEvents(); // its turn: the read goes to the reader's thread
+        context.userId = change.userId;
+        EXPECT_TRUE(QCoro::waitFor(std::move(load)));
+        EXPECT_EQ(shown, 1) << "not shown to whoever is signed in now";
+        EXPECT_EQ(models, 1);
+        EXPECT_EQ(loader.data.get().dateFilter, march);
+    }
+
+    // The home closed (its loader deleted) while a read runs: the load ends without an answer.
+    auto closed = std::make_unique<HomePageDataLoader>(db.get(), [this] { return context; });
+    context.userId = kUser;
+    auto orphan = closed->loadData(march);
+    QCoreApplication::processEvents(); // its turn: the read goes to the reader's thread
+    EXPECT_EQ(closed->reads(), 1u);
+    closed.reset();
+    EXPECT_FALSE(QCoro::waitFor(std::move(orphan)));
 }
 
 } // namespace

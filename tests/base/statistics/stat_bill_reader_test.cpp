@@ -319,3 +319,43 @@ TEST_F(StatTest, LeanReadCountsABillWithUnreadableStoredImagesWithoutThem)
     EXPECT_EQ(readerDigest(lean), readerDigest(helper().processStat(march, books, nullptr, full)));
     EXPECT_EQ(lean.totalStat.imageCount, 2);
 }
+
+// Walked as read, each row stands alone: a row without a category, author's name, extra data or
+// images, read right after one with all of them (and with a refund), adds only its own figures,
+// exactly as when the rows are kept.
+TEST_F(StatTest, AWalkedRowTakesNothingFromTheRowBefore)
+{
+    FakeClock clock(localSeconds(2024, 6, 15, 12) * 1000);
+    const qint64 t = localSeconds(2024, 3, 20, 12);
+    add(10, Bill::kTypeRefund, 20, t - 3600);
+    // Newest first: every full row is followed by a bare one of the same author.
+    for (int i = 0; i < 3; ++i) {
+        add(100 + 2 * i, i == 1 ? Bill::kTypeIncome : Bill::kTypeSpend, 100, t - i * 86400,
+            i == 1 ? 3 : 11, [](Bill &b) {
+                b.userName = QStringLiteral("Ann");
+                b.images = QStringList { QStringLiteral("img/a_1") };
+                b.extra = BillExtra();
+                b.extra->transfee = 2;
+                b.extra->rfds = BillAmountList { { 10, 20.0 } };
+                inCurrency(b, "USD", 14, 100);
+            });
+        add(101 + 2 * i, Bill::kTypeSpend, 50, t - i * 86400 - 60);
+    }
+    const DateFilter month = DateFilter::create(2024, 3);
+    BookFilter books(book());
+    const TimeRangeStatistics kept = helper().stat({ &month, &books });
+    ASSERT_TRUE(kept.bills);
+    ASSERT_EQ(kept.bills->size(), 7);
+    StatFilters walkOnly { &month, &books };
+    walkOnly.keepBills = false;
+    TimeRangeStatistics walked = helper().stat(walkOnly);
+    TimeRangeStatistics keptFigures = kept;
+    keptFigures.bills.reset();
+    EXPECT_EQ(readerDigest(walked), readerDigest(keptFigures));
+    // The bare rows add no image, and the oldest (walked last) names the member as the
+    // signed-in user, not as the row before it.
+    EXPECT_EQ(walked.totalStat.imageCount, 3);
+    ASSERT_TRUE(walked.memberStats);
+    ASSERT_EQ(walked.memberStats->size(), 1);
+    EXPECT_EQ(walked.memberStats->front().userName, QStringLiteral("Me"));
+}

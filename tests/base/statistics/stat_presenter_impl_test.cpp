@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // Turns the event loop until `presenter` has computed `runs` times (or 10 s passed), then a few
@@ -140,6 +142,36 @@ TEST_P(StatPresenterTest, ResultsComeSortedForDisplay)
     presenter->refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
     settleRuns(*presenter, 1);
     EXPECT_EQ(presenter->data.get().spendCateStats->first().title(), QStringLiteral("Car"));
+}
+
+// A computation that ends after its user signed out, or after another user signed in, is
+// dropped: one user's figures are never shown to the next. The next request computes for the
+// user signed in then.
+TEST_P(StatPresenterTest, AResultForAUserNoLongerSignedInIsDropped)
+{
+    FakeClock clock(localSeconds(2024, 6, 1) * 1000);
+    add(1, Bill::kTypeSpend, 10, localSeconds(2024, 1, 5));
+    BookFilter books(book());
+    for (const QString &next : { QString(), QStringLiteral("u2") }) {
+        SCOPED_TRACE(next.toStdString());
+        QString signedIn = QStringLiteral("u1");
+        // The user changes as the computation is handed on (read as it starts).
+        StatPresenterImpl p(dbp(), [&signedIn, next] {
+            StatContext context = me();
+            context.userId = std::exchange(signedIn, next);
+            return context;
+        });
+        int shown = 0;
+        QObject::connect(&p.data, &StateHolderBase::changed, [&shown] { ++shown; });
+        p.refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
+        settleRuns(p, 1);
+        EXPECT_EQ(p.runs(), 1);
+        EXPECT_EQ(shown, 0);
+
+        p.refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
+        settleRuns(p, 2);
+        EXPECT_EQ(shown, 1) << "computed and shown for the user signed in now";
+    }
 }
 
 // A failed computation keeps the figures shown and is reported, without a toast.

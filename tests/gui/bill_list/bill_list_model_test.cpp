@@ -10,6 +10,7 @@
 #include "support/balance_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
+#include "support/fake_timers.h"
 #include "support/local_seconds.h"
 #include "support/temp_settings.h"
 
@@ -380,4 +381,69 @@ TEST(BillListModelPatch, RowsFollowTheUserOfTheModelsSession)
     model.patchList(list, { changed.id });
     EXPECT_EQ(resets.count(), 1);
     EXPECT_FALSE(memberMarks().contains(false));
+}
+
+// A long list set a part per turn: the first part at once, the rest on later turns, each part
+// an insertion at the end; the rows end as `setList` gives them, also when the list changed
+// meanwhile (the model keeps what it was given). Another change of the rows stops the parts; a
+// patch first builds the rest.
+TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
+{
+    FakeClock clock(localSeconds(2024, 5, 31, 12, 0) * 1000);
+    FakeMoneySettings money;
+    TempSettings settings;
+    FakeTimers timers;
+    QList<Bill> bills = pagedBills();
+    for (qint64 id = 100; id < 130; ++id) {
+        Bill b = bill(id, id % 3 ? Bill::kTypeSpend : Bill::kTypeIncome, double(id));
+        b.time = localSeconds(2024, 5, 1 + int(id % 20), 9, int(id % 60));
+        bills << b;
+    }
+    RangeBillListDay list(false);
+    list.refresh(bills);
+    BillListModel whole;
+    whole.setList(list);
+    const QStringList expected = rowTexts(whole);
+    ASSERT_GT(expected.size(), 40);
+
+    BillListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    int inserted = 0;
+    const QMetaObject::Connection parts = QObject::connect(&model,
+        &QAbstractItemModel::rowsInserted, [&inserted](const QModelIndex &, int first, int last) {
+            ++inserted;
+            EXPECT_LE(last - first + 1, 10);
+        });
+    model.setListInParts(list, 7, 10);
+    EXPECT_EQ(model.rowCount(), 7);
+    EXPECT_TRUE(model.rowsPending());
+    EXPECT_EQ(rowTexts(model), expected.mid(0, 7));
+    list.refresh(startBills()); // the list the rows came from changes
+    timers.advance(Timers::kNextPartMs);
+    EXPECT_EQ(model.rowCount(), 17);
+    for (int turn = 0; turn < 100 && model.rowsPending(); ++turn)
+        timers.advance(Timers::kNextPartMs);
+    EXPECT_FALSE(model.rowsPending());
+    EXPECT_EQ(rowTexts(model), expected);
+    EXPECT_EQ(inserted, (expected.size() - 7 + 9) / 10);
+    QObject::disconnect(parts);
+
+    RangeBillListDay again(false);
+    again.refresh(bills);
+    model.setListInParts(again, 5, 10);
+    model.setBills(startBills());
+    timers.advance(10 * Timers::kNextPartMs);
+    EXPECT_EQ(model.rowCount(), 5) << "the parts of the list before stopped";
+
+    model.setListInParts(again, 5, 10);
+    Bill changed = again.bills().last();
+    changed.money = 0.5;
+    again.update(changed);
+    model.patchList(again, { changed.id });
+    EXPECT_FALSE(model.rowsPending());
+    BillListModel fresh;
+    fresh.setList(again);
+    EXPECT_EQ(rowTexts(model), rowTexts(fresh));
+    timers.advance(10 * Timers::kNextPartMs);
+    EXPECT_EQ(rowTexts(model), rowTexts(fresh));
 }

@@ -19,6 +19,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
@@ -251,6 +252,8 @@ TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
     MainDashBoardPage *dashboard = home->dashboard();
     ASSERT_NE(dashboard, nullptr);
     EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "42.50", "100.00", "57.50" }));
+    // The chart a part after the figures.
+    ASSERT_TRUE(spinUntil([dashboard] { return dashboard->barChart()->isVisible(); }, 2000));
     EXPECT_EQ(dashboard->barChart()->chartKind(), dashboard::BarChart::Daily);
     EXPECT_TRUE(dashboard->barChart()->isVisible());
     EXPECT_EQ(dashboard->barChart()->chart()->model().positions.size(), 31);
@@ -320,6 +323,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
         bool pieNoData = false;
         bool barCard = false;
         bool emptyState = false;
+        bool emptyHintMade = true;
         int rows = -1;
     };
     const auto first = std::make_shared<FirstFrame>();
@@ -336,6 +340,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
         first->barCard = dashboard->barChart()->isVisibleTo(dashboard);
         auto *list = qobject_cast<MainBillListForPC *>(page->billList());
         first->emptyState = list->emptyState()->isVisibleTo(list);
+        first->emptyHintMade = list->emptyState()->findChild<EmptyListHintWidget *>() != nullptr;
         first->rows = list->billList()->model()->rowCount();
     });
     nav->push(home);
@@ -346,6 +351,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
     EXPECT_FALSE(first->pieNoData) << "no 'no data' before the data";
     EXPECT_FALSE(first->barCard);
     EXPECT_FALSE(first->emptyState) << "no empty state before the data";
+    EXPECT_FALSE(first->emptyHintMade) << "nor its picture drawn behind the loading look";
     EXPECT_EQ(first->rows, 0);
 
     // Right after that frame: the bills.
@@ -354,6 +360,14 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
         [dashboard] { return !dashboard->summary()->valueTexts().value(0).isEmpty(); }, 5000));
     EXPECT_GE(home->state().reloads(), 1u);
     EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "30.00", "100.00", "70.00" }));
+    // The charts on the turns after the figures.
+    ASSERT_TRUE(spinUntil(
+        [dashboard] {
+            return dashboard->pieCard()->pie()
+                && dashboard->pieCard()->pie()->isVisibleTo(dashboard)
+                && dashboard->barChart()->isVisibleTo(dashboard);
+        },
+        5000));
     EXPECT_FALSE(dashboard->pieCard()->indicator()->isVisibleTo(dashboard));
     ASSERT_NE(dashboard->pieCard()->pie(), nullptr);
     EXPECT_TRUE(dashboard->pieCard()->pie()->isVisibleTo(dashboard));

@@ -266,6 +266,13 @@ TEST_F(MainBillListForPCTest, AnEmptyPeriodShowsTheCardAndTheEmptyStateWithoutRo
     MainBillListForPC *list = openList();
     EXPECT_TRUE(list->dailyCard()->isVisible());
     EXPECT_TRUE(list->emptyState()->isVisible());
+    // Its hint, made when it is first shown: the picture, title and hint.
+    auto *hint = list->emptyState()->findChild<EmptyListHintWidget *>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(hint->picture().isNull());
+    ASSERT_NE(hint->titleLabel(), nullptr);
+    EXPECT_FALSE(hint->titleLabel()->text().isEmpty());
     EXPECT_EQ(list->billList()->billModel()->rowCount(), 0);
     EXPECT_TRUE(list->dailyCard()->cellLines(15).isEmpty());
     // The empty state speaks of the period shown: all time has no months to switch to.

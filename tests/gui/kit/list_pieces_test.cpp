@@ -383,7 +383,10 @@ TEST_F(ListPiecesTest, TheWorkRunsOnceAfterTheFirstPaintOrAfterTheFallback)
         }
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        timers.advance(0); // the posted work
+        timers.advance(0);
+        EXPECT_EQ(runs, 0) << c.name << ": not in the turn of the loop that drew the frame";
+        if (c.shown)
+            timers.advance(first_paint_detail::FirstPaintWatch::kAfterFrameMs); // its timer
         timers.advance(c.advanceMs);
         EXPECT_EQ(runs, c.runs) << c.name;
         if (c.shown && c.runs > 0) {

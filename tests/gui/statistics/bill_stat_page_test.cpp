@@ -1,3 +1,4 @@
+#include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_filter_holders.h"
@@ -19,8 +20,10 @@
 
 #include <QLabel>
 #include <QPieSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -53,32 +56,61 @@ TEST_F(BillStatPageTest, ShowsTheMonthWithPiesRowsAndTable)
     EXPECT_EQ(page->categoryRows().first()->color(), stat_display::paletteColor(1, 0));
 }
 
-// Figures that come while the page fades in wait for the end of the fade, then fill the page a
-// part per turn: the same rows, table and pies as a page opened without the fade.
-TEST_F(BillStatPageTest, FiguresComingDuringTheFadeFillThePageAfterIt)
+// Figures that come while the page fades in fill it a part per turn at once, without waiting
+// for the fade (held still here, so that it is surely under way): the same rows, table and pies
+// as a page opened without the fade.
+TEST_F(BillStatPageTest, FiguresComingDuringTheFadeFillThePageAPartPerTurnAtOnce)
 {
     someBills();
     Navigator::setAnimationsEnabled(true);
     auto *page = new BillStatPage(DateFilter::create(2024, 5), db.get(), book(7, "Family"));
     nav->push(page);
     ASSERT_TRUE(opening_fade::running(page));
-    ASSERT_TRUE(spinUntil([page] { return page->presenter().runs() > 0; }));
-    spinUntil([page] { return page->statistics().getTotalSpend() > 0; });
-    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 973.8);
-    if (opening_fade::running(page)) {
-        // In, but not shown while the page fades.
-        EXPECT_EQ(page->table()->rowCount(), 0);
-        EXPECT_TRUE(page->categoryRows().isEmpty());
-    }
-    ASSERT_TRUE(spinUntil([page] { return !opening_fade::running(page); }));
+    QList<QVariantAnimation *> fades;
+    for (QWidget *w = page; w; w = w->parentWidget())
+        fades += w->findChildren<QVariantAnimation *>(
+            QStringLiteral("navigatorEntrance"), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(fades.isEmpty());
+    for (QVariantAnimation *fade : fades)
+        fade->pause();
     ASSERT_TRUE(spinUntil([page] { return page->categoryRows().size() == 5; }));
-    Navigator::setAnimationsEnabled(false);
+    EXPECT_TRUE(opening_fade::running(page)) << "filled while the page still fades in";
+    EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 973.8);
     EXPECT_EQ(page->table()->rowCount(), 9);
     EXPECT_EQ(page->table()->rowTexts(0),
         (QStringList { QStringLiteral("5/23"), QStringLiteral("0.00"), QStringLiteral("12.00"),
             QStringLiteral("-12.00") }));
     EXPECT_EQ(page->categoryCard()->pie()->series()->count(), 5);
     EXPECT_EQ(page->memberCard()->rowCount(), 2);
+    for (QVariantAnimation *fade : fades)
+        fade->resume();
+    ASSERT_TRUE(spinUntil([page] { return !opening_fade::running(page); }));
+    Navigator::setAnimationsEnabled(false);
+    EXPECT_EQ(page->categoryRows().size(), 5);
+}
+
+// A page closed while its figures are still computed on its presenter's thread: the page and
+// its presenter go at once, and the computation's answer finds nothing to fill.
+TEST_F(BillStatPageTest, APageClosedWhileItsFiguresAreComputedTakesNoAnswer)
+{
+    someBills();
+    {
+        Transaction tx(*db);
+        for (qint64 id = 100; id < 3100; ++id)
+            add(id, Bill::kTypeSpend, 1, localSeconds(2024, 5, 1 + int(id % 28), 9), 1);
+        tx.commit();
+    }
+    QPointer<BillStatPage> page
+        = new BillStatPage(DateFilter::create(2024, 5), db.get(), book(7, "Family"));
+    nav->push(page);
+    ASSERT_TRUE(page->presenter().offThread());
+    // The page's first turns: its computation is handed to the thread.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    nav->pop();
+    flushDeletes();
+    EXPECT_TRUE(page.isNull());
+    spinFor(300);
 }
 
 TEST_F(BillStatPageTest, AMonthOfIncomesOnlyOpensOnIncomes)

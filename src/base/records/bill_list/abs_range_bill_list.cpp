@@ -252,7 +252,9 @@ void AbsRangeBillList::setup()
     if (bills_.isEmpty())
         return;
 
-    const QString baseCurrency = MoneySettings::current().getBaseCurrency();
+    const QString baseCurrency = fixedBaseCurrency.isNull()
+        ? MoneySettings::current().getBaseCurrency()
+        : fixedBaseCurrency;
     const qint64 accountId = asset ? asset->assetId : -1;
     const QString listCurrency = currency.isNull() ? baseCurrency : currency;
 

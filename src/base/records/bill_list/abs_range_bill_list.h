@@ -56,6 +56,9 @@ public:
     // Set by the creator.
     std::optional<Asset> asset; // the account whose bills the list shows
     QString currency; // amounts are taken in it; null: the base currency
+    // The user's base currency; null: the money settings' (read when the bills are grouped, so
+    // only on the window's thread: a list grouped on another thread is given it).
+    QString fixedBaseCurrency;
     bool collapsible = false;
     bool defaultCollapsed = false; // state of new groups after the first one of a pass
     bool loadTagStat = false;
