@@ -26,7 +26,8 @@ namespace {
 
 const QString kCurrency = QStringLiteral("CNY");
 
-qint64 localSeconds(int year, int month, int day, int hour = 12)
+// Seconds of a local time, noon unless an hour is given.
+qint64 cardSeconds(int year, int month, int day, int hour = 12)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, 0)).toSecsSinceEpoch();
 }
@@ -55,16 +56,16 @@ TEST(YearCardConfig, FiguresCountExpensesDaysAndCategories)
     TimeRangeStatistics stats;
     stats.spendCateStats = QList<CategoryStat> { categoryStat(QStringLiteral("Food")) };
     stats.bills = QList<StatBill> {
-        bill(0, 30, localSeconds(2023, 5, 1, 9)),
-        bill(0, 12.5, localSeconds(2023, 5, 1, 23)), // same day
-        bill(1, 5000, localSeconds(2023, 5, 2)), // income: a day, no expense
-        bill(10, 80, localSeconds(2023, 6, 1, 0)), // interest expense counts
-        bill(2, 900, localSeconds(2023, 6, 2)), // transfer: no expense
-        bill(0, 0, localSeconds(2023, 6, 2, 1)), // zero: not counted
+        bill(0, 30, cardSeconds(2023, 5, 1, 9)),
+        bill(0, 12.5, cardSeconds(2023, 5, 1, 23)), // same day
+        bill(1, 5000, cardSeconds(2023, 5, 2)), // income: a day, no expense
+        bill(10, 80, cardSeconds(2023, 6, 1, 0)), // interest expense counts
+        bill(2, 900, cardSeconds(2023, 6, 2)), // transfer: no expense
+        bill(0, 0, cardSeconds(2023, 6, 2, 1)), // zero: not counted
     };
     User user;
     user.id = QStringLiteral("u1");
-    user.time = localSeconds(2024, 2, 20, 12);
+    user.time = cardSeconds(2024, 2, 20, 12);
 
     const YearCardConfig config = YearCardConfig::fromTimeRangeStat(2023, stats, user, kCurrency);
     EXPECT_EQ(config.year, 2023);
@@ -89,7 +90,7 @@ TEST(YearCardConfig, FiguresCountExpensesDaysAndCategories)
 
     // Bills without expenses: both extremes 0.
     TimeRangeStatistics incomeOnly;
-    incomeOnly.bills = QList<StatBill> { bill(1, 100, localSeconds(2023, 1, 1)) };
+    incomeOnly.bills = QList<StatBill> { bill(1, 100, cardSeconds(2023, 1, 1)) };
     const YearCardConfig noSpend
         = YearCardConfig::fromTimeRangeStat(2023, incomeOnly, std::nullopt, kCurrency);
     EXPECT_EQ(noSpend.largestSpend, 0);
@@ -142,7 +143,7 @@ TEST(YearCardConfig, ExpensesReadAsTheStatisticsCountThem)
 {
     const auto withExtra = [](double money, const std::function<void(BillExtra &)> &fill,
                                std::shared_ptr<const StatLinks> links = nullptr) {
-        StatBill row = bill(0, money, localSeconds(2023, 3, 1));
+        StatBill row = bill(0, money, cardSeconds(2023, 3, 1));
         BillExtra extra;
         fill(extra);
         row.extra = std::make_shared<const BillExtra>(extra);
@@ -264,7 +265,7 @@ TEST(YearCardConfig, CountsAndRegistrationLineInBothLanguages)
     card.billCount = 3;
     card.recordedDays = 2;
     card.dayCount = 10;
-    card.registrationTime = localSeconds(2024, 2, 20, 12);
+    card.registrationTime = cardSeconds(2024, 2, 20, 12);
     const struct
     {
         QLocale language;
