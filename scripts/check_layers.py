@@ -24,7 +24,6 @@ BASE_ORDER = [
     "intl",  # message catalogues and the accessors S
     "records",  # records, bill groups and range lists, statistic sets, filters
     "texts",  # what views show of records in the display language
-    "presenter",  # what the features' presenters are built on: the page loader
     "encrypt",  # AES of protected settings
     "settings",  # the settings store (the per-user scope is set from above)
     "config",  # switches, hosts, device values
@@ -35,6 +34,7 @@ BASE_ORDER = [
     "network",  # request layer, parsers, API areas
     "book",  # the current book
     "sync",  # the synchroniser
+    "presenter",  # what the features' presenters are built on: the page loader, stored lists
     (  # the features, each on its own; a feature that needs another gets a level above it
         "cards",  # the card wallet and the card editor: list, filter, order, number format
         "category",

@@ -1,7 +1,7 @@
 #include "base/cycle/installment_list_presenter.h"
 
 #include "base/book/user_session.h"
-#include "base/cycle/stored_list_refresh.h"
+#include "base/presenter/stored_list_refresh.h"
 #include "base/database/category_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/database/tag_dao.h"
