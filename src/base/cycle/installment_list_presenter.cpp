@@ -1,11 +1,11 @@
 #include "base/cycle/installment_list_presenter.h"
 
 #include "base/book/user_session.h"
-#include "base/presenter/stored_list_refresh.h"
 #include "base/database/category_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/database/tag_dao.h"
 #include "base/network/api/installment_api.h"
+#include "base/presenter/stored_list_refresh.h"
 #include "base/settings/kv.h"
 
 #include <QHash>
