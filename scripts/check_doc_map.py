@@ -85,8 +85,51 @@ def check_table(path, lines, heading, order_name, order):
     return problems
 
 
-def check(path, text):
-    """The list of "path:line: message" problems of the document `text`."""
+# A path the map names: a file with its folders (`base/utils/clock.h`, `scripts/test.sh`,
+# `tests/support/fake_service.{h,cpp}`) or a folder of the tree (`tests/support`, `src/base`).
+PATH = re.compile(r"(?<![\w./{*<-])((?:\.?[\w-]+/)+[\w.-]*(?:\{[\w,]+\})?)(?![\w*<{])")
+# Where a named path may be rooted: the checkout, src/ (includes), tests/ (test support) and
+# bench/support (the benchmarks' shared headers, included by bare name).
+ROOTS = ("", "src", "tests", "bench/support")
+TOP_FOLDERS = ("src", "tests", "base", "gui", "app", "scripts", "docs", "bench", "tools", "res",
+               "dist", ".ci", "support")
+
+
+def path_exists(root, name):
+    """Whether `name` (a file or folder, maybe with {a,b} alternatives) is in the tree."""
+    name = name.rstrip("/.")
+    alternatives = re.match(r"^(.*)\{([\w,]+)\}$", name)
+    names = [alternatives.group(1) + ext for ext in alternatives.group(2).split(",")] \
+        if alternatives else [name]
+    return all(any(os.path.exists(os.path.join(root, base, n)) for base in ROOTS) for n in names)
+
+
+def named_path(name):
+    """Whether `name` is meant as a path of the checkout: a file (it has an extension) or a
+    folder under one of the tree's top folders; build output (`build/...`) is not."""
+    bare = name.rstrip("/")
+    if "/" not in bare or bare.startswith("build/"):
+        return False
+    return bool(re.search(r"\.\w+$|\}$", bare)) or bare.split("/")[0] in TOP_FOLDERS
+
+
+def check_paths(path, lines, root):
+    """A problem for each path the map names that does not exist under `root`."""
+    problems = []
+    for number, line in enumerate(lines, 1):
+        for match in PATH.finditer(line):
+            name = match.group(1)
+            if not named_path(name) or "://" in line[max(0, match.start() - 3):match.start()]:
+                continue
+            if not path_exists(root, name):
+                problems.append("%s:%d: `%s` names no file or folder of the tree" % (
+                    path, number, name))
+    return problems
+
+
+def check(path, text, root=None):
+    """The list of "path:line: message" problems of the document `text`; with `root`, also every
+    path it names must exist under that checkout."""
     lines = text.splitlines()
     problems = []
     if len(lines) > MAX_LINES:
@@ -98,6 +141,8 @@ def check(path, text):
                             % (path, number, len(line), MAX_LINE_LENGTH))
     for heading, order_name, order in TABLES:
         problems.extend(check_table(path, lines, heading, order_name, order))
+    if root is not None:
+        problems.extend(check_paths(path, lines, root))
     return problems
 
 
@@ -115,7 +160,7 @@ def main(argv):
         return 2
     root = os.path.abspath(os.path.join(here, os.pardir))
     shown = os.path.relpath(os.path.abspath(args.doc), root)
-    problems = check(args.doc if shown.startswith(os.pardir) else shown, text)
+    problems = check(args.doc if shown.startswith(os.pardir) else shown, text, root)
     for problem in problems:
         print(problem)
     if problems:

@@ -161,6 +161,100 @@ KNOWN_EXCEPTIONS = []
 # their presenters. Each entry is a file relative to src/; keep this list empty otherwise.
 DATABASE_EXCEPTIONS = []
 
+# Files that still make a delayed call with QTimer::singleShot instead of Timers::singleShot
+# (base/utils/timers.h, which tests replace with FakeTimers). Each entry is a file relative to
+# src/; keep this list empty otherwise. A call with no delay (0) only posts to the event loop.
+TIMER_EXCEPTIONS = []
+TIMER_HOME = "base/utils/timers"
+DELAYED_TIMER = re.compile(r"\bQTimer::singleShot\s*\(\s*(?!0\s*,)")
+
+# Files that still send an event's payload or read it from the bus by hand instead of through
+# the typed helpers of base/eventbus/typed_events.h; keep this list empty otherwise.
+PAYLOAD_EXCEPTIONS = [
+    "base/bill/choose_category_state.cpp",
+    "base/bookmanage/book_list_page_presenter.cpp",
+    "base/bookmanage/book_list_page_presenter.h",
+    "base/home/desktop_home_data.cpp",
+    "base/home/home_budget_refresh_provider.cpp",
+    "base/home/main_bill_list_state.cpp",
+    "base/home/weekly_entry_stat_notifier.cpp",
+    "base/homeactive/home_activity_provider.cpp",
+    "base/image/file_upload_processor.cpp",
+    "base/preferences/settings_switches.cpp",
+    "gui/asset/asset_detail_page.cpp",
+    "gui/asset/debt_loan_home_page.cpp",
+    "gui/asset_record/balance_sheet_detail_page.cpp",
+    "gui/bill_list/abs_bill_list_by_filter_sheet.cpp",
+    "gui/bill_list/abs_bill_list_by_filter_sheet.h",
+    "gui/bill_list/bill_preview_sheet.cpp",
+    "gui/book/book_detail_page.cpp",
+    "gui/bookmanage/book_list_page.cpp",
+    "gui/budget/budget_dashboard_views.cpp",
+    "gui/calendar/calendar_hub_page.cpp",
+    "gui/category/cate_manage_single_page.cpp",
+    "gui/cycle/installment_detail_page.cpp",
+    "gui/home/desktop_home.cpp",
+    "gui/home/main_header_widget.cpp",
+    "gui/reimburse/bx_manage_page.cpp",
+    "gui/shell/main_app.cpp",
+    "gui/shell/page_probe_runner.cpp",
+    "gui/user_info/account_info_page.cpp",
+    "gui/user_info/delete_account_pages.cpp",
+    "gui/user_info/login_page.cpp",
+]
+PAYLOAD_HOME = "base/eventbus/"
+RAW_PAYLOAD = re.compile(
+    r"\bsendEvent\s*\(\s*[^,()]+(?:\([^()]*\))?\s*,|\bconst\s+QVariant\s*&\s*payload\b")
+
+# Files that still open or register a page by a name spelled at the call instead of by its
+# `Args` type; keep this list empty otherwise. Names as text belong only where they come from
+# outside the program: in-app links (base/links) and the page probe's scripts.
+PAGE_NAME_EXCEPTIONS = [
+    "gui/account/login_tips_row.cpp",
+    "gui/account/login_tips_widget.cpp",
+    "gui/asset/asset_submit_page.cpp",
+    "gui/asset/choose_asset_type_sheet_widget.cpp",
+    "gui/asset/debt_asset_detail_page.cpp",
+    "gui/asset/debt_loan_home_page.cpp",
+    "gui/asset/hide_asset_list_page.cpp",
+    "gui/bill_editor/choose_category_page.cpp",
+    "gui/bill_list/bill_action_handler.cpp",
+    "gui/bill_list/bill_preview_sheet.cpp",
+    "gui/bookmanage/book_list_page.cpp",
+    "gui/budget/budget_cards.cpp",
+    "gui/budget/budget_manage_page.cpp",
+    "gui/calendar/calendar_hub_page.cpp",
+    "gui/category/cate_manage_single_page.cpp",
+    "gui/currency/choose_currency_list_sheet.cpp",
+    "gui/currency/currency_manage_page.cpp",
+    "gui/cycle/installment_list_page.cpp",
+    "gui/home/dashboard_cards.cpp",
+    "gui/home/desktop_home.cpp",
+    "gui/home/home_actions.cpp",
+    "gui/home/home_page_for_mobile.cpp",
+    "gui/home/main_header_widget.cpp",
+    "gui/home/side_menus.cpp",
+    "gui/home/token_refresh_compat_widget.cpp",
+    "gui/settings/cross_platform_page.cpp",
+    "gui/shell/asset_line_pages.cpp",
+    "gui/shell/asset_pages.cpp",
+    "gui/shell/bill_pages.cpp",
+    "gui/shell/home_pages.cpp",
+    "gui/shell/main_app.cpp",
+    "gui/shell/placeholder_pages.cpp",
+    "gui/shell/settings_pages.cpp",
+    "gui/shell/share_pages.cpp",
+    "gui/shell/user_info_pages.cpp",
+    "gui/statistics/single_state_page_header.cpp",
+    "gui/statistics/stat_bill_sheets.cpp",
+    "gui/statistics/stat_top_items_widget.cpp",
+    "gui/tags/tag_option_dialogs.cpp",
+]
+PAGE_NAME_HOMES = ("base/links/", "base/startup/page_probe", "gui/shell/page_probe_runner")
+PAGE_BY_NAME = re.compile(
+    r"\b(?:PageRegistry::instance\(\)\s*\.\s*open|registerPage|registerSheet|registerOpener|"
+    r"PageCatalog::create)\s*\(\s*(?:QStringLiteral|QLatin1String|QString|u?\")")
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
@@ -244,7 +338,28 @@ def asks_managers(source, line):
             "%s() (only gui/shell asks the managers)" % match.group(1))
 
 
-def check(src_root, known_exceptions=None, database_exceptions=None):
+def code_of(line):
+    """`line` without a trailing // comment (good enough for the patterns below)."""
+    return line.split("//", 1)[0]
+
+
+def line_rules(source, line):
+    """(rule, message) for each rule that `line` of `source` breaks: "timer", "payload", "page"."""
+    code = code_of(line)
+    found = []
+    if not source.startswith(TIMER_HOME) and DELAYED_TIMER.search(code):
+        found.append(("timer", "a delayed call goes through Timers::singleShot "
+                               "(base/utils/timers.h), so tests run it with FakeTimers"))
+    if not source.startswith(PAYLOAD_HOME) and RAW_PAYLOAD.search(code):
+        found.append(("payload", "an event's payload is sent and read through its typed helper "
+                                 "(base/eventbus/typed_events.h), never as a QVariant"))
+    if not source.startswith(PAGE_NAME_HOMES) and PAGE_BY_NAME.search(code):
+        found.append(("page", "a page is opened and registered by its Args type, not by a "
+                              "name spelled at the call (names as text only in base/links)"))
+    return found
+
+
+def check(src_root, known_exceptions=None, database_exceptions=None, rule_exceptions=None):
     """The list of "path:line: message" problems of the tree under `src_root`."""
     rank = {layer: levels(order) for layer, order in LAYERS.items()}
     exceptions = set(KNOWN_EXCEPTIONS if known_exceptions is None else known_exceptions)
@@ -252,6 +367,10 @@ def check(src_root, known_exceptions=None, database_exceptions=None):
     database_allowed = set(
         DATABASE_EXCEPTIONS if database_exceptions is None else database_exceptions)
     used_database = set()
+    allowed = rule_exceptions if rule_exceptions is not None else {
+        "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS}
+    allowed = {rule: set(files) for rule, files in allowed.items()}
+    used_rules = {rule: set() for rule in allowed}
     problems = []
     for layer in sorted(os.listdir(src_root)):
         top = os.path.join(src_root, layer)
@@ -280,6 +399,11 @@ def check(src_root, known_exceptions=None, database_exceptions=None):
                         manager = asks_managers(source, line)
                         if manager is not None:
                             problems.append("%s:%d: %s" % (source, number, manager))
+                        for rule, message in line_rules(source, line):
+                            if source in allowed.get(rule, ()):
+                                used_rules[rule].add(source)
+                            else:
+                                problems.append("%s:%d: %s" % (source, number, message))
                         match = INCLUDE.match(line)
                         if not match:
                             continue
@@ -303,6 +427,57 @@ def check(src_root, known_exceptions=None, database_exceptions=None):
     for source in sorted(database_allowed - used_database):
         problems.append("%s:1: the database exception is no longer needed: remove it from "
                         "DATABASE_EXCEPTIONS in scripts/check_layers.py" % source)
+    names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
+             "page": "PAGE_NAME_EXCEPTIONS"}
+    for rule in sorted(allowed):
+        for source in sorted(allowed[rule] - used_rules[rule]):
+            problems.append("%s:1: the exception is no longer needed: remove it from %s in "
+                            "scripts/check_layers.py" % (source, names.get(rule, rule)))
+    return problems
+
+
+def test_areas(tests_root):
+    """Folder -> test program of NELVOX_TEST_AREAS in tests/CMakeLists.txt ("gui/*": all gui)."""
+    with open(os.path.join(tests_root, "CMakeLists.txt"), encoding="utf-8") as f:
+        text = f.read()
+    block = re.search(r"set\(NELVOX_TEST_AREAS(.*?)\)", text, re.S)
+    areas = {}
+    if block:
+        for program, folders in re.findall(r"(\w+)\s+\"([^\"]*)\"", block.group(1)):
+            for folder in folders.split():
+                areas[folder] = program
+    return areas
+
+
+def check_tests(src_root, tests_root):
+    """Problems of the test tree: every folder of src/base and src/gui has its tests in the same
+    folder of tests/, every test folder mirrors a source folder, and every test folder of
+    tests/base belongs to a program of NELVOX_TEST_AREAS."""
+    problems = []
+    areas = test_areas(tests_root)
+    for layer in sorted(LAYERS):
+        src_layer = os.path.join(src_root, layer)
+        test_layer = os.path.join(tests_root, layer)
+        src_folders = {d for d in os.listdir(src_layer)
+                       if os.path.isdir(os.path.join(src_layer, d))}
+        test_folders = {d for d in os.listdir(test_layer)
+                        if os.path.isdir(os.path.join(test_layer, d))} \
+            if os.path.isdir(test_layer) else set()
+        for folder in sorted(src_folders):
+            tests = []
+            for _, _, files in os.walk(os.path.join(test_layer, folder)):
+                tests += [f for f in files if f.endswith("_test.cpp")]
+            if not tests:
+                problems.append("tests/%s/%s:1: src/%s/%s has no tests: a folder of tests "
+                                "mirrors each source folder" % (layer, folder, layer, folder))
+        for folder in sorted(test_folders - src_folders):
+            problems.append("tests/%s/%s:1: no folder src/%s/%s: a folder of tests mirrors a "
+                            "source folder" % (layer, folder, layer, folder))
+        for folder in sorted(test_folders):
+            key = "%s/%s" % (layer, folder)
+            if key not in areas and "%s/*" % layer not in areas:
+                problems.append("tests/%s:1: in no program of NELVOX_TEST_AREAS "
+                                "(tests/CMakeLists.txt): add it to its area" % key)
     return problems
 
 
@@ -311,15 +486,21 @@ def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--src", default=os.path.join(here, os.pardir, "src"),
                         help="the source root holding base/, gui/ and app/ (default: src/)")
+    parser.add_argument("--tests", default=None,
+                        help="the tests root mirroring it (default: tests/ beside the source "
+                             "root; checked only when it exists)")
     args = parser.parse_args(argv)
     if not os.path.isdir(args.src):
         print("no source folder at %s" % args.src, file=sys.stderr)
         return 2
     problems = check(args.src)
+    tests = args.tests or os.path.join(os.path.dirname(os.path.abspath(args.src)), "tests")
+    if os.path.isdir(tests):
+        problems += check_tests(args.src, tests)
     for problem in problems:
         print(problem)
     if problems:
-        print("%d include(s) against the folder order (see scripts/check_layers.py)"
+        print("%d problem(s) with the folder order or the rules (see scripts/check_layers.py)"
               % len(problems), file=sys.stderr)
         return 1
     return 0

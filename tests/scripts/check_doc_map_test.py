@@ -3,6 +3,7 @@
 
 import os
 import sys
+import tempfile
 import unittest
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
@@ -90,6 +91,27 @@ class CheckDocMapTest(unittest.TestCase):
         self.assertEqual(self.saved[0][2], check_layers.BASE_ORDER)
         self.assertEqual(self.saved[1][2], check_layers.GUI_ORDER)
         self.assertEqual(check_doc_map.flat(["a", ("b", "c"), "d"]), ["a", "b", "c", "d"])
+
+    def test_every_named_path_exists(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "src", "gui"))
+            for path in ("src/base/utils/clock.h", "tests/support/fake_service.h",
+                         "tests/support/fake_service.cpp", "scripts/test.sh"):
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                open(os.path.join(root, path), "w").close()
+            lines = [
+                "Now: `Clock` (base/utils/clock.h), run scripts/test.sh, see src/base.",
+                "Fakes in tests/support/fake_service.{h,cpp}; `#include \"support/<file>.h\"`.",
+                "Not paths: light/dark, Asia/Shanghai, build/test/tests/views_tests, http://a.example/b.",
+                "Gone: base/utils/old_clock.h and tests/support/fake_gone.{h,cpp}.",
+            ]
+            problems = check_doc_map.check("map.md", doc(extra=lines), root)
+        self.assertEqual(problems, [
+            "map.md:%d: `base/utils/old_clock.h` names no file or folder of the tree" % (
+                doc().count("\n") + 4),
+            "map.md:%d: `tests/support/fake_gone.{h,cpp}` names no file or folder of the tree"
+            % (doc().count("\n") + 4),
+        ])
 
 
 if __name__ == "__main__":

@@ -28,7 +28,7 @@ class Tree:
             out.write("\n".join(lines) + "\n")
 
     def problems(self, exceptions=(), database_exceptions=()):
-        return check_layers.check(self.root, list(exceptions), list(database_exceptions))
+        return check_layers.check(self.root, list(exceptions), list(database_exceptions), {})
 
     def close(self):
         self._dir.cleanup()
@@ -192,6 +192,15 @@ class CheckLayersTest(unittest.TestCase):
         clean.write("gui/kit/app_bar.cpp", '#include "gui/theme/app_theme.h"')
         for source in check_layers.DATABASE_EXCEPTIONS:  # each still needed in this tree
             clean.write(source, '#include "base/database/database.h"')
+        breaking = {"TIMER_EXCEPTIONS": "QTimer::singleShot(9, this, f);",
+                    "PAYLOAD_EXCEPTIONS": "[](const QVariant &payload) {};",
+                    "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);'}
+        lines = {}
+        for name, line in breaking.items():
+            for source in getattr(check_layers, name):
+                lines.setdefault(source, []).append(line)
+        for source, text in lines.items():
+            clean.write(source, *text)
         clean.write("base/records/bill.cpp", '#include "base/utils/clock.h"')
         run = subprocess.run([sys.executable, script, "--src", clean.root],
                              capture_output=True, text=True, check=False)
@@ -199,6 +208,65 @@ class CheckLayersTest(unittest.TestCase):
         missing = subprocess.run([sys.executable, script, "--src", os.path.join(t.root, "none")],
                                  capture_output=True, text=True, check=False)
         self.assertEqual(missing.returncode, 2)
+
+    def test_delayed_timers_payloads_and_page_names_are_flagged_outside_their_homes(self):
+        cases = [
+            # (file, line, rules broken)
+            ("gui/lock/lock_page.cpp", "QTimer::singleShot(250, this, [] {});", ["timer"]),
+            ("gui/lock/lock_page.cpp", "QTimer::singleShot(kDelayMs, this, f);", ["timer"]),
+            ("gui/lock/lock_page.cpp", "QTimer::singleShot(0, this, f);", []),
+            ("gui/lock/lock_page.cpp", "// QTimer::singleShot(250, this, f);", []),
+            ("base/utils/timers.cpp", "QTimer::singleShot(ms, context, fn);", []),
+            ("gui/home/home.cpp", "EventBus::eventBus().sendEvent(kEventX, QVariant(v));",
+             ["payload"]),
+            ("gui/home/home.cpp", "EventBus::eventBus().sendEvent(name(), 3);", ["payload"]),
+            ("gui/home/home.cpp", "EventBus::eventBus().sendEvent(kEventBillMainRefreshUi);", []),
+            ("gui/home/home.cpp", "{ kEventBillAdd, [this](const QVariant &payload) {", ["payload"]),
+            ("base/eventbus/typed_events.cpp", "bus.sendEvent(kEventBillAdd, payload);", []),
+            ("gui/home/home.cpp", 'PageRegistry::instance().open(QStringLiteral("LoginPage"));',
+             ["page"]),
+            ("gui/shell/book_pages.cpp", 'PageCatalog::registerPage(QStringLiteral("A"), make);',
+             ["page"]),
+            ("gui/home/home.cpp", "openPage(LoginArgs {});", []),
+            ("base/links/goto_handler.cpp", "PageRegistry::instance().open(QString(name));", []),
+        ]
+        for source, line, rules in cases:
+            with self.subTest(line=line):
+                self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
+
+    def test_rule_exceptions_are_kept_only_while_needed(self):
+        t = self.tree
+        t.write("gui/lock/lock_page.cpp", "QTimer::singleShot(250, this, f);")
+        allowed = {"timer": ["gui/lock/lock_page.cpp", "gui/lock/gone.cpp"]}
+        self.assertEqual(check_layers.check(t.root, [], [], allowed), [
+            "gui/lock/gone.cpp:1: the exception is no longer needed: remove it from "
+            "TIMER_EXCEPTIONS in scripts/check_layers.py"])
+
+    def test_every_source_folder_has_its_tests_in_an_area(self):
+        with tempfile.TemporaryDirectory() as root:
+            def touch(path, text=""):
+                full = os.path.join(root, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w", encoding="utf-8") as out:
+                    out.write(text)
+            for folder in ("base/utils", "base/records", "base/cycle", "gui/kit"):
+                touch("src/%s/a.cpp" % folder)
+            touch("tests/base/utils/clock_test.cpp")
+            touch("tests/base/cycle/plan_test.cpp")
+            touch("tests/base/records/fixture.h")  # a folder without a test
+            touch("tests/base/gone/old_test.cpp")  # mirrors no source folder
+            touch("tests/gui/kit/bar_test.cpp")
+            touch("tests/CMakeLists.txt", 'set(NELVOX_TEST_AREAS\n  a_tests "base/utils '
+                  'base/records"\n  views_tests "gui/*")\n')
+            problems = check_layers.check_tests(os.path.join(root, "src"),
+                                                os.path.join(root, "tests"))
+        self.assertEqual([p.split(":")[0] + " " + p.split(": ", 1)[1].split(" ")[0]
+                          for p in problems], [
+            "tests/base/records src/base/records",
+            "tests/base/gone no",
+            "tests/base/cycle in",
+            "tests/base/gone in",
+        ])
 
 
 if __name__ == "__main__":

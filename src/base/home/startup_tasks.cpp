@@ -1,4 +1,5 @@
 #include "base/home/startup_tasks.h"
+#include "base/utils/timers.h"
 
 #include "base/home/refresh_client_configs.h"
 #include "base/remote_config/config_kit.h"
@@ -7,7 +8,6 @@
 #include "base/utils/when_done.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <exception>
 
@@ -37,7 +37,7 @@ void HomeStartupTasks::schedule()
     if (scheduled_ || ran_ || !startupAutoRun)
         return;
     scheduled_ = true;
-    QTimer::singleShot(kDelayMs, this, [this] { run(); });
+    Timers::singleShot(kDelayMs, this, [this] { run(); });
 }
 
 void HomeStartupTasks::run()

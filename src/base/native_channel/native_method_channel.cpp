@@ -1,9 +1,10 @@
 #include "base/native_channel/native_method_channel.h"
+#include "base/utils/timers.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <deque>
@@ -138,7 +139,7 @@ void NativeMethodChannel::invoke(const MethodCall &call, Reply reply, int waitLi
     const quint64 id = ++s.lastWaitingId;
     s.waiting.push_back({ id, call, std::move(reply) });
     if (waitLimitMs >= 0)
-        QTimer::singleShot(waitLimitMs, [id] { expire(id); });
+        Timers::singleShot(waitLimitMs, QCoreApplication::instance(), [id] { expire(id); });
 }
 
 int NativeMethodChannel::waitingCount()

@@ -36,7 +36,7 @@ enum class SettingsSwitch {
 // thousand-separator holder) and calls it per row:
 //
 //     SettingsSwitches switches(UserSession::app(), this);
-//     QTimer::singleShot(250, this, [&] { switches.load(); redraw(); });  // the delayed load
+//     Timers::singleShot(250, this, [&] { switches.load(); redraw(); });  // the delayed load
 //     row.checked = switches.value(SettingsSwitch::Tag);
 //     row.onTap = [&] { if (switches.toggle(SettingsSwitch::Tag)) redraw(); };
 //     amountColorDialog.onChoice = [&](bool redSpend) { switches.chooseMoneyColor(redSpend); };

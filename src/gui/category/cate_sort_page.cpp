@@ -1,4 +1,5 @@
 #include "gui/category/cate_sort_page.h"
+#include "base/utils/timers.h"
 
 #include "base/category/cate_sort_presenter.h"
 #include "base/intl/s.h"
@@ -8,7 +9,6 @@
 #include "gui/theme/app_theme.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,7 +75,7 @@ void CateSortPage::onStart()
         error_->setVisible(state.hasFailed());
         error_->setText(state.message);
     });
-    QTimer::singleShot(kLoadDelayMs, this, [this] {
+    Timers::singleShot(kLoadDelayMs, this, [this] {
         if (!presenter_->categories.get())
             presenter_->load();
     });

@@ -1,4 +1,5 @@
 #include "gui/lock/auth_panel_bio.h"
+#include "base/utils/timers.h"
 
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
@@ -9,7 +10,6 @@
 #include "gui/theme/app_theme.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 AuthPanelBio::AuthPanelBio(std::function<void(bool)> authCallback, QWidget *parent)
@@ -69,7 +69,7 @@ void AuthPanelBio::showEvent(QShowEvent *event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    QTimer::singleShot(AuthPanelCode::kBioDelayMs, this, [this] {
+    Timers::singleShot(AuthPanelCode::kBioDelayMs, this, [this] {
         if (isVisible())
             checkBioAuth();
     });

@@ -1,4 +1,5 @@
 #include "gui/lock/auth_panel_code.h"
+#include "base/utils/timers.h"
 
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -292,7 +292,7 @@ void AuthPanelCode::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     setFocus(Qt::OtherFocusReason);
     if (withBio_ && !shownOnce_) {
-        QTimer::singleShot(kBioDelayMs, this, [this] {
+        Timers::singleShot(kBioDelayMs, this, [this] {
             if (isVisible())
                 checkBioAuth();
         });

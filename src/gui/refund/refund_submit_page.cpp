@@ -1,4 +1,5 @@
 #include "gui/refund/refund_submit_page.h"
+#include "base/utils/timers.h"
 
 #include "base/config/user_api_configs.h"
 #include "base/image/file_item.h"
@@ -26,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -195,7 +195,7 @@ void RefundSubmitPage::onStart()
     presenter_->tags.watch(this, [this](const QList<Tag> &) { showTags(); });
     presenter_->time.watch(this, [this](const QDateTime &) { showTime(); });
     presenter_->busy.watch(this, [this](bool busy) { save_->setLoading(busy); });
-    QTimer::singleShot(kRefundLoadDelayMs, this, [this] { presenter_->loadDelayed(); });
+    Timers::singleShot(kRefundLoadDelayMs, this, [this] { presenter_->loadDelayed(); });
 }
 
 void RefundSubmitPage::showSource()

@@ -1,4 +1,5 @@
 #include "gui/shell/page_probe_runner.h"
+#include "base/utils/timers.h"
 
 #include "base/asset/asset_detail_presenter.h"
 #include "base/home/desktop_home_data.h"
@@ -245,7 +246,7 @@ void PageProbeRunner::next()
     case PageProbe::Step::Kind::Back:
         if (Navigator *navigator = Navigator::root())
             navigator->popToFirst();
-        QTimer::singleShot(kQuietMs / 2, this, &PageProbeRunner::next);
+        Timers::singleShot(kQuietMs / 2, this, [this] { next(); });
         return;
     case PageProbe::Step::Kind::Open:
         begin(step.label, now());

@@ -1,4 +1,5 @@
 #include "gui/tags/bill_tags_select_widget.h"
+#include "base/utils/timers.h"
 
 #include "base/intl/s.h"
 #include "base/tags/bill_tags_select_presenter.h"
@@ -187,7 +188,7 @@ void BillTagsSelectWidget::submitTag()
     const bool started = presenter_->submitTag(search_->field()->text(), [this] {
         search_->field()->clear();
         updateAddRow();
-        QTimer::singleShot(SearchWidgetInList::kDebounceMs, this, [this] {
+        Timers::singleShot(SearchWidgetInList::kDebounceMs, this, [this] {
             if (search_->field()->text().trimmed().isEmpty())
                 presenter_->loadData();
         });

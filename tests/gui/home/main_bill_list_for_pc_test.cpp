@@ -179,7 +179,7 @@ TEST_F(MainBillListForPCTest, ATapScrollsToTheDayAndADoubleClickOpensTheEditorAt
     EXPECT_EQ(list->scrollAnimation()->duration(), 600);
     const int target = list->scrollAnimation()->endValue().toInt();
     EXPECT_GT(target, 0);
-    ASSERT_TRUE(spinUntil([bar, target] { return bar->value() == target; }, 3000));
+    ASSERT_TRUE(spinUntil([bar, target] { return bar->value() == target; }));
     const QModelIndex third = list->billList()->indexAt(
         list->billList()->mapFrom(list->scrollArea()->widget(), QPoint(10, target + 2)));
     EXPECT_EQ(list->billList()->billModel()->data(third, BillListModel::KindRole).toInt(),
@@ -187,10 +187,10 @@ TEST_F(MainBillListForPCTest, ATapScrollsToTheDayAndADoubleClickOpensTheEditorAt
 
     // The same day again clears the selection and still scrolls; a day without bills does not.
     list->scrollToTop();
-    ASSERT_TRUE(spinUntil([bar] { return bar->value() == 0; }, 3000));
+    ASSERT_TRUE(spinUntil([bar] { return bar->value() == 0; }));
     daily->tapDay(3);
     EXPECT_EQ(daily->selectedDay(), -1);
-    ASSERT_TRUE(spinUntil([bar, target] { return bar->value() == target; }, 3000));
+    ASSERT_TRUE(spinUntil([bar, target] { return bar->value() == target; }));
     QPointer<QPropertyAnimation> before = list->scrollAnimation();
     daily->tapDay(30);
     EXPECT_EQ(list->scrollAnimation(), before);
