@@ -14,9 +14,8 @@
 #include "base/utils/money/nx_money_formatter.h"
 
 AppendDebtPresenterImpl::AppendDebtPresenterImpl(
-    AppendDebtView *view, QString userId, Database *db, DebtBillSaver::PushStarter startPush)
-    : view_(view)
-    , userId_(std::move(userId))
+    QString userId, Database *db, DebtBillSaver::PushStarter startPush)
+    : userId_(std::move(userId))
     , db_(db)
     , saver_(db, std::move(startPush))
 { }
@@ -71,16 +70,14 @@ void AppendDebtPresenterImpl::saveAppendBill(const Book &book, const Asset &debt
 {
     const qint64 debtId = debtAccount.assetId;
     const qint64 moneyId = moneyAccount ? moneyAccount->assetId : -1;
+    finished.set(std::nullopt);
     saver_.save(
         [&](AssetCache &cache) {
             Bill bill = Bill::newInstance(userId_, billType, remark, amount, timeInSec, images);
             return processBill(
                 cache, bill, book, debtId, moneyId, amount, -1, 0, remark, timeInSec, images);
         },
-        [view = view_](bool success) {
-            if (view)
-                view->onFinished(success);
-        });
+        [this](bool success) { finished.set(success); });
 }
 
 void AppendDebtPresenterImpl::saveEditBill(const Book &book, const Bill &bill,
@@ -89,16 +86,14 @@ void AppendDebtPresenterImpl::saveEditBill(const Book &book, const Bill &bill,
 {
     const qint64 debtId = debtAccount.assetId;
     const qint64 moneyId = moneyAccount ? moneyAccount->assetId : -1;
+    finished.set(std::nullopt);
     saver_.save(
         [&](AssetCache &cache) {
             Bill edited = bill;
             return processBill(cache, edited, book, debtId, moneyId, amount,
                 bill.getDebtAboutAssetId(), bill.money, remark, timeInSec, images);
         },
-        [view = view_](bool success) {
-            if (view)
-                view->onFinished(success);
-        });
+        [this](bool success) { finished.set(success); });
 }
 
 qint64 AppendDebtPresenterImpl::processBill(AssetCache &cache, Bill &bill, const Book &book,

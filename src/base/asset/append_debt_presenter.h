@@ -3,6 +3,7 @@
 #include "base/asset/debt_bill_saver.h"
 #include "base/records/asset.h"
 #include "base/records/book.h"
+#include "base/utils/state_holder.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,16 +12,6 @@
 
 class Bill;
 class Database;
-
-// What the page that adds to a debt or loan shows of a save.
-class AppendDebtView
-{
-public:
-    virtual ~AppendDebtView() = default;
-    // true: the movement is stored (the page closes); false: nothing was stored (the page stays
-    // open with its button enabled again).
-    virtual void onFinished(bool success) = 0;
-};
 
 // The contract of the page that records more borrowing on a debt (type 6) or more lending on a
 // loan (type 7), and edits such a bill.
@@ -69,8 +60,14 @@ class AppendDebtPresenterImpl : public AppendDebtPresenter
 public:
     // `userId`: the signed-in user, owner of new bills. `db` null: the application's database;
     // `startPush` empty: the application's synchroniser.
-    AppendDebtPresenterImpl(AppendDebtView *view, QString userId, Database *db = nullptr,
-        DebtBillSaver::PushStarter startPush = {});
+    AppendDebtPresenterImpl(
+        QString userId, Database *db = nullptr, DebtBillSaver::PushStarter startPush = {});
+
+    // How the last save ended, which the page watches: none while none has ended (each save
+    // starts from none), true when the movement is stored (the page closes), false when
+    // nothing was stored (the page stays open with its button enabled again). Set last: a
+    // watcher may end the page and this presenter.
+    StateHolder<std::optional<bool>> finished;
 
     // The amount text of the page: trimmed; more than 12 characters gives "Amount cannot exceed
     // 12 digits"; then read as a typed amount (`MoneyInput`): empty, no plain decimal number or
@@ -105,7 +102,6 @@ private:
         qint64 moneyAccountId, double amount, qint64 oldMoneyAccountId, double oldAmount,
         const QString &remark, qint64 timeInSec, const std::optional<QStringList> &images);
 
-    AppendDebtView *view_;
     QString userId_;
     Database *db_;
     DebtBillSaver saver_;

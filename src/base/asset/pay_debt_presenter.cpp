@@ -12,9 +12,8 @@
 #include <cmath>
 
 PayDebtPresenterImpl::PayDebtPresenterImpl(
-    PayDebtView *view, QString userId, Database *db, DebtBillSaver::PushStarter startPush)
-    : view_(view)
-    , userId_(std::move(userId))
+    QString userId, Database *db, DebtBillSaver::PushStarter startPush)
+    : userId_(std::move(userId))
     , db_(db)
     , saver_(db, std::move(startPush))
 { }
@@ -49,6 +48,7 @@ void PayDebtPresenterImpl::savePayBill(const Book &book, const Asset &debtAccoun
     const qint64 moneyId = moneyAccount ? moneyAccount->assetId : -1;
     principal = std::abs(principal);
     interest = std::abs(interest);
+    finished.set(std::nullopt);
     saver_.save(
         [&](AssetCache &cache) -> qint64 {
             Asset *debt = cache.get(debtId);
@@ -74,10 +74,7 @@ void PayDebtPresenterImpl::savePayBill(const Book &book, const Asset &debtAccoun
             }
             return debtId;
         },
-        [view = view_](bool success) {
-            if (view)
-                view->onFinished(success);
-        });
+        [this](bool success) { finished.set(success); });
 }
 
 Bill PayDebtPresenterImpl::buildLiXiBill(const Book &book, const Asset &debtAccount,

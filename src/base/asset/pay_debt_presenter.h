@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/asset/debt_bill_saver.h"
+#include "base/utils/state_holder.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,15 +13,6 @@ class AssetCache;
 class Bill;
 class Book;
 class Database;
-
-// What the page that repays a debt or collects a loan shows of a save.
-class PayDebtView
-{
-public:
-    virtual ~PayDebtView() = default;
-    // true: the movement is stored (the page closes); false: nothing was stored.
-    virtual void onFinished(bool success) = 0;
-};
 
 // The contract of the page that records a repayment of a debt (type 9) or a receipt on a loan
 // (type 4), with interest paid (type 10) or received (type 11).
@@ -54,8 +46,13 @@ class PayDebtPresenterImpl : public PayDebtPresenter
 public:
     // `userId`: the signed-in user, owner of new bills. `db` null: the application's database;
     // `startPush` empty: the application's synchroniser.
-    PayDebtPresenterImpl(PayDebtView *view, QString userId, Database *db = nullptr,
-        DebtBillSaver::PushStarter startPush = {});
+    PayDebtPresenterImpl(
+        QString userId, Database *db = nullptr, DebtBillSaver::PushStarter startPush = {});
+
+    // How the last save ended, which the page watches: none while none has ended (each save
+    // starts from none), true when the movement is stored (the page closes), false when
+    // nothing was stored. Set last: a watcher may end the page and this presenter.
+    StateHolder<std::optional<bool>> finished;
 
     // The two amount texts of the page read as typed amounts (`MoneyInput`; empty: 0), as their
     // sizes (a negative input counts as positive).
@@ -74,7 +71,6 @@ private:
         double interest, const QString &remark, qint64 timeInSec,
         const std::optional<QStringList> &images) const;
 
-    PayDebtView *view_;
     QString userId_;
     Database *db_;
     DebtBillSaver saver_;

@@ -28,10 +28,8 @@ QString loanDateText(const QDate &date)
 
 } // namespace
 
-SubmitLoanPresenterImpl::SubmitLoanPresenterImpl(
-    SubmitLoanView *view, QString userId, Database *db, QObject *parent)
+SubmitLoanPresenterImpl::SubmitLoanPresenterImpl(QString userId, Database *db, QObject *parent)
     : QObject(parent)
-    , view_(view)
     , userId_(std::move(userId))
     , db_(db)
 { }
@@ -98,6 +96,7 @@ void SubmitLoanPresenterImpl::submit(
     if (busy_)
         return;
     busy_ = true;
+    submitted.set(std::nullopt);
     const std::optional<qint64> accountId
         = account ? std::optional<qint64>(account->assetId) : std::nullopt;
     const AskedBy asker = UserSession::app().askerFor(userId_);
@@ -106,14 +105,14 @@ void SubmitLoanPresenterImpl::submit(
         [this, book, accountId, asker](const ApiResult<SubmitAssetWrapper> &result) {
             if (result.isSuccess() && !asker.mayStore("debt or loan submit")) {
                 busy_ = false;
-                view_->onSubmit(false);
+                submitted.set(false);
                 return;
             }
             onSubmitted(result, book, accountId);
         },
         [this](const TaskFailure &) {
             busy_ = false;
-            view_->onSubmit(false);
+            submitted.set(false);
         });
 }
 
@@ -127,7 +126,7 @@ void SubmitLoanPresenterImpl::onSubmitted(
         // A success without the stored record has nothing to keep: shown as a failure.
         if (result.isSuccess())
             toastError(S::current().common_error_failed());
-        view_->onSubmit(false);
+        submitted.set(false);
         return;
     }
     std::optional<Bill> bill = result.data->bindBill;
@@ -155,5 +154,5 @@ void SubmitLoanPresenterImpl::onSubmitted(
         BillEvents::sendAdded(*bill);
     AssetEvents::sendDetailChanged(*stored);
     AssetEvents::sendSubmitted(*stored);
-    view_->onSubmit(true);
+    submitted.set(true);
 }

@@ -3,6 +3,7 @@
 #include "base/network/api/api_result.h"
 #include "base/records/asset.h"
 #include "base/utils/json.h"
+#include "base/utils/state_holder.h"
 
 #include <QDate>
 #include <QObject>
@@ -14,16 +15,6 @@
 class Book;
 class Database;
 class SubmitAssetWrapper;
-
-// What the page that creates or edits a debt or loan shows of a submission.
-class SubmitLoanView
-{
-public:
-    virtual ~SubmitLoanView() = default;
-    // true: the server stored the debt or loan (the page closes); false: nothing changed (the
-    // page stays with its button enabled again; the request layer has shown the server's message).
-    virtual void onSubmit(bool success) = 0;
-};
 
 // The contract of that page: the server creates or edits the debt or loan ("asset"/"submit").
 class SubmitLoanPresenter
@@ -79,8 +70,14 @@ public:
     static constexpr int kNameMaxLength = 30;
 
     // `db` null: the application's database.
-    SubmitLoanPresenterImpl(
-        SubmitLoanView *view, QString userId, Database *db = nullptr, QObject *parent = nullptr);
+    explicit SubmitLoanPresenterImpl(
+        QString userId, Database *db = nullptr, QObject *parent = nullptr);
+
+    // How the last submission ended, which the page watches: none while none has ended (each
+    // submission starts from none), true when the server stored the debt or loan (the page
+    // closes), false when nothing changed (the page stays with its button enabled again; the
+    // request layer has shown the server's message).
+    StateHolder<std::optional<bool>> submitted;
 
     // Checks the form and builds what to send. Editing sends the edited record with only its
     // name, dates and counted flag changed, and the extra map {"bookid"}. Creating signs the
@@ -98,7 +95,6 @@ private:
     void onSubmitted(const ApiResult<SubmitAssetWrapper> &result, const Book &book,
         std::optional<qint64> accountId);
 
-    SubmitLoanView *view_;
     QString userId_;
     Database *db_;
     bool busy_ = false;

@@ -5,6 +5,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
+#include "base/network/api/api_result.h"
 #include "base/network/api/background_refresh.h"
 #include "base/records/filter/category_filter.h"
 #include "base/utils/handled_errors.h"
@@ -32,6 +33,14 @@ bool isTabChild(const Category &category)
 QCoro::Task<> noRefresh()
 {
     co_return;
+}
+
+// A refused answer carrying the server's message (none: "Load Error!" is shown).
+QCoro::Task<ApiResult<void>> refusedAnswer(QString message)
+{
+    ApiResult<void> refused;
+    refused.em = std::move(message);
+    co_return refused;
 }
 
 QCoro::Task<CateManageSinglePresenter::DeleteCheck> tabDeleteCheckTask(
@@ -86,36 +95,55 @@ CateManageSinglePresenter::CateManageSinglePresenter(
 
 void CateManageSinglePresenter::start()
 {
-    loadState.set(LoadState::loading());
-    Timers::singleShot(kStartDelayMs, this, [this] { load(true); });
+    // Busy from now: the stored list is read after the delay.
+    const auto afterDelay = loader_.loadAnswered<bool>([this](bool) { load(true); });
+    Timers::singleShot(kStartDelayMs, this, [afterDelay] { afterDelay(true); });
+}
+
+std::exception_ptr CateManageSinglePresenter::readStored()
+{
+    try {
+        list.set(presenter_.loadList(book_.bookId, type_));
+        return nullptr;
+    } catch (const DbError &e) {
+        qWarning() << "=====CateManageSinglePresenter: list not read:" << e.what();
+        // The tab leaves its placeholder all the same; a refresh may still fill it.
+        if (!list.get())
+            list.set(QList<Category> {});
+        return std::current_exception();
+    }
+}
+
+void CateManageSinglePresenter::reportReadFailure(std::exception_ptr error)
+{
+    HandledErrors::report(QStringLiteral("CateManageSinglePresenter load failed: %1")
+                              .arg(TaskFailure::of(std::move(error)).message));
+    toast(S::current().common_load_error());
 }
 
 void CateManageSinglePresenter::load(bool thenRefresh)
 {
-    if (thenRefresh)
-        loadState.set(LoadState::loading());
-    bool readFailed = false;
-    try {
-        list.set(presenter_.loadList(book_.bookId, type_));
-    } catch (const DbError &e) {
-        qWarning() << "=====CateManageSinglePresenter: list not read:" << e.what();
-        HandledErrors::report(QStringLiteral("CateManageSinglePresenter load failed: %1")
-                                  .arg(QString::fromUtf8(e.what())));
-        toast(S::current().common_load_error());
-        readFailed = true;
-        // The tab leaves its placeholder all the same; a refresh may still fill it.
-        if (!list.get())
-            list.set(QList<Category> {});
+    if (!thenRefresh && loader_.isLoading()) {
+        // A refresh under way ends the load.
+        if (std::exception_ptr error = readStored())
+            reportReadFailure(std::move(error));
+        return;
     }
+    // A failed read fails the load (the loader reports it and shows "Load Error!"), unless a
+    // refresh follows: then the refresh ends it.
+    loader_.load<ApiResult<void>>({ .local = [this, thenRefresh] {
+        std::exception_ptr error = readStored();
+        if (!error)
+            return;
+        if (!thenRefresh || !shouldRefresh(book_, type_, list.get()->isEmpty()))
+            std::rethrow_exception(error);
+        reportReadFailure(std::move(error));
+    } });
     if (thenRefresh) {
         // The page's own load: a background refresh.
         const BackgroundRefresh background;
         refresh(list.get()->isEmpty());
     }
-    // A refresh under way ends the load.
-    if (running_ == 0)
-        loadState.set(
-            readFailed ? LoadState::failed(S::current().common_load_error()) : LoadState::loaded());
 }
 
 EmptyReason CateManageSinglePresenter::emptyReason() const
@@ -123,7 +151,7 @@ EmptyReason CateManageSinglePresenter::emptyReason() const
     const std::optional<QList<Category>> &shown = list.get();
     if (!shown)
         return EmptyReason::none();
-    return EmptyReason::of(loadState.get(), !shown->isEmpty(), presenter_.userId().isEmpty());
+    return EmptyReason::of(loader_.state.get(), !shown->isEmpty(), presenter_.userId().isEmpty());
 }
 
 bool CateManageSinglePresenter::shouldRefresh(const Book &book, int type, bool force)
@@ -135,36 +163,27 @@ QCoro::Task<> CateManageSinglePresenter::refresh(bool force)
 {
     if (!shouldRefresh(book_, type_, force))
         return noRefresh();
-    ++running_;
-    refreshing.set(true);
-    loadState.set(LoadState::loading());
-    return runRefresh(this, presenter_.refresh(book_.bookId, type_));
+    // Runs only while this refresh is the newest load: a non-empty answer of the tab's type
+    // replaces the list; a refusal keeps it and ends the load as the loader ends a refused
+    // answer (failed with the server's message), through a load of its own.
+    auto answer = loader_.loadAnswered<RefreshedCategories>([this](RefreshedCategories lists) {
+        if (lists.failure) {
+            loader_.load<ApiResult<void>>(
+                { .remote = [message = *lists.failure] { return refusedAnswer(message); } });
+            return;
+        }
+        const QList<Category> &ofType = lists.ofType(type_);
+        if (!ofType.isEmpty())
+            list.set(ofType);
+    });
+    return runRefresh(std::move(answer), presenter_.refresh(book_.bookId, type_));
 }
 
 QCoro::Task<> CateManageSinglePresenter::runRefresh(
-    QPointer<CateManageSinglePresenter> self, QCoro::Task<RefreshedCategories> request)
+    std::function<void(RefreshedCategories)> answer, QCoro::Task<RefreshedCategories> request)
 {
-    const RefreshedCategories lists = co_await std::move(request);
-    if (self)
-        self->refreshEnded(lists);
-}
-
-void CateManageSinglePresenter::refreshEnded(const RefreshedCategories &answer)
-{
-    const QList<Category> &ofType = answer.ofType(type_);
-    if (!ofType.isEmpty())
-        list.set(ofType);
-    running_ = std::max(0, running_ - 1);
-    refreshing.set(running_ > 0);
-    if (running_ > 0)
-        return;
-    if (answer.failure) {
-        const QString &message = *answer.failure;
-        loadState.set(
-            LoadState::failed(message.isEmpty() ? S::current().common_load_error() : message));
-    } else {
-        loadState.set(LoadState::loaded());
-    }
+    RefreshedCategories lists = co_await std::move(request);
+    answer(std::move(lists));
 }
 
 void CateManageSinglePresenter::toggleExpanded(qint64 id)

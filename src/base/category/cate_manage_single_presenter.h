@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/category/choose_category_presenter.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/book.h"
 #include "base/records/delete_category_check_result.h"
 #include "base/utils/empty_reason.h"
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 // The state and rules of one tab of the category management page: the first-level categories of
@@ -69,12 +72,14 @@ public:
     StateHolder<std::optional<QList<Category>>> list;
     // The ids of the first-level categories whose sub-categories are shown.
     StateHolder<QSet<qint64>> expanded;
-    // A refresh from the server is under way.
-    StateHolder<bool> refreshing { false };
-    // The load of the list: busy from `start` (or a load that refreshes) until the read and
-    // every refresh under way have ended; then loaded, or failed with the text to show when the
-    // read failed or the server refused the last refresh.
-    StateHolder<LoadState> loadState;
+    // The load of the list (its `PageLoader`): busy from `start` (or a load that refreshes) until
+    // the read and the refresh under way have ended; then loaded, or failed with the text to show
+    // when the read failed or the server refused the refresh. A newer refresh supersedes the one
+    // under way (its answer is stored but not shown).
+    StateHolder<LoadState> &loadState() { return loader_.state; }
+    // Whether a refresh from the server is under way: busy after the stored list was shown (the
+    // page's refresh button spins then, not while the tab waits for its first read).
+    bool isRefreshing() const { return loader_.isLoading() && list.get().has_value(); }
 
     // Why the tab shows no category: none while it has some or has not loaded; signed out
     // (categories are changed on the server, so a signed-out user cannot make any), failed, or
@@ -88,7 +93,8 @@ public:
     // Loads the stored list `kStartDelayMs` after the call (Timers), then refreshes by the rule.
     void start();
     // Reads the stored list; with `thenRefresh` a refresh by the rule follows, forced when the
-    // list is empty.
+    // list is empty. Without it, a read while a refresh is under way leaves the state to the
+    // refresh.
     void load(bool thenRefresh = false);
     // Loads again after a failure: the stored list, then the server's when it is empty.
     void retry() { load(true); }
@@ -134,11 +140,15 @@ public:
 
 private:
     static QCoro::Task<> runRefresh(
-        QPointer<CateManageSinglePresenter> self, QCoro::Task<RefreshedCategories> request);
-    void refreshEnded(const RefreshedCategories &answer);
+        std::function<void(RefreshedCategories)> answer, QCoro::Task<RefreshedCategories> request);
+    // Reads the stored list into `list`; the error of a failed read (which leaves the
+    // placeholder: an empty list when nothing was shown), else null.
+    std::exception_ptr readStored();
+    // A failed read that does not end the load: reported, with the toast "Load Error!".
+    static void reportReadFailure(std::exception_ptr error);
 
     ManagePresenter presenter_;
     Book book_;
     int type_;
-    int running_ = 0;
+    PageLoader loader_ { QStringLiteral("CateManageSinglePresenter") };
 };

@@ -81,8 +81,9 @@ void CateSubmitPresenter::startLibraryLoad()
     if (loadStarted_)
         return;
     loadStarted_ = true;
-    libraryLoading.set(true);
-    Timers::singleShot(kLoadDelayMs, this, [this] { loadStored(); });
+    // Busy from now: the stored library is read after the delay.
+    const auto afterDelay = loader_.loadAnswered<bool>([this](bool) { loadStored(); });
+    Timers::singleShot(kLoadDelayMs, this, [afterDelay] { afterDelay(true); });
 }
 
 void CateSubmitPresenter::loadStored()
@@ -101,28 +102,27 @@ void CateSubmitPresenter::loadStored()
         // The page's own load: a background refresh.
         const BackgroundRefresh background;
         fetchLibrary();
-    } else
-        libraryLoading.set(fetches_ > 0);
+    }
 }
 
 QCoro::Task<> CateSubmitPresenter::fetchLibrary()
 {
-    ++fetches_;
-    libraryLoading.set(true);
-    return runFetch(this, icons_.refresh());
+    // Runs only while this fetch is the latest load and the presenter lives.
+    auto answer = loader_.loadAnswered<std::optional<QList<CategoryIcon>>>(
+        [this](const std::optional<QList<CategoryIcon>> &library) {
+            if (library)
+                showLibrary(*library);
+        });
+    return runFetch(std::move(answer), icons_.refresh());
 }
 
 QCoro::Task<> CateSubmitPresenter::runFetch(
-    QPointer<CateSubmitPresenter> self, QCoro::Task<std::optional<QList<CategoryIcon>>> request)
+    std::function<void(std::optional<QList<CategoryIcon>>)> answer,
+    QCoro::Task<std::optional<QList<CategoryIcon>>> request)
 {
-    const std::optional<QList<CategoryIcon>> library = co_await std::move(request);
+    std::optional<QList<CategoryIcon>> library = co_await std::move(request);
     CategoryIconPresenter::recordRefresh();
-    if (!self)
-        co_return;
-    if (library)
-        self->showLibrary(*library);
-    self->fetches_ = std::max(0, self->fetches_ - 1);
-    self->libraryLoading.set(self->fetches_ > 0);
+    answer(std::move(library));
 }
 
 void CateSubmitPresenter::showLibrary(const QList<CategoryIcon> &library)

@@ -2,6 +2,8 @@
 
 #include "base/category/category_icon_presenter.h"
 #include "base/category/manage_presenter.h"
+#include "base/presenter/page_loader.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the category editor is opened for. Fields in alphabetical order.
@@ -60,8 +63,9 @@ public:
     StateHolder<bool> multipleMode { false };
     // The icons marked in the batch mode, in marking order.
     StateHolder<QList<CategoryIcon>> chosenIcons;
-    // The library is being read or fetched.
-    StateHolder<bool> libraryLoading { false };
+    // The library's load: busy from `startLibraryLoad` (the delay included) and while it is
+    // fetched.
+    StateHolder<LoadState> &loadState() { return loader_.state; }
     // A submit is under way (the page ignores Save meanwhile).
     StateHolder<bool> submitting { false };
 
@@ -81,7 +85,8 @@ public:
     void startLibraryLoad();
     bool libraryLoadStarted() const { return loadStarted_; }
     // Fetches the library (the grid's pull, F5, the retry button): a fetched list replaces the
-    // groups; a failure keeps what is shown. The stamp is recorded either way.
+    // groups; a failure keeps what is shown. The stamp is recorded either way. A newer load
+    // supersedes the fetch under way (its list is not shown).
     QCoro::Task<> fetchLibrary();
     // Shows a library: the groups are rebuilt and the marked icons cleared; the shown group
     // goes back to the first when the new list has fewer groups.
@@ -111,7 +116,7 @@ public:
     static QList<CategoryIcon> repeatsOf(const std::optional<Json> &repeats);
 
 private:
-    static QCoro::Task<> runFetch(QPointer<CateSubmitPresenter> self,
+    static QCoro::Task<> runFetch(std::function<void(std::optional<QList<CategoryIcon>>)> answer,
         QCoro::Task<std::optional<QList<CategoryIcon>>> request);
     static QCoro::Task<bool> runSubmit(
         QPointer<CateSubmitPresenter> self, QCoro::Task<bool> request);
@@ -124,8 +129,8 @@ private:
     ManagePresenter presenter_;
     CategoryIconPresenter icons_;
     bool loadStarted_ = false;
-    int fetches_ = 0;
     // The group and position of the last icon chosen by a tap.
     int chosenGroup_ = -1;
     int chosenPosition_ = -1;
+    PageLoader loader_ { QStringLiteral("CateSubmitPresenter") };
 };

@@ -148,7 +148,6 @@ void CurrencyConvertPresenter::start()
 
 void CurrencyConvertPresenter::loadCurrencyRows()
 {
-    loading.set(true);
     try {
         CurrencyDao dao(db_);
         if (!values_.srcSymbol.isEmpty())
@@ -159,40 +158,29 @@ void CurrencyConvertPresenter::loadCurrencyRows()
         HandledErrors::report(
             QStringLiteral("currency rows not read: ") + QString::fromUtf8(e.what()));
     }
-    loading.set(pendingLoads_ > 0);
 }
 
 void CurrencyConvertPresenter::autoConvert()
 {
-    ++pendingLoads_;
-    loading.set(true);
-    const auto loaded = [this] {
-        --pendingLoads_;
-        loading.set(pendingLoads_ > 0);
-    };
-    whenDone(
-        CurrencyConvertor::loadCurrency(
-            values_.srcSymbol, values_.targetSymbol, values_.baseSymbol, db_),
-        this,
-        [this, loaded, src = values_.srcSymbol, target = values_.targetSymbol](
-            const CurrencyRows &rows) {
-            loaded();
-            // The user chose another source meanwhile: the load for it decides.
-            if (src != values_.srcSymbol || target != values_.targetSymbol)
-                return;
-            if (!isPriced(rows.source) || !isPriced(rows.target)) {
+    // Rows that could not be read come as none: the load ends with the rate's own toast.
+    const auto answer = loader_.loadAnswered<std::optional<CurrencyRows>>(
+        [this](const std::optional<CurrencyRows> &rows) {
+            if (!rows || !isPriced(rows->source) || !isPriced(rows->target)) {
                 toast(rateFailedMessage());
                 return;
             }
-            srcRow_ = rows.source;
-            baseRow_ = rows.base;
-            rateText.set(writePositive(rows.source->baseprice / rows.target->baseprice, 8));
+            srcRow_ = rows->source;
+            baseRow_ = rows->base;
+            rateText.set(writePositive(rows->source->baseprice / rows->target->baseprice, 8));
             refreshTarget();
-        },
-        [this, loaded](const TaskFailure &failure) {
-            loaded();
+        });
+    whenDone(
+        CurrencyConvertor::loadCurrency(
+            values_.srcSymbol, values_.targetSymbol, values_.baseSymbol, db_),
+        this, [answer](const CurrencyRows &rows) { answer(rows); },
+        [answer](const TaskFailure &failure) {
             HandledErrors::report(QStringLiteral("currency rows not loaded: ") + failure.message);
-            toast(rateFailedMessage());
+            answer(std::nullopt);
         });
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/asset.h"
 #include "base/records/currency.h"
 #include "base/records/currency_values.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QObject>
@@ -22,7 +24,8 @@ class Database;
 // Texts are written without grouping in the locale's separators: amounts with 2 decimals, the
 // rate with 8; a value not above 0 as the empty text (a recomputed target amount always shows).
 // Texts are read trimmed, with the locale's separators; empty or unreadable text reads as 0.
-// Asynchronous row loads resume only while the presenter lives (the dialog owns it).
+// Row loads run through a `PageLoader`: a newer one supersedes the one under way, and they
+// resume only while the presenter lives (the dialog owns it).
 class CurrencyConvertPresenter : public QObject
 {
 public:
@@ -36,13 +39,14 @@ public:
     CurrencyConvertPresenter(int billType, std::optional<Asset> asset, CurrencyValues values,
         Database *db = nullptr, QString baseCurrency = QString(), QObject *parent = nullptr);
 
-    // The inputs' texts, the formula line under the target and whether rows are loading.
+    // The inputs' texts and the formula line under the target.
     StateHolder<QString> srcText;
     StateHolder<QString> feeText;
     StateHolder<QString> rateText;
     StateHolder<QString> targetText;
     StateHolder<QString> formula;
-    StateHolder<bool> loading { false };
+    // Busy while the currency rows load (the refresh button spins).
+    StateHolder<LoadState> &loadState() { return loader_.state; }
     // The source and target codes of the chips.
     StateHolder<QString> srcSymbol;
     StateHolder<QString> targetSymbol;
@@ -76,7 +80,8 @@ public:
 
     // Loads the rows of the source, target and base currencies (the server's list when the table
     // lacks one) and sets the rate (source price over target price) and the target amount. When
-    // a row is missing or a price is not above 0: the toast "汇率加载失败" and nothing changes.
+    // a row is missing or a price is not above 0, or the rows could not be read: the toast
+    // "汇率加载失败" and nothing changes. A load superseded by a newer one shows nothing.
     void autoConvert();
     // The user chose another source currency: the target follows, the rate is filled again; the
     // amounts typed stay.
@@ -106,5 +111,5 @@ private:
     double openingFeeOrCoupon_;
     std::optional<Currency> srcRow_;
     std::optional<Currency> baseRow_;
-    int pendingLoads_ = 0;
+    PageLoader loader_ { QStringLiteral("CurrencyConvertPresenter") };
 };

@@ -38,8 +38,9 @@ MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &s
     , context_(
           context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
     , presenter_(new RangeBillListPresenterImpl(
-          this, db, context_, [this] { return homeTime_.get(); }, this))
-    , monthData(HomePageDataList(DateFilter::newMonthFilter()))
+          db, context_, [this] { return homeTime_.get(); }, this))
+    , monthData(presenter_->data)
+    , loaded(presenter_->loaded)
     , loadState(presenter_->loadState())
     , homeTime_(homeTime)
     , syncer_(syncer)
@@ -109,12 +110,6 @@ bool MainBillListState::inThisMonth(const Bill &bill) const
     const auto [start, end] = BookConfig::getTimeRangeByDateFilter(
         homeTime_.get(), book.config ? &*book.config : nullptr);
     return start <= bill.time && bill.time <= end;
-}
-
-void MainBillListState::onGetData(HomePageDataList list)
-{
-    monthData.set(std::move(list));
-    loaded.set(true);
 }
 
 BaseState::EventMap MainBillListState::initEventBus()

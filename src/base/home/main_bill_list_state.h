@@ -48,9 +48,9 @@ class PageLifecycleListener;
 // pull-to-refresh and the phone home's refresh button (reload, then a forced sync, the user's
 // own: its failures are always told), and "account.change" (reload, then sync when due). A sync
 // that is not forced is a background refresh.
-class MainBillListState : public QObject, public BaseState, private RangeBillListView
+class MainBillListState : public QObject, public BaseState
 {
-    // First: `loadState` is the presenter's.
+    // First: `monthData`, `loaded` and `loadState` are the presenter's.
     std::function<HomeLoadContext()> context_;
     RangeBillListPresenterImpl *presenter_;
 
@@ -67,9 +67,9 @@ public:
     ~MainBillListState() override;
 
     // The list on screen: an empty list of the current calendar month until the first load.
-    StateHolder<HomePageDataList> monthData;
+    StateHolder<HomePageDataList> &monthData;
     // False until the first load has arrived.
-    StateHolder<bool> loaded { false };
+    StateHolder<bool> &loaded;
     // The phase of the latest load (a failed read shows nothing).
     StateHolder<LoadState> &loadState;
 
@@ -103,7 +103,6 @@ protected:
     const QObject *eventContext() const override { return this; }
 
 private:
-    void onGetData(HomePageDataList list) override;
     void onBillEvent(BillChange change, const std::optional<Bill> &read);
     // Applies the change to the list; whether the list changed.
     bool patch(BillChange change, const Bill &bill);

@@ -3,11 +3,10 @@
 #include "base/records/book_config.h"
 #include "base/utils/clock.h"
 
-RangeBillListPresenterImpl::RangeBillListPresenterImpl(RangeBillListView *view, Database *db,
+RangeBillListPresenterImpl::RangeBillListPresenterImpl(Database *db,
     std::function<HomeLoadContext()> context, std::function<DateFilter()> homePeriod,
     QObject *parent)
     : QObject(parent)
-    , view_(view)
     , db_(db)
     , context_(
           context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
@@ -26,8 +25,8 @@ QCoro::Task<HomeListLoad> RangeBillListPresenterImpl::loadData(DateFilter period
             },
         .show =
             [this](HomePageDataList list) {
-                if (view_)
-                    view_->onGetData(std::move(list));
+                data.set(std::move(list));
+                loaded.set(true);
             },
         .stillWanted =
             [this, bookId, period] {

@@ -12,20 +12,11 @@
 
 class Database;
 
-// The view side of the main bill list's load (`RangeBillListView`): it takes each list that a
-// load publishes.
-class RangeBillListView
-{
-public:
-    virtual ~RangeBillListView() = default;
-    virtual void onGetData(HomePageDataList list) = 0;
-};
-
 // How one load of the main bill list ended.
 enum class HomeListLoad {
-    Shown, // read and handed to the view
+    Shown, // read and published in `data`
     Dropped, // superseded before it read: a newer load, another book or another period answers
-    Failed, // the read failed (reported as a handled error); the view keeps what it shows
+    Failed, // the read failed (reported as a handled error); `data` keeps what it holds
 };
 
 // Loads the current book's bills of a period into a HomePageDataList for the main bill list
@@ -36,18 +27,22 @@ enum class HomeListLoad {
 // period, the period's listener reloads) read the database once. When its turn comes it reads
 // only while it is still the latest load, its book is still the current book and its period
 // still the home period; otherwise it is dropped without reading. A result is never replaced by
-// an older one. `loadState` is busy from every load until the latest ends, and failed after a
-// failed read (no toast).
+// an older one. Each list read is published in `data` (then `loaded` turns true); `loadState` is
+// busy from every load until the latest ends, and failed after a failed read (no toast).
 class RangeBillListPresenterImpl : public QObject
 {
 public:
-    // `view` may be null. `context` gives the user and the current book at each load (null:
+    // `context` gives the user and the current book at each load (null:
     // HomeLoadContext::current); `homePeriod` the period the list should show now (null: any).
-    RangeBillListPresenterImpl(RangeBillListView *view, Database *db,
-        std::function<HomeLoadContext()> context, std::function<DateFilter()> homePeriod,
-        QObject *parent = nullptr);
+    RangeBillListPresenterImpl(Database *db, std::function<HomeLoadContext()> context,
+        std::function<DateFilter()> homePeriod, QObject *parent = nullptr);
 
-    // Loads the bills of `period` and hands the list to the view.
+    // The list of the latest load: an empty list of the current calendar month until the first.
+    StateHolder<HomePageDataList> data { HomePageDataList(DateFilter::newMonthFilter()) };
+    // False until the first load has published `data`.
+    StateHolder<bool> loaded { false };
+
+    // Loads the bills of `period` and publishes the list in `data`.
     QCoro::Task<HomeListLoad> loadData(DateFilter period);
     StateHolder<LoadState> &loadState() { return loader_.state; }
 
@@ -60,7 +55,6 @@ public:
     quint64 reads() const { return reads_; }
 
 private:
-    RangeBillListView *view_;
     Database *db_;
     std::function<HomeLoadContext()> context_;
     std::function<DateFilter()> homePeriod_;

@@ -11,8 +11,6 @@
 #include "base/utils/handled_errors.h"
 #include "base/utils/when_done.h"
 
-#include <QPointer>
-
 ImportListPresenter::ImportListPresenter(UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , session_(session)
@@ -21,7 +19,7 @@ ImportListPresenter::ImportListPresenter(UserSession &session, Database *db, QOb
 
 bool ImportListPresenter::refresh()
 {
-    if (loading.get())
+    if (loader_.isLoading())
         return false;
     whenDone(refreshTask(), this, [] {});
     return true;
@@ -29,24 +27,18 @@ bool ImportListPresenter::refresh()
 
 QCoro::Task<> ImportListPresenter::refreshTask()
 {
-    if (loading.get())
+    if (loader_.isLoading())
         co_return;
-    loading.set(true);
-    // The answer may come after the page (and this presenter) has gone: then it is dropped.
-    QPointer<ImportListPresenter> self(this);
-    struct EndLoading
-    {
-        QPointer<ImportListPresenter> &self;
-        ~EndLoading()
-        {
-            if (self)
-                self->loading.set(false);
-        }
-    } end { self };
+    // The answer may come after the page (and this presenter with its loader) has gone: then
+    // the loader drops it.
+    const auto answer = loader_.loadAnswered<ApiResult<QList<ImportPack>>>(
+        [this](const ApiResult<QList<ImportPack>> &result) {
+            if (result.isSuccess())
+                packs.set(result.data.value_or(QList<ImportPack>()));
+        });
     const QString userId = session_.userId();
     const ApiResult<QList<ImportPack>> result = co_await ImportAPI::packs(userId);
-    if (self && result.isSuccess())
-        self->packs.set(result.data.value_or(QList<ImportPack>()));
+    answer(result);
 }
 
 QCoro::Task<bool> ImportListPresenter::deleteOnServer(Database *db, AskedBy asker, qint64 packId)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/import_pack.h"
 #include "base/utils/asked_by.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +16,8 @@ class Database;
 class UserSession;
 
 // The past imports without the page: the packs the server keeps for the signed-in user,
-// reloaded whole by each successful `refresh` (a refused one keeps the list), and the deletion
+// reloaded whole by each successful `refresh` through the presenter's `PageLoader` (a refused
+// one keeps the list), and the deletion
 // of a pack (after the page's two confirmations): on the server's yes the pack leaves the list,
 // its bills leave the local database (`BillDao::deleteImportList`, through the pack index) and
 // "bill.main_refresh_local" reloads the bill lists; on a no nothing changes. The local half of
@@ -29,7 +32,8 @@ public:
         UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<QList<ImportPack>> packs;
-    StateHolder<bool> loading { false };
+    // Busy while the list loads.
+    StateHolder<LoadState> &loadState() { return loader_.state; }
     StateHolder<bool> deleting { false };
 
     // Loads the list; false when a load runs already.
@@ -52,4 +56,5 @@ public:
 private:
     UserSession &session_;
     Database *db_;
+    PageLoader loader_ { QStringLiteral("ImportListPresenter") };
 };

@@ -62,23 +62,23 @@ void BillTagsSelectPresenter::loadFromAPI()
 {
     if (!groups.get().isEmpty() && recentlyRefreshed())
         return;
-    loading.set(true);
     const QString throttleKey = KV::userKey(QString::fromLatin1(kSelectRefreshKey));
-    // The selector's own load: a background refresh.
-    whenDone(
-        asBackgroundRefresh([this] { return TagListService::listAndStore(db_, userId_, 0, true); }),
-        this,
+    // None: the list was not fetched (refused, or a failure, which is only logged).
+    const auto answer = loader_.loadAnswered<std::optional<QList<TagGroup>>>(
         [this, throttleKey](const std::optional<QList<TagGroup>> &stored) {
-            loading.set(false);
             if (!stored)
                 return;
             KV::setInt(throttleKey, Clock::nowMs());
             onGetData(
                 TagManagePresenterImpl::narrowToStatus(*stored, Tag::kStatusNormal), QString());
-        },
-        [this](const TaskFailure &failure) {
+        });
+    // The selector's own load: a background refresh.
+    whenDone(
+        asBackgroundRefresh([this] { return TagListService::listAndStore(db_, userId_, 0, true); }),
+        this, [answer](const std::optional<QList<TagGroup>> &stored) { answer(stored); },
+        [answer](const TaskFailure &failure) {
             qWarning().noquote() << "tag selector: list failed:" << failure.message;
-            loading.set(false);
+            answer(std::nullopt);
         });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/tag.h"
 #include "base/records/tag_group.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QList>
@@ -21,8 +23,9 @@ class Database;
 // change is written into `billTagsProvider` and then handed to `onSelectChanged`.
 //
 // The database list is refreshed from the server (the complete set, silently) when nothing is
-// shown or the last such refresh is more than an hour old. Answers that come after the
-// presenter is gone are dropped (their local writes still happen).
+// shown or the last such refresh is more than an hour old, through the presenter's
+// `PageLoader`. Answers that come after the presenter is gone, or after a newer refresh began,
+// are dropped (their local writes still happen); a failed refresh is only logged.
 class BillTagsSelectPresenter : public QObject
 {
 public:
@@ -44,8 +47,9 @@ public:
     // Tags shown, and tags found by the keyword (0 without one).
     StateHolder<int> tagCount { 0 };
     StateHolder<int> foundCount { 0 };
-    // The complete list is being fetched; a tag is being made from the search text.
-    StateHolder<bool> loading { false };
+    // Busy while the complete list is being fetched.
+    StateHolder<LoadState> &loadState() { return loader_.state; }
+    // A tag is being made from the search text.
     StateHolder<bool> creating { false };
     StateHolder<QList<Tag>> selection;
 
@@ -79,4 +83,5 @@ private:
 
     Database *db_;
     QString userId_;
+    PageLoader loader_ { QStringLiteral("BillTagsSelectPresenter") };
 };

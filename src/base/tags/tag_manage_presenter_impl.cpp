@@ -39,9 +39,8 @@ void endWith(QCoro::Task<T> task, const QObject *context, std::function<void(boo
 } // namespace
 
 TagManagePresenterImpl::TagManagePresenterImpl(
-    TagManageView *view, qint64 status, Database *db, QString userId, QObject *parent)
+    qint64 status, Database *db, QString userId, QObject *parent)
     : QObject(parent)
-    , view_(view)
     , status_(status)
     , db_(db)
     , userId_(std::move(userId))
@@ -68,16 +67,22 @@ QList<TagGroup> TagManagePresenterImpl::loadFromCache()
 void TagManagePresenterImpl::loadFromAPI(bool force, std::function<void()> onDone)
 {
     const qint64 lastTime = force ? 0 : TagListService::lastRefreshTime();
-    whenDone(
-        TagListService::listAndStore(db_, userId_, lastTime, false), this,
-        [this, onDone](const std::optional<QList<TagGroup>> &stored) {
+    // Shown only while this load is the newest; none: nothing to show (a failure is only logged).
+    const auto answer = loader_.loadAnswered<std::optional<QList<TagGroup>>>(
+        [this](const std::optional<QList<TagGroup>> &stored) {
             if (stored)
                 show(narrowToStatus(*stored, status_), true);
+        });
+    whenDone(
+        TagListService::listAndStore(db_, userId_, lastTime, false), this,
+        [answer, onDone](const std::optional<QList<TagGroup>> &stored) {
+            answer(stored);
             if (onDone)
                 onDone();
         },
-        [onDone](const TaskFailure &failure) {
+        [answer, onDone](const TaskFailure &failure) {
             qWarning().noquote() << "tags: list failed:" << failure.message;
+            answer(std::nullopt);
             if (onDone)
                 onDone();
         });
@@ -112,16 +117,11 @@ QList<TagGroup> TagManagePresenterImpl::narrowToStatus(QList<TagGroup> list, qin
 
 void TagManagePresenterImpl::show(const QList<TagGroup> &list, bool fromApi)
 {
+    fromServer.set(fromApi);
     groups.set(list);
     // A stored server list is news for an open tag selector too.
     if (fromApi)
         refreshTagsSelectProvider().bump();
-    if (!view_)
-        return;
-    if (fromApi)
-        view_->onGetDataFromApi(list);
-    else
-        view_->onGetDataFromCache(list);
 }
 
 std::optional<QColor> TagManagePresenterImpl::startColorFor(const std::optional<TagGroup> &group)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/tag.h"
 #include "base/records/tag_group.h"
+#include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
 #include <QColor>
@@ -14,38 +16,33 @@
 
 class Database;
 
-// What a page that lists tag groups is told by its presenter. Both calls replace what the view
-// shows with groups whose tags are narrowed to the presenter's status.
-class TagManageView
-{
-public:
-    virtual ~TagManageView() = default;
-    // The groups read from the local tables.
-    virtual void onGetDataFromCache(const QList<TagGroup> &groups) = 0;
-    // The groups of a server answer that was just stored, in the server's order.
-    virtual void onGetDataFromApi(const QList<TagGroup> &groups) = 0;
-};
-
 // Loads the tag groups of one tag status for a page (1: the tag list page, 2: the archived
 // tags, -1: any), the local tables first and then the server, and runs the page's tag and group
 // actions with their rules (duplicate names, busy flags, the colour text that is sent).
 //
 // Server work goes through TagListService, whose local writes and refresh counters happen even
 // when the page is gone by the time the answer comes; what follows for the page itself (its
-// view, flags and callbacks) runs only while this presenter lives.
+// holders, flags and callbacks) runs only while this presenter lives. The server loads run
+// through the presenter's `PageLoader`: a newer one supersedes the one under way (its answer is
+// stored but not shown).
 class TagManagePresenterImpl : public QObject
 {
 public:
-    // `view` may be null (then only `groups` tells). `userId`: the signed-in user's id, empty
-    // while nobody is signed in. `db` null: the application's database.
-    TagManagePresenterImpl(TagManageView *view, qint64 status, Database *db = nullptr,
+    // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
+    // application's database.
+    explicit TagManagePresenterImpl(qint64 status, Database *db = nullptr,
         QString userId = signedInUserId(), QObject *parent = nullptr);
 
     // The id of the user signed in now (a user and a login token held), else empty.
     static QString signedInUserId();
 
-    // What the page shows: the last list given to the view.
+    // What the page shows, groups whose tags are narrowed to the presenter's status: read from
+    // the local tables, or a server answer that was just stored, in the server's order.
     StateHolder<QList<TagGroup>> groups;
+    // Whether `groups` is such a server answer (set before `groups`).
+    StateHolder<bool> fromServer { false };
+    // Busy while the server is asked.
+    StateHolder<LoadState> &loadState() { return loader_.state; }
     // A new tag from the bottom bar is being sent; a group is being sent.
     StateHolder<bool> tagBusy { false };
     StateHolder<bool> groupBusy { false };
@@ -54,13 +51,13 @@ public:
     Database *database() const { return db_; }
     const QString &userId() const { return userId_; }
 
-    // The user's groups with their tags of this status, from the local tables; given to the
-    // view. Empty (the view not told) when the read fails.
+    // The user's groups with their tags of this status, from the local tables; shown in
+    // `groups`. Empty (`groups` unchanged) when the read fails.
     QList<TagGroup> loadFromCache();
     // Asks the server: `force` for the complete set, else what changed after the last refresh.
-    // A stored answer goes to the view narrowed to this status, and an open tag selector is
-    // told to reload; `onDone` (may be empty) runs
-    // once the request ended either way, while the presenter lives.
+    // A stored answer is shown narrowed to this status, and an open tag selector is told to
+    // reload; `onDone` (may be empty) runs once the request ended either way, while the
+    // presenter lives.
     void loadFromAPI(bool force, std::function<void()> onDone = {});
     // The page's load: with `force` the complete set from the server; otherwise the cached list
     // first, then the server (the complete set when nothing is cached).
@@ -106,8 +103,8 @@ public:
 private:
     void show(const QList<TagGroup> &list, bool fromApi);
 
-    TagManageView *view_;
     qint64 status_;
     Database *db_;
     QString userId_;
+    PageLoader loader_ { QStringLiteral("TagManagePresenterImpl") };
 };

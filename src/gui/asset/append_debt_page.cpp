@@ -30,8 +30,12 @@ AppendDebtPage::AppendDebtPage(std::optional<Asset> account, std::optional<Bill>
     : DebtMovementPage(db, std::move(userId), parent, session)
     , account_(std::move(account))
     , bill_(std::move(bill))
-    , presenter_(std::make_unique<AppendDebtPresenterImpl>(this, userId_, db, std::move(startPush)))
+    , presenter_(std::make_unique<AppendDebtPresenterImpl>(userId_, db, std::move(startPush)))
 {
+    presenter_->finished.watch(this, [this](const std::optional<bool> &success) {
+        if (success)
+            onFinished(*success);
+    });
     setObjectName(QStringLiteral("AppendDebtPage"));
     QString amountText;
     QString remarkText;

@@ -15,7 +15,7 @@ class OptionEditItem;
 //
 // An edit starts from the bill as stored: its amount (written in the locale's separators,
 // without grouping), remark, time, images, its own book and its two accounts as stored.
-class AppendDebtPage : public DebtMovementPage, public AppendDebtView
+class AppendDebtPage : public DebtMovementPage
 {
     Q_OBJECT
 public:
@@ -38,14 +38,13 @@ public:
 
     void onSave() override;
 
-    // AppendDebtView
-    void onFinished(bool success) override;
-
 protected:
     std::optional<Asset> shownAccount() const override { return account_; }
     void retranslate() override;
 
 private:
+    // The presenter's save ended: closes the page once stored, else enables Save again.
+    void onFinished(bool success);
     AppendDebtPage(std::optional<Asset> account, std::optional<Bill> bill, Database *db,
         QString userId, DebtBillSaver::PushStarter startPush, QWidget *parent,
         UserSession &session);

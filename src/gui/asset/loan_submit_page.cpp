@@ -49,11 +49,15 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, D
     , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , assetSType_(assetSType)
     , edit_(std::move(editAsset))
-    , presenter_(new SubmitLoanPresenterImpl(this, userId_, db, this))
+    , presenter_(new SubmitLoanPresenterImpl(userId_, db, this))
     , book_(session.currentBook())
     , loanDate_(Clock::now().date())
     , bar_(NXAppBar::build(QString()))
 {
+    presenter_->submitted.watch(this, [this](const std::optional<bool> &success) {
+        if (success)
+            onSubmit(*success);
+    });
     if (edit_) {
         incount_ = edit_->incount == 1;
         if (edit_->loanInfo) {

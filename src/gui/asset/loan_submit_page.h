@@ -20,7 +20,7 @@ class QLabel;
 // dates and counted flag edited: name, amount, remark, images, book and money account (these
 // four only when creating), loan date, repayment date, the counted switch and Save. The checks
 // and the submission are SubmitLoanPresenterImpl's; the page closes once the server stored it.
-class SubmitLoanPage : public BasePage, public SubmitLoanView
+class SubmitLoanPage : public BasePage
 {
     Q_OBJECT
 public:
@@ -55,14 +55,13 @@ public:
     void setPayDate(const QDate &date);
     void onSave();
 
-    // SubmitLoanView
-    void onSubmit(bool success) override;
-
 protected:
     void retranslate() override;
     void applyTheme() override;
 
 private:
+    // The presenter's submission ended: closes the page once stored, else enables Save again.
+    void onSubmit(bool success);
     void refresh();
     void openBookSheet();
     void openAccountSheet();

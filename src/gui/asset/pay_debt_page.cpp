@@ -18,8 +18,12 @@ PayDebtPage::PayDebtPage(Asset account, Database *db, QString userId,
     DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
     : DebtMovementPage(db, std::move(userId), parent, session)
     , account_(std::move(account))
-    , presenter_(std::make_unique<PayDebtPresenterImpl>(this, userId_, db, std::move(startPush)))
+    , presenter_(std::make_unique<PayDebtPresenterImpl>(userId_, db, std::move(startPush)))
 {
+    presenter_->finished.watch(this, [this](const std::optional<bool> &success) {
+        if (success)
+            onFinished(*success);
+    });
     setObjectName(QStringLiteral("PayDebtPage"));
     principal_ = new OptionEditItem(QString(),
         { .decoration = formRowOnCardBg(),

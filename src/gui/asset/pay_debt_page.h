@@ -12,7 +12,7 @@ class OptionEditItem;
 // characters, 2 decimals each; negative inputs count as their size), the remark, images, book,
 // money account, date and Save. The bills are stored on the device with their balance changes
 // by `PayDebtPresenterImpl`; the page closes once they are stored.
-class PayDebtPage : public DebtMovementPage, public PayDebtView
+class PayDebtPage : public DebtMovementPage
 {
     Q_OBJECT
 public:
@@ -31,14 +31,13 @@ public:
 
     void onSave() override;
 
-    // PayDebtView
-    void onFinished(bool success) override;
-
 protected:
     std::optional<Asset> shownAccount() const override { return account_; }
     void retranslate() override;
 
 private:
+    // The presenter's save ended: closes the page once stored, else enables Save again.
+    void onFinished(bool success);
     Asset account_;
     std::unique_ptr<PayDebtPresenterImpl> presenter_;
     OptionEditItem *principal_ = nullptr;

@@ -105,7 +105,7 @@ void CateManageSinglePage::onStart()
 {
     presenter_->list.watch(
         this, [this](const std::optional<QList<Category>> &list) { showList(list); });
-    presenter_->loadState.watch(this, [this](const LoadState &) { showEmpty(); });
+    presenter_->loadState().watch(this, [this](const LoadState &) { showEmpty(); });
     presenter_->expanded.watch(this, [this](const QSet<qint64> &ids) { showExpanded(ids); });
     presenter_->start();
 }

@@ -85,7 +85,7 @@ void CategoryManagePage::startTab(CateManageSinglePage *tab)
 {
     if (!tab || tab->isStarted())
         return;
-    tab->presenter()->refreshing.watch(this, [this](bool) { showRefreshing(); });
+    tab->presenter()->loadState().watch(this, [this](const LoadState &) { showRefreshing(); });
     tab->start();
 }
 
@@ -94,7 +94,7 @@ void CategoryManagePage::showRefreshing()
     bool refreshing = false;
     for (int type : { 0, 1 }) {
         if (CateManageSinglePage *t = tab(type))
-            refreshing = refreshing || t->presenter()->refreshing.get();
+            refreshing = refreshing || t->presenter()->isRefreshing();
     }
     if (refresh_)
         refresh_->updateRefreshState(refreshing);

@@ -288,7 +288,7 @@ void CategorySubmitPage::onStart()
             return presenter_->multipleMode.get() && presenter_->isMarked(icons[i]);
         });
     });
-    presenter_->libraryLoading.watch(this, [this](bool) { showIconArea(); });
+    presenter_->loadState().watch(this, [this](const LoadState &) { showIconArea(); });
     applyShape();
     presenter_->startLibraryLoad();
 }
@@ -387,7 +387,7 @@ void CategorySubmitPage::showIconArea()
 {
     if (!presenter_->groups.get().isEmpty())
         area_->setCurrentWidget(iconsPage_);
-    else if (presenter_->libraryLoading.get())
+    else if (presenter_->loadState().get().isLoading())
         area_->setCurrentWidget(loading_);
     else
         area_->setCurrentWidget(empty_);

@@ -254,8 +254,8 @@ void CurrencyConvertDialog::onStart()
     p->rateText.watch(this, [this](const QString &text) { bindText(rate_, text); });
     p->targetText.watch(this, [this](const QString &text) { bindText(target_, text); });
     p->formula.watch(this, [this](const QString &text) { formula_->setText(text); });
-    p->loading.watch(this, [this](bool loading) {
-        static_cast<RateRefreshButton *>(refreshRate_)->setLoading(loading);
+    p->loadState().watch(this, [this](const LoadState &state) {
+        static_cast<RateRefreshButton *>(refreshRate_)->setLoading(state.isLoading());
     });
     p->srcSymbol.watch(this, [this](const QString &code) {
         srcChip_->setCode(code);

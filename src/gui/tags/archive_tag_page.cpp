@@ -15,13 +15,17 @@
 ArchiveTagPage::ArchiveTagPage(Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new TagManagePresenterImpl(
-          this, Tag::kStatusArchived, db, TagManagePresenterImpl::signedInUserId(), this))
+          Tag::kStatusArchived, db, TagManagePresenterImpl::signedInUserId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))
     , empty_(new EmptyListHintWidget(
           S::current().common_no_data(), QString(), EmptyListHintWidget::kDefaultImage, 128, this))
 {
+    connect(&presenter_->groups, &StateHolderBase::changed, this, [this] {
+        groups_ = presenter_->groups.get();
+        showGroups();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     listLayout_->setContentsMargins(12, 8, 12, 0);
@@ -42,17 +46,6 @@ void ArchiveTagPage::onStart()
     connect(&refreshArchiveTagProvider(), &StateHolderBase::changed, this,
         [this] { presenter_->loadFromCache(); });
     QTimer::singleShot(0, this, [this] { presenter_->loadFromCache(); });
-}
-
-void ArchiveTagPage::onGetDataFromCache(const QList<TagGroup> &groups)
-{
-    groups_ = groups;
-    showGroups();
-}
-
-void ArchiveTagPage::onGetDataFromApi(const QList<TagGroup> &groups)
-{
-    onGetDataFromCache(groups);
 }
 
 void ArchiveTagPage::showGroups()

@@ -13,7 +13,7 @@ class TagGroupWithListWidget;
 // take no room; archived tags of no stored group come last under "Ungrouped"), or "No data".
 // A tap on a tag offers Edit, Delete, Cancel archive and View Statistics. Reads only the local
 // tables: once started and on every change of `refreshArchiveTagProvider`.
-class ArchiveTagPage : public BasePage, public TagManageView
+class ArchiveTagPage : public BasePage
 {
     Q_OBJECT
 public:
@@ -23,9 +23,6 @@ public:
     QList<TagGroupWithListWidget *> groupCards() const { return cards_; }
     EmptyListHintWidget *emptyHint() const { return empty_; }
     void showTagOptions(const Tag &tag);
-
-    void onGetDataFromCache(const QList<TagGroup> &groups) override;
-    void onGetDataFromApi(const QList<TagGroup> &groups) override;
 
 protected:
     void onStart() override;

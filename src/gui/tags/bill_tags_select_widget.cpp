@@ -160,7 +160,8 @@ QCoro::Task<> BillTagsSelectWidget::show(QWidget *context, QList<Tag> initialTag
 
 void BillTagsSelectWidget::onStart()
 {
-    presenter_->loading.watch(this, [this](bool busy) { loading_->setVisible(busy); });
+    presenter_->loadState().watch(
+        this, [this](const LoadState &state) { loading_->setVisible(state.isLoading()); });
     presenter_->creating.watch(this, [this](bool busy) { creating_->setVisible(busy); });
     presenter_->groups.watch(this, [this](const QList<TagGroup> &) { rebuildGroups(); });
     presenter_->selection.watch(this, [this](const QList<Tag> &chosen) {

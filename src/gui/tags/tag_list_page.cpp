@@ -31,7 +31,7 @@
 TagListPage::TagListPage(Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new TagManagePresenterImpl(
-          this, Tag::kStatusNormal, db, TagManagePresenterImpl::signedInUserId(), this))
+          Tag::kStatusNormal, db, TagManagePresenterImpl::signedInUserId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))
@@ -41,6 +41,10 @@ TagListPage::TagListPage(Database *db, QWidget *parent)
     , bottom_(new TagListBottomButtons(
           [this] { addTag(std::nullopt); }, [this] { addOrEditGroup(std::nullopt); }, this))
 {
+    // Every list the presenter shows, read here or from the server (which has told the selector
+    // too).
+    connect(&presenter_->groups, &StateHolderBase::changed, this,
+        [this] { showGroups(presenter_->groups.get()); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -87,17 +91,6 @@ QCoro::Task<> TagListPage::pullRefresh()
     promise->start();
     presenter_->loadAuto(true, [promise] { promise->finish(); });
     co_await ended;
-}
-
-void TagListPage::onGetDataFromCache(const QList<TagGroup> &groups)
-{
-    showGroups(groups);
-}
-
-void TagListPage::onGetDataFromApi(const QList<TagGroup> &groups)
-{
-    // The presenter has told the selector too.
-    showGroups(groups);
 }
 
 void TagListPage::showGroups(const QList<TagGroup> &groups)

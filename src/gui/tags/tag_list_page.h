@@ -22,7 +22,7 @@ class TagListBottomButtons;
 // group: edit, sort, delete, statistics) and runs through TagManagePresenterImpl. Loads the
 // cached list then the server's once started, and the cached list again on every change of
 // `refreshTagListProvider`.
-class TagListPage : public BasePage, public TagManageView
+class TagListPage : public BasePage
 {
     Q_OBJECT
 public:
@@ -31,9 +31,6 @@ public:
     TagManagePresenterImpl *presenter() const { return presenter_; }
     // A forced load from the server; `onDone` once it ended.
     void refreshForce(std::function<void()> onDone = {});
-
-    void onGetDataFromCache(const QList<TagGroup> &groups) override;
-    void onGetDataFromApi(const QList<TagGroup> &groups) override;
 
     QList<TagGroupWithListWidget *> groupCards() const { return cards_; }
     TagListBottomButtons *bottomButtons() const { return bottom_; }

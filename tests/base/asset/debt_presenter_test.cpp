@@ -12,28 +12,16 @@
 #include "support/recording_toasts.h"
 
 #include <QLocale>
+#include <QObject>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 using namespace balance;
 
 namespace {
-
-// A page of either kind: records what it hears, in one log with the events and the push.
-class RecordingView : public AppendDebtView, public PayDebtView
-{
-public:
-    explicit RecordingView(QStringList &log)
-        : log_(log)
-    { }
-    void onFinished(bool success) override
-    {
-        log_ << (success ? QStringLiteral("finished") : QStringLiteral("failed"));
-    }
-
-private:
-    QStringList &log_;
-};
 
 class DebtPresenterTest : public BalanceTest
 {
@@ -60,18 +48,32 @@ protected:
     // The bills stored, oldest first.
     std::vector<Bill> bills() { return BillDao(dbp()).listAll({}, { { "time", true } }); }
 
-    AppendDebtPresenterImpl appendPresenter()
+    // A presenter of either kind whose ended saves are recorded as a page watching it hears
+    // them, in one log with the events and the push.
+    AppendDebtPresenterImpl &appendPresenter()
     {
-        return AppendDebtPresenterImpl(&view, kUser, dbp(), [this] { pageLog << "push"; });
+        return recorded(appendPresenters_.emplace_back(std::make_unique<AppendDebtPresenterImpl>(
+            kUser, dbp(), [this] { pageLog << "push"; })));
     }
-    PayDebtPresenterImpl payPresenter()
+    PayDebtPresenterImpl &payPresenter()
     {
-        return PayDebtPresenterImpl(&view, kUser, dbp(), [this] { pageLog << "push"; });
+        return recorded(payPresenters_.emplace_back(
+            std::make_unique<PayDebtPresenterImpl>(kUser, dbp(), [this] { pageLog << "push"; })));
+    }
+    template<typename P> P &recorded(const std::unique_ptr<P> &presenter)
+    {
+        presenter->finished.watch(&watcher_, [this](const std::optional<bool> &success) {
+            if (success)
+                pageLog << (*success ? QStringLiteral("finished") : QStringLiteral("failed"));
+        });
+        return *presenter;
     }
 
     FakeClock clock;
     QStringList pageLog;
-    RecordingView view { pageLog };
+    QObject watcher_;
+    std::vector<std::unique_ptr<AppendDebtPresenterImpl>> appendPresenters_;
+    std::vector<std::unique_ptr<PayDebtPresenterImpl>> payPresenters_;
     RecordingToasts toasts;
     const Book book { 42, kUser, QStringLiteral("Home") };
 };

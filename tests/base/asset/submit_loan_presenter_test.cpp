@@ -13,6 +13,7 @@
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 
+#include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,10 +25,17 @@ using namespace asset_fixture;
 
 namespace {
 
-class SubmitLoanViewStub : public SubmitLoanView
+// What a page watching a presenter's submissions hears of them.
+class SubmitResultsStub : public QObject
 {
 public:
-    void onSubmit(bool success) override { results.push_back(success); }
+    void watch(SubmitLoanPresenterImpl &presenter)
+    {
+        presenter.submitted.watch(this, [this](const std::optional<bool> &success) {
+            if (success)
+                results.push_back(*success);
+        });
+    }
     std::vector<bool> results;
 };
 
@@ -192,7 +200,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view.results.empty(); }, 5000));
     }
 
-    SubmitLoanViewStub view;
+    SubmitResultsStub view;
     std::unique_ptr<SubmitLoanPresenterImpl> presenter;
 };
 
@@ -214,8 +222,8 @@ TEST_F(SubmitLoanPresenterTest, TheMoneyAccountMovesOnItsStoredRowByTheBillsSize
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.billType);
-        presenter
-            = std::make_unique<SubmitLoanPresenterImpl>(&view, QStringLiteral("u100"), db.get());
+        presenter = std::make_unique<SubmitLoanPresenterImpl>(QStringLiteral("u100"), db.get());
+        view.watch(*presenter);
         view.results.clear();
         AssetDao(db.get()).insertOrReplace(account(3, Asset::kTypeMoney, 500));
         returnBill = serverBill(c.billType, c.billMoney);
@@ -250,7 +258,8 @@ TEST_F(SubmitLoanPresenterTest, TheMoneyAccountMovesOnItsStoredRowByTheBillsSize
 
 TEST_F(SubmitLoanPresenterTest, NoMoneyAccountLeavesEveryAccountAlone)
 {
-    SubmitLoanPresenterImpl local(&view, QStringLiteral("u100"), db.get());
+    SubmitLoanPresenterImpl local(QStringLiteral("u100"), db.get());
+    view.watch(local);
     AssetDao(db.get()).insertOrReplace(account(3, Asset::kTypeMoney, 500));
     returnBill = serverBill(Bill::kTypeDebtBorrow, 100);
     SubmitLoanForm form = newForm(Asset::kSubTypeDebt, QStringLiteral("100"));
@@ -269,7 +278,8 @@ TEST_F(SubmitLoanPresenterTest, NoMoneyAccountLeavesEveryAccountAlone)
 
 TEST_F(SubmitLoanPresenterTest, ARefusalStoresAndAnnouncesNothing)
 {
-    SubmitLoanPresenterImpl local(&view, QStringLiteral("u100"), db.get());
+    SubmitLoanPresenterImpl local(QStringLiteral("u100"), db.get());
+    view.watch(local);
     AssetDao(db.get()).insertOrReplace(account(3, Asset::kTypeMoney, 500));
     refuse = true;
     returnBill = serverBill(Bill::kTypeDebtBorrow, 100);

@@ -39,13 +39,6 @@ constexpr qint64 kCard = 4;
 constexpr qint64 kDebt = 5;
 constexpr qint64 kLoan = 6;
 
-class SilentView : public AppendDebtView, public PayDebtView
-{
-public:
-    void onFinished(bool success) override { ok = success; }
-    bool ok = false;
-};
-
 class BalanceSequenceTest : public BalanceTest, public ::testing::WithParamInterface<quint32>
 {
 protected:
@@ -316,7 +309,6 @@ protected:
 
     QString stepDebt()
     {
-        SilentView view;
         const Book book(-1, kUser);
         const auto noPush = [] {};
         const int kind = below(3);
@@ -325,7 +317,7 @@ protected:
             const Asset debt = *storedAccount(isDebt ? kDebt : kLoan);
             const std::optional<Asset> money = moneyAccount();
             const double value = chance(10) ? 0 : amount();
-            AppendDebtPresenterImpl(&view, kUser, dbp(), noPush)
+            AppendDebtPresenterImpl(kUser, dbp(), noPush)
                 .saveAppendBill(book, debt, money, value,
                     isDebt ? Bill::kTypeDebtBorrow : Bill::kTypeDebtLend, QString(), ++time_,
                     std::nullopt);
@@ -340,7 +332,7 @@ protected:
                 const Bill b = pick(bills);
                 const std::optional<Asset> money = moneyAccount();
                 const double value = amount();
-                AppendDebtPresenterImpl(&view, kUser, dbp(), noPush)
+                AppendDebtPresenterImpl(kUser, dbp(), noPush)
                     .saveEditBill(book, b, *storedAccount(b.getDebtCurrentAssetId()), money, value,
                         QString(), b.time, std::nullopt);
                 return QStringLiteral("edit %1 to %2 through %3")
@@ -354,7 +346,7 @@ protected:
         const std::optional<Asset> money = moneyAccount();
         double principal = chance(20) ? 0 : amount(200);
         const double interest = principal == 0 || chance(40) ? amount(20) : 0;
-        PayDebtPresenterImpl(&view, kUser, dbp(), noPush)
+        PayDebtPresenterImpl(kUser, dbp(), noPush)
             .savePayBill(book, debt, money, principal, interest,
                 isDebt ? Bill::kTypeDebtRepay : Bill::kTypeDebtReceive, QString(), ++time_,
                 std::nullopt);

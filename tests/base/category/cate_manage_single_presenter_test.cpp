@@ -46,13 +46,13 @@ protected:
     }
 
     // Runs the event loop until the tab's refresh has ended.
-    static void settle(const CateManageSinglePresenter &presenter)
+    static void settle(CateManageSinglePresenter &presenter)
     {
         QElapsedTimer t;
         t.start();
-        while (presenter.refreshing.get() && t.elapsed() < 5000)
+        while (presenter.loadState().get().isLoading() && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_FALSE(presenter.refreshing.get());
+        ASSERT_FALSE(presenter.loadState().get().isLoading());
     }
 
     int listRequests()
@@ -80,7 +80,7 @@ TEST_F(CateManageTabTest, LoadsTheStoredListAQuarterSecondAfterItStarts)
     timers.advance(1);
 
     EXPECT_EQ(shown(*presenter), (QStringList { "Food[Lunch]" }));
-    EXPECT_FALSE(presenter->refreshing.get());
+    EXPECT_FALSE(presenter->loadState().get().isLoading());
     EXPECT_EQ(listRequests(), 0);
 }
 
@@ -132,7 +132,8 @@ TEST_F(CateManageTabTest, RefreshKeepsTheListUnlessTheServerGaveCategoriesOfItsT
     auto presenter = tab();
     presenter->load();
     QList<bool> busy;
-    presenter->refreshing.watch(presenter.get(), [&busy](bool b) { busy << b; });
+    presenter->loadState().watch(
+        presenter.get(), [&busy](const LoadState &state) { busy << state.isLoading(); });
 
     // Only incomes came back: the expense tab keeps its list.
     server.add(cat(20, "Salary", 1, 7));

@@ -108,9 +108,9 @@ protected:
         timers.advance(CateSubmitPresenter::kLoadDelayMs);
         QElapsedTimer t;
         t.start();
-        while (presenter.libraryLoading.get() && t.elapsed() < 5000)
+        while (presenter.loadState().get().isLoading() && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_FALSE(presenter.libraryLoading.get());
+        ASSERT_FALSE(presenter.loadState().get().isLoading());
     }
 
     int iconRequests() { return api.service.requestCount(QStringLiteral("category/iconlist")); }
@@ -124,7 +124,7 @@ TEST_F(CateSubmitTest, LibraryIsFetchedWhenNothingIsStoredOrItIsTwoHoursOld)
     auto first = editor();
     first->startLibraryLoad();
     timers.advance(CateSubmitPresenter::kLoadDelayMs - 1);
-    EXPECT_TRUE(first->libraryLoading.get());
+    EXPECT_TRUE(first->loadState().get().isLoading());
     EXPECT_EQ(iconRequests(), 0);
     loadLibrary(*first);
     EXPECT_EQ(iconRequests(), 1);

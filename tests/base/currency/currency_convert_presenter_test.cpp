@@ -37,7 +37,7 @@ CurrencyValues values(const char *src, double srcValue, double feeOrCoupon = 0,
     return v;
 }
 
-bool waitIdle(const CurrencyConvertPresenter &p)
+bool waitIdle(CurrencyConvertPresenter &p)
 {
     QElapsedTimer t;
     t.start();
@@ -45,7 +45,7 @@ bool waitIdle(const CurrencyConvertPresenter &p)
     // (a loaded machine may take seconds).
     while (t.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!p.loading.get())
+        if (!p.loadState().get().isLoading())
             return true;
     }
     return false;
@@ -357,7 +357,7 @@ TEST_F(CurrencyConvertPresenterTest, RowsThatArriveAfterTheDialogClosedAreDroppe
 {
     auto p = open(0, account("CNY"), values("USD", 100));
     p->start();
-    EXPECT_TRUE(p->loading.get());
+    EXPECT_TRUE(p->loadState().get().isLoading());
     p.reset();
     QElapsedTimer t;
     t.start();

@@ -67,7 +67,8 @@ TEST_F(ImportListPresenterTest, RefreshListsTheUsersPacksAndARefusalKeepsThem)
     imports_.addConfirmed(QStringLiteral("u2"), QStringLiteral("Other"), {});
     ASSERT_TRUE(presenter_->refresh());
     EXPECT_FALSE(presenter_->refresh());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !presenter_->loading.get(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !presenter_->loadState().get().isLoading(); }, 10000));
     EXPECT_EQ(packIds(), (QList<qint64> { second, first }));
     EXPECT_EQ(api_.service.lastRequest(QStringLiteral("import/packs"))->field("uid"), "u1");
 
@@ -75,7 +76,8 @@ TEST_F(ImportListPresenterTest, RefreshListsTheUsersPacksAndARefusalKeepsThem)
         return FakeService::Reply::error(500, QStringLiteral("Later"));
     });
     ASSERT_TRUE(presenter_->refresh());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !presenter_->loading.get(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !presenter_->loadState().get().isLoading(); }, 10000));
     EXPECT_EQ(packIds(), (QList<qint64> { second, first }));
 }
 
@@ -90,7 +92,8 @@ TEST_F(ImportListPresenterTest, DeleteRemovesThePackAndOnlyItsLocalBills)
     storeBill(4, QStringLiteral("u2"), doomed); // another user's copy in a shared book
     storeBill(5, QStringLiteral("u1"), -1);
     ASSERT_TRUE(presenter_->refresh());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !presenter_->loading.get(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !presenter_->loadState().get().isLoading(); }, 10000));
 
     ImportPack target;
     target.id = doomed;

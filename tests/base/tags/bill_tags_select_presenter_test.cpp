@@ -37,7 +37,7 @@ protected:
     void load(BillTagsSelectPresenter &p, const QString &keyword = QString())
     {
         p.loadData(keyword);
-        ASSERT_TRUE(waitUntil([&p] { return !p.loading.get(); }));
+        ASSERT_TRUE(waitUntil([&p] { return !p.loadState().get().isLoading(); }));
     }
     Tag storedTag(const char *id) { return *TagDao(dbp()).findById(QString::fromLatin1(id)); }
     static Tag hidden(const char *id)
@@ -184,7 +184,7 @@ TEST_F(BillTagsSelectTest, AnswersAfterTheSelectorClosedAreDropped)
         QString::fromLatin1(FakeSyncService::kTags), { FakeSyncService::FaultKind::Late, 0, 200 });
     auto p = selector();
     p->loadData();
-    ASSERT_TRUE(p->loading.get());
+    ASSERT_TRUE(p->loadState().get().isLoading());
     p.reset();
     // The list is still stored once it comes; nothing of the closed selector runs.
     ASSERT_TRUE(waitUntil([this] { return !stored().isEmpty(); }));

@@ -11,17 +11,18 @@
 
 namespace {
 
-// Records what the presenter gives its view: "cache:" or "api:" and the groups.
-class RecordingView : public TagManageView
+// Records what the presenter shows, as a page watching it sees it: "cache:" or "api:" and the
+// groups.
+class RecordingView : public QObject
 {
 public:
-    void onGetDataFromCache(const QList<TagGroup> &groups) override
+    void watch(TagManagePresenterImpl &presenter)
     {
-        calls << QStringLiteral("cache:") + TagTestNames::of(groups);
-    }
-    void onGetDataFromApi(const QList<TagGroup> &groups) override
-    {
-        calls << QStringLiteral("api:") + TagTestNames::of(groups);
+        connect(&presenter.groups, &StateHolderBase::changed, this, [this, &presenter] {
+            calls << (presenter.fromServer.get() ? QStringLiteral("api:")
+                                                 : QStringLiteral("cache:"))
+                    + TagTestNames::of(presenter.groups.get());
+        });
     }
     QStringList calls;
 
@@ -47,7 +48,9 @@ class TagManagePresenterTest : public TagTest
 protected:
     std::unique_ptr<TagManagePresenterImpl> presenter(qint64 status = 1)
     {
-        return std::make_unique<TagManagePresenterImpl>(&view, status, dbp(), QStringLiteral("u1"));
+        auto p = std::make_unique<TagManagePresenterImpl>(status, dbp(), QStringLiteral("u1"));
+        view.watch(*p);
+        return p;
     }
     // Runs a load and waits for its end.
     void loadAuto(TagManagePresenterImpl &p, bool force)

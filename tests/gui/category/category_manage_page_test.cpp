@@ -93,7 +93,8 @@ protected:
         timers.advance(CateManageSinglePresenter::kStartDelayMs);
         const bool settled = spinUntil([page, type] {
             CateManageSinglePage *tab = page->tab(type);
-            return tab && tab->presenter()->list.get() && !tab->presenter()->refreshing.get();
+            return tab && tab->presenter()->list.get()
+                && !tab->presenter()->loadState().get().isLoading();
         });
         QCoreApplication::processEvents();
         return settled;
@@ -218,7 +219,8 @@ TEST_F(CategoryManagePageTest, RefreshButtonSpinsWhileTheShownTabAsksTheServer)
     // A failed refresh leaves the list and returns the button to idle.
     server.failWith(QStringLiteral("category/listv2"), 500, QStringLiteral("Busy"));
     page->tab(0)->forceRefresh();
-    ASSERT_TRUE(spinUntil([page] { return !page->tab(0)->presenter()->refreshing.get(); }));
+    ASSERT_TRUE(
+        spinUntil([page] { return !page->tab(0)->presenter()->loadState().get().isLoading(); }));
     EXPECT_FALSE(page->refreshButton()->isRefreshing());
     EXPECT_EQ(tabRowNames(page->tab(0)), (QStringList { "Food", "Rent", "Travel", "Gifts" }));
 
@@ -257,9 +259,9 @@ TEST_F(CategoryManagePageTest, AnEmptyTabSaysWhyAndItsRetryAsksAgain)
     // While the tab asks the server it says nothing; a refusal says why, with Retry.
     server.failWith(QStringLiteral("category/listv2"), 500, QStringLiteral("Busy"));
     tab->forceRefresh();
-    EXPECT_TRUE(tab->presenter()->refreshing.get());
+    EXPECT_TRUE(tab->presenter()->loadState().get().isLoading());
     EXPECT_EQ(says(), QStringList {});
-    ASSERT_TRUE(spinUntil([tab] { return !tab->presenter()->refreshing.get(); }));
+    ASSERT_TRUE(spinUntil([tab] { return !tab->presenter()->loadState().get().isLoading(); }));
     EXPECT_EQ(says(), (QStringList { "Load Error!", "Busy", "[Retry]" }));
     // It follows the display language.
     const auto switchTo = [tab](QLocale::Language language) {
@@ -287,7 +289,7 @@ TEST_F(CategoryManagePageTest, AnEmptyTabSaysWhyAndItsRetryAsksAgain)
     nav->push(guest);
     timers.advance(CateManageSinglePresenter::kStartDelayMs);
     ASSERT_TRUE(spinUntil([guest] {
-        return guest->presenter()->list.get() && !guest->presenter()->loadState.get().isLoading();
+        return guest->presenter()->list.get() && !guest->presenter()->loadState().get().isLoading();
     }));
     QCoreApplication::processEvents();
     EXPECT_EQ(emptyViewSays(guest->emptyHint(), guest),

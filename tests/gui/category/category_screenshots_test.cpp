@@ -328,7 +328,8 @@ TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLan
                 nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, suffix)));
         };
         const auto settled = [](CateManageSinglePage *tab) {
-            return tab && tab->presenter()->list.get() && !tab->presenter()->refreshing.get();
+            return tab && tab->presenter()->list.get()
+                && !tab->presenter()->loadState().get().isLoading();
         };
 
         Book family = *BookDao(dbp()).findById(7);
@@ -379,7 +380,8 @@ TEST_F(CategoryScreenshots, EmptyManagementTabSaysWhyInBothThemesAndLanguages)
                 nav, dir + QStringLiteral("/category_%1_%2.png").arg(name, look.suffix())));
         };
         const auto settled = [](CateManageSinglePage *tab) {
-            return tab && tab->presenter()->list.get() && !tab->presenter()->refreshing.get();
+            return tab && tab->presenter()->list.get()
+                && !tab->presenter()->loadState().get().isLoading();
         };
         // A book without categories, here and on the server.
         const FakeService::Json none { { "list", FakeService::Json::array() } };

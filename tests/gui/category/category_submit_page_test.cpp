@@ -57,7 +57,7 @@ protected:
         auto *page = new CategorySubmitPage(std::move(args), dbp(), QStringLiteral("u1"));
         nav->push(page);
         timers.advance(CateSubmitPresenter::kLoadDelayMs);
-        spinUntil([page] { return !page->presenter()->libraryLoading.get(); });
+        spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); });
         QCoreApplication::processEvents();
         return page;
     }
@@ -231,7 +231,7 @@ TEST_F(CategorySubmitPageTest, IconAreaShowsTheSpinnerThenTheGroupsOrAHintWithAR
     QCoreApplication::processEvents();
     EXPECT_EQ(page->shownIconArea(), page->loadingView());
     timers.advance(CateSubmitPresenter::kLoadDelayMs);
-    ASSERT_TRUE(spinUntil([page] { return !page->presenter()->libraryLoading.get(); }));
+    ASSERT_TRUE(spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); }));
     EXPECT_EQ(page->shownIconArea(), page->emptyView());
     EXPECT_EQ(page->retryButton()->text(), "Refresh");
 
