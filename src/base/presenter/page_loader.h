@@ -338,6 +338,8 @@ public:
 
     // Reloads requested so far (for tests and benchmarks).
     quint64 reloadRequests() const { return reloadRequest_; }
+    // Loads started so far, a `cancel` counted as one (for tests).
+    quint64 loadsStarted() const { return generation_; }
 
 private:
     // Takes a reload request's number and shows the busy state its steps ask for.

@@ -1,5 +1,6 @@
 #include "base/statistics/bill_sheet_loaders.h"
 
+#include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/db_provider.h"
@@ -362,6 +363,31 @@ qint64 countSheet(Database &db, const BillListParts &list)
 Database &sheetDatabase(Database *db)
 {
     return db ? *db : DBProvider::instance().database();
+}
+
+SheetPageReader::SheetPageReader(Database &db, QObject *parent)
+    : reader_(new BackgroundReader(db, parent))
+{ }
+
+QCoro::Task<std::optional<SheetFirstPage>> SheetPageReader::firstPage(
+    BillListParts list, BillListOrder order, int size, bool count)
+{
+    return reader_->read<SheetFirstPage>(
+        [list = std::move(list), order, size, count](Database &db) {
+            SheetFirstPage first;
+            first.page = readSheetPage(db, list, order, std::nullopt, size);
+            if (count)
+                first.count = countSheet(db, list);
+            return first;
+        });
+}
+
+QCoro::Task<std::optional<BillListPage>> SheetPageReader::nextPage(
+    BillListParts list, BillListOrder order, Bill after, int size)
+{
+    return reader_->read<BillListPage>(
+        [list = std::move(list), order, after = std::move(after), size](
+            Database &db) { return readSheetPage(db, list, order, after, size); });
 }
 
 void narrowToMembers(BillListParts &list, const QStringList &members)

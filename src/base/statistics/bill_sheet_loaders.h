@@ -8,6 +8,7 @@
 #include "base/records/filter/date_filter.h"
 #include "base/records/stat/category_stat.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -16,9 +17,11 @@
 #include <optional>
 
 class Asset;
+class BackgroundReader;
 class BookFilter;
 class CategoryFilter;
 class Database;
+class QObject;
 
 // The loaders of the bill sheets that open from a figure (the flagged bills, the refunds above
 // their expense, the bills with a fee or a coupon, one bill type, a day, a category, a member,
@@ -145,6 +148,38 @@ BillListPage readSheetPage(Database &db, const BillListParts &list, BillListOrde
 qint64 countSheet(Database &db, const BillListParts &list);
 // `db`, or the application's database for null.
 Database &sheetDatabase(Database *db);
+
+// What the first read of a list read page by page gives: its first page and, when asked, the
+// number of its bills.
+struct SheetFirstPage
+{
+    BillListPage page;
+    std::optional<qint64> count;
+};
+
+// Reads the pages of a sheet's list off the window's thread, one read at a time on a
+// `BackgroundReader` over `db`'s file (see there: only the latest read counts). Each task gives
+// none when a newer read overtook it or the reader ended first, and throws a read's error; what
+// it reads is copied in, so nothing of the caller is touched on the reader's thread.
+class SheetPageReader
+{
+public:
+    // The bills of one page unless the sheet says otherwise.
+    static constexpr int kPageSize = 200;
+
+    // The reader's object becomes a child of `parent` and ends with it.
+    SheetPageReader(Database &db, QObject *parent);
+
+    // The page of `list` in `order` from its start, with its count when `count` is set.
+    QCoro::Task<std::optional<SheetFirstPage>> firstPage(
+        BillListParts list, BillListOrder order, int size, bool count);
+    // The page after `after`.
+    QCoro::Task<std::optional<BillListPage>> nextPage(
+        BillListParts list, BillListOrder order, Bill after, int size);
+
+private:
+    BackgroundReader *reader_;
+};
 // Narrows `list` to the bills whose author is among `members` (applyMemberFilter in the query);
 // none: unchanged.
 void narrowToMembers(BillListParts &list, const QStringList &members);

@@ -29,16 +29,6 @@
 
 namespace {
 
-QCoro::Task<ChooseAssetSheetWidget::List> pickerReady(ChooseAssetSheetWidget::List list)
-{
-    co_return list;
-}
-
-QCoro::Task<bool> pickerReadyBool(bool value)
-{
-    co_return value;
-}
-
 // A card-coloured block that runs `onTap` on a click, lighter under the pointer.
 class PickerTapBox : public QWidget
 {
@@ -489,14 +479,14 @@ void ChooseAssetSheetWidget::startAddFlow()
     ChooseAssetTypeSheetWidget::startAddAccount(this, false);
 }
 
-QCoro::Task<ChooseAssetSheetWidget::List> ChooseAssetSheetWidget::loadFromDB()
+ChooseAssetSheetWidget::List ChooseAssetSheetWidget::loadFromDB()
 {
-    return pickerReady(loader_.loadLocal());
+    return loader_.loadLocal();
 }
 
-QCoro::Task<bool> ChooseAssetSheetWidget::needRefresh(List local)
+bool ChooseAssetSheetWidget::needRefresh(const List &local)
 {
-    return pickerReadyBool(AssetPickerLoader::needRefresh(local ? local->size() : 0));
+    return AssetPickerLoader::needRefresh(local ? local->size() : 0);
 }
 
 QCoro::Task<ChooseAssetSheetWidget::List> ChooseAssetSheetWidget::loadFromAPI()

@@ -86,8 +86,8 @@ protected:
     QWidget *buildTitle(const QString &title, const QString &subTitle) override;
     QList<ActionItem> buildActions() override;
     QWidget *buildListWidget() override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const ChooseAssetItem &item, int index) const override;
     void onItemTapped(const ChooseAssetItem &item, int index) override;

@@ -25,17 +25,6 @@
 
 namespace {
 
-template<typename T>
-QCoro::Task<std::optional<QList<T>>> typeSheetReady(std::optional<QList<T>> list)
-{
-    co_return list;
-}
-
-QCoro::Task<bool> typeSheetReadyBool(bool value)
-{
-    co_return value;
-}
-
 // A transparent box that runs `onTap` on a click, shaded under the pointer.
 class TypeTapBox : public QWidget
 {
@@ -249,14 +238,14 @@ void ChooseAssetTypeSheetWidget::answer(const AssetType &type, const std::option
         answer(type, bank);
 }
 
-QCoro::Task<ChooseAssetTypeSheetWidget::List> ChooseAssetTypeSheetWidget::loadFromDB()
+ChooseAssetTypeSheetWidget::List ChooseAssetTypeSheetWidget::loadFromDB()
 {
-    return typeSheetReady<AssetTypeGroup>(AssetTypePicker::loadLocalGroups(db_));
+    return AssetTypePicker::loadLocalGroups(db_);
 }
 
-QCoro::Task<bool> ChooseAssetTypeSheetWidget::needRefresh(List local)
+bool ChooseAssetTypeSheetWidget::needRefresh(const List &local)
 {
-    return typeSheetReadyBool(AssetTypePicker::typesNeedRefresh(local ? local->size() : 0));
+    return AssetTypePicker::typesNeedRefresh(local ? local->size() : 0);
 }
 
 QCoro::Task<ChooseAssetTypeSheetWidget::List> ChooseAssetTypeSheetWidget::loadFromAPI()
@@ -324,14 +313,14 @@ void ChooseBankSheetWidget::onGetData(const List &list)
         AbsListSheet<Bank>::onGetData(list);
 }
 
-QCoro::Task<ChooseBankSheetWidget::List> ChooseBankSheetWidget::loadFromDB()
+ChooseBankSheetWidget::List ChooseBankSheetWidget::loadFromDB()
 {
-    return typeSheetReady<Bank>(AssetTypePicker::loadLocalBanks(db_, kind_));
+    return AssetTypePicker::loadLocalBanks(db_, kind_);
 }
 
-QCoro::Task<bool> ChooseBankSheetWidget::needRefresh(List local)
+bool ChooseBankSheetWidget::needRefresh(const List &local)
 {
-    return typeSheetReadyBool(AssetTypePicker::banksNeedRefresh(local ? local->size() : 0));
+    return AssetTypePicker::banksNeedRefresh(local ? local->size() : 0);
 }
 
 QCoro::Task<ChooseBankSheetWidget::List> ChooseBankSheetWidget::loadFromAPI()

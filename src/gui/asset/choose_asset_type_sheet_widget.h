@@ -42,8 +42,8 @@ public:
 
 protected:
     QWidget *buildListWidget() override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const AssetTypeGroup &item, int index) const override;
 
@@ -82,8 +82,8 @@ public:
 
 protected:
     QWidget *buildTitle(const QString &title, const QString &subTitle) override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const Bank &bank, int index) const override;
     void onItemTapped(const Bank &bank, int index) override;

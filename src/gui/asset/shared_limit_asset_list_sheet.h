@@ -17,8 +17,8 @@ public:
 
 protected:
     QWidget *buildListWidget() override;
-    QCoro::Task<List> loadFromDB() override { co_return items(); }
-    QCoro::Task<bool> needRefresh(List) override { co_return false; }
+    List loadFromDB() override { return items(); }
+    bool needRefresh(const List &) override { return false; }
     QCoro::Task<List> loadFromAPI() override { co_return std::nullopt; }
     ListSheetRow buildItem(const Asset &item, int index) const override;
 };

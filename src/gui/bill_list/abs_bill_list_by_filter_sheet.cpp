@@ -19,11 +19,6 @@ QCoro::Task<std::optional<QList<Bill>>> filterSheetReady(std::optional<QList<Bil
     co_return bills;
 }
 
-QCoro::Task<bool> filterSheetNoRefresh()
-{
-    co_return false;
-}
-
 } // namespace
 
 AbsBillListByFilterSheet::AbsBillListByFilterSheet(QString title, bill_sheets::SheetFilters filters,
@@ -88,98 +83,79 @@ void AbsBillListByFilterSheet::startLoad()
     restartLoad();
 }
 
-BillPageReader &AbsBillListByFilterSheet::reader()
+bill_sheets::SheetPageReader &AbsBillListByFilterSheet::reader()
 {
-    if (!reader_) {
-        Database &database = bill_sheets::sheetDatabase(db_);
-        reader_ = new BillPageReader(database, this, pageSize_);
-        reader_->onPage = [this](BillPage page) { onPage(std::move(page)); };
-        reader_->onFigures = [this](quint64 query, const BillPageFigures &figures) {
-            if (query != query_)
-                return;
-            count_ = figures.count;
-            countIn_ = true;
-            if (firstShown_)
-                rebuildTitle();
-            else
-                showFirstPage();
-        };
-        reader_->onError = [this](quint64 query, const QString &error) {
-            if (query == query_)
-                failLoad(pageGeneration_, QStringLiteral("loadPage"), error);
-        };
-    }
+    if (!reader_)
+        reader_
+            = std::make_unique<bill_sheets::SheetPageReader>(bill_sheets::sheetDatabase(db_), this);
     return *reader_;
 }
 
 void AbsBillListByFilterSheet::startPages(BillListParts parts, bool showLoading)
 {
-    if (!isStarted())
+    if (!isStarted() || !loader())
         return;
     paged_ = true;
-    // A whole read still under way is dropped too.
-    pageGeneration_ = newGeneration();
-    if (showLoading)
-        setLoading(true);
     bill_sheets::narrowToMembers(parts, filters_.members);
     firstShown_ = false;
-    firstPage_.reset();
-    countIn_ = false;
-    const BillListOrder order = byMoney_ ? BillListOrder::Money : BillListOrder::Time;
-    BillPageSource source;
-    source.page = [parts, order](Database &db, const std::optional<Bill> &last, int size) {
-        return bill_sheets::readSheetPage(db, parts, order, last, size);
-    };
-    // The sheets that sort count their bills in the title.
-    if (canSort()) {
-        source.figures = [parts](Database &db) {
-            BillPageFigures figures;
-            figures.count = bill_sheets::countSheet(db, parts);
-            return figures;
-        };
-    }
-    query_ = reader().start(std::move(source));
+    // The next page of the list shown so far is no longer wanted.
+    nextPages_.cancel();
+    pagedList_ = PagedList { .parts = std::move(parts),
+        .order = byMoney_ ? BillListOrder::Money : BillListOrder::Time,
+        .size = pageSize_ > 0 ? pageSize_ : bill_sheets::SheetPageReader::kPageSize };
+    // The sheets that sort count their bills in the title: the count comes with the first page.
+    loader()->requestReload<bill_sheets::SheetFirstPage>({
+        .readLater =
+            [this, list = *pagedList_, count = canSort()] {
+                return reader().firstPage(list.parts, list.order, list.size, count);
+            },
+        .show = [this](bill_sheets::SheetFirstPage first) { showFirstPage(std::move(first)); },
+        // A reload keeps the shown rows without the indicator until the new ones are in.
+        .busy = showLoading ? ReloadBusy::Always : ReloadBusy::WhenNotShown,
+    });
 }
 
-void AbsBillListByFilterSheet::onPage(BillPage page)
+void AbsBillListByFilterSheet::showFirstPage(bill_sheets::SheetFirstPage first)
 {
-    if (page.query != query_ || !isCurrent(pageGeneration_))
-        return;
-    if (!firstShown_) {
-        firstPage_ = std::move(page);
-        showFirstPage();
-        return;
+    firstShown_ = true;
+    shownOnce_ = true;
+    count_ = first.count;
+    morePages_ = first.page.next.has_value() && !first.page.bills.isEmpty();
+    editItems() = std::move(first.page.bills);
+    if (list_) {
+        BillListModel *model = list_->billModel();
+        model->startPages([this] { fetchNextPage(); });
+        model->appendBills(items(), first.page.next);
     }
+    refreshRows();
+    itemsUpdated();
+    rebuildTitle();
+}
+
+void AbsBillListByFilterSheet::fetchNextPage()
+{
+    // Rows of an older read ask nothing: the newer one's first page replaces them.
+    if (!firstShown_ || !pagedList_ || !list_ || !list_->billModel()->lastPagedBill())
+        return;
+    nextPages_.requestReload<BillListPage>({
+        .readLater =
+            [this, list = *pagedList_, after = *list_->billModel()->lastPagedBill()] {
+                return reader().nextPage(list.parts, list.order, after, list.size);
+            },
+        .show = [this](const BillListPage &page) { appendPage(page); },
+        .busy = ReloadBusy::Never,
+    });
+}
+
+void AbsBillListByFilterSheet::appendPage(const BillListPage &page)
+{
+    if (!firstShown_)
+        return; // a newer first page is on its way
     morePages_ = page.next.has_value() && !page.bills.isEmpty();
     editItems().append(page.bills);
     if (list_)
         list_->billModel()->appendBills(page.bills, page.next);
     refreshRows();
-}
-
-void AbsBillListByFilterSheet::showFirstPage()
-{
-    if (!firstPage_ || (canSort() && !countIn_) || !isCurrent(pageGeneration_))
-        return;
-    BillPage page = std::move(*firstPage_);
-    firstPage_.reset();
-    firstShown_ = true;
-    shownOnce_ = true;
-    morePages_ = page.next.has_value() && !page.bills.isEmpty();
-    editItems() = std::move(page.bills);
-    if (list_) {
-        BillListModel *model = list_->billModel();
-        model->startPages([this, query = query_] {
-            // Rows of an older query ask nothing: the newer one's first page replaces them.
-            if (query == query_ && list_ && list_->billModel()->lastPagedBill())
-                reader().fetch(*list_->billModel()->lastPagedBill(), {});
-        });
-        model->appendBills(items(), page.next);
-    }
-    setLoading(false);
-    refreshRows();
-    itemsUpdated();
-    rebuildTitle();
 }
 
 ActionItem AbsBillListByFilterSheet::sortAction(bool semantics)
@@ -239,14 +215,14 @@ QWidget *AbsBillListByFilterSheet::buildEmptyPlaceHolder()
     return new EmptyListHintWidget(QString(), S::current().common_no_bills());
 }
 
-QCoro::Task<AbsBillListByFilterSheet::List> AbsBillListByFilterSheet::loadFromDB()
+AbsBillListByFilterSheet::List AbsBillListByFilterSheet::loadFromDB()
 {
-    return filterSheetReady(loadBills());
+    return loadBills();
 }
 
-QCoro::Task<bool> AbsBillListByFilterSheet::needRefresh(List)
+bool AbsBillListByFilterSheet::needRefresh(const List &)
 {
-    return filterSheetNoRefresh();
+    return false;
 }
 
 QCoro::Task<AbsBillListByFilterSheet::List> AbsBillListByFilterSheet::loadFromAPI()

@@ -2,10 +2,11 @@
 
 #include "base/book/user_session.h"
 #include "base/records/bill.h"
-#include "base/search/bill_page_reader.h"
 #include "base/statistics/bill_sheet_loaders.h"
 #include "base/utils/next_turn.h"
 #include "gui/kit/abs_list_sheet.h"
+
+#include <memory>
 
 class BillListView;
 class Database;
@@ -18,12 +19,13 @@ class QVBoxLayout;
 // bills (`kBillChangeEvents`; a deleted bill's row goes at once), and shows "No data found" when
 // there is nothing. A newer load always wins over an older one that answers later.
 //
-// A sheet that gives `listParts` reads its list page by page as the rows scroll into view, on a
-// reader thread with its own read-only connection (`BillPageReader`): `items()` holds the pages
-// read so far, `billCount()` the number of the whole list, counted with the first page (the
-// first rows and the title show together). The sort action then reads the pages anew in the
-// other order, unless every page is in already. Other sheets read the whole list through
-// `loadBills`.
+// A sheet that gives `listParts` reads its list page by page as the rows scroll into view, off the
+// window's thread (`bill_sheets::SheetPageReader`): the first page is a reload of the sheet's
+// loader, which a newer one supersedes, and the pages after it reloads of a loader of their own,
+// dropped by every new first page. `items()` holds the pages read so far, `billCount()` the
+// number of the whole list, counted with the first page (the first rows and the title show
+// together). The sort action then reads the pages anew in the other order, unless every page is
+// in already. Other sheets read the whole list through `loadBills`.
 //
 // The title row is rebuilt from `makeTitle` whenever the shown bills change (counts, sort
 // action), the sort order changes or the language changes. Subclasses that offer the sort
@@ -86,8 +88,8 @@ protected:
     Database *db() const { return db_; }
 
     void startLoad() override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const Bill &item, int index) const override;
     void onGetData(const List &list) override;
@@ -100,12 +102,21 @@ protected:
 private:
     void showBills();
     void onDelete(const QVariant &payload);
+    // How the shown list is read page by page.
+    struct PagedList
+    {
+        BillListParts parts;
+        BillListOrder order = BillListOrder::Time;
+        int size = 0;
+    };
+
     // Starts reading the pages of `parts` in the current order.
     void startPages(BillListParts parts, bool showLoading);
-    void onPage(BillPage page);
-    // Shows the first page once it and (for sheets that count) the count are in.
-    void showFirstPage();
-    BillPageReader &reader();
+    void showFirstPage(bill_sheets::SheetFirstPage first);
+    // Reads the page after the last one shown.
+    void fetchNextPage();
+    void appendPage(const BillListPage &page);
+    bill_sheets::SheetPageReader &reader();
 
     bill_sheets::SheetFilters filters_;
     Database *db_;
@@ -117,17 +128,17 @@ private:
     QVBoxLayout *titleLayout_ = nullptr;
     NextTurn reloadLater_ { this, [this] { reload(); } };
 
-    // Paged reads.
-    BillPageReader *reader_ = nullptr;
+    // Paged reads. The reader's object is a child of the sheet: it ends after the loaders, so
+    // a read it drops as it ends finds them gone.
+    std::unique_ptr<bill_sheets::SheetPageReader> reader_;
     int pageSize_ = 0;
     bool paged_ = false;
-    quint64 query_ = 0; // the reader's query whose answers are taken
-    quint64 pageGeneration_ = 0; // the load generation of that query
-    bool firstShown_ = false; // the first page of the current query is shown
+    std::optional<PagedList> pagedList_; // the list whose pages are read
+    bool firstShown_ = false; // the first page of the newest read is shown
     bool shownOnce_ = false; // a first page has been shown
     bool morePages_ = false; // the shown list has pages still to read
-    std::optional<BillPage> firstPage_;
-    // The count of the shown list (kept until the next query's count is in).
+    // The count of the shown list (kept until the next first page is in).
     std::optional<qint64> count_;
-    bool countIn_ = false; // the current query's count is in
+    // The reads of the pages after the first.
+    PageLoader nextPages_ { QStringLiteral("AbsBillListByFilterSheet next page") };
 };

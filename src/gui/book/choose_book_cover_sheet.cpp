@@ -29,16 +29,6 @@ bool &networkImagesEnabled()
     return enabled;
 }
 
-QCoro::Task<ChooseBookCoverSheet::List> storedCovers(Database *db)
-{
-    co_return BookTypeCoverLists::loadLocalCovers(db);
-}
-
-QCoro::Task<bool> coversDue(qsizetype count)
-{
-    co_return BookTypeCoverLists::coversNeedRefresh(count);
-}
-
 } // namespace
 
 BookCoverCell::BookCoverCell(Kind kind, QString url, std::function<void()> onTap, QWidget *parent)
@@ -174,14 +164,14 @@ QWidget *ChooseBookCoverSheet::buildListWidget()
     return scroll_;
 }
 
-QCoro::Task<ChooseBookCoverSheet::List> ChooseBookCoverSheet::loadFromDB()
+ChooseBookCoverSheet::List ChooseBookCoverSheet::loadFromDB()
 {
-    return storedCovers(db_);
+    return BookTypeCoverLists::loadLocalCovers(db_);
 }
 
-QCoro::Task<bool> ChooseBookCoverSheet::needRefresh(List local)
+bool ChooseBookCoverSheet::needRefresh(const List &local)
 {
-    return coversDue(local ? local->size() : 0);
+    return BookTypeCoverLists::coversNeedRefresh(local ? local->size() : 0);
 }
 
 QCoro::Task<ChooseBookCoverSheet::List> ChooseBookCoverSheet::loadFromAPI()

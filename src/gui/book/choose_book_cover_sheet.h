@@ -68,8 +68,8 @@ public:
 
 protected:
     QWidget *buildListWidget() override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const QString &item, int index) const override;
     void onGetData(const List &list) override;

@@ -3,20 +3,6 @@
 #include "base/book/book_type_cover_lists.h"
 #include "gui/theme/app_theme.h"
 
-namespace {
-
-QCoro::Task<ChooseBookTypeSheet::List> storedTypes(Database *db)
-{
-    co_return BookTypeCoverLists::loadLocalTypes(db);
-}
-
-QCoro::Task<bool> typesDue(qsizetype count)
-{
-    co_return BookTypeCoverLists::typesNeedRefresh(count);
-}
-
-} // namespace
-
 ChooseBookTypeSheet::ChooseBookTypeSheet(
     QString title, std::function<void(const BookType &)> onChoose, Database *db, QWidget *parent)
     : AbsListSheet<BookType>({ .title = std::move(title) }, std::nullopt, parent)
@@ -26,14 +12,14 @@ ChooseBookTypeSheet::ChooseBookTypeSheet(
     setObjectName(QStringLiteral("chooseBookTypeSheet"));
 }
 
-QCoro::Task<ChooseBookTypeSheet::List> ChooseBookTypeSheet::loadFromDB()
+ChooseBookTypeSheet::List ChooseBookTypeSheet::loadFromDB()
 {
-    return storedTypes(db_);
+    return BookTypeCoverLists::loadLocalTypes(db_);
 }
 
-QCoro::Task<bool> ChooseBookTypeSheet::needRefresh(List local)
+bool ChooseBookTypeSheet::needRefresh(const List &local)
 {
-    return typesDue(local ? local->size() : 0);
+    return BookTypeCoverLists::typesNeedRefresh(local ? local->size() : 0);
 }
 
 QCoro::Task<ChooseBookTypeSheet::List> ChooseBookTypeSheet::loadFromAPI()

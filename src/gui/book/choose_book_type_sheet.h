@@ -18,8 +18,8 @@ public:
         Database *db = nullptr, QWidget *parent = nullptr);
 
 protected:
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const BookType &item, int index) const override;
     void onItemTapped(const BookType &item, int index) override;

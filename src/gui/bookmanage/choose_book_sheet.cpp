@@ -8,20 +8,6 @@
 
 #include <QPointer>
 
-namespace {
-
-QCoro::Task<std::optional<QList<Book>>> ready(std::optional<QList<Book>> books)
-{
-    co_return books;
-}
-
-QCoro::Task<bool> readyBool(bool value)
-{
-    co_return value;
-}
-
-} // namespace
-
 ChooseBookSheet::ChooseBookSheet(ChooseBookArgs args, Database *db)
     : AbsListSheet<Book>({ .title = args.title })
     , args_(std::move(args))
@@ -48,14 +34,14 @@ QList<Book> ChooseBookSheet::selectAll()
     return chosen;
 }
 
-QCoro::Task<ChooseBookSheet::List> ChooseBookSheet::loadFromDB()
+ChooseBookSheet::List ChooseBookSheet::loadFromDB()
 {
-    return ready(state_.loadFromDB());
+    return state_.loadFromDB();
 }
 
-QCoro::Task<bool> ChooseBookSheet::needRefresh(List local)
+bool ChooseBookSheet::needRefresh(const List &local)
 {
-    return readyBool(state_.needRefresh(local.value_or(QList<Book>())));
+    return state_.needRefresh(local.value_or(QList<Book>()));
 }
 
 QCoro::Task<ChooseBookSheet::List> ChooseBookSheet::loadFromAPI()

@@ -68,8 +68,8 @@ public:
 
 protected:
     QList<ActionItem> buildActions() override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const Book &book, int index) const override;
     void onItemTapped(const Book &book, int index) override;

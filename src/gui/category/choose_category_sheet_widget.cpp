@@ -9,20 +9,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
-namespace {
-
-QCoro::Task<std::optional<QList<Category>>> ready(std::optional<QList<Category>> list)
-{
-    co_return list;
-}
-
-QCoro::Task<bool> readyBool(bool value)
-{
-    co_return value;
-}
-
-} // namespace
-
 ChooseCategorySheetWidget::ChooseCategorySheetWidget(const QString &title, ChooseCategoryArgs args,
     OnSelected onSelected, Database *db, QString userId, UserSession &session)
     : AbsListSheet<Category>({ .title = title })
@@ -91,14 +77,14 @@ void ChooseCategorySheetWidget::chooseBook(const Book &book)
         loadData();
 }
 
-QCoro::Task<ChooseCategorySheetWidget::List> ChooseCategorySheetWidget::loadFromDB()
+ChooseCategorySheetWidget::List ChooseCategorySheetWidget::loadFromDB()
 {
-    return ready(presenter_.loadLocal());
+    return presenter_.loadLocal();
 }
 
-QCoro::Task<bool> ChooseCategorySheetWidget::needRefresh(List local)
+bool ChooseCategorySheetWidget::needRefresh(const List &local)
 {
-    return readyBool(ChooseCategoryPresenter::needRefresh(local));
+    return ChooseCategoryPresenter::needRefresh(local);
 }
 
 QCoro::Task<ChooseCategorySheetWidget::List> ChooseCategorySheetWidget::loadFromAPI()

@@ -42,8 +42,8 @@ public:
 protected:
     void onStart() override;
     QList<ActionItem> buildActions() override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const Category &category, int index) const override;
     void onItemTapped(const Category &category, int index) override;

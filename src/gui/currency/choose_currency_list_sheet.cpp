@@ -27,15 +27,15 @@ void ChooseCurrencyListSheet::reloadFromServer()
     loadData();
 }
 
-QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::loadFromDB()
+ChooseCurrencyListSheet::List ChooseCurrencyListSheet::loadFromDB()
 {
-    co_return presenter_->loadFromDB();
+    return presenter_->loadFromDB();
 }
 
-QCoro::Task<bool> ChooseCurrencyListSheet::needRefresh(List)
+bool ChooseCurrencyListSheet::needRefresh(const List &)
 {
     const bool force = std::exchange(forceFetch_, false);
-    co_return force || CurrencyManagePresenterImpl::needRefreshData();
+    return force || CurrencyManagePresenterImpl::needRefreshData();
 }
 
 QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::loadFromAPI()

@@ -32,8 +32,8 @@ public:
     void reloadFromServer();
 
 protected:
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const Currency &item, int index) const override;
     void onItemTapped(const Currency &item, int index) override;

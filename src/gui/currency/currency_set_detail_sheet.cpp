@@ -62,14 +62,14 @@ QString CurrencySetDetailSheet::formulaOf(const QString &code) const
         + formatMoney(base, -1, CurrencySigns::getCurrencySign(QString()));
 }
 
-QCoro::Task<CurrencySetDetailSheet::List> CurrencySetDetailSheet::loadFromDB()
+CurrencySetDetailSheet::List CurrencySetDetailSheet::loadFromDB()
 {
-    co_return set_ ? set_->moneyMap.keys() : QStringList();
+    return set_ ? set_->moneyMap.keys() : QStringList();
 }
 
-QCoro::Task<bool> CurrencySetDetailSheet::needRefresh(List)
+bool CurrencySetDetailSheet::needRefresh(const List &)
 {
-    co_return false;
+    return false;
 }
 
 QCoro::Task<CurrencySetDetailSheet::List> CurrencySetDetailSheet::loadFromAPI()

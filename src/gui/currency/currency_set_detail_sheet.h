@@ -30,8 +30,8 @@ public:
     QString moneyTextOf(const QString &code) const;
 
 protected:
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     QList<ActionItem> buildActions() override;
     ListSheetRow buildItem(const QString &item, int index) const override;

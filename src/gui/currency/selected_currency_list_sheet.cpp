@@ -28,14 +28,14 @@ void SelectedCurrencyListSheet::onStart()
     });
 }
 
-QCoro::Task<SelectedCurrencyListSheet::List> SelectedCurrencyListSheet::loadFromDB()
+SelectedCurrencyListSheet::List SelectedCurrencyListSheet::loadFromDB()
 {
-    co_return presenter_.listSelected();
+    return presenter_.listSelected();
 }
 
-QCoro::Task<bool> SelectedCurrencyListSheet::needRefresh(List)
+bool SelectedCurrencyListSheet::needRefresh(const List &)
 {
-    co_return SelectedCurrencyListPresenter::needRefresh();
+    return SelectedCurrencyListPresenter::needRefresh();
 }
 
 QCoro::Task<SelectedCurrencyListSheet::List> SelectedCurrencyListSheet::loadFromAPI()

@@ -29,8 +29,8 @@ public:
 protected:
     EventMap initEventBus() override;
     void onStart() override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     void onGetData(const List &list) override;
     QList<ActionItem> buildActions() override;

@@ -105,14 +105,14 @@ QWidget *InstallmentPlanBillsSheet::buildTitle(const QString &, const QString &)
     return header;
 }
 
-QCoro::Task<InstallmentPlanBillsSheet::List> InstallmentPlanBillsSheet::loadFromDB()
+InstallmentPlanBillsSheet::List InstallmentPlanBillsSheet::loadFromDB()
 {
-    co_return generatePlanBills(plan_);
+    return generatePlanBills(plan_);
 }
 
-QCoro::Task<bool> InstallmentPlanBillsSheet::needRefresh(List)
+bool InstallmentPlanBillsSheet::needRefresh(const List &)
 {
-    co_return false;
+    return false;
 }
 
 QCoro::Task<InstallmentPlanBillsSheet::List> InstallmentPlanBillsSheet::loadFromAPI()

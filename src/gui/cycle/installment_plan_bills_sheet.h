@@ -30,8 +30,8 @@ public:
 
 protected:
     QWidget *buildTitle(const QString &title, const QString &subTitle) override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const Bill &item, int index) const override;
 

@@ -115,14 +115,14 @@ QList<ActionItem> ExportBillTypeSheet::buildActions()
         .text = S::current().common_confirm() } };
 }
 
-QCoro::Task<ExportBillTypeSheet::List> ExportBillTypeSheet::loadFromDB()
+ExportBillTypeSheet::List ExportBillTypeSheet::loadFromDB()
 {
-    co_return ExportBillTypeState::rows();
+    return ExportBillTypeState::rows();
 }
 
-QCoro::Task<bool> ExportBillTypeSheet::needRefresh(List)
+bool ExportBillTypeSheet::needRefresh(const List &)
 {
-    co_return false;
+    return false;
 }
 
 QCoro::Task<ExportBillTypeSheet::List> ExportBillTypeSheet::loadFromAPI()

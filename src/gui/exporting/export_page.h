@@ -32,8 +32,8 @@ public:
 
 protected:
     QList<ActionItem> buildActions() override;
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const int &type, int index) const override;
     void onItemTapped(const int &type, int index) override;

@@ -8,16 +8,6 @@
 
 namespace {
 
-QCoro::Task<FileUploadLogSheet::List> stepsOf(QList<FileUploadLogStep> steps)
-{
-    co_return steps;
-}
-
-QCoro::Task<bool> never()
-{
-    co_return false;
-}
-
 QCoro::Task<FileUploadLogSheet::List> nothing()
 {
     co_return std::nullopt;
@@ -33,15 +23,15 @@ FileUploadLogSheet::FileUploadLogSheet(FileUploadLogPtr log, QWidget *parent)
     connect(this, &AbsListSheetBase::itemsChanged, this, &FileUploadLogSheet::showLines);
 }
 
-QCoro::Task<FileUploadLogSheet::List> FileUploadLogSheet::loadFromDB()
+FileUploadLogSheet::List FileUploadLogSheet::loadFromDB()
 {
     // The steps as they are now; later steps show when the sheet is opened again.
-    return stepsOf(log_ ? log_->steps() : QList<FileUploadLogStep>());
+    return log_ ? log_->steps() : QList<FileUploadLogStep>();
 }
 
-QCoro::Task<bool> FileUploadLogSheet::needRefresh(List)
+bool FileUploadLogSheet::needRefresh(const List &)
 {
-    return never();
+    return false;
 }
 
 QCoro::Task<FileUploadLogSheet::List> FileUploadLogSheet::loadFromAPI()

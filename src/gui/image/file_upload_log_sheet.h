@@ -18,8 +18,8 @@ public:
     QStringList lines() const;
 
 protected:
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const FileUploadLogStep &step, int index) const override;
     QWidget *buildListWidget() override;

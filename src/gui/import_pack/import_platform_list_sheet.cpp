@@ -14,14 +14,14 @@ ImportPlatformListSheet::ImportPlatformListSheet(const QString &title, const QSt
     setObjectName(QStringLiteral("ImportPlatformListSheet"));
 }
 
-QCoro::Task<ImportPlatformListSheet::List> ImportPlatformListSheet::loadFromDB()
+ImportPlatformListSheet::List ImportPlatformListSheet::loadFromDB()
 {
-    co_return std::nullopt;
+    return std::nullopt;
 }
 
-QCoro::Task<bool> ImportPlatformListSheet::needRefresh(List)
+bool ImportPlatformListSheet::needRefresh(const List &)
 {
-    co_return true;
+    return true;
 }
 
 QCoro::Task<ImportPlatformListSheet::List> ImportPlatformListSheet::loadFromAPI()

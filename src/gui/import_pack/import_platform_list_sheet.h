@@ -17,8 +17,8 @@ public:
         std::function<void(const ImportPlatform &)> onPick, QWidget *parent = nullptr);
 
 protected:
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const ImportPlatform &item, int index) const override;
     void onItemTapped(const ImportPlatform &item, int index) override;

@@ -1,8 +1,5 @@
 #include "gui/kit/abs_list_sheet.h"
 
-#include "base/intl/s.h"
-#include "base/utils/handled_errors.h"
-#include "base/utils/toast.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/empty_list_hint_widget.h"
 
@@ -25,6 +22,21 @@ AbsListSheetBase::AbsListSheetBase(ListSheetOptions options, bool hasInitialList
     , model_(new ListSheetModel(this))
 {
     setAttribute(Qt::WA_StyledBackground, false);
+}
+
+AbsListSheetBase::~AbsListSheetBase() = default;
+
+bool AbsListSheetBase::isLoading() const
+{
+    if (!loader_)
+        return needLoad();
+    const LoadState &state = loader_->state.get();
+    return state.isLoading() || (state.isIdle() && needLoad());
+}
+
+quint64 AbsListSheetBase::loadsStarted() const
+{
+    return loader_ ? loader_->loadsStarted() + loader_->reloadRequests() : 0;
 }
 
 QWidget *AbsListSheetBase::buildTitle(const QString &title, const QString &subTitle)
@@ -76,6 +88,11 @@ void AbsListSheetBase::onStart()
 {
     if (!built_) {
         built_ = true;
+        loader_ = std::make_unique<PageLoader>(QString::fromUtf8(metaObject()->className()));
+        connect(&loader_->state, &StateHolderBase::changed, this, [this] {
+            updateOverlays();
+            Q_EMIT loadingChanged(isLoading());
+        });
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
@@ -99,25 +116,6 @@ void AbsListSheetBase::onStart()
     }
 }
 
-void AbsListSheetBase::setLoading(bool loading)
-{
-    if (loading_ == loading)
-        return;
-    loading_ = loading;
-    updateOverlays();
-    Q_EMIT loadingChanged(loading);
-}
-
-void AbsListSheetBase::failLoad(quint64 generation, const QString &what, const QString &error)
-{
-    if (!isCurrent(generation))
-        return;
-    setLoading(false);
-    toast(S::current().common_load_error());
-    HandledErrors::report(QStringLiteral("%1 %2 failed: %3")
-                              .arg(QString::fromUtf8(metaObject()->className()), what, error));
-}
-
 void AbsListSheetBase::refreshRows()
 {
     model_->setRows(itemCount(), [this](int index) { return rowFor(index); });
@@ -132,7 +130,7 @@ void AbsListSheetBase::updateOverlays()
     if (empty_)
         empty_->setVisible(showsEmptyPlaceHolder());
     if (loadingView_) {
-        loadingView_->setVisible(!hasInitialList_ && loading_);
+        loadingView_->setVisible(!hasInitialList_ && isLoading());
         loadingView_->raise();
     }
 }

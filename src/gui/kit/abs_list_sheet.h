@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/network/api/background_refresh.h"
-#include "base/utils/when_done.h"
+#include "base/presenter/page_loader.h"
 #include "gui/kit/list_sheet_model.h"
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/navigation/base_page.h"
@@ -11,6 +11,7 @@
 #include <QListView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class EmptyListHintWidget;
@@ -32,23 +33,29 @@ struct ListSheetOptions
 // `buildActions`), the list, the empty-list hint under it and the loading indicator over it.
 // The item-typed part is `AbsListSheet<T>`; this base holds what does not depend on the type.
 //
-// Loads are numbered: every `loadData` and `loadDataFromLocal` starts a new generation, and a
-// step of an older one that finishes later is dropped, so a slow, older answer never replaces a
-// newer list. A step that fails (an exception from the step, or from showing what it gave) ends
-// its load: the loading indicator goes, the list stays as it was, the user sees "Load Error!" and
-// the error is reported as handled. The steps resume through `whenDone`, so a sheet that has been
-// closed shows nothing that arrives afterwards.
+// Every load of the sheet runs through its `PageLoader` (`loader()`), as a presenter's does: a
+// newer load supersedes an older one, whose late answer (or failure) is dropped, so a slow,
+// older answer never replaces a newer list; a step that fails (an exception from the step, or
+// from showing what it gave) ends its load: the loading indicator goes, the list stays as it
+// was, the user sees "Load Error!" and the error is reported as handled. The loading indicator
+// follows the loader's `state`. Nothing arrives once the sheet is gone.
 class AbsListSheetBase : public BasePage
 {
     Q_OBJECT
 public:
     AbsListSheetBase(ListSheetOptions options, bool hasInitialList, QWidget *parent = nullptr);
+    ~AbsListSheetBase() override;
 
     const ListSheetOptions &options() const { return options_; }
-    bool isLoading() const { return loading_; }
+    // Whether the loading indicator shows: while a load runs, and before the first one of a
+    // sheet that loads.
+    bool isLoading() const;
     // Whether the sheet loads (it has no initial list).
     bool needLoad() const { return !hasInitialList_; }
-    quint64 loadGeneration() const { return generation_; }
+    // The sheet's loader (null until the sheet first starts).
+    PageLoader *loader() const { return loader_.get(); }
+    // Loads and reloads started so far (for tests).
+    quint64 loadsStarted() const;
 
     ListSheetModel *model() const { return model_; }
     // The list view (null when a subclass replaced `buildListWidget` by a view of its own).
@@ -62,7 +69,7 @@ public:
     int heightForWidth(int width) const override;
 
 Q_SIGNALS:
-    // The loading indicator was shown or hidden.
+    // The loader's state changed; `loading`: whether the loading indicator shows now.
     void loadingChanged(bool loading);
     // The items shown were replaced.
     void itemsChanged();
@@ -84,23 +91,12 @@ protected:
     virtual void onRowTapped(int index) = 0;
     // Number of items shown.
     virtual int itemCount() const = 0;
-    // Builds the view on start and schedules the first load after the first frame.
+    // Builds the view and the loader on start and schedules the first load after the first
+    // frame.
     void onStart() override;
-    // Starts the loading protocol of the typed part.
+    // Starts the first load of the typed part.
     virtual void startLoad() = 0;
 
-    // Starts a new load generation: results of every older one are dropped from now on.
-    quint64 newGeneration() { return ++generation_; }
-    bool isCurrent(quint64 generation) const { return generation == generation_ && isStarted(); }
-    void setLoading(bool loading);
-    // Fails load `generation`: indicator off, toast, report.
-    void failLoad(quint64 generation, const QString &what, const QString &error);
-    // The failure continuation of step `what` of load `generation`: fails that load.
-    std::function<void(const TaskFailure &)> failsLoad(quint64 generation, const QString &what)
-    {
-        return [this, generation, what](
-                   const TaskFailure &failure) { failLoad(generation, what, failure.message); };
-    }
     // Shows the current items again (rows, empty hint).
     void refreshRows();
     virtual ListSheetRow rowFor(int index) const = 0;
@@ -110,23 +106,24 @@ private:
 
     ListSheetOptions options_;
     bool hasInitialList_;
-    bool loading_ = true;
     bool built_ = false;
-    quint64 generation_ = 0;
     ListSheetModel *model_;
     QListView *listView_ = nullptr;
     QWidget *title_ = nullptr;
     QWidget *empty_ = nullptr;
     QWidget *loadingView_ = nullptr;
+    // Made on the first start, named after the sheet's class for the reports of failed loads.
+    // It ends before the sheet's child objects (a reader a load awaits among them).
+    std::unique_ptr<PageLoader> loader_;
 };
 
 // A list sheet of items of type T. Subclasses give the three loading steps and the row of an
-// item; the base runs the loading protocol:
-//  1. `loadFromDB` and show its result;
-//  2. `needRefresh` with that local result (none when it gave none): the loading indicator
-//     stays only when it answers true;
-//  3. then `loadFromAPI`; its result is shown (none keeps the local items) and the indicator
-//     goes.
+// item; `loadData` runs them through the sheet's loader:
+//  1. `loadFromDB` and show its result, at once;
+//  2. `needRefresh` with that local result (none when it gave none): the load ends there (the
+//     loading indicator goes) unless it answers true;
+//  3. then `loadFromAPI` (a background refresh); its result is shown (none keeps the local
+//     items) and the indicator goes.
 // The local list is on screen while the server is asked. A sheet given an initial list shows it
 // at once and never loads.
 template<typename T> class AbsListSheet : public AbsListSheetBase
@@ -138,76 +135,52 @@ public:
         std::optional<QList<T>> initialList = std::nullopt, QWidget *parent = nullptr)
         : AbsListSheetBase(std::move(options), initialList.has_value(), parent)
     {
-        if (initialList) {
+        if (initialList)
             items_ = *initialList;
-            setLoading(false);
-        }
     }
 
     const QList<T> &items() const { return items_; }
 
-    // Runs the loading protocol (again); subclasses call it to reload.
+    // Runs the loading steps (again), superseding a load under way; subclasses call it to
+    // reload.
     void loadData()
     {
-        if (!isStarted())
+        if (!isStarted() || !loader())
             return;
-        const quint64 generation = newGeneration();
-        setLoading(true);
-        whenDone(
-            startTask([this] { return loadFromDB(); }), this,
-            [this, generation](List local) {
-                if (!isCurrent(generation))
-                    return;
-                onGetData(local);
-                whenDone(
-                    startTask([this, local] { return needRefresh(local); }), this,
-                    [this, generation](bool need) {
-                        if (!isCurrent(generation))
-                            return;
-                        setLoading(need);
-                        if (!need)
-                            return;
-                        // The sheet's own load: a background refresh.
-                        whenDone(
-                            startTask([this] {
-                                return asBackgroundRefresh([this] { return loadFromAPI(); });
-                            }),
-                            this,
-                            [this, generation](List remote) {
-                                if (!isCurrent(generation))
-                                    return;
-                                setLoading(false);
-                                onGetData(remote);
-                            },
-                            failsLoad(generation, QStringLiteral("loadFromAPI")));
-                    },
-                    failsLoad(generation, QStringLiteral("needRefresh")));
-            },
-            failsLoad(generation, QStringLiteral("loadFromDB")));
+        bool ask = false;
+        loader()->load<List>({ .local = [this, &ask] {
+            const List local = loadFromDB();
+            onGetData(local);
+            ask = needRefresh(local);
+        } });
+        if (!ask || !loader()->state.get().isLoaded())
+            return;
+        loader()->load<List>({
+            .remote = [this] { return asBackgroundRefresh([this] { return loadFromAPI(); }); },
+            .showRemote = [this](List remote) { onGetData(remote); },
+        });
     }
 
-    // Reloads the local list alone and hands it to `then` (when still current).
+    // Reloads the local list alone (superseding a load under way) and hands it to `then`.
     void loadDataFromLocal(std::function<void(const List &)> then = {})
     {
-        if (!isStarted())
+        if (!isStarted() || !loader())
             return;
-        const quint64 generation = newGeneration();
-        whenDone(
-            startTask([this] { return loadFromDB(); }), this,
-            [this, generation, then = std::move(then)](List local) {
-                if (!isCurrent(generation))
-                    return;
-                setLoading(false);
-                onGetData(local);
-                if (then)
-                    then(local);
-            },
-            failsLoad(generation, QStringLiteral("loadFromDB")));
+        loader()->load<List>({ .local = [this, &then] {
+            const List local = loadFromDB();
+            onGetData(local);
+            if (then)
+                then(local);
+        } });
     }
 
 protected:
-    virtual QCoro::Task<List> loadFromDB() = 0;
-    virtual QCoro::Task<bool> needRefresh(List local) = 0;
+    // The stored list (none: nothing to show yet). Runs at once; may throw.
+    virtual List loadFromDB() = 0;
+    // Whether the server is asked, given what `loadFromDB` gave.
+    virtual bool needRefresh(const List &local) = 0;
+    // The server's list (none keeps the shown items): a coroutine that takes what it needs by
+    // value and touches the sheet only through a guard after a wait, as the sheet may be closed.
     virtual QCoro::Task<List> loadFromAPI() = 0;
     // The row of one item.
     virtual ListSheetRow buildItem(const T &item, int index) const = 0;

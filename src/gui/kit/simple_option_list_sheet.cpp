@@ -8,14 +8,14 @@ SimpleOptionListSheet::SimpleOptionListSheet(
     , args_(std::move(args))
 { }
 
-QCoro::Task<SimpleOptionListSheet::List> SimpleOptionListSheet::loadFromDB()
+SimpleOptionListSheet::List SimpleOptionListSheet::loadFromDB()
 {
-    co_return options_;
+    return options_;
 }
 
-QCoro::Task<bool> SimpleOptionListSheet::needRefresh(List)
+bool SimpleOptionListSheet::needRefresh(const List &)
 {
-    co_return false;
+    return false;
 }
 
 QCoro::Task<SimpleOptionListSheet::List> SimpleOptionListSheet::loadFromAPI()

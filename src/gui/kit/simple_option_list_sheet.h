@@ -32,8 +32,8 @@ public:
         QStringList options, SimpleOptionListArgs args = {}, QWidget *parent = nullptr);
 
 protected:
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const QString &item, int index) const override;
     void onItemTapped(const QString &item, int index) override;

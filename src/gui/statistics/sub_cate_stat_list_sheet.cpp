@@ -17,11 +17,6 @@ QCoro::Task<std::optional<QList<CategoryStat>>> subCateReady(
     co_return rows;
 }
 
-QCoro::Task<bool> subCateNoRefresh()
-{
-    co_return false;
-}
-
 } // namespace
 
 SubCateStatListSheet::SubCateStatListSheet(CategoryStat entry, int index,
@@ -55,14 +50,14 @@ void SubCateStatListSheet::openStatistics() const
         QStringLiteral("SingleStatPage"), SingleStatSubject::ofCategory(*entry_.cateName).toArgs());
 }
 
-QCoro::Task<SubCateStatListSheet::List> SubCateStatListSheet::loadFromDB()
+SubCateStatListSheet::List SubCateStatListSheet::loadFromDB()
 {
-    return subCateReady(bill_sheets::subCategoryRows(entry_));
+    return bill_sheets::subCategoryRows(entry_);
 }
 
-QCoro::Task<bool> SubCateStatListSheet::needRefresh(List)
+bool SubCateStatListSheet::needRefresh(const List &)
 {
-    return subCateNoRefresh();
+    return false;
 }
 
 QCoro::Task<SubCateStatListSheet::List> SubCateStatListSheet::loadFromAPI()

@@ -25,8 +25,8 @@ public:
     void openStatistics() const;
 
 protected:
-    QCoro::Task<List> loadFromDB() override;
-    QCoro::Task<bool> needRefresh(List local) override;
+    List loadFromDB() override;
+    bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const CategoryStat &item, int index) const override;
     void onGetData(const List &list) override;

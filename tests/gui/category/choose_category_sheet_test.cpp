@@ -106,13 +106,13 @@ TEST_F(ChooseCategorySheetTest, SwitchingBooksListsTheChosenBook)
     EXPECT_EQ(books->options().title, "Select Book");
 
     // The listed book again: the chooser closes, nothing is reloaded.
-    const quint64 generation = sheet->loadGeneration();
+    const quint64 generation = sheet->loadsStarted();
     const int shared = books->items().at(0).bookId == 7 ? 0 : 1;
     QTest::mouseClick(books->listView()->viewport(), Qt::LeftButton, {},
         books->listView()->visualRect(books->model()->index(shared, 0)).center());
     spinUntil([this, sheet] { return nav->top() == sheet; });
     EXPECT_EQ(nav->top(), sheet);
-    EXPECT_EQ(sheet->loadGeneration(), generation);
+    EXPECT_EQ(sheet->loadsStarted(), generation);
     EXPECT_EQ(rowNames(sheet), (QStringList { "Food", "Lunch", "Rent" }));
 
     // Another book: listed at once, from the server since nothing is stored for it.

@@ -38,11 +38,6 @@ QCoro::Task<Names> answerLater(Answer answer)
     co_return answer.value;
 }
 
-QCoro::Task<bool> boolNow(bool value)
-{
-    co_return value;
-}
-
 // Counts of what the sheets did, kept outside them: a closed sheet is deleted.
 struct Calls
 {
@@ -70,16 +65,16 @@ public:
     QList<int> tapped;
 
 protected:
-    QCoro::Task<List> loadFromDB() override
+    List loadFromDB() override
     {
         ++calls_->db;
-        return answerLater(local);
+        return local.value;
     }
-    QCoro::Task<bool> needRefresh(List l) override
+    bool needRefresh(const List &l) override
     {
         ++calls_->need;
         calls_->asked << l;
-        return boolNow(refresh);
+        return refresh;
     }
     QCoro::Task<List> loadFromAPI() override
     {

@@ -24,6 +24,8 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include "base/utils/handled_errors.h"
+#include "support/recording_toasts.h"
 #include "support/widget_screenshot.h"
 
 #include "stat_gui_fixture.h"
@@ -31,7 +33,12 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -170,30 +177,30 @@ TEST_F(StatBillSheetsTest, ASheetFollowsNewAndChangedBillsReloadingOncePerBurst)
     EventBus &bus = EventBus::eventBus();
     const auto settle = [&](quint64 generation) {
         // The pages are read on the reader's thread: wait for the reload's first page.
-        spinUntil([&] { return sheet->loadGeneration() > generation && sheet->newestPageShown(); });
+        spinUntil([&] { return sheet->loadsStarted() > generation && sheet->newestPageShown(); });
         spinFor(20);
     };
 
-    quint64 generation = sheet->loadGeneration();
+    quint64 generation = sheet->loadsStarted();
     Bill added = add(120, Bill::kTypeSpend, 44, localSeconds(2024, 5, 28, 12), 2);
     bus.sendEvent(QString(kEventBillAdd), QVariant::fromValue(added));
     settle(generation);
     EXPECT_EQ(shownIds(sheet).first(), 120);
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (7)"));
 
-    generation = sheet->loadGeneration();
+    generation = sheet->loadsStarted();
     added.cateid = 3; // now Home
     BillDao(db.get()).update(added);
     bus.sendEvent(QString(kEventBillEdit), QVariant::fromValue(added));
     settle(generation);
     EXPECT_FALSE(shownIds(sheet).contains(120));
 
-    generation = sheet->loadGeneration();
+    generation = sheet->loadsStarted();
     for (const QLatin1String &name : kBillChangeEvents)
         bus.sendEvent(QString(name));
     settle(generation);
     spinFor(30);
-    EXPECT_EQ(sheet->loadGeneration(), generation + 1);
+    EXPECT_EQ(sheet->loadsStarted(), generation + 1);
     EXPECT_EQ(sheet->billList()->billModel()->rowCount(), 6);
 }
 
@@ -237,11 +244,11 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
     EXPECT_FALSE(sheet->allPagesIn());
 
     // A reload, and before its pages are in, the other order: only the amount order's pages.
-    const quint64 generation = sheet->loadGeneration();
+    const quint64 generation = sheet->loadsStarted();
     sheet->reload();
     sheet->toggleSort();
     EXPECT_TRUE(sheet->sortedByMoney());
-    spinUntil([&] { return sheet->loadGeneration() == generation + 2 && !sheet->isLoading(); });
+    spinUntil([&] { return sheet->loadsStarted() == generation + 2 && !sheet->isLoading(); });
     readToTheEnd();
     EXPECT_EQ(shownIds(sheet), whole(true));
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (60)"));
@@ -257,6 +264,68 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
     EXPECT_EQ(shownIds(sheet), whole(false));
     EXPECT_EQ(model->rowAt(0)->content.bill.id, whole(false).first());
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (60)"));
+}
+
+// The category sheet with page reads that fail while `failing` is set: its list's test, which
+// the reader's thread runs on every bill, throws then.
+class FailingReadsCarSheet : public BillListByCategorySheet
+{
+public:
+    using BillListByCategorySheet::BillListByCategorySheet;
+
+    std::shared_ptr<std::atomic<bool>> failing = std::make_shared<std::atomic<bool>>(false);
+
+protected:
+    std::optional<BillListParts> listParts() override
+    {
+        std::optional<BillListParts> parts = BillListByCategorySheet::listParts();
+        if (parts) {
+            parts->test = [keep = parts->test, failing = failing](const Bill &bill) {
+                if (failing->load())
+                    throw std::runtime_error("page read failed");
+                return !keep || keep(bill);
+            };
+        }
+        return parts;
+    }
+};
+
+// A page read that fails ends the load with "Load Error!" and keeps the rows shown; a read
+// still under way when the sheet closes ends with it, its answer shown nowhere.
+TEST_F(StatBillSheetsTest, AFailedPageReadKeepsTheRowsAndAClosedSheetDropsItsRead)
+{
+    sixCarBills();
+    QStringList reported;
+    HandledErrors::setSink([&reported](const QString &text) { reported << text; });
+    RecordingToasts toasts;
+    auto *sheet = new FailingReadsCarSheet({ .title = S::current().bill_list_title(),
+                                               .filters = may(),
+                                               .category = category(2, 0, "Car") },
+        db.get());
+    showSheet(home, sheet);
+    ASSERT_EQ(waitForSheet<FailingReadsCarSheet>(), sheet);
+    ASSERT_EQ(shownIds(sheet).size(), 6);
+
+    sheet->failing->store(true);
+    sheet->reload();
+    EXPECT_TRUE(spinUntil([&] { return !toasts.messages().isEmpty(); }));
+    spinFor(20);
+    EXPECT_EQ(toasts.messages(), QStringList { QStringLiteral("Load Error!") });
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().contains(QStringLiteral("page read failed")));
+    EXPECT_EQ(shownIds(sheet).size(), 6);
+    EXPECT_EQ(sheet->titleText(), QStringLiteral("Bill List (6)"));
+    EXPECT_FALSE(sheet->isLoading());
+
+    sheet->failing->store(false);
+    sheet->reload();
+    QPointer<FailingReadsCarSheet> guard(sheet);
+    nav->pop();
+    flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+    spinFor(50);
+    EXPECT_EQ(toasts.messages().size(), 1);
+    HandledErrors::setSink({});
 }
 
 TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)
