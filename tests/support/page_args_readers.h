@@ -19,12 +19,3 @@ template<typename Args> ArgsReadBack readerOf()
         return read ? std::optional(read->toArgs()) : std::nullopt;
     };
 }
-
-// The reader of an `Args` struct shared by several pages, read by `Args::fromArgs(page, args)`.
-template<typename Args> ArgsReadBack readerOf(const QString &page)
-{
-    return [page](const PageArgs &args) -> std::optional<PageArgs> {
-        const std::optional<Args> read = Args::fromArgs(page, args);
-        return read ? std::optional(read->toArgs()) : std::nullopt;
-    };
-}

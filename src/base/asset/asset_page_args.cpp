@@ -1,11 +1,11 @@
 #include "base/asset/asset_page_args.h"
 
-PageArgs AssetIdArgs::toArgs() const
+PageArgs asset_page_args::idArgs(qint64 id)
 {
     return { { QStringLiteral("id"), id } };
 }
 
-std::optional<AssetIdArgs> AssetIdArgs::fromArgs(const QString &page, const PageArgs &args)
+std::optional<qint64> asset_page_args::readId(const QString &page, const PageArgs &args)
 {
     PageArgsReader reader(page, args);
     const std::optional<qint64> id = reader.longArg(QStringLiteral("id"));
@@ -13,7 +13,7 @@ std::optional<AssetIdArgs> AssetIdArgs::fromArgs(const QString &page, const Page
         reader.missing(QStringLiteral("id"));
     if (!reader.accept())
         return std::nullopt;
-    return AssetIdArgs { *id };
+    return id;
 }
 
 PageArgs SubmitAssetArgs::toArgs() const
@@ -34,7 +34,7 @@ PageArgs SubmitAssetArgs::toArgs() const
 
 std::optional<SubmitAssetArgs> SubmitAssetArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("SubmitAssetPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     SubmitAssetArgs read;
     read.id = reader.longArg(QStringLiteral("id"));
     read.type = reader.intArg(QStringLiteral("type"));
@@ -61,7 +61,7 @@ PageArgs AssetSortArgs::toArgs() const
 
 std::optional<AssetSortArgs> AssetSortArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("AssetSortPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     AssetSortArgs read;
     const std::optional<int> type = reader.intArg(QStringLiteral("type"));
     if (!type && !reader.has(QStringLiteral("type")))
@@ -86,7 +86,7 @@ PageArgs SubmitLoanArgs::toArgs() const
 
 std::optional<SubmitLoanArgs> SubmitLoanArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("SubmitLoanPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     SubmitLoanArgs read;
     read.id = reader.longArg(QStringLiteral("id"));
     read.stype = reader.intArg(QStringLiteral("stype"));
@@ -109,7 +109,7 @@ PageArgs AppendDebtArgs::toArgs() const
 
 std::optional<AppendDebtArgs> AppendDebtArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("AppendDebtPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     AppendDebtArgs read;
     read.bill = reader.recordArg<Bill>(QStringLiteral("bill"));
     read.id = reader.longArg(QStringLiteral("id"));
@@ -128,7 +128,7 @@ PageArgs DebtLoanHomeArgs::toArgs() const
 
 std::optional<DebtLoanHomeArgs> DebtLoanHomeArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("DebtLoanHomePage"), args);
+    PageArgsReader reader(QString(kPage), args);
     DebtLoanHomeArgs read;
     read.stype = reader.intArg(QStringLiteral("stype")).value_or(Asset::kSubTypeDebt);
     read.status = reader.intArg(QStringLiteral("status")).value_or(0);

@@ -10,22 +10,46 @@
 
 // The arguments of the account pages opened by name. Each writes its keys with `toArgs()` and
 // reads them back with `fromArgs()`, which refuses (none, with a logged error) an unknown or
-// mistyped argument or a missing required one.
+// mistyped argument or a missing required one; `kPage` is the name it is registered under.
 
-// "AssetDetailPage", "DebtAssetDetailPage", "PayDebtPage" and "AssetLinePage": the stored
-// account's "id".
-struct AssetIdArgs
+namespace asset_page_args {
+
+// The stored account's "id" of the pages of one account, written and read for `page`.
+PageArgs idArgs(qint64 id);
+std::optional<qint64> readId(const QString &page, const PageArgs &args);
+
+inline constexpr char kAssetDetailPage[] = "AssetDetailPage";
+inline constexpr char kDebtAssetDetailPage[] = "DebtAssetDetailPage";
+inline constexpr char kPayDebtPage[] = "PayDebtPage";
+inline constexpr char kAssetLinePage[] = "AssetLinePage";
+
+} // namespace asset_page_args
+
+// A page of one stored account: its "id" (required).
+template<const auto &Page> struct AssetIdArgsOf
 {
+    static constexpr QLatin1StringView kPage { Page, qsizetype(sizeof(Page) - 1) };
     qint64 id = -1;
 
-    PageArgs toArgs() const;
-    static std::optional<AssetIdArgs> fromArgs(const QString &page, const PageArgs &args);
+    PageArgs toArgs() const { return asset_page_args::idArgs(id); }
+    static std::optional<AssetIdArgsOf> fromArgs(const PageArgs &args)
+    {
+        const std::optional<qint64> id = asset_page_args::readId(QString(kPage), args);
+        if (!id)
+            return std::nullopt;
+        return AssetIdArgsOf { .id = *id };
+    }
 };
+using AssetDetailPageArgs = AssetIdArgsOf<asset_page_args::kAssetDetailPage>;
+using DebtAssetDetailPageArgs = AssetIdArgsOf<asset_page_args::kDebtAssetDetailPage>;
+using PayDebtPageArgs = AssetIdArgsOf<asset_page_args::kPayDebtPage>;
+using AssetLinePageArgs = AssetIdArgsOf<asset_page_args::kAssetLinePage>;
 
 // "SubmitAssetPage": "id" edits that account; else "type" (required), "stype", the type's "name"
 // and the bank's "bank" make a new one.
 struct SubmitAssetArgs
 {
+    static constexpr QLatin1StringView kPage { "SubmitAssetPage" };
     std::optional<qint64> id {};
     std::optional<int> type {};
     std::optional<int> stype {};
@@ -40,6 +64,7 @@ struct SubmitAssetArgs
 // "status" (0 when absent).
 struct AssetSortArgs
 {
+    static constexpr QLatin1StringView kPage { "AssetSortPage" };
     int type = 0;
     std::optional<int> stype {};
     std::optional<int> status {};
@@ -52,6 +77,7 @@ struct AssetSortArgs
 // a loan) creates one.
 struct SubmitLoanArgs
 {
+    static constexpr QLatin1StringView kPage { "SubmitLoanPage" };
     std::optional<qint64> id {};
     std::optional<int> stype {};
 
@@ -63,6 +89,7 @@ struct SubmitLoanArgs
 // loan, is added to. One of the two is required.
 struct AppendDebtArgs
 {
+    static constexpr QLatin1StringView kPage { "AppendDebtPage" };
     std::optional<Bill> bill {};
     std::optional<qint64> id {};
 
@@ -73,9 +100,16 @@ struct AppendDebtArgs
 // "DebtLoanHomePage": "stype" (51 debts, 52 loans) and "status" (0 open, 1 finished).
 struct DebtLoanHomeArgs
 {
+    static constexpr QLatin1StringView kPage { "DebtLoanHomePage" };
     int stype = Asset::kSubTypeDebt;
     int status = 0;
 
     PageArgs toArgs() const;
     static std::optional<DebtLoanHomeArgs> fromArgs(const PageArgs &args);
+};
+
+// The pages of the accounts without arguments.
+struct HideAssetListPageArgs
+{
+    static constexpr QLatin1StringView kPage { "HideAssetListPage" };
 };

@@ -20,7 +20,7 @@ PageArgs SubmitBillArgs::toArgs() const
 
 std::optional<SubmitBillArgs> SubmitBillArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("SubmitBillPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     SubmitBillArgs read;
     read.initType = reader.intArg(QStringLiteral("initType"));
     read.editBill = reader.recordArg<Bill>(QStringLiteral("editBill"));

@@ -15,6 +15,7 @@
 // goes into), as an account's detail page opens it.
 struct SubmitBillArgs
 {
+    static constexpr QLatin1StringView kPage { "SubmitBillPage" };
     std::optional<int> initType {};
     std::optional<Bill> editBill {};
     bool isCopy = false;

@@ -1,11 +1,14 @@
 #include "base/home/side_menu_rules.h"
 
 #include "base/account/account_manager.h"
+#include "base/cards/card_page_args.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/guide/guide_page_args.h"
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
+#include "base/search/search_page_args.h"
 #include "base/utils/responsive.h"
 
 namespace side_menu {
@@ -66,27 +69,27 @@ QString menuTitle(const QString &key, MenuStyle style)
 MenuPage menuPage(const QString &key, MenuStyle style, const std::optional<DateFilter> &homePeriod)
 {
     if (key == kAssets)
-        return { QStringLiteral("AssetListPage"), {} };
+        return MenuPage::of(AssetListPageArgs {});
     if (key == kBudgets) {
         BudgetManageArgs args;
         if (style == MenuStyle::Drawer && homePeriod && homePeriod->year() >= 1) {
             args.year = homePeriod->year();
             args.month = homePeriod->month() >= 1 ? homePeriod->month() : -1;
         }
-        return { QStringLiteral("BudgetManagePage"), args.toArgs() };
+        return MenuPage::of(args);
     }
     if (key == kBaoxiao)
-        return { QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs() };
+        return MenuPage::of(BxManagePageArgs { .index = 0 });
     if (key == kSearch)
-        return { QStringLiteral("SearchPage"), {} };
+        return MenuPage::of(SearchPageArgs {});
     if (key == kCards)
-        return { QStringLiteral("CardManage"), {} };
+        return MenuPage::of(CardManageArgs {});
     if (key == kInstallRepeat)
-        return { QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs() };
+        return MenuPage::of(RepeatTaskTabPageArgs { .index = 0 });
     if (key == kFeedback)
-        return { QStringLiteral("GuideHomePage"), {} };
+        return MenuPage::of(GuideHomePageArgs {});
     if (key == kSettings)
-        return { QStringLiteral("SettingsPage"), {} };
+        return MenuPage::of(SettingsPageArgs {});
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/eventbus/base_state.h"
+#include "base/links/page_registry.h"
 #include "base/records/filter/date_filter.h"
 #include "base/utils/page_args.h"
 
@@ -59,6 +60,12 @@ struct MenuPage
 {
     QString name;
     PageArgs args;
+
+    // The page of `Args` with `args`.
+    template<PageTarget Args> static MenuPage of(const Args &args = {})
+    {
+        return { pageName<Args>(), toPageArgs(args) };
+    }
 };
 MenuPage menuPage(const QString &key, MenuStyle style,
     const std::optional<DateFilter> &homePeriod = std::nullopt);

@@ -7,7 +7,7 @@ PageArgs ImportPackArgs::toArgs() const
 
 std::optional<ImportPackArgs> ImportPackArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("BillListByImportPack"), args);
+    PageArgsReader reader(QString(kPage), args);
     const std::optional<qint64> packId = reader.longArg(QStringLiteral("packId"));
     if (!packId && !reader.has(QStringLiteral("packId")))
         reader.missing(QStringLiteral("packId"));

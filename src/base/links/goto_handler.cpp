@@ -17,7 +17,7 @@ namespace {
 // Outcome of one target's action.
 enum class Outcome { Handled, NotAvailable };
 
-Outcome openPage(const QString &name, const PageArgs &args = {})
+Outcome openByName(const QString &name, const PageArgs &args = {})
 {
     return PageRegistry::instance().open(name, args) ? Outcome::Handled : Outcome::NotAvailable;
 }
@@ -36,15 +36,15 @@ void openInBrowser(const QString &address)
 }
 
 // A page that shows an address: needs a non-empty "url".
-Outcome openWebPage(const QString &page, const GotoLink &link)
+template<typename WebPage> Outcome openWebPage(const GotoLink &link)
 {
     const QString url = link.param(QStringLiteral("url"));
     if (url.isEmpty())
         return Outcome::Handled;
-    WebPageArgs args { .url = url, .title = std::nullopt };
+    WebPage args { .url = url, .title = std::nullopt };
     if (link.hasParam(QStringLiteral("title")))
         args.title = link.param(QStringLiteral("title"));
-    return openPage(page, args.toArgs());
+    return openByName(pageName<WebPage>(), args.toArgs());
 }
 
 struct Target
@@ -63,28 +63,30 @@ const std::vector<Target> &targets()
                 return Outcome::Handled;
             } },
         { "open_budget",
-            [](const GotoLink &) { return openPage(QStringLiteral("BudgetManagePage")); } },
-        { "open_import", [](const GotoLink &) { return openPage(QStringLiteral("ImportPage")); } },
-        { "open_export", [](const GotoLink &) { return openPage(QStringLiteral("ExportPage")); } },
-        { "open_lab", [](const GotoLink &) { return openPage(QStringLiteral("LabsPage")); } },
+            [](const GotoLink &) { return openByName(QStringLiteral("BudgetManagePage")); } },
+        { "open_import",
+            [](const GotoLink &) { return openByName(QStringLiteral("ImportPage")); } },
+        { "open_export",
+            [](const GotoLink &) { return openByName(QStringLiteral("ExportPage")); } },
+        { "open_lab", [](const GotoLink &) { return openByName(QStringLiteral("LabsPage")); } },
         { "open_clear",
-            [](const GotoLink &) { return openPage(QStringLiteral("ClearBookPage")); } },
+            [](const GotoLink &) { return openByName(QStringLiteral("ClearBookPage")); } },
         { "open_setting",
-            [](const GotoLink &) { return openPage(QStringLiteral("SettingsPage")); } },
+            [](const GotoLink &) { return openByName(QStringLiteral("SettingsPage")); } },
         { "open_currency",
-            [](const GotoLink &) { return openPage(QStringLiteral("CurrencyManagePage")); } },
-        { "open_book", [](const GotoLink &) { return openPage(QStringLiteral("BookListPage")); } },
+            [](const GotoLink &) { return openByName(QStringLiteral("CurrencyManagePage")); } },
+        { "open_book",
+            [](const GotoLink &) { return openByName(QStringLiteral("BookListPage")); } },
         { "open_repeat",
             [](const GotoLink &) {
-                return openPage(
-                    QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs());
+                return openByName(pageName<RepeatTaskTabPageArgs>(),
+                    RepeatTaskTabPageArgs { .index = 0 }.toArgs());
             } },
         { "open_calendar",
             [](const GotoLink &) {
-                return openPage(QStringLiteral("CalendarHubPage"), CalendarHubArgs {}.toArgs());
+                return openByName(QStringLiteral("CalendarHubPage"), CalendarHubArgs {}.toArgs());
             } },
-        { "webview",
-            [](const GotoLink &link) { return openWebPage(QStringLiteral("WebViewPage"), link); } },
+        { "webview", [](const GotoLink &link) { return openWebPage<WebViewPageArgs>(link); } },
         { "syswebview",
             [](const GotoLink &link) {
                 const QString url = link.param(QStringLiteral("url"));
@@ -92,8 +94,7 @@ const std::vector<Target> &targets()
                     openInBrowser(url);
                 return Outcome::Handled;
             } },
-        { "open_txc",
-            [](const GotoLink &link) { return openWebPage(QStringLiteral("TuCaoPage"), link); } },
+        { "open_txc", [](const GotoLink &link) { return openWebPage<TuCaoPageArgs>(link); } },
         // A store rating: this platform has no store to ask.
         { "appstore_score", [](const GotoLink &) { return Outcome::Handled; } },
     };

@@ -7,7 +7,7 @@ PageArgs CalendarHubArgs::toArgs() const
 
 std::optional<CalendarHubArgs> CalendarHubArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("CalendarHubPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     CalendarHubArgs read;
     read.year = reader.intArg(QStringLiteral("year")).value_or(0);
     read.month = reader.intArg(QStringLiteral("month")).value_or(0);
@@ -27,7 +27,7 @@ PageArgs BudgetManageArgs::toArgs() const
 
 std::optional<BudgetManageArgs> BudgetManageArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("BudgetManagePage"), args);
+    PageArgsReader reader(QString(kPage), args);
     BudgetManageArgs read;
     read.year = reader.intArg(QStringLiteral("year"));
     read.month = reader.intArg(QStringLiteral("month")).value_or(-1);
@@ -36,21 +36,20 @@ std::optional<BudgetManageArgs> BudgetManageArgs::fromArgs(const PageArgs &args)
     return read;
 }
 
-PageArgs TabPageArgs::toArgs() const
+PageArgs page_targets::tabArgs(int index)
 {
     return { { QStringLiteral("index"), index } };
 }
 
-std::optional<TabPageArgs> TabPageArgs::fromArgs(const QString &page, const PageArgs &args)
+std::optional<int> page_targets::readTab(const QString &page, const PageArgs &args)
 {
     PageArgsReader reader(page, args);
-    TabPageArgs read;
-    read.index = reader.intArg(QStringLiteral("index")).value_or(0);
-    if (read.index < 0)
+    const int index = reader.intArg(QStringLiteral("index")).value_or(0);
+    if (index < 0)
         reader.invalid(QStringLiteral("index"), QStringLiteral("is below 0"));
     if (!reader.accept())
         return std::nullopt;
-    return read;
+    return index;
 }
 
 PageArgs ShareCardArgs::toArgs() const
@@ -65,7 +64,7 @@ PageArgs ShareCardArgs::toArgs() const
 
 std::optional<ShareCardArgs> ShareCardArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("ShareCardPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     const std::optional<qint64> year = reader.longArg(QStringLiteral("year"));
     if (!year && !reader.has(QStringLiteral("year")))
         reader.missing(QStringLiteral("year"));
@@ -90,14 +89,14 @@ PageArgs BookSubmitArgs::toArgs() const
 std::optional<BookSubmitArgs> BookSubmitArgs::fromArgs(const PageArgs &args)
 {
     // Without "editBook" the editor makes a new book.
-    PageArgsReader reader(QStringLiteral("BookSubmitPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     const std::optional<qint64> id = reader.longArg(QStringLiteral("editBook"));
     if (!reader.accept())
         return std::nullopt;
     return BookSubmitArgs { id };
 }
 
-PageArgs WebPageArgs::toArgs() const
+PageArgs page_targets::webArgs(const QString &url, const std::optional<QString> &title)
 {
     PageArgs args { { QStringLiteral("url"), url } };
     if (title)
@@ -105,15 +104,15 @@ PageArgs WebPageArgs::toArgs() const
     return args;
 }
 
-std::optional<WebPageArgs> WebPageArgs::fromArgs(const QString &page, const PageArgs &args)
+std::optional<std::pair<QString, std::optional<QString>>> page_targets::readWeb(
+    const QString &page, const PageArgs &args)
 {
     PageArgsReader reader(page, args);
-    WebPageArgs read;
-    read.url = reader.textArg(QStringLiteral("url")).value_or(QString());
-    if (read.url.isEmpty())
+    QString url = reader.textArg(QStringLiteral("url")).value_or(QString());
+    if (url.isEmpty())
         reader.missing(QStringLiteral("url"));
-    read.title = reader.textArg(QStringLiteral("title"));
+    std::optional<QString> title = reader.textArg(QStringLiteral("title"));
     if (!reader.accept())
         return std::nullopt;
-    return read;
+    return std::pair { std::move(url), std::move(title) };
 }

@@ -37,7 +37,7 @@ QString handoffFolder()
 
 } // namespace
 
-bool openWebView(const WebPageArgs &args)
+bool openWebView(const WebViewPageArgs &args)
 {
     return openUrl(args.url, true);
 }
@@ -101,7 +101,7 @@ QString writeFeedbackHandoff(const QString &url, const Params &params, const QSt
     return path;
 }
 
-bool openFeedback(const WebPageArgs &args, const std::optional<User> &user)
+bool openFeedback(const TuCaoPageArgs &args, const std::optional<User> &user)
 {
     const QUrl target(args.url, QUrl::StrictMode);
     if (!UrlOpener::isWebAddress(target))

@@ -29,7 +29,7 @@ namespace web_pages {
 using Params = QList<QPair<QString, QString>>;
 
 // Opens a web page; false when the address is no http or https address or nothing opened it.
-bool openWebView(const WebPageArgs &args);
+bool openWebView(const WebViewPageArgs &args);
 
 // The feedback parameters in order: "nickname", "avatar" and "openid" (the id with its first
 // "u" replaced by "tc") only for a signed-in `user`; "clientInfo", "clientVersion"
@@ -47,6 +47,6 @@ QString writeFeedbackHandoff(const QString &url, const Params &params, const QSt
 
 // Opens the feedback page for `user` (none while signed out): through the hand-off page for an
 // own https page, else as it is; false when nothing opened.
-bool openFeedback(const WebPageArgs &args, const std::optional<User> &user);
+bool openFeedback(const TuCaoPageArgs &args, const std::optional<User> &user);
 
 } // namespace web_pages

@@ -1,5 +1,14 @@
 #include "base/preferences/settings_rows.h"
 
+#include "base/book/book_page_args.h"
+#include "base/category/category_page_args.h"
+#include "base/currency/currency_page_args.h"
+#include "base/exporting/export_page_args.h"
+#include "base/import_pack/import_pack_args.h"
+#include "base/labs/labs_page_args.h"
+#include "base/links/page_registry.h"
+#include "base/preferences/settings_page_args.h"
+#include "base/tags/tag_page_args.h"
 #include "base/utils/device_utils.h"
 
 #include <array>
@@ -179,20 +188,20 @@ QString settingsRowIcon(SettingsRow row)
 QString settingsPaneName(const QString &key)
 {
     static const QList<std::pair<QString, QString>> kPanes {
-        { QStringLiteral("cross_platform"), QStringLiteral("CrossPlatformPage") },
-        { QStringLiteral("import"), QStringLiteral("ImportPage") },
-        { QStringLiteral("export"), QStringLiteral("ExportPage") },
-        { QStringLiteral("clear_book"), QStringLiteral("ClearBookPage") },
-        { QStringLiteral("category"), QStringLiteral("CategoryManagePage") },
-        { QStringLiteral("currency"), QStringLiteral("CurrencyManagePage") },
-        { QStringLiteral("lab"), QStringLiteral("LabsPage") },
-        { QStringLiteral("tag"), QStringLiteral("TagManagePage") },
+        { QStringLiteral("cross_platform"), pageName<CrossPlatformPageArgs>() },
+        { QStringLiteral("import"), pageName<ImportPageArgs>() },
+        { QStringLiteral("export"), pageName<ExportPageArgs>() },
+        { QStringLiteral("clear_book"), pageName<ClearBookPageArgs>() },
+        { QStringLiteral("category"), pageName<CategoryManagePageArgs>() },
+        { QStringLiteral("currency"), pageName<CurrencyManagePageArgs>() },
+        { QStringLiteral("lab"), pageName<LabsPageArgs>() },
+        { QStringLiteral("tag"), pageName<TagManagePageArgs>() },
     };
     for (const auto &[paneKey, name] : kPanes) {
         if (paneKey == key)
             return name;
     }
-    return QStringLiteral("CrossPlatformPage");
+    return pageName<CrossPlatformPageArgs>();
 }
 
 bool settingsPaneNeedsSignIn(const QString &key)

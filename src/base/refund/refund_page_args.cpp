@@ -8,7 +8,7 @@ PageArgs RefundPageArgs::toArgs() const
 
 std::optional<RefundPageArgs> RefundPageArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("RefundPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     const std::optional<Bill> bill = reader.recordArg<Bill>(QStringLiteral("bill"));
     if (!bill && !reader.has(QStringLiteral("bill")))
         reader.missing(QStringLiteral("bill"));

@@ -9,6 +9,7 @@
 // is the refund to edit.
 struct RefundPageArgs
 {
+    static constexpr QLatin1StringView kPage { "RefundPage" };
     Bill bill {};
     bool isEdit = false;
 

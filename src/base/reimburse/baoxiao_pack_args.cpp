@@ -7,7 +7,7 @@ PageArgs BaoxiaoPackArgs::toArgs() const
 
 std::optional<BaoxiaoPackArgs> BaoxiaoPackArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("BaoxiaoPackDetailPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     const std::optional<Bill> pack = reader.recordArg<Bill>(QStringLiteral("pack"));
     if (!pack && !reader.has(QStringLiteral("pack")))
         reader.missing(QStringLiteral("pack"));

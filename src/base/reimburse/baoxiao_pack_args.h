@@ -8,6 +8,7 @@
 // The arguments of "BaoxiaoPackDetailPage": "pack", the reimbursement pack (a `Bill`, required).
 struct BaoxiaoPackArgs
 {
+    static constexpr QLatin1StringView kPage { "BaoxiaoPackDetailPage" };
     Bill pack {};
 
     PageArgs toArgs() const;

@@ -9,7 +9,7 @@ PageArgs BillStatArgs::toArgs() const
 
 std::optional<BillStatArgs> BillStatArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("BillStatPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     BillStatArgs read;
     read.year = reader.intArg(QStringLiteral("year"));
     read.month = reader.intArg(QStringLiteral("month")).value_or(-1);

@@ -8,6 +8,7 @@
 // none (or a year below 1): the page's own.
 struct BillStatArgs
 {
+    static constexpr QLatin1StringView kPage { "BillStatPage" };
     std::optional<int> year {};
     int month = -1;
 

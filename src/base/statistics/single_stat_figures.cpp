@@ -232,7 +232,7 @@ template<typename T> std::optional<T> flagSheetRecord(PageArgsReader &reader, co
 
 std::optional<FlagSheet> FlagSheet::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("BillListByBillFlag"), args);
+    PageArgsReader reader(QString(kPage), args);
     FlagSheet sheet;
     sheet.title = reader.textArg(QStringLiteral("title")).value_or(QString());
     sheet.totalNotBudget = reader.doubleArg(QStringLiteral("totalNotBudget")).value_or(0);

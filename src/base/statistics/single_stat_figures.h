@@ -84,6 +84,7 @@ Headline headline(const SingleStatSubject &subject, const DateFilter &period,
 // "category" or "member" as JSON text.
 struct FlagSheet
 {
+    static constexpr QLatin1StringView kPage { "BillListByBillFlag" };
     PageArgs toArgs() const;
     // None, with a logged error, for an unknown or mistyped argument (a record that does not
     // parse included).

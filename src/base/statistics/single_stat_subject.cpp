@@ -107,7 +107,7 @@ PageArgs SingleStatArgs::toArgs() const
 
 std::optional<SingleStatArgs> SingleStatArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QStringLiteral("SingleStatPage"), args);
+    PageArgsReader reader(QString(kPage), args);
     const auto text = [&reader](const char *key) {
         return reader.textArg(QString::fromLatin1(key)).value_or(QString());
     };

@@ -21,6 +21,7 @@ class Database;
 // "bookId", "userId" and "userName". "title" names the subject when its record is not at hand.
 struct SingleStatArgs
 {
+    static constexpr QLatin1StringView kPage { "SingleStatPage" };
     QString filterKey {};
     QString filterValue {};
     QString title {};

@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/theme/app_theme.h"
 
@@ -42,7 +43,7 @@ QRect LoginTipsRow::cardRect() const
 
 void LoginTipsRow::open()
 {
-    PageRegistry::instance().open(QStringLiteral("LoginPage"));
+    openPage(LoginPageArgs {});
 }
 
 void LoginTipsRow::retranslate()

@@ -1,7 +1,9 @@
 #include "gui/account/login_tips_widget.h"
 
+#include "base/bill/submit_bill_args.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "base/utils/responsive.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/process_button.h"
@@ -111,10 +113,8 @@ LoginTipsWidget::LoginTipsWidget(QWidget *parent)
     , frame_(nullptr)
     , cardLayout_(new QVBoxLayout(card_))
     , welcome_(new QLabel)
-    , login_(new ProcessButton(
-          QString(), [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); }))
-    , try_(new NXSecondaryButton(
-          QString(), [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); }))
+    , login_(new ProcessButton(QString(), [] { openPage(LoginPageArgs {}); }))
+    , try_(new NXSecondaryButton(QString(), [] { openPage(SubmitBillArgs {}); }))
     , note_(new QLabel)
 {
     setObjectName(QStringLiteral("loginTipsCard"));

@@ -3,6 +3,7 @@
 #include "base/asset/asset_detail_group.h"
 #include "base/asset/asset_detail_presenter.h"
 #include "base/asset/asset_page_args.h"
+#include "base/bill/submit_bill_args.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
@@ -44,11 +45,6 @@ constexpr int kDetailGroupHeight = 56;
 constexpr int kDetailCreditGroupHeight = 64;
 constexpr int kDetailSpacerHeight = 64;
 constexpr int kDetailMarginH = 16;
-
-void openDetailLink(const QString &name, const PageArgs &args = {})
-{
-    PageRegistry::instance().open(name, args);
-}
 
 // A label that runs `onTap` when clicked.
 class DetailTapLabel : public QLabel
@@ -437,10 +433,7 @@ QWidget *AssetDetailPage::buildHeader()
     if (!h.installmentText.isEmpty()) {
         auto *link = new DetailTapLabel(s.asset_detail_has_installment_prefix() + h.installmentText
                 + s.asset_detail_has_installment_suffix(),
-            [] {
-                openDetailLink(
-                    QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs());
-            });
+            [] { openPage(RepeatTaskTabPageArgs { .index = 0 }); });
         TextStyle linkStyle = theme.bodySmall;
         QFont font = linkStyle.font();
         font.setUnderline(true);
@@ -487,26 +480,19 @@ QWidget *AssetDetailPage::buildHeader()
         case AssetDetailShortcut::Trend:
             text = s.asset_line_title_short();
             icon = Icons::kChart;
-            onTap = [asset] {
-                openDetailLink(
-                    QStringLiteral("AssetLinePage"), AssetIdArgs { .id = asset.assetId }.toArgs());
-            };
+            onTap = [asset] { openPage(AssetLinePageArgs { .id = asset.assetId }); };
             break;
         case AssetDetailShortcut::Statistics:
             text = s.stat_title();
             icon = Icons::kCategory;
             onTap = [asset] {
-                openDetailLink(QStringLiteral("SingleStatPage"),
-                    SingleStatArgs { .title = asset.name, .assetId = asset.assetId }.toArgs());
+                openPage(SingleStatArgs { .title = asset.name, .assetId = asset.assetId });
             };
             break;
         case AssetDetailShortcut::Edit:
             text = s.common_edit();
             icon = Icons::kEdit;
-            onTap = [asset] {
-                openDetailLink(
-                    QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), asset.assetId } });
-            };
+            onTap = [asset] { openPage(SubmitAssetArgs { .id = asset.assetId }); };
             break;
         }
         if (!first) {
@@ -543,19 +529,12 @@ void AssetDetailPage::buildBottomActions(QHBoxLayout *row)
     const S &s = S::current();
     const qint64 id = presenter_->getAssetId();
     auto *add = new NXButtonCommon(
-        s.add_new_bill(),
-        [id] {
-            openDetailLink(
-                QStringLiteral("SubmitBillPage"), { { QStringLiteral("initAssetId"), id } });
-        },
-        Icons::kAdd);
+        s.add_new_bill(), [id] { openPage(SubmitBillArgs { .initAssetId = id }); }, Icons::kAdd);
     add->setObjectName(QStringLiteral("assetDetailAddBill"));
     row->addWidget(add, 1);
     if (presenter_->isCredit()) {
         auto *repay = new NXButtonCommon(s.tranfser_credit_simple(), [id] {
-            openDetailLink(QStringLiteral("SubmitBillPage"),
-                { { QStringLiteral("initType"), Bill::kTypeTransfer },
-                    { QStringLiteral("transferInAssetId"), id } });
+            openPage(SubmitBillArgs { .initType = Bill::kTypeTransfer, .transferInAssetId = id });
         });
         repay->setObjectName(QStringLiteral("assetDetailRepay"));
         row->addWidget(repay, 1);

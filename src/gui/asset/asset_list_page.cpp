@@ -3,6 +3,7 @@
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset/asset_page_args.h"
 #include "base/asset/grace_period_presenter.h"
+#include "base/asset_record/asset_record_page_args.h"
 #include "base/asset_record/balance_sheet.h"
 #include "base/asset_record/debt_ratio.h"
 #include "base/config/user_api_configs.h"
@@ -13,6 +14,7 @@
 #include "base/links/page_targets.h"
 #include "base/records/filter/date_filter.h"
 #include "base/texts/record_texts.h"
+#include "base/user_info/user_info_page_args.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/when_done.h"
@@ -110,11 +112,6 @@ QWidget *headerItem(const QString &title, const QString &value, std::function<vo
     return item;
 }
 
-void openByName(const QString &name, const PageArgs &args = {})
-{
-    PageRegistry::instance().open(name, args);
-}
-
 } // namespace
 
 AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session)
@@ -145,8 +142,7 @@ void AssetListPage::buildActions()
     if (presenter_->isSignedIn()) {
         refresh_ = new NXRefreshAppBarButton([this] { presenter_->doRefresh(true, true); });
         actions << refresh_;
-        actions << NXAppBar::buildSimpleBarAction(
-            [] { openByName(QStringLiteral("HideAssetListPage")); },
+        actions << NXAppBar::buildSimpleBarAction([] { openPage(HideAssetListPageArgs {}); },
             { .icon = Icons::kVisibilityOff, .tooltips = S::current().asset_title_hide() });
     }
     actions << NXAppBar::buildSimpleBarAction([this] { addAccountFlow(); },
@@ -233,7 +229,7 @@ void AssetListPage::rebuild()
         signedOut_ = new EmptyListHintWidget;
         signedOut_->showReason(reason,
             {
-                .onSignIn = [] { openByName(QStringLiteral("LoginPage")); },
+                .onSignIn = [] { openPage(LoginPageArgs {}); },
                 .signedOutHint = s.asset_not_login_hint(),
                 .signedOutTitle = s.login_check_not(),
             });
@@ -260,9 +256,7 @@ void AssetListPage::rebuild()
         AssetDeleteFlow::start(this, asset, {}, db_, QString(), *session_);
     };
     actions.onHide = [this](const Asset &asset) { onHideAsset(asset); };
-    actions.onSort = [](const Asset &asset) {
-        openByName(QStringLiteral("AssetSortPage"), AssetSortArgs { .type = asset.type }.toArgs());
-    };
+    actions.onSort = [](const Asset &asset) { openPage(AssetSortArgs { .type = asset.type }); };
     for (int i = 0; i < stat.itemList.size(); ++i) {
         const AssetItem &item = stat.itemList[i];
         if (item.isGroupHeader()) {
@@ -338,8 +332,8 @@ QWidget *AssetListPage::buildBalanceSheetCard()
         presenter_->stat(), DateFilter::newMonthFilter(), UserApiConfigs::getBaseCurrency());
     const S &s = S::current();
     const double ratio = sheet.getDebtRatio();
-    auto *card = new TapCard(
-        buildCardBg({ .cornerSize = 12 }), [] { openByName(QStringLiteral("AssetTrendPage")); });
+    auto *card
+        = new TapCard(buildCardBg({ .cornerSize = 12 }), [] { openPage(AssetTrendPageArgs {}); });
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 14, 20, 14);
     column->setSpacing(8);
@@ -379,8 +373,7 @@ QWidget *AssetListPage::buildDebtLoanCard()
         return headerItem(title, formatMoney(std::abs(amount)), [session = session_, stype] {
             if (!session->checkLogin())
                 return;
-            openByName(QStringLiteral("DebtLoanHomePage"),
-                DebtLoanHomeArgs { .stype = stype, .status = 0 }.toArgs());
+            openPage(DebtLoanHomeArgs { .stype = stype, .status = 0 });
         });
     };
     row->addWidget(half(s.title_total_debt(), stat.debtLeft(), Asset::kSubTypeDebt), 1);
@@ -447,10 +440,8 @@ QWidget *AssetListPage::buildGroupHeader(int index)
             column->addWidget(row);
         }
         if (stat.installMoney() > 0) {
-            auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }), [] {
-                openByName(
-                    QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs());
-            });
+            auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }),
+                [] { openPage(RepeatTaskTabPageArgs { .index = 0 }); });
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
             l->addWidget(label(S::current().installment_list_title(), caption));

@@ -24,18 +24,15 @@ DetailTarget detailTargetOf(int type)
 
 void gotoDetails(const Asset &asset)
 {
-    PageRegistry::instance().open(
-        QStringLiteral("AssetDetailPage"), AssetIdArgs { .id = asset.assetId }.toArgs());
+    openPage(AssetDetailPageArgs { .id = asset.assetId });
 }
 
 void gotoEdit(const Asset &asset)
 {
     if (asset.type >= Asset::kTypeMoney && asset.type <= Asset::kTypeInvest)
-        PageRegistry::instance().open(
-            QStringLiteral("SubmitAssetPage"), SubmitAssetArgs { .id = asset.assetId }.toArgs());
+        openPage(SubmitAssetArgs { .id = asset.assetId });
     else if (asset.type == Asset::kTypeDebtLoan)
-        PageRegistry::instance().open(
-            QStringLiteral("SubmitLoanPage"), SubmitLoanArgs { .id = asset.assetId }.toArgs());
+        openPage(SubmitLoanArgs { .id = asset.assetId });
 }
 
 } // namespace asset_navigation

@@ -3,6 +3,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/money/nx_money_formatter.h"
@@ -432,7 +433,7 @@ void AssetSubmitPage::onClickCurrency()
         args.onCancel = [] {};
         args.onConfirm = [](QWidget *sheet) {
             closeRoute(sheet);
-            PageRegistry::instance().open(QStringLiteral("SettingsPage"));
+            openPage(SettingsPageArgs {});
         };
         showSheet(this,
             new IndexTipsListSheet(s.common_tips(),

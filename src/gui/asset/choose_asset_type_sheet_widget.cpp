@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_page_args.h"
 #include "base/asset/asset_type_picker_loader.h"
+#include "base/cycle/cycle_page_args.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
@@ -116,7 +117,7 @@ void ChooseAssetTypeSheetWidget::startAddAccount(QWidget *context, bool withInst
             };
             if (bank)
                 args.bank = bank->name;
-            PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"), args.toArgs());
+            openPage(args);
         },
         withInstallment);
 }
@@ -146,8 +147,7 @@ void ChooseAssetTypeSheetWidget::rebuildBody()
         auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
         auto *line = new QHBoxLayout(card);
         line->setContentsMargins(0, 0, 0, 0);
-        auto *row = new TypeTapBox(
-            [] { PageRegistry::instance().open(QStringLiteral("InstallmentSubmitPage")); });
+        auto *row = new TypeTapBox([] { openPage(InstallmentSubmitPageArgs {}); });
         row->setObjectName(QStringLiteral("installmentRow"));
         auto *rowLine = new QHBoxLayout(row);
         rowLine->setContentsMargins(16, 12, 16, 12);

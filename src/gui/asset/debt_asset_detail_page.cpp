@@ -154,10 +154,8 @@ void DebtAssetDetailPage::buildBottomActions(QHBoxLayout *row)
             isDebt() ? s.tranfser_credit_simple() : s.title_pay_loan(), [this] { onPay(); });
         pay->setObjectName(QStringLiteral("debtDetailPay"));
         row->addWidget(pay, 1);
-        auto *append = new NXButtonCommon(s.title_debtloan_append(), [this] {
-            PageRegistry::instance().open(QStringLiteral("AppendDebtPage"),
-                AppendDebtArgs { .id = presenter()->getAssetId() }.toArgs());
-        });
+        auto *append = new NXButtonCommon(s.title_debtloan_append(),
+            [this] { openPage(AppendDebtArgs { .id = presenter()->getAssetId() }); });
         append->setObjectName(QStringLiteral("debtDetailAppend"));
         row->addWidget(append, 1);
     }
@@ -175,8 +173,7 @@ void DebtAssetDetailPage::onPay()
         toast(S::current().debgloan_has_cleared());
         return;
     }
-    PageRegistry::instance().open(
-        QStringLiteral("PayDebtPage"), AssetIdArgs { .id = presenter()->getAssetId() }.toArgs());
+    openPage(PayDebtPageArgs { .id = presenter()->getAssetId() });
 }
 
 void DebtAssetDetailPage::beforeFinish()

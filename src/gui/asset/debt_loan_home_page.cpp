@@ -49,8 +49,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (rect().contains(event->position().toPoint()))
-            PageRegistry::instance().open(
-                QStringLiteral("DebtAssetDetailPage"), AssetIdArgs { .id = assetId_ }.toArgs());
+            openPage(DebtAssetDetailPageArgs { .id = assetId_ });
     }
 
 private:
@@ -113,11 +112,9 @@ DebtLoanHomePage::DebtLoanHomePage(
     if (status == Asset::kStatusShown) {
         actions << NXAppBar::buildSimpleBarAction(
             [this] {
-                PageRegistry::instance().open(QStringLiteral("AssetSortPage"),
-                    AssetSortArgs { .type = Asset::kTypeDebtLoan,
-                        .stype = presenter_->stype(),
-                        .status = presenter_->status() }
-                        .toArgs());
+                openPage(AssetSortArgs { .type = Asset::kTypeDebtLoan,
+                    .stype = presenter_->stype(),
+                    .status = presenter_->status() });
             },
             { .icon = QStringLiteral("sort"), .tooltips = S::current().common_sort() });
         actions << NXAppBar::buildSimpleBarAction(
@@ -133,11 +130,8 @@ DebtLoanHomePage::DebtLoanHomePage(
         auto *row = new QHBoxLayout(bottom_);
         row->setContentsMargins(16, 8, 16, 12);
         row->setSpacing(12);
-        auto *add = new NXButtonCommon(
-            QStringLiteral("+ ") + S::current().title_add_new_debtloan(), [this] {
-                PageRegistry::instance().open(QStringLiteral("SubmitLoanPage"),
-                    SubmitLoanArgs { .stype = presenter_->stype() }.toArgs());
-            });
+        auto *add = new NXButtonCommon(QStringLiteral("+ ") + S::current().title_add_new_debtloan(),
+            [this] { openPage(SubmitLoanArgs { .stype = presenter_->stype() }); });
         add->setObjectName(QStringLiteral("debtLoanAdd"));
         auto *finished = new NXButtonCommon(S::current().title_debtloan_finished(), [this] {
             gotoPage(this, new DebtLoanHomePage(presenter_->stype(), Asset::kStatusFinished));

@@ -167,8 +167,7 @@ void HideAssetListPage::rebuild()
         };
         actions.onHide = [this](const Asset &asset) { presenter_->showAgain(asset); };
         actions.onSort = [](const Asset &asset) {
-            PageRegistry::instance().open(QStringLiteral("AssetSortPage"),
-                AssetSortArgs { .type = asset.type, .stype = -1, .status = asset.status }.toArgs());
+            openPage(AssetSortArgs { .type = asset.type, .stype = -1, .status = asset.status });
         };
         const AssetStat &stat = presenter_->stat();
         for (int i = 0; i < stat.itemList.size(); ++i) {

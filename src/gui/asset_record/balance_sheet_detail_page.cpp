@@ -279,8 +279,7 @@ void BalanceSheetDetailPage::onStart()
 
 void BalanceSheetDetailPage::onClickAsset(const SnapPtr &snap)
 {
-    PageRegistry::instance().open(
-        QStringLiteral("AssetLinePage"), AssetIdArgs { .id = snap->assetId }.toArgs());
+    openPage(AssetLinePageArgs { .id = snap->assetId });
 }
 
 void BalanceSheetDetailPage::rebuild()

@@ -271,8 +271,7 @@ void ChooseCategoryPage::showCategoryOption(const Category &category)
     }));
     layout->addWidget(new NXSimpleDialogOption(s.category_option_stat(), [menu, category] {
         closeRoute(menu);
-        PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-            SingleStatArgs { .title = category.name, .cateId = category.id.value_or(-1) }.toArgs());
+        openPage(SingleStatArgs { .title = category.name, .cateId = category.id.value_or(-1) });
     }));
     if (category.level.value_or(1) == 1 && category.parentId.value_or(-1) == -1) {
         layout->addWidget(

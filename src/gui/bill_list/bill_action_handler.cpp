@@ -19,8 +19,7 @@ namespace {
 
 void openBillEditor(const Bill &bill, bool isCopy)
 {
-    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"),
-        SubmitBillArgs { .editBill = bill, .isCopy = isCopy }.toArgs());
+    openPage(SubmitBillArgs { .editBill = bill, .isCopy = isCopy });
 }
 
 } // namespace
@@ -38,12 +37,10 @@ bool BillActionHandler::onEditBill(QWidget *context, const Bill &bill, UserSessi
         openBillEditor(bill, false);
         break;
     case BillEditTarget::AppendDebt:
-        PageRegistry::instance().open(
-            QStringLiteral("AppendDebtPage"), AppendDebtArgs { .bill = bill }.toArgs());
+        openPage(AppendDebtArgs { .bill = bill });
         break;
     case BillEditTarget::RefundEdit:
-        PageRegistry::instance().open(
-            QStringLiteral("RefundPage"), RefundPageArgs { bill, true }.toArgs());
+        openPage(RefundPageArgs { bill, true });
         break;
     case BillEditTarget::None:
         break;
@@ -71,8 +68,7 @@ void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill, UserSes
         toast(refusal);
         return;
     }
-    PageRegistry::instance().open(
-        QStringLiteral("RefundPage"), RefundPageArgs { bill, false }.toArgs());
+    openPage(RefundPageArgs { bill, false });
 }
 
 void BillActionHandler::onDeleteBill(QWidget *context, const Bill &bill,

@@ -38,8 +38,7 @@ BillListView::BillListView(BillListViewOptions options, QWidget *parent, UserSes
 void BillListView::openBill(QWidget *context, const Bill &bill, bool editable, UserSession &session)
 {
     if (bill.type == Bill::kTypeBaoxiaoPack && bill.packBills && bill.packBills->size() >= 2) {
-        PageRegistry::instance().open(
-            QStringLiteral("BaoxiaoPackDetailPage"), BaoxiaoPackArgs { bill }.toArgs());
+        openPage(BaoxiaoPackArgs { bill });
         return;
     }
     BillPreviewSheet::open(context, bill, true, editable, session);

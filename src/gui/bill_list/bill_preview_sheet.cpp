@@ -116,11 +116,6 @@ QLabel *previewLabel(
     return label;
 }
 
-QString previewAccountPage()
-{
-    return QStringLiteral("AssetDetailPage");
-}
-
 } // namespace
 
 BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editable, Database *db,
@@ -256,11 +251,9 @@ QWidget *BillPreviewSheet::buildCard()
         addRow({ .onTap =
                      [category] {
                          const CategoryFilter filter = CategoryFilter::newSingle(category);
-                         PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                             SingleStatArgs { .filterKey = filter.getKey(),
-                                 .filterValue = filter.getValue(),
-                                 .category = QString::fromStdString(category.toJson().dump()) }
-                                 .toArgs());
+                         openPage(SingleStatArgs { .filterKey = filter.getKey(),
+                             .filterValue = filter.getValue(),
+                             .category = QString::fromStdString(category.toJson().dump()) });
                      },
             .title = s.category(),
             .trailingText = title });
@@ -270,13 +263,11 @@ QWidget *BillPreviewSheet::buildCard()
         const Bill bill = bill_;
         addRow({ .onTap =
                      [bill] {
-                         PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                             SingleStatArgs { .filterKey = QStringLiteral("member"),
-                                 .title = bill.userName,
-                                 .bookId = bill.bookId,
-                                 .userId = bill.userid,
-                                 .userName = bill.userName }
-                                 .toArgs());
+                         openPage(SingleStatArgs { .filterKey = QStringLiteral("member"),
+                             .title = bill.userName,
+                             .bookId = bill.bookId,
+                             .userId = bill.userid,
+                             .userName = bill.userName });
                      },
             .title = s.bill_owner(),
             .trailingText = bill_.userName });
@@ -285,11 +276,7 @@ QWidget *BillPreviewSheet::buildCard()
     int segment = 0;
     const QString source = BillPreview::sourceText(bill_, session_->signedIn(), &segment);
     if (!source.isEmpty()) {
-        addRow({ .onTap =
-                     [segment] {
-                         PageRegistry::instance().open(QStringLiteral("RepeatTaskTabPage"),
-                             TabPageArgs { .index = segment }.toArgs());
-                     },
+        addRow({ .onTap = [segment] { openPage(RepeatTaskTabPageArgs { .index = segment }); },
             .title = s.bill_source_short(),
             .trailingText = source });
     }
@@ -307,11 +294,9 @@ QWidget *BillPreviewSheet::buildCard()
         for (const Tag &tag : *bill_.tagList) {
             flow->addWidget(
                 new TagWidget(tag, TagWidgetSize::Medium, TagWidgetStyle::Tinted, [tag] {
-                    PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-                        SingleStatArgs { .filterKey = QStringLiteral("tags"),
-                            .filterValue = tag.id,
-                            .title = tag.name }
-                            .toArgs());
+                    openPage(SingleStatArgs { .filterKey = QStringLiteral("tags"),
+                        .filterValue = tag.id,
+                        .title = tag.name });
                 }));
         }
         addRow({ .title = s.tag(), .trailingWidgets = { tags } });
@@ -410,10 +395,8 @@ void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
         upgrade->setTextFormat(Qt::RichText);
         upgrade->setWordWrap(true);
         upgrade->setContentsMargins(12, 12, 12, 12);
-        connect(upgrade, &QLabel::linkActivated, this, [] {
-            PageRegistry::instance().open(
-                QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
-        });
+        connect(upgrade, &QLabel::linkActivated, this,
+            [] { openPage(BxManagePageArgs { .index = 0 }); });
         inside->addWidget(upgrade);
     }
     BillListViewOptions options;
@@ -492,8 +475,7 @@ void BillPreviewSheet::openAccounts()
     if (accounts.isEmpty())
         return;
     if (accounts.size() == 1) {
-        PageRegistry::instance().open(
-            previewAccountPage(), AssetIdArgs { .id = accounts.first().assetId }.toArgs());
+        openPage(AssetDetailPageArgs { .id = accounts.first().assetId });
         return;
     }
     QStringList names;
@@ -519,8 +501,7 @@ void BillPreviewSheet::openAccounts()
         if (*holder)
             closeRoute(*holder);
         if (index >= 0 && index < ids.size())
-            PageRegistry::instance().open(
-                previewAccountPage(), AssetIdArgs { .id = ids.at(index) }.toArgs());
+            openPage(AssetDetailPageArgs { .id = ids.at(index) });
     };
     args.iconUrls = icons;
     args.iconSize = 24;

@@ -3,6 +3,7 @@
 #include "base/book/book_detail_rules.h"
 #include "base/book/book_manage_service.h"
 #include "base/book/user_session.h"
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/bookmanage/book_member_presenter.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
@@ -268,8 +269,7 @@ void BookDetailPage::tapRow(const QString &objectName)
 
 void BookDetailPage::invite()
 {
-    PageRegistry::instance().open(
-        QStringLiteral("BookInviteCodeSheet"), { { QStringLiteral("bookId"), book_->bookId } });
+    openPage(BookInviteCodeSheetArgs { .bookId = book_->bookId });
 }
 
 const QList<BookMember> &BookDetailPage::members() const

@@ -1,12 +1,15 @@
 #include "gui/bookmanage/book_list_page.h"
 
+#include "base/book/book_page_args.h"
 #include "base/book/user_session.h"
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/bookmanage/book_list_page_presenter.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "base/utils/responsive.h"
 #include "base/utils/timers.h"
 #include "base/utils/when_done.h"
@@ -269,8 +272,7 @@ void BookListPage::showBooks()
                 .onClick = [this](const Book &tapped) { onTileClicked(tapped); },
                 .onMore =
                     [](const Book &tapped) {
-                        PageRegistry::instance().open(QStringLiteral("BookDetailPage"),
-                            { { QStringLiteral("bookId"), tapped.bookId } });
+                        openPage(BookDetailPageArgs { .bookId = tapped.bookId });
                     },
                 .selected = presenter_->isCurrent(book) },
             grid_, session_);
@@ -393,13 +395,13 @@ void BookListPage::showAddSheet()
             return;
         switch (index) {
         case 0:
-            PageRegistry::instance().open(QStringLiteral("BookSubmitPage"));
+            openPage(BookSubmitArgs {});
             break;
         case 1:
             page->chooseBookToCopy();
             break;
         case 2:
-            PageRegistry::instance().open(QStringLiteral("JoinBookPage"));
+            openPage(JoinBookPageArgs {});
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #include "gui/bookmanage/choose_book_sheet.h"
 
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/utils/toast.h"
@@ -18,7 +19,7 @@ QList<ActionItem> ChooseBookSheet::buildActions()
 {
     if (args_.actions)
         return *args_.actions;
-    return { ActionItem { .onPressed = [] { PageRegistry::instance().open(kBookListPage); },
+    return { ActionItem { .onPressed = [] { openPage(BookListPageArgs {}); },
         .text = S::current().common_manage() } };
 }
 

@@ -63,9 +63,6 @@ public:
     static ChooseBookSheet *chooseSeveral(QWidget *parent, ChooseBookArgs args, Database *db,
         std::function<void(const QList<Book> &books)> onConfirmed);
 
-    // The name under which the book list page opens (the "Manage" action).
-    static inline const QString kBookListPage = QStringLiteral("BookListPage");
-
 protected:
     QList<ActionItem> buildActions() override;
     List loadFromDB() override;

@@ -154,7 +154,7 @@ void BudgetEntryForMobile::openEditor()
         args.year = set_->dateFilter().year();
         args.month = set_->dateFilter().month();
     }
-    PageRegistry::instance().open(QStringLiteral("BudgetManagePage"), args.toArgs());
+    openPage(args);
 }
 
 QRectF BudgetEntryForMobile::barRect() const

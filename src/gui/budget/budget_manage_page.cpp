@@ -5,6 +5,7 @@
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
 #include "base/records/filter/book_filter.h"
+#include "base/user_info/user_info_page_args.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/when_done.h"
 #include "gui/bill_list/bill_list_by_filter_sheets.h"
@@ -357,7 +358,7 @@ void BudgetManagePage::showSignedOut()
     signedOutBar_->setTitle(s.budget_manage_title());
     signedOut_->showReason(EmptyReason::signedOutReason(),
         {
-            .onSignIn = [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
+            .onSignIn = [] { openPage(LoginPageArgs {}); },
             .signedOutHint = s.budget_not_login_hint(),
             .signedOutTitle = s.login_check_not(),
         });

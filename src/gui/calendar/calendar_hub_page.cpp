@@ -322,9 +322,8 @@ void CalendarHubPage::showWeekStartPicker()
 
 void CalendarHubPage::addBill()
 {
-    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"),
-        SubmitBillArgs { .initType = Bill::kTypeSpend, .billTime = presenter_->focusedDay.get() }
-            .toArgs());
+    openPage(
+        SubmitBillArgs { .initType = Bill::kTypeSpend, .billTime = presenter_->focusedDay.get() });
 }
 
 void CalendarHubPage::retranslate()

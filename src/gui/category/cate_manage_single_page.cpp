@@ -5,6 +5,7 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/statistics/single_stat_subject.h"
+#include "base/user_info/user_info_page_args.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/category/cate_sort_page.h"
@@ -123,7 +124,7 @@ void CateManageSinglePage::showEmpty()
             .nothingHint = s.category_manage_empty_hint(),
             .nothingTitle = s.category_manage_empty_title(),
             .onRetry = [this] { presenter_->retry(); },
-            .onSignIn = [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
+            .onSignIn = [] { openPage(LoginPageArgs {}); },
             .signedOutTitle = s.manage_category_hint_for_not_login(),
         });
 }
@@ -239,8 +240,7 @@ void CateManageSinglePage::openSort(const Category &category)
 
 void CateManageSinglePage::openStatistics(const Category &category)
 {
-    PageRegistry::instance().open(
-        QStringLiteral("SingleStatPage"), SingleStatSubject::ofCategory(category).toArgs());
+    openPage(SingleStatSubject::ofCategory(category).toPageArgs());
 }
 
 void CateManageSinglePage::pickParent(

@@ -4,6 +4,7 @@
 #include "base/currency/currency_manage_presenter.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "gui/currency/currency_simple_item_widget.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/navigation/navigator.h"
@@ -107,7 +108,7 @@ void ChooseCurrencyListSheet::showEmpty()
             .onSignIn =
                 [this] {
                     closeRoute(this);
-                    PageRegistry::instance().open(QStringLiteral("LoginPage"));
+                    openPage(LoginPageArgs {});
                 },
             .signedOutHint = s.currency_list_not_login_hint(),
             .signedOutTitle = s.currency_list_not_login_title(),

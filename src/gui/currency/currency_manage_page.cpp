@@ -4,6 +4,7 @@
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "base/utils/responsive.h"
 #include "base/utils/when_done.h"
 #include "gui/currency/base_currency_widget.h"
@@ -278,7 +279,7 @@ void CurrencyManagePage::showEmpty()
                     // Over a dialog the sign-in page would open behind it.
                     if (asDialog_)
                         closePage();
-                    PageRegistry::instance().open(QStringLiteral("LoginPage"));
+                    openPage(LoginPageArgs {});
                 },
             .signedOutHint = s.currency_list_not_login_hint(),
             .signedOutTitle = s.currency_list_not_login_title(),

@@ -1,6 +1,7 @@
 #include "gui/cycle/installment_list_page.h"
 
 #include "base/book/user_session.h"
+#include "base/cycle/cycle_page_args.h"
 #include "base/cycle/installment_list_presenter.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
@@ -82,8 +83,8 @@ InstallmentListPage::InstallmentListPage(
     sort_ = sort;
     sort_->hide();
     bottom->addWidget(sort_);
-    add_ = new NXSecondaryButton(s.common_add_with_plus(),
-        [] { PageRegistry::instance().open(QStringLiteral("InstallmentSubmitPage")); });
+    add_ = new NXSecondaryButton(
+        s.common_add_with_plus(), [] { openPage(InstallmentSubmitPageArgs {}); });
     bottom->addWidget(add_, 1);
     bottom_ = new FloatingBottomBar(barContent, this, scroll_);
     bottom_->widget()->setObjectName(QStringLiteral("installmentBottomBar"));

@@ -82,8 +82,7 @@ void BaoXiaoEntryWidget::paintEvent(QPaintEvent *)
 void BaoXiaoEntryWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        PageRegistry::instance().open(
-            QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
+        openPage(BxManagePageArgs { .index = 0 });
 }
 
 void BaoXiaoEntryWidget::changeEvent(QEvent *event)

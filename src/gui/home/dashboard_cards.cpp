@@ -483,8 +483,7 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
     , summary_(new DashboardSummaryWidget(data,
           [&homeTime] {
               const DateFilter period = homeTime.get();
-              PageRegistry::instance().open(QStringLiteral("BillStatPage"),
-                  BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
+              openPage(BillStatArgs { .year = period.year(), .month = period.month() });
           }))
     , bar_(new DailyBarChartDashBoard(
           data, [context = contextOr(context, session)] { return context().book.config; }, models))

@@ -1,11 +1,14 @@
 #include "gui/home/desktop_home.h"
 
+#include "base/bill/submit_bill_args.h"
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/search/search_page_args.h"
 #include "base/statistics/bill_stat_args.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/timers.h"
@@ -79,7 +82,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            PageRegistry::instance().open(QStringLiteral("SearchPage"));
+            openPage(SearchPageArgs {});
     }
 };
 
@@ -155,7 +158,7 @@ void BookEntryForPC::loadCover()
 void BookEntryForPC::click()
 {
     if (book_())
-        PageRegistry::instance().open(QStringLiteral("BookListPage"));
+        openPage(BookListPageArgs {});
 }
 
 QFont BookEntryForPC::nameFont()
@@ -376,7 +379,7 @@ void HomePageForPC::refreshBar()
 
 void HomePageForPC::onNewBill()
 {
-    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"));
+    openPage(SubmitBillArgs {});
     if (!DesktopHomeState::takeNewBillTip())
         return;
     // Once, over the editor just opened: why it starts on today, not on the calendar's day.
@@ -399,8 +402,7 @@ void HomePageForPC::onRefresh()
 void HomePageForPC::openStatistics()
 {
     const DateFilter period = homeTime_.get();
-    PageRegistry::instance().open(QStringLiteral("BillStatPage"),
-        BillStatArgs { .year = period.year(), .month = period.month() }.toArgs());
+    openPage(BillStatArgs { .year = period.year(), .month = period.month() });
 }
 
 void HomePageForPC::retranslate()

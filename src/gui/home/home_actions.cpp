@@ -13,19 +13,17 @@ void openBillEditor(std::optional<int> initType, std::optional<qint64> billTime)
     SubmitBillArgs args { .initType = initType };
     if (billTime)
         args.billTime = localDateTime(*billTime);
-    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), args.toArgs());
+    openPage(args);
 }
 
 void openCalendar(int year, int month)
 {
-    PageRegistry::instance().open(QStringLiteral("CalendarHubPage"),
-        CalendarHubArgs { .year = year, .month = month }.toArgs());
+    openPage(CalendarHubArgs { .year = year, .month = month });
 }
 
 void openStatistics(int year, int month)
 {
-    PageRegistry::instance().open(
-        QStringLiteral("BillStatPage"), BillStatArgs { .year = year, .month = month }.toArgs());
+    openPage(BillStatArgs { .year = year, .month = month });
 }
 
 } // namespace HomeActions

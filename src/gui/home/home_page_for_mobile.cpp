@@ -1,5 +1,6 @@
 #include "gui/home/home_page_for_mobile.h"
 
+#include "base/asset/asset_page_args.h"
 #include "base/eventbus/event_names.h"
 
 #include "base/asset/asset_list_presenter.h"
@@ -200,8 +201,7 @@ void HomePageForMobile::buildBar()
     actions_.clear();
     if (tabIndex_ == 2) {
         if (session_.signedIn())
-            actions_ << NXAppBar::buildSimpleBarAction(
-                [] { PageRegistry::instance().open(QStringLiteral("HideAssetListPage")); },
+            actions_ << NXAppBar::buildSimpleBarAction([] { openPage(HideAssetListPageArgs {}); },
                 { .icon = Icons::kVisibilityOff, .tooltips = s.asset_title_hide() });
         actions_ << NXAppBar::buildSimpleBarAction(
             [self] {

@@ -1,5 +1,6 @@
 #include "gui/home/main_header_widget.h"
 
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
@@ -72,7 +73,7 @@ protected:
     {
         if (tappable && event->button() == Qt::LeftButton
             && rect().contains(event->position().toPoint()))
-            PageRegistry::instance().open(QStringLiteral("BookListPage"));
+            openPage(BookListPageArgs {});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/circle_image.h"
 #include "gui/navigation/leave_guard.h"
@@ -238,10 +239,10 @@ void LeftSideHeader::click()
     const bool signedIn = session_.signedIn();
     if (!signedIn) {
         if (style_ == side_menu::MenuStyle::Drawer)
-            PageRegistry::instance().open(QStringLiteral("LoginPage"));
+            openPage(LoginPageArgs {});
         return;
     }
-    PageRegistry::instance().open(QStringLiteral("AccountInfoPage"));
+    openPage(AccountInfoPageArgs {});
 }
 
 void LeftSideHeader::mouseReleaseEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "gui/kit/buttons.h"
 #include "gui/theme/app_theme.h"
 
@@ -56,7 +57,7 @@ void TokenRefreshCompatWidget::logoutAndLogin()
     session_.signOut();
     // The home window may replace this screen now; what follows must not touch it.
     const std::function<void()> after = afterLogout_;
-    PageRegistry::instance().open(QStringLiteral("LoginPage"));
+    openPage(LoginPageArgs {});
     if (after)
         after();
 }

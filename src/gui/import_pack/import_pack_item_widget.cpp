@@ -43,10 +43,7 @@ ImportPackItemWidget::ImportPackItemWidget(
     row->addWidget(delete_, 0, Qt::AlignVCenter);
     row->addWidget(new ArrowIndicatorRightWidget, 0, Qt::AlignVCenter);
     const qint64 packId = pack.id;
-    setOnTap([packId] {
-        PageRegistry::instance().open(
-            QStringLiteral("BillListByImportPack"), ImportPackArgs { packId }.toArgs());
-    });
+    setOnTap([packId] { openPage(ImportPackArgs { packId }); });
 }
 
 QStringList ImportPackItemWidget::lines() const

@@ -77,8 +77,7 @@ MonthPickerRangeLayout::MonthPickerRangeLayout(
     startDayRow_ = new RangeRow(startDayTitle_, startDayValue_, [this] {
         const qint64 bookId = session_.currentBookId();
         closeRoute(this);
-        PageRegistry::instance().open(
-            QStringLiteral("BookSubmitPage"), BookSubmitArgs { .editBook = bookId }.toArgs());
+        openPage(BookSubmitArgs { .editBook = bookId });
     });
     startDayHolder_ = divideWidget(startDayRow_);
     layout->addWidget(startDayHolder_);

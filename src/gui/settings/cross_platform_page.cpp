@@ -7,6 +7,7 @@
 #include "base/links/page_registry.h"
 #include "base/preferences/cross_platform_items.h"
 #include "base/preferences/settings_rows.h"
+#include "base/user_info/user_info_page_args.h"
 #include "base/utils/open_url.h"
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
@@ -214,7 +215,7 @@ void CrossPlatformPage::build()
         column->addSpacing(16);
         deviceRow_ = new NXListTile({
             .icon = new SettingsItemIcons(QStringLiteral("setting_loginrecord")),
-            .onTap = [] { PageRegistry::instance().open(QStringLiteral("LoginRecordManagePage")); },
+            .onTap = [] { openPage(LoginRecordManagePageArgs {}); },
             .shape = buildOptionBg(),
             .title = s.login_record_manage(),
             .trailing = buildArrowIndicator(),

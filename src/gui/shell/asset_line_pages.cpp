@@ -15,23 +15,16 @@
 
 void registerAssetLinePages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("AssetLinePage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<AssetIdArgs> page
-                = AssetIdArgs::fromArgs(QStringLiteral("AssetLinePage"), args);
-            if (!page)
-                return nullptr;
-            const QString userId = AccountManager::accountManager().signedInUserId();
-            if (!AssetRecordInitPresenter::isInitialised()) {
-                // The guide first; once the server has prepared the records, the page itself.
-                return new AssetRecordSettingPage(userId, [args] {
-                    PageRegistry::instance().open(QStringLiteral("AssetLinePage"), args);
-                });
-            }
-            std::optional<Asset> asset = asset_lookup::findWithInstallments(page->id, userId);
-            if (!asset) // deleted meanwhile (a late link): nothing to show
-                return new PlaceholderPage([] { return S::current().asset_line(); },
-                    [] { return S::current().not_support(); }, Icons::kWallet);
-            return new AssetLinePage(std::move(*asset), userId, UserApiConfigs::getBaseCurrency());
-        });
+    PageCatalog::registerPage<AssetLinePageArgs>([](const AssetLinePageArgs &page) -> QWidget * {
+        const QString userId = AccountManager::accountManager().signedInUserId();
+        if (!AssetRecordInitPresenter::isInitialised()) {
+            // The guide first; once the server has prepared the records, the page itself.
+            return new AssetRecordSettingPage(userId, [page] { openPage(page); });
+        }
+        std::optional<Asset> asset = asset_lookup::findWithInstallments(page.id, userId);
+        if (!asset) // deleted meanwhile (a late link): nothing to show
+            return new PlaceholderPage([] { return S::current().asset_line(); },
+                [] { return S::current().not_support(); }, Icons::kWallet);
+        return new AssetLinePage(std::move(*asset), userId, UserApiConfigs::getBaseCurrency());
+    });
 }

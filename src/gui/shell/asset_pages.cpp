@@ -24,7 +24,7 @@ void registerAssetPages()
 {
     // "id": the stored account, opened by its kind: cards and the common kinds here, debts and
     // loans on "DebtAssetDetailPage", any other kind the toast "Not Supported".
-    const auto detailPage = [](const AssetIdArgs &page) -> QWidget * {
+    const auto detailPage = [](const AssetDetailPageArgs &page) -> QWidget * {
         std::optional<Asset> asset = asset_lookup::findWithInstallments(
             page.id, AccountManager::accountManager().signedInUserId());
         if (!asset) // deleted meanwhile (a late link): nothing to show
@@ -32,89 +32,65 @@ void registerAssetPages()
                 [] { return S::current().not_support(); }, Icons::kWallet);
         return new AssetDetailPage(std::move(*asset));
     };
-    PageCatalog::registerOpener(
-        QStringLiteral("AssetDetailPage"),
-        [detailPage](const PageArgs &args) {
-            const std::optional<AssetIdArgs> page
-                = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
-            if (!page)
-                return;
-            const std::optional<Asset> asset = asset_lookup::find(page->id);
+    PageCatalog::registerOpener<AssetDetailPageArgs>(
+        [detailPage](const AssetDetailPageArgs &page) {
+            const std::optional<Asset> asset = asset_lookup::find(page.id);
             switch (asset ? asset_navigation::detailTargetOf(asset->type)
                           : asset_navigation::DetailTarget::Common) {
             case asset_navigation::DetailTarget::Common:
             case asset_navigation::DetailTarget::Credit:
-                gotoPage(Navigator::root(), detailPage(*page));
+                gotoPage(Navigator::root(), detailPage(page));
                 break;
             case asset_navigation::DetailTarget::DebtLoan:
-                PageRegistry::instance().open(
-                    QStringLiteral("DebtAssetDetailPage"), page->toArgs());
+                openPage(DebtAssetDetailPageArgs { .id = page.id });
                 break;
             case asset_navigation::DetailTarget::None:
                 toast(S::current().not_support());
                 break;
             }
         },
-        [detailPage](const PageArgs &args) -> QWidget * {
-            const std::optional<AssetIdArgs> page
-                = AssetIdArgs::fromArgs(QStringLiteral("AssetDetailPage"), args);
-            return page ? detailPage(*page) : nullptr;
-        });
+        detailPage);
     // The account editor (`SubmitAssetArgs`). A dialog on the desktop layout, else a page.
-    PageCatalog::registerOpener(
-        QStringLiteral("SubmitAssetPage"),
-        [](const PageArgs &args) {
-            if (std::optional<AssetSubmitArgs> submit = AssetSubmitPresenter::argsFromLink(args))
+    PageCatalog::registerOpener<SubmitAssetArgs>(
+        [](const SubmitAssetArgs &args) {
+            if (std::optional<AssetSubmitArgs> submit = AssetSubmitPresenter::argsOf(args))
                 AssetSubmitPage::show(Navigator::root(), std::move(*submit));
         },
-        [](const PageArgs &args) -> QWidget * {
-            std::optional<AssetSubmitArgs> submit = AssetSubmitPresenter::argsFromLink(args);
+        [](const SubmitAssetArgs &args) -> QWidget * {
+            std::optional<AssetSubmitArgs> submit = AssetSubmitPresenter::argsOf(args);
             return submit ? new AssetSubmitPage(std::move(*submit)) : nullptr;
         });
-    PageCatalog::registerPage(QStringLiteral("HideAssetListPage"),
-        [](const PageArgs &) -> QWidget * { return new HideAssetListPage; });
+    PageCatalog::registerPage<HideAssetListPageArgs>(
+        [](const HideAssetListPageArgs &) -> QWidget * { return new HideAssetListPage; });
     // `AssetSortArgs`: "type", with "stype" (-1: any; debts and loans give theirs) and "status".
-    PageCatalog::registerPage(
-        QStringLiteral("AssetSortPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<AssetSortArgs> page = AssetSortArgs::fromArgs(args);
-            if (!page)
-                return nullptr;
-            return new AssetSortPage(
-                page->type, page->stype.value_or(-1), page->status.value_or(0));
-        });
+    PageCatalog::registerPage<AssetSortArgs>([](const AssetSortArgs &page) -> QWidget * {
+        return new AssetSortPage(page.type, page.stype.value_or(-1), page.status.value_or(0));
+    });
     // Debts and loans (`SubmitLoanArgs`): "id" edits that stored debt or loan; else "stype"
     // creates one. A dialog on the desktop layout, else a page.
     const auto loanArgs
-        = [](const PageArgs &args) -> std::optional<std::pair<int, std::optional<Asset>>> {
-        const std::optional<SubmitLoanArgs> page = SubmitLoanArgs::fromArgs(args);
-        if (!page)
-            return std::nullopt;
-        if (page->id) {
-            std::optional<Asset> asset = asset_lookup::find(*page->id);
+        = [](const SubmitLoanArgs &page) -> std::optional<std::pair<int, std::optional<Asset>>> {
+        if (page.id) {
+            std::optional<Asset> asset = asset_lookup::find(*page.id);
             if (!asset || !asset->isDebtLoan())
                 return std::nullopt;
             return std::pair { asset->stype, std::move(asset) };
         }
-        return std::pair { page->stype.value_or(Asset::kSubTypeDebt), std::optional<Asset>() };
+        return std::pair { page.stype.value_or(Asset::kSubTypeDebt), std::optional<Asset>() };
     };
-    PageCatalog::registerOpener(
-        QStringLiteral("SubmitLoanPage"),
-        [loanArgs](const PageArgs &args) {
+    PageCatalog::registerOpener<SubmitLoanArgs>(
+        [loanArgs](const SubmitLoanArgs &args) {
             if (auto loan = loanArgs(args))
                 SubmitLoanPage::show(Navigator::root(), loan->first, std::move(loan->second));
         },
-        [loanArgs](const PageArgs &args) -> QWidget * {
+        [loanArgs](const SubmitLoanArgs &args) -> QWidget * {
             auto loan = loanArgs(args);
             return loan ? new SubmitLoanPage(loan->first, std::move(loan->second)) : nullptr;
         });
     // "id": a stored debt or loan (any other account: its own detail page).
-    PageCatalog::registerPage(
-        QStringLiteral("DebtAssetDetailPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<AssetIdArgs> page
-                = AssetIdArgs::fromArgs(QStringLiteral("DebtAssetDetailPage"), args);
-            if (!page)
-                return nullptr;
-            std::optional<Asset> asset = asset_lookup::find(page->id);
+    PageCatalog::registerPage<DebtAssetDetailPageArgs>(
+        [](const DebtAssetDetailPageArgs &page) -> QWidget * {
+            std::optional<Asset> asset = asset_lookup::find(page.id);
             if (!asset)
                 return new PlaceholderPage([] { return S::current().asset_detail_title(); },
                     [] { return S::current().not_support(); }, Icons::kWallet);
@@ -124,35 +100,25 @@ void registerAssetPages()
         });
     // More borrowing or lending (`AppendDebtArgs`): "bill" edits that bill; else "id", a stored
     // debt or loan, is added to.
-    PageCatalog::registerPage(
-        QStringLiteral("AppendDebtPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<AppendDebtArgs> page = AppendDebtArgs::fromArgs(args);
-            if (!page)
-                return nullptr;
-            if (page->bill)
-                return new AppendDebtPage(*page->bill);
-            std::optional<Asset> asset = asset_lookup::find(page->id.value_or(-1));
-            if (!asset || !asset->isDebtLoan())
-                return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
-                    [] { return S::current().debtloan_missing(); }, Icons::kWallet);
-            return new AppendDebtPage(std::move(*asset));
-        });
+    PageCatalog::registerPage<AppendDebtArgs>([](const AppendDebtArgs &page) -> QWidget * {
+        if (page.bill)
+            return new AppendDebtPage(*page.bill);
+        std::optional<Asset> asset = asset_lookup::find(page.id.value_or(-1));
+        if (!asset || !asset->isDebtLoan())
+            return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
+                [] { return S::current().debtloan_missing(); }, Icons::kWallet);
+        return new AppendDebtPage(std::move(*asset));
+    });
     // A repayment or receipt: "id", a stored debt or loan.
-    PageCatalog::registerPage(QStringLiteral("PayDebtPage"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<AssetIdArgs> page
-            = AssetIdArgs::fromArgs(QStringLiteral("PayDebtPage"), args);
-        if (!page)
-            return nullptr;
-        std::optional<Asset> asset = asset_lookup::find(page->id);
+    PageCatalog::registerPage<PayDebtPageArgs>([](const PayDebtPageArgs &page) -> QWidget * {
+        std::optional<Asset> asset = asset_lookup::find(page.id);
         if (!asset || !asset->isDebtLoan())
             return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
                 [] { return S::current().debtloan_missing(); }, Icons::kWallet);
         return new PayDebtPage(std::move(*asset));
     });
     // `DebtLoanHomeArgs`: "stype" (51 debts, 52 loans), "status" (0 open, 1 finished).
-    PageCatalog::registerPage(
-        QStringLiteral("DebtLoanHomePage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<DebtLoanHomeArgs> page = DebtLoanHomeArgs::fromArgs(args);
-            return page ? new DebtLoanHomePage(page->stype, page->status) : nullptr;
-        });
+    PageCatalog::registerPage<DebtLoanHomeArgs>([](const DebtLoanHomeArgs &page) -> QWidget * {
+        return new DebtLoanHomePage(page.stype, page.status);
+    });
 }

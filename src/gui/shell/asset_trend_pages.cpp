@@ -1,6 +1,7 @@
 #include "gui/shell/asset_trend_pages.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset_record/asset_record_page_args.h"
 #include "base/asset_record/asset_trend_presenter.h"
 #include "base/config/user_api_configs.h"
 #include "gui/asset_record/asset_trend_page.h"
@@ -19,8 +20,7 @@ BalanceSheet liveSheet()
 
 void registerAssetTrendPages()
 {
-    PageCatalog::registerOpener(
-        QStringLiteral("AssetTrendPage"),
-        [](const PageArgs &) { AssetTrendPage::start(Navigator::root(), liveSheet()); },
-        [](const PageArgs &) -> QWidget * { return new AssetTrendPage(liveSheet()); });
+    PageCatalog::registerOpener<AssetTrendPageArgs>(
+        [](const AssetTrendPageArgs &) { AssetTrendPage::start(Navigator::root(), liveSheet()); },
+        [](const AssetTrendPageArgs &) -> QWidget * { return new AssetTrendPage(liveSheet()); });
 }

@@ -10,19 +10,14 @@ void registerBillPages()
 {
     // `SubmitBillArgs`: a new bill, or the bill that Edit and Copy of the bill actions hand over,
     // or a bill on the calendar's focused day.
-    PageCatalog::registerPage(
-        QStringLiteral("SubmitBillPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<SubmitBillArgs> page = SubmitBillArgs::fromArgs(args);
-            return page ? new SubmitBillPage(page->editorArgs()) : nullptr;
-        });
+    PageCatalog::registerPage<SubmitBillArgs>([](const SubmitBillArgs &page) -> QWidget * {
+        return new SubmitBillPage(page.editorArgs());
+    });
     // A refund of the handed bill, or ("isEdit") the handed refund itself; the bill actions
     // have checked the bill's kind and owner before they open it.
-    PageCatalog::registerPage(QStringLiteral("RefundPage"), [](const PageArgs &args) -> QWidget * {
-        const std::optional<RefundPageArgs> page = RefundPageArgs::fromArgs(args);
-        if (!page)
-            return nullptr;
-        if (page->isEdit)
-            return new RefundSubmitPage(std::nullopt, page->bill);
-        return new RefundSubmitPage(page->bill, std::nullopt);
+    PageCatalog::registerPage<RefundPageArgs>([](const RefundPageArgs &page) -> QWidget * {
+        if (page.isEdit)
+            return new RefundSubmitPage(std::nullopt, page.bill);
+        return new RefundSubmitPage(page.bill, std::nullopt);
     });
 }

@@ -6,14 +6,10 @@
 
 void registerBudgetPages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("BudgetManagePage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<BudgetManageArgs> page = BudgetManageArgs::fromArgs(args);
-            if (!page)
-                return nullptr;
-            std::optional<DateFilter> period;
-            if (page->year)
-                period = DateFilter::create(*page->year, page->month);
-            return new BudgetManagePage(period);
-        });
+    PageCatalog::registerPage<BudgetManageArgs>([](const BudgetManageArgs &page) -> QWidget * {
+        std::optional<DateFilter> period;
+        if (page.year)
+            period = DateFilter::create(*page.year, page.month);
+        return new BudgetManagePage(period);
+    });
 }

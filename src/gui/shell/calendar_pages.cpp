@@ -6,9 +6,7 @@
 
 void registerCalendarPages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("CalendarHubPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<CalendarHubArgs> page = CalendarHubArgs::fromArgs(args);
-            return page ? new CalendarHubPage(page->year, page->month) : nullptr;
-        });
+    PageCatalog::registerPage<CalendarHubArgs>([](const CalendarHubArgs &page) -> QWidget * {
+        return new CalendarHubPage(page.year, page.month);
+    });
 }

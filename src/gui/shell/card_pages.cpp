@@ -1,5 +1,6 @@
 #include "gui/shell/card_pages.h"
 
+#include "base/cards/card_page_args.h"
 #include "gui/cards/card_manage_page.h"
 #include "gui/cards/card_submit_page.h"
 #include "gui/navigation/navigator.h"
@@ -7,10 +8,9 @@
 
 void registerCardPages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("CardManage"), [](const PageArgs &) -> QWidget * { return new CardManage; });
-    PageCatalog::registerOpener(
-        QStringLiteral("CardSubmitPage"),
-        [](const PageArgs &) { CardSubmitPage::show(Navigator::root()); },
-        [](const PageArgs &) -> QWidget * { return new CardSubmitPage; });
+    PageCatalog::registerPage<CardManageArgs>(
+        [](const CardManageArgs &) -> QWidget * { return new CardManage; });
+    PageCatalog::registerOpener<CardSubmitPageArgs>(
+        [](const CardSubmitPageArgs &) { CardSubmitPage::show(Navigator::root()); },
+        [](const CardSubmitPageArgs &) -> QWidget * { return new CardSubmitPage; });
 }

@@ -1,13 +1,13 @@
 #include "gui/shell/currency_pages.h"
 
+#include "base/currency/currency_page_args.h"
 #include "gui/currency/currency_manage_page.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
 
 void registerCurrencyPages()
 {
-    PageCatalog::registerOpener(
-        QStringLiteral("CurrencyManagePage"),
-        [](const PageArgs &) { CurrencyManagePage::show(Navigator::root()); },
-        [](const PageArgs &) -> QWidget * { return new CurrencyManagePage; });
+    PageCatalog::registerOpener<CurrencyManagePageArgs>(
+        [](const CurrencyManagePageArgs &) { CurrencyManagePage::show(Navigator::root()); },
+        [](const CurrencyManagePageArgs &) -> QWidget * { return new CurrencyManagePage; });
 }

@@ -1,6 +1,7 @@
 #include "gui/shell/cycle_pages.h"
 
 #include "base/book/user_session.h"
+#include "base/cycle/cycle_page_args.h"
 #include "base/links/page_targets.h"
 #include "gui/cycle/installment_submit_page.h"
 #include "gui/cycle/repeat_task_tab_page.h"
@@ -8,18 +9,14 @@
 
 void registerCyclePages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("RepeatTaskTabPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<TabPageArgs> tab
-                = TabPageArgs::fromArgs(QStringLiteral("RepeatTaskTabPage"), args);
-            if (!tab)
-                return nullptr;
-            return new RepeatTaskTabPage(tab->index, UserSession::app());
+    PageCatalog::registerPage<RepeatTaskTabPageArgs>(
+        [](const RepeatTaskTabPageArgs &tab) -> QWidget * {
+            return new RepeatTaskTabPage(tab.index, UserSession::app());
         });
     // The installment wizard, opened without arguments (the account-type picker's installment
     // entry, the installment list's add action).
-    PageCatalog::registerPage(
-        QStringLiteral("InstallmentSubmitPage"), [](const PageArgs &) -> QWidget * {
+    PageCatalog::registerPage<InstallmentSubmitPageArgs>(
+        [](const InstallmentSubmitPageArgs &) -> QWidget * {
             return new InstallmentSubmitPage(UserSession::app());
         });
 }

@@ -1,5 +1,7 @@
 #include "gui/shell/home_pages.h"
 
+#include "base/home/home_page_args.h"
+#include "base/links/page_targets.h"
 #include "base/sync/data_syncer_v2.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/home/desktop_home.h"
@@ -11,7 +13,7 @@ void registerHomePages()
 {
     // The home window: the layouts of the window's width, whose menus open the pages of the
     // catalogue.
-    PageCatalog::registerPage(QStringLiteral("HomePage"), [](const PageArgs &) -> QWidget * {
+    PageCatalog::registerPage<HomePageArgs>([](const HomePageArgs &) -> QWidget * {
         return new HomePage([](HomePage &home) -> QWidget * {
             return new MainLayoutSwitch(
                 home.homeTime(),
@@ -24,6 +26,6 @@ void registerHomePages()
         });
     });
     // The accounts tab, the side menu's "assets".
-    PageCatalog::registerPage(QStringLiteral("AssetListPage"),
-        [](const PageArgs &) -> QWidget * { return new AssetListPage; });
+    PageCatalog::registerPage<AssetListPageArgs>(
+        [](const AssetListPageArgs &) -> QWidget * { return new AssetListPage; });
 }

@@ -8,14 +8,12 @@
 
 void registerImportPackPages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("BillListByImportPack"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<ImportPackArgs> page = ImportPackArgs::fromArgs(args);
-            return page ? new BillListByImportPack(page->packId) : nullptr;
-        });
+    PageCatalog::registerPage<ImportPackArgs>([](const ImportPackArgs &page) -> QWidget * {
+        return new BillListByImportPack(page.packId);
+    });
     // The import of bill files (the link "open_import") and its past imports.
-    PageCatalog::registerPage(
-        QStringLiteral("ImportPage"), [](const PageArgs &) -> QWidget * { return new ImportPage; });
-    PageCatalog::registerPage(
-        QStringLiteral("ImportList"), [](const PageArgs &) -> QWidget * { return new ImportList; });
+    PageCatalog::registerPage<ImportPageArgs>(
+        [](const ImportPageArgs &) -> QWidget * { return new ImportPage; });
+    PageCatalog::registerPage<ImportListArgs>(
+        [](const ImportListArgs &) -> QWidget * { return new ImportList; });
 }

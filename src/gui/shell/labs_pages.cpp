@@ -1,10 +1,11 @@
 #include "gui/shell/labs_pages.h"
 
+#include "base/labs/labs_page_args.h"
 #include "gui/labs/labs_page.h"
 #include "gui/shell/page_catalog.h"
 
 void registerLabsPages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("LabsPage"), [](const PageArgs &) -> QWidget * { return new LabsPage; });
+    PageCatalog::registerPage<LabsPageArgs>(
+        [](const LabsPageArgs &) -> QWidget * { return new LabsPage; });
 }

@@ -4,11 +4,13 @@
 #include "base/bill/submit_bill_args.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
+#include "base/home/home_page_args.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/lock/lock_gate.h"
 #include "base/native_channel/native_method_channel.h"
+#include "base/statistics/bill_stat_args.h"
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
 #include "base/utils/app_config.h"
@@ -63,7 +65,7 @@ BaseState::EventMap MainAppWidget::initEventBus()
 void MainAppWidget::onStart()
 {
     if (!homePage_) {
-        homePage_ = PageCatalog::create(QStringLiteral("HomePage"));
+        homePage_ = PageCatalog::create(HomePageArgs {});
         if (homePage_) {
             homePage_->setParent(this);
             homePage_->setGeometry(rect());
@@ -122,7 +124,7 @@ void MainAppWidget::onClickShortcut(const QString &identifier)
         gate_->runWhenUnlocked([] {
             if (!AccountManager::accountManager().checkLogin())
                 return;
-            if (!PageRegistry::instance().open(QStringLiteral("BillStatPage")))
+            if (!openPage(BillStatArgs {}))
                 toast(S::current().not_support());
         });
     }
@@ -133,7 +135,7 @@ void MainAppWidget::openBillEditor(int initType)
     SubmitBillArgs args;
     if (initType != 0)
         args.initType = initType;
-    PageRegistry::instance().open(QStringLiteral("SubmitBillPage"), args.toArgs());
+    openPage(args);
 }
 
 void MainAppWidget::resizeEvent(QResizeEvent *event)

@@ -3,13 +3,23 @@
 #include "gui/asset/asset_list_page.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_page_args.h"
+#include "base/bill/submit_bill_args.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/currency/currency_page_args.h"
+#include "base/exporting/export_page_args.h"
+#include "base/home/home_page_args.h"
+#include "base/import_pack/import_pack_args.h"
 #include "base/intl/s.h"
+#include "base/labs/labs_page_args.h"
+#include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
 #include "base/refund/refund_submit_presenter.h"
+#include "base/search/search_page_args.h"
 #include "base/tags/tag_refresh.h"
 #include "base/texts/record_texts.h"
+#include "base/user_info/user_info_page_args.h"
 #include "base/utils/toast.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/category/cate_sort_page.h"
@@ -64,6 +74,16 @@ private:
     QString glyph_;
 };
 
+// The page of `Args` until its subsystem is built. It still refuses arguments the page would not
+// understand (the registration reads them).
+template<typename Args> void registerPlaceholder(std::function<QString()> title)
+{
+    PageCatalog::registerPage<Args>([title](const Args &) -> QWidget * {
+        return new PlaceholderPage(
+            title, [] { return S::current().not_support(); }, Icons::kWallet);
+    });
+}
+
 } // namespace
 
 PlaceholderPage::PlaceholderPage(std::function<QString()> title, std::function<QString()> message,
@@ -105,49 +125,37 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
           { .icon = Icons::kCategory, .tooltips = S::current().category_manage() }))
     , bar_(NXAppBar::build(QString()))
     , currencyEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("CurrencyManagePage")); },
-          { .icon = Icons::kCurrency }))
+          [] { openPage(CurrencyManagePageArgs {}); }, { .icon = Icons::kCurrency }))
     , accountsEntry_(NXAppBar::buildSimpleBarAction([this] { gotoPage(this, new AssetListPage); },
           { .icon = Icons::kWallet, .tooltips = S::current().asset_title() }))
     , imagesEntry_(NXAppBar::buildSimpleBarAction(
           [this] { gotoPage(this, new ImageAttachmentFormPage); }, { .icon = Icons::kImage }))
     , tagsEntry_(NXAppBar::buildSimpleBarAction([this] { openTagMenu(); }, { .icon = Icons::kTag }))
     , billEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("SubmitBillPage")); },
-          { .icon = Icons::kAdd }))
+          [] { openPage(SubmitBillArgs {}); }, { .icon = Icons::kAdd }))
     , refundEntry_(NXAppBar::buildSimpleBarAction(
           [this] { openLatestRefund(); }, { .icon = QStringLiteral("undo") }))
     , calendarEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("CalendarHubPage")); },
-          { .icon = QStringLiteral("calendar_month") }))
-    , budgetEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("BudgetManagePage")); },
+          [] { openPage(CalendarHubArgs {}); }, { .icon = QStringLiteral("calendar_month") }))
+    , budgetEntry_(NXAppBar::buildSimpleBarAction([] { openPage(BudgetManageArgs {}); },
           { .icon = QStringLiteral("pie_chart"), .tooltips = S::current().budget_manage_title() }))
     , reimburseEntry_(NXAppBar::buildSimpleBarAction(
-          [] {
-              PageRegistry::instance().open(
-                  QStringLiteral("BxManagePage"), TabPageArgs { .index = 0 }.toArgs());
-          },
-          { .icon = Icons::kReceipt }))
+          [] { openPage(BxManagePageArgs { .index = 0 }); }, { .icon = Icons::kReceipt }))
     , searchEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("SearchPage")); },
-          { .icon = Icons::kSearch }))
-    , exportEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("ExportPage")); },
+          [] { openPage(SearchPageArgs {}); }, { .icon = Icons::kSearch }))
+    , exportEntry_(NXAppBar::buildSimpleBarAction([] { openPage(ExportPageArgs {}); },
           { .icon = QStringLiteral("file_download"), .tooltips = S::current().export_title() }))
     , importEntry_(NXAppBar::buildSimpleBarAction(
           [] {
               // Importing needs a signed-in user (the imported bills are his on the server).
               if (UserSession::app().checkLogin(S::current().import_not_login_tips()))
-                  PageRegistry::instance().open(QStringLiteral("ImportPage"));
+                  openPage(ImportPageArgs {});
           },
           { .icon = QStringLiteral("upload_file") }))
-    , labsEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("LabsPage")); },
+    , labsEntry_(NXAppBar::buildSimpleBarAction([] { openPage(LabsPageArgs {}); },
           { .icon = QStringLiteral("science"), .tooltips = S::current().labs_title() }))
     , loginEntry_(NXAppBar::buildSimpleBarAction(
-          [] { PageRegistry::instance().open(QStringLiteral("LoginPage")); },
-          { .icon = QStringLiteral("login") }))
+          [] { openPage(LoginPageArgs {}); }, { .icon = QStringLiteral("login") }))
     , card_(new CardFrame(buildCardBg({ .cornerSize = 12 }), this))
     , welcome_(new QLabel(card_))
     , slogan_(new QLabel(card_))
@@ -322,27 +330,15 @@ void HomePlaceholderPage::applyTheme()
 
 void registerPlaceholderPages()
 {
-    PageCatalog::registerPage(QStringLiteral("HomePage"),
-        [](const PageArgs &) -> QWidget * { return new HomePlaceholderPage; });
-    PageCatalog::registerPage(QStringLiteral("SubmitBillPage"), [](const PageArgs &) -> QWidget * {
+    PageCatalog::registerPage<HomePageArgs>(
+        [](const HomePageArgs &) -> QWidget * { return new HomePlaceholderPage; });
+    PageCatalog::registerPage<SubmitBillArgs>([](const SubmitBillArgs &) -> QWidget * {
         return new PlaceholderPage([] { return S::current().bill(); },
             [] { return S::current().not_support(); }, Icons::kReceipt);
     });
-    // Pages that the accounts tab and its pickers open, until their subsystems are built. Those
-    // that take arguments still refuse arguments they would not understand (`accepts`).
-    const auto placeholder = [](const QString &name, std::function<QString()> title,
-                                 std::function<bool(const PageArgs &)> accepts = {}) {
-        PageCatalog::registerPage(name, [title, accepts](const PageArgs &args) -> QWidget * {
-            if (accepts && !accepts(args))
-                return nullptr;
-            return new PlaceholderPage(
-                title, [] { return S::current().not_support(); }, Icons::kWallet);
-        });
-    };
     // Pages of the side menus and the desktop home, until their subsystems are built.
-    placeholder(QStringLiteral("SearchPage"), [] { return S::current().search_title(); });
-    placeholder(
-        QStringLiteral("DebtLoanHomePage"), [] { return S::current().asset_type_debtloan(); });
+    registerPlaceholder<SearchPageArgs>([] { return S::current().search_title(); });
+    registerPlaceholder<DebtLoanHomeArgs>([] { return S::current().asset_type_debtloan(); });
     // Pages that a bill's detail sheet and its actions open, until their subsystems are built.
-    placeholder(QStringLiteral("BxManagePage"), [] { return S::current().baoxiao(); });
+    registerPlaceholder<BxManagePageArgs>([] { return S::current().baoxiao(); });
 }

@@ -8,15 +8,9 @@
 
 void registerReimbursePages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("BxManagePage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<TabPageArgs> page
-                = TabPageArgs::fromArgs(QStringLiteral("BxManagePage"), args);
-            return page ? new BxManagePage(page->index) : nullptr;
-        });
-    PageCatalog::registerPage(
-        QStringLiteral("BaoxiaoPackDetailPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<BaoxiaoPackArgs> page = BaoxiaoPackArgs::fromArgs(args);
-            return page ? new BaoxiaoPackDetailPage(page->pack) : nullptr;
-        });
+    PageCatalog::registerPage<BxManagePageArgs>(
+        [](const BxManagePageArgs &page) -> QWidget * { return new BxManagePage(page.index); });
+    PageCatalog::registerPage<BaoxiaoPackArgs>([](const BaoxiaoPackArgs &page) -> QWidget * {
+        return new BaoxiaoPackDetailPage(page.pack);
+    });
 }

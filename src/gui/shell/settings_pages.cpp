@@ -2,6 +2,8 @@
 
 #include "base/book/book_manager.h"
 #include "base/intl/s.h"
+#include "base/links/page_targets.h"
+#include "base/preferences/settings_page_args.h"
 #include "base/preferences/settings_rows.h"
 #include "gui/category/category_manage_page.h"
 #include "gui/settings/cross_platform_page.h"
@@ -41,7 +43,7 @@ QWidget *makeSettingsPane(const QString &key)
     // Every other pane is the page registered under its name (the cross-platform page for an
     // unknown key), or a placeholder while that page's subsystem is not built.
     const QString name = settingsPaneName(key);
-    if (name == QLatin1String("CrossPlatformPage"))
+    if (name == CrossPlatformPageArgs::kPage)
         return new CrossPlatformPage; // the settings pages' own, always there
     if (QWidget *page = PageCatalog::create(name))
         return page;
@@ -51,9 +53,9 @@ QWidget *makeSettingsPane(const QString &key)
 
 void registerSettingsPages()
 {
-    PageCatalog::registerPage(QStringLiteral("SettingsPage"), [](const PageArgs &) -> QWidget * {
+    PageCatalog::registerPage<SettingsPageArgs>([](const SettingsPageArgs &) -> QWidget * {
         return new SettingsPage({ .makePane = makeSettingsPane });
     });
-    PageCatalog::registerPage(QStringLiteral("CrossPlatformPage"),
-        [](const PageArgs &) -> QWidget * { return new CrossPlatformPage; });
+    PageCatalog::registerPage<CrossPlatformPageArgs>(
+        [](const CrossPlatformPageArgs &) -> QWidget * { return new CrossPlatformPage; });
 }

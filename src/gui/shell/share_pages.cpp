@@ -1,6 +1,7 @@
 #include "gui/shell/share_pages.h"
 
 #include "base/book/user_session.h"
+#include "base/guide/guide_page_args.h"
 #include "base/links/page_targets.h"
 #include "base/links/web_pages.h"
 #include "gui/guide/guide_home_page.h"
@@ -9,26 +10,16 @@
 
 void registerSharePages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("ShareCardPage"), [](const PageArgs &args) -> QWidget * {
-            std::optional<ShareCardArgs> read = ShareCardArgs::fromArgs(args);
-            if (!read)
-                return nullptr;
-            return new ShareCardPage(std::move(*read), nullptr, UserSession::app());
-        });
-    PageCatalog::registerPage(QStringLiteral("GuideHomePage"),
-        [](const PageArgs &) -> QWidget * { return new GuideHomePage; });
-    // No embedded web view on the desktop: both pages are the system's browser.
-    PageCatalog::registerOpener(QStringLiteral("WebViewPage"), [](const PageArgs &args) {
-        if (const std::optional<WebPageArgs> read
-            = WebPageArgs::fromArgs(QStringLiteral("WebViewPage"), args))
-            web_pages::openWebView(*read);
+    PageCatalog::registerPage<ShareCardArgs>([](const ShareCardArgs &args) -> QWidget * {
+        return new ShareCardPage(args, nullptr, UserSession::app());
     });
-    PageCatalog::registerOpener(QStringLiteral("TuCaoPage"), [](const PageArgs &args) {
-        if (const std::optional<WebPageArgs> read
-            = WebPageArgs::fromArgs(QStringLiteral("TuCaoPage"), args)) {
-            const UserSession &session = UserSession::app();
-            web_pages::openFeedback(*read, session.signedIn() ? session.user() : std::nullopt);
-        }
+    PageCatalog::registerPage<GuideHomePageArgs>(
+        [](const GuideHomePageArgs &) -> QWidget * { return new GuideHomePage; });
+    // No embedded web view on the desktop: both pages are the system's browser.
+    PageCatalog::registerOpener<WebViewPageArgs>(
+        [](const WebViewPageArgs &args) { web_pages::openWebView(args); });
+    PageCatalog::registerOpener<TuCaoPageArgs>([](const TuCaoPageArgs &args) {
+        const UserSession &session = UserSession::app();
+        web_pages::openFeedback(args, session.signedIn() ? session.user() : std::nullopt);
     });
 }

@@ -15,48 +15,38 @@
 void registerStatisticsPages()
 {
     // "year" and "month" (-1 for a year) give the first period (the home's); none: the page's own.
-    PageCatalog::registerPage(
-        QStringLiteral("BillStatPage"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<BillStatArgs> page = BillStatArgs::fromArgs(args);
-            if (!page)
-                return nullptr;
-            std::optional<DateFilter> period;
-            if (page->year.value_or(-1) >= 1)
-                period = DateFilter::create(*page->year, page->month);
-            return new BillStatPage(period);
-        });
+    PageCatalog::registerPage<BillStatArgs>([](const BillStatArgs &page) -> QWidget * {
+        std::optional<DateFilter> period;
+        if (page.year.value_or(-1) >= 1)
+            period = DateFilter::create(*page.year, page.month);
+        return new BillStatPage(period);
+    });
     // The statistics of one category, tag, tag group, member or account (`SingleStatArgs`).
-    PageCatalog::registerPage(
-        QStringLiteral("SingleStatPage"), [](const PageArgs &args) -> QWidget * {
-            std::optional<SingleStatSubject> subject = SingleStatSubject::fromArgs(
-                args, nullptr, AccountManager::accountManager().signedInUserId());
-            return subject ? new SingleStatPage(std::move(*subject)) : nullptr;
-        });
+    PageCatalog::registerPage<SingleStatArgs>([](const SingleStatArgs &args) -> QWidget * {
+        return new SingleStatPage(SingleStatSubject::of(
+            args, nullptr, AccountManager::accountManager().signedInUserId()));
+    });
     // The flagged bills behind a flag cell of the single-statistics page
     // (`single_stat::FlagSheet`): the book is looked up for "ownerId" or else the signed-in user. A
     // sheet, as where the page opens it itself.
-    PageCatalog::registerSheet(
-        QStringLiteral("BillListByBillFlag"), [](const PageArgs &args) -> QWidget * {
-            const std::optional<single_stat::FlagSheet> flag
-                = single_stat::FlagSheet::fromArgs(args);
-            if (!flag)
-                return nullptr;
+    PageCatalog::registerSheet<single_stat::FlagSheet>(
+        [](const single_stat::FlagSheet &flag) -> QWidget * {
             BillListByBillFlag::Args sheet;
-            sheet.title = flag->title;
-            sheet.notBudgetTotal = flag->totalNotBudget;
-            sheet.notCountTotal = flag->totalNotCount;
-            sheet.initialTab = flag->initialTab;
-            sheet.filters.date = flag->period;
-            const QString userId = flag->ownerId.isEmpty()
+            sheet.title = flag.title;
+            sheet.notBudgetTotal = flag.totalNotBudget;
+            sheet.notCountTotal = flag.totalNotCount;
+            sheet.initialTab = flag.initialTab;
+            sheet.filters.date = flag.period;
+            const QString userId = flag.ownerId.isEmpty()
                 ? AccountManager::accountManager().signedInUserId()
-                : flag->ownerId;
+                : flag.ownerId;
             if (const std::optional<Book> book = bill_sheets::sheetBook(
-                    flag->bookId, userId, BookManager::bookManager().currentBook()))
+                    flag.bookId, userId, BookManager::bookManager().currentBook()))
                 sheet.filters.books = { *book };
-            if (flag->member)
-                sheet.filters.members = { flag->member->id };
-            if (flag->category)
-                sheet.category = CategoryFilter::newSingle(*flag->category);
+            if (flag.member)
+                sheet.filters.members = { flag.member->id };
+            if (flag.category)
+                sheet.category = CategoryFilter::newSingle(*flag.category);
             return new BillListByBillFlag(std::move(sheet));
         });
 }

@@ -1,5 +1,6 @@
 #include "gui/shell/user_info_pages.h"
 
+#include "base/user_info/user_info_page_args.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/user_info/account_info_page.h"
@@ -8,13 +9,12 @@
 
 void registerUserInfoPages()
 {
-    PageCatalog::registerPage(
-        QStringLiteral("LoginPage"), [](const PageArgs &) -> QWidget * { return new LoginPage; });
-    PageCatalog::registerPage(QStringLiteral("AccountInfoPage"),
-        [](const PageArgs &) -> QWidget * { return new AccountInfoPage; });
-    // The settings page opens the login records by this name.
-    PageCatalog::registerOpener(
-        QStringLiteral("LoginRecordManagePage"),
-        [](const PageArgs &) { LoginRecordManagePage::start(Navigator::root()); },
-        [](const PageArgs &) -> QWidget * { return new LoginRecordManagePage; });
+    PageCatalog::registerPage<LoginPageArgs>(
+        [](const LoginPageArgs &) -> QWidget * { return new LoginPage; });
+    PageCatalog::registerPage<AccountInfoPageArgs>(
+        [](const AccountInfoPageArgs &) -> QWidget * { return new AccountInfoPage; });
+    // The settings page opens the login records so.
+    PageCatalog::registerOpener<LoginRecordManagePageArgs>(
+        [](const LoginRecordManagePageArgs &) { LoginRecordManagePage::start(Navigator::root()); },
+        [](const LoginRecordManagePageArgs &) -> QWidget * { return new LoginRecordManagePage; });
 }

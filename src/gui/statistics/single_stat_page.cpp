@@ -5,6 +5,7 @@
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/single_stat_figures.h"
+#include "base/statistics/single_stat_subject.h"
 #include "base/utils/responsive.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
@@ -241,14 +242,12 @@ SingleStatPage::~SingleStatPage()
 
 void SingleStatPage::startBookMember(QWidget *, const BookMember &member)
 {
-    PageRegistry::instance().open(
-        QStringLiteral("SingleStatPage"), SingleStatSubject::ofMember(member).toArgs());
+    openPage(SingleStatSubject::ofMember(member).toPageArgs());
 }
 
 void SingleStatPage::startAsset(QWidget *, const Asset &asset)
 {
-    PageRegistry::instance().open(
-        QStringLiteral("SingleStatPage"), SingleStatSubject::ofAsset(asset).toArgs());
+    openPage(SingleStatSubject::ofAsset(asset).toPageArgs());
 }
 
 QWidget *SingleStatPage::dimLayer() const

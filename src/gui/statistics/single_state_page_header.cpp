@@ -2,6 +2,7 @@
 
 #include "base/links/page_registry.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/statistics/single_stat_figures.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/responsive.h"
 #include "base/utils/when_done.h"
@@ -98,5 +99,5 @@ void SingleStatePageHeader::resizeEvent(QResizeEvent *event)
 
 void openSingleStatFlagSheet(const single_stat::FlagSheet &sheet)
 {
-    PageRegistry::instance().open(QStringLiteral("BillListByBillFlag"), sheet.toArgs());
+    openPage(sheet);
 }

@@ -156,8 +156,7 @@ QList<ActionItem> BillListByCategorySheet::buildActions()
 
 void BillListByCategorySheet::openStatistics() const
 {
-    PageRegistry::instance().open(
-        QStringLiteral("SingleStatPage"), SingleStatSubject::ofCategory(args_.category).toArgs());
+    openPage(SingleStatSubject::ofCategory(args_.category).toPageArgs());
 }
 
 // --- Member ----------------------------------------------------------------------------------
@@ -225,13 +224,11 @@ QWidget *BillListByMemberSheet::makeTitle()
 
 void BillListByMemberSheet::openStatistics() const
 {
-    PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-        SingleStatArgs { .filterKey = QStringLiteral("member"),
-            .title = member_.name,
-            .bookId = member_.bookId,
-            .userId = member_.id,
-            .userName = member_.name }
-            .toArgs());
+    openPage(SingleStatArgs { .filterKey = QStringLiteral("member"),
+        .title = member_.name,
+        .bookId = member_.bookId,
+        .userId = member_.id,
+        .userName = member_.name });
 }
 
 // --- Account ---------------------------------------------------------------------------------

@@ -77,8 +77,7 @@ QString ShareCardEntryWidget::text() const
 void ShareCardEntryWidget::open() const
 {
     if (year_ >= 1)
-        PageRegistry::instance().open(QStringLiteral("ShareCardPage"),
-            ShareCardArgs { .year = year_, .books = books_, .statistics = statistics_ }.toArgs());
+        openPage(ShareCardArgs { .year = year_, .books = books_, .statistics = statistics_ });
 }
 
 void ShareCardEntryWidget::paintEvent(QPaintEvent *)
@@ -242,8 +241,7 @@ void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
         return;
     }
     if (cell.tap == Tap::BxManage) {
-        PageRegistry::instance().open(
-            QStringLiteral("BxManagePage"), TabPageArgs { .index = cell.argument }.toArgs());
+        openPage(BxManagePageArgs { .index = cell.argument });
         return;
     }
     if (!holders_)

@@ -46,8 +46,7 @@ void SubCateStatListSheet::openStatistics() const
 {
     if (!entry_.cateName)
         return;
-    PageRegistry::instance().open(
-        QStringLiteral("SingleStatPage"), SingleStatSubject::ofCategory(*entry_.cateName).toArgs());
+    openPage(SingleStatSubject::ofCategory(*entry_.cateName).toPageArgs());
 }
 
 SubCateStatListSheet::List SubCateStatListSheet::loadFromDB()

@@ -128,17 +128,13 @@ void TagOptionDialogs::deleteTag(
 void TagOptionDialogs::openTagStat(const Tag &tag)
 {
     const TagsFilter filter = TagsFilter::newSingle(tag);
-    PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-        SingleStatArgs {
-            .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = tag.name }
-            .toArgs());
+    openPage(SingleStatArgs {
+        .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = tag.name });
 }
 
 void TagOptionDialogs::openGroupStat(const TagGroup &group)
 {
     const TagGroupFilter filter(group);
-    PageRegistry::instance().open(QStringLiteral("SingleStatPage"),
-        SingleStatArgs {
-            .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = group.name }
-            .toArgs());
+    openPage(SingleStatArgs {
+        .filterKey = filter.getKey(), .filterValue = filter.getValue(), .title = group.name });
 }

@@ -33,14 +33,13 @@ TEST(AssetPageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderstand)
         std::optional<PageArgs> expected; // none: refused
     };
     const Case cases[] = {
-        { "account id", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")),
-            AssetIdArgs { 12 }.toArgs(), PageArgs { { "id", qint64(12) } } },
-        { "account id from a link", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")),
-            { { "id", "12" } }, PageArgs { { "id", qint64(12) } } },
-        { "account id missing", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")), {},
+        { "account id", readerOf<PayDebtPageArgs>(), PayDebtPageArgs { 12 }.toArgs(),
+            PageArgs { { "id", qint64(12) } } },
+        { "account id from a link", readerOf<PayDebtPageArgs>(), { { "id", "12" } },
+            PageArgs { { "id", qint64(12) } } },
+        { "account id missing", readerOf<PayDebtPageArgs>(), {}, std::nullopt },
+        { "account id not a number", readerOf<PayDebtPageArgs>(), { { "id", "twelve" } },
             std::nullopt },
-        { "account id not a number", readerOf<AssetIdArgs>(QStringLiteral("PayDebtPage")),
-            { { "id", "twelve" } }, std::nullopt },
         { "editor edits", readerOf<SubmitAssetArgs>(), SubmitAssetArgs { .id = 5 }.toArgs(),
             PageArgs { { "id", qint64(5) } } },
         { "editor new of a bank", readerOf<SubmitAssetArgs>(),

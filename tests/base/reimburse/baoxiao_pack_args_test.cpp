@@ -16,16 +16,14 @@ TEST(ReimbursePageArgsTest, ArgumentsRoundTripAndRefuseWhatThePageDoesNotUnderst
         = BaoxiaoPackArgs::fromArgs(BaoxiaoPackArgs { pack }.toArgs());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pack.id, 21);
-    EXPECT_EQ(
-        TabPageArgs::fromArgs(QStringLiteral("BxManagePage"), TabPageArgs { 1 }.toArgs())->index,
-        1);
+    EXPECT_EQ(BxManagePageArgs::fromArgs(BxManagePageArgs { 1 }.toArgs())->index, 1);
 
     RecordingHandledErrors errors;
     EXPECT_FALSE(BaoxiaoPackArgs::fromArgs({}));
     EXPECT_FALSE(BaoxiaoPackArgs::fromArgs({ { "pack", 21 } }));
     EXPECT_FALSE(
         BaoxiaoPackArgs::fromArgs({ { "pack", QVariant::fromValue(pack) }, { "index", 0 } }));
-    EXPECT_FALSE(TabPageArgs::fromArgs(QStringLiteral("BxManagePage"), { { "index", "first" } }));
+    EXPECT_FALSE(BxManagePageArgs::fromArgs({ { "index", "first" } }));
     ASSERT_EQ(errors.reports().size(), 4);
     EXPECT_TRUE(errors.reports().first().contains(QLatin1String("BaoxiaoPackDetailPage")));
 }

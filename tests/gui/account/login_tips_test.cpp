@@ -2,8 +2,10 @@
 // open, and their screenshots in both themes and languages (login_tips_card_wide_*,
 // login_tips_card_small_*, login_tips_row_* with NELVOX_SCREENSHOTS_DIR set).
 
+#include "base/bill/submit_bill_args.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "gui/account/login_tips_row.h"
 #include "gui/account/login_tips_widget.h"
 #include "gui/kit/buttons.h"
@@ -39,8 +41,8 @@ protected:
     void TearDown() override
     {
         KitWindowTest::TearDown();
-        PageRegistry::instance().remove(QStringLiteral("LoginPage"));
-        PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+        PageRegistry::instance().remove(pageName<LoginPageArgs>());
+        PageRegistry::instance().remove(pageName<SubmitBillArgs>());
     }
 
     // A page holding `view` at the top, as the home lists place it.

@@ -12,6 +12,7 @@
 #include "base/database/db_provider.h"
 #include "base/eventbus/typed_events.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
@@ -390,9 +391,9 @@ TEST_F(AssetListSessionTest, SignedOutTheTabSaysWhyAndFollowsTheSignIn)
     EXPECT_EQ(login->text(), "Log In");
     QStringList opened;
     PageRegistry::instance().add(
-        QStringLiteral("LoginPage"), [&opened](const PageArgs &) { opened << "LoginPage"; });
+        pageName<LoginPageArgs>(), [&opened](const PageArgs &) { opened << "LoginPage"; });
     login->click();
-    PageRegistry::instance().remove(QStringLiteral("LoginPage"));
+    PageRegistry::instance().remove(pageName<LoginPageArgs>());
     EXPECT_EQ(opened, QStringList { "LoginPage" });
 
     signIn(QStringLiteral("u100"));

@@ -4,6 +4,7 @@
 // screenshots of a new account and an edited card.
 
 #include "base/asset/asset_diff_presenter.h"
+#include "base/asset/asset_page_args.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
@@ -352,13 +353,11 @@ TEST_F(AssetSubmitPageTest, TheBalancePagesGuideClosesForGood)
 TEST_F(AssetSubmitPageTest, RegisteredByName)
 {
     registerAssetPages();
-    EXPECT_TRUE(PageRegistry::instance().open(QStringLiteral("SubmitAssetPage"),
-        { { QStringLiteral("type"), 3 }, { QStringLiteral("stype"), 31 },
-            { QStringLiteral("name"), QStringLiteral("Bus card") } }));
+    EXPECT_TRUE(
+        openPage(SubmitAssetArgs { .type = 3, .stype = 31, .name = QStringLiteral("Bus card") }));
     ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() != nullptr; }));
     EXPECT_EQ(top<AssetSubmitPage>()->appBar()->title(), QStringLiteral("Add Asset-Bus card"));
-    std::unique_ptr<QWidget> none(
-        PageCatalog::create(QStringLiteral("SubmitAssetPage"), { { QStringLiteral("id"), 404 } }));
+    std::unique_ptr<QWidget> none(PageCatalog::create(SubmitAssetArgs { .id = 404 }));
     EXPECT_EQ(none, nullptr);
 }
 

@@ -4,6 +4,7 @@
 // alone.
 
 #include "base/bill/choose_category_state.h"
+#include "base/bill/submit_bill_args.h"
 #include "base/bill/transfer_state.h"
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
@@ -628,7 +629,7 @@ TEST_F(SubmitBillPageTest, RegisteredByNameReadingInitType)
     registerBillPages();
     for (const auto &[args, type] : { std::pair { PageArgs {}, 0 },
              std::pair { PageArgs { { QStringLiteral("initType"), 1 } }, 1 } }) {
-        std::unique_ptr<QWidget> page(PageCatalog::create(QStringLiteral("SubmitBillPage"), args));
+        std::unique_ptr<QWidget> page(PageCatalog::create(pageName<SubmitBillArgs>(), args));
         auto *editor = qobject_cast<SubmitBillPage *>(page.get());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->model().billType.value(), type);
@@ -638,7 +639,7 @@ TEST_F(SubmitBillPageTest, RegisteredByNameReadingInitType)
         const PageArgs args { { QStringLiteral("editBill"),
                                   QVariant::fromValue(bill(Bill::kTypeIncome, 5)) },
             { QStringLiteral("isCopy"), copy } };
-        std::unique_ptr<QWidget> page(PageCatalog::create(QStringLiteral("SubmitBillPage"), args));
+        std::unique_ptr<QWidget> page(PageCatalog::create(pageName<SubmitBillArgs>(), args));
         auto *editor = qobject_cast<SubmitBillPage *>(page.get());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->model().isEdit(), !copy);
@@ -665,7 +666,7 @@ TEST_F(SubmitBillPageTest, RegistrationRefusesArgumentsItDoesNotUnderstand)
     EXPECT_EQ(errors.reports().size(), 4);
     const int depth = nav->depth();
     EXPECT_TRUE(PageRegistry::instance().open(
-        QStringLiteral("SubmitBillPage"), { { QStringLiteral("initType"), QStringLiteral("x") } }));
+        pageName<SubmitBillArgs>(), { { QStringLiteral("initType"), QStringLiteral("x") } }));
     spinFor(20);
     EXPECT_EQ(nav->depth(), depth) << "nothing pushed";
 }

@@ -4,6 +4,7 @@
 // screenshots of the owner's page with members and of the clearing page.
 
 #include "base/book/book_manager.h"
+#include "base/book/book_page_args.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
@@ -351,12 +352,11 @@ TEST_F(BookDetailPageTest, RegisteredNamesOpenThePages)
     PageCatalog::registerAll();
     // The current book is found without the application's database.
     ASSERT_TRUE(BookManager::bookManager().switchBook(*BookDao(db.get()).findById(7), false));
-    ASSERT_TRUE(PageRegistry::instance().open(
-        QStringLiteral("BookDetailPage"), { { QStringLiteral("bookId"), 7 } }));
+    ASSERT_TRUE(openPage(BookDetailPageArgs { .bookId = 7 }));
     ASSERT_TRUE(spinUntil([this] { return top<BookDetailPage>() != nullptr; }));
     EXPECT_EQ(top<BookDetailPage>()->book()->name, "Trip");
     nav->pop();
-    ASSERT_TRUE(PageRegistry::instance().open(QStringLiteral("ClearBookPage")));
+    ASSERT_TRUE(openPage(ClearBookPageArgs {}));
     ASSERT_TRUE(spinUntil([this] { return top<ClearBookPage>() != nullptr; }));
     EXPECT_FALSE(top<ClearBookPage>()->chosenBook().has_value());
 }

@@ -9,6 +9,7 @@
 #include "base/database/db_provider.h"
 #include "base/image/network_image_fetcher.h"
 #include "base/intl/s.h"
+#include "base/links/page_targets.h"
 #include "gui/book/book_submit_page.h"
 #include "gui/book/choose_book_cover_sheet.h"
 #include "gui/book/choose_book_type_sheet.h"
@@ -250,18 +251,16 @@ TEST_F(BookSubmitPageTest, TheRegisteredEditorEditsTheNamedBookAndOpensAsADialog
 {
     // The current book (here the local default book) needs no stored row.
     registerBookPages();
-    std::unique_ptr<QWidget> current(
-        PageCatalog::create(QStringLiteral("BookSubmitPage"), { { "editBook", -1 } }));
+    std::unique_ptr<QWidget> current(PageCatalog::create(BookSubmitArgs { .editBook = -1 }));
     ASSERT_NE(qobject_cast<BookSubmitPage *>(current.get()), nullptr);
     EXPECT_EQ(static_cast<BookSubmitPage *>(current.get())->presenter().editBook()->bookId, -1);
     current.reset();
     // Without a book (the book list's "New Book") it makes a new one; a gone book opens nothing.
-    std::unique_ptr<QWidget> fresh(PageCatalog::create(QStringLiteral("BookSubmitPage"), {}));
+    std::unique_ptr<QWidget> fresh(PageCatalog::create(BookSubmitArgs {}));
     ASSERT_NE(qobject_cast<BookSubmitPage *>(fresh.get()), nullptr);
     EXPECT_FALSE(static_cast<BookSubmitPage *>(fresh.get())->presenter().isEdit());
     fresh.reset();
-    EXPECT_EQ(
-        PageCatalog::create(QStringLiteral("BookSubmitPage"), { { "editBook", 404 } }), nullptr);
+    EXPECT_EQ(PageCatalog::create(BookSubmitArgs { .editBook = 404 }), nullptr);
 
     BookDao dao(db.get());
     ASSERT_TRUE(dao.findById(7).has_value());

@@ -9,6 +9,7 @@
 #include "gui/navigation/navigator.h"
 
 #include "base/book/book_manager.h"
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/database/book_dao.h"
 #include "base/database/db_provider.h"
 #include "base/intl/s.h"
@@ -182,7 +183,7 @@ TEST_F(ChooseBookSheetTest, TapsInSingleAndMultipleChoiceReachTheOpenerWithTheCh
 TEST_F(ChooseBookSheetTest, ManageOpensTheBookListAndADueListComesFromTheServer)
 {
     int opened = 0;
-    PageRegistry::instance().add(ChooseBookSheet::kBookListPage, [&opened](const PageArgs &) {
+    PageRegistry::instance().add(pageName<BookListPageArgs>(), [&opened](const PageArgs &) {
         ++opened;
         return true;
     });

@@ -11,6 +11,7 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/book_config.h"
+#include "base/user_info/user_info_page_args.h"
 #include "gui/budget/budget_manage_page.h"
 #include "gui/budget/budget_views.h"
 #include "gui/kit/app_bar.h"
@@ -349,9 +350,9 @@ TEST_F(BudgetManagePageTest, SignedOutItAsksForASignInFirst)
     EXPECT_EQ(view->actionButton()->text(), S::current().login());
     QStringList opened;
     PageRegistry::instance().add(
-        QStringLiteral("LoginPage"), [&opened](const PageArgs &) { opened << "LoginPage"; });
+        pageName<LoginPageArgs>(), [&opened](const PageArgs &) { opened << "LoginPage"; });
     view->actionButton()->click();
-    PageRegistry::instance().remove(QStringLiteral("LoginPage"));
+    PageRegistry::instance().remove(pageName<LoginPageArgs>());
     EXPECT_EQ(opened, QStringList { "LoginPage" });
     EXPECT_FALSE(page->fullBudget() && page->fullBudget()->isVisible());
     EXPECT_FALSE(page->hasUnsavedWork());

@@ -4,6 +4,7 @@
 
 #include "gui/calendar/calendar_hub_page.h"
 
+#include "base/bill/submit_bill_args.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/calendar/calendar_hub_presenter.h"
@@ -197,9 +198,9 @@ TEST_F(CalendarHubPageTest, ADayWithoutBillsSaysSoAndAFailedLoadRetries)
     EXPECT_EQ(says(), (QStringList { "No bills on this day", "[Add Bill]" }));
     PageArgs opened;
     PageRegistry::instance().add(
-        QStringLiteral("SubmitBillPage"), [&opened](const PageArgs &args) { opened = args; });
+        pageName<SubmitBillArgs>(), [&opened](const PageArgs &args) { opened = args; });
     page->dayEmptyView()->actionButton()->click();
-    PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+    PageRegistry::instance().remove(pageName<SubmitBillArgs>());
     EXPECT_EQ(opened.value(QStringLiteral("billTime")).toDateTime().date(), QDate(2024, 3, 5));
 
     // A load that fails says so; Retry loads the month again.
@@ -286,9 +287,9 @@ TEST_F(CalendarHubPageTest, WeekStartBillEventsAndAddingABillOnTheFocusedDay)
     // Add opens the editor on the focused day.
     PageArgs opened;
     PageRegistry::instance().add(
-        QStringLiteral("SubmitBillPage"), [&opened](const PageArgs &args) { opened = args; });
+        pageName<SubmitBillArgs>(), [&opened](const PageArgs &args) { opened = args; });
     page->addBill();
-    PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+    PageRegistry::instance().remove(pageName<SubmitBillArgs>());
     EXPECT_EQ(opened.value(QStringLiteral("initType")).toInt(), Bill::kTypeSpend);
     EXPECT_EQ(
         opened.value(QStringLiteral("billTime")).toDateTime(), page->presenter()->focusedDay.get());

@@ -7,6 +7,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/display_language.h"
 #include "base/links/page_registry.h"
+#include "base/user_info/user_info_page_args.h"
 #include "gui/category/cate_manage_single_page.h"
 #include "gui/category/cate_sort_page.h"
 #include "gui/category/category_delete_check_page.h"
@@ -296,9 +297,9 @@ TEST_F(CategoryManagePageTest, AnEmptyTabSaysWhyAndItsRetryAsksAgain)
         (QStringList { "Customize categories after logging in", "[Log In]" }));
     QStringList opened;
     PageRegistry::instance().add(
-        QStringLiteral("LoginPage"), [&opened](const PageArgs &) { opened << "LoginPage"; });
+        pageName<LoginPageArgs>(), [&opened](const PageArgs &) { opened << "LoginPage"; });
     guest->emptyHint()->actionButton()->click();
-    PageRegistry::instance().remove(QStringLiteral("LoginPage"));
+    PageRegistry::instance().remove(pageName<LoginPageArgs>());
     EXPECT_EQ(opened, QStringList { "LoginPage" });
 }
 

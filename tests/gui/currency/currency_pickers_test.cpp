@@ -3,6 +3,7 @@
 #include "base/links/page_registry.h"
 #include "base/settings/kv.h"
 #include "base/settings/refresh_stamp.h"
+#include "base/user_info/user_info_page_args.h"
 #include "gui/currency/base_currency_widget.h"
 #include "gui/currency/choose_currency_list_sheet.h"
 #include "gui/currency/currency_choose_widget.h"
@@ -139,9 +140,9 @@ TEST_F(CurrencyPickersTest, TheBaseCurrencyPickerSaysWhyItIsEmptyAndFetchesAgain
             "Log in to load the currencies and their rates", "[Log In]" }));
     QStringList opened;
     PageRegistry::instance().add(
-        QStringLiteral("LoginPage"), [&opened](const PageArgs &) { opened << "LoginPage"; });
+        pageName<LoginPageArgs>(), [&opened](const PageArgs &) { opened << "LoginPage"; });
     sheet->emptyView()->actionButton()->click();
-    PageRegistry::instance().remove(QStringLiteral("LoginPage"));
+    PageRegistry::instance().remove(pageName<LoginPageArgs>());
     EXPECT_EQ(opened, QStringList { "LoginPage" });
     ASSERT_TRUE(spinUntil([this] { return !top<ChooseCurrencyListSheet>(); }));
 }

@@ -161,8 +161,7 @@ TEST_F(InstallmentListPagesTest, TabPageOpensOnItsIndexAndSwitchesOnlyThroughThe
 
     // By name, as the side menu and "open_repeat" open it.
     registerCyclePages();
-    std::unique_ptr<QWidget> made(PageCatalog::create(
-        QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 1 }.toArgs()));
+    std::unique_ptr<QWidget> made(PageCatalog::create(RepeatTaskTabPageArgs { .index = 1 }));
     auto *byName = qobject_cast<RepeatTaskTabPage *>(made.get());
     ASSERT_TRUE(byName);
     EXPECT_EQ(byName->currentIndex(), 1);

@@ -324,8 +324,7 @@ TEST_F(RepeatPagesTest, TheLinkTargetOpensTheList)
         QStringLiteral("RepeatTaskTabPage"), PageArgs { { QStringLiteral("index"), "x" } });
     spinFor(50);
     EXPECT_EQ(nav->top(), home);
-    ASSERT_TRUE(PageRegistry::instance().open(
-        QStringLiteral("RepeatTaskTabPage"), TabPageArgs { .index = 0 }.toArgs()));
+    ASSERT_TRUE(openPage(RepeatTaskTabPageArgs { .index = 0 }));
     ASSERT_TRUE(spinUntil([&] { return top<RepeatTaskTabPage>() != nullptr; }));
     EXPECT_EQ(top<RepeatTaskTabPage>()->currentIndex(), 0);
     EXPECT_TRUE(top<RepeatTaskTabPage>()->repeatTaskList()->isStarted());

@@ -1,3 +1,4 @@
+#include "base/bill/submit_bill_args.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -383,7 +384,7 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
 TEST_F(DesktopHomeTest, TheNewBillButtonOpensTheEditorWithTheTipOverItOnce)
 {
     openHome();
-    PageRegistry::instance().add(QStringLiteral("SubmitBillPage"), [this](const PageArgs &) {
+    PageRegistry::instance().add(pageName<SubmitBillArgs>(), [this](const PageArgs &) {
         opened << QStringLiteral("SubmitBillPage");
         nav->push(new QLabel(QStringLiteral("editor")));
     });

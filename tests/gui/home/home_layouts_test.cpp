@@ -3,6 +3,7 @@
 // time; and their screenshots in both themes and languages (home_mobile_*, home_tablet_* with
 // NELVOX_SCREENSHOTS_DIR set).
 
+#include "base/bill/submit_bill_args.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
@@ -98,14 +99,14 @@ protected:
         weeklyEntryParamProvider().set(
             WeeklyEntryHelper::paramsForPeriod(homeTime->get(), nullptr, kLayoutBook));
         PageRegistry::instance().add(
-            QStringLiteral("SubmitBillPage"), [this](const PageArgs &args) { opened << args; });
+            pageName<SubmitBillArgs>(), [this](const PageArgs &args) { opened << args; });
         // No activity: the banner slot stays empty.
         api.service.on(QStringLiteral("active/home"),
             [](const FakeService::Request &) { return FakeService::Reply::error(1, {}); });
     }
     void TearDown() override
     {
-        PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+        PageRegistry::instance().remove(pageName<SubmitBillArgs>());
         delete nav;
         nav = nullptr;
         flushDeletes();

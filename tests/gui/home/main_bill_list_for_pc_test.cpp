@@ -2,6 +2,7 @@
 // database of its own: the card by period, day cells, scrolling to a day, the double-click time,
 // the header's steps, a book whose months start on the 10th, and the empty period.
 
+#include "base/bill/submit_bill_args.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -80,12 +81,12 @@ protected:
         // The desktop home's loader, in short: every period change reloads the holder.
         QObject::connect(homeTime.get(), &StateHolderBase::changed, &data, [this] { load(); });
         PageRegistry::instance().add(
-            QStringLiteral("SubmitBillPage"), [this](const PageArgs &args) { opened << args; });
+            pageName<SubmitBillArgs>(), [this](const PageArgs &args) { opened << args; });
         money.thousands = true;
     }
     void TearDown() override
     {
-        PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+        PageRegistry::instance().remove(pageName<SubmitBillArgs>());
         KitWindowTest::TearDown();
     }
 

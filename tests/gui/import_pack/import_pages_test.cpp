@@ -14,6 +14,7 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/import_pack/import_list_presenter.h"
+#include "base/import_pack/import_pack_args.h"
 #include "base/import_pack/import_presenter.h"
 #include "base/import_pack/import_preview_presenter.h"
 #include "base/intl/s.h"
@@ -295,7 +296,7 @@ TEST_F(ImportPagesTest, TheHomeEntryOpensTheImportOnlyForASignedInUser)
 {
     int opened = 0;
     PageRegistry::instance().add(
-        QStringLiteral("ImportPage"), [&opened](const PageArgs &) { ++opened; });
+        pageName<ImportPageArgs>(), [&opened](const PageArgs &) { ++opened; });
     auto *homePage = new HomePlaceholderPage;
     nav->push(homePage);
     spinFor(10);
@@ -308,7 +309,7 @@ TEST_F(ImportPagesTest, TheHomeEntryOpensTheImportOnlyForASignedInUser)
     api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
     entry->click();
     EXPECT_EQ(opened, 1);
-    PageRegistry::instance().remove(QStringLiteral("ImportPage"));
+    PageRegistry::instance().remove(pageName<ImportPageArgs>());
 }
 
 TEST_F(ImportPagesTest, Screenshots)

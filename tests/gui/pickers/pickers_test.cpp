@@ -382,7 +382,7 @@ TEST_F(PickersTest, TheDisplayModeSectionIsThatOfTheSessionsBook)
     FixedUserSession session(std::nullopt, book);
     std::optional<PageArgs> opened;
     PageRegistry::instance().add(
-        QStringLiteral("BookSubmitPage"), [&opened](const PageArgs &args) { opened = args; });
+        pageName<BookSubmitArgs>(), [&opened](const PageArgs &args) { opened = args; });
     auto *picker = show(buildChooseYearMonthPicker(
         DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true, session));
     MonthPickerRangeLayout *range = picker->rangeLayout();
@@ -391,7 +391,7 @@ TEST_F(PickersTest, TheDisplayModeSectionIsThatOfTheSessionsBook)
     EXPECT_EQ(range->config()->range, QStringLiteral("m5"));
     EXPECT_TRUE(range->startDayRow()->isVisibleTo(range));
     QTest::mouseClick(range->startDayRow(), Qt::LeftButton);
-    PageRegistry::instance().remove(QStringLiteral("BookSubmitPage"));
+    PageRegistry::instance().remove(pageName<BookSubmitArgs>());
     ASSERT_TRUE(opened);
     const std::optional<BookSubmitArgs> args = BookSubmitArgs::fromArgs(*opened);
     ASSERT_TRUE(args);

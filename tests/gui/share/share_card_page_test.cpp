@@ -322,8 +322,7 @@ TEST_F(ShareCardPageTest, OpensByNameWithItsYearAndBooks)
     EXPECT_FALSE(ShareCardArgs::fromArgs({}));
     EXPECT_TRUE(ShareCardArgs::fromArgs(ShareCardArgs { .year = 2023 }.toArgs()));
     PageCatalog::registerAll();
-    std::unique_ptr<QWidget> made(PageCatalog::create(
-        QStringLiteral("ShareCardPage"), ShareCardArgs { .year = 2023 }.toArgs()));
+    std::unique_ptr<QWidget> made(PageCatalog::create(ShareCardArgs { .year = 2023 }));
     EXPECT_NE(dynamic_cast<ShareCardPage *>(made.get()), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/shell/app_shell.h"
 
 #include "base/account/account_manager.h"
+#include "base/bill/submit_bill_args.h"
 #include "base/book/book_manager.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
@@ -122,12 +123,12 @@ protected:
         noDownloads.schemes.clear();
         NetworkImageFetcher::setPolicy(noDownloads);
         // The bill editor that quick open shows.
-        PageCatalog::registerPage(
-            QStringLiteral("SubmitBillPage"), [](const PageArgs &) { return new BasePage; });
+        PageCatalog::registerPage<SubmitBillArgs>(
+            [](const SubmitBillArgs &) -> QWidget * { return new BasePage; });
     }
     void TearDown() override
     {
-        PageRegistry::instance().remove(QStringLiteral("SubmitBillPage"));
+        PageRegistry::instance().remove(pageName<SubmitBillArgs>());
         PlatformColorScheme::instance().setOverride(std::nullopt);
         NetworkImageFetcher::setPolicy(ImageFetchPolicy {});
     }
@@ -449,7 +450,7 @@ TEST_F(AppShellTest, AnExpenseRecordedSignedOutIsOnTheHomeAfterARestart)
 
         // The editor as the calendar's double click opens it: type the amount, Enter saves.
         Navigator *nav = mainAppOf(shell)->navigator();
-        PageRegistry::instance().open(QStringLiteral("SubmitBillPage"));
+        PageRegistry::instance().open(pageName<SubmitBillArgs>());
         auto *page = qobject_cast<SubmitBillPage *>(nav->top());
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(spinUntil([page] {

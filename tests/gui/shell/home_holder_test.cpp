@@ -17,6 +17,7 @@
 #include "base/lock/lock_gate.h"
 #include "base/native_channel/native_method_channel.h"
 #include "base/settings/kv.h"
+#include "base/statistics/bill_stat_args.h"
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
 #include "support/fake_app_state.h"
@@ -94,7 +95,7 @@ protected:
             QCoreApplication::processEvents();
         NativeMethodChannel::reset();
         PageCatalog::registerAll();
-        PageRegistry::instance().remove(QStringLiteral("BillStatPage"));
+        PageRegistry::instance().remove(pageName<BillStatArgs>());
         PlatformColorScheme::instance().setOverride(std::nullopt);
     }
 

@@ -3,6 +3,7 @@
 
 #include "base/book/book_manager.h"
 #include "base/links/page_registry.h"
+#include "base/search/search_page_args.h"
 #include "gui/kit/app_bar.h"
 #include "gui/shell/placeholder_pages.h"
 
@@ -26,11 +27,11 @@ protected:
         KitWindowTest::SetUp();
         BookManager::bookManager().init(); // signed out: the local default book
         PageRegistry::instance().add(
-            QStringLiteral("SearchPage"), [this](const PageArgs &) { ++searches; });
+            pageName<SearchPageArgs>(), [this](const PageArgs &) { ++searches; });
     }
     void TearDown() override
     {
-        PageRegistry::instance().remove(QStringLiteral("SearchPage"));
+        PageRegistry::instance().remove(pageName<SearchPageArgs>());
         KitWindowTest::TearDown();
     }
 

@@ -7,6 +7,7 @@
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/category_date_provider.h"
+#include "base/statistics/single_stat_figures.h"
 #include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_stat_summary_widget.h"
@@ -278,11 +279,11 @@ TEST_F(SingleStatPageTest, AverageCellsOpenTheirTipsAndFlagCellsTheFlaggedBills)
 
     PageArgs opened;
     PageRegistry::instance().add(
-        QStringLiteral("BillListByBillFlag"), [&opened](const PageArgs &args) { opened = args; });
+        pageName<single_stat::FlagSheet>(), [&opened](const PageArgs &args) { opened = args; });
     const qsizetype flag = texts.indexOf(QStringLiteral("Exclude from Budget=7.00"));
     ASSERT_GE(flag, 0) << texts.join(u',').toStdString();
     QTest::mouseClick(cells[flag], Qt::LeftButton);
-    PageRegistry::instance().remove(QStringLiteral("BillListByBillFlag"));
+    PageRegistry::instance().remove(pageName<single_stat::FlagSheet>());
     EXPECT_EQ(opened.value(QStringLiteral("initialIndex")).toInt(), 1);
     EXPECT_EQ(opened.value(QStringLiteral("bookId")).toLongLong(), 7);
     EXPECT_EQ(opened.value(QStringLiteral("ownerId")).toString(), QStringLiteral("u1"));
@@ -292,8 +293,7 @@ TEST_F(SingleStatPageTest, AverageCellsOpenTheirTipsAndFlagCellsTheFlaggedBills)
 
     // The catalogue turns those arguments into the flagged-bills sheet of the period and category.
     PageCatalog::registerAll();
-    std::unique_ptr<QWidget> made(
-        PageCatalog::create(QStringLiteral("BillListByBillFlag"), opened));
+    std::unique_ptr<QWidget> made(PageCatalog::create(pageName<single_stat::FlagSheet>(), opened));
     auto *sheet = dynamic_cast<BillListByBillFlag *>(made.get());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->mode(), bill_sheets::FlagMode::NotBudget);
@@ -304,7 +304,7 @@ TEST_F(SingleStatPageTest, AverageCellsOpenTheirTipsAndFlagCellsTheFlaggedBills)
     // overview's flag cells show it, not a page of its own.
     made.reset();
     const int depth = nav->depth();
-    ASSERT_TRUE(PageRegistry::instance().open(QStringLiteral("BillListByBillFlag"), opened));
+    ASSERT_TRUE(PageRegistry::instance().open(pageName<single_stat::FlagSheet>(), opened));
     ASSERT_EQ(nav->depth(), depth + 1);
     EXPECT_EQ(nav->kindAt(depth), Navigator::Kind::Dialog);
     EXPECT_NE(dynamic_cast<BillListByBillFlag *>(nav->top()), nullptr);

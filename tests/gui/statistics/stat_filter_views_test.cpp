@@ -451,11 +451,11 @@ TEST_F(StatFilterViewsTest, TheYearlyReportTakesThePagesStatistics)
 
     QList<PageArgs> opened;
     PageRegistry::instance().add(
-        QStringLiteral("ShareCardPage"), [&opened](const PageArgs &args) { opened << args; });
+        pageName<ShareCardArgs>(), [&opened](const PageArgs &args) { opened << args; });
     ShareCardEntryWidget *entry = page->overview()->shareEntry();
     EXPECT_EQ(entry->year(), 2024);
     entry->open();
-    PageRegistry::instance().remove(QStringLiteral("ShareCardPage"));
+    PageRegistry::instance().remove(pageName<ShareCardArgs>());
     ASSERT_EQ(opened.size(), 1);
     const std::optional<ShareCardArgs> args = ShareCardArgs::fromArgs(opened[0]);
     ASSERT_TRUE(args);
@@ -472,7 +472,7 @@ TEST_F(StatFilterViewsTest, ClickableRowsOpenFromTheirTextToo)
 {
     QList<PageArgs> opened;
     PageRegistry::instance().add(
-        QStringLiteral("ShareCardPage"), [&opened](const PageArgs &args) { opened << args; });
+        pageName<ShareCardArgs>(), [&opened](const PageArgs &args) { opened << args; });
     ShareCardEntryWidget entry;
     entry.setYear(2026, { 7 });
     entry.resize(400, 60);
@@ -481,7 +481,7 @@ TEST_F(StatFilterViewsTest, ClickableRowsOpenFromTheirTextToo)
     ASSERT_NE(entry.findChild<QLabel *>(), nullptr);
     clickThroughWindow(&entry, entry.findChild<QLabel *>()->geometry().center());
     clickThroughWindow(&entry, QPoint(4, 30));
-    PageRegistry::instance().remove(QStringLiteral("ShareCardPage"));
+    PageRegistry::instance().remove(pageName<ShareCardArgs>());
     ASSERT_EQ(opened.size(), 2);
     const std::optional<ShareCardArgs> args = ShareCardArgs::fromArgs(opened[0]);
     ASSERT_TRUE(args);
