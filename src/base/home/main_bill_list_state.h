@@ -104,7 +104,7 @@ protected:
 
 private:
     void onGetData(HomePageDataList list) override;
-    void onBillEvent(BillChange change, const std::optional<Bill> &read);
+    void onBillEvent(BillChange change, const Bill &bill);
     // Applies the change to the list; whether the list changed.
     bool patch(BillChange change, const Bill &bill);
     void refreshWeeklyData();

@@ -99,7 +99,7 @@ protected:
 
 private:
     void showBills();
-    void onDelete(const QVariant &payload);
+    void onDelete(const Bill &bill);
     // Starts reading the pages of `parts` in the current order.
     void startPages(BillListParts parts, bool showLoading);
     void onPage(BillPage page);
