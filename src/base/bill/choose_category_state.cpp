@@ -39,13 +39,6 @@ bool holds(const QList<Category> &list, const std::optional<qint64> &id)
     return false;
 }
 
-// The bill kind a deleted category was of.
-std::optional<int> deletedType(const QVariant &payload)
-{
-    const std::optional<CategoryEvents::Deleted> deleted = CategoryEvents::deleted(payload);
-    return deleted ? std::optional<int>(deleted->type) : std::nullopt;
-}
-
 } // namespace
 
 ChooseCategoryState::ChooseCategoryState(int type, qint64 firstCategoryId,
@@ -58,19 +51,16 @@ ChooseCategoryState::ChooseCategoryState(int type, qint64 firstCategoryId,
     , presenter_(db, std::move(userId))
     , expandSubList_(expandSubList.value_or(UserApiConfigs::isExpandSubList()))
 {
-    using TypeOf = std::optional<int> (*)(const QVariant &);
-    const auto listen = [this](QLatin1String name, TypeOf typeOf) {
-        EventBus::Listener listener
-            = EventBus::makeListener([this, typeOf](const QVariant &payload) {
-                  if (const std::optional<int> changed = typeOf(payload))
-                      onCategoryEvent(*changed);
-              });
-        EventBus::eventBus().addListener(name, listener, this);
-        listeners_.emplace_back(QString(name), std::move(listener));
+    const auto listen = [this](EventEntry entry) {
+        EventBus::Listener listener = EventBus::makeListener(std::move(entry.second));
+        EventBus::eventBus().addListener(entry.first, listener, this);
+        listeners_.emplace_back(std::move(entry.first), std::move(listener));
     };
-    listen(kEventCategoryUpdate, CategoryEvents::updated);
-    listen(kEventCategoryDelete, deletedType);
-    listen(kEventCategoryReorder, CategoryEvents::reordered);
+    const auto ofType = [this](int type) { onCategoryEvent(type); };
+    listen(CategoryEvents::onUpdated(ofType));
+    listen(CategoryEvents::onDeleted(
+        [this](const CategoryEvents::Deleted &deleted) { onCategoryEvent(deleted.type); }));
+    listen(CategoryEvents::onReordered(ofType));
 }
 
 ChooseCategoryState::~ChooseCategoryState()

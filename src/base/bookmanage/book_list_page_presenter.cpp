@@ -6,7 +6,6 @@
 #include "base/budget/home_budget_entry.h"
 #include "base/category/manage_presenter.h"
 #include "base/database/book_dao.h"
-#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/book_api.h"
 #include "base/settings/kv.h"
@@ -54,10 +53,9 @@ bool BookListPagePresenter::showsHiddenPlaceholder() const
     return listType_ == 0 && loaded.get() && emptyReason().kind == EmptyReason::Kind::NothingYet;
 }
 
-bool BookListPagePresenter::reloadsOn(const QVariant &payload) const
+bool BookListPagePresenter::reloadsOn(std::optional<int> visibility) const
 {
-    const std::optional<int> type = BookEvents::refreshedLocal(payload);
-    return !type || *type == listType_;
+    return !visibility || *visibility == listType_;
 }
 
 bool BookListPagePresenter::isCurrent(const Book &book) const

@@ -69,9 +69,9 @@ public:
     EmptyReason emptyReason() const;
     // The hidden list says that it is empty (and what hidden books are) once loaded empty.
     bool showsHiddenPlaceholder() const;
-    // Whether the event "book_refresh_local" with `payload` concerns this list: always without
+    // Whether the event "book_refresh_local" with `visibility` concerns this list: always without
     // data, else only when its list type is this one.
-    bool reloadsOn(const QVariant &payload) const;
+    bool reloadsOn(std::optional<int> visibility) const;
     bool isCurrent(const Book &book) const;
 
     // Reloads the list (`force`: from the server only). The task ends with the load.

@@ -14,7 +14,8 @@ class QObject;
 class BaseState
 {
 public:
-    // Event name -> handler, registered in this order.
+    // Event name -> handler, registered in this order; the entries come from the typed
+    // subscriptions of typed_events.h (`BillEvents::onAdded(...)`, `onEvent(name, ...)`).
     using EventMap = std::vector<std::pair<QString, EventBus::Callback>>;
 
     BaseState() = default;

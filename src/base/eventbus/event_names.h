@@ -61,7 +61,7 @@ inline constexpr QLatin1String kEventCategoryUpdate("category.update");
 inline constexpr QLatin1String kEventCurrencySelectChange("currency.select_change");
 // none.
 inline constexpr QLatin1String kEventGracePeriodRefresh("grace_period.refresh");
-// the Installment.
+// the changed Installment, or none.
 inline constexpr QLatin1String kEventInstallRefreshDetails("install_refresh_details");
 // none.
 inline constexpr QLatin1String kEventInstallRefreshLoc("install_refresh_loc");

@@ -115,7 +115,39 @@ std::optional<int> listedSmallNumber(
     return refuse<int>(name, payload, none);
 }
 
+// The entry of an event that carries data: the handler gets the value, a payload that does not
+// read is ignored (the read has logged it).
+template<typename T, typename Handler>
+EventEntry subscribe(
+    QLatin1String name, std::optional<T> (*read)(const QVariant &), Handler handler)
+{
+    return { QString(name), [read, handler = std::move(handler)](const QVariant &payload) {
+                if (const std::optional<T> value = read(payload))
+                    handler(*value);
+            } };
+}
+
+// The entry of an event also sent without data: none calls the handler with std::nullopt.
+template<typename T, typename Handler>
+EventEntry subscribeOptional(
+    QLatin1String name, std::optional<T> (*read)(const QVariant &), Handler handler)
+{
+    return { QString(name), [read, handler = std::move(handler)](const QVariant &payload) {
+                if (!payload.isValid()) {
+                    handler(std::optional<T>());
+                    return;
+                }
+                if (const std::optional<T> value = read(payload))
+                    handler(value);
+            } };
+}
+
 } // namespace
+
+EventEntry onEvent(const QString &name, std::function<void()> handler)
+{
+    return { name, [handler = std::move(handler)](const QVariant &) { handler(); } };
+}
 
 namespace AccountEvents {
 
@@ -129,6 +161,11 @@ std::optional<bool> changed(const QVariant &payload)
     return flag(kEventAccountChange, payload);
 }
 
+EventEntry onChanged(std::function<void(bool signedIn)> handler)
+{
+    return subscribe(kEventAccountChange, changed, std::move(handler));
+}
+
 void sendRefreshed(bool signedIn)
 {
     send(kEventAccountRefresh, signedIn);
@@ -137,6 +174,11 @@ void sendRefreshed(bool signedIn)
 std::optional<bool> refreshed(const QVariant &payload)
 {
     return flag(kEventAccountRefresh, payload);
+}
+
+EventEntry onRefreshed(std::function<void(bool signedIn)> handler)
+{
+    return subscribe(kEventAccountRefresh, refreshed, std::move(handler));
 }
 
 } // namespace AccountEvents
@@ -153,6 +195,11 @@ std::optional<Asset> deleted(const QVariant &payload)
     return record<Asset>(kEventAssetDelete, payload);
 }
 
+EventEntry onDeleted(std::function<void(const Asset &asset)> handler)
+{
+    return subscribe(kEventAssetDelete, deleted, std::move(handler));
+}
+
 void sendDetailChanged(const Asset &asset)
 {
     send(kEventAssetDetailChangeSingle, QVariant::fromValue(asset));
@@ -161,6 +208,11 @@ void sendDetailChanged(const Asset &asset)
 std::optional<Asset> detailChanged(const QVariant &payload)
 {
     return record<Asset>(kEventAssetDetailChangeSingle, payload, None::Allowed);
+}
+
+EventEntry onDetailChanged(std::function<void(const std::optional<Asset> &asset)> handler)
+{
+    return subscribeOptional(kEventAssetDetailChangeSingle, detailChanged, std::move(handler));
 }
 
 void sendDebtRefreshed(int subType)
@@ -173,6 +225,11 @@ std::optional<int> debtRefreshed(const QVariant &payload)
     return number(kEventAssetRefreshDebtLocal, payload);
 }
 
+EventEntry onDebtRefreshed(std::function<void(int subType)> handler)
+{
+    return subscribe(kEventAssetRefreshDebtLocal, debtRefreshed, std::move(handler));
+}
+
 void sendSubmitted(const Asset &asset)
 {
     send(kEventAssetSubmit, QVariant::fromValue(asset));
@@ -181,6 +238,11 @@ void sendSubmitted(const Asset &asset)
 std::optional<Asset> submitted(const QVariant &payload)
 {
     return record<Asset>(kEventAssetSubmit, payload);
+}
+
+EventEntry onSubmitted(std::function<void(const Asset &asset)> handler)
+{
+    return subscribe(kEventAssetSubmit, submitted, std::move(handler));
 }
 
 void sendTrendRefreshed(qint64 assetId)
@@ -193,6 +255,11 @@ std::optional<qint64> trendRefreshed(const QVariant &payload)
     if (const std::optional<qint64> value = integer(payload))
         return value;
     return refuse<qint64>(kEventAssetTrendRefresh, payload);
+}
+
+EventEntry onTrendRefreshed(std::function<void(qint64 assetId)> handler)
+{
+    return subscribe(kEventAssetTrendRefresh, trendRefreshed, std::move(handler));
 }
 
 } // namespace AssetEvents
@@ -209,6 +276,11 @@ std::optional<Bill> added(const QVariant &payload)
     return record<Bill>(kEventBillAdd, payload);
 }
 
+EventEntry onAdded(std::function<void(const Bill &bill)> handler)
+{
+    return subscribe(kEventBillAdd, added, std::move(handler));
+}
+
 void sendEdited(const Bill &bill)
 {
     send(kEventBillEdit, QVariant::fromValue(bill));
@@ -217,6 +289,11 @@ void sendEdited(const Bill &bill)
 std::optional<Bill> edited(const QVariant &payload)
 {
     return record<Bill>(kEventBillEdit, payload);
+}
+
+EventEntry onEdited(std::function<void(const Bill &bill)> handler)
+{
+    return subscribe(kEventBillEdit, edited, std::move(handler));
 }
 
 void sendDeleted(const Bill &bill)
@@ -229,6 +306,11 @@ std::optional<Bill> deleted(const QVariant &payload)
     return record<Bill>(kEventBillDelete, payload);
 }
 
+EventEntry onDeleted(std::function<void(const Bill &bill)> handler)
+{
+    return subscribe(kEventBillDelete, deleted, std::move(handler));
+}
+
 void sendSyncSucceeded(int total)
 {
     send(kEventBillOnSyncSuccess, QVariantList { total });
@@ -237,6 +319,11 @@ void sendSyncSucceeded(int total)
 std::optional<int> syncSucceeded(const QVariant &payload)
 {
     return listedSmallNumber(kEventBillOnSyncSuccess, payload);
+}
+
+EventEntry onSyncSucceeded(std::function<void(int total)> handler)
+{
+    return subscribe(kEventBillOnSyncSuccess, syncSucceeded, std::move(handler));
 }
 
 } // namespace BillEvents
@@ -253,6 +340,11 @@ std::optional<qint64> deleted(const QVariant &payload)
     return listedNumber(kEventBookDelete, payload);
 }
 
+EventEntry onDeleted(std::function<void(qint64 bookId)> handler)
+{
+    return subscribe(kEventBookDelete, deleted, std::move(handler));
+}
+
 void sendSubmitted(const Book &book)
 {
     send(kEventBookSubmit, QVariant::fromValue(book));
@@ -263,6 +355,11 @@ std::optional<Book> submitted(const QVariant &payload)
     return record<Book>(kEventBookSubmit, payload);
 }
 
+EventEntry onSubmitted(std::function<void(const Book &book)> handler)
+{
+    return subscribe(kEventBookSubmit, submitted, std::move(handler));
+}
+
 void sendRefreshedLocal(int visibility)
 {
     send(kEventBookRefreshLocal, QVariantList { visibility });
@@ -271,6 +368,11 @@ void sendRefreshedLocal(int visibility)
 std::optional<int> refreshedLocal(const QVariant &payload)
 {
     return listedSmallNumber(kEventBookRefreshLocal, payload, None::Allowed);
+}
+
+EventEntry onRefreshedLocal(std::function<void(std::optional<int> visibility)> handler)
+{
+    return subscribeOptional(kEventBookRefreshLocal, refreshedLocal, std::move(handler));
 }
 
 } // namespace BookEvents
@@ -293,6 +395,11 @@ std::optional<Deleted> deleted(const QVariant &payload)
     return refuse<Deleted>(kEventCategoryDelete, payload);
 }
 
+EventEntry onDeleted(std::function<void(const Deleted &deleted)> handler)
+{
+    return subscribe(kEventCategoryDelete, deleted, std::move(handler));
+}
+
 void sendReordered(int type)
 {
     send(kEventCategoryReorder, type);
@@ -303,6 +410,11 @@ std::optional<int> reordered(const QVariant &payload)
     return number(kEventCategoryReorder, payload);
 }
 
+EventEntry onReordered(std::function<void(int type)> handler)
+{
+    return subscribe(kEventCategoryReorder, reordered, std::move(handler));
+}
+
 void sendUpdated(int type)
 {
     send(kEventCategoryUpdate, type);
@@ -311,6 +423,11 @@ void sendUpdated(int type)
 std::optional<int> updated(const QVariant &payload)
 {
     return number(kEventCategoryUpdate, payload);
+}
+
+EventEntry onUpdated(std::function<void(int type)> handler)
+{
+    return subscribe(kEventCategoryUpdate, updated, std::move(handler));
 }
 
 } // namespace CategoryEvents
@@ -324,7 +441,13 @@ void sendDetailsRefreshed(const Installment &installment)
 
 std::optional<Installment> detailsRefreshed(const QVariant &payload)
 {
-    return record<Installment>(kEventInstallRefreshDetails, payload);
+    return record<Installment>(kEventInstallRefreshDetails, payload, None::Allowed);
+}
+
+EventEntry onDetailsRefreshed(
+    std::function<void(const std::optional<Installment> &installment)> handler)
+{
+    return subscribeOptional(kEventInstallRefreshDetails, detailsRefreshed, std::move(handler));
 }
 
 } // namespace InstallmentEvents
@@ -339,6 +462,11 @@ void sendSwitched(bool on)
 std::optional<bool> switched(const QVariant &payload)
 {
     return flag(kEventMoneyColorSwitch, payload);
+}
+
+EventEntry onSwitched(std::function<void(bool on)> handler)
+{
+    return subscribe(kEventMoneyColorSwitch, switched, std::move(handler));
 }
 
 } // namespace MoneyColorEvents
@@ -358,6 +486,11 @@ std::optional<AuthCallback> authCallback(const QVariant &payload)
             return AuthCallback { list->at(0).toString(), list->at(1).toString() };
     }
     return refuse<AuthCallback>(kEventWechatAuthCallback, payload);
+}
+
+EventEntry onAuthCallback(std::function<void(const AuthCallback &callback)> handler)
+{
+    return subscribe(kEventWechatAuthCallback, authCallback, std::move(handler));
 }
 
 } // namespace WechatEvents

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/eventbus/event_bus.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
@@ -8,75 +9,108 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
-// The events of event_names.h that carry data, each with one typed send and one typed read. The
-// send builds the payload the event's comment in event_names.h describes and delivers it on the
-// bus; a listener hands the payload it got to the read, which gives the value back, or
-// std::nullopt when the payload is not what the send builds (a warning is logged, naming the
-// event and the payload's type, never its content); the listener then ignores the payload.
-// Events without data are sent with `EventBus::sendEvent(name)` and read nothing.
+// The events of event_names.h that carry data, each with one typed send, one typed read and one
+// typed subscription. The send builds the payload the event's comment in event_names.h describes
+// and delivers it on the bus; the read gives the value back, or std::nullopt when the payload is
+// not what the send builds (a warning is logged, naming the event and the payload's type, never
+// its content). A listener subscribes through the event's `on...`, which gives an entry of an
+// event map (BaseState::EventMap) whose callback reads the payload and calls the handler with the
+// value only: a payload that does not read is ignored (after the read's warning). The events also
+// sent without data ("asset.detail_change_single", "book_refresh_local",
+// "install_refresh_details") call their handler with a std::optional: std::nullopt for none.
+// Events without data are sent with `EventBus::sendEvent(name)`, and `onEvent` subscribes to
+// them; it also serves a listener that reacts to an event with data without reading it.
 //
 //   BillEvents::sendAdded(bill);
-//   { kEventBillAdd, [this](const QVariant &payload) {
-//         if (const std::optional<Bill> bill = BillEvents::added(payload)) ...
-//     } },
+//   EventMap initEventBus() override
+//   {
+//       return { BillEvents::onAdded([this](const Bill &bill) { ... }),
+//           onEvent(kEventBillMainRefreshLocal, [this] { ... }) };
+//   }
+//
+// Outside an event map the entry's two halves register by hand:
+//   auto [name, callback] = BillEvents::onSyncSucceeded([](int total) { ... });
+//   EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)));
+
+// One entry of an event map: the event's name and the callback the bus calls with the payload.
+using EventEntry = std::pair<QString, EventBus::Callback>;
+
+// An entry that calls `handler` on every delivery of `name`, whatever its payload.
+EventEntry onEvent(const QString &name, std::function<void()> handler);
 
 namespace AccountEvents {
 // "account.change": whether a user and his login token are present.
 void sendChanged(bool signedIn);
 std::optional<bool> changed(const QVariant &payload);
+EventEntry onChanged(std::function<void(bool signedIn)> handler);
 // "account.refresh": as "account.change", after the signed-in user's profile was updated.
 void sendRefreshed(bool signedIn);
 std::optional<bool> refreshed(const QVariant &payload);
+EventEntry onRefreshed(std::function<void(bool signedIn)> handler);
 } // namespace AccountEvents
 
 namespace AssetEvents {
 // "asset.delete": the deleted account.
 void sendDeleted(const Asset &asset);
 std::optional<Asset> deleted(const QVariant &payload);
+EventEntry onDeleted(std::function<void(const Asset &asset)> handler);
 // "asset.detail_change_single": the changed account. Sent without data as well (some accounts
 // changed); that reads as std::nullopt without a warning.
 void sendDetailChanged(const Asset &asset);
 std::optional<Asset> detailChanged(const QVariant &payload);
+EventEntry onDetailChanged(std::function<void(const std::optional<Asset> &asset)> handler);
 // "asset.refresh_debt_local": the sub-type of debts or loans to reload.
 void sendDebtRefreshed(int subType);
 std::optional<int> debtRefreshed(const QVariant &payload);
+EventEntry onDebtRefreshed(std::function<void(int subType)> handler);
 // "asset.submit": the saved account.
 void sendSubmitted(const Asset &asset);
 std::optional<Asset> submitted(const QVariant &payload);
+EventEntry onSubmitted(std::function<void(const Asset &asset)> handler);
 // "asset_trend.refresh": the id of the account whose trend is out of date.
 void sendTrendRefreshed(qint64 assetId);
 std::optional<qint64> trendRefreshed(const QVariant &payload);
+EventEntry onTrendRefreshed(std::function<void(qint64 assetId)> handler);
 } // namespace AssetEvents
 
 namespace BillEvents {
 // "bill.add": the new bill.
 void sendAdded(const Bill &bill);
 std::optional<Bill> added(const QVariant &payload);
+EventEntry onAdded(std::function<void(const Bill &bill)> handler);
 // "bill.edit": the changed bill.
 void sendEdited(const Bill &bill);
 std::optional<Bill> edited(const QVariant &payload);
+EventEntry onEdited(std::function<void(const Bill &bill)> handler);
 // "bill.delete": the deleted bill.
 void sendDeleted(const Bill &bill);
 std::optional<Bill> deleted(const QVariant &payload);
+EventEntry onDeleted(std::function<void(const Bill &bill)> handler);
 // "bill.on_sync_success": how many records a synchronisation run brought and sent (a list of
 // one integer).
 void sendSyncSucceeded(int total);
 std::optional<int> syncSucceeded(const QVariant &payload);
+EventEntry onSyncSucceeded(std::function<void(int total)> handler);
 } // namespace BillEvents
 
 namespace BookEvents {
 // "book.delete": the id of the deleted book (a list of one integer).
 void sendDeleted(qint64 bookId);
 std::optional<qint64> deleted(const QVariant &payload);
+EventEntry onDeleted(std::function<void(qint64 bookId)> handler);
 // "book.submit": the saved book.
 void sendSubmitted(const Book &book);
 std::optional<Book> submitted(const QVariant &payload);
+EventEntry onSubmitted(std::function<void(const Book &book)> handler);
 // "book_refresh_local": a saved book's visibility (a list of one integer). Sent without data as
 // well (the books changed); that reads as std::nullopt without a warning.
 void sendRefreshedLocal(int visibility);
 std::optional<int> refreshedLocal(const QVariant &payload);
+EventEntry onRefreshedLocal(std::function<void(std::optional<int> visibility)> handler);
 } // namespace BookEvents
 
 namespace CategoryEvents {
@@ -88,24 +122,31 @@ struct Deleted
 // "category.delete": the category id and its bill type (a list of two integers).
 void sendDeleted(qint64 id, int type);
 std::optional<Deleted> deleted(const QVariant &payload);
+EventEntry onDeleted(std::function<void(const Deleted &deleted)> handler);
 // "category.reorder": the bill type of the reordered categories.
 void sendReordered(int type);
 std::optional<int> reordered(const QVariant &payload);
+EventEntry onReordered(std::function<void(int type)> handler);
 // "category.update": the bill type of the changed category.
 void sendUpdated(int type);
 std::optional<int> updated(const QVariant &payload);
+EventEntry onUpdated(std::function<void(int type)> handler);
 } // namespace CategoryEvents
 
 namespace InstallmentEvents {
-// "install_refresh_details": the changed installment plan.
+// "install_refresh_details": the changed installment plan. Sent without data as well (the plan
+// was not in the answer); that reads as std::nullopt without a warning.
 void sendDetailsRefreshed(const Installment &installment);
 std::optional<Installment> detailsRefreshed(const QVariant &payload);
+EventEntry onDetailsRefreshed(
+    std::function<void(const std::optional<Installment> &installment)> handler);
 } // namespace InstallmentEvents
 
 namespace MoneyColorEvents {
 // "money_color_switch": the new value of the money-colour switch.
 void sendSwitched(bool on);
 std::optional<bool> switched(const QVariant &payload);
+EventEntry onSwitched(std::function<void(bool on)> handler);
 } // namespace MoneyColorEvents
 
 namespace WechatEvents {
@@ -117,4 +158,5 @@ struct AuthCallback
 // "wechat_auth_callback": the answer of a sign-in through the chat app (a list of two texts).
 void sendAuthCallback(const AuthCallback &callback);
 std::optional<AuthCallback> authCallback(const QVariant &payload);
+EventEntry onAuthCallback(std::function<void(const AuthCallback &callback)> handler);
 } // namespace WechatEvents

@@ -74,38 +74,36 @@ bool DesktopHomeState::takeNewBillTip()
 
 BaseState::EventMap DesktopHomeState::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { detach(autoRefresh(false)); };
-    const auto billChanged = [this](const QVariant &) {
+    const auto reload = [this] { detach(autoRefresh(false)); };
+    const auto billChanged = [this] {
         detach(autoRefresh(false));
         homeBudgetRefreshProvider().bump();
     };
-    const auto resetMonth = [this](const QVariant &) { homeTime_.resetMonth(); };
+    const auto resetMonth = [this] { homeTime_.resetMonth(); };
     return {
-        { kEventAccountRefresh, [this](const QVariant &) { pageVersion.bump(); } },
-        { kEventAccountChange,
-            [this](const QVariant &) {
+        onEvent(kEventAccountRefresh, [this] { pageVersion.bump(); }),
+        onEvent(kEventAccountChange,
+            [this] {
                 detach(autoRefresh(true));
                 bookVersion.bump();
-            } },
-        { kEventBillAdd, billChanged },
-        { kEventBillEdit, billChanged },
-        { kEventBillDelete, billChanged },
-        { kEventCategoryDelete, reload },
-        { kEventCategoryUpdate, reload },
-        { kEventBillMainRefreshLocal, reload },
-        { kEventBillOnSyncSuccess,
-            [this](const QVariant &) {
+            }),
+        onEvent(kEventBillAdd, billChanged),
+        onEvent(kEventBillEdit, billChanged),
+        onEvent(kEventBillDelete, billChanged),
+        onEvent(kEventCategoryDelete, reload),
+        onEvent(kEventCategoryUpdate, reload),
+        onEvent(kEventBillMainRefreshLocal, reload),
+        onEvent(kEventBillOnSyncSuccess,
+            [this] {
                 ++reloads_;
                 whenDone(loader_->loadData(homeTime_.get()), this, [](bool) {});
-            } },
-        { kEventBookSwitch, resetMonth },
-        { kEventBookRangeChanged, resetMonth },
-        { kEventBookSubmit,
-            [this](const QVariant &payload) {
-                const std::optional<Book> book = BookEvents::submitted(payload);
-                if (book && book->bookId == context_().book.bookId)
-                    bookVersion.bump();
-            } },
+            }),
+        onEvent(kEventBookSwitch, resetMonth),
+        onEvent(kEventBookRangeChanged, resetMonth),
+        BookEvents::onSubmitted([this](const Book &book) {
+            if (book.bookId == context_().book.bookId)
+                bookVersion.bump();
+        }),
     };
 }
 

@@ -115,57 +115,43 @@ bool MainBillListState::inThisMonth(const Bill &bill) const
 BaseState::EventMap MainBillListState::initEventBus()
 {
     return {
-        { kEventBillAdd,
-            [this](const QVariant &payload) {
-                onBillEvent(BillChange::Add, BillEvents::added(payload));
-            } },
-        { kEventBillEdit,
-            [this](const QVariant &payload) {
-                onBillEvent(BillChange::Edit, BillEvents::edited(payload));
-            } },
-        { kEventBillDelete,
-            [this](const QVariant &payload) {
-                onBillEvent(BillChange::Delete, BillEvents::deleted(payload));
-            } },
-        { kEventAccountChange,
-            [this](const QVariant &) {
+        BillEvents::onAdded([this](const Bill &bill) { onBillEvent(BillChange::Add, bill); }),
+        BillEvents::onEdited([this](const Bill &bill) { onBillEvent(BillChange::Edit, bill); }),
+        BillEvents::onDeleted([this](const Bill &bill) { onBillEvent(BillChange::Delete, bill); }),
+        onEvent(kEventAccountChange,
+            [this] {
                 detach(refreshDataAndStartSync(false));
                 refreshWeeklyData();
                 refreshWidget(true);
-            } },
-        { kEventCategoryDelete, [this](const QVariant &) { detach(refreshData()); } },
-        { kEventCategoryUpdate, [this](const QVariant &) { detach(refreshData()); } },
-        { kEventBillMainRefreshLocal,
-            [this](const QVariant &) {
+            }),
+        onEvent(kEventCategoryDelete, [this] { detach(refreshData()); }),
+        onEvent(kEventCategoryUpdate, [this] { detach(refreshData()); }),
+        onEvent(kEventBillMainRefreshLocal,
+            [this] {
                 detach(refreshData());
                 refreshWeeklyData();
-            } },
-        { kEventBillMainRefreshUi,
-            [this](const QVariant &) { monthData.update([](HomePageDataList &) {}); } },
-        { kEventBillOnSyncSuccess,
-            [this](const QVariant &payload) {
-                if (BillEvents::syncSucceeded(payload).value_or(0) > 0)
-                    detach(refreshData());
-            } },
-        { kEventBookSwitch,
-            [this](const QVariant &) {
+            }),
+        onEvent(kEventBillMainRefreshUi, [this] { monthData.update([](HomePageDataList &) {}); }),
+        BillEvents::onSyncSucceeded([this](int total) {
+            if (total > 0)
+                detach(refreshData());
+        }),
+        onEvent(kEventBookSwitch,
+            [this] {
                 homeTime_.resetMonth();
                 refreshWeeklyData();
                 refreshWidget(true);
-            } },
-        { kEventBookRangeChanged,
-            [this](const QVariant &) {
+            }),
+        onEvent(kEventBookRangeChanged,
+            [this] {
                 homeTime_.resetMonth();
                 refreshWidget(true);
-            } },
+            }),
     };
 }
 
-void MainBillListState::onBillEvent(BillChange change, const std::optional<Bill> &read)
+void MainBillListState::onBillEvent(BillChange change, const Bill &bill)
 {
-    if (!read)
-        return; // a deletion without its bill: nothing at all
-    const Bill &bill = *read;
     if (patch(change, bill))
         refreshWidget();
     if (weeklyPatcher_ && weeklyPatcher_(change, bill))

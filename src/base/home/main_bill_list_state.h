@@ -103,7 +103,7 @@ protected:
     const QObject *eventContext() const override { return this; }
 
 private:
-    void onBillEvent(BillChange change, const std::optional<Bill> &read);
+    void onBillEvent(BillChange change, const Bill &bill);
     // Applies the change to the list; whether the list changed.
     bool patch(BillChange change, const Bill &bill);
     void refreshWeeklyData();

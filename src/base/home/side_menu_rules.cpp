@@ -4,6 +4,7 @@
 #include "base/cards/card_page_args.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/guide/guide_page_args.h"
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
@@ -194,15 +195,16 @@ void SideMenuState::rebuild()
 
 BaseState::EventMap SideMenuState::initEventBus()
 {
-    const auto onAccount = [this](const QVariant &) {
+    const auto onAccount = [this] {
         reloadFeatureSwitches();
         rebuild();
         headerVersion.bump();
     };
-    EventMap map { { kEventAccountChange, onAccount }, { kEventAccountRefresh, onAccount } };
+    EventMap map { onEvent(kEventAccountChange, onAccount),
+        onEvent(kEventAccountRefresh, onAccount) };
     if (style_ == side_menu::MenuStyle::Desktop) {
-        map.emplace_back(kEventBookSwitch,
-            [](const QVariant &) { leftSideIndexProvider().set(QString(side_menu::kBills)); });
+        map.push_back(onEvent(
+            kEventBookSwitch, [] { leftSideIndexProvider().set(QString(side_menu::kBills)); }));
     }
     return map;
 }

@@ -27,11 +27,11 @@ WeeklyEntryStatNotifier &weeklyEntryParamProvider()
     // Lives for the whole run (views watch it until the end).
     static WeeklyEntryStatNotifier *const holder = [] {
         auto *made = new WeeklyEntryStatNotifier();
-        EventBus::eventBus().addListener(
-            kEventBillOnSyncSuccess, EventBus::makeListener([made](const QVariant &payload) {
-                if (BillEvents::syncSucceeded(payload).value_or(0) > 0)
-                    made->refresh();
-            }));
+        auto [name, callback] = BillEvents::onSyncSucceeded([made](int total) {
+            if (total > 0)
+                made->refresh();
+        });
+        EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)));
         return made;
     }();
     return *holder;

@@ -71,19 +71,15 @@ HomeActivityProvider::HomeActivityProvider(QObject *parent)
     : StateHolderBase(parent)
 {
     // Another user gets his own activity; nobody signed in sees none.
-    EventBus::eventBus().addListener(kEventAccountChange,
-        EventBus::makeListener([this](const QVariant &payload) {
-            const std::optional<bool> signedIn = AccountEvents::changed(payload);
-            if (!signedIn)
-                return;
-            if (*signedIn) {
-                refresh();
-                return;
-            }
-            loader_.cancel();
-            setValue(std::nullopt);
-        }),
-        this);
+    auto [name, callback] = AccountEvents::onChanged([this](bool signedIn) {
+        if (signedIn) {
+            refresh();
+            return;
+        }
+        loader_.cancel();
+        setValue(std::nullopt);
+    });
+    EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)), this);
 }
 
 void HomeActivityProvider::refresh()

@@ -124,11 +124,11 @@ void FileUploadProcessor::install()
     if (installed)
         return;
     installed = true;
-    EventBus::eventBus().addListener(
-        kEventAccountChange, EventBus::makeListener([](const QVariant &payload) {
-            if (AccountEvents::changed(payload) == false)
-                dropStoredTokens();
-        }));
+    auto [name, callback] = AccountEvents::onChanged([](bool signedIn) {
+        if (!signedIn)
+            dropStoredTokens();
+    });
+    EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)));
 }
 
 bool FileUploadProcessor::addUploadFiles(const QList<FileItemPtr> &items)

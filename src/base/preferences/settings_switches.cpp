@@ -9,6 +9,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/side_menu_rules.h"
 #include "base/home/weekly_entry_helper.h"
 #include "base/home/weekly_entry_stat_notifier.h"
@@ -39,7 +40,7 @@ void sendToServer(const QString &userId, const Json &configs)
 void toggleHolder(SettingsSwitches &switches, StateHolder<bool> &holder, const QString &name)
 {
     const bool next = !holder.get();
-    switches.updateSwitch(name, std::nullopt, next);
+    switches.updateSwitch(name, nullptr, next);
     holder.set(next);
 }
 
@@ -164,7 +165,7 @@ void SettingsSwitches::togglePageCopy(SettingsSwitch row)
     bool &copy = pageCopy(row);
     copy = !copy;
     changed();
-    updateSwitch(switchName(row), std::nullopt, copy);
+    updateSwitch(switchName(row), nullptr, copy);
 }
 
 bool SettingsSwitches::toggle(SettingsSwitch row)
@@ -191,7 +192,7 @@ bool SettingsSwitches::toggle(SettingsSwitch row)
         const QString userId = session_.userId();
         const bool next = !multiCurrencyProvider().get(userId);
         multiCurrencyProvider().set(userId, next);
-        updateSwitch(switchName(row), std::nullopt, next);
+        updateSwitch(switchName(row), nullptr, next);
         EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
         break;
     }
@@ -206,7 +207,7 @@ bool SettingsSwitches::toggle(SettingsSwitch row)
         thousands.set(next);
         // The cached switch changes first (as for several currencies), so the lists that rebuild
         // on the event already write amounts in the new form.
-        updateSwitch(switchName(row), std::nullopt, next);
+        updateSwitch(switchName(row), nullptr, next);
         EventBus::eventBus().sendEvent(kEventBillMainRefreshUi);
         break;
     }
@@ -247,18 +248,17 @@ bool SettingsSwitches::chooseMoneyColor(bool redSpend)
 {
     if (redSpend && UserApiConfigs::getMoneyColorFlag())
         return false;
-    updateSwitch(QStringLiteral("moneycolor"), QString(kEventMoneyColorSwitch), redSpend);
+    updateSwitch(QStringLiteral("moneycolor"), MoneyColorEvents::sendSwitched, redSpend);
     changed();
     return true;
 }
 
-void SettingsSwitches::updateSwitch(
-    const QString &name, const std::optional<QString> &event, bool value)
+void SettingsSwitches::updateSwitch(const QString &name, SwitchEvent sendEvent, bool value)
 {
     const qint64 n = value ? 1 : 0;
     UserApiConfigs::updateUserSwitch(name, n);
-    if (event)
-        EventBus::eventBus().sendEvent(*event, QVariant(value));
+    if (sendEvent)
+        sendEvent(value);
     if (session_.signedIn()) {
         Json configs = Json::object();
         configs[name.toStdString()] = n;

@@ -92,9 +92,12 @@ public:
     // "money_color_switch", also "Green & Red" while it is already in force.
     bool chooseMoneyColor(bool redSpend);
 
+    // The typed send of a switch's event (`MoneyColorEvents::sendSwitched`), given the new value.
+    using SwitchEvent = void (*)(bool value);
     // The switch rule: `value` stored as 1 or 0 under the per-user "confu_" key of `name`;
-    // `event` (when given) sent with the bool value; the server told when signed in.
-    void updateSwitch(const QString &name, const std::optional<QString> &event, bool value);
+    // `sendEvent` (when given) sends the row's event with the value; the server told when
+    // signed in.
+    void updateSwitch(const QString &name, SwitchEvent sendEvent, bool value);
 
     // The theme choice: id "white", "dblack" or none for following the platform. Stores it (none
     // removes "theme_id") and sets `themeProvider`, which the window applies at once.

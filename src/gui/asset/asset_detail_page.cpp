@@ -354,19 +354,14 @@ AssetDetailPage::~AssetDetailPage() = default;
 
 BaseState::EventMap AssetDetailPage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { presenter_->requestRefresh(); };
+    const auto reload = [this] { presenter_->requestRefresh(); };
     return {
-        { kEventAssetSubmit,
-            [this](const QVariant &payload) {
-                presenter_->onChangeAsset(AssetEvents::submitted(payload));
-            } },
-        { kEventAssetDetailChangeSingle,
-            [this](const QVariant &payload) {
-                presenter_->onChangeAsset(AssetEvents::detailChanged(payload));
-            } },
-        { kEventBillOnSyncSuccess, reload },
-        { kEventBillAdd, reload },
-        { kEventBillEdit, reload },
+        AssetEvents::onSubmitted([this](const Asset &asset) { presenter_->onChangeAsset(asset); }),
+        AssetEvents::onDetailChanged(
+            [this](const std::optional<Asset> &asset) { presenter_->onChangeAsset(asset); }),
+        onEvent(kEventBillOnSyncSuccess, reload),
+        onEvent(kEventBillAdd, reload),
+        onEvent(kEventBillEdit, reload),
     };
 }
 

@@ -8,6 +8,7 @@
 #include "base/asset_record/debt_ratio.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -165,15 +166,15 @@ void AssetListPage::followAccount()
 
 BaseState::EventMap AssetListPage::initEventBus()
 {
-    const auto local = [this](const QVariant &) { presenter_->doRefresh(false); };
-    const auto force = [this](const QVariant &) { presenter_->doRefresh(true); };
+    const auto local = [this] { presenter_->doRefresh(false); };
+    const auto force = [this] { presenter_->doRefresh(true); };
     return {
-        { kEventAssetSubmit, local },
-        { kEventAssetRefreshLocal, local },
-        { kEventAssetRefreshForce, force },
-        { QStringLiteral("account.change"), [this](const QVariant &) { followAccount(); } },
-        { QStringLiteral("install_refresh_loc"), force },
-        { QStringLiteral("grace_period.refresh"), [this](const QVariant &) { grace_->load(); } },
+        onEvent(kEventAssetSubmit, local),
+        onEvent(kEventAssetRefreshLocal, local),
+        onEvent(kEventAssetRefreshForce, force),
+        onEvent(QStringLiteral("account.change"), [this] { followAccount(); }),
+        onEvent(QStringLiteral("install_refresh_loc"), force),
+        onEvent(QStringLiteral("grace_period.refresh"), [this] { grace_->load(); }),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/currency/currency_helper.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/responsive.h"
@@ -125,7 +126,7 @@ ChooseAssetSheetWidget *ChooseAssetSheetWidget::show(
 
 BaseState::EventMap ChooseAssetSheetWidget::initEventBus()
 {
-    return { { kEventAssetSubmit, [this](const QVariant &) { loadData(); } } };
+    return { onEvent(kEventAssetSubmit, [this] { loadData(); }) };
 }
 
 void ChooseAssetSheetWidget::onStart()

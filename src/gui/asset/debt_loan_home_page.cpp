@@ -152,17 +152,13 @@ BaseState::EventMap DebtLoanHomePage::initEventBus()
             presenter_->loadList(false);
     };
     return {
-        { kEventAssetSubmit,
-            [onAsset](const QVariant &payload) { onAsset(AssetEvents::submitted(payload)); } },
-        { kEventAssetDelete,
-            [onAsset](const QVariant &payload) { onAsset(AssetEvents::deleted(payload)); } },
-        { kEventAssetDetailChangeSingle,
-            [onAsset](const QVariant &payload) { onAsset(AssetEvents::detailChanged(payload)); } },
-        { kEventAssetRefreshDebtLocal,
-            [this](const QVariant &payload) {
-                if (AssetEvents::debtRefreshed(payload) == presenter_->stype())
-                    presenter_->loadList(false);
-            } },
+        AssetEvents::onSubmitted(onAsset),
+        AssetEvents::onDeleted(onAsset),
+        AssetEvents::onDetailChanged(onAsset),
+        AssetEvents::onDebtRefreshed([this](int subType) {
+            if (subType == presenter_->stype())
+                presenter_->loadList(false);
+        }),
     };
 }
 

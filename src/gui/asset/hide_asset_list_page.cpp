@@ -3,6 +3,7 @@
 #include "base/asset/asset_page_args.h"
 #include "base/asset/hide_asset_list_presenter.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
@@ -112,8 +113,8 @@ void HideAssetListPage::openGuide()
 
 BaseState::EventMap HideAssetListPage::initEventBus()
 {
-    const auto local = [this](const QVariant &) { presenter_->doRefresh(false); };
-    return { { kEventAssetRefreshLocal, local }, { kEventAssetSubmit, local } };
+    const auto local = [this] { presenter_->doRefresh(false); };
+    return { onEvent(kEventAssetRefreshLocal, local), onEvent(kEventAssetSubmit, local) };
 }
 
 void HideAssetListPage::onStart()

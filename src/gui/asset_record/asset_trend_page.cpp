@@ -5,6 +5,7 @@
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/utils/clock.h"
@@ -121,8 +122,7 @@ void AssetTrendPage::openPeriodDrawer()
 
 BaseState::EventMap AssetTrendPage::initEventBus()
 {
-    return { { kEventAssetTrendRefresh,
-        [this](const QVariant &) { presenter_->refreshFromDB(false); } } };
+    return { onEvent(kEventAssetTrendRefresh, [this] { presenter_->refreshFromDB(false); }) };
 }
 
 void AssetTrendPage::onStart()

@@ -6,7 +6,7 @@
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/currency/currency_helper.h"
-#include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/utils/money/currency_signs.h"
@@ -267,8 +267,8 @@ void BalanceSheetDetailPage::start(QWidget *context, BalanceSheetPtr sheet)
 
 BaseState::EventMap BalanceSheetDetailPage::initEventBus()
 {
-    return { { kEventAssetTrendRefresh,
-        [this](const QVariant &payload) { presenter_->reload(payload.toLongLong()); } } };
+    return { AssetEvents::onTrendRefreshed(
+        [this](qint64 assetId) { presenter_->reload(assetId); }) };
 }
 
 void BalanceSheetDetailPage::onStart()

@@ -262,18 +262,18 @@ BaseState::EventMap AbsBillListByFilterSheet::initEventBus()
     EventMap map;
     for (const QLatin1String &name : kBillChangeEvents) {
         if (name == kEventBillDelete) {
-            map.emplace_back(QString(name), [this](const QVariant &payload) {
-                qDebug().noquote() << "--------账单列表收到广播刷新 BILL_DELETE " << payload;
-                onDelete(payload);
+            map.push_back(BillEvents::onDeleted([this](const Bill &bill) {
+                qDebug().noquote() << "--------账单列表收到广播刷新 BILL_DELETE " << bill.id;
+                onDelete(bill);
                 scheduleReload();
-            });
+            }));
         } else if (name == kEventBillEdit) {
-            map.emplace_back(QString(name), [this](const QVariant &payload) {
-                qDebug().noquote() << "--------账单列表收到广播刷新 BILL_EDIT " << payload;
+            map.push_back(onEvent(name, [this] {
+                qDebug().noquote() << "--------账单列表收到广播刷新 BILL_EDIT";
                 scheduleReload();
-            });
+            }));
         } else {
-            map.emplace_back(QString(name), [this](const QVariant &) { scheduleReload(); });
+            map.push_back(onEvent(name, [this] { scheduleReload(); }));
         }
     }
     return map;
@@ -284,19 +284,16 @@ void AbsBillListByFilterSheet::scheduleReload()
     reloadLater_.request();
 }
 
-void AbsBillListByFilterSheet::onDelete(const QVariant &payload)
+void AbsBillListByFilterSheet::onDelete(const Bill &bill)
 {
-    const std::optional<Bill> bill = BillEvents::deleted(payload);
-    if (!bill)
-        return;
-    if (!bill_sheets::removeBill(editItems(), bill->id))
+    if (!bill_sheets::removeBill(editItems(), bill.id))
         return;
     refreshRows();
     if (paged_) {
         if (count_ && *count_ > 0)
             --*count_;
         if (list_)
-            list_->billModel()->removeBillRow(bill->id);
+            list_->billModel()->removeBillRow(bill.id);
     } else {
         showBills();
     }

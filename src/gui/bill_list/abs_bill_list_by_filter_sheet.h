@@ -101,7 +101,7 @@ protected:
 
 private:
     void showBills();
-    void onDelete(const QVariant &payload);
+    void onDelete(const Bill &bill);
     // How the shown list is read page by page.
     struct PagedList
     {

@@ -461,11 +461,10 @@ void BillPreviewSheet::loadLinkedBills()
 
 BaseState::EventMap BillPreviewSheet::initEventBus()
 {
-    return { { QString(kEventBillDelete), [this](const QVariant &payload) {
-                  const std::optional<Bill> deleted = BillEvents::deleted(payload);
-                  if (deleted && BillPreview::closesOnDelete(bill_, *deleted))
-                      closePage();
-              } } };
+    return { BillEvents::onDeleted([this](const Bill &deleted) {
+        if (BillPreview::closesOnDelete(bill_, deleted))
+            closePage();
+    }) };
 }
 
 void BillPreviewSheet::openAccounts()

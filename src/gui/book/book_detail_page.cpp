@@ -398,10 +398,10 @@ void BookDetailPage::openPermissionSheet()
 
 BaseState::EventMap BookDetailPage::initEventBus()
 {
-    return { { QString(kEventBookDelete), [this](const QVariant &payload) {
-                  if (BookEvents::deleted(payload) == book_->bookId)
-                      closePage();
-              } } };
+    return { BookEvents::onDeleted([this](qint64 bookId) {
+        if (bookId == book_->bookId)
+            closePage();
+    }) };
 }
 
 void BookDetailPage::retranslate()

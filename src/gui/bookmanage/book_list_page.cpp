@@ -5,7 +5,7 @@
 #include "base/bookmanage/book_list_page_args.h"
 #include "base/bookmanage/book_list_page_presenter.h"
 #include "base/config/server_host_config.h"
-#include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
@@ -201,10 +201,10 @@ QSize BookListPage::sizeHint() const
 
 BasePage::EventMap BookListPage::initEventBus()
 {
-    return { { kEventBookRefreshLocal, [this](const QVariant &payload) {
-                  if (presenter_->reloadsOn(payload))
-                      reload(false);
-              } } };
+    return { BookEvents::onRefreshedLocal([this](std::optional<int> visibility) {
+        if (presenter_->reloadsOn(visibility))
+            reload(false);
+    }) };
 }
 
 void BookListPage::onStart()

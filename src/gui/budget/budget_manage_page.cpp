@@ -1,6 +1,7 @@
 #include "gui/budget/budget_manage_page.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
@@ -299,9 +300,8 @@ BasePage::EventMap BudgetManagePage::initEventBus()
 {
     // A new start day of the book's months moves the range under the period.
     return {
-        { kEventBookRangeChanged,
-            [this](const QVariant &) { showPeriod(presenter_->status.get().filter); } },
-        { kEventAccountChange, [this](const QVariant &) { onAccountChange(); } },
+        onEvent(kEventBookRangeChanged, [this] { showPeriod(presenter_->status.get().filter); }),
+        onEvent(kEventAccountChange, [this] { onAccountChange(); }),
     };
 }
 

@@ -84,21 +84,21 @@ QWidget *CalendarHubPage::slideGuide() const
 
 BaseState::EventMap CalendarHubPage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) {
+    const auto reload = [this] {
         if (ready_)
             presenter_->autoRefresh();
     };
-    const auto deleted = [this](const QVariant &payload) {
+    const auto deleted = [this](const Bill &bill) {
         // Only the id of the deleted bill: its remark and amounts stay out of the log.
-        qCDebug(lcCalendar) << "bill deleted" << BillEvents::deleted(payload).value_or(Bill()).id;
+        qCDebug(lcCalendar) << "bill deleted" << bill.id;
         if (ready_)
             presenter_->autoRefresh();
     };
     return {
-        { kEventBillOnSyncSuccess, reload },
-        { kEventBillAdd, reload },
-        { kEventBillEdit, reload },
-        { kEventBillDelete, deleted },
+        onEvent(kEventBillOnSyncSuccess, reload),
+        onEvent(kEventBillAdd, reload),
+        onEvent(kEventBillEdit, reload),
+        BillEvents::onDeleted(deleted),
     };
 }
 

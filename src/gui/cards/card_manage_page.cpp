@@ -1,6 +1,7 @@
 #include "gui/cards/card_manage_page.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/texts/clipboard.h"
@@ -190,13 +191,13 @@ QString CardManage::helpUrl()
 BaseState::EventMap CardManage::initEventBus()
 {
     return {
-        { QString(kEventCardSubmit), [this](const QVariant &) { presenter_->refreshAuto(); } },
-        { QString(kEventAccountChange),
-            [this](const QVariant &) {
+        onEvent(QString(kEventCardSubmit), [this] { presenter_->refreshAuto(); }),
+        onEvent(QString(kEventAccountChange),
+            [this] {
                 // A sign-in does not reload; signing out shows what is stored for nobody.
                 if (!session_.signedIn())
                     presenter_->refreshAuto();
-            } },
+            }),
     };
 }
 

@@ -87,18 +87,14 @@ CateManageSinglePage::CateManageSinglePage(
 
 BaseState::EventMap CateManageSinglePage::initEventBus()
 {
-    const auto reloadOfType = [this](std::optional<int> type) {
+    const auto reloadOfType = [this](int type) {
         if (type == presenter_->type())
             presenter_->load();
     };
     return {
-        { QString(kEventCategoryUpdate),
-            [reloadOfType](
-                const QVariant &payload) { reloadOfType(CategoryEvents::updated(payload)); } },
-        { QString(kEventCategoryReorder),
-            [reloadOfType](
-                const QVariant &payload) { reloadOfType(CategoryEvents::reordered(payload)); } },
-        { QString(kEventCategoryDelete), [this](const QVariant &) { presenter_->load(); } },
+        CategoryEvents::onUpdated(reloadOfType),
+        CategoryEvents::onReordered(reloadOfType),
+        onEvent(QString(kEventCategoryDelete), [this] { presenter_->load(); }),
     };
 }
 

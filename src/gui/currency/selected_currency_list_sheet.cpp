@@ -2,6 +2,7 @@
 
 #include "base/config/base_currency_provider.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "gui/currency/currency_manage_page.h"
 #include "gui/currency/currency_simple_item_widget.h"
@@ -16,7 +17,7 @@ SelectedCurrencyListSheet::SelectedCurrencyListSheet(const QString &title,
 
 BaseState::EventMap SelectedCurrencyListSheet::initEventBus()
 {
-    return { { kEventCurrencySelectChange, [this](const QVariant &) { loadData(); } } };
+    return { onEvent(kEventCurrencySelectChange, [this] { loadData(); }) };
 }
 
 void SelectedCurrencyListSheet::onStart()

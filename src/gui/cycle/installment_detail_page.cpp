@@ -147,16 +147,15 @@ InstallmentDetailPage::InstallmentDetailPage(
 
 BaseState::EventMap InstallmentDetailPage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { presenter_->loadBills(); };
-    return { { kEventBillEdit, reload }, { kEventBillDelete, reload }, { kEventBillAdd, reload },
-        { kEventBillOnSyncSuccess, reload },
-        { kEventInstallRefreshDetails, [this](const QVariant &payload) {
-             if (const std::optional<Installment> newer
-                 = InstallmentEvents::detailsRefreshed(payload))
-                 presenter_->takePlan(*newer);
-             else
-                 presenter_->loadBills();
-         } } };
+    const auto reload = [this] { presenter_->loadBills(); };
+    return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload),
+        onEvent(kEventBillAdd, reload), onEvent(kEventBillOnSyncSuccess, reload),
+        InstallmentEvents::onDetailsRefreshed([this](const std::optional<Installment> &newer) {
+            if (newer)
+                presenter_->takePlan(*newer);
+            else
+                presenter_->loadBills();
+        }) };
 }
 
 void InstallmentDetailPage::onStart()

@@ -4,6 +4,7 @@
 #include "base/cycle/cycle_page_args.h"
 #include "base/cycle/installment_list_presenter.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/utils/clock.h"
@@ -92,11 +93,11 @@ InstallmentListPage::InstallmentListPage(
 
 BaseState::EventMap InstallmentListPage::initEventBus()
 {
-    return { { kEventInstallRefreshLoc, [this](const QVariant &) {
-                  // Before the first load the pending one reads the database anyway.
-                  if (started_)
-                      presenter_->refreshLocal();
-              } } };
+    return { onEvent(kEventInstallRefreshLoc, [this] {
+        // Before the first load the pending one reads the database anyway.
+        if (started_)
+            presenter_->refreshLocal();
+    }) };
 }
 
 void InstallmentListPage::onStart()

@@ -3,6 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/cycle/repeat_task_detail_presenter.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
@@ -38,9 +39,9 @@ RepeatTaskDetailPage::RepeatTaskDetailPage(
 
 BaseState::EventMap RepeatTaskDetailPage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { presenter_->load(); };
-    return { { kEventBillEdit, reload }, { kEventBillDelete, reload }, { kEventBillAdd, reload },
-        { kEventBillOnSyncSuccess, reload } };
+    const auto reload = [this] { presenter_->load(); };
+    return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload),
+        onEvent(kEventBillAdd, reload), onEvent(kEventBillOnSyncSuccess, reload) };
 }
 
 void RepeatTaskDetailPage::onStart()

@@ -3,6 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/cycle/repeat_task_list_presenter.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/utils/timers.h"
 #include "gui/cycle/cycle_sort_menu.h"
@@ -96,11 +97,11 @@ RepeatTaskListPage::RepeatTaskListPage(
 
 BaseState::EventMap RepeatTaskListPage::initEventBus()
 {
-    return { { kEventRepeatTaskRefreshLoc, [this](const QVariant &) {
-                  presenter_->refreshLocal();
-                  // Before the first load the pending one reads the database anyway.
-                  startRefresh();
-              } } };
+    return { onEvent(kEventRepeatTaskRefreshLoc, [this] {
+        presenter_->refreshLocal();
+        // Before the first load the pending one reads the database anyway.
+        startRefresh();
+    }) };
 }
 
 void RepeatTaskListPage::onStart()

@@ -105,14 +105,12 @@ BookEntryForPC::~BookEntryForPC()
 BaseState::EventMap BookEntryForPC::initEventBus()
 {
     return {
-        { kEventBookSubmit,
-            [this](const QVariant &payload) {
-                const std::optional<Book> current = book_();
-                const std::optional<Book> book = BookEvents::submitted(payload);
-                if (current && book && book->bookId == current->bookId)
-                    refresh();
-            } },
-        { kEventAccountChange, [this](const QVariant &) { refresh(); } },
+        BookEvents::onSubmitted([this](const Book &book) {
+            const std::optional<Book> current = book_();
+            if (current && book.bookId == current->bookId)
+                refresh();
+        }),
+        onEvent(kEventAccountChange, [this] { refresh(); }),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/account/login_token_refresher.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/home/startup_tasks.h"
 #include "base/home/weekly_entry_helper.h"
@@ -74,7 +75,7 @@ HomePage::HomePage(LayoutFactory content, QWidget *parent, UserSession &session)
 
 BaseState::EventMap HomePage::initEventBus()
 {
-    return { { kEventAccountChange, [this](const QVariant &) { chooseScreen(); } } };
+    return { onEvent(kEventAccountChange, [this] { chooseScreen(); }) };
 }
 
 void HomePage::onStart()

@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_page_args.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 
 #include "base/asset/asset_list_presenter.h"
 #include "base/config/user_api_configs.h"
@@ -148,19 +149,19 @@ void HomePageForMobile::setDrawerContent(DrawerFactory factory)
 
 BaseState::EventMap HomePageForMobile::initEventBus()
 {
-    return { { kEventAccountChange, [this](const QVariant &) {
-                  if (!assets_)
-                      return;
-                  pages_->removeWidget(assets_);
-                  assets_->dispose();
-                  assets_->hide();
-                  assets_->deleteLater();
-                  assets_ = nullptr;
-                  if (tabIndex_ == 2) {
-                      tabIndex_ = -1; // shown again, made for the new user
-                      onTabTapped(2);
-                  }
-              } } };
+    return { onEvent(kEventAccountChange, [this] {
+        if (!assets_)
+            return;
+        pages_->removeWidget(assets_);
+        assets_->dispose();
+        assets_->hide();
+        assets_->deleteLater();
+        assets_ = nullptr;
+        if (tabIndex_ == 2) {
+            tabIndex_ = -1; // shown again, made for the new user
+            onTabTapped(2);
+        }
+    }) };
 }
 
 void HomePageForMobile::onStart()

@@ -115,11 +115,10 @@ void MainHeaderWidget::setNetworkCoversEnabled(bool enabled)
 
 BaseState::EventMap MainHeaderWidget::initEventBus()
 {
-    return { { kEventBookSubmit, [this](const QVariant &payload) {
-                  const std::optional<Book> book = BookEvents::submitted(payload);
-                  if (book && book->bookId == session_.currentBookId())
-                      rebuild();
-              } } };
+    return { BookEvents::onSubmitted([this](const Book &book) {
+        if (book.bookId == session_.currentBookId())
+            rebuild();
+    }) };
 }
 
 void MainHeaderWidget::setList(const HomePageDataList &list)

@@ -1,6 +1,7 @@
 #include "gui/import_pack/bill_list_by_import_pack.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/import_pack/import_pack_bills_presenter.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/range_bill_list_day.h"
@@ -61,8 +62,8 @@ BillListByImportPack::~BillListByImportPack() = default;
 
 BaseState::EventMap BillListByImportPack::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { scheduleReload(); };
-    return { { kEventBillEdit, reload }, { kEventBillDelete, reload } };
+    const auto reload = [this] { scheduleReload(); };
+    return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload) };
 }
 
 void BillListByImportPack::onStart()

@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/labs/labs_presenter.h"
 #include "base/sync/data_syncer_v2.h"
@@ -78,7 +79,7 @@ LabsPage::LabsPage()
 
 BaseState::EventMap LabsPage::initEventBus()
 {
-    return { { kEventAccountChange, [this](const QVariant &) { redraw(); } } };
+    return { onEvent(kEventAccountChange, [this] { redraw(); }) };
 }
 
 void LabsPage::onStart()

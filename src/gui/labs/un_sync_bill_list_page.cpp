@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/labs/un_sync_bill_list_presenter.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
@@ -36,7 +37,7 @@ UnSyncBillListPage::UnSyncBillListPage(UserSession &session, Database *db, QWidg
 
 BaseState::EventMap UnSyncBillListPage::initEventBus()
 {
-    return { { kEventBillOnSyncSuccess, [this](const QVariant &) { presenter_->load(); } } };
+    return { onEvent(kEventBillOnSyncSuccess, [this] { presenter_->load(); }) };
 }
 
 void UnSyncBillListPage::onStart()

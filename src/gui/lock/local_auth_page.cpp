@@ -1,6 +1,7 @@
 #include "gui/lock/local_auth_page.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/lock/local_auth_kit.h"
 #include "gui/lock/auth_panel_bio.h"
 #include "gui/lock/auth_panel_code.h"
@@ -108,7 +109,7 @@ AuthPanelBio *LocalAuthPage::bioPanel() const
 BaseState::EventMap LocalAuthPage::initEventBus()
 {
     // The home holder hears the sign-in change first and reloads the mode; the page follows it.
-    return { { kEventAccountChange, [this](const QVariant &) { buildContent(); } } };
+    return { onEvent(kEventAccountChange, [this] { buildContent(); }) };
 }
 
 void LocalAuthPage::onStart()

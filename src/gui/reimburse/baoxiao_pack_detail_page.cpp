@@ -1,6 +1,7 @@
 #include "gui/reimburse/baoxiao_pack_detail_page.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/reimburse/baoxiao_pack_detail_presenter.h"
 #include "gui/bill_list/bill_list_model.h"
@@ -67,8 +68,8 @@ BaoxiaoPackDetailPage::~BaoxiaoPackDetailPage() = default;
 
 BaseState::EventMap BaoxiaoPackDetailPage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { presenter_->load(); };
-    return { { kEventBillEdit, reload }, { kEventBillDelete, reload } };
+    const auto reload = [this] { presenter_->load(); };
+    return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload) };
 }
 
 void BaoxiaoPackDetailPage::onStart()

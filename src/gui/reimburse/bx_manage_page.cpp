@@ -2,6 +2,7 @@
 
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/abs_bill_group.h"
 #include "base/reimburse/bx_manage_presenter.h"
@@ -165,18 +166,18 @@ void BxManagePage::onDispose()
 
 BaseState::EventMap BxManagePage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) {
+    const auto reload = [this] {
         if (presenter_->upgraded.get())
             presenter_->load();
     };
     return {
-        { kEventBillBaoxiaoChange,
-            [this, reload](const QVariant &payload) {
+        onEvent(kEventBillBaoxiaoChange,
+            [reload] {
                 qDebug() << "BxManagePage: reimbursements changed";
-                reload(payload);
-            } },
-        { kEventBillOnSyncSuccess, reload },
-        { kEventBillDelete, reload },
+                reload();
+            }),
+        onEvent(kEventBillOnSyncSuccess, reload),
+        onEvent(kEventBillDelete, reload),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/search/search_presenter.h"
 #include "base/sync/sync_state.h"
@@ -227,12 +228,12 @@ QWidget *SearchPage::busyMark() const
 
 BaseState::EventMap SearchPage::initEventBus()
 {
-    const auto reload = [this](const QVariant &) { presenter_->load(); };
+    const auto reload = [this] { presenter_->load(); };
     return {
-        { kEventBillEdit, reload },
-        { kEventBillDelete, reload },
-        { kEventBillAdd, reload },
-        { kEventBillOnSyncSuccess, reload },
+        onEvent(kEventBillEdit, reload),
+        onEvent(kEventBillDelete, reload),
+        onEvent(kEventBillAdd, reload),
+        onEvent(kEventBillOnSyncSuccess, reload),
     };
 }
 

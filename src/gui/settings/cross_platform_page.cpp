@@ -3,6 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/preferences/cross_platform_items.h"
@@ -199,7 +200,7 @@ CrossPlatformPage::CrossPlatformPage(UserSession *session, QWidget *parent)
 
 BaseState::EventMap CrossPlatformPage::initEventBus()
 {
-    return { { kEventAccountChange, [this](const QVariant &) { build(); } } };
+    return { onEvent(kEventAccountChange, [this] { build(); }) };
 }
 
 void CrossPlatformPage::build()

@@ -5,6 +5,7 @@
 #include "base/config/api_configs.h"
 #include "base/config/base_currency_provider.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/side_menu_rules.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
@@ -142,8 +143,8 @@ SettingsPageContent::~SettingsPageContent() = default;
 
 BaseState::EventMap SettingsPageContent::initEventBus()
 {
-    const auto reread = [this](const QVariant &) { reloadSwitches(); };
-    return { { kEventAccountChange, reread }, { kEventAccountRefresh, reread } };
+    const auto reread = [this] { reloadSwitches(); };
+    return { onEvent(kEventAccountChange, reread), onEvent(kEventAccountRefresh, reread) };
 }
 
 void SettingsPageContent::reloadSwitches()
@@ -778,7 +779,7 @@ SettingsPage::SettingsPage(SettingsPageHooks hooks, UserSession *session, QWidge
 
 BaseState::EventMap SettingsPage::initEventBus()
 {
-    return { { kEventAccountChange, [this](const QVariant &) { desktop_->accountChanged(); } } };
+    return { onEvent(kEventAccountChange, [this] { desktop_->accountChanged(); }) };
 }
 
 SettingsPageContent *SettingsPage::currentContent() const

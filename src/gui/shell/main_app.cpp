@@ -53,13 +53,13 @@ MainAppWidget::~MainAppWidget()
 
 BaseState::EventMap MainAppWidget::initEventBus()
 {
-    return { { kEventAccountChange, [this](const QVariant &) {
-                  // Every page, sheet and dialog above the home was opened for the user before:
-                  // it closes, and the home (which follows the user itself) shows the new one.
-                  if (Navigator *navigator = Navigator::of(this))
-                      navigator->popToFirst();
-                  gate_->accountChanged();
-              } } };
+    return { onEvent(kEventAccountChange, [this] {
+        // Every page, sheet and dialog above the home was opened for the user before:
+        // it closes, and the home (which follows the user itself) shows the new one.
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->popToFirst();
+        gate_->accountChanged();
+    }) };
 }
 
 void MainAppWidget::onStart()

@@ -1,6 +1,7 @@
 #include "gui/statistics/bill_stat_page.h"
 
 #include "base/config/user_api_configs.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_display.h"
@@ -163,7 +164,7 @@ BaseState::EventMap BillStatPage::initEventBus()
 {
     EventMap map;
     for (const QLatin1String &name : kBillChangeEvents)
-        map.emplace_back(QString(name), [this](const QVariant &) { refresh(); });
+        map.push_back(onEvent(QString(name), [this] { refresh(); }));
     return map;
 }
 

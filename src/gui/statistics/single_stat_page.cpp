@@ -1,5 +1,6 @@
 #include "gui/statistics/single_stat_page.h"
 
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
@@ -259,7 +260,7 @@ BaseState::EventMap SingleStatPage::initEventBus()
 {
     EventMap map;
     for (const QLatin1String &name : kBillChangeEvents)
-        map.emplace_back(QString(name), [this](const QVariant &) { presenter_->refresh(); });
+        map.push_back(onEvent(QString(name), [this] { presenter_->refresh(); }));
     return map;
 }
 

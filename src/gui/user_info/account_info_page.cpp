@@ -114,7 +114,7 @@ RowSurface *AccountInfoPage::bindRow(int type) const
 
 BaseState::EventMap AccountInfoPage::initEventBus()
 {
-    const auto follow = [this](const QVariant &) {
+    const auto follow = [this] {
         if (!accounts().signedIn()) {
             closePage();
             return;
@@ -123,15 +123,12 @@ BaseState::EventMap AccountInfoPage::initEventBus()
         redraw();
     };
     return {
-        { kEventAccountChange, follow },
-        { kEventAccountRefresh, follow },
-        { kEventWechatAuthCallback,
-            [this](const QVariant &payload) {
-                if (!weChat_)
-                    return;
-                if (const auto callback = WechatEvents::authCallback(payload))
-                    weChat_->onWebAuthCallback(callback->code, callback->state);
-            } },
+        onEvent(kEventAccountChange, follow),
+        onEvent(kEventAccountRefresh, follow),
+        WechatEvents::onAuthCallback([this](const WechatEvents::AuthCallback &callback) {
+            if (weChat_)
+                weChat_->onWebAuthCallback(callback.code, callback.state);
+        }),
     };
 }
 

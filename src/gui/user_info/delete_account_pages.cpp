@@ -195,13 +195,10 @@ DeleteAccountByAuth::DeleteAccountByAuth(QWidget *parent)
 BaseState::EventMap DeleteAccountByAuth::initEventBus()
 {
     return {
-        { kEventWechatAuthCallback,
-            [this](const QVariant &payload) {
-                if (!weChat_)
-                    return;
-                if (const auto callback = WechatEvents::authCallback(payload))
-                    weChat_->onWebAuthCallback(callback->code, callback->state);
-            } },
+        WechatEvents::onAuthCallback([this](const WechatEvents::AuthCallback &callback) {
+            if (weChat_)
+                weChat_->onWebAuthCallback(callback.code, callback.state);
+        }),
     };
 }
 

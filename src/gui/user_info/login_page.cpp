@@ -193,16 +193,14 @@ LoginPage::~LoginPage() = default;
 BaseState::EventMap LoginPage::initEventBus()
 {
     return {
-        { kEventAccountChange,
-            [this](const QVariant &) {
+        onEvent(kEventAccountChange,
+            [this] {
                 if (session_.signedIn())
                     closePage();
-            } },
-        { kEventWechatAuthCallback,
-            [this](const QVariant &payload) {
-                if (const auto callback = WechatEvents::authCallback(payload))
-                    weChat_.onWebAuthCallback(callback->code, callback->state);
-            } },
+            }),
+        WechatEvents::onAuthCallback([this](const WechatEvents::AuthCallback &callback) {
+            weChat_.onWebAuthCallback(callback.code, callback.state);
+        }),
     };
 }
 

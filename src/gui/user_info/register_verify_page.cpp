@@ -1,6 +1,7 @@
 #include "gui/user_info/register_verify_page.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/account_api.h"
 #include "base/user_info/account_form_service.h"
@@ -95,12 +96,12 @@ RegisterVerifyPage::RegisterVerifyPage(
 
 BaseState::EventMap RegisterVerifyPage::initEventBus()
 {
-    EventMap map { { kEventAccountChange, [this](const QVariant &) {
-                        if (session_.signedIn())
-                            closePage();
-                    } } };
+    EventMap map { onEvent(kEventAccountChange, [this] {
+        if (session_.signedIn())
+            closePage();
+    }) };
     if (VerifyCodeState::Mode(state_.mode()) == VerifyCodeState::Mode::FindPassword)
-        map.push_back({ kEventAccountSetPwdSuccess, [this](const QVariant &) { closePage(); } });
+        map.push_back(onEvent(kEventAccountSetPwdSuccess, [this] { closePage(); }));
     return map;
 }
 

@@ -134,9 +134,9 @@ TEST_F(BookListPagePresenterTest, KeepsTheLastListAndReloadsOnlyForItsType)
     EXPECT_EQ(presenter_.books.get().size(), 1) << "a failed load keeps the list";
     EXPECT_FALSE(presenter_.refreshing.get());
 
-    EXPECT_TRUE(presenter_.reloadsOn(QVariant()));
-    EXPECT_TRUE(presenter_.reloadsOn(QVariantList { 1 }));
-    EXPECT_FALSE(presenter_.reloadsOn(QVariantList { 0 }));
+    EXPECT_TRUE(presenter_.reloadsOn(std::nullopt));
+    EXPECT_TRUE(presenter_.reloadsOn(1));
+    EXPECT_FALSE(presenter_.reloadsOn(0));
 
     BookListPagePresenter hidden(0, UserSession::app(), dbp());
     EXPECT_FALSE(hidden.showsActions());

@@ -2,6 +2,7 @@
 #include "support/event_recorder.h"
 #include "support/qt_printers.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QVariantList>
 
@@ -28,6 +29,31 @@ QString shownNumber(qint64 value)
 {
     return QString::number(value);
 }
+
+// The warnings of the events' log while it lives.
+class EventWarnings
+{
+public:
+    EventWarnings()
+    {
+        lines_.clear();
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (type == QtWarningMsg && context.category
+                    && QLatin1String(context.category) == QLatin1String("nelvox.events"))
+                    lines_ << message;
+            });
+    }
+    ~EventWarnings() { qInstallMessageHandler(previous_); }
+    EventWarnings(const EventWarnings &) = delete;
+    EventWarnings &operator=(const EventWarnings &) = delete;
+
+    static QStringList &lines() { return lines_; }
+
+private:
+    static inline QStringList lines_;
+    QtMessageHandler previous_ = nullptr;
+};
 
 // Each typed send goes out once, under its event's own text, with the payload the event's
 // listeners have always read (the recorder's text: a number, a list joined by ","); its typed
@@ -166,6 +192,157 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
             EXPECT_FALSE(c.read(wrong).has_value())
                 << (wrong.isValid() ? wrong.typeName() : "none");
     }
+}
+
+// Each typed subscription, registered on the bus, calls its handler with the value of its
+// event's typed send. A payload of another shape never reaches the handler and leaves a warning
+// naming the event; none does the same, except for the events also sent without data, whose
+// handler hears std::nullopt without a warning.
+TEST(TypedEvents, EachSubscriptionCallsItsHandlerWithTheValueOnly)
+{
+    Bill bill;
+    bill.id = 42;
+    bill.remark = QStringLiteral("lunch");
+    Asset asset;
+    asset.assetId = 7;
+    asset.name = QStringLiteral("Wallet");
+    Book book(5, QStringLiteral("u1"), QStringLiteral("Trip"));
+    Installment plan;
+    plan.dataId = 9;
+    plan.name = QStringLiteral("Phone");
+
+    QStringList heard;
+    const auto hearBill = [&](const Bill &b) { heard << QString::number(b.id) + u':' + b.remark; };
+    const auto hearAsset
+        = [&](const Asset &a) { heard << QString::number(a.assetId) + u':' + a.name; };
+    const auto hearFlag = [&](bool value) { heard << shownFlag(value); };
+    const auto hearNumber = [&](qint64 value) { heard << shownNumber(value); };
+    const QString none = QStringLiteral("none");
+
+    const QVariant aText = QStringLiteral("3");
+    const QVariant aBill = QVariant::fromValue(bill);
+    const QVariant anAsset = QVariant::fromValue(asset);
+
+    struct Case
+    {
+        EventEntry entry;
+        std::function<void()> send;
+        QString expected; // what the handler hears of the typed send
+        QVariant wrong;
+        bool sentWithoutData = false; // none reaches the handler as std::nullopt
+    };
+    const QList<Case> cases = {
+        { AccountEvents::onChanged(hearFlag), [] { AccountEvents::sendChanged(true); }, "true",
+            aText },
+        { AccountEvents::onRefreshed(hearFlag), [] { AccountEvents::sendRefreshed(false); },
+            "false", 1 },
+        { AssetEvents::onDeleted(hearAsset), [&] { AssetEvents::sendDeleted(asset); }, "7:Wallet",
+            aBill },
+        { AssetEvents::onDetailChanged([&](const std::optional<Asset> &a) {
+             if (a)
+                 hearAsset(*a);
+             else
+                 heard << none;
+         }),
+            [&] { AssetEvents::sendDetailChanged(asset); }, "7:Wallet", aBill, true },
+        { AssetEvents::onDebtRefreshed(hearNumber),
+            [] { AssetEvents::sendDebtRefreshed(Asset::kSubTypeDebt); }, "51", aText },
+        { AssetEvents::onSubmitted(hearAsset), [&] { AssetEvents::sendSubmitted(asset); },
+            "7:Wallet", aBill },
+        { AssetEvents::onTrendRefreshed(hearNumber),
+            [] { AssetEvents::sendTrendRefreshed(8'000'000'000LL); }, "8000000000", 3.0 },
+        { BillEvents::onAdded(hearBill), [&] { BillEvents::sendAdded(bill); }, "42:lunch",
+            anAsset },
+        { BillEvents::onEdited(hearBill), [&] { BillEvents::sendEdited(bill); }, "42:lunch",
+            anAsset },
+        { BillEvents::onDeleted(hearBill), [&] { BillEvents::sendDeleted(bill); }, "42:lunch",
+            anAsset },
+        { BillEvents::onSyncSucceeded(hearNumber), [] { BillEvents::sendSyncSucceeded(5); }, "5",
+            5 },
+        { BookEvents::onDeleted(hearNumber), [] { BookEvents::sendDeleted(8'000'000'001LL); },
+            "8000000001", QVariantList { aText } },
+        { BookEvents::onSubmitted(
+              [&](const Book &b) { heard << QString::number(b.bookId) + u':' + b.name; }),
+            [&] { BookEvents::sendSubmitted(book); }, "5:Trip", aBill },
+        { BookEvents::onRefreshedLocal([&](std::optional<int> visibility) {
+             heard << (visibility ? shownNumber(*visibility) : none);
+         }),
+            [] { BookEvents::sendRefreshedLocal(0); }, "0", 0, true },
+        { CategoryEvents::onDeleted([&](const CategoryEvents::Deleted &d) {
+             heard << QString::number(d.id) + u',' + QString::number(d.type);
+         }),
+            [] { CategoryEvents::sendDeleted(8'000'000'002LL, 1); }, "8000000002,1",
+            QVariantList { 3 } },
+        { CategoryEvents::onReordered(hearNumber), [] { CategoryEvents::sendReordered(1); }, "1",
+            true },
+        { CategoryEvents::onUpdated(hearNumber), [] { CategoryEvents::sendUpdated(0); }, "0",
+            QVariant(qint64(1) << 40) },
+        { InstallmentEvents::onDetailsRefreshed([&](const std::optional<Installment> &i) {
+             heard << (i ? QString::number(i->dataId.value_or(-1)) + u':' + i->name : none);
+         }),
+            [&] { InstallmentEvents::sendDetailsRefreshed(plan); }, "9:Phone", aBill, true },
+        { MoneyColorEvents::onSwitched(hearFlag), [] { MoneyColorEvents::sendSwitched(true); },
+            "true", 1 },
+        { WechatEvents::onAuthCallback(
+              [&](const WechatEvents::AuthCallback &a) { heard << a.code + u'|' + a.state; }),
+            [] {
+                WechatEvents::sendAuthCallback({ QStringLiteral("code-1"), QStringLiteral("st") });
+            },
+            "code-1|st", QVariantList { QStringLiteral("c"), 2 } },
+    };
+    EventBus &bus = EventBus::eventBus();
+    EventWarnings warnings;
+    for (const Case &c : cases) {
+        const QString &name = c.entry.first;
+        SCOPED_TRACE(name.toStdString());
+        const EventBus::Listener listener = EventBus::makeListener(c.entry.second);
+        bus.addListener(name, listener);
+
+        heard.clear();
+        EventWarnings::lines().clear();
+        c.send();
+        EXPECT_EQ(heard, QStringList { c.expected }) << "subscribed under another name";
+        EXPECT_TRUE(EventWarnings::lines().isEmpty());
+
+        heard.clear();
+        bus.sendEvent(name, c.wrong);
+        EXPECT_TRUE(heard.isEmpty()) << c.wrong.typeName();
+        EXPECT_FALSE(EventWarnings::lines().isEmpty());
+        for (const QString &line : EventWarnings::lines())
+            EXPECT_TRUE(line.contains(name)) << line.toStdString();
+
+        heard.clear();
+        EventWarnings::lines().clear();
+        bus.sendEvent(name);
+        if (c.sentWithoutData) {
+            EXPECT_EQ(heard, QStringList { none });
+            EXPECT_TRUE(EventWarnings::lines().isEmpty());
+        } else {
+            EXPECT_TRUE(heard.isEmpty());
+            EXPECT_FALSE(EventWarnings::lines().isEmpty());
+        }
+        bus.removeListener(name, listener);
+    }
+}
+
+// An entry of an event heard without its payload calls its handler on every delivery of its
+// name, whatever the payload, and on no other name.
+TEST(TypedEvents, AnEventHeardWithoutItsPayloadCallsItsHandlerOnEveryDelivery)
+{
+    int calls = 0;
+    const EventEntry entry = onEvent(QStringLiteral("probe.any"), [&calls] { ++calls; });
+    EXPECT_EQ(entry.first, QStringLiteral("probe.any"));
+    EventBus &bus = EventBus::eventBus();
+    const EventBus::Listener listener = EventBus::makeListener(entry.second);
+    bus.addListener(entry.first, listener);
+    bus.addListener(QStringLiteral("probe.other"), EventBus::makeListener([](const QVariant &) {}));
+    for (const QVariant &payload :
+        { QVariant(), QVariant(3), QVariant(QStringLiteral("x")), QVariant(QVariantList { 1, 2 }) })
+        bus.sendEvent(entry.first, payload);
+    bus.sendEvent(QStringLiteral("probe.other"));
+    EXPECT_EQ(calls, 4);
+    bus.removeListener(entry.first, listener);
+    bus.removeListener(QStringLiteral("probe.other"));
 }
 
 } // namespace
