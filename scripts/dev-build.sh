@@ -7,7 +7,8 @@
 #   scripts/dev-build.sh [target...]     e.g. scripts/dev-build.sh features_tests
 #
 # JOBS sets the parallel jobs (default: every core); arguments after -- go to CMake's configure.
-# Run the tests as scripts/test.sh does, with --test-dir build/dev.
+# Run the tests as scripts/test.sh does, with --test-dir build/dev; there CTest also runs
+# header_alone, the check that every header compiles on its own (scripts/check_headers.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,5 +29,6 @@ cmake -S . -B "$build" -G Ninja \
   -DNELVOX_TESTS=ON \
   -DNELVOX_BENCH=OFF \
   -DNELVOX_UNITY_BUILD=OFF \
+  -DNELVOX_HEADER_CHECK=ON \
   "$@"
 cmake --build "$build" -j "$jobs" "${targets[@]}"
