@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ lld cmake ninja-build ccache pkg-config python3 clang-format
+  g++ lld cmake ninja-build ccache pkg-config python3 clang-format clang
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
   qt6-httpserver-dev qt6-websockets-dev qt6-image-formats-plugins
   qcoro-qt6-dev libsqlite3-dev libssl-dev nlohmann-json3-dev

@@ -3,6 +3,7 @@
 #include "base/intl/display_language.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
+#include "support/spin_until.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
@@ -17,31 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-inline void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Runs the event loop until `until` holds or `ms` have passed; gives `until`'s last answer.
-// The default only bounds a wait that fails: pages load behind timers, the database and the
-// loopback service, which a sanitized build on a loaded two-core machine may take seconds for.
-inline bool spinUntil(const std::function<bool()> &until, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (until && until())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return until && until();
-}
-
-inline void spinFor(int ms)
-{
-    spinUntil({}, ms);
-}
 
 // Whether an animation that ends by itself (not a looping one, such as an activity indicator's)
 // runs under `root`: among its children, and among the items of the scenes its graphics views

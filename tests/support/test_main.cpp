@@ -1,4 +1,4 @@
-// The shared main of every test executable.
+// The shared main of every test executable (tests/support/test_main.h).
 //
 // Each test process runs with the Qt "offscreen" platform, in a fixed time zone (Asia/Shanghai,
 // no daylight saving). CTest starts a program once per suite (tests/suite_tests.cmake), so the
@@ -7,11 +7,11 @@
 // they use. A suite that cannot share a process is listed in tests/CMakeLists.txt and runs a
 // process per test.
 
+#include "support/test_main.h"
+
 #include "base/home/startup_tasks.h"
 #include "base/image/network_image_fetcher.h"
-#include "gui/kit/plain_text_labels.h"
 
-#include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -62,7 +62,7 @@ class FreshHomePerTest : public testing::EmptyTestEventListener
 
 } // namespace
 
-int main(int argc, char **argv)
+int runTestMain(int argc, char **argv, const TestApplicationFactory &makeApplication)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "Asia/Shanghai");
@@ -75,11 +75,9 @@ int main(int argc, char **argv)
         return 2;
     QStandardPaths::setTestModeEnabled(true);
 
-    QApplication::setApplicationName(QStringLiteral("nelvox"));
-    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("nelvox"));
+    const std::unique_ptr<QGuiApplication> app = makeApplication(argc, argv);
     Q_INIT_RESOURCE(nelvox);
-    // Labels show their text as it stands, as in the application (NelvoxApplication).
-    PlainTextLabels::install();
     // Home windows made by tests do not run their start-up work against the built-in hosts.
     HomeStartupTasks::setAutoRunEnabled(false);
     // Pictures come only from this machine: no test looks up or reaches the built-in hosts.

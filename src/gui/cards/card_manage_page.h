@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/cards/card_manage_presenter.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/navigation/base_page.h"
 
 #include <QList>
@@ -15,7 +16,6 @@ class EmptyListHintWidget;
 class IconButton;
 class NXAppBar;
 class NXChoiceChip;
-class NXRefreshAppBarButton;
 class ProcessButton;
 class QHBoxLayout;
 class QLabel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/home/main_bill_list_for_mobile.h"
+#include "gui/kit/refresh_button.h"
 #include "gui/navigation/base_page.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@ class AppBarChoseMonthWidget;
 class AssetListPage;
 class FabButton;
 class HomePageTabBar;
-class NXRefreshAppBarButton;
 class QStackedWidget;
 class QVariantAnimation;
 

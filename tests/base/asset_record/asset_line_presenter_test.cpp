@@ -18,8 +18,8 @@
 #include "support/fake_api.h"
 #include "support/fake_asset_line_service.h"
 #include "support/fake_clock.h"
-#include "support/kit_fixture.h"
 #include "support/local_seconds.h"
+#include "support/spin_until.h"
 
 #include <gtest/gtest.h>
 

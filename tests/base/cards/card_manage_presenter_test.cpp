@@ -16,8 +16,8 @@
 #include "support/fake_api.h"
 #include "support/fake_card_service.h"
 #include "support/fake_clock.h"
-#include "support/kit_fixture.h"
 #include "support/qt_printers.h"
+#include "support/spin_until.h"
 
 #include <gtest/gtest.h>
 

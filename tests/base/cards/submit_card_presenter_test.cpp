@@ -12,8 +12,8 @@
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_card_service.h"
-#include "support/kit_fixture.h"
 #include "support/qt_printers.h"
+#include "support/spin_until.h"
 #include "support/texts_language_scope.h"
 
 #include <QtGlobal>

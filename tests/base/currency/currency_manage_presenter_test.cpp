@@ -4,8 +4,8 @@
 
 #include "support/currency_fixture.h"
 #include "support/fake_clock.h"
-#include "support/kit_fixture.h"
 #include "support/qt_printers.h"
+#include "support/spin_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,6 @@
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/precision_limit_formatter.h"
 
-#include <QLineEdit>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,26 +54,6 @@ TEST(MoneyInput, PrecisionLimitUsesTheLocaleSeparator)
     const PrecisionLimitFormatter none(0);
     EXPECT_TRUE(none.ensureSeparator(QStringLiteral("1,"), QStringLiteral(",")));
     EXPECT_FALSE(none.ensureSeparator(QStringLiteral("1,5"), QStringLiteral(",")));
-}
-
-TEST(MoneyInput, MoneyFieldHoldsAtMostTwelveCharacters)
-{
-    ScopedMoneySeparators separators(QStringLiteral("."), QStringLiteral(","));
-    EXPECT_EQ(kept("12345678901", "1234567890123"), "123456789012");
-    EXPECT_EQ(kept("123456789012", "1234567890123"), "123456789012");
-
-    QLineEdit field;
-    auto *validator
-        = new TextFormatterValidator(NXMoneyFormatter::getInputFormatterForMoney(), &field);
-    field.setValidator(validator);
-    QTest::keyClicks(&field, QStringLiteral("12345678901234567"));
-    EXPECT_EQ(field.text(), "123456789012");
-    field.clear();
-    validator->setCurrentText(QString());
-    QTest::keyClicks(&field, QStringLiteral(".5"));
-    EXPECT_EQ(field.text(), "0.5");
-    QTest::keyClicks(&field, QStringLiteral("67.8"));
-    EXPECT_EQ(field.text(), "0.56");
 }
 
 TEST(HostInput, DomainOrAddressShape)

@@ -1,0 +1,17 @@
+// The main of the test programs of tests/gui and tests/support: a QApplication whose labels
+// show their text as it stands, as in the application (NelvoxApplication).
+
+#include "support/test_main.h"
+
+#include "gui/kit/plain_text_labels.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    return runTestMain(argc, argv, [](int &count, char **arguments) {
+        auto app = std::make_unique<QApplication>(count, arguments);
+        PlainTextLabels::install();
+        return std::unique_ptr<QGuiApplication>(std::move(app));
+    });
+}
