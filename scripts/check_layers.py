@@ -170,86 +170,16 @@ DELAYED_TIMER = re.compile(r"\bQTimer::singleShot\s*\(\s*(?!0\s*,)")
 
 # Files that still send an event's payload or read it from the bus by hand instead of through
 # the typed helpers of base/eventbus/typed_events.h; keep this list empty otherwise.
-PAYLOAD_EXCEPTIONS = [
-    "base/bill/choose_category_state.cpp",
-    "base/bookmanage/book_list_page_presenter.cpp",
-    "base/bookmanage/book_list_page_presenter.h",
-    "base/home/desktop_home_data.cpp",
-    "base/home/home_budget_refresh_provider.cpp",
-    "base/home/main_bill_list_state.cpp",
-    "base/home/weekly_entry_stat_notifier.cpp",
-    "base/homeactive/home_activity_provider.cpp",
-    "base/image/file_upload_processor.cpp",
-    "base/preferences/settings_switches.cpp",
-    "gui/asset/asset_detail_page.cpp",
-    "gui/asset/debt_loan_home_page.cpp",
-    "gui/asset_record/balance_sheet_detail_page.cpp",
-    "gui/bill_list/abs_bill_list_by_filter_sheet.cpp",
-    "gui/bill_list/abs_bill_list_by_filter_sheet.h",
-    "gui/bill_list/bill_preview_sheet.cpp",
-    "gui/book/book_detail_page.cpp",
-    "gui/bookmanage/book_list_page.cpp",
-    "gui/budget/budget_dashboard_views.cpp",
-    "gui/calendar/calendar_hub_page.cpp",
-    "gui/category/cate_manage_single_page.cpp",
-    "gui/cycle/installment_detail_page.cpp",
-    "gui/home/desktop_home.cpp",
-    "gui/home/main_header_widget.cpp",
-    "gui/reimburse/bx_manage_page.cpp",
-    "gui/shell/main_app.cpp",
-    "gui/shell/page_probe_runner.cpp",
-    "gui/user_info/account_info_page.cpp",
-    "gui/user_info/delete_account_pages.cpp",
-    "gui/user_info/login_page.cpp",
-]
+PAYLOAD_EXCEPTIONS = []
 PAYLOAD_HOME = "base/eventbus/"
 RAW_PAYLOAD = re.compile(
-    r"\bsendEvent\s*\(\s*[^,()]+(?:\([^()]*\))?\s*,|\bconst\s+QVariant\s*&\s*payload\b")
+    r"(?<!Application::)\bsendEvent\s*\(\s*[^,()]+(?:\([^()]*\))?\s*,"
+    r"|\bconst\s+QVariant\s*&\s*payload\b")
 
 # Files that still open or register a page by a name spelled at the call instead of by its
 # `Args` type; keep this list empty otherwise. Names as text belong only where they come from
 # outside the program: in-app links (base/links) and the page probe's scripts.
-PAGE_NAME_EXCEPTIONS = [
-    "gui/account/login_tips_row.cpp",
-    "gui/account/login_tips_widget.cpp",
-    "gui/asset/asset_submit_page.cpp",
-    "gui/asset/choose_asset_type_sheet_widget.cpp",
-    "gui/asset/debt_asset_detail_page.cpp",
-    "gui/asset/debt_loan_home_page.cpp",
-    "gui/asset/hide_asset_list_page.cpp",
-    "gui/bill_editor/choose_category_page.cpp",
-    "gui/bill_list/bill_action_handler.cpp",
-    "gui/bill_list/bill_preview_sheet.cpp",
-    "gui/bookmanage/book_list_page.cpp",
-    "gui/budget/budget_cards.cpp",
-    "gui/budget/budget_manage_page.cpp",
-    "gui/calendar/calendar_hub_page.cpp",
-    "gui/category/cate_manage_single_page.cpp",
-    "gui/currency/choose_currency_list_sheet.cpp",
-    "gui/currency/currency_manage_page.cpp",
-    "gui/cycle/installment_list_page.cpp",
-    "gui/home/dashboard_cards.cpp",
-    "gui/home/desktop_home.cpp",
-    "gui/home/home_actions.cpp",
-    "gui/home/home_page_for_mobile.cpp",
-    "gui/home/main_header_widget.cpp",
-    "gui/home/side_menus.cpp",
-    "gui/home/token_refresh_compat_widget.cpp",
-    "gui/settings/cross_platform_page.cpp",
-    "gui/shell/asset_line_pages.cpp",
-    "gui/shell/asset_pages.cpp",
-    "gui/shell/bill_pages.cpp",
-    "gui/shell/home_pages.cpp",
-    "gui/shell/main_app.cpp",
-    "gui/shell/placeholder_pages.cpp",
-    "gui/shell/settings_pages.cpp",
-    "gui/shell/share_pages.cpp",
-    "gui/shell/user_info_pages.cpp",
-    "gui/statistics/single_state_page_header.cpp",
-    "gui/statistics/stat_bill_sheets.cpp",
-    "gui/statistics/stat_top_items_widget.cpp",
-    "gui/tags/tag_option_dialogs.cpp",
-]
+PAGE_NAME_EXCEPTIONS = []
 PAGE_NAME_HOMES = ("base/links/", "base/startup/page_probe", "gui/shell/page_probe_runner")
 PAGE_BY_NAME = re.compile(
     r"\b(?:PageRegistry::instance\(\)\s*\.\s*open|registerPage|registerSheet|registerOpener|"

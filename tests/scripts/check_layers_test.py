@@ -221,6 +221,7 @@ class CheckLayersTest(unittest.TestCase):
              ["payload"]),
             ("gui/home/home.cpp", "EventBus::eventBus().sendEvent(name(), 3);", ["payload"]),
             ("gui/home/home.cpp", "EventBus::eventBus().sendEvent(kEventBillMainRefreshUi);", []),
+            ("gui/home/home.cpp", "QCoreApplication::sendEvent(window, &change);", []),
             ("gui/home/home.cpp", "{ kEventBillAdd, [this](const QVariant &payload) {", ["payload"]),
             ("base/eventbus/typed_events.cpp", "bus.sendEvent(kEventBillAdd, payload);", []),
             ("gui/home/home.cpp", 'PageRegistry::instance().open(QStringLiteral("LoginPage"));',
@@ -241,6 +242,9 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(check_layers.check(t.root, [], [], allowed), [
             "gui/lock/gone.cpp:1: the exception is no longer needed: remove it from "
             "TIMER_EXCEPTIONS in scripts/check_layers.py"])
+        self.assertEqual(check_layers.TIMER_EXCEPTIONS, [])
+        self.assertEqual(check_layers.PAYLOAD_EXCEPTIONS, [])
+        self.assertEqual(check_layers.PAGE_NAME_EXCEPTIONS, [])
 
     def test_every_source_folder_has_its_tests_in_an_area(self):
         with tempfile.TemporaryDirectory() as root:
