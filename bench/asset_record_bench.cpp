@@ -1,17 +1,17 @@
 #include "beside_bare.h"
 #include "bill_fixture.h"
 
-#include "base/asset_record/asset_line_presenter_impl.h"
+#include "base/asset_record/asset_line_calculator.h"
 #include "base/asset_record/asset_trend_data_loader.h"
 #include "base/database/account_day_sums.h"
 #include "base/database/account_runs_dao.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/transaction.h"
+#include "base/kv/kv.h"
 #include "base/records/bill_list/range_bill_list_credit.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/filter/date_filter.h"
-#include "base/settings/kv.h"
 
 #include <QTemporaryDir>
 
@@ -22,7 +22,7 @@
 // The asset records at 1,000,000 bills, each beside a bare SQL query that sums the same bills by
 // month (the floor; its sign rule leaves fees out, the derived line counts them):
 // - the derived line of one account with 200,000 bills over ten years
-//   (`AssetLinePresenterImpl::getSnapListOfAsset`, every month of its line);
+//   (`AssetLineCalculator::getSnapListOfAsset`, every month of its line);
 // - the trend loader for one year (`AssetTrendDataLoader::load`) with 20 counted accounts,
 //   beside the bare query of each of them;
 // - the groups and figures of the 200,000-bill account (`AccountRunsDao::runs`, what the
@@ -125,7 +125,7 @@ void BM_AssetLine200000Bills_BesideBare(benchmark::State &state)
     const BillFixture &f = defaultBillFixture();
     const DateFilter start = DateFilter::create(f.firstYear, 1);
     const DateFilter end = DateFilter::create(f.firstYear + f.years - 1, 12);
-    const AssetLinePresenterImpl line(&db);
+    const AssetLineCalculator line(&db);
     BesideTimes times;
     qsizetype months = 0;
     for (auto _ : state) {

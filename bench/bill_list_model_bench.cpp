@@ -1,5 +1,5 @@
+#include "base/kv/kv.h"
 #include "base/records/bill_list/range_bill_list_day.h"
-#include "base/settings/kv.h"
 #include "gui/bill_list/bill_list_model.h"
 
 #include "beside_bare.h"

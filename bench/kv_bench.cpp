@@ -1,7 +1,7 @@
 #include "base/account/account_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_bus.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include <QTemporaryDir>
 

@@ -4,13 +4,13 @@
 #include "base/database/bill_search_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/kv/kv.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
 #include "base/search/bill_page_reader.h"
 #include "base/search/search_presenter.h"
-#include "base/settings/kv.h"
 #include "base/utils/money/money_settings.h"
 
 #include <QCoreApplication>

@@ -25,7 +25,7 @@ BASE_ORDER = [
     "records",  # records, bill groups and range lists, statistic sets, filters
     "texts",  # what views show of records in the display language
     "encrypt",  # AES of protected settings
-    "settings",  # the settings store (the per-user scope is set from above)
+    "kv",  # the key-value store of settings (the per-user scope is set from above)
     "config",  # switches, hosts, device values
     "eventbus",  # named events, page and application lifecycle
     "lock",  # app-lock timing
@@ -89,7 +89,7 @@ BASE_ORDER = [
     ("bill", "refund", "reimburse", "asset_record"),
     # the settings page's switch rule and app-lock options, over the switch holders of the
     # features they turn on and off
-    "preferences",
+    "settings",
     "startup",  # the start-up steps, over the features they start
 ]
 
@@ -106,7 +106,7 @@ GUI_ORDER = [
     "bookmanage",  # the book chooser
     # category views, picker and sort page; currency pages; image panel, preview, upload log,
     # crop page
-    ("category", "currency", "image"),
+    ("category", "currency", "image", "userlog"),
     "cards",  # the card wallet (its sort rows on the category sort page's list) and the editor
     # sign-in, registration, verification, password and avatar pages (over the crop page and
     # upload tips of image)
@@ -145,7 +145,7 @@ GUI_ORDER = [
     "settings",
     "homeactive",  # the home activity banner slot and its two banner views
     # the year card view and the share card page; the help page with its question cards
-    ("share", "guide"),
+    ("yearcard", "guide"),
     "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
     # the book pages: the book editor with its type and cover sheets (over the home header card,
     # the crop page and upload tips of image, and the day grid of asset)

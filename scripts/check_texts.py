@@ -48,7 +48,7 @@ ALLOWED = {
             "廿一", "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十",
         )
     },
-    "base/preferences/change_log.cpp": {
+    "base/settings/change_log.cpp": {
         text: "the version history as published, in its own language"
         for text in (
             "《版本更新介绍》", "《鸿蒙 NEXT 适配完成！》", "《纳沃工作日志 2024.09》",

@@ -2,8 +2,8 @@
 
 #include "base/account/account_manager.h"
 #include "base/config/server_host_config.h"
+#include "base/kv/kv.h"
 #include "base/records/user.h"
-#include "base/settings/kv.h"
 
 #include "bill_fixture.h"
 

@@ -9,10 +9,10 @@
 #include "base/crash/app_center/app_center_error_uploader.h"
 #include "base/currency/currency_convertor.h"
 #include "base/image/file_upload_processor.h"
+#include "base/kv/kv.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/network/api/api_client.h"
 #include "base/network/proxy/proxy_http_overrides.h"
-#include "base/settings/kv.h"
 
 TempSettings::TempSettings()
 {

@@ -5,8 +5,8 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/lock/local_auth_kit.h"
-#include "base/settings/kv.h"
 #include "base/utils/toast.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_text.h"

@@ -1,7 +1,7 @@
 #include "base/asset/asset_picker_filter.h"
 
 #include "base/asset/asset_stat.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 
 QList<ChooseAssetItem> AssetPickerFilter::filter(const QList<Asset> &accounts) const
 {

@@ -2,9 +2,9 @@
 
 #include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/asset_api.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
 
 namespace {
 

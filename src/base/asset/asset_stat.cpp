@@ -1,7 +1,7 @@
 #include "base/asset/asset_stat.h"
 
 #include "base/config/user_api_configs.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/decimal.h"
 
 #include <QHash>

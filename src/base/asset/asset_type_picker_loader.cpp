@@ -2,9 +2,9 @@
 
 #include "base/database/asset_type_dao.h"
 #include "base/database/bank_dao.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/asset_api.h"
 #include "base/records/asset.h"
-#include "base/settings/refresh_stamp.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "base/database/asset_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/background_refresh.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/when_done.h"
 
 HideAssetListPresenter::HideAssetListPresenter(

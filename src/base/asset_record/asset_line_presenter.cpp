@@ -1,12 +1,12 @@
 #include "base/asset_record/asset_line_presenter.h"
 
-#include "base/asset_record/asset_line_presenter_impl.h"
+#include "base/asset_record/asset_line_calculator.h"
 #include "base/asset_record/asset_line_service.h"
 #include "base/book/user_session.h"
 #include "base/currency/currency_convertor.h"
+#include "base/kv/kv.h"
 #include "base/network/api/asset_line_api.h"
 #include "base/records/filter/date_filter.h"
-#include "base/settings/kv.h"
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
 #include "base/utils/handled_errors.h"
@@ -38,7 +38,7 @@ QList<AssetSnapshot> AssetLinePresenter::loadRows(Database *db, const QString &u
     const bool inBase = asset.currency.isEmpty() || asset.currency == baseCurrency;
     const CurrencyPriceMap prices
         = inBase ? CurrencyPriceMap() : CurrencyConvertor::loadCurrencyMap({ asset }, db);
-    QList<AssetSnapshot> rows = AssetLinePresenterImpl(db).getSnapListOfAsset(userId, baseCurrency,
+    QList<AssetSnapshot> rows = AssetLineCalculator(db).getSnapListOfAsset(userId, baseCurrency,
         prices, asset, DateFilter::create(firstYear, 1),
         DateFilter::create(lastDerived.year(), lastDerived.month()));
     if (!withLive)

@@ -16,7 +16,7 @@ class Database;
 // adjust mode in which the user types month-end balances, and the save and reset of those on
 // the server ("assetline/submit", "assetline/reset").
 //
-// Rows: the derived line of the account (`AssetLinePresenterImpl`) from January of the first
+// Rows: the derived line of the account (`AssetLineCalculator`) from January of the first
 // year to the month before the current one when the range ends with the current year (December
 // of the last year otherwise), then, for the current year, the live row of the current month
 // (`AssetSnapshot::newRealtimeSnap`); a finished debt or loan whose finish time lies in a month

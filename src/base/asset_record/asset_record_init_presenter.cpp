@@ -2,8 +2,8 @@
 
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
+#include "base/kv/kv.h"
 #include "base/network/api/asset_line_api.h"
-#include "base/settings/kv.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/when_done.h"
 

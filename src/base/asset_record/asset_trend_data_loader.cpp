@@ -1,6 +1,6 @@
 #include "base/asset_record/asset_trend_data_loader.h"
 
-#include "base/asset_record/asset_line_presenter_impl.h"
+#include "base/asset_record/asset_line_calculator.h"
 #include "base/currency/currency_convertor.h"
 #include "base/database/asset_dao.h"
 #include "base/records/filter/date_filter.h"
@@ -36,7 +36,7 @@ QList<BalanceSheetPtr> AssetTrendDataLoader::load(const QString &userId,
     const DateFilter before = monthBefore(start.year(), start.month());
 
     // Each account's snapshots by month key, in account order.
-    const AssetLinePresenterImpl line(db_);
+    const AssetLineCalculator line(db_);
     QList<QHash<QString, SnapPtr>> lines;
     lines.reserve(accounts.size());
     for (const Asset &account : accounts) {
@@ -44,13 +44,13 @@ QList<BalanceSheetPtr> AssetTrendDataLoader::load(const QString &userId,
         for (AssetSnapshot &snap :
             line.getSnapListOfAsset(userId, baseCurrency, prices, account, before, end)) {
             const QDate day = localDate(snap.time);
-            byMonth.insert(AssetLinePresenterImpl::getMapKey(day.year(), day.month()),
+            byMonth.insert(AssetLineCalculator::getMapKey(day.year(), day.month()),
                 std::make_shared<AssetSnapshot>(std::move(snap)));
         }
         lines.append(std::move(byMonth));
     }
     const auto collect = [&lines](int year, int month) {
-        const QString key = AssetLinePresenterImpl::getMapKey(year, month);
+        const QString key = AssetLineCalculator::getMapKey(year, month);
         QList<SnapPtr> snaps;
         for (const QHash<QString, SnapPtr> &byMonth : lines) {
             if (const auto found = byMonth.constFind(key); found != byMonth.cend())

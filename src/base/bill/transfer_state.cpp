@@ -4,7 +4,7 @@
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/toast.h"
 
 TransferState::TransferState(BillEditorModel &model)

@@ -2,8 +2,8 @@
 
 #include "base/database/book_type_dao.h"
 #include "base/database/kv_dao.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/book_api.h"
-#include "base/settings/refresh_stamp.h"
 
 #include <QDebug>
 

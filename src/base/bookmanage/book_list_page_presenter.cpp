@@ -1,14 +1,14 @@
 #include "base/bookmanage/book_list_page_presenter.h"
 
 #include "base/book/book_manager.h"
-#include "base/book/book_tile_rules.h"
 #include "base/book/user_session.h"
+#include "base/bookmanage/book_tile_rules.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/category/manage_presenter.h"
 #include "base/database/book_dao.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/network/api/book_api.h"
-#include "base/settings/kv.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 

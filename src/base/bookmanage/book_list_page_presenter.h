@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/book/book_list_presenter_impl.h"
-#include "base/book/book_tile_rules.h"
+#include "base/book/book_list_presenter.h"
+#include "base/bookmanage/book_tile_rules.h"
 #include "base/records/book.h"
 #include "base/utils/empty_reason.h"
 #include "base/utils/load_state.h"
@@ -20,7 +20,7 @@ class Database;
 class UserSession;
 
 // The book list page without its view: the shown (list type 1) or hidden (0) books of the
-// signed-in user as `BookListPresenterImpl` loads them, switching the current book on a tap,
+// signed-in user as `BookListPresenter` loads them, switching the current book on a tap,
 // copying a book and the number of columns.
 //
 // Lists: nothing is shown until the first list arrives (`loaded`); a list that arrives absent (a
@@ -109,6 +109,6 @@ private:
     int listType_;
     UserSession &session_;
     Database *db_;
-    BookListPresenterImpl loader_;
+    BookListPresenter loader_;
     std::function<bool(const Book &)> switcher_;
 };

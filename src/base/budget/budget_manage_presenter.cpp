@@ -83,7 +83,7 @@ QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(
 
 } // namespace
 
-BudgetManagePresenterImpl::BudgetManagePresenterImpl(std::optional<DateFilter> period, Database *db,
+BudgetManagePresenter::BudgetManagePresenter(std::optional<DateFilter> period, Database *db,
     std::function<HomeLoadContext()> context, std::function<bool()> isPeak, QObject *parent)
     : QObject(parent)
     , db_(db)
@@ -94,7 +94,7 @@ BudgetManagePresenterImpl::BudgetManagePresenterImpl(std::optional<DateFilter> p
     status.set(initial);
 }
 
-DateFilter BudgetManagePresenterImpl::editedPeriod(const std::optional<DateFilter> &period)
+DateFilter BudgetManagePresenter::editedPeriod(const std::optional<DateFilter> &period)
 {
     if (period && period->year() > 0
         && (period->kind() == DateFilter::Kind::Month || period->kind() == DateFilter::Kind::Year))
@@ -103,24 +103,24 @@ DateFilter BudgetManagePresenterImpl::editedPeriod(const std::optional<DateFilte
     return DateFilter::create(today.year(), today.month());
 }
 
-QString BudgetManagePresenterImpl::helpUrl()
+QString BudgetManagePresenter::helpUrl()
 {
     return GotoHandler::kDocsHost + QStringLiteral("/budget.html");
 }
 
-bool BudgetManagePresenterImpl::canRefresh() const
+bool BudgetManagePresenter::canRefresh() const
 {
     return AccountManager::accountManager().isLogin() && !status.get().changed();
 }
 
-void BudgetManagePresenterImpl::update(const std::function<void(Status &)> &change)
+void BudgetManagePresenter::update(const std::function<void(Status &)> &change)
 {
     Status next = status.get();
     change(next);
     status.set(next);
 }
 
-void BudgetManagePresenterImpl::refresh(std::function<void()> onDone, bool byUser)
+void BudgetManagePresenter::refresh(std::function<void()> onDone, bool byUser)
 {
     if (status.get().askServer) {
         update([](Status &s) { s.refreshing = true; });
@@ -146,7 +146,7 @@ void BudgetManagePresenterImpl::refresh(std::function<void()> onDone, bool byUse
     }
 }
 
-void BudgetManagePresenterImpl::refreshByUser(std::function<void()> onDone)
+void BudgetManagePresenter::refreshByUser(std::function<void()> onDone)
 {
     // The server's set is taken only while this load is the newest: a later server load, a
     // period change and a finished save each drop it.
@@ -168,7 +168,7 @@ void BudgetManagePresenterImpl::refreshByUser(std::function<void()> onDone)
         });
 }
 
-void BudgetManagePresenterImpl::onGetData(
+void BudgetManagePresenter::onGetData(
     std::optional<BudgetSetV2> set, bool fromServer, bool notifyHome)
 {
     Status next = status.get();
@@ -187,7 +187,7 @@ void BudgetManagePresenterImpl::onGetData(
     status.set(next);
 }
 
-void BudgetManagePresenterImpl::changePeriod(const DateFilter &filter)
+void BudgetManagePresenter::changePeriod(const DateFilter &filter)
 {
     pageLoader_.cancel(); // an answer for the earlier period is stale
     editsWhileSaving_.clear();
@@ -201,7 +201,7 @@ void BudgetManagePresenterImpl::changePeriod(const DateFilter &filter)
     refresh();
 }
 
-void BudgetManagePresenterImpl::edit(const Edit &change)
+void BudgetManagePresenter::edit(const Edit &change)
 {
     if (!change(set_))
         return;
@@ -210,7 +210,7 @@ void BudgetManagePresenterImpl::edit(const Edit &change)
     markChanged();
 }
 
-void BudgetManagePresenterImpl::markChanged()
+void BudgetManagePresenter::markChanged()
 {
     update([](Status &s) {
         if (s.phase != Phase::Saving)
@@ -219,7 +219,7 @@ void BudgetManagePresenterImpl::markChanged()
     });
 }
 
-BudgetInputResult BudgetManagePresenterImpl::enterTotal(const QString &text)
+BudgetInputResult BudgetManagePresenter::enterTotal(const QString &text)
 {
     bool refused = false;
     const std::optional<double> value
@@ -249,7 +249,7 @@ BudgetInputResult BudgetManagePresenterImpl::enterTotal(const QString &text)
     return { BudgetInput::Changed, *value };
 }
 
-BudgetInputResult BudgetManagePresenterImpl::enterCategoryLimit(
+BudgetInputResult BudgetManagePresenter::enterCategoryLimit(
     const std::optional<UserBudget> &budget, const Category &category, const QString &text)
 {
     bool refused = false;
@@ -277,7 +277,7 @@ BudgetInputResult BudgetManagePresenterImpl::enterCategoryLimit(
     return { BudgetInput::Changed, *value };
 }
 
-void BudgetManagePresenterImpl::finalAddCategory(const Category &category, double value)
+void BudgetManagePresenter::finalAddCategory(const Category &category, double value)
 {
     if (!(value > 0))
         return;
@@ -297,7 +297,7 @@ void BudgetManagePresenterImpl::finalAddCategory(const Category &category, doubl
              BudgetSetV2 &set) { return set.addCategory(budget, value, filter); });
 }
 
-void BudgetManagePresenterImpl::deleteBudget(const UserBudget &budget)
+void BudgetManagePresenter::deleteBudget(const UserBudget &budget)
 {
     if (budget.flag == UserBudget::kFlagFull) {
         edit([budget](BudgetSetV2 &set) { return set.addFull(budget, 0); });
@@ -307,7 +307,7 @@ void BudgetManagePresenterImpl::deleteBudget(const UserBudget &budget)
     edit([budget, filter](BudgetSetV2 &set) { return set.addCategory(budget, 0, filter); });
 }
 
-void BudgetManagePresenterImpl::save(std::function<void()> onEnd)
+void BudgetManagePresenter::save(std::function<void()> onEnd)
 {
     if (status.get().saving()) {
         if (onEnd && saveWaiters_)
@@ -359,7 +359,7 @@ void BudgetManagePresenterImpl::save(std::function<void()> onEnd)
         });
 }
 
-void BudgetManagePresenterImpl::endSave(const std::shared_ptr<Waiters> &waiters)
+void BudgetManagePresenter::endSave(const std::shared_ptr<Waiters> &waiters)
 {
     for (const std::function<void()> &waiter : std::exchange(*waiters, {}))
         waiter();

@@ -32,7 +32,7 @@ struct BudgetInputResult
     double value = 0; // the amount typed, for `finalAddCategory` after the tip
 };
 
-// The budget editor's state and rules (`BudgetManagePresenterImpl`): the total and category
+// The budget editor's state and rules (`BudgetManagePresenter`): the total and category
 // budgets of the current book for one month or year, edited on a local copy and sent to the
 // server together.
 //
@@ -52,7 +52,7 @@ struct BudgetInputResult
 // Editing goes on while a save runs. Edits made after the request was sent are kept and played
 // again on top of the save's answer (which carries the server's ids), so nothing typed meanwhile
 // is lost: the page then stays changed, with those edits still to save.
-class BudgetManagePresenterImpl : public QObject
+class BudgetManagePresenter : public QObject
 {
 public:
     enum class Phase { Loading, Loaded, Changed, Saving };
@@ -74,7 +74,7 @@ public:
     // `period`: the page's period; a month or a year is edited, anything else (none, a range,
     // all time) gives the current calendar month. `db`, `context` and `isPeak` as for
     // HomeBudgetLoader.
-    explicit BudgetManagePresenterImpl(std::optional<DateFilter> period, Database *db = nullptr,
+    explicit BudgetManagePresenter(std::optional<DateFilter> period, Database *db = nullptr,
         std::function<HomeLoadContext()> context = nullptr, std::function<bool()> isPeak = nullptr,
         QObject *parent = nullptr);
 
@@ -137,5 +137,5 @@ private:
     // it that no later save has started).
     std::shared_ptr<Waiters> saveWaiters_;
     // The server loads: a period change and a finished save cancel the one under way.
-    PageLoader pageLoader_ { QStringLiteral("BudgetManagePresenterImpl") };
+    PageLoader pageLoader_ { QStringLiteral("BudgetManagePresenter") };
 };

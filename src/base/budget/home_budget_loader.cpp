@@ -2,9 +2,9 @@
 
 #include "base/book/user_session.h"
 #include "base/database/user_budget_dao.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/budget_api.h"
 #include "base/records/book.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
 #include "base/utils/handled_errors.h"

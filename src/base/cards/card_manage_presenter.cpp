@@ -3,13 +3,12 @@
 #include "base/book/user_session.h"
 #include "base/database/card_dao.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/card_api.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/when_done.h"
 
-CardManagePresenterImpl::CardManagePresenterImpl(
-    Database *db, UserSession &session, QObject *parent)
+CardManagePresenter::CardManagePresenter(Database *db, UserSession &session, QObject *parent)
     : QObject(parent)
     , db_(db)
     , session_(session)
@@ -22,7 +21,7 @@ CardManagePresenterImpl::CardManagePresenterImpl(
     });
 }
 
-void CardManagePresenterImpl::doRefresh(bool force)
+void CardManagePresenter::doRefresh(bool force)
 {
     const QString userId = session_.userId();
     if (!force) {
@@ -47,7 +46,7 @@ void CardManagePresenterImpl::doRefresh(bool force)
     });
 }
 
-void CardManagePresenterImpl::onGetList(const QList<Card> &list, bool fromServer)
+void CardManagePresenter::onGetList(const QList<Card> &list, bool fromServer)
 {
     allCards_ = list;
     filterTypes();
@@ -57,7 +56,7 @@ void CardManagePresenterImpl::onGetList(const QList<Card> &list, bool fromServer
     loaded.set(true);
 }
 
-void CardManagePresenterImpl::filterTypes()
+void CardManagePresenter::filterTypes()
 {
     QList<QPair<int, int>> counts;
     if (!allCards_.isEmpty())
@@ -73,7 +72,7 @@ void CardManagePresenterImpl::filterTypes()
     typeCounts.set(counts);
 }
 
-void CardManagePresenterImpl::filterList()
+void CardManagePresenter::filterList()
 {
     const int type = chosenType.get();
     if (type == kAllTypes) {
@@ -88,14 +87,14 @@ void CardManagePresenterImpl::filterList()
     shownCards.set(shown);
 }
 
-void CardManagePresenterImpl::changeType(int type)
+void CardManagePresenter::changeType(int type)
 {
     chosenType.set(type);
     filterList();
     orderChanged.set(false);
 }
 
-bool CardManagePresenterImpl::moveCard(int oldIndex, int newIndex)
+bool CardManagePresenter::moveCard(int oldIndex, int newIndex)
 {
     const int count = int(shownCards.get().size());
     if (chosenType.get() != kAllTypes)
@@ -112,7 +111,7 @@ bool CardManagePresenterImpl::moveCard(int oldIndex, int newIndex)
     return true;
 }
 
-void CardManagePresenterImpl::saveOrders()
+void CardManagePresenter::saveOrders()
 {
     if (savingOrder.get())
         return;
@@ -141,7 +140,7 @@ void CardManagePresenterImpl::saveOrders()
         [this](const TaskFailure &) { savingOrder.set(false); });
 }
 
-void CardManagePresenterImpl::deleteCard(const Card &card)
+void CardManagePresenter::deleteCard(const Card &card)
 {
     const AskedBy asker = session_.asker();
     const QString userId = asker.userId();
@@ -163,17 +162,17 @@ void CardManagePresenterImpl::deleteCard(const Card &card)
         });
 }
 
-bool CardManagePresenterImpl::sortGuideDue() const
+bool CardManagePresenter::sortGuideDue() const
 {
     return shownCards.get().size() >= 2 && !KV::getUserBool(QString::fromLatin1(kSortGuideKey));
 }
 
-void CardManagePresenterImpl::markSortGuideSeen()
+void CardManagePresenter::markSortGuideSeen()
 {
     KV::saveUserBool(QString::fromLatin1(kSortGuideKey), true);
 }
 
-QString CardManagePresenterImpl::shareText(const Card &card, bool numberOnly)
+QString CardManagePresenter::shareText(const Card &card, bool numberOnly)
 {
     QString number = card.cardno;
     number.remove(u' ');

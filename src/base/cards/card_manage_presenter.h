@@ -31,7 +31,7 @@ class UserSession;
 // card is taken out, as a drop between rows gives it); `saveOrders` sends the ids in the new
 // order ("usercard/reorder") and then stores each card's `sort` as its place. `orderChanged`
 // says an order waits to be saved; a list from the server or a change of the filter drops it.
-class CardManagePresenterImpl : public QObject
+class CardManagePresenter : public QObject
 {
 public:
     static constexpr qint64 kRefreshSpanMs = 2 * 60 * 60 * 1000;
@@ -40,7 +40,7 @@ public:
     static constexpr int kAllTypes = -1;
 
     // `db` null: the application's database.
-    CardManagePresenterImpl(Database *db, UserSession &session, QObject *parent = nullptr);
+    CardManagePresenter(Database *db, UserSession &session, QObject *parent = nullptr);
 
     // The cards shown: all cards, or those of the chosen type, in order.
     StateHolder<QList<Card>> shownCards;
@@ -86,5 +86,5 @@ private:
     Database *db_;
     UserSession &session_;
     QList<Card> allCards_;
-    PageLoader loader_ { QStringLiteral("CardManagePresenterImpl") };
+    PageLoader loader_ { QStringLiteral("CardManagePresenter") };
 };

@@ -20,7 +20,7 @@ QString withoutBlanks(QString text)
 
 } // namespace
 
-SubmitCardPresenterImpl::SubmitCardPresenterImpl(
+SubmitCardPresenter::SubmitCardPresenter(
     Database *db, UserSession &session, std::optional<Card> initCard, QObject *parent)
     : QObject(parent)
     , db_(db)
@@ -28,17 +28,17 @@ SubmitCardPresenterImpl::SubmitCardPresenterImpl(
     , initCard_(std::move(initCard))
 { }
 
-QString SubmitCardPresenterImpl::nameLabel(int type)
+QString SubmitCardPresenter::nameLabel(int type)
 {
     return type == kBondType ? S::current().common_bond() : S::current().common_bank();
 }
 
-QString SubmitCardPresenterImpl::nameHint(int type)
+QString SubmitCardPresenter::nameHint(int type)
 {
     return type == kBondType ? S::current().card_bond_hint() : S::current().card_bank_hint();
 }
 
-QString SubmitCardPresenterImpl::refreshCardNo(const QString &text, int type)
+QString SubmitCardPresenter::refreshCardNo(const QString &text, int type)
 {
     const QString plain = withoutBlanks(text.trimmed());
     if (type == kOtherType)
@@ -46,7 +46,7 @@ QString SubmitCardPresenterImpl::refreshCardNo(const QString &text, int type)
     return CardNumberFormat::edit(QString(), plain, int(plain.size())).text;
 }
 
-CardFormErrors SubmitCardPresenterImpl::check(const CardForm &form)
+CardFormErrors SubmitCardPresenter::check(const CardForm &form)
 {
     const S &s = S::current();
     const auto tooLong = [](const QString &prefix, int limit, const QString &suffix) {
@@ -67,7 +67,7 @@ CardFormErrors SubmitCardPresenterImpl::check(const CardForm &form)
     return errors;
 }
 
-Card SubmitCardPresenterImpl::buildCard(const CardForm &form) const
+Card SubmitCardPresenter::buildCard(const CardForm &form) const
 {
     Card card(initCard_ ? initCard_->id : -1, session_.userId(), form.type,
         withoutBlanks(form.cardNo.trimmed()), form.name.trimmed(), form.holder.trimmed(),
@@ -77,7 +77,7 @@ Card SubmitCardPresenterImpl::buildCard(const CardForm &form) const
     return card;
 }
 
-CardFormErrors SubmitCardPresenterImpl::save(const CardForm &form)
+CardFormErrors SubmitCardPresenter::save(const CardForm &form)
 {
     if (saving.get())
         return {};
@@ -88,7 +88,7 @@ CardFormErrors SubmitCardPresenterImpl::save(const CardForm &form)
     return errors;
 }
 
-void SubmitCardPresenterImpl::startSubmit(const Card &card)
+void SubmitCardPresenter::startSubmit(const Card &card)
 {
     saving.set(true);
     const AskedBy asker = session_.asker();

@@ -45,7 +45,7 @@ struct CardFormErrors
 // table "user_card" and the event "card.submit" tells the wallet. `saving` is set from the press
 // until a failed answer (the form stays for another try); a successful one calls
 // `onSubmitFinished(true)`, and the page closes.
-class SubmitCardPresenterImpl : public QObject
+class SubmitCardPresenter : public QObject
 {
 public:
     static constexpr int kNameLimit = 64;
@@ -57,7 +57,7 @@ public:
     static constexpr int kOtherType = 4;
 
     // `initCard` given: editing that card. `db` null: the application's database.
-    SubmitCardPresenterImpl(Database *db, UserSession &session, std::optional<Card> initCard,
+    SubmitCardPresenter(Database *db, UserSession &session, std::optional<Card> initCard,
         QObject *parent = nullptr);
 
     bool isEdit() const { return initCard_.has_value(); }

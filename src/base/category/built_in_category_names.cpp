@@ -3,7 +3,7 @@
 #include "base/database/category_dao.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/handled_errors.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "base/database/category_icon_dao.h"
 #include "base/database/db_error.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/category_api.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/responsive.h"
 

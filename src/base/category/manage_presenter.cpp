@@ -9,10 +9,10 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
+#include "base/kv/kv_keys.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/category_api.h"
 #include "base/records/built_in_categories.h"
-#include "base/settings/kv_keys.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 

@@ -1,7 +1,7 @@
 #include "base/config/api_configs.h"
 
 #include "base/config/image_host_config.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "base/config/base_currency_provider.h"
 
 #include "base/config/user_api_configs.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 StateHolderFamily<QString, QString> &baseCurrencyProvider()
 {

@@ -1,6 +1,6 @@
 #include "base/config/configs.h"
 
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/clock.h"
 
 #include <QDebug>

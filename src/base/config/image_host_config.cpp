@@ -2,7 +2,7 @@
 
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/device_utils.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "base/config/local_configs.h"
 
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include <optional>
 

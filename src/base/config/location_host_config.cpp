@@ -1,6 +1,6 @@
 #include "base/config/location_host_config.h"
 
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/secure_url.h"
 
 #include <QDebug>

@@ -3,7 +3,7 @@
 #include "base/config/image_host_config.h"
 #include "base/config/location_host_config.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/secure_url.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "base/config/user_api_configs.h"
 
 #include "base/config/base_currency_provider.h"
+#include "base/kv/kv.h"
 #include "base/records/user.h"
-#include "base/settings/kv.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_settings.h"
 

@@ -6,9 +6,9 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/currency_api.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 

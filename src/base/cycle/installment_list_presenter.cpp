@@ -4,9 +4,9 @@
 #include "base/database/category_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/database/tag_dao.h"
+#include "base/kv/kv.h"
 #include "base/network/api/installment_api.h"
 #include "base/presenter/stored_list_refresh.h"
-#include "base/settings/kv.h"
 
 #include <QHash>
 

@@ -7,7 +7,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 

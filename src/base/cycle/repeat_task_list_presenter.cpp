@@ -3,9 +3,9 @@
 #include "base/book/user_session.h"
 #include "base/cycle/repeat_task_service.h"
 #include "base/database/repeat_task_dao.h"
+#include "base/kv/kv.h"
 #include "base/network/api/repeat_task_api.h"
 #include "base/presenter/stored_list_refresh.h"
-#include "base/settings/kv.h"
 
 RepeatTaskListPresenter::RepeatTaskListPresenter(Database *db, QString userId, QObject *parent)
     : QObject(parent)

@@ -7,8 +7,8 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/network/api/repeat_task_api.h"
-#include "base/settings/kv.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 

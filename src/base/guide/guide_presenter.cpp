@@ -2,7 +2,7 @@
 
 #include "base/database/common_question_dao.h"
 #include "base/intl/display_language.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include <QDebug>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
+#include "base/kv/kv.h"
 #include "base/records/book.h"
-#include "base/settings/kv.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/utils/when_done.h"
 

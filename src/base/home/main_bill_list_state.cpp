@@ -37,7 +37,7 @@ MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &s
     : QObject(parent)
     , context_(
           context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
-    , presenter_(new RangeBillListPresenterImpl(
+    , presenter_(new RangeBillListPresenter(
           db, context_, [this] { return homeTime_.get(); }, this))
     , monthData(presenter_->data)
     , loaded(presenter_->loaded)

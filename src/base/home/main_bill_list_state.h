@@ -52,7 +52,7 @@ class MainBillListState : public QObject, public BaseState
 {
     // First: `monthData`, `loaded` and `loadState` are the presenter's.
     std::function<HomeLoadContext()> context_;
-    RangeBillListPresenterImpl *presenter_;
+    RangeBillListPresenter *presenter_;
 
 public:
     enum class BillChange { Add, Edit, Delete };
@@ -96,7 +96,7 @@ public:
     bool inThisMonth(const Bill &bill) const;
 
     void setWeeklyPatcher(WeeklyPatcher patcher) { weeklyPatcher_ = std::move(patcher); }
-    RangeBillListPresenterImpl &presenter() { return *presenter_; }
+    RangeBillListPresenter &presenter() { return *presenter_; }
 
 protected:
     EventMap initEventBus() override;

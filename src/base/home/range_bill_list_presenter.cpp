@@ -3,7 +3,7 @@
 #include "base/records/book_config.h"
 #include "base/utils/clock.h"
 
-RangeBillListPresenterImpl::RangeBillListPresenterImpl(Database *db,
+RangeBillListPresenter::RangeBillListPresenter(Database *db,
     std::function<HomeLoadContext()> context, std::function<DateFilter()> homePeriod,
     QObject *parent)
     : QObject(parent)
@@ -13,7 +13,7 @@ RangeBillListPresenterImpl::RangeBillListPresenterImpl(Database *db,
     , homePeriod_(std::move(homePeriod))
 { }
 
-QCoro::Task<HomeListLoad> RangeBillListPresenterImpl::loadData(DateFilter period)
+QCoro::Task<HomeListLoad> RangeBillListPresenter::loadData(DateFilter period)
 {
     const qint64 bookId = context_().book.bookId;
     // Started in a statement of its own: GCC 12 mishandles a braced argument inside co_await.
@@ -48,7 +48,7 @@ QCoro::Task<HomeListLoad> RangeBillListPresenterImpl::loadData(DateFilter period
     co_return HomeListLoad::Dropped;
 }
 
-bool RangeBillListPresenterImpl::refreshWidget(const DateFilter &period, bool force) const
+bool RangeBillListPresenter::refreshWidget(const DateFilter &period, bool force) const
 {
     if (force)
         return true;

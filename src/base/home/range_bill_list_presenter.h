@@ -20,7 +20,7 @@ enum class HomeListLoad {
 };
 
 // Loads the current book's bills of a period into a HomePageDataList for the main bill list
-// (`RangeBillListPresenterImpl`).
+// (`RangeBillListPresenter`).
 //
 // A load is a reload of its `PageLoader`: it reads after the event that started it has been
 // handled, so several loads started in one turn of the event loop (a book switch resets the
@@ -29,12 +29,12 @@ enum class HomeListLoad {
 // still the home period; otherwise it is dropped without reading. A result is never replaced by
 // an older one. Each list read is published in `data` (then `loaded` turns true); `loadState` is
 // busy from every load until the latest ends, and failed after a failed read (no toast).
-class RangeBillListPresenterImpl : public QObject
+class RangeBillListPresenter : public QObject
 {
 public:
     // `context` gives the user and the current book at each load (null:
     // HomeLoadContext::current); `homePeriod` the period the list should show now (null: any).
-    RangeBillListPresenterImpl(Database *db, std::function<HomeLoadContext()> context,
+    RangeBillListPresenter(Database *db, std::function<HomeLoadContext()> context,
         std::function<DateFilter()> homePeriod, QObject *parent = nullptr);
 
     // The list of the latest load: an empty list of the current calendar month until the first.
@@ -59,5 +59,5 @@ private:
     std::function<HomeLoadContext()> context_;
     std::function<DateFilter()> homePeriod_;
     quint64 reads_ = 0;
-    PageLoader loader_ { QStringLiteral("RangeBillListPresenterImpl") };
+    PageLoader loader_ { QStringLiteral("RangeBillListPresenter") };
 };

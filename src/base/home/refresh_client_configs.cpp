@@ -4,11 +4,11 @@
 #include "base/book/user_session.h"
 #include "base/config/api_configs.h"
 #include "base/config/user_api_configs.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/client_api.h"
 #include "base/records/user.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
 
 #include <QDebug>
 

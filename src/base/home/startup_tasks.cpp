@@ -2,8 +2,8 @@
 #include "base/utils/timers.h"
 
 #include "base/home/refresh_client_configs.h"
+#include "base/kv/kv.h"
 #include "base/remote_config/config_kit.h"
-#include "base/settings/kv.h"
 #include "base/utils/app_config.h"
 #include "base/utils/when_done.h"
 

@@ -4,12 +4,12 @@
 #include "base/database/bill_dao.h"
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/records/bill_list/bill_group_day.h"
 #include "base/records/book.h"
 #include "base/records/book_config.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
-#include "base/settings/kv.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 

@@ -1,7 +1,7 @@
 #include "base/lock/local_auth_kit.h"
 
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/clock.h"
 
 #include <QDebug>

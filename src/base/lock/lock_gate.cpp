@@ -2,7 +2,7 @@
 
 #include "base/eventbus/app_state_source.h"
 #include "base/eventbus/page_lifecycle_listener.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/clock.h"
 
 #include <QDebug>

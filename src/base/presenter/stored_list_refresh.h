@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/kv/refresh_stamp.h"
 #include "base/network/api/api_result.h"
 #include "base/presenter/page_loader.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>

@@ -2,9 +2,9 @@
 
 #include "base/database/asset_dao.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/reimburse/bx_presenter.h"
 #include "base/reimburse/select_bill_notifier.h"
-#include "base/settings/kv.h"
 #include "base/utils/clock.h"
 #include "base/utils/money/money_input.h"
 #include "base/utils/money/money_settings.h"
@@ -143,7 +143,7 @@ QCoro::Task<bool> BxFinishPresenter::complete()
     std::optional<CurrencyExtra> record;
     if (conversion.get())
         record = conversion.get()->toCurrencyExtra();
-    auto call = BxPresenterImpl(userId_, db_)
+    auto call = BxPresenter(userId_, db_)
                     .doBaoxiao(chosen, selection_.list(), finalMoney(),
                         time.get().toSecsSinceEpoch(), record);
     return finishReimbursement(

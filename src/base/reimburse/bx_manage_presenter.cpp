@@ -1,10 +1,10 @@
 #include "base/reimburse/bx_manage_presenter.h"
 
+#include "base/kv/kv.h"
 #include "base/records/bill_list/bill_group_month.h"
 #include "base/records/bill_list/stat_set.h"
 #include "base/records/filter/keyword_filter.h"
 #include "base/reimburse/bx_presenter.h"
-#include "base/settings/kv.h"
 #include "base/utils/date_utils.h"
 
 namespace {
@@ -23,7 +23,7 @@ BxManagePresenter::BxManagePresenter(
     upgraded.set(KV::getUserBool(kUpgradedKey, false));
     source_ = [userId = userId_, db](const BxQuery &query, std::function<void(QList<Bill>)> done) {
         const KeywordFilter keyword(query.keyword);
-        done(BxPresenterImpl(userId, db)
+        done(BxPresenter(userId, db)
                  .refresh(query.type, query.bookId, query.keyword.isNull() ? nullptr : &keyword));
     };
     // An empty selection leaves no month ticked.

@@ -29,7 +29,7 @@ QCoro::Task<bool> sendReimbursement(
     const ApiResult<BaoxiaoResult> result = co_await std::move(call);
     if (!result.isSuccess() || !asker.mayStore("reimbursement"))
         co_return false;
-    BxPresenterImpl::storeResult(db, result.data.value_or(BaoxiaoResult()));
+    BxPresenter::storeResult(db, result.data.value_or(BaoxiaoResult()));
     sendReimburseEvents();
     co_return true;
 }
@@ -40,25 +40,25 @@ QCoro::Task<bool> sendCancellation(
     const ApiResult<QList<qint64>> result = co_await std::move(call);
     if (!result.isSuccess() || !asker.mayStore("reimbursement cancellation"))
         co_return false;
-    BxPresenterImpl::cancelLocally(db, asker.userId(), selection);
+    BxPresenter::cancelLocally(db, asker.userId(), selection);
     sendReimburseEvents();
     co_return true;
 }
 
 } // namespace
 
-BxPresenterImpl::BxPresenterImpl(QString userId, Database *db)
+BxPresenter::BxPresenter(QString userId, Database *db)
     : userId_(std::move(userId))
     , db_(db)
 { }
 
-QList<Bill> BxPresenterImpl::refresh(
+QList<Bill> BxPresenter::refresh(
     BXFilterType type, qint64 bookId, const KeywordFilter *keyword) const
 {
     return BillSearchDao(db_).loadBaoxiao(userId_, bookId, type, keyword);
 }
 
-QCoro::Task<bool> BxPresenterImpl::doBaoxiao(std::optional<Asset> account, QList<Bill> selection,
+QCoro::Task<bool> BxPresenter::doBaoxiao(std::optional<Asset> account, QList<Bill> selection,
     double amount, qint64 timeInSec, std::optional<CurrencyExtra> conversion) const
 {
     const Json distribution = BxDistribution::build(selection, amount, conversion);
@@ -67,7 +67,7 @@ QCoro::Task<bool> BxPresenterImpl::doBaoxiao(std::optional<Asset> account, QList
         BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution));
 }
 
-QCoro::Task<bool> BxPresenterImpl::cancelBaoXiao(QList<Bill> selection) const
+QCoro::Task<bool> BxPresenter::cancelBaoXiao(QList<Bill> selection) const
 {
     QList<qint64> ids;
     ids.reserve(selection.size());
@@ -77,7 +77,7 @@ QCoro::Task<bool> BxPresenterImpl::cancelBaoXiao(QList<Bill> selection) const
         BaoxiaoAPI::cancelBaoXiao(userId_, ids));
 }
 
-void BxPresenterImpl::storeResult(Database *db, const BaoxiaoResult &result)
+void BxPresenter::storeResult(Database *db, const BaoxiaoResult &result)
 {
     BillDao bills(db);
     Database &database = bills.database();
@@ -91,8 +91,7 @@ void BxPresenterImpl::storeResult(Database *db, const BaoxiaoResult &result)
     tx.commit();
 }
 
-void BxPresenterImpl::cancelLocally(
-    Database *db, const QString &userId, const QList<Bill> &selection)
+void BxPresenter::cancelLocally(Database *db, const QString &userId, const QList<Bill> &selection)
 {
     BillDao bills(db);
     Database &database = bills.database();

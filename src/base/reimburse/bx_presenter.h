@@ -27,11 +27,11 @@ class KeywordFilter;
 // Both send "asset.refresh_local", "bill.main_refresh_local" and "bill.baoxiao_change" after the
 // commit. A refused or failed call stores nothing and gives false (the request layer has told
 // the user).
-class BxPresenterImpl
+class BxPresenter
 {
 public:
     // `userId` empty: nobody signed in. `db` null: the application's database.
-    explicit BxPresenterImpl(QString userId, Database *db = nullptr);
+    explicit BxPresenter(QString userId, Database *db = nullptr);
 
     // The reimbursable expenses of a book in a state (BillSearchDao::loadBaoxiao).
     QList<Bill> refresh(BXFilterType type, qint64 bookId, const KeywordFilter *keyword) const;

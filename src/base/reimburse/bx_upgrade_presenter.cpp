@@ -2,8 +2,8 @@
 
 #include "base/book/user_session.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/network/api/baoxiao_api.h"
-#include "base/settings/kv.h"
 #include "base/utils/toast.h"
 
 #include <QPointer>

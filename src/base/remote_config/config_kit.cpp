@@ -1,9 +1,9 @@
 #include "base/remote_config/config_kit.h"
 
 #include "base/config/server_host_config.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/network/http_client.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/app_config.h"
 #include "base/utils/secure_url.h"
 

@@ -1,7 +1,7 @@
 #include "base/remote_config/config_kit_notice.h"
 
+#include "base/kv/kv.h"
 #include "base/records/json_reader.h"
-#include "base/settings/kv.h"
 #include "base/utils/clock.h"
 
 std::optional<ConfigKitNotice> ConfigKitNotice::fromJson(const Json &map)

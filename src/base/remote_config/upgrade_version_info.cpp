@@ -1,7 +1,7 @@
 #include "base/remote_config/upgrade_version_info.h"
 
+#include "base/kv/kv.h"
 #include "base/records/json_reader.h"
-#include "base/settings/kv.h"
 
 std::optional<UpgradeVersionInfo> UpgradeVersionInfo::fromJson(const Json &map)
 {

@@ -1,7 +1,7 @@
 #include "base/statistics/year_chart_builder.h"
 
+#include "base/kv/kv.h"
 #include "base/records/bill.h"
-#include "base/settings/kv.h"
 #include "base/utils/decimal.h"
 
 #include <QDateTime>

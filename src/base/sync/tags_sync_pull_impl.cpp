@@ -4,10 +4,10 @@
 #include "base/book/user_session.h"
 #include "base/database/tag_dao.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/tag_api.h"
 #include "base/records/tag_group.h"
-#include "base/settings/kv.h"
 #include "base/sync/pull_result.h"
 #include "base/utils/toast.h"
 

@@ -3,10 +3,10 @@
 #include "base/account/account_manager.h"
 #include "base/database/tag_dao.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/network/api/background_refresh.h"
-#include "base/settings/kv.h"
 #include "base/tags/tag_list_service.h"
-#include "base/tags/tag_manage_presenter_impl.h"
+#include "base/tags/tag_manage_presenter.h"
 #include "base/tags/tag_refresh.h"
 #include "base/utils/clock.h"
 #include "base/utils/toast.h"
@@ -69,8 +69,7 @@ void BillTagsSelectPresenter::loadFromAPI()
             if (!stored)
                 return;
             KV::setInt(throttleKey, Clock::nowMs());
-            onGetData(
-                TagManagePresenterImpl::narrowToStatus(*stored, Tag::kStatusNormal), QString());
+            onGetData(TagManagePresenter::narrowToStatus(*stored, Tag::kStatusNormal), QString());
         });
     // The selector's own load: a background refresh.
     whenDone(

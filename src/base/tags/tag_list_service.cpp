@@ -5,8 +5,8 @@
 #include "base/database/tag_group_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/kv/kv.h"
 #include "base/network/api/tag_api.h"
-#include "base/settings/kv.h"
 #include "base/sync/tags_sync_pull_impl.h"
 #include "base/tags/tag_refresh.h"
 

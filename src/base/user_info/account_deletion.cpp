@@ -6,8 +6,8 @@
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
 #include "base/database/transaction.h"
+#include "base/kv/kv.h"
 #include "base/network/api/account_api.h"
-#include "base/settings/kv.h"
 #include "base/utils/functions.h"
 
 #include <QDebug>

@@ -2,9 +2,9 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/user_session.h"
+#include "base/kv/kv.h"
 #include "base/network/api/account_api.h"
 #include "base/network/parser/login_data.h"
-#include "base/settings/kv.h"
 #include "base/user_info/login_completion.h"
 #include "base/user_info/login_form_rules.h"
 #include "base/utils/functions.h"

@@ -1,7 +1,7 @@
 #include "base/user_info/login_completion.h"
 
 #include "base/account/account_manager.h"
-#include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_list_presenter.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/category/base_presenter.h"
@@ -9,10 +9,10 @@
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
 #include "base/home/refresh_client_configs.h"
+#include "base/kv/kv.h"
 #include "base/network/api/book_api.h"
 #include "base/network/api/category_api.h"
 #include "base/network/parser/login_data.h"
-#include "base/settings/kv.h"
 
 #include <QDebug>
 
@@ -75,14 +75,14 @@ void storeInitData(
             categories.saveList(expense, 0, true);
         if (!income.isEmpty())
             categories.saveList(income, 1, true);
-        BookListPresenterImpl::storeBookList(&database, userId, data.books, 1);
+        BookListPresenter::storeBookList(&database, userId, data.books, 1);
         tx.commit();
     }
     KV::Batch batch;
     if (data.clientConfigs)
         storeClientConfigs(*data.clientConfigs, /*notify=*/false);
     UserApiConfigs::saveConfigs(userConfigs);
-    BookListPresenterImpl::recordStamps(data.books, 1);
+    BookListPresenter::recordStamps(data.books, 1);
 }
 
 } // namespace
@@ -160,7 +160,7 @@ QCoro::Task<> onLoginSuccess(
                 list.append(*book);
         }
         if (!list.isEmpty())
-            BookListPresenterImpl(nullptr, db).saveNewBookList(list, -1);
+            BookListPresenter(nullptr, db).saveNewBookList(list, -1);
     } catch (const std::exception &error) {
         // Signed in already; what is missing comes with the next refresh of each list.
         qWarning() << "=====sign-in: the answer's switches or books not stored:" << error.what();

@@ -2,9 +2,9 @@
 
 #include "base/book/book_detail_rules.h"
 #include "base/book/book_manage_service.h"
+#include "base/book/book_member_presenter.h"
 #include "base/book/user_session.h"
 #include "base/bookmanage/book_list_page_args.h"
-#include "base/bookmanage/book_member_presenter.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
@@ -89,7 +89,7 @@ BookDetailPage::BookDetailPage(
     , book_(std::move(book))
     , session_(session)
     , db_(db)
-    , presenter_(new BookMemberPresenterImpl(session.userId(), book_->bookId, db, this))
+    , presenter_(new BookMemberPresenter(session.userId(), book_->bookId, db, this))
     , bar_(NXAppBar::build(QString()))
 {
     setObjectName(QStringLiteral("bookDetailPage"));

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class BookMemberPresenterImpl;
+class BookMemberPresenter;
 class Database;
 class EmptyListHintWidget;
 class NXAppBar;
@@ -42,7 +42,7 @@ public:
 
     const std::shared_ptr<Book> &book() const { return book_; }
     const QList<BookMember> &members() const;
-    BookMemberPresenterImpl *memberPresenter() const { return presenter_; }
+    BookMemberPresenter *memberPresenter() const { return presenter_; }
     NXSwitchWidget *hideSwitch() const { return hideSwitch_; }
     NXRefreshIndicator *refreshIndicator() const { return indicator_; }
     // In the members' card while a failed load left no member to show.
@@ -77,7 +77,7 @@ private:
     std::shared_ptr<Book> book_;
     UserSession &session_;
     Database *db_;
-    BookMemberPresenterImpl *presenter_;
+    BookMemberPresenter *presenter_;
     NXAppBar *bar_;
     NXRefreshIndicator *indicator_ = nullptr;
     EmptyListHintWidget *empty_ = nullptr;

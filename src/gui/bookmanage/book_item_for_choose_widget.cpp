@@ -1,6 +1,6 @@
 #include "gui/bookmanage/book_item_for_choose_widget.h"
 
-#include "base/book/book_tile_rules.h"
+#include "base/bookmanage/book_tile_rules.h"
 #include "base/config/server_host_config.h"
 #include "gui/bookmanage/book_labels.h"
 #include "gui/kit/network_image_cache.h"

@@ -1,6 +1,6 @@
 #include "gui/bookmanage/book_item_widget.h"
 
-#include "base/book/book_tile_rules.h"
+#include "base/bookmanage/book_tile_rules.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"

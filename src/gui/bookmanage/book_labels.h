@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/book/book_tile_rules.h"
+#include "base/bookmanage/book_tile_rules.h"
 #include "base/records/book.h"
 #include "gui/kit/nx_label_widget.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_list_presenter.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/navigation/base_page.h"

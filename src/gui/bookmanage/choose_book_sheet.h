@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/book/choose_book_state.h"
+#include "base/bookmanage/choose_book_state.h"
 #include "base/records/book.h"
 #include "gui/kit/abs_list_sheet.h"
 

@@ -206,14 +206,14 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
     : BasePage(parent)
     , session_(session)
     , db_(db)
-    , presenter_(new BudgetManagePresenterImpl(period, db,
+    , presenter_(new BudgetManagePresenter(period, db,
           context ? std::move(context) : std::function<HomeLoadContext()>([&session] {
               return HomeLoadContext { session.userId(), session.currentBook() };
           }),
           nullptr, this))
     , refresh_(new NXRefreshAppBarButton([this] { presenter_->refresh({}, true); }))
     , help_(NXAppBar::buildSimpleBarAction(
-          [] { GotoHandler::openGoto(BudgetManagePresenterImpl::helpUrl()); },
+          [] { GotoHandler::openGoto(BudgetManagePresenter::helpUrl()); },
           { .icon = Icons::kHelp, .tooltips = S::current().common_help() }))
     , titleSwitch_(new DatePickerTitleWidget(presenter_->status.get().filter,
           [this](const DateFilter &filter) { requestPeriod(filter); }))
@@ -336,7 +336,7 @@ void BudgetManagePage::showPeriod(const DateFilter &filter)
 void BudgetManagePage::onStart()
 {
     presenter_->status.watch(
-        this, [this](const BudgetManagePresenterImpl::Status &status) { showStatus(status); });
+        this, [this](const BudgetManagePresenter::Status &status) { showStatus(status); });
     showSignedOut();
     onAccountChange();
 }
@@ -364,7 +364,7 @@ void BudgetManagePage::showSignedOut()
         });
 }
 
-void BudgetManagePage::showStatus(const BudgetManagePresenterImpl::Status &status)
+void BudgetManagePage::showStatus(const BudgetManagePresenter::Status &status)
 {
     stack_->setCurrentWidget(isSignedOut() ? signedOutPage_ : status.loaded() ? main_ : loading_);
     titleSwitch_->setFilter(status.filter);
@@ -551,7 +551,7 @@ void BudgetManagePage::handleCategoryInput(
 
 void BudgetManagePage::requestPeriod(const DateFilter &filter)
 {
-    const BudgetManagePresenterImpl::Status status = presenter_->status.get();
+    const BudgetManagePresenter::Status status = presenter_->status.get();
     if (filter == status.filter)
         return;
     if (!status.changed()) {

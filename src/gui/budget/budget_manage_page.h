@@ -32,7 +32,7 @@ class QVBoxLayout;
 // while there are unsaved changes. The list reloads when pulled down or on F5 (not over unsaved
 // changes), and the period bar shows a book month's own range. Leaving the page with unsaved
 // changes asks first: Save (leaves once the save went through), Discard or Cancel. The rules
-// live in BudgetManagePresenterImpl.
+// live in BudgetManagePresenter.
 //
 // Budgets are kept with the user's account: signed out, the page is the title and the kit's
 // empty view with "Please log in first" and "Log In", before anything can be typed. It follows
@@ -46,7 +46,7 @@ public:
         Database *db = nullptr, std::function<HomeLoadContext()> context = nullptr,
         QWidget *parent = nullptr, UserSession &session = UserSession::app());
 
-    BudgetManagePresenterImpl *presenter() const { return presenter_; }
+    BudgetManagePresenter *presenter() const { return presenter_; }
     FullBudgetWidget *fullBudget() const { return full_; }
     QWidget *categoryHeader() const { return header_; }
     QList<QWidget *> categoryRows() const { return rows_; }
@@ -92,7 +92,7 @@ private:
     // The period bar with the current book's month range.
     void showPeriod(const DateFilter &filter);
     void rebuild();
-    void showStatus(const BudgetManagePresenterImpl::Status &status);
+    void showStatus(const BudgetManagePresenter::Status &status);
     bool isSignedOut() const;
     void showSignedOut();
     // A sign-in or sign-out while the page is open.
@@ -101,7 +101,7 @@ private:
 
     UserSession &session_;
     Database *db_;
-    BudgetManagePresenterImpl *presenter_;
+    BudgetManagePresenter *presenter_;
     NXRefreshAppBarButton *refresh_;
     QWidget *help_;
     DatePickerTitleWidget *titleSwitch_;

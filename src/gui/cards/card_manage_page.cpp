@@ -83,7 +83,7 @@ private:
 CardManage::CardManage(Database *db, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , session_(session)
-    , presenter_(new CardManagePresenterImpl(db, session, this))
+    , presenter_(new CardManagePresenter(db, session, this))
     , bar_(nullptr)
     , refresh_(new NXRefreshAppBarButton([this] {
         presenter_->refreshByUser();
@@ -265,7 +265,7 @@ void CardManage::rebuildChips()
     for (qsizetype i = 0; i < counts.size(); ++i) {
         const auto [type, count] = counts.at(i);
         const QString name
-            = type == CardManagePresenterImpl::kAllTypes ? s.all() : RecordTexts::cardName(type);
+            = type == CardManagePresenter::kAllTypes ? s.all() : RecordTexts::cardName(type);
         auto *chip = new NXChoiceChip(name + QStringLiteral("(%1)").arg(count),
             [this, type] { presenter_->changeType(type); }, { .filled = true, .radius = 16 });
         chip->setMarked(type == presenter_->chosenType.get());
@@ -278,7 +278,7 @@ void CardManage::rebuild()
 {
     const bool loaded = presenter_->loaded.get();
     const bool hasCards = !presenter_->shownCards.get().isEmpty();
-    const bool allShown = presenter_->chosenType.get() == CardManagePresenterImpl::kAllTypes;
+    const bool allShown = presenter_->chosenType.get() == CardManagePresenter::kAllTypes;
     const bool sorting = presenter_->sortMode.get() && allShown && hasCards;
     body_->setVisible(loaded);
     typeBar_->setVisible(loaded && presenter_->typeCounts.get().size() > 2);
@@ -342,9 +342,9 @@ void CardManage::showOptions(const Card &card)
         };
     };
     layout->addWidget(new NXSimpleDialogOption(s.card_copy_short(),
-        choice([card] { copyToClipboard(CardManagePresenterImpl::shareText(card, true)); })));
+        choice([card] { copyToClipboard(CardManagePresenter::shareText(card, true)); })));
     layout->addWidget(new NXSimpleDialogOption(s.card_copy_full(),
-        choice([card] { copyToClipboard(CardManagePresenterImpl::shareText(card, false)); })));
+        choice([card] { copyToClipboard(CardManagePresenter::shareText(card, false)); })));
     layout->addWidget(
         new NXSimpleDialogOption(s.common_edit(), choice([this, card] { openEditor(card); })));
     layout->addWidget(

@@ -27,7 +27,7 @@ class QVBoxLayout;
 // the type bar (chips "All (n)" and one per type, shown once two types are present), the sort
 // mode (the cards as rows with drag handles while all cards show; "Save order" once moved), and
 // per card the options copy number, copy all, edit and delete. The rules are
-// CardManagePresenterImpl's; cards are added and edited in CardSubmitPage. It reloads on
+// CardManagePresenter's; cards are added and edited in CardSubmitPage. It reloads on
 // "card.submit" and when the user signs out.
 class CardManage : public BasePage
 {
@@ -39,7 +39,7 @@ public:
 
     static QString helpUrl();
 
-    CardManagePresenterImpl *presenter() const { return presenter_; }
+    CardManagePresenter *presenter() const { return presenter_; }
     const QList<CardItemWidget *> &cardWidgets() const { return cards_; }
     const QList<NXChoiceChip *> &typeChips() const { return chips_; }
     QWidget *typeBar() const { return typeBar_; }
@@ -68,7 +68,7 @@ private:
     void showSortGuide();
 
     UserSession &session_;
-    CardManagePresenterImpl *presenter_;
+    CardManagePresenter *presenter_;
     NXAppBar *bar_;
     QPointer<NXRefreshAppBarButton> refresh_;
     IconButton *sortAction_;

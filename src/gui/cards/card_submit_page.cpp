@@ -60,7 +60,7 @@ QLabel *errorLabel(QWidget *parent)
 CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, Database *db, UserSession &session,
     bool asDialog, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new SubmitCardPresenterImpl(db, session, std::move(initCard), this))
+    , presenter_(new SubmitCardPresenter(db, session, std::move(initCard), this))
     , bar_(NXAppBar::build(
           QString(), { .centerTitle = true, .closeIcon = asDialog ? Icons::kClose : QString() }))
     , typeRow_(new CardTypeRow([this] { showTypeList(); }))
@@ -131,9 +131,9 @@ CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, Database *db, UserS
     scroll->setWidget(form);
     layout->addWidget(scroll, 1);
 
-    name_->setMaxLength(SubmitCardPresenterImpl::kNameLimit);
-    holder_->setMaxLength(SubmitCardPresenterImpl::kHolderLimit);
-    remark_->setMaxLength(SubmitCardPresenterImpl::kRemarkLimit);
+    name_->setMaxLength(SubmitCardPresenter::kNameLimit);
+    holder_->setMaxLength(SubmitCardPresenter::kHolderLimit);
+    remark_->setMaxLength(SubmitCardPresenter::kRemarkLimit);
     connect(cardNo_, &QLineEdit::textEdited, this, &CardSubmitPage::onCardNoEdited);
     connect(name_, &QLineEdit::returnPressed, cardNo_, [this] { cardNo_->setFocus(); });
     connect(cardNo_, &QLineEdit::returnPressed, holder_, [this] { holder_->setFocus(); });
@@ -183,7 +183,7 @@ void CardSubmitPage::chooseType(int type)
 void CardSubmitPage::showTypeList()
 {
     QStringList names;
-    for (int type = 0; type <= SubmitCardPresenterImpl::kOtherType; ++type)
+    for (int type = 0; type <= SubmitCardPresenter::kOtherType; ++type)
         names << RecordTexts::cardName(type);
     auto opened = std::make_shared<QPointer<QWidget>>();
     auto *sheet = new SimpleOptionListSheet(names,
@@ -200,9 +200,9 @@ void CardSubmitPage::showTypeList()
 
 void CardSubmitPage::refreshCardNo()
 {
-    const QString text = SubmitCardPresenterImpl::refreshCardNo(cardNo_->text(), type_);
-    if (type_ == SubmitCardPresenterImpl::kOtherType) {
-        cardNo_->setMaxLength(SubmitCardPresenterImpl::kCardNoInputLimit);
+    const QString text = SubmitCardPresenter::refreshCardNo(cardNo_->text(), type_);
+    if (type_ == SubmitCardPresenter::kOtherType) {
+        cardNo_->setMaxLength(SubmitCardPresenter::kCardNoInputLimit);
         cardNo_->setInputMethodHints(Qt::ImhNone);
     } else {
         // The formatting keeps the grouped text within the limit; pasted text may be longer.
@@ -215,7 +215,7 @@ void CardSubmitPage::refreshCardNo()
 
 void CardSubmitPage::onCardNoEdited(const QString &text)
 {
-    if (type_ == SubmitCardPresenterImpl::kOtherType) {
+    if (type_ == SubmitCardPresenter::kOtherType) {
         cardNoBefore_ = text;
         return;
     }
@@ -257,8 +257,8 @@ void CardSubmitPage::retranslate()
     bar_->setTitle(s.card_manage_title());
     typeLabel_->setText(s.str_type());
     typeValue_->setText(RecordTexts::cardName(type_));
-    nameLabel_->setText(SubmitCardPresenterImpl::nameLabel(type_));
-    nameHint_->setText(SubmitCardPresenterImpl::nameHint(type_));
+    nameLabel_->setText(SubmitCardPresenter::nameLabel(type_));
+    nameHint_->setText(SubmitCardPresenter::nameHint(type_));
     cardNoLabel_->setText(s.card_no());
     holderLabel_->setText(s.card_holder_input());
     remarkLabel_->setText(s.card_remark_input());

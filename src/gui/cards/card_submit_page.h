@@ -15,7 +15,7 @@ class QLabel;
 // The card editor: the type row (a list sheet of the five types), then the name (bank or
 // brokerage firm), number, holder and remark fields, each with its label and error line, and
 // "Save". Types 0 to 3 format the number while it is typed (CardNumberFormat, from the field's
-// `textEdited`); type 4 takes any text. The rules and the saving are SubmitCardPresenterImpl's;
+// `textEdited`); type 4 takes any text. The rules and the saving are SubmitCardPresenter's;
 // a saved card closes the page.
 class CardSubmitPage : public BasePage
 {
@@ -29,7 +29,7 @@ public:
     // A dialog on the desktop layout, else a pushed page.
     static void show(QWidget *context, std::optional<Card> initCard = std::nullopt);
 
-    SubmitCardPresenterImpl *presenter() const { return presenter_; }
+    SubmitCardPresenter *presenter() const { return presenter_; }
     int chosenType() const { return type_; }
     void chooseType(int type);
     DecoratedLineEdit *nameField() const { return name_; }
@@ -55,7 +55,7 @@ private:
     void onCardNoEdited(const QString &text);
     void showErrors(const CardFormErrors &errors);
 
-    SubmitCardPresenterImpl *presenter_;
+    SubmitCardPresenter *presenter_;
     int type_ = 0;
     NXAppBar *bar_;
     QWidget *typeRow_;

@@ -1,7 +1,7 @@
 #include "gui/kit/page_guide.h"
 
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/kit/icon_button.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"

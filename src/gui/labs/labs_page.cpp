@@ -20,10 +20,10 @@
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/labs/proxy_settings_page.h"
 #include "gui/labs/un_sync_bill_list_page.h"
-#include "gui/labs/user_log_page.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/user_info/location_widget.h"
+#include "gui/userlog/user_log_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

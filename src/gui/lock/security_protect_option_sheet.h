@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/preferences/security_protect_options.h"
+#include "base/settings/security_protect_options.h"
 #include "gui/navigation/base_page.h"
 
 #include <functional>

@@ -301,7 +301,7 @@ void BxManagePage::chooseBook()
 void BxManagePage::onCancel()
 {
     QPointer<BxManagePage> self(this);
-    whenDone(BxPresenterImpl(userId_, db_).cancelBaoXiao(presenter_->selection.list()), this,
+    whenDone(BxPresenter(userId_, db_).cancelBaoXiao(presenter_->selection.list()), this,
         [self](bool done) {
             if (done && self)
                 self->presenter_->selection.clear();

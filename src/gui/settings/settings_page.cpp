@@ -10,7 +10,7 @@
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/lock/local_auth_kit.h"
-#include "base/preferences/settings_switches.h"
+#include "base/settings/settings_switches.h"
 #include "base/tags/tag_refresh.h"
 #include "base/texts/clipboard.h"
 #include "base/theme/theme_helper.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/preferences/settings_rows.h"
+#include "base/settings/settings_rows.h"
 #include "base/utils/state_holder.h"
 #include "gui/navigation/base_page.h"
 

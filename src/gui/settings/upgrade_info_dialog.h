@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/preferences/change_log.h"
+#include "base/settings/change_log.h"
 #include "gui/navigation/base_page.h"
 
 #include <QList>

@@ -19,9 +19,9 @@
 #include "gui/shell/reimburse_pages.h"
 #include "gui/shell/search_pages.h"
 #include "gui/shell/settings_pages.h"
-#include "gui/shell/share_pages.h"
 #include "gui/shell/statistics_pages.h"
 #include "gui/shell/user_info_pages.h"
+#include "gui/shell/yearcard_pages.h"
 
 #include <QHash>
 #include <QSet>
@@ -116,5 +116,5 @@ void PageCatalog::registerAll()
     registerSettingsPages();
     registerCardPages();
     registerLabsPages();
-    registerSharePages();
+    registerYearCardPages();
 }

@@ -1,7 +1,7 @@
 #include "gui/shell/root_view.h"
 
+#include "base/kv/kv.h"
 #include "base/labs/labs_presenter.h"
-#include "base/settings/kv.h"
 #include "base/utils/url_opener.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/toast_overlay.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include <QString>
 

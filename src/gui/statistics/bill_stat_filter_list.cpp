@@ -1,6 +1,6 @@
 #include "gui/statistics/bill_stat_filter_list.h"
 
-#include "base/book/book_tile_rules.h"
+#include "base/bookmanage/book_tile_rules.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_filter_column.h"
 #include "base/statistics/stat_filter_holders.h"
@@ -112,7 +112,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     , books_(new QGridLayout)
     , confirm_(new NXChoiceChip(
           S::current().common_confirm(), [this] { state_->confirmBooks(); }, chipStyle()))
-    , presenter_(new BookListPresenterImpl(this, db, this))
+    , presenter_(new BookListPresenter(this, db, this))
 {
     const S &s = S::current();
     auto *content = new QWidget;

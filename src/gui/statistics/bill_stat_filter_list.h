@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_list_presenter.h"
 #include "base/records/book.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ class StatFilterTimePanel;
 // three choices (`state()`: `panelDate`, `selectBooks`, `selectMembers`).
 //
 // The books are the stored books of every list type at once, then, after the first frame, the
-// server's when the lists are due (`BookListPresenterImpl`, of which the column is the view);
+// server's when the lists are due (`BookListPresenter`, of which the column is the view);
 // each non-empty list replaces them. They show as book tiles (`BookItemWidget`, by the
 // `statFilterBookGrid` rule), every tap reaching the column's choice.
 class BillStatFilterList : public QWidget, public BookListView
@@ -64,5 +64,5 @@ private:
     QGridLayout *books_;
     NXChoiceChip *confirm_;
     QList<Book> bookList_;
-    BookListPresenterImpl *presenter_;
+    BookListPresenter *presenter_;
 };

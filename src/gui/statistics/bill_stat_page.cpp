@@ -6,7 +6,7 @@
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_display.h"
 #include "base/statistics/stat_filter_holders.h"
-#include "base/statistics/stat_presenter_impl.h"
+#include "base/statistics/stat_presenter.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/responsive.h"
 #include "base/utils/timers.h"
@@ -64,7 +64,7 @@ BillStatPage::BillStatPage(std::optional<DateFilter> initial, Database *db,
     , session_(&session)
     , initial_(std::move(initial))
     , holders_(std::make_unique<StatFilterHolders>(book ? book : currentBookOrNone(session)))
-    , presenter_(new StatPresenterImpl(
+    , presenter_(new StatPresenter(
           db, [&session] { return currentStatContext(session); }, this))
     , sync_(new SyncIngActionButton)
     , title_(new StatTitleWidget2(*holders_))

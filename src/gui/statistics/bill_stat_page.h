@@ -27,7 +27,7 @@ class StatDetailTable;
 class StatFilterActionButtonForMobile;
 class StatFilterHolders;
 class StatChartCard;
-class StatPresenterImpl;
+class StatPresenter;
 class StatTitleWidget2;
 class StatTopItemsWidget;
 class SyncIngActionButton;
@@ -54,7 +54,7 @@ public:
     ~BillStatPage() override;
 
     StatFilterHolders &holders() const { return *holders_; }
-    StatPresenterImpl &presenter() const { return *presenter_; }
+    StatPresenter &presenter() const { return *presenter_; }
     const TimeRangeStatistics &statistics() const { return stat_; }
     int kind() const { return kind_; }
     void setKind(int kind);
@@ -111,7 +111,7 @@ private:
     UserSession *session_;
     std::optional<DateFilter> initial_;
     std::unique_ptr<StatFilterHolders> holders_;
-    StatPresenterImpl *presenter_;
+    StatPresenter *presenter_;
     TimeRangeStatistics stat_;
     bool painted_ = false; // the page's first frame is on the screen
     bool fillOnPaint_ = false; // the first figures came before it

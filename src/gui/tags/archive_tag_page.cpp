@@ -14,8 +14,8 @@
 
 ArchiveTagPage::ArchiveTagPage(Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new TagManagePresenterImpl(
-          Tag::kStatusArchived, db, TagManagePresenterImpl::signedInUserId(), this))
+    , presenter_(new TagManagePresenter(
+          Tag::kStatusArchived, db, TagManagePresenter::signedInUserId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))
@@ -58,7 +58,7 @@ void ArchiveTagPage::showGroups()
     cards_.clear();
     int at = 0;
     for (const TagGroup &group : groups_) {
-        if (!TagManagePresenterImpl::showsTags(group))
+        if (!TagManagePresenter::showsTags(group))
             continue;
         auto *card = new TagGroupWithListWidget(
             group, { .onTagTap = [this](const Tag &t) { showTagOptions(t); } }, listBox_);

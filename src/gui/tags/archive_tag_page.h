@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/tags/tag_manage_presenter_impl.h"
+#include "base/tags/tag_manage_presenter.h"
 #include "gui/navigation/base_page.h"
 
 class Database;
@@ -19,7 +19,7 @@ class ArchiveTagPage : public BasePage
 public:
     explicit ArchiveTagPage(Database *db = nullptr, QWidget *parent = nullptr);
 
-    TagManagePresenterImpl *presenter() const { return presenter_; }
+    TagManagePresenter *presenter() const { return presenter_; }
     QList<TagGroupWithListWidget *> groupCards() const { return cards_; }
     EmptyListHintWidget *emptyHint() const { return empty_; }
     void showTagOptions(const Tag &tag);
@@ -31,7 +31,7 @@ protected:
 private:
     void showGroups();
 
-    TagManagePresenterImpl *presenter_;
+    TagManagePresenter *presenter_;
     QList<TagGroup> groups_;
     QScrollArea *scroll_;
     QWidget *listBox_;

@@ -30,8 +30,8 @@
 
 TagListPage::TagListPage(Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new TagManagePresenterImpl(
-          Tag::kStatusNormal, db, TagManagePresenterImpl::signedInUserId(), this))
+    , presenter_(new TagManagePresenter(
+          Tag::kStatusNormal, db, TagManagePresenter::signedInUserId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))
@@ -121,7 +121,7 @@ void TagListPage::addTag(const std::optional<TagGroup> &group)
     QPointer<TagListPage> self(this);
     const QString groupId = group ? group->id : QString();
     const bool fromGroup = group.has_value();
-    TagOptionDialogs::showEditTag(this, std::nullopt, TagManagePresenterImpl::startColorFor(group),
+    TagOptionDialogs::showEditTag(this, std::nullopt, TagManagePresenter::startColorFor(group),
         [self, groupId, fromGroup](const QString &name, const QColor &color, EditTagDialog *form) {
             if (!self)
                 return;
@@ -134,7 +134,7 @@ void TagListPage::addTag(const std::optional<TagGroup> &group)
                         busy = showLoadingDialog(self);
                     const bool sent = self->presenter_->saveTag(
                         fromGroup && groupId.isNull() ? QStringLiteral("") : groupId, name,
-                        TagManagePresenterImpl::colorText(color), std::nullopt, !fromGroup,
+                        TagManagePresenter::colorText(color), std::nullopt, !fromGroup,
                         [busy, onEnd](bool stored) mutable {
                             busy.close();
                             onEnd(stored);
@@ -249,7 +249,7 @@ void TagListPage::archiveTag(const Tag &tag)
 
 void TagListPage::deleteGroup(const TagGroup &group)
 {
-    if (!TagManagePresenterImpl::showsTags(group)) {
+    if (!TagManagePresenter::showsTags(group)) {
         presenter_->deleteGroup(group);
         return;
     }

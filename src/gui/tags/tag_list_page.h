@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/tags/tag_manage_presenter_impl.h"
+#include "base/tags/tag_manage_presenter.h"
 #include "gui/navigation/base_page.h"
 
 #include <QCoro/QCoroTask>
@@ -19,7 +19,7 @@ class TagListBottomButtons;
 // normal tags (each with an add chip and, but the ungrouped one, group options), and the bottom
 // bar "Add tag" / "Add group"; "No tags" when there is no group. Every tag and group operation
 // starts here (options of a tag: edit, sort, change group, archive, delete, statistics; of a
-// group: edit, sort, delete, statistics) and runs through TagManagePresenterImpl. Loads the
+// group: edit, sort, delete, statistics) and runs through TagManagePresenter. Loads the
 // cached list then the server's once started, and the cached list again on every change of
 // `refreshTagListProvider`.
 class TagListPage : public BasePage
@@ -28,7 +28,7 @@ class TagListPage : public BasePage
 public:
     explicit TagListPage(Database *db = nullptr, QWidget *parent = nullptr);
 
-    TagManagePresenterImpl *presenter() const { return presenter_; }
+    TagManagePresenter *presenter() const { return presenter_; }
     // A forced load from the server; `onDone` once it ended.
     void refreshForce(std::function<void()> onDone = {});
 
@@ -57,7 +57,7 @@ private:
     // The pull's forced load, done when the request ended.
     QCoro::Task<> pullRefresh();
 
-    TagManagePresenterImpl *presenter_;
+    TagManagePresenter *presenter_;
     QList<TagGroup> groups_;
     QScrollArea *scroll_;
     NXRefreshIndicator *indicator_;

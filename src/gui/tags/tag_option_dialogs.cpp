@@ -5,7 +5,7 @@
 #include "base/records/filter/tag_group_filter.h"
 #include "base/records/filter/tags_filter.h"
 #include "base/statistics/single_stat_subject.h"
-#include "base/tags/tag_manage_presenter_impl.h"
+#include "base/tags/tag_manage_presenter.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/simple_dialog_option.h"
@@ -82,10 +82,10 @@ void TagOptionDialogs::sendFromForm(
         kept->setBusy(false);
 }
 
-void TagOptionDialogs::editTag(QWidget *context, TagManagePresenterImpl *presenter, const Tag &tag)
+void TagOptionDialogs::editTag(QWidget *context, TagManagePresenter *presenter, const Tag &tag)
 {
     QPointer<QWidget> page(context);
-    QPointer<TagManagePresenterImpl> owner(presenter);
+    QPointer<TagManagePresenter> owner(presenter);
     showEditTag(context, tag, std::nullopt,
         [page, owner, tag](const QString &name, const QColor &color, EditTagDialog *form) {
             if (!page || !owner || name.isEmpty())
@@ -93,8 +93,8 @@ void TagOptionDialogs::editTag(QWidget *context, TagManagePresenterImpl *present
             sendFromForm(form, [page, owner, tag, name, color](std::function<void(bool)> onEnd) {
                 LoadingDialogHandle busy = showLoadingDialog(page);
                 const bool sent
-                    = owner->saveTag(tag.groupId, name, TagManagePresenterImpl::colorText(color),
-                        tag, false, [busy, onEnd](bool stored) mutable {
+                    = owner->saveTag(tag.groupId, name, TagManagePresenter::colorText(color), tag,
+                        false, [busy, onEnd](bool stored) mutable {
                             busy.close();
                             onEnd(stored);
                         });
@@ -106,10 +106,10 @@ void TagOptionDialogs::editTag(QWidget *context, TagManagePresenterImpl *present
 }
 
 void TagOptionDialogs::deleteTag(
-    QWidget *context, TagManagePresenterImpl *presenter, const Tag &tag, bool notifyBills)
+    QWidget *context, TagManagePresenter *presenter, const Tag &tag, bool notifyBills)
 {
     QPointer<QWidget> page(context);
-    QPointer<TagManagePresenterImpl> owner(presenter);
+    QPointer<TagManagePresenter> owner(presenter);
     const S &s = S::current();
     ShowDialogArgs args;
     args.confirmText = s.asset_delete_confirm();

@@ -12,7 +12,7 @@
 
 class EditTagDialog;
 class QWidget;
-class TagManagePresenterImpl;
+class TagManagePresenter;
 
 // The dialogs both tabs of the tag management page open, and the steps that follow them. Each
 // acts through the page's presenter, so a page that closes meanwhile is left alone.
@@ -45,11 +45,11 @@ public:
 
     // Edit: the dialog, then the tag sent with its group, the new name and colour, under the busy
     // dialog.
-    static void editTag(QWidget *context, TagManagePresenterImpl *presenter, const Tag &tag);
+    static void editTag(QWidget *context, TagManagePresenter *presenter, const Tag &tag);
     // Delete: the confirm dialog, the typed four-digit code, then the deletion. `notifyBills`:
     // the tag list page also tells the bill lists.
     static void deleteTag(
-        QWidget *context, TagManagePresenterImpl *presenter, const Tag &tag, bool notifyBills);
+        QWidget *context, TagManagePresenter *presenter, const Tag &tag, bool notifyBills);
     // The statistics page of one tag or one group ("SingleStatPage" with the filter's key and
     // value, and the subject's name).
     static void openTagStat(const Tag &tag);

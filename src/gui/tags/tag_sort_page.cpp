@@ -1,7 +1,7 @@
 #include "gui/tags/tag_sort_page.h"
 
 #include "base/intl/s.h"
-#include "base/tags/tag_manage_presenter_impl.h"
+#include "base/tags/tag_manage_presenter.h"
 #include "gui/category/category_sort_list_view.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
@@ -130,7 +130,7 @@ private:
 TagSortPage::TagSortPage(Kind kind, QString groupId, Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new TagSortPresenter(
-          kind, std::move(groupId), db, TagManagePresenterImpl::signedInUserId(), this))
+          kind, std::move(groupId), db, TagManagePresenter::signedInUserId(), this))
     , bar_(NXAppBar::build(QString()))
     , hint_(new QLabel(this))
     , model_(new TagSortModel(presenter_, this))

@@ -2,8 +2,8 @@
 
 #include "base/book/user_session.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/user_info/random_avatar_generator.h"
 #include "base/utils/app_config.h"
 #include "base/utils/toast.h"

@@ -4,7 +4,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/user_info/location_provider.h"
 #include "base/user_info/login_form_rules.h"
 #include "base/user_info/password_sign_in.h"

@@ -1,6 +1,6 @@
 #include "base/account/account_manager.h"
 #include "base/account/login_token_refresher.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/temp_settings.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include "support/fake_api.h"
 

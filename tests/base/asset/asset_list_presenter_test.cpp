@@ -6,7 +6,7 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_names.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include "asset_fixture.h"
 #include "support/currency_fixture.h"

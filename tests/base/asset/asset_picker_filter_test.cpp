@@ -1,6 +1,6 @@
 #include "base/asset/asset_picker_filter.h"
 
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 
 #include "asset_fixture.h"
 #include "support/fake_clock.h"

@@ -7,7 +7,7 @@
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include "asset_fixture.h"
 #include "support/fake_api.h"

@@ -5,7 +5,7 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_names.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 
 #include "asset_fixture.h"
 #include "support/event_recorder.h"

@@ -9,8 +9,8 @@
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/eventbus/event_names.h"
+#include "base/kv/kv.h"
 #include "base/network/api/asset_line_api.h"
-#include "base/settings/kv.h"
 #include "base/utils/local_zone.h"
 
 #include "support/balance_fixture.h"

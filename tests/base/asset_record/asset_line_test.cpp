@@ -1,5 +1,5 @@
 #include "base/asset/asset_detail_group.h"
-#include "base/asset_record/asset_line_presenter_impl.h"
+#include "base/asset_record/asset_line_calculator.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/records/bill_list/bill_group_month.h"
@@ -55,7 +55,7 @@ QStringList describeLine(const QList<AssetSnapshot> &line)
     QStringList out;
     for (const AssetSnapshot &s : line) {
         const QDate day = QDateTime::fromSecsSinceEpoch(s.time).date();
-        QString text = AssetLinePresenterImpl::getMapKey(day.year(), day.month()) + u' '
+        QString text = AssetLineCalculator::getMapKey(day.year(), day.month()) + u' '
             + QString::number(s.value) + QStringLiteral(" %1").arg(s.diff >= 0 ? "+" : "")
             + QString::number(s.diff);
         if (!s.isCalculated)
@@ -84,7 +84,7 @@ AssetMonthFlows flowsOfGroupedList(BillDao &bills, const Asset &account)
     for (auto it = list.groups().rbegin(); it != list.groups().rend(); ++it) {
         const auto *group = static_cast<const BillGroupMonth *>(it->get());
         const QDate day = QDateTime::fromSecsSinceEpoch(group->time).date();
-        flows.netFlow.insert(AssetLinePresenterImpl::getMapKey(day.year(), day.month()),
+        flows.netFlow.insert(AssetLineCalculator::getMapKey(day.year(), day.month()),
             Decimal::sub(asset_detail_group::inflow(group->statSet),
                 asset_detail_group::outflow(group->statSet)));
         if (flows.firstBillTime == 0)
@@ -99,9 +99,8 @@ protected:
     QList<AssetSnapshot> line(const Asset &account, int fromYear, int fromMonth, int toYear,
         int toMonth, const CurrencyPriceMap &prices = {})
     {
-        return AssetLinePresenterImpl(dbp()).getSnapListOfAsset(kUser, QStringLiteral("CNY"),
-            prices, account, DateFilter::create(fromYear, fromMonth),
-            DateFilter::create(toYear, toMonth));
+        return AssetLineCalculator(dbp()).getSnapListOfAsset(kUser, QStringLiteral("CNY"), prices,
+            account, DateFilter::create(fromYear, fromMonth), DateFilter::create(toYear, toMonth));
     }
 
     TempSettings settings;
@@ -112,8 +111,8 @@ protected:
 
 TEST_F(AssetLineTest, MonthsOfTheLine)
 {
-    EXPECT_EQ(AssetLinePresenterImpl::getMapKey(2024, 3), QStringLiteral("2024_3"));
-    EXPECT_EQ(AssetLinePresenterImpl::getMapKey(2024, 12), QStringLiteral("2024_12"));
+    EXPECT_EQ(AssetLineCalculator::getMapKey(2024, 3), QStringLiteral("2024_3"));
+    EXPECT_EQ(AssetLineCalculator::getMapKey(2024, 12), QStringLiteral("2024_12"));
     struct Case
     {
         const char *name;
@@ -262,11 +261,11 @@ TEST_F(AssetLineTest, EqualsTheLineOfTheMonthGroupedList)
             storedSnap("720220630", localSeconds(2022, 6, 30), 12345.67));
 
         const Asset account = lineAccount(localSeconds(2021, 6, 15), 321.5);
-        const AssetLinePresenterImpl presenter(dbp());
+        const AssetLineCalculator presenter(dbp());
         const QList<AssetSnapshot> got = presenter.getSnapListOfAsset(kUser, QStringLiteral("CNY"),
             {}, account, DateFilter::create(2020, 1), DateFilter::create(2024, 6));
         const QList<AssetSnapshot> expected
-            = AssetLinePresenterImpl::convertSnapshots(QStringLiteral("CNY"), {}, account,
+            = AssetLineCalculator::convertSnapshots(QStringLiteral("CNY"), {}, account,
                 AssetSnapshotDao(dbp()).loadByAsset(kUser, account, Clock::nowSeconds()),
                 flowsOfGroupedList(bills_, account), DateFilter::create(2020, 1),
                 DateFilter::create(2024, 6));

@@ -4,8 +4,8 @@
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"

@@ -1,7 +1,7 @@
 #include "base/bill/transfer_state.h"
 #include "base/database/book_dao.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include "editor_fixture.h"
 #include "support/qt_printers.h"

@@ -8,7 +8,7 @@
 #include "base/intl/s.h"
 #include "base/records/book.h"
 
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/fake_api.h"
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"

@@ -6,7 +6,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/account_records_fixture.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"

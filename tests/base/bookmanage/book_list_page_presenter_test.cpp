@@ -10,7 +10,7 @@
 #include "base/category/manage_presenter.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_names.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/dao_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_book_join_service.h"

@@ -24,7 +24,7 @@
 
 namespace {
 
-using Phase = BudgetManagePresenterImpl::Phase;
+using Phase = BudgetManagePresenter::Phase;
 
 const QString kEditorUser = QStringLiteral("u1");
 constexpr qint64 kEditorBook = 7;
@@ -78,16 +78,16 @@ protected:
     }
     void TearDown() override { FakeApi::waitForRequestsToEnd(); }
 
-    std::unique_ptr<BudgetManagePresenterImpl> editor(std::optional<DateFilter> period)
+    std::unique_ptr<BudgetManagePresenter> editor(std::optional<DateFilter> period)
     {
         HomeLoadContext context;
         context.userId = kEditorUser;
         context.book = Book(kEditorBook, kEditorUser, QStringLiteral("Home"));
-        return std::make_unique<BudgetManagePresenterImpl>(
+        return std::make_unique<BudgetManagePresenter>(
             period, db.get(), [context] { return context; }, [] { return false; });
     }
     // Opens the editor and waits until its first load, the server's included, is shown.
-    std::unique_ptr<BudgetManagePresenterImpl> opened(const DateFilter &period)
+    std::unique_ptr<BudgetManagePresenter> opened(const DateFilter &period)
     {
         auto page = editor(period);
         page->refresh();
@@ -95,11 +95,11 @@ protected:
         EXPECT_TRUE(page->status.get().loaded());
         return page;
     }
-    static bool saveEnded(const BudgetManagePresenterImpl &page)
+    static bool saveEnded(const BudgetManagePresenter &page)
     {
         return QTest::qWaitFor([&] { return !page.status.get().saving(); });
     }
-    static QList<double> limits(const BudgetManagePresenterImpl &page)
+    static QList<double> limits(const BudgetManagePresenter &page)
     {
         QList<double> out;
         for (const UserBudget &b : page.set().budgets())
@@ -421,14 +421,14 @@ TEST_F(BudgetManagePresenterTest, ANewTotalCountsWhatThePeriodSpentAlready)
 
 TEST_F(BudgetManagePresenterTest, EditsAMonthOrYearAndOtherwiseTheCurrentMonth)
 {
-    EXPECT_EQ(BudgetManagePresenterImpl::editedPeriod(DateFilter::newYearFilter(2023)),
+    EXPECT_EQ(BudgetManagePresenter::editedPeriod(DateFilter::newYearFilter(2023)),
         DateFilter::newYearFilter(2023));
-    EXPECT_EQ(BudgetManagePresenterImpl::editedPeriod(std::nullopt), DateFilter::create(2024, 3));
+    EXPECT_EQ(BudgetManagePresenter::editedPeriod(std::nullopt), DateFilter::create(2024, 3));
     DateFilter range;
     range.setTimeRangeFilter(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), std::nullopt);
-    EXPECT_EQ(BudgetManagePresenterImpl::editedPeriod(range), DateFilter::create(2024, 3));
-    EXPECT_EQ(BudgetManagePresenterImpl::editedPeriod(DateFilter()), DateFilter::create(2024, 3));
-    EXPECT_TRUE(BudgetManagePresenterImpl::helpUrl().startsWith(GotoHandler::kDocsHost + "/"));
+    EXPECT_EQ(BudgetManagePresenter::editedPeriod(range), DateFilter::create(2024, 3));
+    EXPECT_EQ(BudgetManagePresenter::editedPeriod(DateFilter()), DateFilter::create(2024, 3));
+    EXPECT_TRUE(BudgetManagePresenter::helpUrl().startsWith(GotoHandler::kDocsHost + "/"));
 }
 
 } // namespace

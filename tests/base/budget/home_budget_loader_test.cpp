@@ -7,8 +7,8 @@
 #include "base/database/user_budget_dao.h"
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"

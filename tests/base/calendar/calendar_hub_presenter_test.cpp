@@ -5,7 +5,7 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/home/weekly_entry_stat_notifier.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/clock.h"
 
 #include "support/book_bills_fixture.h"

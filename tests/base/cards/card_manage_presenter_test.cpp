@@ -8,9 +8,9 @@
 #include "base/database/card_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/records/user.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
 #include "base/utils/clock.h"
 #include "support/dao_fixture.h"
 #include "support/fake_api.h"
@@ -52,7 +52,7 @@ protected:
         User user;
         user.id = kUser;
         session_.setUser(user);
-        owner_ = std::make_unique<CardManagePresenterImpl>(dbp(), session_);
+        owner_ = std::make_unique<CardManagePresenter>(dbp(), session_);
         presenter_ = owner_.get();
     }
     void TearDown() override
@@ -63,7 +63,7 @@ protected:
     }
 
     // A presenter whose first refresh has shown the server's list `cards`.
-    CardManagePresenterImpl &loaded(const QList<Card> &cards)
+    CardManagePresenter &loaded(const QList<Card> &cards)
     {
         for (const Card &c : cards)
             service_.add(c.toJson());
@@ -77,8 +77,8 @@ protected:
     FakeApi api_;
     FakeCardService service_ { api_.service };
     FixedUserSession session_;
-    std::unique_ptr<CardManagePresenterImpl> owner_;
-    CardManagePresenterImpl *presenter_ = nullptr;
+    std::unique_ptr<CardManagePresenter> owner_;
+    CardManagePresenter *presenter_ = nullptr;
 };
 
 } // namespace
@@ -113,7 +113,7 @@ TEST_F(CardManagePresenterTest, AnAutomaticRefreshAsksTheServerForAnEmptyListOrE
     ASSERT_TRUE(spinUntil([this] { return presenter_->shownCards.get().size() == 1; }));
     FakeApi::waitForRequestsToEnd();
     const int before = listRequests();
-    clock_.advance(CardManagePresenterImpl::kRefreshSpanMs);
+    clock_.advance(CardManagePresenter::kRefreshSpanMs);
     presenter_->refreshAuto();
     QCoreApplication::processEvents();
     FakeApi::waitForRequestsToEnd();
@@ -156,7 +156,7 @@ TEST_F(CardManagePresenterTest, TheServersListReplacesOnlyThisUsersStoredCardsIn
 TEST_F(CardManagePresenterTest, StoredCardsComeBySortThenNewestFirst)
 {
     CardDao(dbp()).saveAll(QList<Card> { card(1, 0, 1), card(2, 0, 0), card(3, 0, 0) });
-    recordExpire(QString::fromLatin1(CardManagePresenterImpl::kRefreshKey));
+    recordExpire(QString::fromLatin1(CardManagePresenter::kRefreshKey));
     presenter_->refreshAuto();
     EXPECT_EQ(idsOf(presenter_->shownCards.get()), (QList<qint64> { 3, 2, 1 }));
     EXPECT_TRUE(presenter_->loaded.get());
@@ -264,12 +264,12 @@ TEST_F(CardManagePresenterTest, TheSortGuideIsDueOnceForEachUserWithTwoCardsShow
 TEST_F(CardManagePresenterTest, CopiesTheNumberWithoutBlanksOrEveryFieldThatIsGiven)
 {
     Card c(5, kUser, 0, QStringLiteral("6222 0000 1234"), QString());
-    EXPECT_EQ(CardManagePresenterImpl::shareText(c, true), QStringLiteral("622200001234"));
+    EXPECT_EQ(CardManagePresenter::shareText(c, true), QStringLiteral("622200001234"));
     EXPECT_EQ(
-        CardManagePresenterImpl::shareText(c, false), QStringLiteral("Card Number: 622200001234"));
+        CardManagePresenter::shareText(c, false), QStringLiteral("Card Number: 622200001234"));
     c.bank = QStringLiteral("Bank A");
     c.remark = QStringLiteral("salary");
-    EXPECT_EQ(CardManagePresenterImpl::shareText(c, false),
+    EXPECT_EQ(CardManagePresenter::shareText(c, false),
         QStringLiteral("Card Number: 622200001234\r\nBank: Bank A\r\nRemark: salary"));
 }
 

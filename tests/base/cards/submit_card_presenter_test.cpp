@@ -69,7 +69,7 @@ protected:
     // Saves `form` with a new presenter (or one editing `initCard`) and waits for the answer.
     std::optional<bool> saveAndWait(const CardForm &form, std::optional<Card> initCard = {})
     {
-        SubmitCardPresenterImpl presenter(dbp(), session_, std::move(initCard));
+        SubmitCardPresenter presenter(dbp(), session_, std::move(initCard));
         std::optional<bool> finished;
         presenter.onSubmitFinished = [&finished](bool ok) { finished = ok; };
         EXPECT_FALSE(presenter.save(form).any());
@@ -123,13 +123,13 @@ TEST(CardNumberFormat, GroupsDigitsInFoursAndKeepsTheCursorBehindItsDigit)
 
 TEST(SubmitCardRules, SwitchingToOtherKeepsTheTextAndBackKeepsTheDigitsGrouped)
 {
-    EXPECT_EQ(SubmitCardPresenterImpl::refreshCardNo(QStringLiteral(" 6222 0200 12 "), 4),
+    EXPECT_EQ(SubmitCardPresenter::refreshCardNo(QStringLiteral(" 6222 0200 12 "), 4),
         QStringLiteral("6222020012"));
-    EXPECT_EQ(SubmitCardPresenterImpl::refreshCardNo(QStringLiteral("AB-12 34"), 4),
+    EXPECT_EQ(SubmitCardPresenter::refreshCardNo(QStringLiteral("AB-12 34"), 4),
         QStringLiteral("AB-1234"));
-    EXPECT_EQ(SubmitCardPresenterImpl::refreshCardNo(QStringLiteral("AB-1234 56"), 0),
+    EXPECT_EQ(SubmitCardPresenter::refreshCardNo(QStringLiteral("AB-1234 56"), 0),
         QStringLiteral("1234 56"));
-    EXPECT_EQ(SubmitCardPresenterImpl::refreshCardNo(QStringLiteral("6222020012"), 3),
+    EXPECT_EQ(SubmitCardPresenter::refreshCardNo(QStringLiteral("6222020012"), 3),
         QStringLiteral("6222 0200 12"));
 }
 
@@ -160,7 +160,7 @@ TEST(SubmitCardRules, ChecksEachFieldOnItsTrimmedText)
         { { 0, QString(64, u'n'), "1", QString(32, u'h'), QString(128, u'r') }, {} },
     };
     for (const Case &c : cases) {
-        const CardFormErrors errors = SubmitCardPresenterImpl::check(c.form);
+        const CardFormErrors errors = SubmitCardPresenter::check(c.form);
         EXPECT_EQ(errors.name, c.errors.name) << c.form.name.toStdString();
         EXPECT_EQ(errors.cardNo, c.errors.cardNo) << c.form.cardNo.toStdString();
         EXPECT_EQ(errors.holder, c.errors.holder);

@@ -1,9 +1,9 @@
 #include "base/category/built_in_category_names.h"
 #include "base/category/manage_presenter.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/records/bill.h"
 #include "base/records/built_in_categories.h"
-#include "base/settings/kv.h"
 
 #include "category_fixture.h"
 #include "support/event_recorder.h"

@@ -1,8 +1,8 @@
 #include "base/category/cate_manage_single_presenter.h"
 #include "base/eventbus/event_names.h"
-#include "base/settings/kv.h"
-#include "base/settings/kv_keys.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/kv.h"
+#include "base/kv/kv_keys.h"
+#include "base/kv/refresh_stamp.h"
 
 #include "category_fixture.h"
 #include "support/event_recorder.h"

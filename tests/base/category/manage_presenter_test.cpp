@@ -1,7 +1,7 @@
 #include "base/category/manage_presenter.h"
 #include "base/eventbus/event_names.h"
-#include "base/settings/kv.h"
-#include "base/settings/kv_keys.h"
+#include "base/kv/kv.h"
+#include "base/kv/kv_keys.h"
 
 #include "category_fixture.h"
 #include "support/event_recorder.h"

@@ -1,7 +1,7 @@
 #include "base/config/app_language.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
 

@@ -1,6 +1,6 @@
 #include "base/config/base_currency_provider.h"
 #include "base/config/user_api_configs.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include "support/fake_api.h"
 #include "support/qt_printers.h"

@@ -2,7 +2,7 @@
 #include "base/config/location_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/secure_url.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"

@@ -3,7 +3,7 @@
 #include "base/config/configs.h"
 #include "base/config/local_configs.h"
 #include "base/config/user_api_configs.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/money/currency_signs.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"

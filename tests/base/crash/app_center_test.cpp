@@ -2,7 +2,7 @@
 #include "base/crash/app_center/app_center_error_uploader.h"
 #include "base/crash/app_center/app_center_log.h"
 #include "base/crash/app_center/app_center_upload_http.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/app_config.h"
 #include "base/utils/secure_url.h"
 #include "support/fake_api.h"

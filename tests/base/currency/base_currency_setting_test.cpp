@@ -1,7 +1,7 @@
 #include "base/config/base_currency_provider.h"
 #include "base/currency/base_currency_setting.h"
 #include "base/eventbus/event_names.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include "support/event_recorder.h"
 #include "support/fake_api.h"

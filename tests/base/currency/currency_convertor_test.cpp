@@ -1,7 +1,7 @@
 #include "base/currency/asset_currency_set.h"
 #include "base/currency/currency_convertor.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/records/asset.h"
-#include "base/settings/refresh_stamp.h"
 
 #include "support/currency_fixture.h"
 #include "support/fake_clock.h"

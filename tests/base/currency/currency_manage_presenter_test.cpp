@@ -1,6 +1,6 @@
 #include "base/currency/currency_manage_presenter.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 
 #include "support/currency_fixture.h"
 #include "support/fake_clock.h"

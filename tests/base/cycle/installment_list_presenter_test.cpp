@@ -10,8 +10,8 @@
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
 #include "base/database/tag_dao.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/utils/clock.h"
 
 #include "support/fake_api.h"

@@ -12,7 +12,7 @@
 #include "base/database/installment_dao.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 
 #include "support/event_recorder.h"
 #include "support/fake_api.h"

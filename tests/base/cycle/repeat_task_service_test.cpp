@@ -9,8 +9,8 @@
 #include "base/database/db_provider.h"
 #include "base/database/repeat_task_dao.h"
 #include "base/eventbus/event_names.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 
 #include "support/event_recorder.h"
 #include "support/fake_api.h"

@@ -1,7 +1,7 @@
 #include "base/database/common_question_dao.h"
 #include "base/guide/guide_presenter.h"
 #include "base/intl/display_language.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/dao_fixture.h"
 #include "support/temp_settings.h"
 

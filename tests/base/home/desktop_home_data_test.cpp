@@ -1,7 +1,7 @@
 #include "base/home/desktop_home_data.h"
 
 #include "base/eventbus/event_names.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include "main_bill_list_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/homeactive/home_activity_provider.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/recording_url_opener.h"

@@ -9,7 +9,7 @@
 #include "base/image/file_upload_processor.h"
 #include "base/image/image_texts.h"
 #include "base/image/network_image_fetcher.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 
 #include "support/dao_fixture.h"
 #include "support/fake_api.h"

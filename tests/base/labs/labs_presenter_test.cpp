@@ -2,7 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/sync/sync_state.h"
 
 #include "base/sync/sync_fixture.h"

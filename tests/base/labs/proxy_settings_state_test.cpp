@@ -2,10 +2,10 @@
 
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/network/api/currency_api.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 #include "base/records/currency.h"
-#include "base/settings/kv.h"
 
 #include "support/closed_port.h"
 #include "support/fake_api.h"

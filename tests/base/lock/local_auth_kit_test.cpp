@@ -1,7 +1,7 @@
 #include "base/account/account_manager.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/lock/local_auth_kit.h"
-#include "base/settings/kv.h"
 #include "base/utils/json.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"

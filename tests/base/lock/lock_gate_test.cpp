@@ -1,6 +1,6 @@
+#include "base/kv/kv.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/lock/lock_gate.h"
-#include "base/settings/kv.h"
 #include "support/fake_app_state.h"
 #include "support/fake_clock.h"
 #include "support/temp_settings.h"

@@ -43,7 +43,7 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
     HomeLoadContext context;
     context.userId = QStringLiteral("u1");
     context.book = Book(7, QStringLiteral("u1"), QStringLiteral("Home"));
-    BudgetManagePresenterImpl budgets(
+    BudgetManagePresenter budgets(
         std::nullopt, db.get(), [context] { return context; }, [] { return false; });
 
     struct Case

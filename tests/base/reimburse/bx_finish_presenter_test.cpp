@@ -4,8 +4,8 @@
 #include "base/reimburse/bx_finish_presenter.h"
 
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/reimburse/select_bill_notifier.h"
-#include "base/settings/kv.h"
 
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"

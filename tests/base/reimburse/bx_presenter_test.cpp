@@ -85,12 +85,12 @@ protected:
     bool reimburse(const QList<Bill> &bills, double amount, std::optional<Asset> account)
     {
         return FakeApi::await(
-            BxPresenterImpl(kUser, dbp())
+            BxPresenter(kUser, dbp())
                 .doBaoxiao(std::move(account), bills, amount, 1700100000, std::nullopt));
     }
     bool cancel(const QList<Bill> &bills)
     {
-        return FakeApi::await(BxPresenterImpl(kUser, dbp()).cancelBaoXiao(bills));
+        return FakeApi::await(BxPresenter(kUser, dbp()).cancelBaoXiao(bills));
     }
     QStringList eventNames() const
     {

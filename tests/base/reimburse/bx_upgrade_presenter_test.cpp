@@ -4,7 +4,7 @@
 #include "base/reimburse/bx_upgrade_presenter.h"
 
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/json.h"
 
 #include "support/fake_api.h"

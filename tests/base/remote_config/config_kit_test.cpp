@@ -1,7 +1,7 @@
 #include "base/config/location_host_config.h"
 #include "base/config/server_host_config.h"
+#include "base/kv/kv.h"
 #include "base/remote_config/config_kit.h"
-#include "base/settings/kv.h"
 #include "base/utils/app_config.h"
 #include "base/utils/secure_url.h"
 #include "support/closed_port.h"

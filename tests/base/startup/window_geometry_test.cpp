@@ -1,6 +1,6 @@
 #include "base/startup/window_geometry.h"
 
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/temp_settings.h"
 
 #include <QSize>

@@ -1,7 +1,7 @@
 #include "base/database/tag_group_dao.h"
 #include "base/eventbus/event_names.h"
 #include "base/tags/tag_list_service.h"
-#include "base/tags/tag_manage_presenter_impl.h"
+#include "base/tags/tag_manage_presenter.h"
 
 #include "support/event_recorder.h"
 
@@ -16,7 +16,7 @@ namespace {
 class RecordingView : public QObject
 {
 public:
-    void watch(TagManagePresenterImpl &presenter)
+    void watch(TagManagePresenter &presenter)
     {
         connect(&presenter.groups, &StateHolderBase::changed, this, [this, &presenter] {
             calls << (presenter.fromServer.get() ? QStringLiteral("api:")
@@ -46,14 +46,14 @@ public:
 class TagManagePresenterTest : public TagTest
 {
 protected:
-    std::unique_ptr<TagManagePresenterImpl> presenter(qint64 status = 1)
+    std::unique_ptr<TagManagePresenter> presenter(qint64 status = 1)
     {
-        auto p = std::make_unique<TagManagePresenterImpl>(status, dbp(), QStringLiteral("u1"));
+        auto p = std::make_unique<TagManagePresenter>(status, dbp(), QStringLiteral("u1"));
         view.watch(*p);
         return p;
     }
     // Runs a load and waits for its end.
-    void loadAuto(TagManagePresenterImpl &p, bool force)
+    void loadAuto(TagManagePresenter &p, bool force)
     {
         bool done = false;
         p.loadAuto(force, [&done] { done = true; });
@@ -180,7 +180,7 @@ TEST_F(TagManagePresenterTest, NewTagsSendTheirGroupAndColourAndAreStored)
             "Trips[C]" },
     };
     auto p = presenter();
-    const QString color = TagManagePresenterImpl::colorText(QColor::fromRgba(0xFF3792FA));
+    const QString color = TagManagePresenter::colorText(QColor::fromRgba(0xFF3792FA));
     ASSERT_EQ(color, "3792fa");
     const QStringList names { "A", "B", "C" };
     int i = 0;
@@ -362,7 +362,7 @@ TEST(TagManagePresenter, StartColourOfANewTag)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<QColor> color = TagManagePresenterImpl::startColorFor(c.group);
+        const std::optional<QColor> color = TagManagePresenter::startColorFor(c.group);
         ASSERT_EQ(color.has_value(), c.color.has_value());
         if (color) {
             EXPECT_EQ(color->rgba(), *c.color);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/database/tag_dao.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/sync/tags_sync_pull_impl.h"
 #include "base/tags/tag_refresh.h"
 

@@ -1,6 +1,6 @@
 #include "base/theme/theme_helper.h"
 
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "support/temp_settings.h"
 
 #include <gtest/gtest.h>

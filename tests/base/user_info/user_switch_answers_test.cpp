@@ -8,7 +8,7 @@
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset_record/asset_line_service.h"
 #include "base/asset_record/asset_trend_presenter.h"
-#include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_list_presenter.h"
 #include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
@@ -28,9 +28,9 @@
 #include "base/database/schema.h"
 #include "base/home/refresh_client_configs.h"
 #include "base/import_pack/import_preview_presenter.h"
+#include "base/kv/kv.h"
 #include "base/labs/labs_presenter.h"
 #include "base/records/bill.h"
-#include "base/settings/kv.h"
 #include "base/sync/data_sync_pull_impl.h"
 #include "base/sync/data_sync_push_impl.h"
 #include "base/sync/data_syncer_v2.h"
@@ -291,7 +291,7 @@ std::vector<Row> rows()
         false });
     r.push_back({ "book list", [](FakeService &s) { s.onData("book/list", listOf(bookOf(9, kA))); },
         [](QObject *owner) -> std::function<void()> {
-            auto *books = new BookListPresenterImpl(nullptr, nullptr, owner);
+            auto *books = new BookListPresenter(nullptr, nullptr, owner);
             run(books->loadFromAPI(1), owner);
             return {};
         } });
@@ -482,7 +482,7 @@ std::vector<Row> rows()
                 listOf(parse(R"({"id":5,"userid":"uA","type":1,"cardno":"6222","bank":"ICBC"})")));
         },
         [](QObject *owner) -> std::function<void()> {
-            auto *cards = new CardManagePresenterImpl(nullptr, UserSession::app(), owner);
+            auto *cards = new CardManagePresenter(nullptr, UserSession::app(), owner);
             cards->refreshByUser();
             return [cards] {
                 for (const Card &card : cards->shownCards.get())

@@ -8,7 +8,7 @@
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/kit/nx_check_box.h"

@@ -5,7 +5,7 @@
 
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/navigation/navigator.h"

@@ -5,7 +5,7 @@
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/hide_asset_list_page.h"
 #include "gui/kit/empty_list_hint_widget.h"

@@ -6,7 +6,7 @@
 #include "base/bill/transfer_state.h"
 #include "base/category/built_in_category_names.h"
 #include "base/config/server_host_config.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/bill_editor/choose_category_page.h"
 #include "gui/bill_editor/submit_bill_page.h"
 #include "gui/bill_editor/transfer_page.h"

@@ -4,7 +4,7 @@
 // bill's currency record); a cancelled dialog, or a cancelled sheet, changes nothing.
 
 #include "base/config/user_api_configs.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 #include "gui/bill_editor/calculate_panel_widget.h"
 #include "gui/bill_editor/submit_bill_page.h"
 #include "gui/currency/currency_choose_widget.h"

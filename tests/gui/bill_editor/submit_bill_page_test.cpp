@@ -9,7 +9,7 @@
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/bill_editor/add_bill_action_chip.h"
 #include "gui/bill_editor/add_bill_choice_chip.h"
 #include "gui/bill_editor/calculate_panel_widget.h"

@@ -7,7 +7,7 @@
 #include "gui/bookmanage/book_list_page.h"
 #include "gui/bookmanage/join_book_page.h"
 
-#include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_list_presenter.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/bookmanage/book_invite_code_state.h"
@@ -80,7 +80,7 @@ protected:
     // Stores `books` as the fresh list of every type and makes the first current.
     void store(const QList<Book> &books)
     {
-        BookListPresenterImpl(nullptr, db.get()).saveNewBookList(books, -1);
+        BookListPresenter(nullptr, db.get()).saveNewBookList(books, -1);
         BookManager::bookManager().init();
         BookManager::bookManager().switchBook(books.first(), false);
     }

@@ -13,9 +13,9 @@
 #include "base/database/book_dao.h"
 #include "base/database/db_provider.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/links/page_registry.h"
-#include "base/settings/kv.h"
-#include "base/settings/refresh_stamp.h"
 
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
@@ -77,8 +77,8 @@ protected:
                 bookOf(2, QStringLiteral("Family"), 1, 3, 1),
                 bookOf(3, QStringLiteral("Old"), 0, 1, 2), Book(4, QStringLiteral("u2")) });
         // The stored lists are fresh: no server load unless a test makes one due.
-        recordExpire(BookListPresenterImpl::refreshKey(1));
-        recordExpire(BookListPresenterImpl::refreshKey(0));
+        recordExpire(BookListPresenter::refreshKey(1));
+        recordExpire(BookListPresenter::refreshKey(0));
     }
     void TearDown() override
     {
@@ -188,7 +188,7 @@ TEST_F(ChooseBookSheetTest, ManageOpensTheBookListAndADueListComesFromTheServer)
         return true;
     });
     // The stamp of the shown books is gone: the server's list replaces the stored one.
-    KV::removeUser(BookListPresenterImpl::refreshKey(1));
+    KV::removeUser(BookListPresenter::refreshKey(1));
     Json list = Json::array();
     for (const Book &book :
         { bookOf(1, QStringLiteral("Home"), 1, 2), bookOf(5, QStringLiteral("New")) })

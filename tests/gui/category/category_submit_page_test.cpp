@@ -2,7 +2,7 @@
 // with its confirmation and duplicates, and the icon area while the library loads or is missing.
 
 #include "base/category/cate_submit_presenter.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/category/category_icon_grid.h"
 #include "gui/category/category_icon_group_list.h"
 #include "gui/category/category_item_cell.h"

@@ -1,6 +1,6 @@
 #include "base/config/user_api_configs.h"
 #include "base/currency/currency_convert_presenter.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 #include "gui/currency/currency_choose_widget.h"
 #include "gui/currency/currency_convert_dialog.h"
 #include "gui/currency/currency_set_detail_sheet.h"

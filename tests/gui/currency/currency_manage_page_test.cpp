@@ -1,8 +1,8 @@
 #include "gui/currency/currency_manage_page.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/links/goto_handler.h"
-#include "base/settings/refresh_stamp.h"
 #include "gui/currency/base_currency_widget.h"
 #include "gui/currency/currency_manage_item_widget.h"
 #include "gui/currency/selected_currency_list_sheet.h"

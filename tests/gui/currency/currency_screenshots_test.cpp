@@ -4,7 +4,7 @@
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
 #include "base/intl/display_language.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 #include "gui/currency/currency_convert_dialog.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/search_widget_in_list.h"

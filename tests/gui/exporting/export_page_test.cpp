@@ -5,14 +5,14 @@
 
 #include "gui/exporting/export_page.h"
 
-#include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_list_presenter.h"
 #include "base/book/book_manager.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/exporting/export_presenter.h"
-#include "base/settings/refresh_stamp.h"
+#include "base/kv/refresh_stamp.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/image/image_file_dialogs.h"
@@ -111,8 +111,8 @@ protected:
         BookManager::bookManager().switchBook(
             Book(kFamily, QStringLiteral("u1"), QStringLiteral("Family")), false);
         // The stored book lists are fresh: the chooser does not ask the server for them.
-        recordExpire(BookListPresenterImpl::refreshKey(1));
-        recordExpire(BookListPresenterImpl::refreshKey(0));
+        recordExpire(BookListPresenter::refreshKey(1));
+        recordExpire(BookListPresenter::refreshKey(0));
         BillDao(db.get()).saveAll({
             exportBill(1, kFamily, localSeconds(2024, 3, 15, 9, 5, 7), "lunch, with \"Bo\""),
             exportBill(2, kFamily, localSeconds(2024, 3, 1, 12), "rent"),

@@ -4,7 +4,7 @@
 #include "base/database/db_provider.h"
 #include "base/guide/guide_presenter.h"
 #include "base/intl/display_language.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/guide/guide_home_page.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/theme/app_theme.h"

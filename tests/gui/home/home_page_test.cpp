@@ -1,7 +1,7 @@
 #include "base/account/account_manager.h"
 #include "base/home/startup_tasks.h"
+#include "base/kv/kv.h"
 #include "base/remote_config/config_kit.h"
-#include "base/settings/kv.h"
 #include "gui/home/home_page.h"
 #include "gui/home/token_refresh_compat_widget.h"
 #include "gui/remote_config/config_kit_dialogs.h"

@@ -6,7 +6,7 @@
 #include "base/book/user_session.h"
 #include "base/homeactive/home_activity_provider.h"
 #include "base/intl/display_language.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/homeactive/home_active_widget_common.h"
 #include "gui/homeactive/home_active_widget_score.h"
 #include "gui/homeactive/home_activity_slot.h"

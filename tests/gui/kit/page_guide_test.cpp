@@ -1,6 +1,6 @@
 #include "gui/kit/page_guide.h"
 
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "gui/kit/icon_button.h"
 #include "support/temp_settings.h"
 

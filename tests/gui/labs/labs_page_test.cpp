@@ -16,10 +16,10 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/labs/labs_presenter.h"
 #include "base/labs/proxy_settings_state.h"
 #include "base/labs/un_sync_bill_list_presenter.h"
-#include "base/settings/kv.h"
 #include "base/userlog/user_log_presenter.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
@@ -34,10 +34,10 @@
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/labs/proxy_settings_page.h"
 #include "gui/labs/un_sync_bill_list_page.h"
-#include "gui/labs/user_log_page.h"
 #include "gui/navigation/navigator.h"
 #include "gui/shell/fps_overlay.h"
 #include "gui/shell/root_view.h"
+#include "gui/userlog/user_log_page.h"
 
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
@@ -273,74 +273,6 @@ TEST_F(LabsPageTest, AnUnsyncedBillOpensReadWholeThoughItsRowReadsOnlyWhatItShow
     EXPECT_EQ(sheet->bill().createtime, bill.createtime);
     EXPECT_EQ(sheet->bill().platform, 3);
     EXPECT_EQ(sheet->bill().fromact, QStringLiteral("Cash"));
-}
-
-TEST_F(LabsPageTest, UserLogChipsOtherUsersAndCopy)
-{
-    session.setUser(labsUser("u1"));
-    UserLogDao logs(db.get());
-    const auto line
-        = [&](qint64 id, const char *user, qint64 time, const char *tag, const char *message) {
-              UserLog log;
-              log.logid = id;
-              log.userid = QString::fromLatin1(user);
-              log.time = time;
-              log.tag = QString::fromLatin1(tag);
-              log.message = QString::fromUtf8(message);
-              logs.insertLog(log);
-          };
-    line(1, "u1", 1000, "", "untagged");
-    line(2, "u1", 3000, "ClearBook", "book cleared");
-    line(3, "u1", 2000, "SwitchLocation", "region changed");
-    line(4, "u1", 4000, "ClearBook", "second clear");
-    line(5, "u2", 5000, "AssetDelete", "another user");
-    line(6, "", 6000, "AssetDelete", "signed out");
-
-    auto *page = open(new UserLogPage(session, db.get()));
-    const auto loaded = [page] { return page->presenter()->loadState().get().isLoaded(); };
-    ASSERT_TRUE(spinUntil(loaded));
-    settle();
-    const auto chipTexts = [page] {
-        QStringList texts;
-        for (NXChoiceChip *chip : page->chips())
-            texts << chip->text() + (chip->isMarked() ? "*" : "");
-        return texts;
-    };
-    EXPECT_EQ(page->model()->rowCount(), 4);
-    EXPECT_EQ(page->model()->logs().first().message, "second clear");
-    EXPECT_TRUE(page->chipsBox()->isVisibleTo(page));
-    EXPECT_EQ(chipTexts(), (QStringList { "#All*", "#ClearBook", "#SwitchLocation" }));
-
-    page->chips()[1]->click();
-    ASSERT_TRUE(spinUntil([&] { return loaded() && page->model()->rowCount() == 2; }));
-    settle();
-    EXPECT_EQ(chipTexts(), (QStringList { "#All", "#ClearBook*" }));
-    page->chips()[0]->click();
-    ASSERT_TRUE(spinUntil([&] { return loaded() && page->model()->rowCount() == 4; }));
-    settle();
-    EXPECT_EQ(chipTexts().size(), 3);
-
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    page->tapLine(2);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "region changed");
-    EXPECT_EQ(
-        UserLogItemDelegate::timeText(1710000000999), UserLogItemDelegate::timeText(1710000000000));
-
-    // Without tagged lines no chips show; with no lines at all, the empty hint.
-    db->execute("UPDATE user_log SET tag=''");
-    nav->pop();
-    page = open(new UserLogPage(session, db.get()));
-    ASSERT_TRUE(spinUntil(loaded));
-    settle();
-    EXPECT_FALSE(page->chipsBox()->isVisibleTo(page));
-    EXPECT_TRUE(page->listView()->isVisibleTo(page));
-    db->execute("DELETE FROM user_log");
-    nav->pop();
-    page = open(new UserLogPage(session, db.get()));
-    ASSERT_TRUE(spinUntil(loaded));
-    settle();
-    EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
-    EXPECT_FALSE(page->listView()->isVisibleTo(page));
 }
 
 TEST_F(LabsPageTest, Screenshots)

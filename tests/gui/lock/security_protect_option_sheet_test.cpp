@@ -1,8 +1,8 @@
 #include "gui/lock/security_protect_option_sheet.h"
 
 #include "base/intl/s.h"
+#include "base/kv/kv.h"
 #include "base/lock/local_auth_kit.h"
-#include "base/settings/kv.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/lock/local_auth_code_set_widget.h"
 #include "gui/navigation/navigator.h"

@@ -3,9 +3,9 @@
 // until the data is upgraded (a second press ignored), and the page's screenshots.
 
 #include "base/book/user_session.h"
+#include "base/kv/kv.h"
 #include "base/reimburse/bx_manage_presenter.h"
 #include "base/reimburse/bx_upgrade_presenter.h"
-#include "base/settings/kv.h"
 #include "gui/kit/process_button.h"
 #include "gui/reimburse/baoxiao_action_panel.h"
 #include "gui/reimburse/baoxiao_list_delegate.h"

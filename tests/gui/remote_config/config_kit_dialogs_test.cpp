@@ -1,7 +1,7 @@
 #include "gui/remote_config/config_kit_dialogs.h"
 
+#include "base/kv/kv.h"
 #include "base/remote_config/upgrade_version_info.h"
-#include "base/settings/kv.h"
 
 #include "support/kit_fixture.h"
 #include "support/recording_url_opener.h"

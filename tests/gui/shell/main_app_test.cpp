@@ -19,7 +19,7 @@
 
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/theme/platform_color_scheme.h"
 #include "base/theme/theme_helper.h"
 #include "gui/kit/app_bar.h"

@@ -2,7 +2,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_filter_holders.h"
-#include "base/statistics/stat_presenter_impl.h"
+#include "base/statistics/stat_presenter.h"
 #include "base/sync/sync_state.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/sync_ing_action_button.h"

@@ -1,6 +1,6 @@
+#include "base/kv/kv.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
-#include "base/settings/kv.h"
 #include "base/statistics/year_chart_builder.h"
 #include "gui/kit/switch_button.h"
 #include "gui/statistics/single_stat_bar_chart.h"

@@ -440,8 +440,8 @@ TEST_F(StatFilterViewsTest, TheYearlyReportTakesThePagesStatistics)
     someBills();
     clock.setWall(localSeconds(2025, 1, 10, 12) * 1000);
     // The stored book lists stay fresh at the new date.
-    recordExpire(BookListPresenterImpl::refreshKey(1));
-    recordExpire(BookListPresenterImpl::refreshKey(0));
+    recordExpire(BookListPresenter::refreshKey(1));
+    recordExpire(BookListPresenter::refreshKey(0));
     BillStatPage *page = open(DateFilter::newYearFilter(2024));
     page->holders().members.addMember(BookMember(7, QStringLiteral("u1")));
     page->holders().refresh.set(page->holders().refresh.get() + 1);

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "base/book/book_list_presenter_impl.h"
+#include "base/book/book_list_presenter.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/kv/refresh_stamp.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
 #include "base/records/category.h"
-#include "base/settings/refresh_stamp.h"
-#include "base/statistics/stat_presenter_impl.h"
+#include "base/statistics/stat_presenter.h"
 #include "gui/statistics/bill_stat_page.h"
 
 #include "support/fake_api.h"
@@ -46,8 +46,8 @@ protected:
         trip.config->setRangeValue(QStringLiteral("m10"));
         books.insertOrReplace(trip);
         // The stored book lists are fresh: the filter column does not ask the server for them.
-        recordExpire(BookListPresenterImpl::refreshKey(1));
-        recordExpire(BookListPresenterImpl::refreshKey(0));
+        recordExpire(BookListPresenter::refreshKey(1));
+        recordExpire(BookListPresenter::refreshKey(0));
     }
     void TearDown() override
     {

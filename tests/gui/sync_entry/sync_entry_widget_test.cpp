@@ -7,7 +7,7 @@
 
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/sync/data_sync_pull_impl.h"
 #include "base/sync/data_syncer_v2.h"
 #include "gui/kit/sync_ing_action_button.h"

@@ -10,7 +10,7 @@
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/app_config.h"
 #include "base/utils/functions.h"
 #include "base/utils/random_source.h"

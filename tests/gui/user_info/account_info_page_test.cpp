@@ -9,7 +9,7 @@
 #include "base/config/server_host_config.h"
 #include "base/image/network_image_fetcher.h"
 #include "base/intl/s.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/user_info/account_info_presenter.h"
 #include "base/user_info/login_record_presenter.h"
 #include "gui/kit/decorated_line_edit.h"

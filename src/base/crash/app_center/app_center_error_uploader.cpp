@@ -4,7 +4,7 @@
 #include "base/config/configs.h"
 #include "base/crash/app_center/app_center_configs.h"
 #include "base/crash/app_center/app_center_upload_http.h"
-#include "base/settings/kv.h"
+#include "base/kv/kv.h"
 #include "base/utils/app_config.h"
 #include "base/utils/clock.h"
 #include "base/utils/event_log.h"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/database/background_reader.h"
+#include "base/presenter/page_loader.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/book_member_filter.h"
+#include "base/records/filter/currency_filter.h"
+#include "base/records/filter/date_filter.h"
+#include "base/records/time_range_statistics.h"
+#include "base/statistics/local_stat_helper.h"
+#include "base/utils/state_holder.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// The presenter of the statistics page: runs the engine for the page's filters and hands the
+// result, sorted for display, to `data`.
+//
+// Requests are coalesced: `refresh` only copies the filters and asks its `PageLoader` for a
+// reload, which runs on the next turn of the event loop; a burst of requests before it runs
+// gives one computation over the last filters, and a result is shown only when no request came
+// during its run, so a stale result never replaces a newer one. A failed run keeps what `data`
+// holds and reports the error (no toast).
+//
+// The computation (the read, the walk and the sorting) runs on a `BackgroundReader`, so the
+// window is never frozen by it; the user and currency it is for are taken on the window's
+// thread when it starts, and a result computed for a user who is no longer the signed-in one
+// is dropped. A newer request stops an older computation under way; a presenter deleted while
+// its computation runs shows nothing. A database without a file computes on the window's
+// thread.
+class StatPresenter : public QObject
+{
+public:
+    // `context` is read at each run (the signed-in user and base currency may change).
+    StatPresenter(Database *db, std::function<StatContext()> context, QObject *parent = nullptr);
+
+    StateHolder<TimeRangeStatistics> data;
+
+    void refresh(const DateFilter &date, const BookFilter &books, const BookMemberFilter *members,
+        const std::optional<CurrencyFilter> &currency);
+
+    // Computations run, counted as their answers come back (for tests and the bench).
+    qint64 runs() const { return runs_; }
+    // Whether the computations run off the window's thread.
+    bool offThread() const { return reader_.threaded(); }
+
+private:
+    struct Request
+    {
+        DateFilter date;
+        QList<Book> books;
+        QList<BookMember> members;
+        std::optional<CurrencyFilter> currency;
+    };
+
+    // The statistics of `request`, sorted for display; runs on the reader's connection.
+    static TimeRangeStatistics run(
+        Database &db, const Request &request, const StatContext &context);
+    QCoro::Task<std::optional<TimeRangeStatistics>> runLater(Request request);
+
+    Database *db_;
+    std::function<StatContext()> context_;
+    qint64 runs_ = 0;
+    // Before the loader, so that the loader goes first: a computation awaited when the reader
+    // goes then finds its loader gone.
+    BackgroundReader reader_;
+    PageLoader loader_ { QStringLiteral("StatPresenter") };
+};

@@ -1,0 +1,277 @@
+#include "gui/yearcard/year_card_widget.h"
+
+#include "base/intl/s.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
+#include "gui/user_info/avatar_widget.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kGap = 12;
+constexpr int kFooterPad = 16;
+
+QFont cardFont(int pixelSize, bool bold)
+{
+    QFont font = TextStyle { .pixelSize = pixelSize }.font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+} // namespace
+
+QFont YearCardWidget::fittedFont(
+    const QString &text, int pixelSize, bool bold, int minPixelSize, int width)
+{
+    QFont font = cardFont(pixelSize, bold);
+    for (int size = pixelSize - 1;
+         size >= minPixelSize && QFontMetrics(font).horizontalAdvance(text) > width; --size)
+        font = cardFont(size, bold);
+    return font;
+}
+
+YearCardWidget::TileLabel YearCardWidget::tileLabel(const QString &label, int width)
+{
+    for (int size = 13; size >= 12; --size) {
+        const QFont font = cardFont(size, false);
+        if (QFontMetricsF(font).horizontalAdvance(label) <= width)
+            return { font, { label } };
+    }
+    // Two lines: the words of the label, as many on the first line as it holds.
+    const QStringList words = label.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    TileLabel fallback;
+    for (int size = 13; size >= 10; --size) {
+        const QFont font = cardFont(size, false);
+        const QFontMetricsF metrics(font);
+        QStringList lines;
+        for (const QString &word : words) {
+            const QString joined = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+            if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= width)
+                lines.last() = joined;
+            else
+                lines << word;
+        }
+        const bool fits = std::all_of(lines.begin(), lines.end(),
+            [&](const QString &line) { return metrics.horizontalAdvance(line) <= width; });
+        if (lines.size() <= 2 && fits)
+            return { font, lines };
+        fallback = { font, lines };
+    }
+    // Nothing holds it: the first line as it is, the rest on the second line, each cut to fit.
+    QStringList cut;
+    const QFontMetrics metrics(fallback.font);
+    for (int i = 0; i < std::min<qsizetype>(2, fallback.lines.size()); ++i) {
+        const QString line
+            = i == 1 ? fallback.lines.mid(1).join(QLatin1Char(' ')) : fallback.lines.first();
+        cut << metrics.elidedText(line, Qt::ElideRight, width);
+    }
+    return { fallback.font, cut };
+}
+
+int YearCardWidget::tileTextWidth(int tileWidth)
+{
+    // 12 of padding, the 24 icon, 8 of space; 8 of padding at the right.
+    return tileWidth - 12 - 24 - 8 - 8;
+}
+
+namespace {
+
+// The height of a tile's value and label, one above the other.
+int tileTextHeight(const CardDataItem &item, int width)
+{
+    const QFont value = YearCardWidget::fittedFont(item.value, 16, true, 13, width);
+    const YearCardWidget::TileLabel label = YearCardWidget::tileLabel(item.label, width);
+    return QFontMetrics(value).height() + 2
+        + int(label.lines.size()) * QFontMetrics(label.font).lineSpacing();
+}
+
+int wrappedHeight(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    const QRect box
+        = fm.boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text);
+    const int lines = std::max(1, int(std::lround(double(box.height()) / fm.lineSpacing())));
+    return int(std::ceil(lines * font.pixelSize() * 1.5));
+}
+
+} // namespace
+
+YearCardWidget::YearCardWidget(QWidget *parent)
+    : QWidget(parent)
+    , theme_(YearCardTheme::getTheme(0))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void YearCardWidget::setCard(
+    const YearCardConfig &config, const YearCardTheme &theme, const QString &avatar)
+{
+    config_ = config;
+    theme_ = theme;
+    if (!avatar_ || avatar != avatarAddress_) {
+        delete avatar_;
+        avatarAddress_ = avatar;
+        const Metrics m = metrics(std::max(width(), 1));
+        avatar_ = new AvatarWidget(Qt::white, m.avatar, avatar, this);
+        avatar_->show();
+    }
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
+QString YearCardWidget::glyphOf(const QString &picture)
+{
+    static const QHash<QString, QString> glyphs = {
+        { QStringLiteral("year_card_spend"), QStringLiteral("payments") },
+        { QStringLiteral("year_card_income"), QStringLiteral("savings") },
+        { QStringLiteral("year_card_max_category3"), QStringLiteral("local_fire_department") },
+        { QStringLiteral("year_card_min_category2"), QStringLiteral("eco") },
+        { QStringLiteral("year_card_max_spend"), QStringLiteral("arrow_upward") },
+        { QStringLiteral("year_card_min_spend"), QStringLiteral("arrow_downward") },
+        { QStringLiteral("year_card_count"), QStringLiteral("receipt_long") },
+        { QStringLiteral("year_card_record2"), QStringLiteral("event_available") },
+        { QStringLiteral("year_card_type_rich"), QStringLiteral("emoji_events") },
+        { QStringLiteral("year_card_type_zero"), QStringLiteral("balance") },
+        { QStringLiteral("year_card_type_poor"), QStringLiteral("fitness_center") },
+    };
+    const QString base = picture.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    return glyphs.value(base, QStringLiteral("star"));
+}
+
+YearCardWidget::Metrics YearCardWidget::metrics(int width) const
+{
+    Metrics m;
+    m.small = width <= 375;
+    m.side = m.small ? 16 : 24;
+    m.headerTop = m.small ? 24 : 36;
+    m.avatar = m.small ? 56 : 64;
+    m.avatarOuter = AvatarWidget::outerSize(m.avatar);
+    const int textWidth = width - 2 * m.side - m.avatarOuter - 12;
+    m.lineHeight = wrappedHeight(config_.registrationLine(), cardFont(16, true), textWidth);
+    const int textHeight = 30 + (m.small ? 4 : 12) + m.lineHeight;
+    m.headerHeight = 2 * m.headerTop + std::max(textHeight, m.avatarOuter);
+    m.tileWidth = (width - 2 * m.side - kGap) / 2;
+    m.tileHeight = int(std::lround(m.tileWidth / (m.small ? 3.0 : 2.6)));
+    // Taller where a label takes two lines, so that they keep some space above and below.
+    const QList<CardDataItem> items = config_.getItems();
+    for (const CardDataItem &item : items)
+        m.tileHeight
+            = std::max(m.tileHeight, tileTextHeight(item, tileTextWidth(m.tileWidth)) + 16);
+    const int rows = int((items.size() + 1) / 2);
+    m.gridHeight = rows * m.tileHeight + std::max(0, rows - 1) * kGap + 24;
+    m.footerHeight = 2 * kFooterPad + QFontMetrics(cardFont(18, true)).height();
+    return m;
+}
+
+int YearCardWidget::heightForWidth(int width) const
+{
+    const Metrics m = metrics(width);
+    return m.headerHeight + m.gridHeight + m.footerHeight;
+}
+
+QSize YearCardWidget::sizeHint() const
+{
+    return { 400, heightForWidth(400) };
+}
+
+void YearCardWidget::resizeEvent(QResizeEvent *)
+{
+    if (!avatar_)
+        return;
+    const Metrics m = metrics(width());
+    if (avatar_->diameter() != m.avatar) {
+        // A small phone's card takes the smaller avatar.
+        const QString address = avatar_->address();
+        delete avatar_;
+        avatar_ = new AvatarWidget(Qt::white, m.avatar, address, this);
+        avatar_->show();
+    }
+    avatar_->move(width() - m.side - m.avatarOuter, m.headerTop);
+}
+
+void YearCardWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const Metrics m = metrics(width());
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), theme_.bgColor);
+
+    // Header: "2024 Yearly Report" with two stars, then the registration line.
+    const QString title
+        = QString::number(config_.year) + QLatin1Char(' ') + S::current().share_card_title_year();
+    const QFont titleFont = cardFont(20, true);
+    p.setFont(titleFont);
+    p.setPen(theme_.mainColor);
+    const int textLeft = m.side;
+    const int textWidth = width() - 2 * m.side - m.avatarOuter - 12;
+    const QRect titleRect(textLeft, m.headerTop, textWidth, 30);
+    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+    const int titleEnd = textLeft + QFontMetrics(titleFont).horizontalAdvance(title) + 4;
+    Icons::paint(
+        &p, QRectF(titleEnd, m.headerTop + 14, 12, 12), QStringLiteral("star"), theme_.mainColor);
+    Icons::paint(&p, QRectF(titleEnd + 12, m.headerTop - 2, 32, 32), QStringLiteral("star"),
+        theme_.mainColor);
+    p.setFont(cardFont(16, true));
+    const QRect lineRect(textLeft, m.headerTop + 30 + (m.small ? 4 : 12), textWidth, m.lineHeight);
+    p.drawText(
+        lineRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, config_.registrationLine());
+
+    // Tiles.
+    const QList<CardDataItem> items = config_.getItems();
+    for (int i = 0; i < items.size(); ++i) {
+        const int row = i / 2;
+        const int col = i % 2;
+        const QRect tile(m.side + col * (m.tileWidth + kGap),
+            m.headerHeight + row * (m.tileHeight + kGap), m.tileWidth, m.tileHeight);
+        QPainterPath path;
+        path.addRoundedRect(tile, 12, 12);
+        p.fillPath(path, theme_.tileColor());
+        const QRectF icon(tile.left() + 12, tile.center().y() - 12, 24, 24);
+        Icons::paint(&p, icon, glyphOf(items[i].icon), theme_.valueColor());
+        const int left = int(icon.right()) + 8;
+        const int available = tileTextWidth(tile.width());
+        // The value over its label (one or two lines), the two centred in the tile.
+        const QFont valueFont = fittedFont(items[i].value, 16, true, 13, available);
+        const TileLabel label = tileLabel(items[i].label, available);
+        const QFontMetrics valueMetrics(valueFont);
+        const QFontMetrics labelMetrics(label.font);
+        int y = tile.top() + (tile.height() - tileTextHeight(items[i], available)) / 2;
+        p.setFont(valueFont);
+        p.setPen(theme_.valueColor());
+        p.drawText(QRect(left, y, available, valueMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            valueMetrics.elidedText(items[i].value, Qt::ElideRight, available));
+        y += valueMetrics.height() + 2;
+        p.setFont(label.font);
+        p.setPen(theme_.secondaryTextColor);
+        for (const QString &line : label.lines) {
+            p.drawText(QRect(left, y, available, labelMetrics.lineSpacing()),
+                Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += labelMetrics.lineSpacing();
+        }
+    }
+
+    // Footer.
+    const QRect footer(0, m.headerHeight + m.gridHeight, width(), m.footerHeight);
+    p.fillRect(footer, theme_.footerColor());
+    const QColor onSecondary = AppTheme::current().colorScheme.onSecondary;
+    p.setPen(onSecondary);
+    p.setFont(cardFont(18, true));
+    const QRect inner = footer.adjusted(m.side, 0, -m.side, 0);
+    p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, S::current().app_name());
+    p.setFont(cardFont(13, false));
+    p.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, S::current().app_slogan());
+}
