@@ -275,7 +275,8 @@ TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
              QStringLiteral("家庭日常开销账本"), QStringLiteral("Family") }) {
         context.book.name = name;
         EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(context.book));
-        spinFor(50); // the bar places its title anew
+        // The bar places its title anew when it next lays out: wait for that, not a fixed time.
+        spinUntil([&] { return home->bookEntry()->shownName() == name; });
         EXPECT_EQ(home->bookEntry()->shownName(), name) << name.toStdString();
     }
 
