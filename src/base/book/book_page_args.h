@@ -27,3 +27,7 @@ struct ClearBookPageArgs
     // None, with a logged error, for an unknown or mistyped argument, or arguments without a book.
     static std::optional<ClearBookPageArgs> fromArgs(const PageArgs &args);
 };
+
+// The book id a page of `page` needs in "bookId"; none, with a logged error, when it is missing
+// or mistyped or an unknown argument comes with it.
+std::optional<qint64> requiredBookId(QLatin1StringView page, const PageArgs &args);

@@ -1,5 +1,7 @@
 #include "base/bookmanage/book_list_page_args.h"
 
+#include "base/book/book_page_args.h"
+
 PageArgs BookInviteCodeSheetArgs::toArgs() const
 {
     return { { QStringLiteral("bookId"), bookId } };
@@ -7,11 +9,8 @@ PageArgs BookInviteCodeSheetArgs::toArgs() const
 
 std::optional<BookInviteCodeSheetArgs> BookInviteCodeSheetArgs::fromArgs(const PageArgs &args)
 {
-    PageArgsReader reader(QString(kPage), args);
-    const std::optional<qint64> bookId = reader.longArg(QStringLiteral("bookId"));
+    const std::optional<qint64> bookId = requiredBookId(kPage, args);
     if (!bookId)
-        reader.missing(QStringLiteral("bookId"));
-    if (!reader.accept())
         return std::nullopt;
     return BookInviteCodeSheetArgs { .bookId = *bookId };
 }
