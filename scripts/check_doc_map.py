@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import check_layers  # noqa: E402
 
-MAX_LINES = 450
+MAX_LINES = 350
 MAX_LINE_LENGTH = 200
 
 # The heading that opens each folder table, and the order its rows must follow.

@@ -49,8 +49,9 @@ class CheckDocMapTest(unittest.TestCase):
         text = doc(extra=["text"] * check_doc_map.MAX_LINES)
         problems = self.problems(text)
         self.assertEqual(len(problems), 1)
-        self.assertTrue(problems[0].startswith("map.md:451: "), problems[0])
-        self.assertIn("more than 450", problems[0])
+        limit = check_doc_map.MAX_LINES
+        self.assertTrue(problems[0].startswith("map.md:%d: " % (limit + 1)), problems[0])
+        self.assertIn("more than %d" % limit, problems[0])
 
     def test_each_long_line_is_named_by_its_number(self):
         text = doc(extra=["x" * 200, "y" * 201, "short", "z" * 300])
