@@ -210,7 +210,7 @@ void AssetDiffPage::openCategoryPicker()
                 closeRoute(*picker);
             presenter_->chooseCategory(category, listed);
         },
-        db_, userId_);
+        UserSession::app(), db_, userId_);
     showSheet(this, *picker);
 }
 

@@ -110,12 +110,14 @@ void AssetTrendPage::openPeriodDrawer()
     auto drawerOf = std::make_shared<QPointer<QWidget>>();
     QPointer<AssetTrendPage> self(this);
     auto *drawer = new DateFilterDrawer(
-        presenter_->dateFilter.get(), [self, drawerOf](const DateFilter &period) {
+        presenter_->dateFilter.get(),
+        [self, drawerOf](const DateFilter &period) {
             if (self)
                 self->presenter_->setPeriod(period);
             if (*drawerOf)
                 closeRoute(*drawerOf);
-        });
+        },
+        UserSession::app());
     *drawerOf = drawer;
     showSheet(this, drawer, { .isFullHeight = true });
 }

@@ -68,10 +68,11 @@ private:
 } // namespace
 
 ChooseCategoryPage::ChooseCategoryPage(BillEditorModel &model, int type,
-    std::function<void(const std::optional<Category> &)> onChosen,
+    std::function<void(const std::optional<Category> &)> onChosen, UserSession &session,
     std::function<void()> onAddCategory, QWidget *parent)
     : BasePage(parent)
     , model_(model)
+    , session_(session)
     , type_(type)
     , onAddCategory_(std::move(onAddCategory))
     , state_(std::make_unique<ChooseCategoryState>(type, model.firstCategoryId(),
@@ -267,7 +268,7 @@ void ChooseCategoryPage::showCategoryOption(const Category &category)
     const int tab = category.type == 1 ? 1 : 0;
     layout->addWidget(new NXSimpleDialogOption(s.category_option_manage(), [this, menu, book, tab] {
         closeRoute(menu);
-        gotoPage(this, new CategoryManagePage(book, tab, model_.env().db));
+        gotoPage(this, new CategoryManagePage(book, session_, tab, model_.env().db));
     }));
     layout->addWidget(new NXSimpleDialogOption(s.category_option_stat(), [menu, category] {
         closeRoute(menu);

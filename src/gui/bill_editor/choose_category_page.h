@@ -16,6 +16,7 @@ class ChooseCategoryState;
 class EmptyListHintWidget;
 class QScrollArea;
 class QVBoxLayout;
+class UserSession;
 
 // The category tab of the bill editor: the parents of one bill kind of the editor's book in a
 // grid of 5 to 8 columns (ChooseCategoryState::gridShapeOf), cut into rows; under the row of the
@@ -32,7 +33,7 @@ public:
     // `type` 0 expense, 1 income; `onChosen` hears every selection the state reports;
     // `onAddCategory` is the empty view's action (none: the view has no action).
     ChooseCategoryPage(BillEditorModel &model, int type,
-        std::function<void(const std::optional<Category> &)> onChosen,
+        std::function<void(const std::optional<Category> &)> onChosen, UserSession &session,
         std::function<void()> onAddCategory = {}, QWidget *parent = nullptr);
     ~ChooseCategoryPage() override;
 
@@ -62,6 +63,7 @@ private:
         const Category &parent, int index, int columns, double ratio, int cellWidth);
 
     BillEditorModel &model_;
+    UserSession &session_;
     int type_;
     std::function<void()> onAddCategory_;
     std::unique_ptr<ChooseCategoryState> state_;

@@ -166,9 +166,9 @@ private:
 } // namespace
 
 SubmitBillPage::SubmitBillPage(
-    BillEditorArgs args, std::optional<BillEditorEnv> env, QWidget *parent, UserSession &session)
+    BillEditorArgs args, UserSession &session, std::optional<BillEditorEnv> env, QWidget *parent)
     : BasePage(parent)
-    , session_(&session)
+    , session_(session)
     , model_(std::make_unique<BillEditorModel>(
           std::move(args), env ? *env : BillEditorEnv::fromApp(), this))
     , newMode_(!model_->editBill())
@@ -277,7 +277,7 @@ QWidget *SubmitBillPage::buildPage(int index)
                 onClick();
                 model_->onCategoryChosen(c);
             },
-            [this, kind] { addFirstCategory(kind); }, stack_);
+            session_, [this, kind] { addFirstCategory(kind); }, stack_);
     }
     stack_->addWidget(page);
     page->start();
@@ -486,7 +486,7 @@ void SubmitBillPage::onStart()
             QList<FileItemPtr> items;
             for (const QString &key : model_->images.get())
                 items << FileItem::forKey(key);
-            imagePanel_ = new ImagePanelWidget(items, true, bottom_, *session_);
+            imagePanel_ = new ImagePanelWidget(items, true, bottom_, session_);
             bottom_->addWidget(imagePanel_);
             connect(imagePanel_, &ImagePanelWidget::itemsChanged, this, [this] { refreshChips(); });
         }
@@ -680,15 +680,16 @@ void SubmitBillPage::openTagsDialog()
 
 void SubmitBillPage::onAddCategory()
 {
-    if (!session_->checkLogin(S::current().manage_category_hint_for_not_login()))
+    if (!session_.checkLogin(S::current().manage_category_hint_for_not_login()))
         return;
     const int side = model_->billType.value() == Bill::kTypeIncome ? 1 : 0;
-    gotoPage(this, new CategoryManagePage(model_->selectBook.get(), side, model_->env().db));
+    gotoPage(
+        this, new CategoryManagePage(model_->selectBook.get(), session_, side, model_->env().db));
 }
 
 void SubmitBillPage::addFirstCategory(int type)
 {
-    if (!session_->checkLogin(S::current().manage_category_hint_for_not_login()))
+    if (!session_.checkLogin(S::current().manage_category_hint_for_not_login()))
         return;
     CateSubmitArgs args;
     args.bookId = model_->selectBook.get().bookId;

@@ -41,11 +41,10 @@ class SubmitBillPage : public BasePage, public BillEditorDialogs
 {
     Q_OBJECT
 public:
-    // `env` none: the running application's (BillEditorEnv::fromApp). `session`: whom adding a
-    // category or images asks to be signed in.
-    explicit SubmitBillPage(BillEditorArgs args = {},
-        std::optional<BillEditorEnv> env = std::nullopt, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    // `session`: whom adding a category or images asks to be signed in. `env` none: the running
+    // application's (BillEditorEnv::fromApp).
+    SubmitBillPage(BillEditorArgs args, UserSession &session,
+        std::optional<BillEditorEnv> env = std::nullopt, QWidget *parent = nullptr);
     ~SubmitBillPage() override;
 
     BillEditorModel &model() const { return *model_; }
@@ -127,7 +126,7 @@ private:
     void slideFeePanel(bool show);
     void refreshTabColor();
 
-    UserSession *session_;
+    UserSession &session_;
     std::unique_ptr<BillEditorModel> model_;
     bool newMode_;
     QStringList titles_;

@@ -100,9 +100,10 @@ BookDetailPage::BookDetailPage(
 
 BookDetailPage::~BookDetailPage() = default;
 
-BookDetailPage *BookDetailPage::show(QWidget *context, std::shared_ptr<Book> book)
+BookDetailPage *BookDetailPage::show(
+    QWidget *context, std::shared_ptr<Book> book, UserSession &session)
 {
-    auto *page = new BookDetailPage(std::move(book), UserSession::app());
+    auto *page = new BookDetailPage(std::move(book), session);
     openBookPage(context, page);
     return page;
 }
@@ -244,10 +245,10 @@ void BookDetailPage::tapRow(const QString &objectName)
         return;
     switch (Row(index)) {
     case Row::Edit:
-        BookSubmitPage::show(this, book_);
+        BookSubmitPage::show(this, book_, session_);
         break;
     case Row::Categories:
-        gotoPage(this, new CategoryManagePage(*book_, 0, db_, session_.userId()));
+        gotoPage(this, new CategoryManagePage(*book_, session_, 0, db_, session_.userId()));
         break;
     case Row::Hide:
         toggleVisible();

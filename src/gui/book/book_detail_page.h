@@ -38,7 +38,7 @@ public:
     ~BookDetailPage() override;
 
     // A dialog on the desktop layout, else a page.
-    static BookDetailPage *show(QWidget *context, std::shared_ptr<Book> book);
+    static BookDetailPage *show(QWidget *context, std::shared_ptr<Book> book, UserSession &session);
 
     const std::shared_ptr<Book> &book() const { return book_; }
     const QList<BookMember> &members() const;

@@ -51,7 +51,7 @@ void closeHeld(const std::shared_ptr<QPointer<QWidget>> &holder)
 } // namespace
 
 BookSubmitPage::BookSubmitPage(
-    std::shared_ptr<Book> editBook, Database *db, UserSession &session, QWidget *parent)
+    std::shared_ptr<Book> editBook, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(std::move(editBook))
     , db_(db)
@@ -139,9 +139,10 @@ BookSubmitPage::BookSubmitPage(
 
 BookSubmitPage::~BookSubmitPage() = default;
 
-BookSubmitPage *BookSubmitPage::show(QWidget *context, std::shared_ptr<Book> editBook)
+BookSubmitPage *BookSubmitPage::show(
+    QWidget *context, std::shared_ptr<Book> editBook, UserSession &session)
 {
-    auto *page = new BookSubmitPage(std::move(editBook));
+    auto *page = new BookSubmitPage(std::move(editBook), session);
     if (Responsive::isDesktop(windowSizeOf(context))) {
         page->setMinimumSize(440, 640);
         showSheet(context, page, { .showAsDialog = true });

@@ -29,12 +29,13 @@ class BookSubmitPage : public BasePage
     Q_OBJECT
 public:
     // `db` null: the application's database.
-    explicit BookSubmitPage(std::shared_ptr<Book> editBook = nullptr, Database *db = nullptr,
-        UserSession &session = UserSession::app(), QWidget *parent = nullptr);
+    BookSubmitPage(std::shared_ptr<Book> editBook, UserSession &session, Database *db = nullptr,
+        QWidget *parent = nullptr);
     ~BookSubmitPage() override;
 
     // Opens the editor: a dialog on the desktop layout, a page elsewhere.
-    static BookSubmitPage *show(QWidget *context, std::shared_ptr<Book> editBook = nullptr);
+    static BookSubmitPage *show(
+        QWidget *context, std::shared_ptr<Book> editBook, UserSession &session);
 
     BookSubmitPresenter &presenter() { return presenter_; }
     MainHeaderWidget *preview() const { return preview_; }

@@ -17,9 +17,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-BookInviteCodeSheet::BookInviteCodeSheet(qint64 bookId, UserSession *session, QWidget *parent)
+BookInviteCodeSheet::BookInviteCodeSheet(qint64 bookId, UserSession &session, QWidget *parent)
     : BasePage(parent)
-    , state_(new BookInviteCodeState(session ? *session : UserSession::app(), bookId, this))
+    , state_(new BookInviteCodeState(session, bookId, this))
     , loading_(new ActivityIndicator)
     , code_(new QLabel)
     , help_(new IconButton(Icons::kHelp))

@@ -17,8 +17,7 @@ class BookInviteCodeSheet : public BasePage
 {
     Q_OBJECT
 public:
-    explicit BookInviteCodeSheet(
-        qint64 bookId, UserSession *session = nullptr, QWidget *parent = nullptr);
+    BookInviteCodeSheet(qint64 bookId, UserSession &session, QWidget *parent = nullptr);
     ~BookInviteCodeSheet() override;
 
     BookInviteCodeState *state() const { return state_; }

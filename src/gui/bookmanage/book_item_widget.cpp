@@ -33,7 +33,7 @@ const QColor kPictureMissing(0x9E, 0x9E, 0x9E);
 } // namespace
 
 BookItemWidget::BookItemWidget(
-    Book book, BookItemOptions options, QWidget *parent, UserSession &session)
+    Book book, BookItemOptions options, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , book_(std::move(book))
     , options_(std::move(options))

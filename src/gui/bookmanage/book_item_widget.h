@@ -41,8 +41,8 @@ class BookItemWidget : public QWidget
 {
     Q_OBJECT
 public:
-    BookItemWidget(Book book, BookItemOptions options, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    BookItemWidget(
+        Book book, BookItemOptions options, UserSession &session, QWidget *parent = nullptr);
 
     const Book &book() const { return book_; }
     void setBook(Book book);

@@ -93,12 +93,12 @@ private:
 } // namespace
 
 BookListPage::BookListPage(
-    int listType, bool asDialog, Database *db, UserSession *session, QWidget *parent)
+    UserSession &session, int listType, bool asDialog, Database *db, QWidget *parent)
     : BasePage(parent)
     , listType_(listType)
     , asDialog_(asDialog)
     , db_(db)
-    , session_(session ? *session : UserSession::app())
+    , session_(session)
     , presenter_(new BookListPagePresenter(listType, session_, db, this, this))
 {
     setObjectName(QStringLiteral("BookListPage"));
@@ -181,16 +181,16 @@ BookListPage::BookListPage(
 
 BookListPage::~BookListPage() = default;
 
-void BookListPage::start(QWidget *context)
+void BookListPage::start(QWidget *context, UserSession &session)
 {
     QWidget *from = context ? context : Navigator::root();
     if (!from)
         return;
     if (Responsive::isDesktop(windowSizeOf(from)))
-        whenDone(showSheet(from, new BookListPage(1, true), { .showAsDialog = true }), from,
-            [](const QVariant &) {});
+        whenDone(showSheet(from, new BookListPage(session, 1, true), { .showAsDialog = true }),
+            from, [](const QVariant &) {});
     else
-        gotoPage(from, new BookListPage(1));
+        gotoPage(from, new BookListPage(session, 1));
 }
 
 QSize BookListPage::sizeHint() const
@@ -275,7 +275,7 @@ void BookListPage::showBooks()
                         openPage(BookDetailPageArgs { .bookId = tapped.bookId });
                     },
                 .selected = presenter_->isCurrent(book) },
-            grid_, session_);
+            session_, grid_);
         tile->show();
         tiles_ << tile;
     }
@@ -350,11 +350,11 @@ void BookListPage::showOptions()
         // On the desktop layout the hidden list is a dialog like this list; the options stay
         // open underneath.
         if (Responsive::isDesktop(windowSizeOf(this)))
-            whenDone(showSheet(
-                         this, new BookListPage(0, true, db_, &session_), { .showAsDialog = true }),
+            whenDone(
+                showSheet(this, new BookListPage(session_, 0, true, db_), { .showAsDialog = true }),
                 this, [](const QVariant &) {});
         else
-            gotoPage(this, new BookListPage(0, false, db_, &session_));
+            gotoPage(this, new BookListPage(session_, 0, false, db_));
     }));
     layout->addWidget(new NXSimpleDialogOption(s.title_book_guide(), [this] { openGuide(); }));
     if (Responsive::isMobile(windowSizeOf(this))) {

@@ -37,12 +37,12 @@ class BookListPage : public BasePage, public BookListView
 public:
     // `asDialog`: shown as a dialog, closed by the bar's close icon. `db` null: the
     // application's database.
-    explicit BookListPage(int listType = 1, bool asDialog = false, Database *db = nullptr,
-        UserSession *session = nullptr, QWidget *parent = nullptr);
+    explicit BookListPage(UserSession &session, int listType = 1, bool asDialog = false,
+        Database *db = nullptr, QWidget *parent = nullptr);
     ~BookListPage() override;
 
     // Opens the shown books over `context`: a dialog on the desktop layout, else a page.
-    static void start(QWidget *context);
+    static void start(QWidget *context, UserSession &session);
 
     void onGetList(const std::optional<QList<Book>> &books, bool done) override;
 

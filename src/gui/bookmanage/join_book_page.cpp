@@ -24,10 +24,10 @@
 
 #include <cmath>
 
-JoinBookPage::JoinBookPage(bool asDialog, Database *db, UserSession *session,
+JoinBookPage::JoinBookPage(UserSession &session, bool asDialog, Database *db,
     std::function<void()> startSync, QWidget *parent)
     : BasePage(parent)
-    , session_(session ? *session : UserSession::app())
+    , session_(session)
     , presenter_(new JoinBookPresenter(session_, db, std::move(startSync), this))
 {
     setObjectName(QStringLiteral("JoinBookPage"));
@@ -86,16 +86,16 @@ JoinBookPage::JoinBookPage(bool asDialog, Database *db, UserSession *session,
 
 JoinBookPage::~JoinBookPage() = default;
 
-void JoinBookPage::show(QWidget *context)
+void JoinBookPage::show(QWidget *context, UserSession &session)
 {
     QWidget *from = context ? context : Navigator::root();
     if (!from)
         return;
     if (Responsive::isDesktop(windowSizeOf(from)))
-        whenDone(showSheet(from, new JoinBookPage(true), { .showAsDialog = true }), from,
+        whenDone(showSheet(from, new JoinBookPage(session, true), { .showAsDialog = true }), from,
             [](const QVariant &) {});
     else
-        gotoPage(from, new JoinBookPage);
+        gotoPage(from, new JoinBookPage(session));
 }
 
 QSize JoinBookPage::sizeHint() const
@@ -141,7 +141,7 @@ void JoinBookPage::showFound()
         return;
     }
     delete tile_;
-    tile_ = new BookItemWidget(*book, { .large = true }, tileBox_, session_);
+    tile_ = new BookItemWidget(*book, { .large = true }, session_, tileBox_);
     tile_->setObjectName(QStringLiteral("joinBookTile"));
     tile_->show();
     steps_->setCurrentIndex(1);

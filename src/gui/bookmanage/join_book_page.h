@@ -21,12 +21,11 @@ class JoinBookPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit JoinBookPage(bool asDialog = false, Database *db = nullptr,
-        UserSession *session = nullptr, std::function<void()> startSync = {},
-        QWidget *parent = nullptr);
+    explicit JoinBookPage(UserSession &session, bool asDialog = false, Database *db = nullptr,
+        std::function<void()> startSync = {}, QWidget *parent = nullptr);
     ~JoinBookPage() override;
 
-    static void show(QWidget *context);
+    static void show(QWidget *context, UserSession &session);
 
     JoinBookPresenter *presenter() const { return presenter_; }
     OptionEditItem *codeField() const { return code_; }

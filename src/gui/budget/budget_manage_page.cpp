@@ -500,7 +500,8 @@ void BudgetManagePage::tapFull()
 void BudgetManagePage::chooseCategory()
 {
     auto picker = std::make_shared<QPointer<QWidget>>();
-    *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
+    *picker = new ChooseCategorySheetWidget(
+        S::current().choose_category(),
         { .bookId = session_.currentBookId(),
             .mode = ChooseCategoryPresenter::kModeWithSubs,
             .type = 0 },
@@ -508,7 +509,8 @@ void BudgetManagePage::chooseCategory()
             if (*picker)
                 closeRoute(*picker);
             inputCategoryLimit(std::nullopt, category, 0);
-        });
+        },
+        session_);
     showSheet(this, *picker);
 }
 

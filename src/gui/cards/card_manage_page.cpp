@@ -80,7 +80,7 @@ private:
     QList<Card> cards_;
 };
 
-CardManage::CardManage(Database *db, UserSession &session, QWidget *parent)
+CardManage::CardManage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , presenter_(new CardManagePresenter(db, session, this))
@@ -366,7 +366,7 @@ void CardManage::confirmDelete(const Card &card)
 
 void CardManage::openEditor(std::optional<Card> card)
 {
-    CardSubmitPage::show(this, std::move(card));
+    CardSubmitPage::show(this, session_, std::move(card));
 }
 
 void CardManage::showSortGuide()

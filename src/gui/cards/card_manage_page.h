@@ -34,8 +34,7 @@ class CardManage : public BasePage
     Q_OBJECT
 public:
     // `db` null: the application's database.
-    explicit CardManage(Database *db = nullptr, UserSession &session = UserSession::app(),
-        QWidget *parent = nullptr);
+    explicit CardManage(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     static QString helpUrl();
 

@@ -57,7 +57,7 @@ QLabel *errorLabel(QWidget *parent)
 
 } // namespace
 
-CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, Database *db, UserSession &session,
+CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, UserSession &session, Database *db,
     bool asDialog, QWidget *parent)
     : BasePage(parent)
     , presenter_(new SubmitCardPresenter(db, session, std::move(initCard), this))
@@ -150,18 +150,17 @@ CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, Database *db, UserS
     refreshCardNo();
 }
 
-void CardSubmitPage::show(QWidget *context, std::optional<Card> initCard)
+void CardSubmitPage::show(QWidget *context, UserSession &session, std::optional<Card> initCard)
 {
     QWidget *from = context ? context : Navigator::root();
     if (!from)
         return;
     if (Responsive::isDesktop(windowSizeOf(from)))
-        whenDone(showSheet(from,
-                     new CardSubmitPage(std::move(initCard), nullptr, UserSession::app(), true),
+        whenDone(showSheet(from, new CardSubmitPage(std::move(initCard), session, nullptr, true),
                      { .showAsDialog = true }),
             from, [](const QVariant &) {});
     else
-        gotoPage(from, new CardSubmitPage(std::move(initCard)));
+        gotoPage(from, new CardSubmitPage(std::move(initCard), session));
 }
 
 void CardSubmitPage::onStart()

@@ -22,12 +22,12 @@ class CardSubmitPage : public BasePage
     Q_OBJECT
 public:
     // `initCard` given: edits it. `db` null: the application's database.
-    explicit CardSubmitPage(std::optional<Card> initCard = std::nullopt, Database *db = nullptr,
-        UserSession &session = UserSession::app(), bool asDialog = false,
-        QWidget *parent = nullptr);
+    CardSubmitPage(std::optional<Card> initCard, UserSession &session, Database *db = nullptr,
+        bool asDialog = false, QWidget *parent = nullptr);
 
     // A dialog on the desktop layout, else a pushed page.
-    static void show(QWidget *context, std::optional<Card> initCard = std::nullopt);
+    static void show(
+        QWidget *context, UserSession &session, std::optional<Card> initCard = std::nullopt);
 
     SubmitCardPresenter *presenter() const { return presenter_; }
     int chosenType() const { return type_; }

@@ -54,8 +54,9 @@ QString optionText(Option option)
 } // namespace
 
 CateManageSinglePage::CateManageSinglePage(
-    const Book &book, int type, Database *db, QString userId, QWidget *parent)
+    const Book &book, int type, UserSession &session, Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , db_(db)
     , userId_(userId)
     , presenter_(new CateManageSinglePresenter(db, std::move(userId), book, type, this))
@@ -253,7 +254,7 @@ void CateManageSinglePage::pickParent(
             if (chosen.id)
                 carryOut(*chosen.id);
         },
-        db_, userId_);
+        session_, db_, userId_);
     showSheet(this, *picker);
 }
 
@@ -314,7 +315,8 @@ void CateManageSinglePage::deleteCheck(const Category &category)
         [this, busy, category](CateManageSinglePresenter::DeleteCheck check) mutable {
             busy.close();
             if (check.next == Next::OpenCheckPage)
-                gotoPage(this, new CategoryDeleteCheckPage(category, check.result, db_, userId_));
+                gotoPage(this,
+                    new CategoryDeleteCheckPage(category, check.result, session_, db_, userId_));
             else if (check.next == Next::DeleteNow)
                 deleteNow(category);
         },

@@ -11,6 +11,7 @@ class EmptyListHintWidget;
 class NXRefreshIndicator;
 class QScrollArea;
 class QVBoxLayout;
+class UserSession;
 
 // One tab of the category management page: the first-level categories of one book and bill type
 // as expandable rows (CategoryManageRow) in a list that refreshes when pulled down, and the
@@ -28,7 +29,7 @@ class CateManageSinglePage : public BasePage
 public:
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    CateManageSinglePage(const Book &book, int type, Database *db = nullptr,
+    CateManageSinglePage(const Book &book, int type, UserSession &session, Database *db = nullptr,
         QString userId = BasePresenter::signedInUserId(), QWidget *parent = nullptr);
 
     CateManageSinglePresenter *presenter() const { return presenter_; }
@@ -70,6 +71,7 @@ private:
     // Runs `task` behind the busy dialog (a tap outside dismisses it).
     void runBusy(QCoro::Task<bool> task);
 
+    UserSession &session_;
     Database *db_;
     QString userId_;
     CateManageSinglePresenter *presenter_;

@@ -41,8 +41,10 @@ QLabel *sentenceLabel()
 } // namespace
 
 CategoryDeleteCheckPage::CategoryDeleteCheckPage(const Category &category,
-    const DeleteCategoryCheckResult &result, Database *db, QString userId, QWidget *parent)
+    const DeleteCategoryCheckResult &result, UserSession &session, Database *db, QString userId,
+    QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , db_(db)
     , userId_(userId)
     , presenter_(new CategoryDeleteCheckPresenter(db, std::move(userId), category, result, this))
@@ -173,7 +175,7 @@ void CategoryDeleteCheckPage::openPicker()
             if (self)
                 self->presenter_->choose(chosen, book);
         },
-        db_, userId_);
+        session_, db_, userId_);
     showSheet(this, *picker);
 }
 

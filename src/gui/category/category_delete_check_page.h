@@ -9,6 +9,7 @@ class NXAppBar;
 class OptionItem;
 class ProcessButton;
 class QLabel;
+class UserSession;
 
 // Opened when a category to delete still holds bills: it says how many are the user's and how
 // many other members', lets him choose the category that takes them over (in this book or,
@@ -23,8 +24,8 @@ public:
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
     CategoryDeleteCheckPage(const Category &category, const DeleteCategoryCheckResult &result,
-        Database *db = nullptr, QString userId = BasePresenter::signedInUserId(),
-        QWidget *parent = nullptr);
+        UserSession &session, Database *db = nullptr,
+        QString userId = BasePresenter::signedInUserId(), QWidget *parent = nullptr);
 
     CategoryDeleteCheckPresenter *presenter() const { return presenter_; }
     NXAppBar *appBar() const { return bar_; }
@@ -50,6 +51,7 @@ private:
     void showChoice();
     void deleteCategory();
 
+    UserSession &session_;
     Database *db_;
     QString userId_;
     CategoryDeleteCheckPresenter *presenter_;

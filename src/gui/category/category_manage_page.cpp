@@ -27,9 +27,10 @@ QStringList tabLabels()
 } // namespace
 
 CategoryManagePage::CategoryManagePage(
-    Book book, int initialType, Database *db, QString userId, QWidget *parent)
+    Book book, UserSession &session, int initialType, Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
     , book_(std::move(book))
+    , session_(session)
     , db_(db)
     , userId_(std::move(userId))
     , tabs_(new SegmentedPageView(
@@ -63,7 +64,7 @@ CategoryManagePage::CategoryManagePage(
 
 QWidget *CategoryManagePage::buildTab(int type)
 {
-    return new CateManageSinglePage(book_, type, db_, userId_);
+    return new CateManageSinglePage(book_, type, session_, db_, userId_);
 }
 
 CateManageSinglePage *CategoryManagePage::tab(int type) const

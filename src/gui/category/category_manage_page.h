@@ -11,6 +11,7 @@ class NXAppBar;
 class NXButtonCommon;
 class NXRefreshAppBarButton;
 class SegmentedPageView;
+class UserSession;
 
 // The categories of one book: an expense and an income tab (CateManageSinglePage) under a
 // segmented switch in the app bar, slid by the switch or swiped; each tab is built when it first
@@ -23,7 +24,7 @@ class CategoryManagePage : public BasePage
 public:
     // `initialType`: the tab shown first (0 expense, 1 income). `userId`: the signed-in user's
     // id, empty while nobody is signed in. `db` null: the application's database.
-    explicit CategoryManagePage(Book book, int initialType = 0, Database *db = nullptr,
+    CategoryManagePage(Book book, UserSession &session, int initialType = 0, Database *db = nullptr,
         QString userId = BasePresenter::signedInUserId(), QWidget *parent = nullptr);
 
     const Book &book() const { return book_; }
@@ -53,6 +54,7 @@ private:
     void placeAddButton();
 
     Book book_;
+    UserSession &session_;
     Database *db_;
     QString userId_;
     SegmentedPageView *tabs_;

@@ -10,16 +10,16 @@
 #include <QPointer>
 
 ChooseCategorySheetWidget::ChooseCategorySheetWidget(const QString &title, ChooseCategoryArgs args,
-    OnSelected onSelected, Database *db, QString userId, UserSession &session)
+    OnSelected onSelected, UserSession &session, Database *db, QString userId)
     : AbsListSheet<Category>({ .title = title })
     , presenter_(std::move(args), db, std::move(userId))
-    , session_(&session)
+    , session_(session)
     , onSelected_(std::move(onSelected))
 { }
 
 void ChooseCategorySheetWidget::onStart()
 {
-    presenter_.start(session_->currentBook());
+    presenter_.start(session_.currentBook());
     AbsListSheet<Category>::onStart();
 }
 

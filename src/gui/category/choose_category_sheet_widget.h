@@ -26,12 +26,12 @@ public:
     using OnSelected
         = std::function<void(const Category &category, const std::optional<Book> &book)>;
 
-    // `userId`: the signed-in user's id, empty while nobody is signed in (by default whoever is
-    // signed in now). `db` null: the application's database. `session`: its current book is the
-    // open book the book switch starts from.
+    // `session`: its current book is the open book the book switch starts from. `userId`: the
+    // signed-in user's id, empty while nobody is signed in (by default whoever is signed in now).
+    // `db` null: the application's database.
     ChooseCategorySheetWidget(const QString &title, ChooseCategoryArgs args, OnSelected onSelected,
-        Database *db = nullptr, QString userId = BasePresenter::signedInUserId(),
-        UserSession &session = UserSession::app());
+        UserSession &session, Database *db = nullptr,
+        QString userId = BasePresenter::signedInUserId());
 
     const ChooseCategoryPresenter &presenter() const { return presenter_; }
     // The book switch in the title (null without `canChangeBook`).
@@ -53,7 +53,7 @@ private:
     void showBookAction();
 
     ChooseCategoryPresenter presenter_;
-    UserSession *session_;
+    UserSession &session_;
     OnSelected onSelected_;
     QWidget *bookBox_ = nullptr;
     QHBoxLayout *bookLayout_ = nullptr;

@@ -404,7 +404,7 @@ void InstallmentSubmitPage1::showCategoryPicker(qint64 bookId)
                 closeRoute(*holder);
             setCategory(category);
         },
-        db_, session_.userId(), session_);
+        session_, db_, session_.userId());
     *holder = sheet;
     showSheet(this, sheet);
 }

@@ -442,7 +442,7 @@ void RepeatTaskSubmitPage::showCategoryPicker()
             presenter_->form.category = category;
             presenter_->changed();
         },
-        db_, session_.userId(), session_);
+        session_, db_, session_.userId());
     *holder = sheet;
     showSheet(this, sheet);
 }

@@ -79,7 +79,7 @@ void AppBarChoseMonthWidget::openChooser()
             if (self && self->onChanged_)
                 self->onChanged_(old, chosen);
         },
-        Clock::now().date().year() + 10, true, session_);
+        session_, Clock::now().date().year() + 10, true);
     showSheet(this, picker);
 }
 

@@ -218,7 +218,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made = new SyncEntryWidget(syncer_);
         break;
     case HeadItem::ActivitySlot:
-        made = new HomeActivitySlot(nullptr, nullptr, session_);
+        made = new HomeActivitySlot(session_);
         break;
     }
     cards_.insert(int(item), made);

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 HomeActivitySlot::HomeActivitySlot(
-    HomeActivityProvider *provider, QWidget *parent, UserSession &session)
+    UserSession &session, HomeActivityProvider *provider, QWidget *parent)
     : QWidget(parent)
     , session_(session)
     , provider_(provider ? provider : &homeActivityProvider())

@@ -20,8 +20,8 @@ class HomeActivitySlot : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HomeActivitySlot(HomeActivityProvider *provider = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit HomeActivitySlot(
+        UserSession &session, HomeActivityProvider *provider = nullptr, QWidget *parent = nullptr);
 
     // The banner shown, or null.
     HomeActiveWidgetBase *banner() const { return banner_; }

@@ -19,9 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ImportList::ImportList(Database *db, UserSession *session, QWidget *parent)
+ImportList::ImportList(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new ImportListPresenter(session ? *session : UserSession::app(), db, this))
+    , presenter_(new ImportListPresenter(session, db, this))
     , scroll_(new QScrollArea)
     , list_(new QWidget)
     , listLayout_(new QVBoxLayout(list_))

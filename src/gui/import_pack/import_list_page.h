@@ -20,8 +20,7 @@ class ImportList : public BasePage
 {
     Q_OBJECT
 public:
-    explicit ImportList(
-        Database *db = nullptr, UserSession *session = nullptr, QWidget *parent = nullptr);
+    explicit ImportList(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
     ~ImportList() override;
 
     ImportListPresenter *presenter() const { return presenter_; }

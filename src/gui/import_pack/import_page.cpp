@@ -82,10 +82,10 @@ QWidget *card(const QList<QWidget *> &rows)
 
 } // namespace
 
-ImportPage::ImportPage(Database *db, UserSession *session, QWidget *parent)
+ImportPage::ImportPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , db_(db)
-    , session_(session ? *session : UserSession::app())
+    , session_(session)
     , presenter_(
           new ImportPresenter(session_, UserApiConfigs::isAssetOpen(), storeUpload, db, this))
     , bar_(NXAppBar::build(QString(), { .centerTitle = true }))
@@ -102,7 +102,7 @@ ImportPage::ImportPage(Database *db, UserSession *session, QWidget *parent)
 
     presenter_->onChanged = [this] { rebuild(); };
     presenter_->onPreview = [this](const ImportPack &pack) {
-        gotoPage(this, new ImportPreviewPage(pack, db_, &session_));
+        gotoPage(this, new ImportPreviewPage(pack, session_, db_));
     };
     presenter_->onRepeat = [this] { showRepeatTips(); };
     presenter_->loadBookCount();
@@ -245,7 +245,7 @@ void ImportPage::chooseAccount()
 
 void ImportPage::openRecords()
 {
-    gotoPage(this, new ImportList(db_, &session_));
+    gotoPage(this, new ImportList(session_, db_));
 }
 
 void ImportPage::showRepeatTips()

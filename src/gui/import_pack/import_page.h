@@ -19,9 +19,8 @@ class ImportPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `db` null: the application's database; `session` null: the application's.
-    explicit ImportPage(
-        Database *db = nullptr, UserSession *session = nullptr, QWidget *parent = nullptr);
+    // `db` null: the application's database.
+    explicit ImportPage(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
     ~ImportPage() override;
 
     static inline const QString kGuidePath = QStringLiteral("/other/import_guide2.html");

@@ -46,8 +46,8 @@ QWidget *rowEnd(const QString &value, bool withArrow)
 
 } // namespace
 
-ImportPreviewPage::ImportPreviewPage(std::optional<ImportPack> pack, Database *db,
-    UserSession *session, std::function<void()> startSync, QWidget *parent)
+ImportPreviewPage::ImportPreviewPage(std::optional<ImportPack> pack, UserSession &session,
+    Database *db, std::function<void()> startSync, QWidget *parent)
     : BasePage(parent)
     , bar_(nullptr)
 {
@@ -63,8 +63,7 @@ ImportPreviewPage::ImportPreviewPage(std::optional<ImportPack> pack, Database *d
         layout->addWidget(error, 1);
         return;
     }
-    presenter_ = new ImportPreviewPresenter(
-        *pack, session ? *session : UserSession::app(), db, std::move(startSync), this);
+    presenter_ = new ImportPreviewPresenter(*pack, session, db, std::move(startSync), this);
     scroll_ = new QScrollArea;
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);

@@ -24,9 +24,8 @@ class ImportPreviewPage : public BasePage
     Q_OBJECT
 public:
     // `startSync` empty: the application's synchroniser.
-    explicit ImportPreviewPage(std::optional<ImportPack> pack, Database *db = nullptr,
-        UserSession *session = nullptr, std::function<void()> startSync = {},
-        QWidget *parent = nullptr);
+    ImportPreviewPage(std::optional<ImportPack> pack, UserSession &session, Database *db = nullptr,
+        std::function<void()> startSync = {}, QWidget *parent = nullptr);
     ~ImportPreviewPage() override;
 
     ImportPreviewPresenter *presenter() const { return presenter_; }

@@ -73,10 +73,6 @@ LabsPage::LabsPage(UserSession &session, DataSyncerV2 *syncer, Database *db, QWi
     content_->setAutoFillBackground(false);
 }
 
-LabsPage::LabsPage()
-    : LabsPage(UserSession::app())
-{ }
-
 BaseState::EventMap LabsPage::initEventBus()
 {
     return { onEvent(kEventAccountChange, [this] { redraw(); }) };

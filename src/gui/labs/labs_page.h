@@ -27,7 +27,6 @@ public:
     // `syncer` null: the application's synchroniser; `db` null: the application's database.
     explicit LabsPage(UserSession &session, DataSyncerV2 *syncer = nullptr, Database *db = nullptr,
         QWidget *parent = nullptr);
-    LabsPage();
 
     LabsPresenter *presenter() const { return presenter_; }
     // A row of the page, null when it is not shown (the reset while signed out).

@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-AuthPanelBio::AuthPanelBio(std::function<void(bool)> authCallback, QWidget *parent)
+AuthPanelBio::AuthPanelBio(
+    std::function<void(bool)> authCallback, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , authCallback_(std::move(authCallback))
+    , session_(session)
     , tips_(new QLabel(this))
     , retry_(new TextLinkButton(false, 14, this))
     , error_(new TextLinkButton(false, 14, this))
@@ -31,7 +33,7 @@ AuthPanelBio::AuthPanelBio(std::function<void(bool)> authCallback, QWidget *pare
     column->addStretch(1);
     connect(retry_, &QAbstractButton::clicked, this, &AuthPanelBio::checkBioAuth);
     connect(error_, &QAbstractButton::clicked, this,
-        [this] { showSheet(this, new LocalAuthErrorSheet); });
+        [this] { showSheet(this, new LocalAuthErrorSheet(session_)); });
     retranslate();
 }
 

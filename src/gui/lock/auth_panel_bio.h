@@ -7,6 +7,7 @@
 class QAbstractButton;
 class QLabel;
 class TextLinkButton;
+class UserSession;
 
 // The biometric panel of the lock page (mode 1): a hint, "Retry Verification" and "Unable to
 // Verify?". The check runs 200 ms after the panel is first shown and on every retry; on this
@@ -16,7 +17,8 @@ class AuthPanelBio : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AuthPanelBio(std::function<void(bool)> authCallback, QWidget *parent = nullptr);
+    AuthPanelBio(
+        std::function<void(bool)> authCallback, UserSession &session, QWidget *parent = nullptr);
 
     QAbstractButton *retryButton() const;
     QAbstractButton *errorButton() const;
@@ -31,6 +33,7 @@ private:
     void checkBioAuth();
 
     std::function<void(bool)> authCallback_;
+    UserSession &session_;
     bool shownOnce_ = false;
     QLabel *tips_;
     TextLinkButton *retry_;

@@ -128,10 +128,12 @@ void TextLinkButton::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
-AuthPanelCode::AuthPanelCode(bool withBio, std::function<void(bool)> authCallback, QWidget *parent)
+AuthPanelCode::AuthPanelCode(
+    bool withBio, std::function<void(bool)> authCallback, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , withBio_(withBio)
     , authCallback_(std::move(authCallback))
+    , session_(session)
     , column_(new QVBoxLayout(this))
     , picture_(new GlyphView(Icons::kSecurity, 56, this))
     , title_(new QLabel(this))
@@ -313,7 +315,7 @@ void AuthPanelCode::checkBioAuth()
 
 void AuthPanelCode::openErrorSheet()
 {
-    showSheet(this, new LocalAuthErrorSheet);
+    showSheet(this, new LocalAuthErrorSheet(session_));
 }
 
 void AuthPanelCode::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@ class QGridLayout;
 class QVBoxLayout;
 class CodeMarks;
 class GlyphView;
+class UserSession;
 
 // A round key of the lock's keypad: a circle with a thin edge, holding a digit or a glyph. Keys
 // never take the keyboard focus: it stays with the panel, which reads the keyboard.
@@ -51,7 +52,8 @@ public:
     static constexpr int kCodeLength = 4;
     static constexpr int kBioDelayMs = 200;
 
-    AuthPanelCode(bool withBio, std::function<void(bool)> authCallback, QWidget *parent = nullptr);
+    AuthPanelCode(bool withBio, std::function<void(bool)> authCallback, UserSession &session,
+        QWidget *parent = nullptr);
 
     bool withBio() const { return withBio_; }
     QString typedDigits() const { return digits_; }
@@ -83,6 +85,7 @@ private:
 
     bool withBio_;
     std::function<void(bool)> authCallback_;
+    UserSession &session_;
     QString digits_;
     bool wrong_ = false;
     bool shownOnce_ = false;

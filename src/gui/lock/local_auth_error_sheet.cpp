@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-LocalAuthErrorSheet::LocalAuthErrorSheet(QWidget *parent, UserSession &session)
+LocalAuthErrorSheet::LocalAuthErrorSheet(UserSession &session, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , picture_(new GlyphView(Icons::kError, 120, this))

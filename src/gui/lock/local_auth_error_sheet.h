@@ -16,8 +16,7 @@ class LocalAuthErrorSheet : public BasePage
 {
     Q_OBJECT
 public:
-    explicit LocalAuthErrorSheet(
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    explicit LocalAuthErrorSheet(UserSession &session, QWidget *parent = nullptr);
 
     QAbstractButton *logoutButton() const;
     QAbstractButton *closeButton() const;

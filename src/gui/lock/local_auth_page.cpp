@@ -35,10 +35,11 @@ QImage blurredBackdrop(const QImage &shot)
 
 } // namespace
 
-LocalAuthPage::LocalAuthPage(
-    std::function<void(bool)> authCallback, QWidget *backdrop, QWidget *parent)
+LocalAuthPage::LocalAuthPage(std::function<void(bool)> authCallback, UserSession &session,
+    QWidget *backdrop, QWidget *parent)
     : BasePage(parent)
     , authCallback_(std::move(authCallback))
+    , session_(session)
     , backdropSource_(backdrop)
 {
     setObjectName(QStringLiteral("localAuthPage"));
@@ -79,13 +80,13 @@ void LocalAuthPage::buildContent()
     case Panel::None:
         break;
     case Panel::Bio:
-        content = new AuthPanelBio(report, this);
+        content = new AuthPanelBio(report, session_, this);
         break;
     case Panel::Code:
-        content = new AuthPanelCode(false, report, this);
+        content = new AuthPanelCode(false, report, session_, this);
         break;
     case Panel::CodeWithBio:
-        content = new AuthPanelCode(true, report, this);
+        content = new AuthPanelCode(true, report, session_, this);
         break;
     }
     content_ = content;

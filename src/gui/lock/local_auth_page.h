@@ -9,6 +9,7 @@
 
 class AuthPanelBio;
 class AuthPanelCode;
+class UserSession;
 
 // The lock page: it fills the window over the home window, which shows through blurred, in grey
 // and under the theme's card colour at 96 %, as soft shades that never read as controls. Its
@@ -26,8 +27,8 @@ public:
     enum class Panel { None, Bio, Code, CodeWithBio };
 
     // `backdrop` is the view that shows through (the home window); none: the plain card colour.
-    explicit LocalAuthPage(std::function<void(bool ok)> authCallback, QWidget *backdrop = nullptr,
-        QWidget *parent = nullptr);
+    LocalAuthPage(std::function<void(bool ok)> authCallback, UserSession &session,
+        QWidget *backdrop = nullptr, QWidget *parent = nullptr);
 
     // Chooses the panel for the current lock mode (and keeps the panel it has when that fits).
     void buildContent();
@@ -56,6 +57,7 @@ private:
     void focusPanel();
 
     std::function<void(bool)> authCallback_;
+    UserSession &session_;
     QPointer<QWidget> backdropSource_;
     QPixmap backdrop_;
     bool backdropPending_ = false;

@@ -27,11 +27,12 @@ constexpr DateFilterDrawerState::Choice kChoices[]
 
 } // namespace
 
-DateFilterDrawer::DateFilterDrawer(
-    const DateFilter &current, std::function<void(const DateFilter &)> onChanged, QWidget *parent)
+DateFilterDrawer::DateFilterDrawer(const DateFilter &current,
+    std::function<void(const DateFilter &)> onChanged, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , state_(current)
     , onChanged_(std::move(onChanged))
+    , session_(session)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,22 +115,26 @@ void DateFilterDrawer::report(const DateFilter &filter)
 void DateFilterDrawer::openStartChooser()
 {
     showSheet(this,
-        buildChooseYearMonthPicker(state_.chooserFilterForStart(),
+        buildChooseYearMonthPicker(
+            state_.chooserFilterForStart(),
             [self = QPointer<DateFilterDrawer>(this)](const DateFilter &month) {
                 if (self)
                     self->setCustomStart(month);
-            }),
+            },
+            session_),
         { .showAsDialog = true });
 }
 
 void DateFilterDrawer::openEndChooser()
 {
     showSheet(this,
-        buildChooseYearMonthPicker(state_.chooserFilterForEnd(),
+        buildChooseYearMonthPicker(
+            state_.chooserFilterForEnd(),
             [self = QPointer<DateFilterDrawer>(this)](const DateFilter &month) {
                 if (self)
                     self->setCustomEnd(month);
-            }),
+            },
+            session_),
         { .showAsDialog = true });
 }
 

@@ -10,6 +10,7 @@
 class NXAppBar;
 class NXChoiceChip;
 class QLabel;
+class UserSession;
 
 // The side drawer in which a page narrows its period: this year, last year, the
 // last two years, all time, or a custom range of months (chosen in the month
@@ -20,7 +21,7 @@ class DateFilterDrawer : public QWidget
     Q_OBJECT
 public:
     DateFilterDrawer(const DateFilter &current, std::function<void(const DateFilter &)> onChanged,
-        QWidget *parent = nullptr);
+        UserSession &session, QWidget *parent = nullptr);
 
     const DateFilterDrawerState &state() const { return state_; }
     NXChoiceChip *choiceChip(DateFilterDrawerState::Choice choice) const;
@@ -46,6 +47,7 @@ private:
 
     DateFilterDrawerState state_;
     std::function<void(const DateFilter &)> onChanged_;
+    UserSession &session_;
     NXAppBar *bar_;
     QLabel *rangeTitle_;
     QLabel *customTitle_;

@@ -120,8 +120,8 @@ void MonthPickerRangeLayout::changeEvent(QEvent *event)
 }
 
 NXYearMonthPicker::NXYearMonthPicker(const DateFilter &current,
-    std::function<void(const DateFilter &)> onChoice, Options options, QWidget *parent,
-    UserSession &session)
+    std::function<void(const DateFilter &)> onChoice, Options options, UserSession &session,
+    QWidget *parent)
     : QWidget(parent)
     , state_(current)
     , onChoice_(std::move(onChoice))
@@ -206,9 +206,9 @@ void NXYearMonthPicker::report(const DateFilter &filter)
 }
 
 NXYearMonthPicker *buildChooseYearMonthPicker(const DateFilter &current,
-    std::function<void(const DateFilter &)> onChoice, int maxYear, bool showRangeConfig,
-    UserSession &session)
+    std::function<void(const DateFilter &)> onChoice, UserSession &session, int maxYear,
+    bool showRangeConfig)
 {
     return new NXYearMonthPicker(current, std::move(onChoice),
-        { .maxYear = maxYear, .showRangeConfig = showRangeConfig }, nullptr, session);
+        { .maxYear = maxYear, .showRangeConfig = showRangeConfig }, session);
 }

@@ -68,7 +68,7 @@ public:
 
     // `session` gives the display-mode section its book.
     NXYearMonthPicker(const DateFilter &current, std::function<void(const DateFilter &)> onChoice,
-        Options options, QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        Options options, UserSession &session, QWidget *parent = nullptr);
 
     const YearMonthPickerState &state() const { return state_; }
     int maxYear() const { return maxYear_; }
@@ -95,5 +95,5 @@ private:
 // The chooser for a caller that opens it in a sheet (`showSheet(this,
 // picker)`).
 NXYearMonthPicker *buildChooseYearMonthPicker(const DateFilter &current,
-    std::function<void(const DateFilter &)> onChoice, int maxYear = -1,
-    bool showRangeConfig = false, UserSession &session = UserSession::app());
+    std::function<void(const DateFilter &)> onChoice, UserSession &session, int maxYear = -1,
+    bool showRangeConfig = false);

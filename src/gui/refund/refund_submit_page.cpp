@@ -70,7 +70,7 @@ private:
 } // namespace
 
 RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bill> refund,
-    Database *db, std::optional<QString> userId, QWidget *parent, UserSession &session)
+    UserSession &session, Database *db, std::optional<QString> userId, QWidget *parent)
     : BasePage(parent)
     , db_(db)
     , userId_(userId.value_or(session.userId()))
@@ -172,8 +172,7 @@ bool RefundSubmitPage::newRefund(QWidget *context, const Bill &bill, UserSession
         toast(s.refund_not_support_type());
         return false;
     }
-    gotoPage(
-        context, new RefundSubmitPage(bill, std::nullopt, nullptr, std::nullopt, nullptr, session));
+    gotoPage(context, new RefundSubmitPage(bill, std::nullopt, session));
     return true;
 }
 
@@ -183,8 +182,7 @@ bool RefundSubmitPage::editRefund(QWidget *context, const Bill &bill, UserSessio
         toast(RefundSubmitPresenter::wrongTypeText());
         return false;
     }
-    gotoPage(
-        context, new RefundSubmitPage(std::nullopt, bill, nullptr, std::nullopt, nullptr, session));
+    gotoPage(context, new RefundSubmitPage(std::nullopt, bill, session));
     return true;
 }
 

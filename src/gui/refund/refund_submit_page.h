@@ -25,18 +25,16 @@ class RefundSubmitPage : public BasePage
     Q_OBJECT
 public:
     // `db` null: the application's database; `userId` none: the user signed in to `session`.
-    RefundSubmitPage(std::optional<Bill> source, std::optional<Bill> refund, Database *db = nullptr,
-        std::optional<QString> userId = std::nullopt, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    RefundSubmitPage(std::optional<Bill> source, std::optional<Bill> refund, UserSession &session,
+        Database *db = nullptr, std::optional<QString> userId = std::nullopt,
+        QWidget *parent = nullptr);
     ~RefundSubmitPage() override;
 
     // A new refund of `bill`: refused with a toast when nobody is signed in, for another
     // member's bill and for a type other than 0 and 5.
-    static bool newRefund(
-        QWidget *context, const Bill &bill, UserSession &session = UserSession::app());
+    static bool newRefund(QWidget *context, const Bill &bill, UserSession &session);
     // Edits a refund bill (type 20); any other type: "wrong refund bill type".
-    static bool editRefund(
-        QWidget *context, const Bill &bill, UserSession &session = UserSession::app());
+    static bool editRefund(QWidget *context, const Bill &bill, UserSession &session);
 
     RefundSubmitPresenter *presenter() const { return presenter_; }
     QLineEdit *amountField() const { return amount_; }

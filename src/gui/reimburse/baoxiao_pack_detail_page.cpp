@@ -28,7 +28,7 @@ BillListViewOptions packRecordRows()
 } // namespace
 
 BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(
-    const Bill &pack, Database *db, QWidget *parent, UserSession &session)
+    const Bill &pack, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new BaoxiaoPackDetailPresenter(
           pack, db, [&session] { return session.userId(); }, this))

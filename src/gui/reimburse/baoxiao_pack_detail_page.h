@@ -19,10 +19,10 @@ class BaoxiaoPackDetailPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `pack`: the pack bill (type 22). `db` null: the application's database. `session`: the
-    // signed-in user whose records are listed.
-    explicit BaoxiaoPackDetailPage(const Bill &pack, Database *db = nullptr,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    // `pack`: the pack bill (type 22). `session`: the signed-in user whose records are listed.
+    // `db` null: the application's database.
+    BaoxiaoPackDetailPage(
+        const Bill &pack, UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
     ~BaoxiaoPackDetailPage() override;
 
     BaoxiaoPackDetailPresenter *presenter() const { return presenter_; }

@@ -51,11 +51,11 @@ int bxFilterIndex(BXFilterType type)
 
 } // namespace
 
-BxManagePage::BxManagePage(int index, Database *db, std::optional<QString> userId,
-    std::optional<qint64> bookId, QWidget *parent, UserSession &session)
+BxManagePage::BxManagePage(UserSession &session, int index, Database *db,
+    std::optional<QString> userId, std::optional<qint64> bookId, QWidget *parent)
     : BasePage(parent)
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , userId_(userId.value_or(session.userId()))
 {
     Q_UNUSED(index);
@@ -99,7 +99,7 @@ BxManagePage::BxManagePage(int index, Database *db, std::optional<QString> userI
             .onBillCheck = [this](const BaoxiaoListRow &row) { onBillCheck(row); },
             .onBillTap =
                 [this](const BaoxiaoListRow &row) {
-                    BillListView::openBill(this, row.bill.content.bill, true, *session_);
+                    BillListView::openBill(this, row.bill.content.bill, true, session_);
                 } });
     listLayout->addWidget(list_, 1);
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {

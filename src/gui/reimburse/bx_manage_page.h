@@ -35,9 +35,9 @@ public:
 
     // `index` is accepted from every caller and not read. `db` null: the application's
     // database; `userId` none: the user signed in to `session`; `bookId` none: its current book.
-    explicit BxManagePage(int index = 0, Database *db = nullptr,
+    explicit BxManagePage(UserSession &session, int index = 0, Database *db = nullptr,
         std::optional<QString> userId = std::nullopt, std::optional<qint64> bookId = std::nullopt,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        QWidget *parent = nullptr);
     ~BxManagePage() override;
 
     BxManagePresenter *presenter() const { return presenter_; }
@@ -70,7 +70,7 @@ private:
     void showMixedCurrencyDialog();
 
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     QString userId_;
     BxManagePresenter *presenter_;
     NXAppBar *bar_;

@@ -111,20 +111,24 @@ void DateFilterPanel::onChip(DateFilterPanelState::Chip chip)
 void DateFilterPanel::chooseYear()
 {
     auto *picker = buildChooseYearMonthPicker(
-        state_.yearPickerStart(), [panel = QPointer(this)](const DateFilter &picked) {
+        state_.yearPickerStart(),
+        [panel = QPointer(this)](const DateFilter &picked) {
             if (panel)
                 panel->yearOrMonthPicked(picked);
-        });
+        },
+        UserSession::app());
     showSheet(this, picker, { .showAsDialog = true });
 }
 
 void DateFilterPanel::chooseMonth()
 {
     auto *picker = buildChooseYearMonthPicker(
-        state_.monthPickerStart(), [panel = QPointer(this)](const DateFilter &picked) {
+        state_.monthPickerStart(),
+        [panel = QPointer(this)](const DateFilter &picked) {
             if (panel)
                 panel->yearOrMonthPicked(picked);
-        });
+        },
+        UserSession::app());
     showSheet(this, picker, { .showAsDialog = true });
 }
 

@@ -182,9 +182,9 @@ QWidget *buildHeader(QWidget *context)
 
 } // namespace
 
-CrossPlatformPage::CrossPlatformPage(UserSession *session, QWidget *parent)
+CrossPlatformPage::CrossPlatformPage(UserSession &session, QWidget *parent)
     : BasePage(parent)
-    , session_(session ? *session : UserSession::app())
+    , session_(session)
     , bar_(NXAppBar::build(QString(), { .centerTitle = true, .tapScrollToTop = true }))
     , scroll_(new QScrollArea(this))
 {

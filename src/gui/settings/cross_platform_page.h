@@ -45,7 +45,7 @@ class CrossPlatformPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit CrossPlatformPage(UserSession *session = nullptr, QWidget *parent = nullptr);
+    explicit CrossPlatformPage(UserSession &session, QWidget *parent = nullptr);
 
     // The device-management row while signed in, else null.
     QWidget *deviceRow() const { return deviceRow_; }

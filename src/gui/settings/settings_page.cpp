@@ -765,12 +765,11 @@ void SettingsPagePCDelegate::showKey(const std::optional<QString> &key)
 
 // ---------------------------------------------------------------------------------------------
 
-SettingsPage::SettingsPage(SettingsPageHooks hooks, UserSession *session, QWidget *parent)
+SettingsPage::SettingsPage(SettingsPageHooks hooks, UserSession &session, QWidget *parent)
     : BasePage(parent)
 {
-    UserSession &user = session ? *session : UserSession::app();
-    phone_ = new SettingsPageContent(false, paneKey_, hooks, user);
-    desktop_ = new SettingsPagePCDelegate(paneKey_, std::move(hooks), user);
+    phone_ = new SettingsPageContent(false, paneKey_, hooks, session);
+    desktop_ = new SettingsPagePCDelegate(paneKey_, std::move(hooks), session);
     responsive_ = new ResponsiveView(phone_, phone_, desktop_, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -155,8 +155,7 @@ class SettingsPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit SettingsPage(
-        SettingsPageHooks hooks, UserSession *session = nullptr, QWidget *parent = nullptr);
+    SettingsPage(SettingsPageHooks hooks, UserSession &session, QWidget *parent = nullptr);
 
     SettingPageIndex &settingPageIndexProvider() { return paneKey_; }
     SettingsPageContent *phoneContent() const { return phone_; }

@@ -38,21 +38,23 @@ void registerBookPages()
     PageCatalog::registerOpener<BookSubmitArgs>(
         [](const BookSubmitArgs &args) {
             if (std::optional<std::shared_ptr<Book>> book = bookToEdit(args))
-                BookSubmitPage::show(Navigator::root(), std::move(*book));
+                BookSubmitPage::show(Navigator::root(), std::move(*book), UserSession::app());
         },
         [](const BookSubmitArgs &args) -> QWidget * {
             std::optional<std::shared_ptr<Book>> book = bookToEdit(args);
-            return book ? new BookSubmitPage(std::move(*book)) : nullptr;
+            return book ? new BookSubmitPage(std::move(*book), UserSession::app()) : nullptr;
         });
     PageCatalog::registerOpener<BookListPageArgs>(
-        [](const BookListPageArgs &) { BookListPage::start(Navigator::root()); },
-        [](const BookListPageArgs &) -> QWidget * { return new BookListPage; });
+        [](const BookListPageArgs &) {
+            BookListPage::start(Navigator::root(), UserSession::app());
+        },
+        [](const BookListPageArgs &) -> QWidget * { return new BookListPage(UserSession::app()); });
     PageCatalog::registerOpener<JoinBookPageArgs>(
-        [](const JoinBookPageArgs &) { JoinBookPage::show(Navigator::root()); },
-        [](const JoinBookPageArgs &) -> QWidget * { return new JoinBookPage; });
+        [](const JoinBookPageArgs &) { JoinBookPage::show(Navigator::root(), UserSession::app()); },
+        [](const JoinBookPageArgs &) -> QWidget * { return new JoinBookPage(UserSession::app()); });
     PageCatalog::registerSheet<BookInviteCodeSheetArgs>(
         [](const BookInviteCodeSheetArgs &args) -> QWidget * {
-            return new BookInviteCodeSheet(args.bookId);
+            return new BookInviteCodeSheet(args.bookId, UserSession::app());
         });
 
     // A book's settings page (the "more" of a book tile): a dialog on the desktop layout; a book
@@ -60,7 +62,7 @@ void registerBookPages()
     PageCatalog::registerOpener<BookDetailPageArgs>(
         [](const BookDetailPageArgs &args) {
             if (std::shared_ptr<Book> book = BookSubmitPresenter::bookToEdit(args.bookId))
-                BookDetailPage::show(Navigator::root(), std::move(book));
+                BookDetailPage::show(Navigator::root(), std::move(book), UserSession::app());
         },
         [](const BookDetailPageArgs &args) -> QWidget * {
             std::shared_ptr<Book> book = BookSubmitPresenter::bookToEdit(args.bookId);

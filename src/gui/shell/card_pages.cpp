@@ -1,5 +1,6 @@
 #include "gui/shell/card_pages.h"
 
+#include "base/book/user_session.h"
 #include "base/cards/card_page_args.h"
 #include "gui/cards/card_manage_page.h"
 #include "gui/cards/card_submit_page.h"
@@ -9,8 +10,12 @@
 void registerCardPages()
 {
     PageCatalog::registerPage<CardManageArgs>(
-        [](const CardManageArgs &) -> QWidget * { return new CardManage; });
+        [](const CardManageArgs &) -> QWidget * { return new CardManage(UserSession::app()); });
     PageCatalog::registerOpener<CardSubmitPageArgs>(
-        [](const CardSubmitPageArgs &) { CardSubmitPage::show(Navigator::root()); },
-        [](const CardSubmitPageArgs &) -> QWidget * { return new CardSubmitPage; });
+        [](const CardSubmitPageArgs &) {
+            CardSubmitPage::show(Navigator::root(), UserSession::app());
+        },
+        [](const CardSubmitPageArgs &) -> QWidget * {
+            return new CardSubmitPage(std::nullopt, UserSession::app());
+        });
 }

@@ -1,5 +1,6 @@
 #include "gui/shell/labs_pages.h"
 
+#include "base/book/user_session.h"
 #include "base/labs/labs_page_args.h"
 #include "gui/labs/labs_page.h"
 #include "gui/shell/page_catalog.h"
@@ -7,5 +8,5 @@
 void registerLabsPages()
 {
     PageCatalog::registerPage<LabsPageArgs>(
-        [](const LabsPageArgs &) -> QWidget * { return new LabsPage; });
+        [](const LabsPageArgs &) -> QWidget * { return new LabsPage(UserSession::app()); });
 }

@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/bill/submit_bill_args.h"
+#include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/home/home_page_args.h"
@@ -201,7 +202,7 @@ void MainApp::showLock(bool locked)
             if (gate)
                 gate->onAuthFinished(ok);
         },
-        holder_);
+        UserSession::app(), holder_);
     nav->push(page);
     nav->show();
     nav->raise();

@@ -233,12 +233,13 @@ void HomePlaceholderPage::openLatestRefund()
         toast(S::current().common_no_data());
         return;
     }
-    RefundSubmitPage::newRefund(this, *bill);
+    RefundSubmitPage::newRefund(this, *bill, UserSession::app());
 }
 
 void HomePlaceholderPage::openCategoryManage()
 {
-    gotoPage(this, new CategoryManagePage(BookManager::bookManager().currentBook()));
+    gotoPage(
+        this, new CategoryManagePage(BookManager::bookManager().currentBook(), UserSession::app()));
 }
 
 void HomePlaceholderPage::openTagMenu()
@@ -277,7 +278,8 @@ void HomePlaceholderPage::openTagSelector()
 void HomePlaceholderPage::openCategoryPicker()
 {
     auto picker = std::make_shared<QPointer<QWidget>>();
-    *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
+    *picker = new ChooseCategorySheetWidget(
+        S::current().choose_category(),
         { .bookId = BookManager::bookManager().getCurrentBookId(),
             .canChangeBook = true,
             .mode = ChooseCategoryPresenter::kModeWithSubs,
@@ -286,7 +288,8 @@ void HomePlaceholderPage::openCategoryPicker()
             if (*picker)
                 closeRoute(*picker);
             toast(S::current().category() + QStringLiteral(": ") + category.name);
-        });
+        },
+        UserSession::app());
     showSheet(this, *picker);
 }
 

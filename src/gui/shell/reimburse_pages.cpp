@@ -1,5 +1,6 @@
 #include "gui/shell/reimburse_pages.h"
 
+#include "base/book/user_session.h"
 #include "base/links/page_targets.h"
 #include "base/reimburse/baoxiao_pack_args.h"
 #include "gui/reimburse/baoxiao_pack_detail_page.h"
@@ -8,9 +9,10 @@
 
 void registerReimbursePages()
 {
-    PageCatalog::registerPage<BxManagePageArgs>(
-        [](const BxManagePageArgs &page) -> QWidget * { return new BxManagePage(page.index); });
+    PageCatalog::registerPage<BxManagePageArgs>([](const BxManagePageArgs &page) -> QWidget * {
+        return new BxManagePage(UserSession::app(), page.index);
+    });
     PageCatalog::registerPage<BaoxiaoPackArgs>([](const BaoxiaoPackArgs &page) -> QWidget * {
-        return new BaoxiaoPackDetailPage(page.pack);
+        return new BaoxiaoPackDetailPage(page.pack, UserSession::app());
     });
 }

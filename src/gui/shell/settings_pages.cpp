@@ -1,6 +1,7 @@
 #include "gui/shell/settings_pages.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/links/page_targets.h"
 #include "base/settings/settings_page_args.h"
@@ -36,7 +37,8 @@ QWidget *makeSettingsPane(const QString &key)
     // The current book's categories on their first tab: the page takes the book, which a
     // registration by name could not give it.
     if (key == QLatin1String("category"))
-        return new CategoryManagePage(BookManager::bookManager().currentBook(), 0);
+        return new CategoryManagePage(
+            BookManager::bookManager().currentBook(), UserSession::app(), 0);
     // Beside the list the tag management is titled as every other pane, its tabs under the bar.
     if (key == QLatin1String("tag"))
         return new TagManagePage(nullptr, nullptr, TagManagePage::Frame::Pane);
@@ -44,7 +46,7 @@ QWidget *makeSettingsPane(const QString &key)
     // unknown key), or a placeholder while that page's subsystem is not built.
     const QString name = settingsPaneName(key);
     if (name == CrossPlatformPageArgs::kPage)
-        return new CrossPlatformPage; // the settings pages' own, always there
+        return new CrossPlatformPage(UserSession::app()); // the settings pages' own, always there
     if (QWidget *page = PageCatalog::create(name))
         return page;
     return new PlaceholderPage([key] { return paneTitle(key); },
@@ -54,8 +56,10 @@ QWidget *makeSettingsPane(const QString &key)
 void registerSettingsPages()
 {
     PageCatalog::registerPage<SettingsPageArgs>([](const SettingsPageArgs &) -> QWidget * {
-        return new SettingsPage({ .makePane = makeSettingsPane });
+        return new SettingsPage({ .makePane = makeSettingsPane }, UserSession::app());
     });
     PageCatalog::registerPage<CrossPlatformPageArgs>(
-        [](const CrossPlatformPageArgs &) -> QWidget * { return new CrossPlatformPage; });
+        [](const CrossPlatformPageArgs &) -> QWidget * {
+            return new CrossPlatformPage(UserSession::app());
+        });
 }

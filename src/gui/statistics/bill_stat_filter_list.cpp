@@ -222,7 +222,8 @@ void BillStatFilterList::showBooks()
         auto *tile = new BookItemWidget(book,
             { .allowAny = true,
                 .onClick = [this](const Book &tapped) { state_->tapBook(tapped); },
-                .selected = state_->selectBooks.contains(book.bookId) });
+                .selected = state_->selectBooks.contains(book.bookId) },
+            UserSession::app());
         tile->setAspectRatio(grid.ratio);
         books_->addWidget(tile, i / grid.columns, i % grid.columns);
         tile->show(); // shown with the card, whenever it is built

@@ -112,7 +112,7 @@ void DateFilterPickWidget::chooseMonth()
         [this](const DateFilter &picked) {
             onChanged_(DateFilter::create(picked.year(), picked.month() < 1 ? -1 : picked.month()));
         },
-        maxYear);
+        UserSession::app(), maxYear);
     whenDone(showSheet(this, picker), this, [](const QVariant &) {});
 }
 

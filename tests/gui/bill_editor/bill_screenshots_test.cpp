@@ -74,7 +74,7 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         args.initAssetId = 1;
         BillEditorEnv e = env();
         e.tagOn = true;
-        auto *page = new SubmitBillPage(args, e);
+        auto *page = new SubmitBillPage(args, UserSession::app(), e);
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] {
             return page->categoryPage(0) && !page->categoryPage(0)->rowCells().isEmpty();
@@ -95,7 +95,8 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         nav->pop();
         flushDeletes();
 
-        auto *refund = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+        auto *refund = new RefundSubmitPage(
+            source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
         nav->push(refund);
         ASSERT_TRUE(spinUntil([refund] { return refund->accountValue()->text() == "a1"; }));
         shoot("refund_submit");
@@ -120,7 +121,7 @@ TEST_F(BillScreenshots, OfflineEditorShowsTheBuiltInCategories)
         BuiltInCategoryNames::follow(db.get());
         BillEditorEnv e = env(false);
         e.currentBook = Book(-1, QString(), QStringLiteral("Default"));
-        auto *page = new SubmitBillPage({}, e);
+        auto *page = new SubmitBillPage({}, UserSession::app(), e);
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] {
             return page->categoryPage(0) && !page->categoryPage(0)->rowCells().isEmpty();
@@ -156,7 +157,7 @@ TEST_F(BillScreenshots, BookWithoutCategoriesOffersToAddOne)
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
         for (const QSize size : { QSize(900, 760), QSize(390, 760) }) {
             nav->resize(size);
-            auto *page = new SubmitBillPage({}, env());
+            auto *page = new SubmitBillPage({}, UserSession::app(), env());
             nav->push(page);
             ASSERT_TRUE(spinUntil([page] {
                 return page->categoryPage(0) && page->categoryPage(0)->emptyView()->isVisible();

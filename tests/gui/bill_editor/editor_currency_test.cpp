@@ -47,7 +47,7 @@ protected:
     {
         BillEditorArgs args;
         args.initAssetId = 1;
-        auto *page = new SubmitBillPage(args, env());
+        auto *page = new SubmitBillPage(args, UserSession::app(), env());
         nav->push(page);
         for (const QChar c : digits) {
             const int d = c.digitValue();

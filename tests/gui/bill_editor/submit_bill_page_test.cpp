@@ -63,7 +63,7 @@ class SubmitBillPageTest : public EditorWindowTest
 protected:
     SubmitBillPage *open(BillEditorArgs args = {}, std::optional<BillEditorEnv> with = std::nullopt)
     {
-        auto *page = new SubmitBillPage(std::move(args), with ? *with : env());
+        auto *page = new SubmitBillPage(std::move(args), UserSession::app(), with ? *with : env());
         nav->push(page);
         return page;
     }
@@ -199,7 +199,7 @@ TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
 TEST_F(SubmitBillPageTest, AddingACategoryAsksThePagesSessionToSignIn)
 {
     FixedUserSession session;
-    auto *page = new SubmitBillPage({}, env(false), nullptr, session);
+    auto *page = new SubmitBillPage({}, session, env(false));
     nav->push(page);
     ASSERT_TRUE(shown(page->addCategoryAction()));
     page->onAddCategory();

@@ -96,7 +96,7 @@ protected:
 
     BookSubmitPage *openNew()
     {
-        auto *page = new BookSubmitPage(nullptr, db.get());
+        auto *page = new BookSubmitPage(nullptr, UserSession::app(), db.get());
         nav->push(page);
         return page;
     }
@@ -265,7 +265,7 @@ TEST_F(BookSubmitPageTest, TheRegisteredEditorEditsTheNamedBookAndOpensAsADialog
     BookDao dao(db.get());
     ASSERT_TRUE(dao.findById(7).has_value());
     auto shared = std::make_shared<Book>(*dao.findById(7));
-    auto *page = new BookSubmitPage(shared, db.get());
+    auto *page = new BookSubmitPage(shared, UserSession::app(), db.get());
     nav->push(page);
     EXPECT_EQ(page->typeRow(), nullptr) << "an existing book keeps its type";
     EXPECT_EQ(page->nameItem()->text(), "Trip");
@@ -278,7 +278,7 @@ TEST_F(BookSubmitPageTest, TheRegisteredEditorEditsTheNamedBookAndOpensAsADialog
     EXPECT_FALSE(shared->config.has_value());
     EXPECT_TRUE(books.find(7)->at("config").is_null());
 
-    BookSubmitPage::show(home, std::make_shared<Book>(*dao.findById(7)));
+    BookSubmitPage::show(home, std::make_shared<Book>(*dao.findById(7)), UserSession::app());
     EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Dialog);
 }
 
@@ -316,7 +316,7 @@ TEST_F(BookSubmitPageTest, Screenshots)
 
         auto edited = std::make_shared<Book>(*BookDao(db.get()).findById(7));
         edited->cover = coverUrl;
-        auto *page = new BookSubmitPage(edited, db.get());
+        auto *page = new BookSubmitPage(edited, UserSession::app(), db.get());
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] { return page->preview()->hasImageCover(); }));
         spinFor(50);

@@ -54,7 +54,7 @@ protected:
     {
         // On a page of its own, at the size of a tile of the book list.
         auto *page = new QWidget;
-        auto *item = new BookItemWidget(std::move(book), std::move(options), page, session);
+        auto *item = new BookItemWidget(std::move(book), std::move(options), session, page);
         item->setGeometry(10, 10, 347, 140);
         nav->push(page);
         return item;
@@ -132,7 +132,7 @@ TEST_F(BookItemWidgetTest, AShortTileStillHoldsItsMemberRow)
 {
     Book shared = bookOf(5, QStringLiteral("Family"));
     shared.membercount = 2;
-    BookItemWidget tile(shared, {});
+    BookItemWidget tile(shared, {}, UserSession::app());
     tile.setAspectRatio(3);
     const int height = tile.heightForWidth(154);
     EXPECT_GT(height, qRound(154 / 3.0));
@@ -145,7 +145,7 @@ TEST_F(BookItemWidgetTest, AShortTileStillHoldsItsMemberRow)
     ASSERT_FALSE(tile.checkRect().isEmpty());
     EXPECT_LE(tile.memberRowRect().right(), tile.checkRect().left());
 
-    BookItemWidget alone(bookOf(6, QStringLiteral("Trip")), {});
+    BookItemWidget alone(bookOf(6, QStringLiteral("Trip")), {}, UserSession::app());
     alone.setAspectRatio(3);
     EXPECT_TRUE(alone.memberRowRect().isEmpty());
     alone.setAspectRatio(1.5);
@@ -265,9 +265,9 @@ TEST_F(BookItemWidgetTest, Screenshots)
         old.visible = 0;
         const auto more = [](const Book &) {};
         QList<BookItemWidget *> tiles {
-            new BookItemWidget(trip, { .large = true, .onMore = more }, page, session),
-            new BookItemWidget(family, { .onMore = more, .selected = true }, page, session),
-            new BookItemWidget(old, { .checkAtRight = true, .selected = true }, page, session),
+            new BookItemWidget(trip, { .large = true, .onMore = more }, session, page),
+            new BookItemWidget(family, { .onMore = more, .selected = true }, session, page),
+            new BookItemWidget(old, { .checkAtRight = true, .selected = true }, session, page),
         };
         for (int i = 0; i < tiles.size(); ++i)
             tiles.at(i)->setGeometry(12, 12 + i * 152, 347, 140);

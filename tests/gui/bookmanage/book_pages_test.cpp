@@ -86,7 +86,7 @@ protected:
     }
     BookListPage *openList(int type = 1)
     {
-        auto *page = new BookListPage(type, false, db.get());
+        auto *page = new BookListPage(UserSession::app(), type, false, db.get());
         nav->push(page);
         EXPECT_TRUE(spinUntil([page] { return page->presenter()->loaded.get(); }));
         spinFor(20); // the tiles' places
@@ -195,7 +195,7 @@ TEST_F(BookPagesTest, JoiningMovesToTheBookAndClosesOnceJoined)
     shared.cover = QStringLiteral("-");
     books.books.append(shared.toJson());
     int syncs = 0;
-    auto *page = new JoinBookPage(false, db.get(), nullptr, [&syncs] { ++syncs; });
+    auto *page = new JoinBookPage(UserSession::app(), false, db.get(), [&syncs] { ++syncs; });
     QPointer<JoinBookPage> guard(page);
     nav->push(page);
     EXPECT_EQ(page->step(), 0);
@@ -225,7 +225,7 @@ TEST_F(BookPagesTest, ClickToCopyBeforeTheCodeCopiesNothing)
     api.service.on(QStringLiteral("book/invitecode"), [](const FakeService::Request &) {
         return FakeService::Reply::ok(FakeService::Json { { "v", "87654321" } });
     });
-    auto *sheet = new BookInviteCodeSheet(1);
+    auto *sheet = new BookInviteCodeSheet(1, UserSession::app());
     whenDone(showSheet(home, sheet), home, [](const QVariant &) {});
     // Before the answer.
     QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
@@ -327,7 +327,8 @@ TEST_F(BookPagesTest, Screenshots)
 
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
         // As `BookListPage::start` opens it on the desktop layout, over this test's database.
-        whenDone(showSheet(home, new BookListPage(1, true, db.get()), { .showAsDialog = true }),
+        whenDone(showSheet(home, new BookListPage(UserSession::app(), 1, true, db.get()),
+                     { .showAsDialog = true }),
             home, [](const QVariant &) {});
         auto *page = top<BookListPage>();
         ASSERT_NE(page, nullptr);
@@ -340,7 +341,7 @@ TEST_F(BookPagesTest, Screenshots)
             nav, shots + QStringLiteral("/book_list_page_%1.png").arg(v.suffix())));
         nav->pop();
 
-        auto *joinPage = new JoinBookPage(false, db.get(), nullptr, [] {});
+        auto *joinPage = new JoinBookPage(UserSession::app(), false, db.get(), [] {});
         nav->push(joinPage);
         spinFor(20);
         EXPECT_TRUE(saveWidgetScreenshot(

@@ -61,7 +61,7 @@ protected:
 
     CardManage *openWallet()
     {
-        auto *page = new CardManage(db.get(), session);
+        auto *page = new CardManage(session, db.get());
         nav->push(page);
         EXPECT_TRUE(spinUntil([page] {
             return page->presenter()->loaded.get()
@@ -118,7 +118,7 @@ TEST_F(CardPagesTest, TheWalletShowsTheTypeBarOnlyForTwoTypesAndSortsWhileAllCar
 
 TEST_F(CardPagesTest, TheNumberFieldGroupsDigitsWhileTypingAndFollowsTheType)
 {
-    auto *editor = new CardSubmitPage(std::nullopt, db.get(), session);
+    auto *editor = new CardSubmitPage(std::nullopt, session, db.get());
     nav->push(editor);
     DecoratedLineEdit *number = editor->cardNoField();
     number->setFocus();
@@ -142,7 +142,7 @@ TEST_F(CardPagesTest, ASavedCardClosesTheEditorAndTheWalletShowsIt)
 {
     CardManage *wallet = openWallet();
     ASSERT_TRUE(wallet->emptyView()->isVisible());
-    auto *editor = new CardSubmitPage(std::nullopt, db.get(), session);
+    auto *editor = new CardSubmitPage(std::nullopt, session, db.get());
     nav->push(editor);
 
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
@@ -188,7 +188,7 @@ TEST_F(CardPagesTest, Screenshots)
         EXPECT_TRUE(saveWidgetScreenshot(wallet,
             QDir(outDir).filePath(QStringLiteral("card_wallet_page_%1.png").arg(look.suffix()))));
 
-        auto *editor = new CardSubmitPage(Card::fromJson(cards.cards.first()), db.get(), session);
+        auto *editor = new CardSubmitPage(Card::fromJson(cards.cards.first()), session, db.get());
         nav->push(editor);
         editor->nameField()->clear();
         editor->onSave(); // the name's error shows

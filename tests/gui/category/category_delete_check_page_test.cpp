@@ -1,6 +1,7 @@
 // The deletion check page: what it tells before and after a replacement is chosen (in this book
 // or another), and the delete behind the confirmation code.
 
+#include "base/book/user_session.h"
 #include "base/category/category_delete_check_presenter.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_names.h"
@@ -43,8 +44,8 @@ protected:
     CategoryDeleteCheckPage *open(int count, int other)
     {
         const Category lunch = *CategoryDao(dbp()).findById(11);
-        auto *page = new CategoryDeleteCheckPage(
-            lunch, DeleteCategoryCheckResult { count, other }, dbp(), QStringLiteral("u1"));
+        auto *page = new CategoryDeleteCheckPage(lunch, DeleteCategoryCheckResult { count, other },
+            UserSession::app(), dbp(), QStringLiteral("u1"));
         nav->push(page);
         QCoreApplication::processEvents();
         return page;

@@ -1,6 +1,7 @@
 // The category management page: its two tabs over the segmented switch, the rows and the options
 // of a category with everything they lead to, against the fake category area.
 
+#include "base/book/user_session.h"
 #include "base/category/cate_manage_single_presenter.h"
 #include "base/category/category_delete_check_presenter.h"
 #include "base/eventbus/event_bus.h"
@@ -82,7 +83,8 @@ protected:
     {
         Book book(7, QStringLiteral("u1"), QStringLiteral("Family"));
         book.membercount = members;
-        auto *page = new CategoryManagePage(book, initialType, dbp(), QStringLiteral("u1"));
+        auto *page = new CategoryManagePage(
+            book, UserSession::app(), initialType, dbp(), QStringLiteral("u1"));
         nav->push(page);
         EXPECT_TRUE(settleTab(page, initialType));
         return page;
@@ -286,7 +288,7 @@ TEST_F(CategoryManagePageTest, AnEmptyTabSaysWhyAndItsRetryAsksAgain)
 
     // Signed out, an empty tab cannot be filled here: it asks the user to log in.
     auto *guest = new CateManageSinglePage(
-        Book(-1, QString(), QStringLiteral("Default")), 0, dbp(), QString());
+        Book(-1, QString(), QStringLiteral("Default")), 0, UserSession::app(), dbp(), QString());
     nav->push(guest);
     timers.advance(CateManageSinglePresenter::kStartDelayMs);
     ASSERT_TRUE(spinUntil([guest] {

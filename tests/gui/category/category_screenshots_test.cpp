@@ -259,7 +259,8 @@ TEST_F(CategoryScreenshots, CellsRowsPickerAndSortPageInBothThemesAndLanguages)
 
         nav->replace(page());
         auto *picker = new ChooseCategorySheetWidget(S::current().choose_category(),
-            { .bookId = 7, .canChangeBook = true, .mode = 2 }, {}, dbp(), QStringLiteral("u1"));
+            { .bookId = 7, .canChangeBook = true, .mode = 2 }, {}, UserSession::app(), dbp(),
+            QStringLiteral("u1"));
         showSheet(nav->top(), picker, { .showAsDialog = true });
         ASSERT_TRUE(spinUntil([picker] { return !picker->isLoading(); }));
         EXPECT_EQ(picker->items().size(), 10);
@@ -333,7 +334,8 @@ TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLan
         };
 
         Book family = *BookDao(dbp()).findById(7);
-        auto *manage = new CategoryManagePage(family, 0, dbp(), QStringLiteral("u1"));
+        auto *manage
+            = new CategoryManagePage(family, UserSession::app(), 0, dbp(), QStringLiteral("u1"));
         nav->push(manage);
         ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(0)); }));
         manage->tab(0)->presenter()->toggleExpanded(100);
@@ -356,8 +358,8 @@ TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLan
         flushDeletes();
 
         Category lunch = sample(1, 7, 100);
-        auto *check = new CategoryDeleteCheckPage(
-            lunch, DeleteCategoryCheckResult { 2, 5 }, dbp(), QStringLiteral("u1"));
+        auto *check = new CategoryDeleteCheckPage(lunch, DeleteCategoryCheckResult { 2, 5 },
+            UserSession::app(), dbp(), QStringLiteral("u1"));
         nav->push(check);
         check->presenter()->choose(sample(3), std::nullopt);
         shoot(QStringLiteral("delete_check"), QSize(720, 520));
@@ -386,8 +388,8 @@ TEST_F(CategoryScreenshots, EmptyManagementTabSaysWhyInBothThemesAndLanguages)
         // A book without categories, here and on the server.
         const FakeService::Json none { { "list", FakeService::Json::array() } };
         server.answerWith(QStringLiteral("category/listv2"), none);
-        auto *manage = new CategoryManagePage(
-            Book(8, QStringLiteral("u1"), QStringLiteral("Trip")), 0, dbp(), QStringLiteral("u1"));
+        auto *manage = new CategoryManagePage(Book(8, QStringLiteral("u1"), QStringLiteral("Trip")),
+            UserSession::app(), 0, dbp(), QStringLiteral("u1"));
         nav->push(manage);
         ASSERT_TRUE(spinUntil([&] { return settled(manage->tab(0)); }));
         EXPECT_FALSE(manage->tab(0)->emptyHint()->isHidden());

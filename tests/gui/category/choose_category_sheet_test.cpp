@@ -53,7 +53,7 @@ protected:
                 chosen << category.name + QLatin1Char('@')
                         + (book ? QString::number(book->bookId) : QStringLiteral("none"));
             },
-            dbp(), QStringLiteral("u1"));
+            UserSession::app(), dbp(), QStringLiteral("u1"));
         showSheet(home, sheet);
         spinUntil([sheet] { return !sheet->isLoading(); });
         return sheet;

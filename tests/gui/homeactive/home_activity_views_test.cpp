@@ -73,7 +73,7 @@ protected:
         above = new QWidget;
         above->setFixedHeight(20);
         layout->addWidget(above);
-        auto *slot = new HomeActivitySlot(&provider, page.get(), session);
+        auto *slot = new HomeActivitySlot(session, &provider, page.get());
         layout->addWidget(slot);
         layout->addStretch(1);
         page->resize(width, 300);

@@ -101,7 +101,7 @@ protected:
     }
     ImportPage *openImport()
     {
-        auto *page = new ImportPage(db.get());
+        auto *page = new ImportPage(UserSession::app(), db.get());
         nav->push(page);
         spinFor(20);
         return page;
@@ -201,7 +201,8 @@ TEST_F(ImportPagesTest, ConfirmShowsTheSuccessSheetWhoseButtonClosesThePreview)
     api.service.onData(QStringLiteral("import/confirmresult"),
         FakeService::Json { { "cates", FakeService::Json::array() } });
     int syncs = 0;
-    auto *preview = new ImportPreviewPage(readPack(), db.get(), nullptr, [&syncs] { ++syncs; });
+    auto *preview
+        = new ImportPreviewPage(readPack(), UserSession::app(), db.get(), [&syncs] { ++syncs; });
     nav->push(preview);
     spinFor(20);
     ASSERT_NE(preview->billList(), nullptr);
@@ -225,7 +226,7 @@ TEST_F(ImportPagesTest, DeletingAPackAfterBothConfirmationsRemovesItsLocalBills)
         b.status = Bill::kStatusSynced;
         BillDao(db.get()).insertOrReplace(b);
     }
-    auto *list = new ImportList(db.get());
+    auto *list = new ImportList(UserSession::app(), db.get());
     nav->push(list);
     ASSERT_TRUE(spinUntil([list] { return list->rows().size() == 1; }));
     auto *row = qobject_cast<ImportPackItemWidget *>(list->rows().first());
@@ -326,7 +327,7 @@ TEST_F(ImportPagesTest, Screenshots)
             nav, shots + QStringLiteral("/import_page_%1.png").arg(v.suffix())));
         nav->pop();
 
-        auto *preview = new ImportPreviewPage(readPack(), db.get(), nullptr, [] {});
+        auto *preview = new ImportPreviewPage(readPack(), UserSession::app(), db.get(), [] {});
         nav->push(preview);
         spinFor(40);
         EXPECT_TRUE(saveWidgetScreenshot(

@@ -55,7 +55,8 @@ void release(QWidget *target, Qt::Key key, const QString &text = {})
 TEST_F(LockPagesTest, CodeIsTypedByKeysWithRepeatsAndBackspaceButNeverByReleasesOrOtherKeys)
 {
     QList<bool> reports;
-    AuthPanelCode panel(false, [&](bool ok) { reports << ok; });
+    AuthPanelCode panel(
+        false, [&](bool ok) { reports << ok; }, UserSession::app());
     panel.resize(400, 800);
 
     press(&panel, Qt::Key_1, QStringLiteral("1"));
@@ -102,7 +103,8 @@ TEST_F(LockPagesTest, CodeIsTypedByKeysWithRepeatsAndBackspaceButNeverByReleases
 TEST_F(LockPagesTest, KeypadTypesAndDeletesByMouse)
 {
     QList<bool> reports;
-    AuthPanelCode panel(false, [&](bool ok) { reports << ok; });
+    AuthPanelCode panel(
+        false, [&](bool ok) { reports << ok; }, UserSession::app());
     panel.resize(400, 800);
     panel.show();
     EXPECT_EQ(panel.bottomLink(), nullptr) << "without biometrics the bottom row is empty";
@@ -155,7 +157,8 @@ TEST_F(LockPagesTest, SettingACodeTakesTheSameDigitsTwice)
 TEST_F(LockPagesTest, CodeMarksFillOnePlacePerTypedDigitInBothLooks)
 {
     // The lock's panel: check-mark circles that follow the digits and empty on a wrong code.
-    AuthPanelCode panel(false, [](bool) {});
+    AuthPanelCode panel(
+        false, [](bool) {}, UserSession::app());
     ASSERT_EQ(panel.marks()->look(), CodeMarks::Look::CheckCircles);
     EXPECT_EQ(panel.marks()->places(), AuthPanelCode::kCodeLength);
     press(&panel, Qt::Key_1, QStringLiteral("1"));
@@ -218,7 +221,7 @@ TEST_F(LockPagesTest, TheWindowBehindTheLockShowsOnlyAsFaintGreyShades)
         auto *behind = new BusyBackdrop;
         behind->setParent(&window);
         behind->setGeometry(window.rect());
-        auto *page = new LocalAuthPage([](bool) {}, behind, &window);
+        auto *page = new LocalAuthPage([](bool) {}, UserSession::app(), behind, &window);
         page->setGeometry(window.rect());
         window.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasBackdrop(); }, 2000));
@@ -248,12 +251,12 @@ TEST_F(LockPagesTest, TheErrorSheetsLogOutResetsTheLockAndSignsItsSessionOut)
     user.id = QStringLiteral("u1");
     FixedUserSession session(user, Book());
     {
-        LocalAuthErrorSheet sheet(nullptr, session);
+        LocalAuthErrorSheet sheet(session);
         sheet.closeButton()->click();
         EXPECT_EQ(session.signOuts(), 0);
         EXPECT_FALSE(LocalAuthKit::isNotSet());
     }
-    LocalAuthErrorSheet sheet(nullptr, session);
+    LocalAuthErrorSheet sheet(session);
     sheet.logoutButton()->click();
     EXPECT_EQ(session.signOuts(), 1);
     EXPECT_FALSE(session.signedIn());

@@ -252,7 +252,7 @@ TEST_F(PickersTest, MonthAndYearGrids)
 TEST_F(PickersTest, TheMonthGridLeavesSpaceUnderItsLastRowInADialog)
 {
     auto *picker = show(buildChooseYearMonthPicker(
-        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, UserSession::app(), -1, true));
     QWidget *frame = picker->parentWidget();
     ASSERT_NE(frame, nullptr);
     const QWidget *last = picker->monthPicker()->monthCells().last();
@@ -325,7 +325,7 @@ TEST_F(PickersTest, YearMonthChooserClosesItsSheetThenReports)
 {
     std::optional<DateFilter> chosen;
     auto *picker = show(buildChooseYearMonthPicker(
-        DateFilter::create(2026, 7), [&](const DateFilter &f) { chosen = f; }));
+        DateFilter::create(2026, 7), [&](const DateFilter &f) { chosen = f; }, UserSession::app()));
     EXPECT_EQ(picker->maxYear(), 2036);
     ASSERT_NE(picker->monthPicker(), nullptr);
     EXPECT_TRUE(picker->monthPicker()->monthCells()[6]->isSelected());
@@ -335,8 +335,8 @@ TEST_F(PickersTest, YearMonthChooserClosesItsSheetThenReports)
     EXPECT_EQ(nav.depth(), 1);
 
     chosen.reset();
-    auto *all
-        = show(buildChooseYearMonthPicker(DateFilter(), [&](const DateFilter &f) { chosen = f; }));
+    auto *all = show(buildChooseYearMonthPicker(
+        DateFilter(), [&](const DateFilter &f) { chosen = f; }, UserSession::app()));
     ASSERT_NE(all->allConfirmButton(), nullptr);
     QTest::mouseClick(all->allConfirmButton(), Qt::LeftButton);
     ASSERT_TRUE(chosen);
@@ -344,7 +344,7 @@ TEST_F(PickersTest, YearMonthChooserClosesItsSheetThenReports)
     EXPECT_EQ(nav.depth(), 1);
 
     auto *year = show(buildChooseYearMonthPicker(
-        DateFilter::newYearFilter(2020), [](const DateFilter &) {}, 2030));
+        DateFilter::newYearFilter(2020), [](const DateFilter &) {}, UserSession::app(), 2030));
     ASSERT_NE(year->yearPicker(), nullptr);
     EXPECT_EQ(year->yearPicker()->cells().first()->text(), QStringLiteral("2030"));
     EXPECT_TRUE(year->yearPicker()->cells()[10]->isSelected());
@@ -353,7 +353,7 @@ TEST_F(PickersTest, YearMonthChooserClosesItsSheetThenReports)
 TEST_F(PickersTest, DisplayModeRowStepsTheChooser)
 {
     auto *picker = show(buildChooseYearMonthPicker(
-        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, UserSession::app(), -1, true));
     MonthPickerRangeLayout *range = picker->rangeLayout();
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(range->modeText(), QStringLiteral("Monthly"));
@@ -384,7 +384,7 @@ TEST_F(PickersTest, TheDisplayModeSectionIsThatOfTheSessionsBook)
     PageRegistry::instance().add(
         pageName<BookSubmitArgs>(), [&opened](const PageArgs &args) { opened = args; });
     auto *picker = show(buildChooseYearMonthPicker(
-        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true, session));
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, session, -1, true));
     MonthPickerRangeLayout *range = picker->rangeLayout();
     ASSERT_NE(range, nullptr);
     ASSERT_TRUE(range->config());
@@ -405,7 +405,8 @@ TEST_F(PickersTest, AChangedDisplayModeIsSavedWithTheChoice)
     ASSERT_FALSE(BookManager::bookManager().currentBook().config);
     std::optional<DateFilter> chosen;
     auto *picker = show(buildChooseYearMonthPicker(
-        DateFilter::create(2026, 7), [&](const DateFilter &f) { chosen = f; }, -1, true));
+        DateFilter::create(2026, 7), [&](const DateFilter &f) { chosen = f; }, UserSession::app(),
+        -1, true));
     QTest::mouseClick(picker->rangeLayout()->modeRow(), Qt::LeftButton);
     QTest::mouseClick(picker->rangeLayout()->modeRow(), Qt::LeftButton);
     // Stepping alone changes nothing outside the sheet.
@@ -420,7 +421,7 @@ TEST_F(PickersTest, AChangedDisplayModeIsSavedWithTheChoice)
 
     // A chooser closed without a choice drops its display mode.
     auto *dropped = show(buildChooseYearMonthPicker(
-        DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+        DateFilter::create(2026, 7), [](const DateFilter &) {}, UserSession::app(), -1, true));
     QTest::mouseClick(dropped->rangeLayout()->modeRow(), Qt::LeftButton);
     nav.pop();
     EXPECT_EQ(BookManager::bookManager().currentBook().config->range, QStringLiteral("all"));
@@ -432,8 +433,8 @@ TEST_F(PickersTest, DrawerReportsItsChoicesAndCustomRanges)
     QList<DateFilter> reported;
     DateFilter custom;
     custom.setTimeRangeFilter(local(2024, 3, 1), local(2024, 8, 31));
-    auto *drawer
-        = show(new DateFilterDrawer(custom, [&](const DateFilter &f) { reported.append(f); }));
+    auto *drawer = show(new DateFilterDrawer(
+        custom, [&](const DateFilter &f) { reported.append(f); }, UserSession::app()));
     EXPECT_EQ(drawer->startChip()->text(), QStringLiteral("Start month"));
     EXPECT_EQ(drawer->endChip()->text(), QStringLiteral("End month"));
     EXPECT_FALSE(drawer->confirmChip()->isVisibleTo(drawer));
@@ -497,10 +498,11 @@ TEST_F(PickersTest, Screenshots)
         shoot(QStringLiteral("time"));
 
         show(buildChooseYearMonthPicker(
-            DateFilter::create(2026, 7), [](const DateFilter &) {}, -1, true));
+            DateFilter::create(2026, 7), [](const DateFilter &) {}, UserSession::app(), -1, true));
         shoot(QStringLiteral("month"));
 
-        auto *drawer = show(new DateFilterDrawer(DateFilter(), [](const DateFilter &) {}));
+        auto *drawer = show(new DateFilterDrawer(
+            DateFilter(), [](const DateFilter &) {}, UserSession::app()));
         drawer->setCustomStart(DateFilter::create(2025, 3));
         drawer->setCustomEnd(DateFilter::create(2026, 6));
         shoot(QStringLiteral("drawer"));

@@ -58,7 +58,8 @@ TEST_F(RefundPageTest, SavesWhatIsLeftAndCloses)
         return FakeService::Reply::ok(
             Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
     });
-    auto *page = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+    auto *page = new RefundSubmitPage(
+        source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
     nav->push(page);
     ASSERT_TRUE(spinUntil([page] { return page->accountValue()->text() == "a1"; }));
     EXPECT_EQ(page->amountField()->placeholderText(), "100.00");
@@ -74,8 +75,8 @@ TEST_F(RefundPageTest, OpenersRefuseWhatCannotBeRefunded)
     RecordingToasts toasts;
     Bill income = expense();
     income.type = Bill::kTypeIncome;
-    EXPECT_FALSE(RefundSubmitPage::newRefund(home, income));
-    EXPECT_FALSE(RefundSubmitPage::editRefund(home, income));
+    EXPECT_FALSE(RefundSubmitPage::newRefund(home, income, UserSession::app()));
+    EXPECT_FALSE(RefundSubmitPage::editRefund(home, income, UserSession::app()));
     EXPECT_EQ(toasts.messages(),
         (QStringList {
             "This type of bill is not supported for refund", "wrong refund bill type" }));
@@ -112,14 +113,16 @@ TEST_F(RefundPageTest, TheTagRowShowsTheSourcesTagsOnlyWhileTagsAreOn)
     source.tagList = QList<Tag> { beach, hotel };
 
     UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 0);
-    auto *off = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+    auto *off = new RefundSubmitPage(
+        source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
     nav->push(off);
     EXPECT_EQ(off->tagsRow(), nullptr);
     nav->pop();
     flushDeletes();
 
     UserApiConfigs::updateUserSwitch(QStringLiteral("tagon"), 1);
-    auto *page = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+    auto *page = new RefundSubmitPage(
+        source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
     nav->push(page);
     ASSERT_NE(page->tagsRow(), nullptr);
     EXPECT_EQ(page->tagsValue()->text(), "Beach, Hotel");
@@ -151,7 +154,8 @@ TEST_F(RefundPageTest, TheCurrencyDialogOfASaveHandsItsValuesToTheNextSave)
         return FakeService::Reply::ok(
             Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
     });
-    auto *page = new RefundSubmitPage(source, std::nullopt, db.get(), QStringLiteral("u1"));
+    auto *page = new RefundSubmitPage(
+        source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
     nav->push(page);
     ASSERT_TRUE(spinUntil([page] { return page->accountValue()->text() == "a1"; }));
     QTest::keyClicks(page->amountField(), "50");

@@ -61,7 +61,7 @@ protected:
     }
     BaoxiaoPackDetailPage *openPage(const QList<Bill> &records)
     {
-        auto *page = new BaoxiaoPackDetailPage(packOf(records), db.get());
+        auto *page = new BaoxiaoPackDetailPage(packOf(records), UserSession::app(), db.get());
         nav->push(page);
         QCoreApplication::processEvents();
         return page;

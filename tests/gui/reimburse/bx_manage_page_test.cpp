@@ -54,7 +54,7 @@ protected:
     BxManagePage *openPage(bool upgraded = true)
     {
         KV::saveUserBool(QString::fromLatin1(BxUpgradePresenter::kUpgradedKey), upgraded);
-        auto *page = new BxManagePage(0, db.get(), QStringLiteral("u1"), kBook);
+        auto *page = new BxManagePage(UserSession::app(), 0, db.get(), QStringLiteral("u1"), kBook);
         nav->push(page);
         return page;
     }
@@ -115,7 +115,7 @@ TEST_F(BxManagePageTest, WithoutArgumentsTheSessionsUserAndBookAreListed)
     User me;
     me.id = QStringLiteral("u1");
     FixedUserSession session(me, Book(kBook, me.id, QStringLiteral("Daily")));
-    auto *page = new BxManagePage(0, db.get(), std::nullopt, std::nullopt, nullptr, session);
+    auto *page = new BxManagePage(session, 0, db.get());
     nav->push(page);
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->isLoaded(); }));
     // March open with its two bills, February and January folded, then the space.

@@ -92,7 +92,7 @@ protected:
     }
     SettingsPage *open()
     {
-        auto *page = new SettingsPage(hooks());
+        auto *page = new SettingsPage(hooks(), UserSession::app());
         nav->push(page);
         EXPECT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
         return page;
@@ -200,7 +200,7 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
             Book aBook(7, QStringLiteral("uA"), QStringLiteral("A's book"));
             BookDao().insertOrReplace(aBook);
             books.switchBook(aBook);
-            auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+            auto *page = new SettingsPage({ .makePane = makeSettingsPane }, UserSession::app());
             nav->push(page);
             ASSERT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
             page->currentContent()->openByKey(QString::fromLatin1(key));
@@ -248,7 +248,7 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
 TEST_F(SettingsPageTest, TagsManageOpensBesideTheListAndASignOutClosesIt)
 {
     api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
-    auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+    auto *page = new SettingsPage({ .makePane = makeSettingsPane }, UserSession::app());
     nav->push(page);
     ASSERT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
     SettingsPageContent *list = page->currentContent();
@@ -278,7 +278,7 @@ TEST_F(SettingsPageTest, TagsManageOpensBesideTheListAndASignOutClosesIt)
 
     api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
     nav->resize(400, 760);
-    auto *phone = new SettingsPage({ .makePane = makeSettingsPane });
+    auto *phone = new SettingsPage({ .makePane = makeSettingsPane }, UserSession::app());
     nav->push(phone);
     ASSERT_TRUE(spinUntil([phone] { return phone->currentContent()->isLoaded(); }));
     ASSERT_FALSE(phone->currentContent()->isPC());
@@ -442,7 +442,7 @@ TEST_F(SettingsPageTest, ChangeLogShowsEachGroupUnderItsHeadingWithItsColour)
 TEST_F(SettingsPageTest, CrossPlatformRowsOpenLinksOrToastAndDeviceRowNeedsSignIn)
 {
     RecordingUrlOpener urls;
-    auto *signedOut = new CrossPlatformPage;
+    auto *signedOut = new CrossPlatformPage(UserSession::app());
     nav->push(signedOut);
     EXPECT_EQ(signedOut->deviceRow(), nullptr);
     ASSERT_EQ(signedOut->platformRows().size(), 7);
@@ -584,7 +584,7 @@ TEST_F(SettingsPageTest, Screenshots)
     AllowedHanTexts changeLog(changeLogChars);
     nav->resize(1200, 800);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
-        auto *page = new SettingsPage({ .makePane = makeSettingsPane });
+        auto *page = new SettingsPage({ .makePane = makeSettingsPane }, UserSession::app());
         SCOPED_TRACE(v.suffix().toStdString());
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] { return page->currentContent()->version().has_value(); }));
