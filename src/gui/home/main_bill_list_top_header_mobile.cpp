@@ -6,8 +6,8 @@
 #include "base/intl/s.h"
 #include "base/records/home_page_data_list.h"
 #include "gui/home/home_actions.h"
-#include "gui/home/main_header_widget.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/main_header_widget.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "gui/home/main_header_widget.h"
+#include "gui/kit/main_header_widget.h"
 
 #include "base/bookmanage/book_list_page_args.h"
 #include "base/config/server_host_config.h"
