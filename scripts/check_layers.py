@@ -100,11 +100,11 @@ GUI_ORDER = [
     # category painter and the statistics chart views, each fed by its page
     "kit",
     "pickers",  # date, month and period pickers, the period bar with its arrows
-    # the feature pages come here, a level of independent folders each, a feature on the lowest
-    # level above every folder it includes. On the kit and the pickers only: the sign-in prompt
-    # card and hint row; the first-synchronisation card; notice and upgrade dialogs; the lock
-    # page; the book chooser; currency pages; image panel, preview, upload log, crop page; the
-    # user log page; the bill mark dialog; the home activity banner slot and its two banner
+    # the feature pages come here, as tuples of independent folders: a feature stands on the
+    # lowest tuple above every folder it includes. On the kit and the pickers only: the sign-in
+    # prompt card and hint row; the first-synchronisation card; notice and upgrade dialogs; the
+    # lock page; the book chooser; currency pages; image panel, preview, upload log, crop page;
+    # the user log page; the bill mark dialog; the home activity banner slot and its two banner
     # views; the help page with its question cards
     ("account", "sync_entry", "remote_config", "lock", "bookmanage", "currency", "image",
      "userlog", "billflag", "homeactive", "guide"),
@@ -132,7 +132,8 @@ GUI_ORDER = [
     # card and pack page (over the account picker); the settings page (one list, the desktop
     # two-pane view), its row icons, the change-log sheet and the cross-platform page (over the
     # currency and tag pages); the book pages: the book editor with its type and cover sheets
-    # (over the crop page and upload tips of image, and the day grid of asset)
+    # (over the crop page and upload tips of image, the day grid of asset and the category
+    # management page)
     ("bill_editor", "refund", "cycle", "search", "asset_record", "budget", "reimburse",
      "settings", "book"),
     # the export page and its bill type sheet, over the book chooser, the account picker, the
