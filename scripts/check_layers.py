@@ -96,60 +96,51 @@ BASE_ORDER = [
 GUI_ORDER = [
     "theme",  # light and dark themes, colours, fonts, icons
     "navigation",  # navigator, routes, page base
-    "kit",  # the shared view kit
-    "account",  # views of the user account: the sign-in prompt card and hint row
-    "sync_entry",  # the first-synchronisation card of the main list
-    "pickers",  # date, month and period pickers
-    "remote_config",  # notice and upgrade dialogs
-    "lock",  # the lock page
-    # the feature pages come here, as one tuple of independent folders
-    "bookmanage",  # the book chooser
-    # category views, picker and sort page; currency pages; image panel, preview, upload log,
-    # crop page
-    ("category", "currency", "image", "userlog"),
-    "cards",  # the card wallet (its sort rows on the category sort page's list) and the editor
-    # sign-in, registration, verification, password and avatar pages (over the crop page and
-    # upload tips of image)
-    "user_info",
-    "billflag",  # the bill mark dialog
+    # the shared view kit, with the widgets of several features: the home header card, the
+    # category painter and the statistics chart views, each fed by its page
+    "kit",
+    "pickers",  # date, month and period pickers, the period bar with its arrows
+    # the feature pages come here, as tuples of independent folders: a feature stands on the
+    # lowest tuple above every folder it includes. On the kit and the pickers only: the sign-in
+    # prompt card and hint row; the first-synchronisation card; notice and upgrade dialogs; the
+    # lock page; the book chooser; currency pages; image panel, preview, upload log, crop page;
+    # the user log page; the bill mark dialog; the home activity banner slot and its two banner
+    # views; the help page with its question cards
+    ("account", "sync_entry", "remote_config", "lock", "bookmanage", "currency", "image",
+     "userlog", "billflag", "homeactive", "guide"),
+    # category views, picker and sort page (over the book chooser); sign-in, registration,
+    # verification, password and avatar pages (over the crop page and upload tips of image);
     # every list of bills: model, row delegate, list view, detail sheet, actions, summary, sheets
-    "bill_list",
-    # the accounts tab, account rows, grace periods, the account pickers and editor (its balance
-    # adjustment page opens the bill mark dialog), the account detail pages over the shared bill
-    # rows; the tag management pages, selector and sort pages (on the category sort page's list)
-    ("asset", "tags"),
-    # the bill editor (tabs, keypad, category grid, transfer tab, chips); the refund page; the
-    # repeat task pages, their picker, money dialog and bill mark row
-    ("bill_editor", "refund", "cycle"),
-    # the statistics page, its pies, rows, period bar, filter column, overview grid and the
-    # drill-down sheets (over the bill rows and the filtered bill-list sheets); the
-    # single-statistics page over the shared bill rows
-    "statistics",
-    # the calendar page, its month grid and day cells; the bills of an import pack; the bill
-    # search page and its two filter panels; all on the shared bill rows; the labs pages (over
-    # the region row of user_info and the bill rows)
-    ("calendar", "import_pack", "search", "labs"),
+    # (over the image preview)
+    ("category", "user_info", "bill_list"),
+    # over the category sort page's list: the card wallet and the editor; the accounts tab,
+    # account rows, grace periods, the account pickers and editor (its balance adjustment page
+    # opens the bill mark dialog), the account detail pages over the shared bill rows; the tag
+    # management pages, selector and sort pages. Over the shared bill rows: the statistics page,
+    # its pies, rows, period bar, filter column, overview grid and the drill-down sheets, the
+    # single-statistics page; the calendar page, its month grid and day cells; the bills of an
+    # import pack. The labs pages (over the region row of user_info and the bill rows); the year
+    # card view and the share card page (over the avatar of user_info)
+    ("cards", "asset", "tags", "statistics", "calendar", "import_pack", "labs", "yearcard"),
+    # over the account pickers and the tag selector: the bill editor (tabs, keypad, category
+    # grid, transfer tab, chips); the refund page; the repeat task pages, their picker, money
+    # dialog and bill mark row; the bill search page and its two filter panels.
+    # Over the statistics' bill-list sheets: the asset records (debt-ratio tag and sheet, the
+    # asset line page, the first-use guide and its initialisation, the trend page and chart, month
+    # cards, the balance sheet detail page); the budget editor and the budget views (ring, title,
+    # total card, category row). The reimbursement list, its action panel, finish form, upgrade
+    # card and pack page (over the account picker); the settings page (one list, the desktop
+    # two-pane view), its row icons, the change-log sheet and the cross-platform page (over the
+    # currency and tag pages); the book pages: the book editor with its type and cover sheets
+    # (over the crop page and upload tips of image, the day grid of asset and the category
+    # management page)
+    ("bill_editor", "refund", "cycle", "search", "asset_record", "budget", "reimburse",
+     "settings", "book"),
     # the export page and its bill type sheet, over the book chooser, the account picker, the
-    # search page's date panel and the file dialogs of image
-    "exporting",
-    # the asset records: debt-ratio tag and sheet, the asset line page (its month rows open the
-    # statistics' bill-list sheet of an account), the first-use guide and its initialisation, the
-    # trend page and chart, month cards, the balance sheet detail page
-    "asset_record",
-    # the budget editor and the budget views (ring, title, total card, category row)
-    "budget",
-    # the reimbursement list, its action panel, finish form, upgrade card and pack page
-    "reimburse",
-    # the settings page (one list, the desktop two-pane view), its row icons, the change-log
-    # sheet and the cross-platform page, over the category, currency and tag pages
-    "settings",
-    "homeactive",  # the home activity banner slot and its two banner views
-    # the year card view and the share card page; the help page with its question cards
-    ("yearcard", "guide"),
-    "home",  # the home window's root choice, token-refresh screen, weekly card and its sheet
-    # the book pages: the book editor with its type and cover sheets (over the home header card,
-    # the crop page and upload tips of image, and the day grid of asset)
-    "book",
+    # search page's date panel and the file dialogs of image; the home window's root choice,
+    # token-refresh screen, weekly card and its sheet (over the budget cards, the accounts tab and
+    # the settings' upgrade dialog)
+    ("exporting", "home"),
     "shell",  # main window, root view, start-up
 ]
 

@@ -9,7 +9,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/sliding_segmented_control.h"
-#include "gui/statistics/stat_chart_views.h"
+#include "gui/kit/stat_chart_views.h"
 #include "gui/theme/app_theme.h"
 
 #include <QAreaSeries>

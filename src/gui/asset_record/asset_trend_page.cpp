@@ -21,7 +21,7 @@
 #include "gui/kit/scroll_page_layout.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_filter_drawer.h"
-#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 

@@ -3,7 +3,7 @@
 #include "base/intl/s.h"
 
 #include "gui/bill_list/bill_list_model.h"
-#include "gui/category/category_painter.h"
+#include "gui/kit/category_painter.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_check_box.h"

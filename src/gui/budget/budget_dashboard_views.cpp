@@ -3,9 +3,9 @@
 #include "base/budget/budget_figures.h"
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/stat_chart_views.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/stat_bill_sheets.h"
-#include "gui/statistics/stat_chart_views.h"
 #include "gui/theme/app_theme.h"
 
 #include <QBarCategoryAxis>

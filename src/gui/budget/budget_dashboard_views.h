@@ -3,7 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/budget/budget_compare.h"
 #include "base/records/budget/budget_set_v2.h"
-#include "gui/statistics/stat_chart_views.h"
+#include "gui/kit/stat_chart_views.h"
 
 #include <QLabel>
 #include <QWidget>

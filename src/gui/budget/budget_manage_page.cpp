@@ -25,8 +25,8 @@
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
+#include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/pickers/date_picker_title_widget.h"
-#include "gui/statistics/date_filter_pick_widget.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 

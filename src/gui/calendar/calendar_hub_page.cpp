@@ -24,7 +24,7 @@
 #include "gui/kit/lazy_load_empty_page.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/navigation/navigator.h"
-#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/theme/app_theme.h"
 
 #include <QGraphicsOpacityEffect>

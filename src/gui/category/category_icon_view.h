@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/category/category_painter.h"
+#include "gui/kit/category_painter.h"
 
 #include <QWidget>
 

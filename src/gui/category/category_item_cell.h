@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/records/category.h"
-#include "gui/category/category_painter.h"
+#include "gui/kit/category_painter.h"
 
 #include <QWidget>
 

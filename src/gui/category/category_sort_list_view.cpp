@@ -1,7 +1,7 @@
 #include "gui/category/category_sort_list_view.h"
 
 #include "base/category/cate_sort_presenter.h"
-#include "gui/category/category_painter.h"
+#include "gui/kit/category_painter.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"

@@ -2,7 +2,7 @@
 
 #include "base/intl/s.h"
 #include "gui/bookmanage/choose_book_sheet.h"
-#include "gui/category/category_painter.h"
+#include "gui/kit/category_painter.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/icons.h"
 

@@ -1,13 +1,15 @@
 #include "gui/home/main_bill_list_top_header_mobile.h"
 
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/home/check_month.h"
 #include "base/home/home_layout_rules.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "base/links/page_registry.h"
 #include "base/records/home_page_data_list.h"
 #include "gui/home/home_actions.h"
-#include "gui/home/main_header_widget.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/main_header_widget.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@ MainBillListTopHeaderMobile::MainBillListTopHeaderMobile(UserSession &session, Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 0);
     layout->addWidget(header_);
+    header_->setOnBookEntry([] { openPage(BookListPageArgs {}); });
 }
 
 void MainBillListTopHeaderMobile::setList(const HomePageDataList &list)

@@ -13,7 +13,7 @@ class MainHeaderWidget;
 
 // The top header of the phone list (`MainBillListTopHeaderMobile`): the header card of the
 // list's period (the book's cover, not in preview); a tap opens the statistics page on that
-// period.
+// period, a tap on the card's book entry the book list.
 class MainBillListTopHeaderMobile : public QWidget
 {
     Q_OBJECT

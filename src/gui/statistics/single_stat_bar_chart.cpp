@@ -6,8 +6,8 @@
 #include "base/statistics/stat_chart_model.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/stat_chart_views.h"
 #include "gui/kit/switch_button.h"
-#include "gui/statistics/stat_chart_views.h"
 #include "gui/theme/app_theme.h"
 
 #include <QBarSet>

@@ -2,7 +2,7 @@
 
 #include "base/records/filter/date_filter.h"
 #include "base/statistics/single_stat_chart_model.h"
-#include "gui/statistics/stat_chart_views.h"
+#include "gui/kit/stat_chart_views.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_period_bar.h"
-#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/theme/app_theme.h"
 
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
-#include "gui/category/category_painter.h"
+#include "gui/kit/category_painter.h"
 
 #include "support/fake_api.h"
 #include "support/fake_category_service.h"

@@ -24,7 +24,7 @@
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
-#include "gui/statistics/stat_chart_views.h"
+#include "gui/kit/stat_chart_views.h"
 #include "gui/statistics/stat_pie_chart.h"
 
 #include "support/event_recorder.h"

@@ -2,10 +2,10 @@
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/statistics/year_chart_builder.h"
+#include "gui/kit/stat_chart_views.h"
 #include "gui/kit/switch_button.h"
 #include "gui/statistics/single_stat_bar_chart.h"
 #include "gui/statistics/stat_chart_card.h"
-#include "gui/statistics/stat_chart_views.h"
 #include "gui/statistics/stat_pie_chart.h"
 
 #include "support/kit_fixture.h"

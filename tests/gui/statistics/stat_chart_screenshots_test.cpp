@@ -3,8 +3,8 @@
 
 #include "base/intl/display_language.h"
 #include "base/statistics/year_chart_builder.h"
+#include "gui/kit/stat_chart_views.h"
 #include "gui/statistics/stat_chart_card.h"
-#include "gui/statistics/stat_chart_views.h"
 #include "gui/theme/app_theme.h"
 
 #include "support/kit_fixture.h"

@@ -7,14 +7,16 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 class HomePageDataList;
 class QLabel;
 
 // The header card of the home period (`MainHeaderWidget` with its state): the book's cover (or
 // the plain card colour), the period's balance with its label and, while signed in, the book
-// entry (the current book's name; a tap opens the book list); along the bottom one line of the
-// income and the expense. With an image cover the picture is laid under the theme's image
-// overlay, the bottom strip is darkened and the texts are white. 347 by 140 in proportion.
+// entry (the current book's name; a tap calls `setOnBookEntry`'s function); along the bottom one
+// line of the income and the expense. With an image cover the picture is laid under the theme's
+// image overlay, the bottom strip is darkened and the texts are white. 347 by 140 in proportion.
 //
 // The cover: the book's default cover while signed out; otherwise the cover given to the card
 // (`setCover`, the book editor's preview) or the current book's. A cover of "", "-" or "--" is a
@@ -35,6 +37,8 @@ public:
     void setCover(const QString &cover);
     // In preview nothing is drawn on the cover and the book entry takes no tap.
     void setPreview(bool preview);
+    // What a tap on the book entry does (the home opens the book list); none: the tap is ignored.
+    void setOnBookEntry(std::function<void()> onBookEntry);
 
     // What the card shows (tests, accessibility).
     QString coverInUse() const;

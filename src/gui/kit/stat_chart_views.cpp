@@ -1,4 +1,4 @@
-#include "gui/statistics/stat_chart_views.h"
+#include "gui/kit/stat_chart_views.h"
 
 #include "gui/kit/decoration.h"
 #include "gui/kit/responsive_view.h"

@@ -1,12 +1,10 @@
-#include "gui/home/main_header_widget.h"
+#include "gui/kit/main_header_widget.h"
 
-#include "base/bookmanage/book_list_page_args.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/home/home_layout_rules.h"
 #include "base/intl/s.h"
-#include "base/links/page_registry.h"
 #include "base/records/home_page_data_list.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
@@ -39,7 +37,7 @@ bool isPlainCover(const QString &cover)
     return cover.isEmpty() || cover == QLatin1String("-") || cover == QLatin1String("--");
 }
 
-// The book entry: the book's name and a right arrow in a pill; a tap opens the book list.
+// The book entry: the book's name and a right arrow in a pill; a tap calls `onTap`.
 class HeaderBookEntry : public QWidget
 {
 public:
@@ -55,6 +53,7 @@ public:
     }
     bool white = false;
     bool tappable = true;
+    std::function<void()> onTap;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -72,8 +71,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (tappable && event->button() == Qt::LeftButton
-            && rect().contains(event->position().toPoint()))
-            openPage(BookListPageArgs {});
+            && rect().contains(event->position().toPoint()) && onTap)
+            onTap();
     }
 };
 
@@ -140,6 +139,11 @@ void MainHeaderWidget::setPreview(bool preview)
 {
     preview_ = preview;
     rebuild();
+}
+
+void MainHeaderWidget::setOnBookEntry(std::function<void()> onBookEntry)
+{
+    static_cast<HeaderBookEntry *>(bookEntry_)->onTap = std::move(onBookEntry);
 }
 
 QString MainHeaderWidget::coverInUse() const

@@ -1,4 +1,4 @@
-#include "gui/category/category_painter.h"
+#include "gui/kit/category_painter.h"
 
 #include "base/records/built_in_categories.h"
 #include "base/records/category.h"

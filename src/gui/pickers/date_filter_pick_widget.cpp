@@ -1,4 +1,4 @@
-#include "gui/statistics/date_filter_pick_widget.h"
+#include "gui/pickers/date_filter_pick_widget.h"
 
 #include "base/records/book_config.h"
 #include "base/records/filter/book_filter.h"
