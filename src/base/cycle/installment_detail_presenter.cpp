@@ -2,7 +2,6 @@
 
 #include "base/book/user_session.h"
 #include "base/cycle/installment_card.h"
-#include "base/database/bill_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -15,21 +14,6 @@
 
 namespace {
 
-class InstallmentBillGroup : public AbsBillGroup
-{
-public:
-    explicit InstallmentBillGroup(qsizetype count)
-        : count_(count)
-    { }
-    QString getTitle() const override { return installmentBillsTitle(int(count_)); }
-
-protected:
-    QString buildCollapseKey() const override { return QStringLiteral("installment_bills"); }
-
-private:
-    qsizetype count_;
-};
-
 void reportPlanStoreError(const char *what, const std::exception &e)
 {
     HandledErrors::report(QStringLiteral("installment %1: storing failed: %2")
@@ -39,43 +23,16 @@ void reportPlanStoreError(const char *what, const std::exception &e)
 
 } // namespace
 
-void InstallmentBillList::show(const QList<Bill> &bills)
-{
-    count_ = bills.size();
-    refresh(bills, true);
-}
-
-std::unique_ptr<AbsBillGroup> InstallmentBillList::buildNewGroup(const Bill &)
-{
-    return std::make_unique<InstallmentBillGroup>(count_);
-}
-
 InstallmentDetailPresenter::InstallmentDetailPresenter(
     Installment plan, std::function<QString()> userId, Database *db, QObject *parent)
-    : QObject(parent)
+    : CycleBillsPresenter({ .title = installmentBillsTitle,
+                              .collapseKey = QStringLiteral("installment_bills"),
+                              .what = QStringLiteral("installment") },
+        std::move(userId), db, parent)
     , plan(plan)
     , inDebt(plan.inCount == 1)
     , interestInDebt(plan.isFeeInCount())
-    , userId_(std::move(userId))
-    , db_(db)
 { }
-
-void InstallmentDetailPresenter::loadBills()
-{
-    auto next = std::make_shared<InstallmentBillList>();
-    try {
-        // A plan without a pack id has no bills (-1 is the pack id of every bill made by hand).
-        const std::optional<qint64> packId = plan.get().packId;
-        if (packId && *packId != BillDao::kNoPackId)
-            next->show(BillDao(db_).listByPackId(userId_ ? userId_() : QString(), *packId));
-        else
-            next->show({});
-    } catch (const std::exception &e) {
-        HandledErrors::report(QStringLiteral("installment bills: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    bills.set(std::move(next));
-}
 
 void InstallmentDetailPresenter::takePlan(const Installment &newer)
 {

@@ -105,18 +105,18 @@ TEST_F(InstallmentListPresenterTest, StoredPlansFirstAndTheServerOnlyAfterTwoHou
 
     InstallmentListPresenter presenter(db.get(), "u100");
     EXPECT_EQ(load(presenter), 0);
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 2, 1 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 2, 1 }));
 
     // The refresh button always asks; the server's list replaces the table.
     EXPECT_EQ(load(presenter), 1);
-    EXPECT_EQ(planIds(presenter.plans.get()), QList<qint64> { 3 });
+    EXPECT_EQ(planIds(presenter.items.get()), QList<qint64> { 3 });
     EXPECT_EQ(InstallmentDao(db.get()).listAll().size(), 1u);
     EXPECT_EQ(api.service.lastRequest("installment/list")->field("flts"), R"({"sort":"0,0"})");
 
     // After "install_refresh_loc" the table shows at once and the next load reads it first.
     store({ listPlan(4, 1, 400) });
     presenter.refreshLocal();
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 4, 3 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 4, 3 }));
     EXPECT_EQ(load(presenter), 0);
 
     // Three hours after the last list the server is asked again after the local list.
@@ -130,13 +130,13 @@ TEST_F(InstallmentListPresenterTest, AnEmptyTableAsksAtOnceAndARefusalKeepsListA
     served = { listPlan(3, 1, 300) };
     InstallmentListPresenter presenter(db.get(), "u100");
     EXPECT_EQ(load(presenter), 1);
-    EXPECT_EQ(planIds(presenter.plans.get()), QList<qint64> { 3 });
+    EXPECT_EQ(planIds(presenter.items.get()), QList<qint64> { 3 });
 
     clock.advance(InstallmentListPresenter::kRefreshSpanMs + 1);
     refuse = true;
     EXPECT_EQ(load(presenter), 1);
     EXPECT_TRUE(presenter.loadState().get().hasFailed());
-    EXPECT_EQ(planIds(presenter.plans.get()), QList<qint64> { 3 });
+    EXPECT_EQ(planIds(presenter.items.get()), QList<qint64> { 3 });
     EXPECT_EQ(InstallmentDao(db.get()).listAll().size(), 1u);
     // No stamp was recorded, so the next first load asks again.
     EXPECT_TRUE(isExpired(kInstallmentRefTimeKey, InstallmentListPresenter::kRefreshSpanMs));
@@ -150,13 +150,13 @@ TEST_F(InstallmentListPresenterTest, SortEntriesFlipTheCurrentColumnAndAreStored
     recordExpire(kInstallmentRefTimeKey);
     InstallmentListPresenter presenter(db.get(), "u100");
     load(presenter);
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 4, 1, 3, 2 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 4, 1, 3, 2 }));
     EXPECT_TRUE(presenter.showsSortButton());
 
     presenter.tapSort(4); // start date, keeping the descending direction
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 4, 3, 2, 1 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 4, 3, 2, 1 }));
     presenter.tapSort(4);
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 1, 2, 3, 4 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 1, 2, 3, 4 }));
     EXPECT_EQ(KV::getUserString(kInstallmentSortKey), "4,1");
     EXPECT_EQ(InstallmentListPresenter(db.get(), "u100").currentSort().getValue(), "4,1");
 
@@ -174,7 +174,7 @@ TEST_F(InstallmentListPresenterTest, SortEntriesFlipTheCurrentColumnAndAreStored
     };
     for (const auto &order : orders) {
         presenter.sort(order.column, order.ascending);
-        EXPECT_EQ(planIds(presenter.plans.get()), order.ids) << order.column;
+        EXPECT_EQ(planIds(presenter.items.get()), order.ids) << order.column;
     }
     EXPECT_EQ(api.service.requestCount("installment/list"), 0);
 
@@ -216,7 +216,7 @@ TEST_F(InstallmentListPresenterTest, CategoriesAndTagsAreLookedUpAndAMissingCate
 
     InstallmentListPresenter presenter(db.get(), "u100");
     load(presenter);
-    const QList<Installment> plans = presenter.plans.get();
+    const QList<Installment> plans = presenter.items.get();
     ASSERT_EQ(plans.size(), 2);
     ASSERT_TRUE(plans[0].data->category);
     EXPECT_EQ(plans[0].data->category->name, "Digital");

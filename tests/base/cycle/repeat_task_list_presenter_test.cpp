@@ -94,11 +94,11 @@ TEST_F(RepeatTaskListPresenterTest, StoredTasksShowAtOnceAndTheServerOnlyAfterTw
 
     RepeatTaskListPresenter presenter(db.get(), "u100");
     EXPECT_EQ(refresh(presenter), 0);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 1 }));
 
     // Pull-to-refresh always asks; the server's list replaces the table.
     EXPECT_EQ(refresh(presenter), 1);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+    EXPECT_EQ(idsOf(presenter.items.get()), QList<qint64> { 3 });
     EXPECT_EQ(RepeatTaskDao(db.get()).listAll().size(), 1u);
 
     // After a change the database is read first again; the stamp is fresh.
@@ -116,12 +116,12 @@ TEST_F(RepeatTaskListPresenterTest, AnEmptyTableAsksTheServerAndARefusalKeepsThe
     serve({ task(3, 1, 300) });
     RepeatTaskListPresenter presenter(db.get(), "u100");
     EXPECT_EQ(refresh(presenter), 1);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+    EXPECT_EQ(idsOf(presenter.items.get()), QList<qint64> { 3 });
 
     area.failWith("repeat_task/list", 500, "Busy");
     EXPECT_EQ(refresh(presenter), 1);
     EXPECT_TRUE(presenter.loadState().get().hasFailed());
-    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+    EXPECT_EQ(idsOf(presenter.items.get()), QList<qint64> { 3 });
     EXPECT_EQ(RepeatTaskDao(db.get()).listAll().size(), 1u);
 }
 
@@ -131,21 +131,21 @@ TEST_F(RepeatTaskListPresenterTest, SortMenuReversesTheCurrentKeyAndKeepsTheDire
     recordExpire(kRepeatTaskRefTimeKey);
     RepeatTaskListPresenter presenter(db.get(), "u100");
     refresh(presenter);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 1, 3, 2 })); // newest first
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 1, 3, 2 })); // newest first
 
     presenter.tapSort(0);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 3, 1 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 3, 1 }));
     EXPECT_EQ(KV::getUserString(kRepeatTaskSortKey), "0,1");
     presenter.tapSort(0);
     EXPECT_EQ(KV::getUserString(kRepeatTaskSortKey), "0,0");
 
     presenter.tapSort(2); // count, still descending
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1, 3 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 1, 3 }));
     presenter.tapSort(1); // status, descending
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1, 3 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 1, 3 }));
     presenter.tapSort(3);
     presenter.tapSort(3); // type, ascending
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 3, 1 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 3, 1 }));
     EXPECT_EQ(api.service.requestCount("repeat_task/list"), 0);
 
     // The stored sort is read back; a damaged one is creation time, newest first.
@@ -218,9 +218,9 @@ TEST_F(RepeatTaskListPresenterTest, DetailListsTheTasksLiveBillsUnderOneHeader)
             bill(5, 6000, Bill::kStatusSynced), bill(6, 5000, Bill::kStatusSynced, "someone") });
     RepeatTaskDetailPresenter presenter(
         5000, [] { return QStringLiteral("u100"); }, db.get());
-    EXPECT_FALSE(presenter.list.get());
-    presenter.load();
-    const auto list = presenter.list.get();
+    EXPECT_FALSE(presenter.bills.get());
+    presenter.loadBills();
+    const auto list = presenter.bills.get();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->groups().size(), 1u);
     EXPECT_EQ(list->groups()[0]->getTitle(), "Bill Records(3 txns)");

@@ -441,7 +441,7 @@ std::vector<Row> rows()
             auto *plans = new InstallmentListPresenter(nullptr, kA, owner);
             plans->loadList(); // the stored plans, then (nothing recorded yet) the server's
             return [plans] {
-                for (const Installment &plan : plans->plans.get())
+                for (const Installment &plan : plans->items.get())
                     EXPECT_NE(plan.dataId, 43) << "the answer for A is not shown";
             };
         } });
@@ -462,7 +462,7 @@ std::vector<Row> rows()
             auto *tasks = new RepeatTaskListPresenter(nullptr, kA, owner);
             tasks->startRefresh();
             return [tasks] {
-                for (const RepeatTask &task : tasks->tasks.get())
+                for (const RepeatTask &task : tasks->items.get())
                     EXPECT_NE(task.taskId, 53) << "the answer for A is not shown";
             };
         } });
@@ -592,7 +592,7 @@ TEST(UserSwitchLists, BsRefreshKeepsTheRowsOfA)
     FakeApi::await(budgets.loadFromAPI(DateFilter::create(2024, 5), false));
     ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return plans.plans.get().size() == 1 && tasks.tasks.get().size() == 1
+        return plans.items.get().size() == 1 && tasks.items.get().size() == 1
             && !trend.refreshing.get();
     }));
 
@@ -604,8 +604,8 @@ TEST(UserSwitchLists, BsRefreshKeepsTheRowsOfA)
     // B's own rows were replaced by his lists.
     EXPECT_EQ(rowsOf("SELECT dataid FROM asset_snapshot WHERE userid='uB'"),
         QStringList { R"({"dataid":"b2"})" });
-    EXPECT_EQ(plans.plans.get().first().dataId, 45);
-    EXPECT_EQ(tasks.tasks.get().first().taskId, 55);
+    EXPECT_EQ(plans.items.get().first().dataId, 45);
+    EXPECT_EQ(tasks.items.get().first().taskId, 55);
     AccountManager::accountManager().setCurrentBookReloader({});
 }
 
