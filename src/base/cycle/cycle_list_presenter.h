@@ -78,12 +78,15 @@ public:
     }
 
 protected:
-    // `db` null: the application's database; `userId` "" when nobody is signed in. Reads the
-    // stored sort (none or damaged: creation time, newest first).
-    CycleListPresenter(CycleListKind<T> kind, Database *db, QString userId, QObject *parent)
+    // `db` null: the application's database; `userId` "" when nobody is signed in; an answer
+    // from the server is stored only while `session` still has him signed in. Reads the stored
+    // sort (none or damaged: creation time, newest first).
+    CycleListPresenter(
+        CycleListKind<T> kind, Database *db, QString userId, UserSession &session, QObject *parent)
         : QObject(parent)
         , db_(db)
         , userId_(std::move(userId))
+        , session_(session)
         , sort_(SortFilter::parse(KV::getUserString(kind.sortKey, QString())))
         , kind_(std::move(kind))
         , loader_(kind_.loaderName)
@@ -98,7 +101,7 @@ protected:
                 .store = [this](const QList<T> &list) { Dao(db_).replaceUserRows(userId_, list); },
                 .stampKey = kind_.stampKey,
                 .spanMs = kRefreshSpanMs,
-                .askedBy = UserSession::app().askerFor(userId_),
+                .askedBy = session_.askerFor(userId_),
                 .what = kind_.what,
             });
     }
@@ -107,6 +110,7 @@ protected:
 
     Database *db_;
     QString userId_;
+    UserSession &session_;
     SortFilter sort_;
     bool localLoaded_ = false;
 

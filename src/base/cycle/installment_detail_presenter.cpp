@@ -23,8 +23,8 @@ void reportPlanStoreError(const char *what, const std::exception &e)
 
 } // namespace
 
-InstallmentDetailPresenter::InstallmentDetailPresenter(
-    Installment plan, std::function<QString()> userId, Database *db, QObject *parent)
+InstallmentDetailPresenter::InstallmentDetailPresenter(Installment plan,
+    std::function<QString()> userId, UserSession &session, Database *db, QObject *parent)
     : CycleBillsPresenter({ .title = installmentBillsTitle,
                               .collapseKey = QStringLiteral("installment_bills"),
                               .what = QStringLiteral("installment") },
@@ -32,6 +32,7 @@ InstallmentDetailPresenter::InstallmentDetailPresenter(
     , plan(plan)
     , inDebt(plan.inCount == 1)
     , interestInDebt(plan.isFeeInCount())
+    , session_(session)
 { }
 
 void InstallmentDetailPresenter::takePlan(const Installment &newer)
@@ -49,9 +50,10 @@ InstallmentDetailPresenter::PrePayGate InstallmentDetailPresenter::prePayGate(
 }
 
 QCoro::Task<std::optional<Installment>> InstallmentDetailPresenter::sendSettings(
-    Database *db, QString userId, Installment plan, bool inDebt, bool interestInDebt)
+    UserSession &session, Database *db, QString userId, Installment plan, bool inDebt,
+    bool interestInDebt)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<InstallmentSubmitBean> result
         = co_await InstallmentAPI::config(userId, plan.dataId.value_or(-1), inDebt, interestInDebt);
     if (!result.isSuccess() || !asker.mayStore("installment settings"))
@@ -76,16 +78,16 @@ QCoro::Task<bool> InstallmentDetailPresenter::saveSettings()
 {
     QPointer<InstallmentDetailPresenter> self(this);
     const std::optional<Installment> stored = co_await sendSettings(
-        db_, userId_ ? userId_() : QString(), plan.get(), inDebt, interestInDebt);
+        session_, db_, userId_ ? userId_() : QString(), plan.get(), inDebt, interestInDebt);
     if (stored && self)
         self->plan.set(*stored);
     co_return stored.has_value();
 }
 
 QCoro::Task<bool> InstallmentDetailPresenter::deletePlan(
-    Database *db, QString userId, Installment plan)
+    UserSession &session, Database *db, QString userId, Installment plan)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> result
         = co_await InstallmentAPI::deleteInstallment(userId, plan.dataId.value_or(-1));
     if (!result.isSuccess() || !asker.mayStore("installment deletion"))

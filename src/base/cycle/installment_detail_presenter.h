@@ -12,6 +12,7 @@
 #include <memory>
 
 class Database;
+class UserSession;
 
 // The detail page of one installment plan without its view: the plan (replaced by a newer copy
 // after a pre-payment), the bills the server recorded for it (one group titled
@@ -23,10 +24,11 @@ public:
     // What the "PrePayment" option does for a plan.
     enum class PrePayGate { Open, Finished, NotRunning };
 
-    // `userId` gives the signed-in user's id at each call ("" when nobody is signed in); `db`
-    // null: the application's database.
+    // `userId` gives the signed-in user's id at each call ("" when nobody is signed in);
+    // `session` asks whether he still is when the server answers; `db` null: the application's
+    // database.
     InstallmentDetailPresenter(Installment plan, std::function<QString()> userId,
-        Database *db = nullptr, QObject *parent = nullptr);
+        UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<Installment> plan;
     // The working values of the settings dialog, from the plan as opened; a cancelled dialog
@@ -48,11 +50,14 @@ public:
     QCoro::Task<bool> saveSettings();
     // Deletes the plan ("installment"/"delete") and then its row; the bills it recorded stay.
     // Sends "install_refresh_loc" on success. False when the server refused.
-    static QCoro::Task<bool> deletePlan(Database *db, QString userId, Installment plan);
+    static QCoro::Task<bool> deletePlan(
+        UserSession &session, Database *db, QString userId, Installment plan);
 
     static PrePayGate prePayGate(const Installment &plan);
 
 private:
-    static QCoro::Task<std::optional<Installment>> sendSettings(
-        Database *db, QString userId, Installment plan, bool inDebt, bool interestInDebt);
+    static QCoro::Task<std::optional<Installment>> sendSettings(UserSession &session, Database *db,
+        QString userId, Installment plan, bool inDebt, bool interestInDebt);
+
+    UserSession &session_;
 };

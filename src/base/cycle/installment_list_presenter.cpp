@@ -61,11 +61,12 @@ QList<Installment> readPlans(Database *db, const QString &userId, const SortFilt
 
 } // namespace
 
-InstallmentListPresenter::InstallmentListPresenter(Database *db, QString userId, QObject *parent)
+InstallmentListPresenter::InstallmentListPresenter(
+    Database *db, QString userId, UserSession &session, QObject *parent)
     : CycleListPresenter(
         { QStringLiteral("InstallmentListPresenter"), "installment list", kInstallmentSortKey,
             kInstallmentRefTimeKey, kSortButtonAbove + 1, readPlans },
-        db, std::move(userId), parent)
+        db, std::move(userId), session, parent)
 { }
 
 void InstallmentListPresenter::loadList()

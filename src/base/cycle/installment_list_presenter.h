@@ -22,8 +22,10 @@ public:
     // remaining principal, remaining periods.
     static constexpr std::array<int, 6> kMenuColumns { 0, 4, 1, 2, 3, 5 };
 
-    // `db` null: the application's database; `userId` "" when nobody is signed in.
-    InstallmentListPresenter(Database *db, QString userId, QObject *parent = nullptr);
+    // `db` null: the application's database; `userId` "" when nobody is signed in; `session`
+    // asks whether he still is when the server's list comes.
+    InstallmentListPresenter(
+        Database *db, QString userId, UserSession &session, QObject *parent = nullptr);
 
     void loadList();
     void refreshLocal();

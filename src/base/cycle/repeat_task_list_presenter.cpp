@@ -15,11 +15,12 @@ QList<RepeatTask> readTasks(Database *db, const QString &userId, const SortFilte
 
 } // namespace
 
-RepeatTaskListPresenter::RepeatTaskListPresenter(Database *db, QString userId, QObject *parent)
+RepeatTaskListPresenter::RepeatTaskListPresenter(
+    Database *db, QString userId, UserSession &session, QObject *parent)
     : CycleListPresenter(
         { QStringLiteral("RepeatTaskListPresenter"), "repeat task list", kRepeatTaskSortKey,
             kRepeatTaskRefTimeKey, kSortButtonFrom, readTasks },
-        db, std::move(userId), parent)
+        db, std::move(userId), session, parent)
 { }
 
 void RepeatTaskListPresenter::startRefresh()

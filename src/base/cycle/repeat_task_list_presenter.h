@@ -15,8 +15,10 @@ public:
     // From this many tasks on the sort button shows.
     static constexpr int kSortButtonFrom = 4;
 
-    // `db` null: the application's database; `userId` "" when nobody is signed in.
-    RepeatTaskListPresenter(Database *db, QString userId, QObject *parent = nullptr);
+    // `db` null: the application's database; `userId` "" when nobody is signed in; `session`
+    // asks whether he still is when the server's list comes.
+    RepeatTaskListPresenter(
+        Database *db, QString userId, UserSession &session, QObject *parent = nullptr);
 
     void startRefresh();
     void refreshLocal() { localLoaded_ = false; }

@@ -89,7 +89,7 @@ InstallmentDetailPage::InstallmentDetailPage(
     , session_(session)
     , db_(db)
     , presenter_(new InstallmentDetailPresenter(
-          plan, [&session] { return session.userId(); }, db, this))
+          plan, [&session] { return session.userId(); }, session, db, this))
 {
     setObjectName(QStringLiteral("InstallmentDetailPage"));
     const S &s = S::current();
@@ -320,7 +320,8 @@ void InstallmentDetailPage::confirmDelete()
 {
     auto loading = std::make_shared<LoadingDialogHandle>(showLoadingDialog(this, {}, false));
     whenDone(
-        InstallmentDetailPresenter::deletePlan(db_, session_.userId(), presenter_->plan.get()),
+        InstallmentDetailPresenter::deletePlan(
+            session_, db_, session_.userId(), presenter_->plan.get()),
         this,
         [this, loading](bool deleted) {
             loading->close();

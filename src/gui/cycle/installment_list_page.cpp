@@ -22,7 +22,7 @@
 InstallmentListPage::InstallmentListPage(
     UserSession &session, Database *db, std::function<void()> onLoadEnd, QWidget *parent)
     : CycleListPage(session, db, std::move(onLoadEnd), parent)
-    , presenter_(new InstallmentListPresenter(db, session.userId(), this))
+    , presenter_(new InstallmentListPresenter(db, session.userId(), session, this))
 {
     setObjectName(QStringLiteral("InstallmentListPage"));
     const S &s = S::current();

@@ -20,7 +20,7 @@
 RepeatTaskListPage::RepeatTaskListPage(
     UserSession &session, Database *db, std::function<void()> onLoadEnd, QWidget *parent)
     : CycleListPage(session, db, std::move(onLoadEnd), parent)
-    , presenter_(new RepeatTaskListPresenter(db, session.userId(), this))
+    , presenter_(new RepeatTaskListPresenter(db, session.userId(), session, this))
 {
     setObjectName(QStringLiteral("RepeatTaskListPage"));
     const S &s = S::current();

@@ -154,10 +154,11 @@ LoginPage::LoginPage(UserSession &session, QWidget *parent)
     account_form::setUpPasswordField(password_);
     account_->field()->setText(KV::getSysString(QStringLiteral("login_account"), QString()));
     account_form::chainFields({ account_, password_ }, this, [this] { gotoLogin(); });
-    connect(forget_, &QPushButton::clicked, this,
-        [this] { gotoPage(this, new RegisterVerifyPage(1, account_->text().trimmed())); });
+    connect(forget_, &QPushButton::clicked, this, [this] {
+        gotoPage(this, new RegisterVerifyPage(1, session_, account_->text().trimmed()));
+    });
     connect(register_, &QPushButton::clicked, this,
-        [this] { gotoPage(this, new RegisterVerifyPage(0)); });
+        [this] { gotoPage(this, new RegisterVerifyPage(0, session_)); });
 }
 
 LoginPage::~LoginPage() = default;
@@ -245,8 +246,8 @@ void LoginPage::gotoLogin()
         return;
     setBusy(LoginFormRules::kPlatformEmail, true);
     whenDone(
-        PasswordSignIn::run(
-            account_->text(), password_->field()->text(), nullptr, buildUserBanedAPICallback(this)),
+        PasswordSignIn::run(account_->text(), password_->field()->text(), session_, nullptr,
+            buildUserBanedAPICallback(this)),
         this,
         [this](const SignInOutcome &outcome) {
             // Signed in: the page is closing; the mark stays.
@@ -269,7 +270,7 @@ void LoginPage::doWeiXinLogin(const QString &code, bool webAuth)
         return;
     setBusy(LoginFormRules::kPlatformWeChat, true);
     whenDone(
-        WeChatSignIn::run(code, webAuth, nullptr, buildUserBanedAPICallback(this)), this,
+        WeChatSignIn::run(code, webAuth, session_, nullptr, buildUserBanedAPICallback(this)), this,
         [this](const SignInOutcome &) { setBusy(LoginFormRules::kPlatformWeChat, false); },
         [this](const TaskFailure &) { setBusy(LoginFormRules::kPlatformWeChat, false); });
 }

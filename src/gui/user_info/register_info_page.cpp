@@ -13,7 +13,8 @@
 
 #include <QVBoxLayout>
 
-RegisterInfoPage::RegisterInfoPage(QString account, QString code, QWidget *parent)
+RegisterInfoPage::RegisterInfoPage(
+    QString account, QString code, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , account_(std::move(account))
     , code_(std::move(code))
@@ -24,11 +25,13 @@ RegisterInfoPage::RegisterInfoPage(QString account, QString code, QWidget *paren
     , done_(new ProcessButton(QString(), [this] { submitProfile(); }))
 {
     setObjectName(QStringLiteral("registerInfoPage"));
-    avatarView_ = new AvatarChangeWidget({ .initial = std::nullopt,
-        .showButtons = false,
-        .collapsed = false,
-        .confirmRandom = false,
-        .onChanged = [this](const QString &address) { avatar_ = address; } });
+    avatarView_ = new AvatarChangeWidget(
+        { .initial = std::nullopt,
+            .showButtons = false,
+            .collapsed = false,
+            .confirmRandom = false,
+            .onChanged = [this](const QString &address) { avatar_ = address; } },
+        session);
     QVBoxLayout *column = account_form::buildColumn(this, bar_);
     column->addWidget(avatarView_, 0, Qt::AlignHCenter);
     column->addWidget(nickname_);

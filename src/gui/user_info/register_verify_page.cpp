@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 RegisterVerifyPage::RegisterVerifyPage(
-    int mode, const QString &presetAccount, UserSession &session, QWidget *parent)
+    int mode, UserSession &session, const QString &presetAccount, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , state_(mode)
@@ -172,10 +172,10 @@ void RegisterVerifyPage::startRegister()
     const bool hasEmailOrPhone = user && (!user->email.isEmpty() || !user->phone.isEmpty());
     switch (state_.next(hasEmailOrPhone)) {
     case VerifyCodeState::Next::SetPassword:
-        gotoPage(this, new SetPwdPage(1, account, code));
+        gotoPage(this, new SetPwdPage(1, account, code, session_));
         break;
     case VerifyCodeState::Next::RegisterInfo:
-        gotoPage(this, new RegisterInfoPage(account, code));
+        gotoPage(this, new RegisterInfoPage(account, code, session_));
         break;
     case VerifyCodeState::Next::BindNow:
         bindAccount(account, code);
@@ -183,7 +183,7 @@ void RegisterVerifyPage::startRegister()
     case VerifyCodeState::Next::BindWithPassword:
         // This page gives way to the password page.
         if (Navigator *navigator = Navigator::of(this))
-            navigator->replace(new SetPwdPage(2, account, code));
+            navigator->replace(new SetPwdPage(2, account, code, session_));
         break;
     case VerifyCodeState::Next::Nothing:
         break;
@@ -192,8 +192,9 @@ void RegisterVerifyPage::startRegister()
 
 void RegisterVerifyPage::bindAccount(const QString &account, const QString &code)
 {
-    whenDone(AccountFormService::bindAccount(account, code, QString()), this, [this](bool bound) {
-        if (bound)
-            closePage();
-    });
+    whenDone(AccountFormService::bindAccount(session_, account, code, QString()), this,
+        [this](bool bound) {
+            if (bound)
+                closePage();
+        });
 }

@@ -13,8 +13,10 @@
 
 #include <QVBoxLayout>
 
-SetPwdPage::SetPwdPage(int mode, QString account, QString code, QWidget *parent)
+SetPwdPage::SetPwdPage(
+    int mode, QString account, QString code, UserSession &session, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , mode_(mode)
     , account_(std::move(account))
     , code_(std::move(code))
@@ -55,7 +57,7 @@ void SetPwdPage::onNext()
         next_, this,
         [this, reset, password] {
             return reset ? AccountFormService::resetPassword(account_, code_, password)
-                         : AccountFormService::bindAccount(account_, code_, password);
+                         : AccountFormService::bindAccount(session_, account_, code_, password);
         },
         [this, reset] {
             closePage();

@@ -5,6 +5,7 @@
 #include "base/cycle/installment_card.h"
 #include "base/cycle/installment_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -103,7 +104,7 @@ TEST_F(InstallmentListPresenterTest, StoredPlansFirstAndTheServerOnlyAfterTwoHou
     recordExpire(kInstallmentRefTimeKey);
     clock.advance(3600000);
 
-    InstallmentListPresenter presenter(db.get(), "u100");
+    InstallmentListPresenter presenter(db.get(), "u100", UserSession::app());
     EXPECT_EQ(load(presenter), 0);
     EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 2, 1 }));
 
@@ -128,7 +129,7 @@ TEST_F(InstallmentListPresenterTest, StoredPlansFirstAndTheServerOnlyAfterTwoHou
 TEST_F(InstallmentListPresenterTest, AnEmptyTableAsksAtOnceAndARefusalKeepsListAndStamp)
 {
     served = { listPlan(3, 1, 300) };
-    InstallmentListPresenter presenter(db.get(), "u100");
+    InstallmentListPresenter presenter(db.get(), "u100", UserSession::app());
     EXPECT_EQ(load(presenter), 1);
     EXPECT_EQ(planIds(presenter.items.get()), QList<qint64> { 3 });
 
@@ -148,7 +149,7 @@ TEST_F(InstallmentListPresenterTest, SortEntriesFlipTheCurrentColumnAndAreStored
     store({ listPlan(1, -1, 300, 500, 12, 12), listPlan(2, 1, 100, 3000, 24, 2),
         listPlan(3, -3, 200, 1000, 6, 1), listPlan(4, 0, 400, 2000, 12, 10) });
     recordExpire(kInstallmentRefTimeKey);
-    InstallmentListPresenter presenter(db.get(), "u100");
+    InstallmentListPresenter presenter(db.get(), "u100", UserSession::app());
     load(presenter);
     EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 4, 1, 3, 2 }));
     EXPECT_TRUE(presenter.showsSortButton());
@@ -158,7 +159,9 @@ TEST_F(InstallmentListPresenterTest, SortEntriesFlipTheCurrentColumnAndAreStored
     presenter.tapSort(4);
     EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 1, 2, 3, 4 }));
     EXPECT_EQ(KV::getUserString(kInstallmentSortKey), "4,1");
-    EXPECT_EQ(InstallmentListPresenter(db.get(), "u100").currentSort().getValue(), "4,1");
+    EXPECT_EQ(
+        InstallmentListPresenter(db.get(), "u100", UserSession::app()).currentSort().getValue(),
+        "4,1");
 
     const struct
     {
@@ -180,8 +183,8 @@ TEST_F(InstallmentListPresenterTest, SortEntriesFlipTheCurrentColumnAndAreStored
 
     // A damaged setting and unknown columns order by creation; no stored text reaches SQL.
     KV::saveUserString(kInstallmentSortKey, "starttime; DROP TABLE user_installment");
-    EXPECT_EQ(
-        InstallmentListPresenter::orderOf(InstallmentListPresenter(db.get(), "u100").currentSort()),
+    EXPECT_EQ(InstallmentListPresenter::orderOf(
+                  InstallmentListPresenter(db.get(), "u100", UserSession::app()).currentSort()),
         (OrderByCol { "createtime", false }));
     EXPECT_EQ(InstallmentListPresenter::orderOf(SortFilter(9, true)),
         (OrderByCol { "createtime", true }));
@@ -214,7 +217,7 @@ TEST_F(InstallmentListPresenterTest, CategoriesAndTagsAreLookedUpAndAMissingCate
     store({ withCategory, missingCategory });
     recordExpire(kInstallmentRefTimeKey);
 
-    InstallmentListPresenter presenter(db.get(), "u100");
+    InstallmentListPresenter presenter(db.get(), "u100", UserSession::app());
     load(presenter);
     const QList<Installment> plans = presenter.items.get();
     ASSERT_EQ(plans.size(), 2);

@@ -3,6 +3,7 @@
 
 #include "base/cycle/repeat_task_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/repeat_task_card.h"
 #include "base/cycle/repeat_task_detail_presenter.h"
 #include "base/cycle/repeat_task_service.h"
@@ -92,7 +93,7 @@ TEST_F(RepeatTaskListPresenterTest, StoredTasksShowAtOnceAndTheServerOnlyAfterTw
     recordExpire(kRepeatTaskRefTimeKey);
     clock.advance(3600000);
 
-    RepeatTaskListPresenter presenter(db.get(), "u100");
+    RepeatTaskListPresenter presenter(db.get(), "u100", UserSession::app());
     EXPECT_EQ(refresh(presenter), 0);
     EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 1 }));
 
@@ -114,7 +115,7 @@ TEST_F(RepeatTaskListPresenterTest, AnEmptyTableAsksTheServerAndARefusalKeepsThe
 {
     recordExpire(kRepeatTaskRefTimeKey);
     serve({ task(3, 1, 300) });
-    RepeatTaskListPresenter presenter(db.get(), "u100");
+    RepeatTaskListPresenter presenter(db.get(), "u100", UserSession::app());
     EXPECT_EQ(refresh(presenter), 1);
     EXPECT_EQ(idsOf(presenter.items.get()), QList<qint64> { 3 });
 
@@ -129,7 +130,7 @@ TEST_F(RepeatTaskListPresenterTest, SortMenuReversesTheCurrentKeyAndKeepsTheDire
 {
     store({ task(1, 0, 300, 5, 2), task(2, 1, 100, 9, 0), task(3, -1, 200, 1, 1) });
     recordExpire(kRepeatTaskRefTimeKey);
-    RepeatTaskListPresenter presenter(db.get(), "u100");
+    RepeatTaskListPresenter presenter(db.get(), "u100", UserSession::app());
     refresh(presenter);
     EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 1, 3, 2 })); // newest first
 
@@ -149,9 +150,11 @@ TEST_F(RepeatTaskListPresenterTest, SortMenuReversesTheCurrentKeyAndKeepsTheDire
     EXPECT_EQ(api.service.requestCount("repeat_task/list"), 0);
 
     // The stored sort is read back; a damaged one is creation time, newest first.
-    EXPECT_EQ(RepeatTaskListPresenter(db.get(), "u100").currentSort().getValue(), "3,1");
+    EXPECT_EQ(
+        RepeatTaskListPresenter(db.get(), "u100", UserSession::app()).currentSort().getValue(),
+        "3,1");
     KV::saveUserString(kRepeatTaskSortKey, "type; DROP TABLE,x");
-    const RepeatTaskListPresenter damaged(db.get(), "u100");
+    const RepeatTaskListPresenter damaged(db.get(), "u100", UserSession::app());
     EXPECT_EQ(RepeatTaskListPresenter::orderOf(damaged.currentSort()),
         (OrderByCol { "createtime", false }));
     EXPECT_EQ(
@@ -162,7 +165,7 @@ TEST_F(RepeatTaskListPresenterTest, SortButtonFromFourTasks)
 {
     recordExpire(kRepeatTaskRefTimeKey);
     store({ task(1, 1, 1), task(2, 1, 2), task(3, 1, 3) });
-    RepeatTaskListPresenter presenter(db.get(), "u100");
+    RepeatTaskListPresenter presenter(db.get(), "u100", UserSession::app());
     refresh(presenter);
     EXPECT_FALSE(presenter.showsSortButton());
     store({ task(4, 1, 4) });
